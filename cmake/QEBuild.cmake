@@ -1,0 +1,28 @@
+# Shared compile settings.
+#
+# qe_target(<target> [ENGINE]) applies our warnings to a target; ENGINE also
+# builds it the way engine, framework and game code must be built: without
+# exceptions and without run-time type information.
+
+if(QE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(qe_target target)
+  cmake_parse_arguments(ARG "ENGINE" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  if(ARG_ENGINE)
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  endif()
+endfunction()
+
+# Links an executable against the engine and a game library (the real game or
+# a test game). The engine calls the game's entry functions and the game calls
+# the engine, so the two static libraries are searched as a group; neither
+# library lists the other.
+function(qe_link_game target game_lib)
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,qe_engine,${game_lib}>"
+                        platform Threads::Threads)
+endfunction()

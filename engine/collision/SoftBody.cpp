@@ -1,0 +1,11 @@
+#include "engine/collision/SoftBody.h"
+
+QEDynamicBoneSystem gDynamicBones;
+QEClothManager gClothManager;
+
+void SoftBody_Init() {}
+void QEDynamicBoneSystem::Init() {}
+void QEDynamicBoneSystem::Update() {}
+void QEClothManager::Init() {}
+void QEClothManager::Update() {}
+void QECloth::UpdateGlobalCollisionPrims() {}

@@ -1,0 +1,3 @@
+#include "engine/core/File.h"
+
+void File_InitModule() {}

@@ -1,0 +1,4 @@
+// The file job thread. Start-up starts it here.
+#pragma once
+
+void File_InitModule();

@@ -1,0 +1,4 @@
+#include "engine/core/QEPackage.h"
+
+void QEPackage_InitModule() {}
+void QEPackage_Update() {}

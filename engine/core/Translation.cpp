@@ -1,0 +1,3 @@
+#include "engine/core/Translation.h"
+
+void Translation_InitModule() {}

@@ -1,0 +1,4 @@
+// Translations of the game's text.
+#pragma once
+
+void Translation_InitModule();

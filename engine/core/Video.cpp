@@ -1,0 +1,4 @@
+#include "engine/core/Video.h"
+
+void Video_InitModule() {}
+bool Video_IsMovieActive() { return false; }

@@ -1,0 +1,3 @@
+#include "engine/render/Animation.h"
+
+void Animation_InitModule() {}

@@ -1,0 +1,5 @@
+#include "engine/render/Material.h"
+
+void Material::InitModule() {}
+void Material::Update() {}
+void Material::UseNone(int) {}

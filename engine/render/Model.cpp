@@ -1,0 +1,4 @@
+#include "engine/render/Model.h"
+
+void Model_InitModule() {}
+void Model::Purge() {}

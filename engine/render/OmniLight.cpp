@@ -1,0 +1,3 @@
+#include "engine/render/OmniLight.h"
+
+void OmniLight_InitModule() {}

@@ -1,0 +1,4 @@
+// Omni (point) lights.
+#pragma once
+
+void OmniLight_InitModule();

@@ -1,0 +1,3 @@
+#include "engine/render/QEAnimScript.h"
+
+void QEAnimScript_InitModule() {}

@@ -1,0 +1,4 @@
+// Animation scripts.
+#pragma once
+
+void QEAnimScript_InitModule();

@@ -1,0 +1,3 @@
+#include "engine/render/QEGrass.h"
+
+void QEGrass_InitModule() {}

@@ -1,0 +1,4 @@
+// Grass.
+#pragma once
+
+void QEGrass_InitModule();

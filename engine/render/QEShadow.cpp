@@ -1,0 +1,3 @@
+#include "engine/render/QEShadow.h"
+
+void QEShadow_InitModule() {}

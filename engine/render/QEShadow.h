@@ -1,0 +1,4 @@
+// Stencil shadow volumes.
+#pragma once
+
+void QEShadow_InitModule();

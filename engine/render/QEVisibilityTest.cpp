@@ -1,0 +1,4 @@
+#include "engine/render/QEVisibilityTest.h"
+
+void QEVisibilityTest_InitModule() {}
+void QEVisibilityTest_HandleDrawSync(unsigned short) {}

@@ -1,0 +1,3 @@
+#include "engine/render/Texture.h"
+
+void Texture::InitModule() {}

@@ -1,0 +1,7 @@
+// Textures.
+#pragma once
+
+class Texture {
+public:
+    static void InitModule();
+};

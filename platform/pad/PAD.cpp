@@ -1,0 +1,3 @@
+#include "platform/pad.h"
+
+BOOL PADInit() { return TRUE; }

@@ -1,0 +1,3 @@
+#include "platform/thp.h"
+
+void THPPlayerDrawDone() {}
