@@ -3,7 +3,8 @@
 # As root it uses apt-get; otherwise it names the packages and fails.
 set -e
 
-PACKAGES="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev"
+PACKAGES="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
+    libsdl2-dev xvfb xauth clang libclang-rt-14-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri"
 
 missing=""
 for p in $PACKAGES; do

@@ -2,6 +2,7 @@
 
 QEDynamicBoneSystem gDynamicBones;
 QEClothManager gClothManager;
+bool QECloth::clothCreateDisabled = false;
 
 void SoftBody_Init() {}
 void QEDynamicBoneSystem::Init() {}

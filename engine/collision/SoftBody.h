@@ -23,6 +23,10 @@ public:
     // Moves the global cloth collision shapes to their models' reference
     // points; once a frame after the game update.
     static void UpdateGlobalCollisionPrims();
+    // While set, models that are created get no cloth; a prop descriptor
+    // sets it around its geometry creation.
+    static void DisableClothCreate(bool bDisable) { clothCreateDisabled = bDisable; }
+    static bool clothCreateDisabled;
 };
 
 extern QEDynamicBoneSystem gDynamicBones;

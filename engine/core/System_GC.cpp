@@ -35,6 +35,7 @@
 #include "platform/gx.h"
 #include "platform/os.h"
 #include "platform/pad.h"
+#include "platform/platform.h"
 #include "platform/thp.h"
 #include "platform/vi.h"
 
@@ -257,7 +258,11 @@ void System_SetOrthoSize(int width, int height) {
 
 void System_SetScreenOffset(float, float) {}
 
-void System_EnableWideScreenMode(bool bEnable) { bWideScreenEnabled = bEnable ? 1 : 0; }
+void System_EnableWideScreenMode(bool bEnable) {
+    bWideScreenEnabled = bEnable ? 1 : 0;
+    // The TV stretches the picture to 16:9; the window does the same.
+    Platform_SetWidescreen(bEnable);
+}
 bool System_IsWideScreenEnabled() { return bWideScreenEnabled != 0; }
 
 void System_SetFixedGraphicsState() {

@@ -60,6 +60,24 @@ inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v)
 
 } // namespace
 
+void GX_BlendPixel(GXBlendMode type, GXBlendFactor sf, GXBlendFactor df, GXLogicOp op, const u8 src[4], u8 dst[4]) {
+    u8 out[4];
+    for (int c = 0; c < 4; c++) {
+        switch (type) {
+        case GX_BM_NONE: out[c] = src[c]; break;
+        case GX_BM_BLEND: {
+            u32 v = (src[c] * BlendFactor(sf, src, dst, c, true) + dst[c] * BlendFactor(df, src, dst, c, false) + 127) /
+                    255;
+            out[c] = (u8)(v > 255 ? 255 : v);
+            break;
+        }
+        case GX_BM_LOGIC: out[c] = LogicOp(op, src[c], dst[c]); break;
+        case GX_BM_SUBTRACT: out[c] = (u8)(dst[c] > src[c] ? dst[c] - src[c] : 0); break;
+        }
+    }
+    memcpy(dst, out, 4);
+}
+
 u32 GX_QuantiseARGB(u32 argb) {
     u8 a = (u8)(argb >> 24), r = (u8)(argb >> 16), g = (u8)(argb >> 8), b = (u8)argb;
     switch (GX_State().pixelFmt) {
@@ -79,22 +97,16 @@ void GXPokeARGB(u16 x, u16 y, u32 color) {
     if (x >= GX_EFB_WIDTH || y >= GX_EFB_HEIGHT) {
         return;
     }
+    plat::GX_DrainFifo();
+    plat::GX_RasterFlush();
     const plat::GXPokeState& p = GX_State().poke;
     u8* px = &GX_Efb().rgba[(y * GX_EFB_WIDTH + x) * 4];
     u8 src[4] = {(u8)(color >> 16), (u8)(color >> 8), (u8)color, (u8)(color >> 24)};
     u8 out[4] = {px[0], px[1], px[2], px[3]};
-    for (int c = 0; c < 4; c++) {
-        switch (p.blendType) {
-        case GX_BM_NONE: out[c] = src[c]; break;
-        case GX_BM_BLEND: {
-            u32 v = (src[c] * plat::BlendFactor(p.blendSrc, src, px, c, true) +
-                     px[c] * plat::BlendFactor(p.blendDst, src, px, c, false) + 127) / 255;
-            out[c] = (u8)(v > 255 ? 255 : v);
-            break;
-        }
-        case GX_BM_LOGIC: out[c] = plat::LogicOp(p.logicOp, src[c], px[c]); break;
-        case GX_BM_SUBTRACT: out[c] = (u8)(px[c] > src[c] ? px[c] - src[c] : 0); break;
-        }
+    if (p.blendType == GX_BM_NONE) {
+        memcpy(out, src, 4);
+    } else {
+        plat::GX_BlendPixel(p.blendType, p.blendSrc, p.blendDst, p.logicOp, src, out);
     }
     if (p.dstAlphaEnable) {
         out[3] = p.dstAlpha;
@@ -111,6 +123,8 @@ void GXPokeARGB(u16 x, u16 y, u32 color) {
 }
 
 void GXPeekARGB(u16 x, u16 y, u32* color) {
+    plat::GX_DrainFifo();
+    plat::GX_RasterFlush();
     if (x >= GX_EFB_WIDTH || y >= GX_EFB_HEIGHT) {
         *color = 0;
         return;
@@ -120,16 +134,22 @@ void GXPeekARGB(u16 x, u16 y, u32* color) {
 }
 
 void GXPokeZ(u16 x, u16 y, u32 z) {
+    plat::GX_DrainFifo();
+    plat::GX_RasterFlush();
     if (x < GX_EFB_WIDTH && y < GX_EFB_HEIGHT && GX_State().poke.zUpdate) {
         GX_Efb().z[y * GX_EFB_WIDTH + x] = z & 0xFFFFFF;
     }
 }
 
 void GXPeekZ(u16 x, u16 y, u32* z) {
+    plat::GX_DrainFifo();
+    plat::GX_RasterFlush();
     *z = (x < GX_EFB_WIDTH && y < GX_EFB_HEIGHT) ? GX_Efb().z[y * GX_EFB_WIDTH + x] : 0;
 }
 
 void GXCopyDisp(void* dest, GXBool clear) {
+    plat::GX_DrainFifo();
+    plat::GX_RasterFlush();
     plat::GXState& s = GX_State();
     plat::Efb& efb = GX_Efb();
     s.copyDispCount++;
@@ -209,6 +229,8 @@ void GXCopyDisp(void* dest, GXBool clear) {
 }
 
 void GXSetDrawSync(u16 token) {
+    plat::GX_DrainFifo();
+    plat::GX_RasterFlush();
     if (GXDrawSyncCallback cb = GX_State().drawSync) {
         BOOL level = OSDisableInterrupts();
         cb(token);
@@ -216,7 +238,11 @@ void GXSetDrawSync(u16 token) {
     }
 }
 
-void GXSetDrawDone() { GX_State().drawDoneCount++; }
+void GXSetDrawDone() {
+    plat::GX_DrainFifo();
+    plat::GX_RasterFlush();
+    GX_State().drawDoneCount++;
+}
 
 void GXWaitDrawDone() { plat::WaitScope wait; }
 
@@ -225,4 +251,4 @@ void GXDrawDone() {
     GXWaitDrawDone();
 }
 
-void GXFlush() {}
+void GXFlush() { plat::GX_DrainFifo(); }

@@ -48,6 +48,16 @@ struct GXTexGenState {
     GXTexGenType func = GX_TG_MTX2x4;
     GXTexGenSrc src = GX_TG_TEX0;
     u32 mtx = GX_IDENTITY;
+    GXBool normalize = GX_FALSE;
+    u32 postMtx = GX_PTIDENTITY;
+};
+
+struct GXTevOpState {
+    GXTevOp op = GX_TEV_ADD;
+    GXTevBias bias = GX_TB_ZERO;
+    GXTevScale scale = GX_CS_SCALE_1;
+    GXBool clamp = GX_TRUE;
+    GXTevRegID out = GX_TEVPREV;
 };
 
 struct GXTevStageState {
@@ -55,6 +65,24 @@ struct GXTevStageState {
     GXTexCoordID coord = GX_TEXCOORD_NULL;
     GXTexMapID map = GX_TEXMAP_NULL;
     GXChannelID color = GX_COLOR_NULL;
+    u8 colorIn[4] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC};
+    u8 alphaIn[4] = {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA};
+    GXTevOpState colorOp;
+    GXTevOpState alphaOp;
+    GXTevKColorSel kcsel = GX_TEV_KCSEL_1;
+    GXTevKAlphaSel kasel = GX_TEV_KCSEL_1;
+    GXTevSwapSel rasSwap = GX_TEV_SWAP0;
+    GXTevSwapSel texSwap = GX_TEV_SWAP0;
+};
+
+struct GXArrayState {
+    const u8* base = nullptr;
+    u8 stride = 0;
+};
+
+struct GXTexMapState {
+    GXTexObj obj = {};
+    bool bLoaded = false;
 };
 
 // Everything the library has been told, readable by tests.
@@ -103,12 +131,54 @@ struct GXState {
     u8 numTevStages = 1;
     GXTevStageState tev[GX_MAX_TEVSTAGE];
 
+    // Vertex input.
+    GXAttrType vtxDesc[GX_VA_MAX_ATTR] = {};
+    GXArrayState array[GX_VA_MAX_ATTR];
+
+    // Transform. Position and texture matrices share posMtx (rows 0-59, 60
+    // is the identity); post-transform matrices are ptMtx[id - 64].
+    GXProjectionType projType = GX_PERSPECTIVE;
+    f32 proj[6] = {1, 0, 1, 0, -1, -1}; // p00, p02|p03, p11, p12|p13, p22, p23
+    f32 ptMtx[64][4] = {};
+    bool bClip = true;
+    GXLightObj light[8] = {};
+
+    // TEV.
+    s16 tevReg[GX_MAX_TEVREG][4] = {};
+    GXColor kColor[GX_MAX_KCOLOR] = {};
+    u8 swapTable[GX_MAX_TEVSWAP][4] = {{0, 1, 2, 3}, {0, 0, 0, 3}, {1, 1, 1, 3}, {2, 2, 2, 3}};
+    u8 numIndStages = 0;
+
+    // Textures.
+    GXTexMapState texMap[GX_MAX_TEXMAP];
+    GXTexRegionCallback texRegionCallback = nullptr;
+
+    // Pixel engine.
+    GXBool zCompLoc = GX_TRUE;
+    GXCompare alphaComp[2] = {GX_ALWAYS, GX_ALWAYS};
+    u8 alphaRef[2] = {0, 0};
+    GXAlphaOp alphaOp = GX_AOP_AND;
+    GXFogType fogType = GX_FOG_NONE;
+    f32 fog[4] = {0, 1, 0.1f, 1}; // start, end, near, far
+    GXColor fogColor = {0, 0, 0, 0};
+
+    // Texture copies.
+    u16 texCopySrc[4] = {0, 0, 640, 480};
+    u16 texCopyDst[2] = {640, 480};
+    GXTexFmt texCopyFmt = GX_TF_RGBA8;
+    GXBool texCopyMip = GX_FALSE;
+
+    // Set when anything the rasteriser reads changes.
+    bool bRasterDirty = true;
+
     GXPokeState poke;
     GXDrawSyncCallback drawSync = nullptr;
     u32 drawDoneCount = 0;
     u32 vtxCacheInvalidations = 0;
     u32 texInvalidations = 0;
     u32 copyDispCount = 0;
+    u32 copyTexCount = 0;
+    u32 streamErrors = 0; // primitives dropped by the decoder
 };
 
 GXState& GX_State();
@@ -116,5 +186,65 @@ Efb& GX_Efb();
 
 // Reduces a colour to what the current pixel format stores.
 u32 GX_QuantiseARGB(u32 argb);
+
+// The 1 MB texture memory.
+u8* GX_Tmem();
+
+// ------------------------------------------------------ pipeline stages
+// Decoded vertex, as the decoder hands it to the transform stage.
+struct GXVertex {
+    f32 pos[3];
+    f32 nrm[3];
+    f32 clr[2][4]; // 0..255
+    f32 tex[8][2];
+    u8 pnMtx;
+    u8 texMtx[8];
+};
+
+// Test tap: sees every decoded vertex of every primitive once, long
+// primitives in several calls.
+typedef void (*GXVertexTap)(GXPrimitive prim, const GXVertex* v, u32 count);
+void GX_SetVertexTap(GXVertexTap tap);
+
+// Decodes pending FIFO bytes; called before every state change and sync.
+void GX_DrainFifo();
+// Transform stage: draws a decoded primitive.
+void GX_DrawPrimitive(GXPrimitive prim, const GXVertex* v, u32 count);
+
+// Screen-space vertex: x, y in pixels, z in 0..1 (window depth), 1/w, and
+// the attributes divided by w (4 per colour channel, s t q per texcoord).
+struct GXScreenVtx {
+    f32 x, y, z, invW;
+    f32 attr[32];
+};
+// Rasteriser: queues one triangle (vertices in any winding) with the
+// current state.
+void GX_RasterTriangle(const GXScreenVtx& a, const GXScreenVtx& b, const GXScreenVtx& c);
+// Waits until every queued triangle is in the EFB.
+void GX_RasterFlush();
+// Worker threads of the rasteriser (1 = main thread only); 0 picks the
+// host's count (QE_GX_THREADS overrides it).
+void GX_SetRasterThreads(int count);
+int GX_GetRasterThreads();
+
+// Texture stage: decoded RGBA8 image levels, cached until the next
+// invalidation. Returns null for formats not sampled yet.
+struct GXDecodedTex {
+    const u32* level[11]; // 0xAABBGGRR per texel, row-major
+    u16 w[11], h[11];
+    u8 numLevels;
+};
+const GXDecodedTex* GX_DecodeTexture(const GXTexObj& obj);
+void GX_DropTextureCache();
+// The CPU wrote texels in this range (called when the data cache is
+// flushed over it, as the console's code must do before drawing with it).
+void GX_DropTextureRange(const void* data, u32 size);
+// Decodes one texel image (no mip levels) to RGBA (r, g, b, a bytes),
+// for tests and tools.
+bool GX_DecodeTexels(const void* data, u16 width, u16 height, GXTexFmt format, u8* rgbaOut);
+
+// Blend, logic, update and destination-alpha rules shared by pokes and
+// the rasteriser; src and dst are r, g, b, a.
+void GX_BlendPixel(GXBlendMode type, GXBlendFactor sf, GXBlendFactor df, GXLogicOp op, const u8 src[4], u8 dst[4]);
 
 } // namespace plat

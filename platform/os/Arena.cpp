@@ -207,4 +207,3 @@ long OSCheckHeap(OSHeapHandle h) {
     return best;
 }
 
-void DCZeroRange(void* addr, u32 nBytes) { memset(addr, 0, nBytes); }

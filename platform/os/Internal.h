@@ -32,8 +32,22 @@ struct WaitScope {
 bool Thread_IsMain();
 void Thread_Start(); // makes the calling thread the main thread
 
+// ---- worker threads (OSCreateThread)
+// Running workers are counted so that the virtual clock only moves once
+// every worker waits. A worker about to block in a platform wait calls
+// Worker_Block; whoever wakes it calls Worker_Handoff first (counting it as
+// running again), so the count never reads 0 while a wake is on its way.
+bool Thread_IsWorker();
+void Worker_Block();
+void Worker_Handoff(int workers);
+// Main thread, virtual clock: waits until no worker runs.
+void Workers_Settle();
+
 // ---- arena
 void Arena_Start(u32 size);
+
+// ---- disc: the disc folder and the output folder (null: none)
+void Dvd_Start(const char* discRoot, const char* outputRoot);
 
 // ---- presenting
 // Called by the display copy when a frame reaches the displayed buffer.

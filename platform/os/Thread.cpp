@@ -7,9 +7,13 @@
 // thread gives the idle function exactly one pass, so runs stay
 // reproducible; with the real clock the idle function runs pass after pass
 // (a millisecond apart) for as long as the main thread waits.
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/os/Internal.h"
@@ -17,6 +21,13 @@
 struct OSThread {
     std::thread::id id;
     int suspendCount = 0;
+    // Worker threads (OSCreateThread) only:
+    bool bWorker = false;
+    bool bStarted = false;
+    bool bDetached = false;
+    OSThreadFunction function = nullptr;
+    void* param = nullptr;
+    s32 priority = 16;
 };
 
 namespace {
@@ -67,6 +78,36 @@ void IdleThreadMain() {
 thread_local bool tInterruptsDisabled = false;
 std::mutex gInterruptMx;
 
+// Workers: never destroyed, as above.
+std::mutex& gWorkerMx = *new std::mutex;
+std::condition_variable& gWorkerCv = *new std::condition_variable;
+int gRunningWorkers = 0;
+thread_local OSThread* tWorker = nullptr;
+
+void WorkerMain(OSThread* self);
+void* WorkerEntry(void* self) {
+    WorkerMain((OSThread*)self);
+    return nullptr;
+}
+
+void WorkerMain(OSThread* self) {
+    self->id = std::this_thread::get_id();
+    tWorker = self;
+    self->function(self->param);
+    tWorker = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gWorkerMx);
+        gRunningWorkers--;
+        gWorkerCv.notify_all();
+    }
+    if (self->bDetached) {
+        // Not through the global delete, which looks at the arena that the
+        // main thread may be setting up again by now.
+        self->~OSThread();
+        free(self);
+    }
+}
+
 } // namespace
 
 namespace plat {
@@ -81,9 +122,37 @@ void Thread_Start() {
 
 bool Thread_IsMain() { return std::this_thread::get_id() == gMainThread.id; }
 
+bool Thread_IsWorker() { return tWorker != nullptr; }
+
+void Worker_Block() {
+    if (!tWorker) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(gWorkerMx);
+    gRunningWorkers--;
+    gWorkerCv.notify_all();
+}
+
+void Worker_Handoff(int workers) {
+    if (workers <= 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(gWorkerMx);
+    gRunningWorkers += workers;
+}
+
+void Workers_Settle() {
+    std::unique_lock<std::mutex> lock(gWorkerMx);
+    gWorkerCv.wait(lock, [] { return gRunningWorkers <= 0; });
+}
+
 void Wait_Begin() {
     if (!Thread_IsMain()) {
         return;
+    }
+    // Work handed to the workers happens "before" any time passes.
+    if (Clock_IsVirtual()) {
+        Workers_Settle();
     }
     std::unique_lock<std::mutex> lock(gMx);
     gOwner = OWNER_NONE;
@@ -110,6 +179,9 @@ void Wait_End() {
 OSThread* OSGetCurrentThread() {
     if (plat::Thread_IsMain()) {
         return &gMainThread;
+    }
+    if (tWorker) {
+        return tWorker;
     }
     if (gIdleInstalled && std::this_thread::get_id() == gIdleThread.id) {
         return &gIdleThread;
@@ -154,6 +226,10 @@ s32 OSSuspendThread(OSThread* thread) {
     if (!thread) {
         return -1;
     }
+    if (thread->bWorker) {
+        std::lock_guard<std::mutex> lock(gWorkerMx);
+        return thread->suspendCount++;
+    }
     std::lock_guard<std::mutex> lock(gMx);
     return thread->suspendCount++;
 }
@@ -161,6 +237,28 @@ s32 OSSuspendThread(OSThread* thread) {
 s32 OSResumeThread(OSThread* thread) {
     if (!thread) {
         return -1;
+    }
+    if (thread->bWorker) {
+        std::lock_guard<std::mutex> lock(gWorkerMx);
+        s32 prev = thread->suspendCount;
+        if (thread->suspendCount > 0) {
+            thread->suspendCount--;
+        }
+        if (thread->suspendCount == 0 && !thread->bStarted) {
+            thread->bStarted = true;
+            gRunningWorkers++;
+            // A plain POSIX thread: std::thread frees its state through the
+            // global delete, which reads the arena bounds.
+            pthread_attr_t attr;
+            pthread_attr_init(&attr);
+            pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+            pthread_t handle;
+            if (pthread_create(&handle, &attr, WorkerEntry, thread) != 0) {
+                OSPanic(__FILE__, __LINE__, "OSResumeThread: no thread could be made\n");
+            }
+            pthread_attr_destroy(&attr);
+        }
+        return prev;
     }
     std::lock_guard<std::mutex> lock(gMx);
     s32 prev = thread->suspendCount;
@@ -172,11 +270,39 @@ s32 OSResumeThread(OSThread* thread) {
 }
 
 BOOL OSIsThreadSuspended(OSThread* thread) {
+    if (thread && thread->bWorker) {
+        std::lock_guard<std::mutex> lock(gWorkerMx);
+        return thread->suspendCount > 0;
+    }
     std::lock_guard<std::mutex> lock(gMx);
     return thread && thread->suspendCount > 0;
 }
 
-void OSYieldThread() { plat::WaitScope wait; }
+void OSYieldThread() {
+    if (tWorker) {
+        std::this_thread::yield();
+        return;
+    }
+    plat::WaitScope wait;
+}
+
+OSThread* OSCreateThread(OSThreadFunction function, void* param, u32, s32 priority, BOOL bDetached) {
+    if (!function) {
+        return nullptr;
+    }
+    OSThread* t = new (malloc(sizeof(OSThread))) OSThread;
+    t->bWorker = true;
+    t->suspendCount = 1;
+    t->function = function;
+    t->param = param;
+    t->priority = priority;
+    // Threads are always detached on the host; an undetached record simply
+    // stays allocated after the thread ends.
+    t->bDetached = bDetached != 0;
+    return t;
+}
+
+s32 OSGetThreadPriority(OSThread* thread) { return thread ? thread->priority : -1; }
 
 BOOL OSDisableInterrupts() {
     if (tInterruptsDisabled) {

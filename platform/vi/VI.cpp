@@ -1,6 +1,7 @@
 // Video: render modes, retrace pacing and the displayed frame buffer.
 #include <cstring>
 
+#include "platform/audio/AudioInternal.h"
 #include "platform/os/Internal.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
@@ -61,10 +62,15 @@ BOOL VIIsBlack() { return gBlack; }
 u32 VIGetRetraceCount() { return (u32)(plat::Clock_Elapsed() / TicksPerField()); }
 
 void VIWaitForRetrace() {
-    plat::WaitScope wait;
-    s64 field = TicksPerField();
-    s64 next = (plat::Clock_Elapsed() / field + 1) * field;
-    plat::Clock_WaitUntil(next);
+    {
+        plat::WaitScope wait;
+        s64 field = TicksPerField();
+        s64 next = (plat::Clock_Elapsed() / field + 1) * field;
+        plat::Clock_WaitUntil(next);
+    }
+    // Audio frames fall due with time, whether or not a voice plays, so the
+    // output (and its WAV file) keeps the run's timeline.
+    plat::Audio_Service();
 }
 
 u32 VIGetTvFormat() { return (u32)Platform_GetOptions().tvFormat; }

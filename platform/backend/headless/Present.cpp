@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/backend/Backend.h"
 #include "platform/os/Internal.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
@@ -15,6 +16,9 @@ namespace {
 
 u32 gPresented = 0;
 PlatformExitCallback gExitCallback = nullptr;
+bool gWide = false;
+bool gWindowFailed = false;
+std::vector<u8> gWindowRgb; // reused every frame
 
 inline u8 Clamp255(int v) { return (u8)(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
@@ -22,12 +26,22 @@ inline u8 Clamp255(int v) { return (u8)(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 void Platform_SetExitCallback(PlatformExitCallback callback) { gExitCallback = callback; }
 
+void Platform_SetWidescreen(bool bWide) {
+    if (bWide != gWide && plat::Window_IsOpen()) {
+        // The window is re-made at the new shape by the next frame.
+        plat::Window_Close();
+    }
+    gWide = bWide;
+}
+
 u32 Platform_GetPresentedFrames() { return gPresented; }
 
-bool Platform_WriteScreenshot(const char* path) {
+namespace plat {
+
+bool Present_XfbToRgb(const void* fbPtr, std::vector<u8>* out, int* width, int* height) {
     const GXRenderModeObj* mode = VIGetConfiguredMode();
-    const u8* fb = (const u8*)VIGetCurrentFrameBuffer();
-    if (!mode || !fb || !path) {
+    const u8* fb = (const u8*)fbPtr;
+    if (!mode || !fb) {
         return false;
     }
     u16 px, py, pw, ph;
@@ -41,7 +55,8 @@ bool Platform_WriteScreenshot(const char* path) {
         ph = (u16)(lines - py);
     }
     px &= ~1;
-    std::vector<u8> rgb((size_t)pw * ph * 3);
+    std::vector<u8>& rgb = *out;
+    rgb.resize((size_t)pw * ph * 3);
     for (int y = 0; y < ph; y++) {
         const u8* line = fb + ((size_t)(py + y) * stride + px) * 2;
         for (int x = 0; x < pw; x++) {
@@ -54,27 +69,49 @@ bool Platform_WriteScreenshot(const char* path) {
             o[2] = Clamp255((298 * yy + 516 * cb + 128) >> 8);
         }
     }
-    FILE* f = fopen(path, "wb");
-    if (!f) {
-        return false;
-    }
+    *width = pw;
+    *height = ph;
+    return true;
+}
+
+} // namespace plat
+
+namespace {
+
+// Kept apart from the caller so that nothing lives across the long jump.
+bool WritePng(FILE* f, const u8* rgb, u32 pw, u32 ph) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
-        fclose(f);
         return false;
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, pw, ph, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < ph; y++) {
+    for (u32 y = 0; y < ph; y++) {
         png_write_row(png, &rgb[(size_t)y * pw * 3]);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+    return true;
+}
+
+} // namespace
+
+bool Platform_WriteScreenshot(const char* path) {
+    std::vector<u8> rgb;
+    int w = 0, h = 0;
+    if (!path || !plat::Present_XfbToRgb(VIGetCurrentFrameBuffer(), &rgb, &w, &h)) {
+        return false;
+    }
+    FILE* f = fopen(path, "wb");
+    if (!f) {
+        return false;
+    }
+    bool ok = WritePng(f, rgb.data(), (u32)w, (u32)h);
+    return (fclose(f) == 0) && ok;
 }
 
 namespace plat {
@@ -85,7 +122,19 @@ void Present_Notify(const void* fb) {
     }
     gPresented++;
     const PlatformOptions& opt = Platform_GetOptions();
-    if (opt.frames < 0 || gPresented < (u32)opt.frames) {
+    bool bClosed = false;
+    if (!opt.bHeadless && Window_Available() && !gWindowFailed) {
+        if (!Window_IsOpen() && !Window_Open(gWide)) {
+            gWindowFailed = true;
+        }
+        std::vector<u8>& rgb = gWindowRgb;
+        int w = 0, h = 0;
+        if (Window_IsOpen() && Present_XfbToRgb(fb, &rgb, &w, &h)) {
+            Window_Show(rgb.data(), w, h);
+        }
+        bClosed = Window_IsOpen() && Window_PollQuit();
+    }
+    if (!bClosed && (opt.frames < 0 || gPresented < (u32)opt.frames)) {
         return;
     }
     // The game loop never ends by itself; the platform ends the run here.
@@ -99,9 +148,25 @@ void Present_Notify(const void* fb) {
             fprintf(stderr, "screenshot: cannot write %s\n", opt.screenshot);
         }
     }
+    if (Window_IsOpen()) {
+        Window_Close();
+    }
     fflush(stdout);
     fflush(stderr);
     _exit(0);
 }
 
 } // namespace plat
+
+#ifndef QE_HAVE_SDL2
+// Built without SDL2: there is no window.
+namespace plat {
+bool Window_Available() { return false; }
+bool Window_Open(bool) { return false; }
+bool Window_IsOpen() { return false; }
+void Window_Show(const u8*, int, int) {}
+bool Window_ReadBack(std::vector<u8>*, int*, int*) { return false; }
+bool Window_PollQuit() { return false; }
+void Window_Close() {}
+} // namespace plat
+#endif

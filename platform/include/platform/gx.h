@@ -1,9 +1,12 @@
-// GX graphics library stand-in.
+// GX graphics library stand-in: a software pipeline.
 //
-// This first part holds the embedded frame buffer (EFB), direct pixel
-// access, the copy to the external frame buffer and the fixed state that
-// start-up sets; the pipeline that draws primitives grows on top of it.
-// Enum values are our own except where the engine relies on a number.
+// Command stream (display lists and immediate writes share one big-endian
+// decoder) -> transform, lighting, texture-coordinate generation -> clipping
+// and set-up -> tile-parallel rasteriser -> TEV -> alpha test, depth, blend
+// -> embedded frame buffer (EFB) -> copies to textures and to the external
+// frame buffer. Enum values are our own except where the engine relies on a
+// number (cull modes, primitive opcodes, COLOR0A0, spot COS2, fog types,
+// texture format RGB5A3 = 5, matrix row indices).
 #pragma once
 
 #include "platform/types.h"
@@ -311,6 +314,314 @@ enum GXTexMapID {
 };
 
 typedef f32 Mtx[3][4];
+typedef f32 Mtx44[4][4];
+
+// Post-transform (dual texgen) matrices live in a memory of their own.
+enum GXPTTexMtx {
+    GX_PTTEXMTX0 = 64,
+    GX_PTTEXMTX1 = 67,
+    GX_PTTEXMTX2 = 70,
+    GX_PTTEXMTX3 = 73,
+    GX_PTTEXMTX4 = 76,
+    GX_PTTEXMTX5 = 79,
+    GX_PTTEXMTX6 = 82,
+    GX_PTTEXMTX7 = 85,
+    GX_PTTEXMTX8 = 88,
+    GX_PTTEXMTX9 = 91,
+    GX_PTIDENTITY = 125,
+};
+
+enum GXTexMtxType {
+    GX_MTX3x4 = 0,
+    GX_MTX2x4,
+};
+
+// The opcode is the high five bits of a command byte, the vertex format the
+// low three; the .mdg display lists carry 0x98.
+enum GXPrimitive {
+    GX_QUADS = 0x80,
+    GX_TRIANGLES = 0x90,
+    GX_TRIANGLESTRIP = 0x98,
+    GX_TRIANGLEFAN = 0xA0,
+    GX_LINES = 0xA8,
+    GX_LINESTRIP = 0xB0,
+    GX_POINTS = 0xB8,
+};
+#define GX_NOP 0x00
+
+enum GXAttrType {
+    GX_NONE = 0,
+    GX_DIRECT,
+    GX_INDEX8,
+    GX_INDEX16,
+};
+
+enum GXProjectionType {
+    GX_PERSPECTIVE = 0,
+    GX_ORTHOGRAPHIC,
+};
+
+enum GXClipMode {
+    GX_CLIP_ENABLE = 0,
+    GX_CLIP_DISABLE = 1,
+};
+
+enum GXSpotFn {
+    GX_SP_OFF = 0,
+    GX_SP_FLAT,
+    GX_SP_COS,
+    GX_SP_COS2 = 3,
+    GX_SP_SHARP,
+    GX_SP_RING1,
+    GX_SP_RING2,
+};
+
+enum GXDistAttnFn {
+    GX_DA_OFF = 0,
+    GX_DA_GENTLE,
+    GX_DA_MEDIUM,
+    GX_DA_STEEP,
+};
+
+enum GXAlphaOp {
+    GX_AOP_AND = 0,
+    GX_AOP_OR,
+    GX_AOP_XOR,
+    GX_AOP_XNOR,
+};
+
+enum GXFogType {
+    GX_FOG_NONE = 0,
+    GX_FOG_PERSP_LIN = 2,
+    GX_FOG_ORTHO_LIN = 10,
+};
+
+// TEV colour inputs.
+enum GXTevColorArg {
+    GX_CC_CPREV = 0,
+    GX_CC_APREV,
+    GX_CC_C0,
+    GX_CC_A0,
+    GX_CC_C1,
+    GX_CC_A1,
+    GX_CC_C2,
+    GX_CC_A2,
+    GX_CC_TEXC,
+    GX_CC_TEXA,
+    GX_CC_RASC,
+    GX_CC_RASA,
+    GX_CC_ONE,
+    GX_CC_HALF,
+    GX_CC_KONST,
+    GX_CC_ZERO,
+};
+
+enum GXTevAlphaArg {
+    GX_CA_APREV = 0,
+    GX_CA_A0,
+    GX_CA_A1,
+    GX_CA_A2,
+    GX_CA_TEXA,
+    GX_CA_RASA,
+    GX_CA_KONST,
+    GX_CA_ZERO,
+};
+
+// Add and subtract compute d +- ((1 - c) a + c b); the compare operations
+// d + (a OP b ? c : 0), on red, green-red, blue-green-red, per channel or
+// on alpha.
+enum GXTevOp {
+    GX_TEV_ADD = 0,
+    GX_TEV_SUB,
+    GX_TEV_COMP_R8_GT,
+    GX_TEV_COMP_R8_EQ,
+    GX_TEV_COMP_GR16_GT,
+    GX_TEV_COMP_GR16_EQ,
+    GX_TEV_COMP_BGR24_GT,
+    GX_TEV_COMP_BGR24_EQ,
+    GX_TEV_COMP_RGB8_GT,
+    GX_TEV_COMP_RGB8_EQ,
+};
+#define GX_TEV_COMP_A8_GT GX_TEV_COMP_RGB8_GT
+#define GX_TEV_COMP_A8_EQ GX_TEV_COMP_RGB8_EQ
+
+enum GXTevBias {
+    GX_TB_ZERO = 0,
+    GX_TB_ADDHALF,
+    GX_TB_SUBHALF,
+};
+
+enum GXTevScale {
+    GX_CS_SCALE_1 = 0,
+    GX_CS_SCALE_2,
+    GX_CS_SCALE_4,
+    GX_CS_DIVIDE_2,
+};
+
+enum GXTevRegID {
+    GX_TEVPREV = 0,
+    GX_TEVREG0,
+    GX_TEVREG1,
+    GX_TEVREG2,
+    GX_MAX_TEVREG,
+};
+
+enum GXTevKColorID {
+    GX_KCOLOR0 = 0,
+    GX_KCOLOR1,
+    GX_KCOLOR2,
+    GX_KCOLOR3,
+    GX_MAX_KCOLOR,
+};
+
+enum GXTevKColorSel {
+    GX_TEV_KCSEL_1 = 0,
+    GX_TEV_KCSEL_7_8,
+    GX_TEV_KCSEL_3_4,
+    GX_TEV_KCSEL_5_8,
+    GX_TEV_KCSEL_1_2,
+    GX_TEV_KCSEL_3_8,
+    GX_TEV_KCSEL_1_4,
+    GX_TEV_KCSEL_1_8,
+    GX_TEV_KCSEL_K0,
+    GX_TEV_KCSEL_K1,
+    GX_TEV_KCSEL_K2,
+    GX_TEV_KCSEL_K3,
+    GX_TEV_KCSEL_K0_R,
+    GX_TEV_KCSEL_K1_R,
+    GX_TEV_KCSEL_K2_R,
+    GX_TEV_KCSEL_K3_R,
+    GX_TEV_KCSEL_K0_G,
+    GX_TEV_KCSEL_K1_G,
+    GX_TEV_KCSEL_K2_G,
+    GX_TEV_KCSEL_K3_G,
+    GX_TEV_KCSEL_K0_B,
+    GX_TEV_KCSEL_K1_B,
+    GX_TEV_KCSEL_K2_B,
+    GX_TEV_KCSEL_K3_B,
+    GX_TEV_KCSEL_K0_A,
+    GX_TEV_KCSEL_K1_A,
+    GX_TEV_KCSEL_K2_A,
+    GX_TEV_KCSEL_K3_A,
+};
+
+// The alpha selectors share the numbering; the K*  (colour) entries are not
+// valid for alpha and read as the K*_A ones.
+typedef GXTevKColorSel GXTevKAlphaSel;
+#define GX_TEV_KASEL_1 GX_TEV_KCSEL_1
+#define GX_TEV_KASEL_7_8 GX_TEV_KCSEL_7_8
+#define GX_TEV_KASEL_3_4 GX_TEV_KCSEL_3_4
+#define GX_TEV_KASEL_5_8 GX_TEV_KCSEL_5_8
+#define GX_TEV_KASEL_1_2 GX_TEV_KCSEL_1_2
+#define GX_TEV_KASEL_3_8 GX_TEV_KCSEL_3_8
+#define GX_TEV_KASEL_1_4 GX_TEV_KCSEL_1_4
+#define GX_TEV_KASEL_1_8 GX_TEV_KCSEL_1_8
+#define GX_TEV_KASEL_K0_R GX_TEV_KCSEL_K0_R
+#define GX_TEV_KASEL_K1_R GX_TEV_KCSEL_K1_R
+#define GX_TEV_KASEL_K2_R GX_TEV_KCSEL_K2_R
+#define GX_TEV_KASEL_K3_R GX_TEV_KCSEL_K3_R
+#define GX_TEV_KASEL_K0_G GX_TEV_KCSEL_K0_G
+#define GX_TEV_KASEL_K1_G GX_TEV_KCSEL_K1_G
+#define GX_TEV_KASEL_K2_G GX_TEV_KCSEL_K2_G
+#define GX_TEV_KASEL_K3_G GX_TEV_KCSEL_K3_G
+#define GX_TEV_KASEL_K0_B GX_TEV_KCSEL_K0_B
+#define GX_TEV_KASEL_K1_B GX_TEV_KCSEL_K1_B
+#define GX_TEV_KASEL_K2_B GX_TEV_KCSEL_K2_B
+#define GX_TEV_KASEL_K3_B GX_TEV_KCSEL_K3_B
+#define GX_TEV_KASEL_K0_A GX_TEV_KCSEL_K0_A
+#define GX_TEV_KASEL_K1_A GX_TEV_KCSEL_K1_A
+#define GX_TEV_KASEL_K2_A GX_TEV_KCSEL_K2_A
+#define GX_TEV_KASEL_K3_A GX_TEV_KCSEL_K3_A
+
+enum GXTevSwapSel {
+    GX_TEV_SWAP0 = 0,
+    GX_TEV_SWAP1,
+    GX_TEV_SWAP2,
+    GX_TEV_SWAP3,
+    GX_MAX_TEVSWAP,
+};
+
+enum GXTevColorChan {
+    GX_CH_RED = 0,
+    GX_CH_GREEN,
+    GX_CH_BLUE,
+    GX_CH_ALPHA,
+};
+
+// Texel formats; RGB5A3 is 5 (the card icon rule subtracts 3 to get 2).
+enum GXTexFmt {
+    GX_TF_I4 = 0x0,
+    GX_TF_I8 = 0x1,
+    GX_TF_IA4 = 0x2,
+    GX_TF_IA8 = 0x3,
+    GX_TF_RGB565 = 0x4,
+    GX_TF_RGB5A3 = 0x5,
+    GX_TF_RGBA8 = 0x6,
+    GX_TF_CMPR = 0xE,
+    // Copy-only and depth formats: later.
+    GX_TF_Z24X8 = 0x16,
+    GX_CTF_R8 = 0x28,
+    GX_CTF_A8 = 0x27,
+};
+
+enum GXTexWrapMode {
+    GX_CLAMP = 0,
+    GX_REPEAT,
+    GX_MIRROR,
+};
+
+enum GXTexFilter {
+    GX_NEAR = 0,
+    GX_LINEAR,
+    GX_NEAR_MIP_NEAR,
+    GX_LIN_MIP_NEAR,
+    GX_NEAR_MIP_LIN,
+    GX_LIN_MIP_LIN,
+};
+
+enum GXAnisotropy {
+    GX_ANISO_1 = 0,
+    GX_ANISO_2,
+    GX_ANISO_4,
+};
+
+enum GXTexCacheSize {
+    GX_TEXCACHE_32K = 0,
+    GX_TEXCACHE_128K,
+    GX_TEXCACHE_512K,
+    GX_TEXCACHE_NONE,
+};
+
+// Our own layouts; the engine reserves 32 bytes for a texture object.
+struct GXTexObj {
+    void* data;
+    u16 width, height;
+    u8 format, wrapS, wrapT, bMipMap;
+    u8 minFilter, magFilter, bBiasClamp, bEdgeLod;
+    u8 maxAniso, bPreloaded;
+    s16 lodBias; // 1/256 units
+    s16 minLod;  // 1/256 units
+    s16 maxLod;  // 1/256 units
+    u32 userData;
+};
+
+struct GXTexRegion {
+    u32 tmemEven, sizeEven, tmemOdd, sizeOdd;
+    u8 bIs32bMipmap, bPreload, pad[2];
+};
+
+struct GXLightObj {
+    f32 pos[3];
+    f32 dir[3];
+    f32 a[3]; // angular attenuation
+    f32 k[3]; // distance attenuation
+    GXColor color;
+};
+
+typedef GXTexRegion* (*GXTexRegionCallback)(const GXTexObj* obj, GXTexMapID map);
+
+// Texture memory: 1 MB, as two 512 KB banks.
+#define GX_TMEM_SIZE (1u << 20)
 
 // ---------------------------------------------------------------- set-up
 
@@ -359,6 +670,138 @@ void GXSetChanMatColor(GXChannelID chan, GXColor color);
 void GXSetNumTevStages(u8 count);
 void GXSetTevOp(GXTevStageID stage, GXTevMode mode);
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, GXTexMapID map, GXChannelID color);
+
+// ------------------------------------------------------------ vertices
+// The descriptor says which attributes a vertex carries and how (none,
+// direct in the stream, or an 8/16-bit big-endian index into GXSetArray's
+// array). Attributes follow in the fixed order matrix indices, position,
+// normal, colour 0, colour 1, texture coordinates 0 to 7.
+void GXClearVtxDesc();
+void GXSetVtxDesc(GXAttr attr, GXAttrType type);
+void GXSetArray(GXAttr attr, const void* base, u8 stride);
+
+// Starts a primitive of vertexCount vertices in a vertex format: writes the
+// command byte (primitive | format) and the big-endian count to the FIFO.
+// The typed writes append big-endian data; GXEnd hands the primitive to the
+// pipeline. A count that does not match the data is reported and the
+// primitive dropped.
+void GXBegin(GXPrimitive type, GXVtxFmt fmt, u16 vertexCount);
+void GXEnd();
+void GXPosition3f32(f32 x, f32 y, f32 z);
+void GXPosition2f32(f32 x, f32 y);
+void GXPosition3s16(s16 x, s16 y, s16 z);
+void GXPosition1x16(u16 index);
+void GXPosition1x8(u8 index);
+void GXNormal3f32(f32 x, f32 y, f32 z);
+void GXNormal3s8(s8 x, s8 y, s8 z);
+void GXNormal1x16(u16 index);
+void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
+void GXColor1u32(u32 rgba);
+void GXColor1x16(u16 index);
+void GXColor1x8(u8 index);
+void GXTexCoord2f32(f32 s, f32 t);
+void GXTexCoord2s16(s16 s, s16 t);
+void GXTexCoord1x16(u16 index);
+void GXTexCoord1x8(u8 index);
+void GXMatrixIndex1x8(u8 index);
+
+// Raw FIFO writes (big-endian), for code that writes command bytes itself.
+void GXWriteU8(u8 v);
+void GXWriteU16(u16 v);
+void GXWriteU32(u32 v);
+void GXWriteF32(f32 v);
+
+// Runs a display list of size bytes (primitives and NOP padding).
+void GXCallDisplayList(const void* list, u32 size);
+
+// ------------------------------------------------------------ transform
+// The projection matrix in the column-vector convention of eye space,
+// which looks down -z; clip volume -w <= z <= 0, depth = 1 + z / w.
+void GXSetProjection(const Mtx44 m, GXProjectionType type);
+// Packed form: type, then p00, p02 (perspective) or p03 (ortho), p11,
+// p12 or p13, p22, p23.
+void GXSetProjectionv(const f32 p[7]);
+void GXGetProjectionv(f32 p[7]);
+void GXGetViewportv(f32 v[6]);
+void GXGetScissor(u32* left, u32* top, u32* width, u32* height);
+void GXLoadTexMtxImm(const Mtx m, u32 id, GXTexMtxType type);
+void GXSetClipMode(GXClipMode mode);
+// Texture coordinates: matrix mtx (a row index of the shared matrix memory,
+// or GX_IDENTITY), then normalisation, then post-matrix postMtx.
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize, u32 postMtx);
+
+// ------------------------------------------------------------ lighting
+void GXInitLightPos(GXLightObj* obj, f32 x, f32 y, f32 z);
+void GXInitLightDir(GXLightObj* obj, f32 nx, f32 ny, f32 nz);
+void GXInitLightColor(GXLightObj* obj, GXColor color);
+void GXInitLightAttn(GXLightObj* obj, f32 a0, f32 a1, f32 a2, f32 k0, f32 k1, f32 k2);
+void GXInitLightAttnA(GXLightObj* obj, f32 a0, f32 a1, f32 a2);
+void GXInitLightAttnK(GXLightObj* obj, f32 k0, f32 k1, f32 k2);
+void GXInitLightSpot(GXLightObj* obj, f32 cutoffDegrees, GXSpotFn fn);
+// Reference distance and brightness: the light falls to refBright at
+// refDist (GENTLE: k1 = (1 - b) / (b d)); out-of-range values turn it off.
+void GXInitLightDistAttn(GXLightObj* obj, f32 refDist, f32 refBright, GXDistAttnFn fn);
+void GXLoadLightObjImm(const GXLightObj* obj, GXLightID light);
+
+// ------------------------------------------------------------ TEV
+void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d);
+void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d);
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out);
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out);
+void GXSetTevColor(GXTevRegID reg, GXColor color);
+void GXSetTevKColor(GXTevKColorID id, GXColor color);
+void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel);
+void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);
+void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasSel, GXTevSwapSel texSel);
+void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan r, GXTevColorChan g, GXTevColorChan b, GXTevColorChan a);
+// No indirect texturing yet: the stage samples its own coordinates.
+void GXSetTevDirect(GXTevStageID stage);
+void GXSetNumIndStages(u8 count);
+
+// ------------------------------------------------------------ textures
+// Texel data are in the tiled big-endian layouts; mip-mapped images hold
+// every level, each padded to whole tiles, largest first.
+void GXInitTexObj(GXTexObj* obj, void* data, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
+                  GXTexWrapMode wrapT, GXBool mipmap);
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod, f32 lodBias,
+                     GXBool biasClamp, GXBool edgeLod, GXAnisotropy maxAniso);
+void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode s, GXTexWrapMode t);
+void GXInitTexObjFilter(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt);
+void GXInitTexObjData(GXTexObj* obj, void* data);
+void GXInitTexObjUserData(GXTexObj* obj, u32 userData);
+u32 GXGetTexObjUserData(const GXTexObj* obj);
+void GXLoadTexObj(const GXTexObj* obj, GXTexMapID map);
+// Bytes of one image (with all mip levels up to maxLod when mipmap).
+u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxLod);
+
+// Texture memory. Cache regions only matter on the console; preloading
+// copies the whole image into texture memory, so the main-memory image may
+// be freed afterwards.
+void GXInitTexCacheRegion(GXTexRegion* region, GXBool is32bMipmap, u32 tmemEven, GXTexCacheSize sizeEven, u32 tmemOdd,
+                          GXTexCacheSize sizeOdd);
+void GXInitTexPreLoadRegion(GXTexRegion* region, u32 tmemEven, u32 sizeEven, u32 tmemOdd, u32 sizeOdd);
+GXTexRegionCallback GXSetTexRegionCallback(GXTexRegionCallback callback);
+void GXPreLoadEntireTexture(const GXTexObj* obj, const GXTexRegion* region);
+void GXLoadTexObjPreLoaded(const GXTexObj* obj, const GXTexRegion* region, GXTexMapID map);
+
+// ------------------------------------------------------------ pixel engine
+// Early (before texturing: depth is written even for alpha-rejected
+// fragments) or late depth test.
+void GXSetZCompLoc(GXBool beforeTex);
+void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1);
+// Linear fog on colour: f = clamp((eye distance - start) / (end - start)),
+// start > end allowed; the distance comes from depth through near and far.
+void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor color);
+void GXSetFogColor(GXColor color);
+
+// Copies the texture-copy source rectangle of the EFB into dest in the
+// tiled layout of format (RGBA8, RGB565, RGB5A3; depth, R8 and A8 copies
+// come later); with mipmap the copy is halved in both directions by a
+// 2 x 2 box filter. With clear the source area is cleared afterwards.
+void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height);
+void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, GXBool mipmap);
+void GXCopyTex(void* dest, GXBool clear);
+void GXPixModeSync();
 
 // -------------------------------------------------------- direct EFB access
 // Pokes use their own z, blend and update settings, independent of the

@@ -127,6 +127,81 @@ BOOL OSIsThreadSuspended(OSThread* thread);
 // A platform wait of no length: lets the idle function have a pass.
 void OSYieldThread();
 
+// Worker threads (the file job thread): real host threads that run in
+// parallel with the main thread. A thread is created suspended (suspend
+// count 1) and starts when OSResumeThread brings the count to 0; later
+// suspensions of a worker are counted but have no effect. Priority and stack
+// size are recorded only (the host schedules). A detached thread's record is
+// freed when its function returns. With the virtual clock, a retrace waited
+// for by the main thread arrives only once every worker waits in a platform
+// call (a semaphore, a drive that is not ready) or has ended, so work handed
+// to a worker before a retrace is done by then and runs stay reproducible.
+typedef void* (*OSThreadFunction)(void* param);
+OSThread* OSCreateThread(OSThreadFunction function, void* param, u32 stackSize, s32 priority, BOOL bDetached);
+s32 OSGetThreadPriority(OSThread* thread);
+
+// ------------------------------------------------------------- semaphores
+// A counting semaphore shared by any threads. OSWaitSemaphore is a platform
+// wait: on the main thread the idle function may run while it blocks.
+struct OSSemaphoreState;
+struct OSSemaphore {
+    OSSemaphoreState* state; // made by OSInitSemaphore
+};
+
+void OSInitSemaphore(OSSemaphore* sem, s32 count);
+// Frees what OSInitSemaphore made; no thread may be waiting.
+void OSDestroySemaphore(OSSemaphore* sem);
+// Takes one count, waiting while there is none; returns the count before.
+s32 OSWaitSemaphore(OSSemaphore* sem);
+// Takes one count when there is one; returns the count before (0: none taken).
+s32 OSTryWaitSemaphore(OSSemaphore* sem);
+// Adds one count (waking one waiter); returns the count before. On the
+// virtual clock a worker woken by the main thread runs until it waits again
+// before this returns (workers are more urgent than the main thread).
+s32 OSSignalSemaphore(OSSemaphore* sem);
+s32 OSGetSemaphoreCount(OSSemaphore* sem);
+
+// The console's language setting: 0 English, 1 German, 2 French, 3 Spanish,
+// 4 Italian, 5 Dutch (the --language option; English by default).
+enum {
+    OS_LANG_ENGLISH = 0,
+    OS_LANG_GERMAN = 1,
+    OS_LANG_FRENCH = 2,
+    OS_LANG_SPANISH = 3,
+    OS_LANG_ITALIAN = 4,
+    OS_LANG_DUTCH = 5,
+};
+u8 OSGetLanguage();
+
+// ------------------------------------------------------------------ reset
+// The console's reset button and the two ways of leaving the program.
+
+// TRUE while the reset button is held: the test override when one is set,
+// otherwise the pad script's "reset" lines, otherwise the window's reset
+// key; up when none of them says.
+BOOL OSGetResetButtonState();
+// Test override: 1 held, 0 up, -1 back to the script.
+void OSTest_SetResetButton(int state);
+
+#define OS_RESET_RESTART 0 // restart the program from the disc
+#define OS_RESET_HOTRESET 1 // reset the console
+
+// Exit codes of the process when the program resets itself: a restart of
+// the program, a hot reset, a hot reset to the console's menu.
+#define OS_RESET_RESTART_EXIT_CODE 80
+#define OS_RESET_HOTRESET_EXIT_CODE 81
+#define OS_RESET_MENU_EXIT_CODE 82
+
+// Ends the program: never returns. The process ends with the exit code of
+// the kind of reset (above) after the reset hook has run.
+[[noreturn]] void OSResetSystem(int reset, u32 resetCode, BOOL forceMenu);
+
+// Called with the kind of reset before the process ends (tests record what
+// they need here). The hook may end the process itself; when it returns,
+// the process ends with the exit code.
+typedef void (*OSResetHook)(int reset, BOOL forceMenu);
+void OSSetResetHook(OSResetHook hook);
+
 // ------------------------------------------------------------- interrupts
 // "Interrupts disabled" is one recursive lock; every callback that the
 // console would run in interrupt context runs while holding it.
@@ -136,10 +211,13 @@ BOOL OSEnableInterrupts();
 BOOL OSRestoreInterrupts(BOOL level);
 
 // ------------------------------------------------------ caches, processor
-// Cache maintenance has no effect here except zeroing.
+// Cache maintenance: zeroing, and telling the graphics stand-in about data
+// the CPU wrote.
 
-inline void DCFlushRange(void*, u32) {}
-inline void DCStoreRange(void*, u32) {}
+// Flushing or storing a range tells the graphics stand-in that the CPU
+// changed it, so textures decoded from it are read again.
+void DCFlushRange(void* addr, u32 nBytes);
+void DCStoreRange(void* addr, u32 nBytes);
 inline void DCInvalidateRange(void*, u32) {}
 void DCZeroRange(void* addr, u32 nBytes);
 inline void LCEnable() {}

@@ -5,10 +5,26 @@
 //   --tv ntsc|pal|mpal   TV format (default ntsc)
 //   --frames N           end the process after N presented frames
 //   --screenshot FILE    write the last presented frame as a PNG at the end
-//   --headless           no window (the default; the only back-end so far)
+//   --headless           no window (the default without a display)
+//   --window             show the picture in a window (the default when the
+//                        build has SDL2, DISPLAY is set and --frames is not
+//                        given); Escape or the close button end the run
 //   --clock virtual|real virtual: time moves one field per retrace wait, so
 //                        runs are reproducible (default); real: wall time
 //   --arena MB           size of the memory arena (default 96)
+//   --disc DIR           the folder that stands for the disc (default: the
+//                        demo disc the build makes, QE_DEFAULT_DISC_DIR)
+//   --output DIR         a writable folder for the engine's output files
+//                        ("order.txt", package lists); default none: output
+//                        files do not open, as on the console
+//   --language L         the console's language setting: en de fr es it nl
+//   --pad-script FILE    headless pads, reset button and disc drive by field
+//                        (format in platform/pad.h)
+//   --card DIR           memory card in slot A: a host folder (created when
+//                        missing); --card-a DIR the same, --card-b DIR slot B;
+//                        a slot without one is empty
+//   --card-latency N     polls a card operation takes (default 1)
+//   --wav FILE           headless: write the audio output to a WAV file
 //   --help               list the options
 #pragma once
 
@@ -22,6 +38,13 @@ struct PlatformOptions {
     bool bVirtualClock = true;
     u32 arenaSize = 96u << 20;
     u32 tickStart = 0; // value of OSGetTick at start-up (tests cross the wrap)
+    const char* padScript = nullptr;                 // null: no pad script
+    const char* cardFolder[2] = {nullptr, nullptr}; // slots A and B; null: empty
+    int cardLatency = 1;
+    const char* discRoot = nullptr;   // null: QE_DEFAULT_DISC_DIR
+    const char* outputRoot = nullptr; // null: no output folder
+    u8 language = 0;                  // OS_LANG_ENGLISH ...
+    const char* wavFile = nullptr;    // --wav: the audio output as a WAV file
 };
 
 // Parses and removes the platform options from argv (argv[0] stays), then
@@ -38,6 +61,9 @@ const PlatformOptions& Platform_GetOptions();
 // after the last frame that --frames asked for.
 typedef void (*PlatformExitCallback)();
 void Platform_SetExitCallback(PlatformExitCallback callback);
+
+// Shape of the window's picture: 16:9 or 4:3 (the default).
+void Platform_SetWidescreen(bool bWide);
 
 // Number of frames copied to the displayed frame buffer so far.
 u32 Platform_GetPresentedFrames();

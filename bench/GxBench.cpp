@@ -1,0 +1,431 @@
+// The software GX against Mesa's llvmpipe on the same scene: 15,000
+// textured, depth-tested triangles in three full-screen layers (overdraw
+// 3) at 512 x 448, the nearest layer's every third quad alpha-blended.
+// Both use the same number of threads (QE_BENCH_THREADS, default 8).
+// BM_GxRatio prints software time / llvmpipe time (below 1: we are faster).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gx.h"
+#include "platform/gx/GXInternal.h"
+#include "support/TestPlatform.h"
+
+#ifdef QE_BENCH_GL
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#endif
+
+namespace {
+
+constexpr int kW = 512, kH = 448;
+constexpr int kGrid = 50; // 50 x 50 quads = 5000 triangles per layer
+constexpr f32 kNear = 1.0f, kFar = 10.0f;
+
+struct Vtx {
+    f32 x, y, z;
+    u8 r, g, b, a;
+    f32 s, t;
+};
+
+struct Scene {
+    std::vector<Vtx> opaque, blended;
+    std::vector<u8> texRGBA;  // 256 x 256, r g b a
+    std::vector<u8> texTiled; // the same in the RGBA8 tiled layout
+};
+
+int Threads() {
+    const char* env = getenv("QE_BENCH_THREADS");
+    int n = env ? atoi(env) : 8;
+    return n < 1 ? 1 : n;
+}
+
+const Scene& TheScene() {
+    static Scene scene = [] {
+        Scene s;
+        u32 seed = 12345;
+        auto rnd = [&]() {
+            seed = seed * 1664525u + 1013904223u;
+            return (f32)(seed >> 8) / (f32)(1 << 24);
+        };
+        // Layers from far to near so that every fragment passes the test.
+        const f32 depths[3] = {-4.0f, -3.0f, -2.0f};
+        for (int l = 0; l < 3; l++) {
+            f32 d = -depths[l];
+            // The frustum's width at this depth (P00 = 1, P11 = 1 / 0.75).
+            f32 hx = d * 1.02f, hy = d * 0.75f * 1.02f;
+            std::vector<Vtx> grid((kGrid + 1) * (kGrid + 1));
+            for (int j = 0; j <= kGrid; j++) {
+                for (int i = 0; i <= kGrid; i++) {
+                    f32 jx = (i > 0 && i < kGrid) ? (rnd() - 0.5f) * 0.6f : 0.0f;
+                    f32 jy = (j > 0 && j < kGrid) ? (rnd() - 0.5f) * 0.6f : 0.0f;
+                    Vtx& v = grid[j * (kGrid + 1) + i];
+                    v.x = -hx + 2 * hx * (i + jx) / kGrid;
+                    v.y = -hy + 2 * hy * (j + jy) / kGrid;
+                    v.z = depths[l] + (rnd() - 0.5f) * 0.2f;
+                    v.r = (u8)(128 + 127 * rnd()), v.g = (u8)(128 + 127 * rnd()), v.b = (u8)(128 + 127 * rnd());
+                    v.a = 255;
+                    v.s = 4.0f * i / kGrid + l * 0.3f;
+                    v.t = 4.0f * j / kGrid;
+                }
+            }
+            for (int j = 0; j < kGrid; j++) {
+                for (int i = 0; i < kGrid; i++) {
+                    Vtx q[4] = {grid[j * (kGrid + 1) + i], grid[j * (kGrid + 1) + i + 1],
+                                grid[(j + 1) * (kGrid + 1) + i + 1], grid[(j + 1) * (kGrid + 1) + i]};
+                    bool bBlend = l == 2 && (i + j) % 3 == 0;
+                    std::vector<Vtx>& out = bBlend ? s.blended : s.opaque;
+                    if (bBlend) {
+                        for (Vtx& v : q) {
+                            v.a = 128;
+                        }
+                    }
+                    for (int k : {0, 1, 2, 0, 2, 3}) {
+                        out.push_back(q[k]);
+                    }
+                }
+            }
+        }
+        s.texRGBA.resize(256 * 256 * 4);
+        for (int y = 0; y < 256; y++) {
+            for (int x = 0; x < 256; x++) {
+                u8* p = &s.texRGBA[(y * 256 + x) * 4];
+                bool bCheck = ((x >> 5) + (y >> 5)) & 1;
+                p[0] = (u8)(bCheck ? 230 : x);
+                p[1] = (u8)(bCheck ? 200 : y);
+                p[2] = (u8)((x ^ y) & 0xFF);
+                p[3] = 255;
+            }
+        }
+        s.texTiled.resize(256 * 256 * 4);
+        for (int y = 0; y < 256; y++) {
+            for (int x = 0; x < 256; x++) {
+                u8* tile = &s.texTiled[(size_t)((y / 4) * 64 + x / 4) * 64];
+                int i = (y % 4) * 4 + x % 4;
+                const u8* c = &s.texRGBA[(y * 256 + x) * 4];
+                tile[2 * i] = c[3], tile[2 * i + 1] = c[0], tile[32 + 2 * i] = c[1], tile[33 + 2 * i] = c[2];
+            }
+        }
+        return s;
+    }();
+    return scene;
+}
+
+// ------------------------------------------------------------ software GX
+
+struct GxScene {
+    std::vector<u8> opaqueList, blendedList;
+    GXTexObj tex;
+};
+
+void PutBE32(std::vector<u8>& b, u32 v) {
+    for (int s = 24; s >= 0; s -= 8) {
+        b.push_back((u8)(v >> s));
+    }
+}
+
+std::vector<u8> DisplayList(const std::vector<Vtx>& v) {
+    std::vector<u8> b;
+    for (size_t at = 0; at < v.size(); at += 60000) {
+        size_t n = v.size() - at < 60000 ? v.size() - at : 60000;
+        b.push_back((u8)((int)GX_TRIANGLES | (int)GX_VTXFMT1));
+        b.push_back((u8)(n >> 8));
+        b.push_back((u8)n);
+        for (size_t i = at; i < at + n; i++) {
+            u32 u;
+            for (f32 f : {v[i].x, v[i].y, v[i].z}) {
+                memcpy(&u, &f, 4);
+                PutBE32(b, u);
+            }
+            b.push_back(v[i].r), b.push_back(v[i].g), b.push_back(v[i].b), b.push_back(v[i].a);
+            for (f32 f : {v[i].s, v[i].t}) {
+                memcpy(&u, &f, 4);
+                PutBE32(b, u);
+            }
+        }
+    }
+    while (b.size() % 32) {
+        b.push_back(GX_NOP);
+    }
+    return b;
+}
+
+GxScene& TheGxScene() {
+    static GxScene g = [] {
+        GxScene s;
+        const Scene& sc = TheScene();
+        s.opaqueList = DisplayList(sc.opaque);
+        s.blendedList = DisplayList(sc.blended);
+        GXInitTexObj(&s.tex, (void*)sc.texTiled.data(), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        return s;
+    }();
+    return g;
+}
+
+void GxSetUp() {
+    TestPlatform_Start();
+    GXInit(nullptr, 0);
+    plat::GX_SetRasterThreads(Threads());
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    Mtx44 p = {{1, 0, 0, 0},
+               {0, 1 / 0.75f, 0, 0},
+               {0, 0, -kNear / (kFar - kNear), -kFar * kNear / (kFar - kNear)},
+               {0, 0, -1, 0}};
+    GXSetProjection(p, GX_PERSPECTIVE);
+    Mtx id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    GXLoadPosMtxImm(id, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXSetViewport(0, 0, kW, kH, 0, 1);
+    GXSetScissor(0, 0, kW, kH);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXLoadTexObj(&TheGxScene().tex, GX_TEXMAP0);
+    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+    GXSetTexCopySrc(0, 0, kW, kH);
+    GXSetTexCopyDst(kW / 2, kH / 2, GX_TF_RGBA8, GX_TRUE);
+}
+
+void GxFrame() {
+    GxScene& g = TheGxScene();
+    GXCopyTex(nullptr, GX_TRUE); // clear colour and depth
+    auto t0 = std::chrono::steady_clock::now();
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXCallDisplayList(g.opaqueList.data(), (u32)g.opaqueList.size());
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+    GXCallDisplayList(g.blendedList.data(), (u32)g.blendedList.size());
+    auto t1 = std::chrono::steady_clock::now();
+    GXDrawDone();
+    auto t2 = std::chrono::steady_clock::now();
+    if (getenv("QE_BENCH_SPLIT")) {
+        fprintf(stderr, "geometry %.2f ms, raster %.2f ms\n", std::chrono::duration<double>(t1 - t0).count() * 1000,
+                std::chrono::duration<double>(t2 - t1).count() * 1000);
+    }
+}
+
+// ------------------------------------------------------------ llvmpipe
+
+#ifdef QE_BENCH_GL
+struct Gl {
+    bool bOk = false;
+    std::string renderer;
+    EGLDisplay dpy = EGL_NO_DISPLAY;
+    EGLContext ctx = EGL_NO_CONTEXT;
+    GLuint prog = 0, vbo = 0, tex = 0, fbo = 0;
+    GLint locProj = -1;
+    GLsizei opaqueCount = 0, blendedCount = 0;
+};
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    return ok ? s : 0;
+}
+
+Gl& TheGl() {
+    static Gl gl = [] {
+        Gl g;
+        std::string n = std::to_string(Threads());
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+        setenv("LP_NUM_THREADS", n.c_str(), 1);
+        auto getPlatformDisplay = (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
+        if (getPlatformDisplay) {
+            g.dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        }
+        if (g.dpy == EGL_NO_DISPLAY || !eglInitialize(g.dpy, nullptr, nullptr)) {
+            fprintf(stderr, "EGL: no surfaceless display (0x%X)\n", eglGetError());
+            return g;
+        }
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint cfgAttr[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+        EGLConfig cfg;
+        EGLint num = 0;
+        if (!eglChooseConfig(g.dpy, cfgAttr, &cfg, 1, &num) || num < 1) {
+            fprintf(stderr, "EGL: no configuration\n");
+            return g;
+        }
+        const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        g.ctx = eglCreateContext(g.dpy, cfg, EGL_NO_CONTEXT, ctxAttr);
+        if (g.ctx == EGL_NO_CONTEXT || !eglMakeCurrent(g.dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, g.ctx)) {
+            fprintf(stderr, "EGL: no context (0x%X)\n", eglGetError());
+            return g;
+        }
+        g.renderer = (const char*)glGetString(GL_RENDERER);
+        GLuint rb[2];
+        glGenFramebuffers(1, &g.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        glGenRenderbuffers(2, rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, 0x8058 /* GL_RGBA8_OES */, kW, kH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, 0x81A6 /* GL_DEPTH_COMPONENT24_OES */, kW, kH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            fprintf(stderr, "GL: incomplete frame buffer\n");
+            return g;
+        }
+        GLuint vs =
+            Compile(GL_VERTEX_SHADER, "attribute vec3 pos; attribute vec4 clr; attribute vec2 uv; uniform mat4 proj;"
+                                      "varying vec4 vClr; varying vec2 vUv;"
+                                      "void main() { vClr = clr; vUv = uv; gl_Position = proj * vec4(pos, 1.0); }");
+        GLuint fs = Compile(GL_FRAGMENT_SHADER,
+                            "precision mediump float; varying vec4 vClr; varying vec2 vUv; uniform sampler2D tex;"
+                            "void main() { gl_FragColor = texture2D(tex, vUv) * vClr; }");
+        if (!vs || !fs) {
+            fprintf(stderr, "GL: shaders do not compile\n");
+            return g;
+        }
+        g.prog = glCreateProgram();
+        glAttachShader(g.prog, vs);
+        glAttachShader(g.prog, fs);
+        glBindAttribLocation(g.prog, 0, "pos");
+        glBindAttribLocation(g.prog, 1, "clr");
+        glBindAttribLocation(g.prog, 2, "uv");
+        glLinkProgram(g.prog);
+        glUseProgram(g.prog);
+        g.locProj = glGetUniformLocation(g.prog, "proj");
+        const Scene& sc = TheScene();
+        std::vector<Vtx> all = sc.opaque;
+        all.insert(all.end(), sc.blended.begin(), sc.blended.end());
+        g.opaqueCount = (GLsizei)sc.opaque.size();
+        g.blendedCount = (GLsizei)sc.blended.size();
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(all.size() * sizeof(Vtx)), all.data(), GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, x));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), (void*)offsetof(Vtx, r));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, s));
+        for (int a = 0; a < 3; a++) {
+            glEnableVertexAttribArray(a);
+        }
+        glGenTextures(1, &g.tex);
+        glBindTexture(GL_TEXTURE_2D, g.tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, sc.texRGBA.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        // The same projection in the GL depth convention (column-major).
+        const f32 q = -(kFar + kNear) / (kFar - kNear), r = -2 * kFar * kNear / (kFar - kNear);
+        const f32 proj[16] = {1, 0, 0, 0, 0, 1 / 0.75f, 0, 0, 0, 0, q, -1, 0, 0, r, 0};
+        glUniformMatrix4fv(g.locProj, 1, GL_FALSE, proj);
+        glViewport(0, 0, kW, kH);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glClearColor(0, 0, 0, 0);
+        GLenum err = glGetError();
+        if (err != GL_NO_ERROR) {
+            fprintf(stderr, "GL: error 0x%X during set-up\n", err);
+        }
+        g.bOk = err == GL_NO_ERROR;
+        return g;
+    }();
+    return gl;
+}
+
+void GlFrame() {
+    Gl& g = TheGl();
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLES, 0, g.opaqueCount);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, g.opaqueCount, g.blendedCount);
+    glFinish();
+}
+#endif
+
+void BM_GxSoftware(benchmark::State& state) {
+    GxSetUp();
+    GxFrame();
+    for (auto _ : state) {
+        GxFrame();
+    }
+    state.counters["threads"] = Threads();
+    state.counters["triangles"] = (double)(TheScene().opaque.size() + TheScene().blended.size()) / 3;
+}
+BENCHMARK(BM_GxSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef QE_BENCH_GL
+void BM_GxLlvmpipe(benchmark::State& state) {
+    if (!TheGl().bOk) {
+        state.SkipWithError("no llvmpipe through EGL");
+        return;
+    }
+    GlFrame();
+    for (auto _ : state) {
+        GlFrame();
+    }
+    state.SetLabel(TheGl().renderer);
+    state.counters["threads"] = Threads();
+}
+BENCHMARK(BM_GxLlvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both in one run, one after the other (interleaving them lets each
+// renderer's threads get in the other's way): software time / llvmpipe
+// time per frame.
+void BM_GxRatio(benchmark::State& state) {
+    if (!TheGl().bOk) {
+        state.SkipWithError("no llvmpipe through EGL");
+        return;
+    }
+    GxSetUp();
+    // Rounds of 20 frames each; the best round of each renderer counts, so
+    // that other work on the machine disturbs both the same way.
+    constexpr int kRounds = 6, kFrames = 20;
+    double soft = 1e9, gl = 1e9;
+    auto perFrame = [](auto&& frame) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; i++) {
+            frame();
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kFrames;
+    };
+    for (auto _ : state) {
+        GxFrame();
+        GlFrame();
+        for (int r = 0; r < kRounds; r++) {
+            soft = std::min(soft, perFrame(GxFrame));
+            gl = std::min(gl, perFrame(GlFrame));
+        }
+    }
+    double ratio = gl > 0 ? soft / gl : 0;
+    state.counters["gx_ms"] = 1000 * soft;
+    state.counters["llvmpipe_ms"] = 1000 * gl;
+    state.counters["ratio"] = ratio;
+    printf("GX/llvmpipe time ratio with %d threads: %.3f (%.2f ms / %.2f ms, %s)\n", Threads(), ratio, 1000 * soft,
+           1000 * gl, TheGl().renderer.c_str());
+}
+BENCHMARK(BM_GxRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+#endif
+
+} // namespace

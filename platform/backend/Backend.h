@@ -1,0 +1,28 @@
+// Presenting back-ends: the headless frame counter and the SDL window.
+#pragma once
+
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat {
+
+// The displayed part of an external frame buffer (the 512-wide pan window,
+// display height) converted from YCbCr 4:2:2 to RGB.
+bool Present_XfbToRgb(const void* fb, std::vector<u8>* rgb, int* width, int* height);
+
+// The window. Window_Available is false when the build has no SDL2.
+bool Window_Available();
+// Opens the window (4:3 or 16:9 at 480 lines); false without a display.
+bool Window_Open(bool bWide);
+bool Window_IsOpen();
+// Shows an RGB picture stretched over the whole window.
+void Window_Show(const u8* rgb, int width, int height);
+// Reads back what the window shows (RGB, window size).
+bool Window_ReadBack(std::vector<u8>* rgb, int* width, int* height);
+// Handles window events; true once the user asked to close the window
+// (close button or Escape).
+bool Window_PollQuit();
+void Window_Close();
+
+} // namespace plat

@@ -1,0 +1,121 @@
+// The SDL2 window: shows the external frame buffer, stretched to the
+// display width and a 4:3 or 16:9 picture.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/backend/Backend.h"
+
+namespace plat {
+
+namespace {
+
+SDL_Window* gWindow = nullptr;
+SDL_Renderer* gRenderer = nullptr;
+SDL_Texture* gTexture = nullptr;
+int gTexW = 0, gTexH = 0;
+
+void Draw() {
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(gRenderer);
+    if (gTexture) {
+        SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+    }
+}
+
+} // namespace
+
+bool Window_Available() { return true; }
+
+bool Window_IsOpen() { return gWindow != nullptr; }
+
+bool Window_Open(bool bWide) {
+    if (gWindow) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "window: %s; running headless\n", SDL_GetError());
+        return false;
+    }
+    // Nearest scaling keeps the picture's pixels sharp and the read-back
+    // exact.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    int w = bWide ? 854 : 640, h = 480;
+    gWindow = SDL_CreateWindow("QE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    if (gWindow) {
+        gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
+    }
+    if (!gWindow || !gRenderer) {
+        fprintf(stderr, "window: %s; running headless\n", SDL_GetError());
+        Window_Close();
+        return false;
+    }
+    return true;
+}
+
+void Window_Show(const u8* rgb, int width, int height) {
+    if (!gRenderer || width <= 0 || height <= 0) {
+        return;
+    }
+    if (!gTexture || gTexW != width || gTexH != height) {
+        if (gTexture) {
+            SDL_DestroyTexture(gTexture);
+        }
+        gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, width, height);
+        gTexW = width;
+        gTexH = height;
+    }
+    if (gTexture) {
+        SDL_UpdateTexture(gTexture, nullptr, rgb, width * 3);
+    }
+    Draw();
+    SDL_RenderPresent(gRenderer);
+}
+
+bool Window_ReadBack(std::vector<u8>* rgb, int* width, int* height) {
+    if (!gRenderer) {
+        return false;
+    }
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return false;
+    }
+    // The back buffer is undefined after a present: draw the frame again.
+    Draw();
+    rgb->resize((size_t)w * h * 3);
+    bool ok = SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb->data(), w * 3) == 0;
+    SDL_RenderPresent(gRenderer);
+    *width = w;
+    *height = h;
+    return ok;
+}
+
+bool Window_PollQuit() {
+    bool bQuit = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
+            bQuit = true;
+        }
+    }
+    return bQuit;
+}
+
+void Window_Close() {
+    if (gTexture) {
+        SDL_DestroyTexture(gTexture);
+        gTexture = nullptr;
+    }
+    if (gRenderer) {
+        SDL_DestroyRenderer(gRenderer);
+        gRenderer = nullptr;
+    }
+    if (gWindow) {
+        SDL_DestroyWindow(gWindow);
+        gWindow = nullptr;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+} // namespace plat

@@ -1,0 +1,1080 @@
+// Rasteriser and pixel pipeline: triangles are set up on the calling
+// thread, binned into 32 x 32 tiles and drawn tile by tile on worker
+// threads. Each tile draws its triangles in submission order on one
+// thread, so the picture does not depend on the number of threads.
+//
+// Fill rule: pixel centres at (x + 0.5, y + 0.5), 1/16-pixel vertex
+// positions, top-left edges inclusive. Attributes are interpolated
+// perspective-correct; depth linearly in screen space.
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/gx/GXInternal.h"
+
+namespace plat {
+
+namespace {
+
+constexpr int kTile = 32;
+constexpr int kTilesX = (GX_EFB_WIDTH + kTile - 1) / kTile;
+constexpr int kTilesY = (GX_EFB_HEIGHT + kTile - 1) / kTile;
+constexpr int kMaxTris = 16384;
+constexpr int kMaxStates = 1024;
+// With worker threads, every this many triangles go to the workers while
+// the caller sets up the next ones.
+constexpr int kChunk = 1024;
+constexpr int kTiles = kTilesX * kTilesY;
+constexpr int kAttrTex = 8;
+
+struct TexBinding {
+    const GXDecodedTex* tex;
+    u8 wrapS, wrapT, minFilter, magFilter;
+    f32 lodBias, minLod, maxLod;
+};
+
+struct StageProg {
+    u8 colorIn[4], alphaIn[4];
+    GXTevOpState colorOp, alphaOp;
+    s32 konst[4]; // selected constant: r, g, b for colour, [3] for alpha
+    s8 coord;     // texture coordinate or -1
+    s8 map;       // bound texture or -1
+    s8 ras;       // 0, 1: colour channel; -1: zero
+    u8 rasSwap[4], texSwap[4];
+};
+
+struct RasterState {
+    int numStages;
+    u8 regsRead;  // bit per TEV register some stage reads (its start value matters)
+    u32 attrUsed; // bit per interpolated attribute some stage reads
+    bool bKonst[GX_MAX_TEVSTAGE];
+    StageProg stage[GX_MAX_TEVSTAGE];
+    s32 regInit[GX_MAX_TEVREG][4];
+    TexBinding tex[GX_MAX_TEXMAP];
+    bool bZCompare, bZUpdate, bZEarly;
+    GXCompare zFunc;
+    GXCompare alphaComp[2];
+    u8 alphaRef[2];
+    GXAlphaOp alphaOp;
+    bool bAlphaTest;
+    GXBlendMode blendType;
+    GXBlendFactor blendSrc, blendDst;
+    GXLogicOp logicOp;
+    bool bColorUpdate, bAlphaUpdate, bDstAlpha;
+    u8 dstAlpha;
+    GXPixelFmt pixelFmt;
+    GXFogType fogType;
+    f32 fog[4];
+    s32 fogColor[3];
+    int scissor[4]; // x0, y0, x1, y1 (exclusive)
+};
+
+struct Edge {
+    s64 a, b, c; // E(x, y) = a x + b y + c at pixel centres
+    s64 bias;    // 0 for top-left edges, 1 otherwise
+};
+
+struct Tri {
+    Edge e[3];
+    int minX, minY, maxX, maxY; // inclusive
+    double z[3];                // plane: z = z0 x + z1 y + z2, 24-bit units
+    f32 w[3];                   // plane of 1/w
+    f32 attr[32][3];
+    u16 state;
+    u8 nAttr;
+};
+
+// Triangles, their states and the tile bins: one batch is filled while
+// the other may be drawn by the workers.
+struct Batch {
+    Tri* tris = nullptr;
+    int numTris = 0;
+    RasterState* states = nullptr;
+    int numStates = 0;
+    std::vector<u32> bins[kTiles];
+};
+Batch gBatch[2];
+int gFill = 0;
+
+// ---------------------------------------------------------------- threads
+
+class Pool {
+public:
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mbStop = true;
+        }
+        mWake.notify_all();
+        for (auto& t : mThreads) {
+            t.join();
+        }
+    }
+    void SetCount(int n) {
+        if (n <= 0) {
+            const char* env = getenv("QE_GX_THREADS");
+            n = env ? atoi(env) : (int)std::thread::hardware_concurrency();
+        }
+        mCount = n < 1 ? 1 : (n > 64 ? 64 : n);
+    }
+    int Count() const { return mCount; }
+    // Starts job(i) for i < numJobs on the workers and returns; Wait ends it.
+    // Without workers it runs at once.
+    void RunAsync(int numJobs, std::function<void(int)> job) {
+        int helpers = mCount - 1;
+        if (helpers <= 0) {
+            for (int i = 0; i < numJobs; i++) {
+                job(i);
+            }
+            return;
+        }
+        while ((int)mThreads.size() < helpers) {
+            mThreads.emplace_back([this] { Worker(); });
+        }
+        mJob = std::move(job);
+        mNext.store(0);
+        mNumJobs = numJobs;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mActive = helpers;
+            mGeneration++;
+            mWanted = helpers;
+        }
+        mWake.notify_all();
+    }
+    // Waits for the job; with bHelp the caller first takes jobs itself.
+    void Wait(bool bHelp = false) {
+        if (bHelp && mNumJobs > 0 && mCount > 1) {
+            Work();
+        }
+        std::unique_lock<std::mutex> lock(mMutex);
+        mDone.wait(lock, [this] { return mActive == 0; });
+    }
+    // Runs job(tile) for every tile; the calling thread joins in.
+    template <typename F> void Run(int numJobs, F&& job) {
+        int helpers = mCount - 1;
+        if (helpers <= 0 || numJobs <= 1) {
+            for (int i = 0; i < numJobs; i++) {
+                job(i);
+            }
+            return;
+        }
+        while ((int)mThreads.size() < helpers) {
+            mThreads.emplace_back([this] { Worker(); });
+        }
+        mJob = [&job](int i) { job(i); };
+        mNext.store(0);
+        mNumJobs = numJobs;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mActive = helpers;
+            mGeneration++;
+            mWanted = helpers;
+        }
+        mWake.notify_all();
+        Work();
+        std::unique_lock<std::mutex> lock(mMutex);
+        mDone.wait(lock, [this] { return mActive == 0; });
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            int i = mNext.fetch_add(1);
+            if (i >= mNumJobs) {
+                return;
+            }
+            mJob(i);
+        }
+    }
+    void Worker() {
+        u64 seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mMutex);
+                mWake.wait(lock, [&] { return mbStop || (mGeneration != seen && mWanted > 0); });
+                if (mbStop) {
+                    return;
+                }
+                seen = mGeneration;
+                mWanted--;
+            }
+            Work();
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (--mActive == 0) {
+                mDone.notify_one();
+            }
+        }
+    }
+
+    int mCount = 0;
+    std::vector<std::thread> mThreads;
+    std::mutex mMutex;
+    std::condition_variable mWake, mDone;
+    std::atomic<int> mNext{0};
+    int mNumJobs = 0;
+    int mActive = 0;
+    int mWanted = 0;
+    u64 mGeneration = 0;
+    bool mbStop = false;
+    std::function<void(int)> mJob;
+};
+
+Pool& ThePool() {
+    static Pool pool;
+    if (pool.Count() == 0) {
+        pool.SetCount(0);
+    }
+    return pool;
+}
+
+// ---------------------------------------------------------------- state
+
+s32 KonstValue(const GXState& s, GXTevKColorSel sel, int channel) {
+    static const s32 kFrac[8] = {255, 223, 191, 159, 128, 96, 64, 32};
+    if (sel <= GX_TEV_KCSEL_1_8) {
+        return kFrac[sel];
+    }
+    if (sel <= GX_TEV_KCSEL_K3) {
+        const u8* k = &s.kColor[sel - GX_TEV_KCSEL_K0].r;
+        return k[channel];
+    }
+    int n = sel - GX_TEV_KCSEL_K0_R;
+    return (&s.kColor[n & 3].r)[n >> 2];
+}
+
+void BuildState(RasterState& r) {
+    const GXState& s = GX_State();
+    r.numStages = s.numTevStages < 1 ? 1 : (s.numTevStages > 16 ? 16 : s.numTevStages);
+    for (int i = 0; i < r.numStages; i++) {
+        const GXTevStageState& t = s.tev[i];
+        StageProg& p = r.stage[i];
+        memcpy(p.colorIn, t.colorIn, 4);
+        memcpy(p.alphaIn, t.alphaIn, 4);
+        p.colorOp = t.colorOp;
+        p.alphaOp = t.alphaOp;
+        for (int c = 0; c < 3; c++) {
+            p.konst[c] = KonstValue(s, t.kcsel, c);
+        }
+        // Alpha selectors name no colour constant: K0..K3 read their alpha.
+        GXTevKAlphaSel ka = t.kasel;
+        if (ka >= GX_TEV_KCSEL_K0 && ka <= GX_TEV_KCSEL_K3) {
+            ka = (GXTevKAlphaSel)(GX_TEV_KCSEL_K0_A + (ka - GX_TEV_KCSEL_K0));
+        }
+        p.konst[3] = KonstValue(s, ka, 3);
+        p.coord = (t.coord < GX_MAX_TEXCOORD && t.coord < s.numTexGens) ? (s8)t.coord : (s8)-1;
+        p.map = (t.map < GX_MAX_TEXMAP && s.texMap[t.map].bLoaded) ? (s8)t.map : (s8)-1;
+        switch (t.color) {
+        case GX_COLOR0:
+        case GX_ALPHA0:
+        case GX_COLOR0A0: p.ras = 0; break;
+        case GX_COLOR1:
+        case GX_ALPHA1:
+        case GX_COLOR1A1: p.ras = 1; break;
+        default: p.ras = -1; break;
+        }
+        memcpy(p.rasSwap, s.swapTable[t.rasSwap], 4);
+        memcpy(p.texSwap, s.swapTable[t.texSwap], 4);
+    }
+    for (int g = 0; g < GX_MAX_TEVREG; g++) {
+        for (int c = 0; c < 4; c++) {
+            r.regInit[g][c] = s.tevReg[g][c];
+        }
+    }
+    // Registers that are read before every pixel writes them keep their
+    // set value; only those need filling per batch.
+    r.regsRead = 0;
+    for (int i = 0; i < r.numStages; i++) {
+        const StageProg& p = r.stage[i];
+        r.bKonst[i] = false;
+        for (int k = 0; k < 4; k++) {
+            u8 c = p.colorIn[k], a = p.alphaIn[k];
+            if (c <= GX_CC_A2) {
+                r.regsRead |= (u8)(1u << (c / 2));
+            }
+            if (a <= GX_CA_A2) {
+                r.regsRead |= (u8)(1u << a);
+            }
+            r.bKonst[i] |= c == GX_CC_KONST || a == GX_CA_KONST;
+        }
+    }
+    // The output register of a programme whose last stage writes elsewhere.
+    r.regsRead |= 1u << GX_TEVPREV;
+    r.attrUsed = 0;
+    for (int i = 0; i < r.numStages; i++) {
+        const StageProg& p = r.stage[i];
+        if (p.ras >= 0) {
+            r.attrUsed |= 0xFu << (4 * p.ras);
+        }
+        if (p.coord >= 0 && p.map >= 0) {
+            r.attrUsed |= 0x7u << (kAttrTex + 3 * p.coord);
+        }
+    }
+    for (int m = 0; m < GX_MAX_TEXMAP; m++) {
+        TexBinding& b = r.tex[m];
+        b.tex = nullptr;
+        bool bUsed = false;
+        for (int i = 0; i < r.numStages; i++) {
+            bUsed |= r.stage[i].map == m;
+        }
+        if (!bUsed) {
+            continue;
+        }
+        const GXTexObj& o = s.texMap[m].obj;
+        b.tex = GX_DecodeTexture(o);
+        b.wrapS = o.wrapS, b.wrapT = o.wrapT;
+        b.minFilter = o.minFilter, b.magFilter = o.magFilter;
+        b.lodBias = o.lodBias / 256.0f;
+        b.minLod = o.minLod / 256.0f;
+        b.maxLod = o.maxLod / 256.0f;
+    }
+    r.bZCompare = s.zCompare;
+    r.bZUpdate = s.zUpdate;
+    r.bZEarly = s.zCompLoc;
+    r.zFunc = s.zFunc;
+    r.alphaComp[0] = s.alphaComp[0], r.alphaComp[1] = s.alphaComp[1];
+    r.alphaRef[0] = s.alphaRef[0], r.alphaRef[1] = s.alphaRef[1];
+    r.alphaOp = s.alphaOp;
+    r.bAlphaTest = !(s.alphaComp[0] == GX_ALWAYS && s.alphaComp[1] == GX_ALWAYS &&
+                     (s.alphaOp == GX_AOP_AND || s.alphaOp == GX_AOP_OR));
+    r.blendType = s.blendType;
+    r.blendSrc = s.blendSrc, r.blendDst = s.blendDst;
+    r.logicOp = s.logicOp;
+    r.bColorUpdate = s.colorUpdate, r.bAlphaUpdate = s.alphaUpdate;
+    r.bDstAlpha = s.dstAlphaEnable;
+    r.dstAlpha = s.dstAlpha;
+    r.pixelFmt = s.pixelFmt;
+    r.fogType = s.fogType;
+    memcpy(r.fog, s.fog, sizeof(r.fog));
+    r.fogColor[0] = s.fogColor.r, r.fogColor[1] = s.fogColor.g, r.fogColor[2] = s.fogColor.b;
+    int x0 = (int)s.scissor[0], y0 = (int)s.scissor[1];
+    r.scissor[0] = x0 < 0 ? 0 : x0;
+    r.scissor[1] = y0 < 0 ? 0 : y0;
+    r.scissor[2] =
+        (int)(s.scissor[0] + s.scissor[2]) > GX_EFB_WIDTH ? GX_EFB_WIDTH : (int)(s.scissor[0] + s.scissor[2]);
+    r.scissor[3] =
+        (int)(s.scissor[1] + s.scissor[3]) > GX_EFB_HEIGHT ? GX_EFB_HEIGHT : (int)(s.scissor[1] + s.scissor[3]);
+}
+
+// ---------------------------------------------------------------- pixels
+
+inline bool Compare(GXCompare f, s32 a, s32 b) {
+    switch (f) {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < b;
+    case GX_EQUAL: return a == b;
+    case GX_LEQUAL: return a <= b;
+    case GX_GREATER: return a > b;
+    case GX_NEQUAL: return a != b;
+    case GX_GEQUAL: return a >= b;
+    case GX_ALWAYS: return true;
+    }
+    return true;
+}
+
+// A batch of covered pixels of one triangle inside one tile, shaded
+// together so that every stage runs over long arrays.
+constexpr int kBatch = 256;
+struct Span {
+    f32 fx[kBatch], fy[kBatch]; // pixel coordinates
+    u32 at[kBatch];             // EFB index
+    s32 reg[GX_MAX_TEVREG][4][kBatch];
+    s32 ras[2][4][kBatch];
+    s32 tex[4][kBatch];
+    s32 konst[4][kBatch];
+    f32 w[kBatch];
+    f32 u[kBatch], v[kBatch], lod[kBatch];
+    u32 z[kBatch];
+    u8 mask[kBatch];
+};
+
+const s32 kZero[kBatch] = {};
+s32 kOne[kBatch];
+s32 kHalf[kBatch];
+struct ConstInit {
+    ConstInit() {
+        for (int i = 0; i < kBatch; i++) {
+            kOne[i] = 255;
+            kHalf[i] = 128;
+        }
+    }
+} gConstInit;
+
+// floor without a library call (the base instruction set has no rounding
+// instruction).
+inline int FastFloor(f32 v) {
+    int i = (int)v;
+    return i - (v < (f32)i);
+}
+
+inline int WrapCoord(int i, int size, u8 mode) {
+    switch (mode) {
+    case GX_REPEAT: return (size & (size - 1)) == 0 ? (i & (size - 1)) : ((i % size) + size) % size;
+    case GX_MIRROR: {
+        int p = ((i % (2 * size)) + 2 * size) % (2 * size);
+        return p < size ? p : 2 * size - 1 - p;
+    }
+    default: return i < 0 ? 0 : (i >= size ? size - 1 : i);
+    }
+}
+
+inline u32 Bilinear(const u32* img, int w, int h, f32 u, f32 v, u8 ws, u8 wt) {
+    int fu = FastFloor((u * w - 0.5f) * 256.0f);
+    int fv = FastFloor((v * h - 0.5f) * 256.0f);
+    int x0 = fu >> 8, y0 = fv >> 8;
+    u32 ax = (u32)(fu & 255), ay = (u32)(fv & 255);
+    int xa = WrapCoord(x0, w, ws), xb = WrapCoord(x0 + 1, w, ws);
+    int ya = WrapCoord(y0, h, wt), yb = WrapCoord(y0 + 1, h, wt);
+    u32 t00 = img[ya * w + xa], t10 = img[ya * w + xb], t01 = img[yb * w + xa], t11 = img[yb * w + xb];
+    u32 out = 0;
+    for (int c = 0; c < 32; c += 8) {
+        u32 a = (t00 >> c) & 255, b = (t10 >> c) & 255, d = (t01 >> c) & 255, e = (t11 >> c) & 255;
+        u32 top = a * (256 - ax) + b * ax;
+        u32 bot = d * (256 - ax) + e * ax;
+        u32 val = (top * (256 - ay) + bot * ay + 32768) >> 16;
+        out |= val << c;
+    }
+    return out;
+}
+
+inline u32 Nearest(const u32* img, int w, int h, f32 u, f32 v, u8 ws, u8 wt) {
+    int x = WrapCoord(FastFloor(u * w), w, ws);
+    int y = WrapCoord(FastFloor(v * h), h, wt);
+    return img[y * w + x];
+}
+
+u32 SampleLevel(const GXDecodedTex& t, int level, bool bLinear, f32 u, f32 v, u8 ws, u8 wt) {
+    const u32* img = t.level[level];
+    return bLinear ? Bilinear(img, t.w[level], t.h[level], u, v, ws, wt)
+                   : Nearest(img, t.w[level], t.h[level], u, v, ws, wt);
+}
+
+u32 Sample(const TexBinding& b, f32 u, f32 v, f32 lod) {
+    const GXDecodedTex& t = *b.tex;
+    if (lod <= 0.0f) {
+        return SampleLevel(t, 0, b.magFilter != GX_NEAR, u, v, b.wrapS, b.wrapT);
+    }
+    u8 f = b.minFilter;
+    bool bLinear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
+    if (f == GX_NEAR || f == GX_LINEAR || t.numLevels <= 1) {
+        return SampleLevel(t, 0, bLinear, u, v, b.wrapS, b.wrapT);
+    }
+    f32 maxL = (f32)(t.numLevels - 1);
+    if (lod > maxL) {
+        lod = maxL;
+    }
+    if (f == GX_NEAR_MIP_NEAR || f == GX_LIN_MIP_NEAR) {
+        return SampleLevel(t, (int)(lod + 0.5f), bLinear, u, v, b.wrapS, b.wrapT);
+    }
+    int l0 = (int)lod;
+    int l1 = l0 + 1 < t.numLevels ? l0 + 1 : l0;
+    u32 frac = (u32)((lod - (f32)l0) * 256.0f);
+    u32 a = SampleLevel(t, l0, bLinear, u, v, b.wrapS, b.wrapT);
+    u32 c = SampleLevel(t, l1, bLinear, u, v, b.wrapS, b.wrapT);
+    u32 out = 0;
+    for (int k = 0; k < 32; k += 8) {
+        u32 x = (a >> k) & 255, y = (c >> k) & 255;
+        out |= ((x * (256 - frac) + y * frac + 128) >> 8) << k;
+    }
+    return out;
+}
+
+// One level for the whole batch (no level of detail): the common case.
+void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* out) {
+    const GXDecodedTex& t = *b.tex;
+    const u32* img = t.level[0];
+    int w = t.w[0], h = t.h[0];
+    bool bPow2 = b.wrapS == GX_REPEAT && b.wrapT == GX_REPEAT && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    if (b.magFilter == GX_NEAR) {
+        for (int i = 0; i < n; i++) {
+            out[i] = Nearest(img, w, h, u[i], v[i], b.wrapS, b.wrapT);
+        }
+        return;
+    }
+    if (!bPow2) {
+        for (int i = 0; i < n; i++) {
+            out[i] = Bilinear(img, w, h, u[i], v[i], b.wrapS, b.wrapT);
+        }
+        return;
+    }
+    const int mw = w - 1, mh = h - 1;
+    const f32 fw = (f32)w * 256.0f, fh = (f32)h * 256.0f;
+    for (int i = 0; i < n; i++) {
+        int fu = FastFloor(u[i] * fw - 128.0f);
+        int fv = FastFloor(v[i] * fh - 128.0f);
+        int x0 = fu >> 8, y0 = fv >> 8;
+        u32 ax = (u32)(fu & 255), ay = (u32)(fv & 255);
+        int xa = x0 & mw, xb = (x0 + 1) & mw, ya = (y0 & mh) * w, yb = ((y0 + 1) & mh) * w;
+        u32 t00 = img[ya + xa], t10 = img[ya + xb], t01 = img[yb + xa], t11 = img[yb + xb];
+        // Two channels at a time in 16-bit lanes.
+        u32 r = 0;
+        for (int c = 0; c < 2; c++) {
+            u64 m = 0x00FF00FFull;
+            u64 a = (t00 >> (8 * c)) & m, bb = (t10 >> (8 * c)) & m, d = (t01 >> (8 * c)) & m, e = (t11 >> (8 * c)) & m;
+            u64 top = a * (256 - ax) + bb * ax; // 16.8 per lane
+            u64 bot = d * (256 - ax) + e * ax;
+            u64 lo = ((top & 0xFFFF) * (256 - ay) + (bot & 0xFFFF) * ay + 32768) >> 16;
+            u64 hi = (((top >> 16) & 0xFFFF) * (256 - ay) + ((bot >> 16) & 0xFFFF) * ay + 32768) >> 16;
+            r |= (u32)((lo & 255) | ((hi & 255) << 16)) << (8 * c);
+        }
+        out[i] = r;
+    }
+}
+
+// d +- lerp(a, b, c), with bias and scale, in 1/256 steps; c = 255 is 1.
+void TevArith(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, int n, const GXTevOpState& op) {
+    s32 sign = op.op == GX_TEV_SUB ? -1 : 1;
+    s32 bias = op.bias == GX_TB_ADDHALF ? 128 : (op.bias == GX_TB_SUBHALF ? -128 : 0);
+    int shift = op.scale == GX_CS_SCALE_2 ? 1 : (op.scale == GX_CS_SCALE_4 ? 2 : 0);
+    bool bDiv = op.scale == GX_CS_DIVIDE_2;
+    s32 lo = op.clamp ? 0 : -1024, hi = op.clamp ? 255 : 1023;
+    for (int i = 0; i < n; i++) {
+        s32 ai = a[i] & 255, bi = b[i] & 255, ci = c[i] & 255;
+        ci += ci == 255; // 255 is 1.0, 128 exactly one half
+        s32 lerp = ai * (256 - ci) + bi * ci;
+        s32 v = d[i] * 256 + sign * lerp + bias * 256;
+        v = bDiv ? (v + 256) >> 9 : ((v << shift) + 128) >> 8;
+        out[i] = v < lo ? lo : (v > hi ? hi : v);
+    }
+}
+
+// d + (a OP b ? c : 0) with a, b packed by the caller.
+void TevCompare(const s32* ka, const s32* kb, bool bEqual, const s32* c, const s32* d, s32* out, int n, bool bClamp) {
+    s32 lo = bClamp ? 0 : -1024, hi = bClamp ? 255 : 1023;
+    for (int i = 0; i < n; i++) {
+        bool t = bEqual ? ka[i] == kb[i] : ka[i] > kb[i];
+        s32 v = d[i] + (t ? (c[i] & 255) : 0);
+        out[i] = v < lo ? lo : (v > hi ? hi : v);
+    }
+}
+
+inline u8 Reduce(s32 v, int bits) {
+    u32 q = (u32)v >> (8 - bits);
+    return (u8)((q << (8 - bits)) | (q >> (2 * bits - 8)));
+}
+
+void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
+    Efb& efb = GX_Efb();
+    u8* mask = sp.mask;
+    // Depth, and the early test.
+    for (int i = 0; i < n; i++) {
+        double zv = t.z[0] * sp.fx[i] + t.z[1] * sp.fy[i] + t.z[2];
+        s32 zi = (s32)(zv + 0.5);
+        sp.z[i] = (u32)(zi < 0 ? 0 : (zi > 0xFFFFFF ? 0xFFFFFF : zi));
+    }
+    u32* zbuf = efb.z;
+    bool bAny = false;
+    if (r.bZCompare && r.bZEarly) {
+        for (int i = 0; i < n; i++) {
+            if (mask[i] && !Compare(r.zFunc, (s32)sp.z[i], (s32)zbuf[sp.at[i]])) {
+                mask[i] = 0;
+            }
+        }
+        if (r.bZUpdate) {
+            for (int i = 0; i < n; i++) {
+                if (mask[i]) {
+                    zbuf[sp.at[i]] = sp.z[i];
+                }
+            }
+        }
+    }
+    for (int i = 0; i < n; i++) {
+        bAny |= mask[i] != 0;
+    }
+    if (!bAny) {
+        return;
+    }
+    for (int i = 0; i < n; i++) {
+        f32 iw = t.w[0] * sp.fx[i] + t.w[1] * sp.fy[i] + t.w[2];
+        sp.w[i] = iw != 0.0f ? 1.0f / iw : 0.0f;
+    }
+    // Rasterised colours of the channels the stages read.
+    bool bRas[2] = {false, false};
+    for (int s = 0; s < r.numStages; s++) {
+        if (r.stage[s].ras >= 0) {
+            bRas[r.stage[s].ras] = true;
+        }
+    }
+    for (int c = 0; c < 2; c++) {
+        if (!bRas[c]) {
+            continue;
+        }
+        for (int k = 0; k < 4; k++) {
+            const f32* pl = t.attr[c * 4 + k];
+            s32* out = sp.ras[c][k];
+            for (int i = 0; i < n; i++) {
+                f32 v = (pl[0] * sp.fx[i] + pl[1] * sp.fy[i] + pl[2]) * sp.w[i];
+                s32 vi = (s32)(v + 0.5f);
+                out[i] = vi < 0 ? 0 : (vi > 255 ? 255 : vi);
+            }
+        }
+    }
+    for (int g = 0; g < GX_MAX_TEVREG; g++) {
+        if (!(r.regsRead & (1u << g))) {
+            continue;
+        }
+        for (int c = 0; c < 4; c++) {
+            s32 v = r.regInit[g][c];
+            for (int i = 0; i < n; i++) {
+                sp.reg[g][c][i] = v;
+            }
+        }
+    }
+    int lastColour = GX_TEVPREV, lastAlpha = GX_TEVPREV;
+    for (int s = 0; s < r.numStages; s++) {
+        const StageProg& p = r.stage[s];
+        // Texture.
+        bool bTex = p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex;
+        if (bTex) {
+            const TexBinding& b = r.tex[p.map];
+            const f32* ps = t.attr[kAttrTex + p.coord * 3];
+            const f32* pt = t.attr[kAttrTex + p.coord * 3 + 1];
+            const f32* pq = t.attr[kAttrTex + p.coord * 3 + 2];
+            bool bLod = b.minFilter != b.magFilter || b.tex->numLevels > 1;
+            f32 tw = (f32)b.tex->w[0], th = (f32)b.tex->h[0];
+            // Affine coordinates (q = 1 at every vertex) divide by w, known.
+            bool bQisW = pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2];
+            for (int i = 0; i < n; i++) {
+                f32 fx = sp.fx[i], fy = sp.fy[i];
+                f32 S = ps[0] * fx + ps[1] * fy + ps[2];
+                f32 T = pt[0] * fx + pt[1] * fy + pt[2];
+                f32 Q = pq[0] * fx + pq[1] * fy + pq[2];
+                f32 iq = bQisW ? sp.w[i] : (Q != 0.0f ? 1.0f / Q : 0.0f);
+                sp.u[i] = S * iq;
+                sp.v[i] = T * iq;
+                if (bLod) {
+                    f32 iq2 = iq * iq;
+                    f32 dudx = (ps[0] * Q - S * pq[0]) * iq2 * tw, dvdx = (pt[0] * Q - T * pq[0]) * iq2 * th;
+                    f32 dudy = (ps[1] * Q - S * pq[1]) * iq2 * tw, dvdy = (pt[1] * Q - T * pq[1]) * iq2 * th;
+                    f32 rx = dudx * dudx + dvdx * dvdx, ry = dudy * dudy + dvdy * dvdy;
+                    f32 rho2 = rx > ry ? rx : ry;
+                    f32 lod = 0.5f * log2f(rho2 > 1e-20f ? rho2 : 1e-20f) + b.lodBias;
+                    lod = lod < b.minLod ? b.minLod : lod;
+                    sp.lod[i] = lod > b.maxLod ? b.maxLod : lod;
+                } else {
+                    sp.lod[i] = 0.0f;
+                }
+            }
+            u32* texels = (u32*)sp.lod; // the level of detail is read before it is overwritten
+            if (!bLod) {
+                SampleBatch(b, sp.u, sp.v, n, texels);
+            } else {
+                for (int i = 0; i < n; i++) {
+                    texels[i] = mask[i] ? Sample(b, sp.u[i], sp.v[i], sp.lod[i]) : 0;
+                }
+            }
+            for (int i = 0; i < n; i++) {
+                u32 texel = texels[i];
+                sp.tex[0][i] = (s32)(texel & 255);
+                sp.tex[1][i] = (s32)((texel >> 8) & 255);
+                sp.tex[2][i] = (s32)((texel >> 16) & 255);
+                sp.tex[3][i] = (s32)(texel >> 24);
+            }
+        }
+        const s32* texCh[4];
+        const s32* rasCh[4];
+        for (int k = 0; k < 4; k++) {
+            texCh[k] = bTex ? sp.tex[p.texSwap[k]] : kZero;
+            rasCh[k] = p.ras >= 0 ? sp.ras[(int)p.ras][p.rasSwap[k]] : kZero;
+            if (r.bKonst[s]) {
+                s32 kv = p.konst[k];
+                for (int i = 0; i < n; i++) {
+                    sp.konst[k][i] = kv;
+                }
+            }
+        }
+        auto colourArg = [&](u8 arg, int k) -> const s32* {
+            switch (arg) {
+            case GX_CC_CPREV: return sp.reg[GX_TEVPREV][k];
+            case GX_CC_APREV: return sp.reg[GX_TEVPREV][3];
+            case GX_CC_C0: return sp.reg[GX_TEVREG0][k];
+            case GX_CC_A0: return sp.reg[GX_TEVREG0][3];
+            case GX_CC_C1: return sp.reg[GX_TEVREG1][k];
+            case GX_CC_A1: return sp.reg[GX_TEVREG1][3];
+            case GX_CC_C2: return sp.reg[GX_TEVREG2][k];
+            case GX_CC_A2: return sp.reg[GX_TEVREG2][3];
+            case GX_CC_TEXC: return texCh[k];
+            case GX_CC_TEXA: return texCh[3];
+            case GX_CC_RASC: return rasCh[k];
+            case GX_CC_RASA: return rasCh[3];
+            case GX_CC_ONE: return kOne;
+            case GX_CC_HALF: return kHalf;
+            case GX_CC_KONST: return sp.konst[k];
+            default: return kZero;
+            }
+        };
+        auto alphaArg = [&](u8 arg) -> const s32* {
+            switch (arg) {
+            case GX_CA_APREV: return sp.reg[GX_TEVPREV][3];
+            case GX_CA_A0: return sp.reg[GX_TEVREG0][3];
+            case GX_CA_A1: return sp.reg[GX_TEVREG1][3];
+            case GX_CA_A2: return sp.reg[GX_TEVREG2][3];
+            case GX_CA_TEXA: return texCh[3];
+            case GX_CA_RASA: return rasCh[3];
+            case GX_CA_KONST: return sp.konst[3];
+            default: return kZero;
+            }
+        };
+        // Both halves read the inputs before either writes its register.
+        s32 outC[3][kBatch], outA[kBatch];
+        const GXTevOpState& co = p.colorOp;
+        const GXTevOpState& ao = p.alphaOp;
+        if (co.op <= GX_TEV_SUB) {
+            for (int k = 0; k < 3; k++) {
+                TevArith(colourArg(p.colorIn[0], k), colourArg(p.colorIn[1], k), colourArg(p.colorIn[2], k),
+                         colourArg(p.colorIn[3], k), outC[k], n, co);
+            }
+        } else {
+            bool bEq = (co.op - GX_TEV_COMP_R8_GT) & 1;
+            int kind = (co.op - GX_TEV_COMP_R8_GT) >> 1; // 0 R8, 1 GR16, 2 BGR24, 3 RGB8
+            for (int k = 0; k < 3; k++) {
+                if (kind == 3) {
+                    TevCompare(colourArg(p.colorIn[0], k), colourArg(p.colorIn[1], k), bEq, colourArg(p.colorIn[2], k),
+                               colourArg(p.colorIn[3], k), outC[k], n, co.clamp);
+                    continue;
+                }
+                s32 ka[kBatch], kb[kBatch];
+                for (int i = 0; i < n; i++) {
+                    s32 va = 0, vb = 0;
+                    for (int j = kind; j >= 0; j--) {
+                        va = (va << 8) | (colourArg(p.colorIn[0], j)[i] & 255);
+                        vb = (vb << 8) | (colourArg(p.colorIn[1], j)[i] & 255);
+                    }
+                    ka[i] = va, kb[i] = vb;
+                }
+                TevCompare(ka, kb, bEq, colourArg(p.colorIn[2], k), colourArg(p.colorIn[3], k), outC[k], n, co.clamp);
+            }
+        }
+        if (ao.op <= GX_TEV_SUB) {
+            TevArith(alphaArg(p.alphaIn[0]), alphaArg(p.alphaIn[1]), alphaArg(p.alphaIn[2]), alphaArg(p.alphaIn[3]),
+                     outA, n, ao);
+        } else {
+            bool bEq = (ao.op - GX_TEV_COMP_R8_GT) & 1;
+            int kind = (ao.op - GX_TEV_COMP_R8_GT) >> 1;
+            if (kind == 3) {
+                TevCompare(alphaArg(p.alphaIn[0]), alphaArg(p.alphaIn[1]), bEq, alphaArg(p.alphaIn[2]),
+                           alphaArg(p.alphaIn[3]), outA, n, ao.clamp);
+            } else {
+                // The wider compares read the colour inputs.
+                s32 ka[kBatch], kb[kBatch];
+                for (int i = 0; i < n; i++) {
+                    s32 va = 0, vb = 0;
+                    for (int j = kind; j >= 0; j--) {
+                        va = (va << 8) | (colourArg(p.colorIn[0], j)[i] & 255);
+                        vb = (vb << 8) | (colourArg(p.colorIn[1], j)[i] & 255);
+                    }
+                    ka[i] = va, kb[i] = vb;
+                }
+                TevCompare(ka, kb, bEq, alphaArg(p.alphaIn[2]), alphaArg(p.alphaIn[3]), outA, n, ao.clamp);
+            }
+        }
+        for (int k = 0; k < 3; k++) {
+            memcpy(sp.reg[co.out][k], outC[k], sizeof(s32) * n);
+        }
+        memcpy(sp.reg[ao.out][3], outA, sizeof(s32) * n);
+        lastColour = co.out;
+        lastAlpha = ao.out;
+    }
+    s32* outR = sp.reg[lastColour][0];
+    s32* outG = sp.reg[lastColour][1];
+    s32* outB = sp.reg[lastColour][2];
+    s32* outAl = sp.reg[lastAlpha][3];
+    for (int i = 0; i < n; i++) {
+        outR[i] = outR[i] < 0 ? 0 : (outR[i] > 255 ? 255 : outR[i]);
+        outG[i] = outG[i] < 0 ? 0 : (outG[i] > 255 ? 255 : outG[i]);
+        outB[i] = outB[i] < 0 ? 0 : (outB[i] > 255 ? 255 : outB[i]);
+        outAl[i] = outAl[i] < 0 ? 0 : (outAl[i] > 255 ? 255 : outAl[i]);
+    }
+    if (r.bAlphaTest) {
+        for (int i = 0; i < n; i++) {
+            bool a0 = Compare(r.alphaComp[0], outAl[i], r.alphaRef[0]);
+            bool a1 = Compare(r.alphaComp[1], outAl[i], r.alphaRef[1]);
+            bool pass;
+            switch (r.alphaOp) {
+            case GX_AOP_AND: pass = a0 && a1; break;
+            case GX_AOP_OR: pass = a0 || a1; break;
+            case GX_AOP_XOR: pass = a0 != a1; break;
+            default: pass = a0 == a1; break;
+            }
+            if (!pass) {
+                mask[i] = 0;
+            }
+        }
+    }
+    if (r.bZCompare && !r.bZEarly) {
+        for (int i = 0; i < n; i++) {
+            if (mask[i] && !Compare(r.zFunc, (s32)sp.z[i], (s32)zbuf[sp.at[i]])) {
+                mask[i] = 0;
+            }
+        }
+        if (r.bZUpdate) {
+            for (int i = 0; i < n; i++) {
+                if (mask[i]) {
+                    zbuf[sp.at[i]] = sp.z[i];
+                }
+            }
+        }
+    }
+    if (r.fogType != GX_FOG_NONE) {
+        f32 start = r.fog[0], end = r.fog[1], nz = r.fog[2], fz = r.fog[3];
+        f32 range = end - start;
+        bool bPersp = r.fogType == GX_FOG_PERSP_LIN;
+        for (int i = 0; i < n; i++) {
+            f32 z = (f32)sp.z[i] * (1.0f / 16777215.0f);
+            f32 ze = bPersp ? nz * fz / (fz - z * (fz - nz)) : nz + z * (fz - nz);
+            f32 f = range != 0.0f ? (ze - start) / range : 1.0f;
+            f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+            s32 fi = (s32)(f * 256.0f + 0.5f);
+            outR[i] = (outR[i] * (256 - fi) + r.fogColor[0] * fi + 128) >> 8;
+            outG[i] = (outG[i] * (256 - fi) + r.fogColor[1] * fi + 128) >> 8;
+            outB[i] = (outB[i] * (256 - fi) + r.fogColor[2] * fi + 128) >> 8;
+        }
+    }
+    for (int i = 0; i < n; i++) {
+        if (!mask[i]) {
+            continue;
+        }
+        u8* px = &efb.rgba[sp.at[i] * 4];
+        u8 src[4] = {(u8)outR[i], (u8)outG[i], (u8)outB[i], (u8)outAl[i]};
+        u8 out[4] = {px[0], px[1], px[2], px[3]};
+        if (r.blendType == GX_BM_NONE) {
+            memcpy(out, src, 4);
+        } else {
+            GX_BlendPixel(r.blendType, r.blendSrc, r.blendDst, r.logicOp, src, out);
+        }
+        if (r.bDstAlpha) {
+            out[3] = r.dstAlpha;
+        }
+        switch (r.pixelFmt) {
+        case GX_PF_RGBA6_Z24:
+            out[0] = Reduce(out[0], 6), out[1] = Reduce(out[1], 6), out[2] = Reduce(out[2], 6);
+            out[3] = Reduce(out[3], 6);
+            break;
+        case GX_PF_RGB565_Z16:
+            out[0] = Reduce(out[0], 5), out[1] = Reduce(out[1], 6), out[2] = Reduce(out[2], 5), out[3] = 255;
+            break;
+        case GX_PF_RGB8_Z24: out[3] = 255; break;
+        }
+        if (r.bColorUpdate) {
+            px[0] = out[0], px[1] = out[1], px[2] = out[2];
+        }
+        if (r.bAlphaUpdate) {
+            px[3] = out[3];
+        }
+    }
+}
+
+void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& sp) {
+    const RasterState& r = states[t.state];
+    int x0 = tx * kTile, y0 = ty * kTile;
+    int xa = t.minX > x0 ? t.minX : x0;
+    int xb = t.maxX < x0 + kTile - 1 ? t.maxX : x0 + kTile - 1;
+    int ya = t.minY > y0 ? t.minY : y0;
+    int yb = t.maxY < y0 + kTile - 1 ? t.maxY : y0 + kTile - 1;
+    if (xa > xb || ya > yb) {
+        return;
+    }
+    int w = xb - xa + 1;
+    int n = 0;
+    for (int y = ya; y <= yb; y++) {
+        if (n + w > kBatch) {
+            ShadeSpan(t, r, sp, n);
+            n = 0;
+        }
+        // The covered run of this row, edge by edge: e + a i >= 0.
+        int lo = 0, hi = w - 1;
+        for (int k = 0; k < 3 && lo <= hi; k++) {
+            const Edge& e = t.e[k];
+            s64 v = e.a * xa + e.b * y + e.c - e.bias;
+            if (e.a == 0) {
+                if (v < 0) {
+                    hi = -1;
+                }
+            } else if (e.a > 0) {
+                if (v < 0) {
+                    s64 first = (-v + e.a - 1) / e.a;
+                    lo = first > lo ? (int)(first < w ? first : w) : lo;
+                }
+            } else if (v < 0) {
+                hi = -1;
+            } else {
+                s64 last = v / -e.a;
+                hi = last < hi ? (int)last : hi;
+            }
+        }
+        u32 row = (u32)(y * GX_EFB_WIDTH + xa);
+        f32 fy = (f32)y;
+        for (int i = lo; i <= hi; i++) {
+            sp.fx[n] = (f32)(xa + i);
+            sp.fy[n] = fy;
+            sp.at[n] = row + (u32)i;
+            sp.mask[n] = 1;
+            n++;
+        }
+    }
+    if (n > 0) {
+        ShadeSpan(t, r, sp, n);
+    }
+}
+
+void DrawTile(Batch& b, int tile) {
+    std::vector<u32>& bin = b.bins[tile];
+    if (bin.empty()) {
+        return;
+    }
+    static thread_local Span sp;
+    int tx = tile % kTilesX, ty = tile / kTilesX;
+    for (u32 idx : bin) {
+        DrawTileTri(b.tris[idx], b.states, tx, ty, sp);
+    }
+    bin.clear();
+}
+
+// Hands the filled batch to the workers and starts filling the other.
+void Kick() {
+    Pool& pool = ThePool();
+    pool.Wait();
+    Batch* b = &gBatch[gFill];
+    pool.RunAsync(kTiles, [b](int tile) { DrawTile(*b, tile); });
+    gFill ^= 1;
+    gBatch[gFill].numTris = 0;
+    gBatch[gFill].numStates = 0;
+    GX_State().bRasterDirty = true;
+}
+
+inline s64 Snap(f32 v) { return (s64)llrintf(v * 16.0f); }
+
+} // namespace
+
+void GX_SetRasterThreads(int count) {
+    GX_RasterFlush();
+    ThePool().SetCount(count);
+}
+
+int GX_GetRasterThreads() { return ThePool().Count(); }
+
+void GX_RasterFlush() {
+    ThePool().Wait(true);
+    Batch& b = gBatch[gFill];
+    if (b.numTris > 0) {
+        ThePool().Run(kTiles, [&b](int tile) { DrawTile(b, tile); });
+    }
+    b.numTris = 0;
+    b.numStates = 0;
+    GX_State().bRasterDirty = true;
+}
+
+void GX_RasterTriangle(const GXScreenVtx& va, const GXScreenVtx& vb, const GXScreenVtx& vc) {
+    if (!gBatch[0].tris) {
+        for (Batch& b : gBatch) {
+            b.tris = new Tri[kMaxTris];
+            b.states = new RasterState[kMaxStates];
+            for (auto& bin : b.bins) {
+                bin.reserve(1024);
+            }
+        }
+    }
+    GXState& s = GX_State();
+    {
+        Batch& b = gBatch[gFill];
+        bool bFull = b.numTris >= kMaxTris || (s.bRasterDirty && b.numStates >= kMaxStates);
+        if (bFull || (b.numTris >= kChunk && ThePool().Count() > 1)) {
+            Kick();
+        }
+    }
+    Batch& B = gBatch[gFill];
+    if (s.bRasterDirty || B.numStates == 0) {
+        BuildState(B.states[B.numStates++]);
+        s.bRasterDirty = false;
+    }
+    const RasterState& r = B.states[B.numStates - 1];
+    const GXScreenVtx* v[3] = {&va, &vb, &vc};
+    s64 X[3], Y[3];
+    for (int i = 0; i < 3; i++) {
+        X[i] = Snap(v[i]->x);
+        Y[i] = Snap(v[i]->y);
+    }
+    // Make the inside positive: area in y-down pixels.
+    s64 area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) {
+        return;
+    }
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        area = -area;
+    }
+    s64 minX = X[0] < X[1] ? (X[0] < X[2] ? X[0] : X[2]) : (X[1] < X[2] ? X[1] : X[2]);
+    s64 maxX = X[0] > X[1] ? (X[0] > X[2] ? X[0] : X[2]) : (X[1] > X[2] ? X[1] : X[2]);
+    s64 minY = Y[0] < Y[1] ? (Y[0] < Y[2] ? Y[0] : Y[2]) : (Y[1] < Y[2] ? Y[1] : Y[2]);
+    s64 maxY = Y[0] > Y[1] ? (Y[0] > Y[2] ? Y[0] : Y[2]) : (Y[1] > Y[2] ? Y[1] : Y[2]);
+    // Pixels whose centres may be inside.
+    int px0 = (int)((minX - 8 + 15) >> 4), px1 = (int)((maxX - 8) >> 4);
+    int py0 = (int)((minY - 8 + 15) >> 4), py1 = (int)((maxY - 8) >> 4);
+    px0 = px0 < r.scissor[0] ? r.scissor[0] : px0;
+    py0 = py0 < r.scissor[1] ? r.scissor[1] : py0;
+    px1 = px1 > r.scissor[2] - 1 ? r.scissor[2] - 1 : px1;
+    py1 = py1 > r.scissor[3] - 1 ? r.scissor[3] - 1 : py1;
+    if (px0 > px1 || py0 > py1) {
+        return;
+    }
+    Tri& t = B.tris[B.numTris];
+    t.minX = px0, t.maxX = px1, t.minY = py0, t.maxY = py1;
+    t.state = (u16)(B.numStates - 1);
+    for (int i = 0; i < 3; i++) {
+        int j = (i + 1) % 3;
+        // E = (Xj - Xi)(py - Yi) - (Yj - Yi)(px - Xi), px = 16 x + 8.
+        s64 dx = X[j] - X[i], dy = Y[j] - Y[i];
+        Edge& e = t.e[i];
+        e.a = -dy * 16;
+        e.b = dx * 16;
+        e.c = dx * (8 - Y[i]) - dy * (8 - X[i]);
+        // With the inside positive, a top edge runs to the right and a left
+        // edge runs up the screen.
+        bool bTop = dy == 0 && dx > 0;
+        bool bLeft = dy < 0;
+        e.bias = (bTop || bLeft) ? 0 : 1;
+    }
+    // Attribute planes over pixel coordinates (centre offset folded in).
+    f32 fx[3], fyv[3];
+    for (int i = 0; i < 3; i++) {
+        fx[i] = (f32)X[i] / 16.0f - 0.5f;
+        fyv[i] = (f32)Y[i] / 16.0f - 0.5f;
+    }
+    double invDet = 256.0 / (double)area;
+    double x10 = fx[1] - fx[0], x20 = fx[2] - fx[0], y10 = fyv[1] - fyv[0], y20 = fyv[2] - fyv[0];
+    {
+        double z0 = v[0]->z * 16777215.0, z1 = v[1]->z * 16777215.0, z2 = v[2]->z * 16777215.0;
+        double a = ((z1 - z0) * y20 - (z2 - z0) * y10) * invDet;
+        double b = ((z2 - z0) * x10 - (z1 - z0) * x20) * invDet;
+        t.z[0] = a, t.z[1] = b, t.z[2] = z0 - a * fx[0] - b * fyv[0];
+    }
+    auto plane = [&](f32 a0, f32 a1, f32 a2, f32* out) {
+        double a = ((a1 - a0) * y20 - (a2 - a0) * y10) * invDet;
+        double b = ((a2 - a0) * x10 - (a1 - a0) * x20) * invDet;
+        out[0] = (f32)a, out[1] = (f32)b, out[2] = (f32)(a0 - a * fx[0] - b * fyv[0]);
+    };
+    plane(v[0]->invW, v[1]->invW, v[2]->invW, t.w);
+    int nAttr = kAttrTex + 3 * (s.numTexGens < 8 ? s.numTexGens : 8);
+    t.nAttr = (u8)nAttr;
+    for (int k = 0; k < nAttr; k++) {
+        if (r.attrUsed & (1u << k)) {
+            plane(v[0]->attr[k], v[1]->attr[k], v[2]->attr[k], t.attr[k]);
+        }
+    }
+    int idx = B.numTris++;
+    for (int ty = py0 / kTile; ty <= py1 / kTile; ty++) {
+        for (int tx = px0 / kTile; tx <= px1 / kTile; tx++) {
+            B.bins[ty * kTilesX + tx].push_back((u32)idx);
+        }
+    }
+}
+
+} // namespace plat

@@ -1,0 +1,531 @@
+// Textures: texture objects, the tiled big-endian texel layouts, a decode
+// cache (dropped on GXInvalidateTexAll, as the console's texture cache
+// must be after the CPU writes texels), texture memory with preloading,
+// and EFB copies into textures.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/gx/GXInternal.h"
+
+namespace plat {
+
+namespace {
+
+struct TileShape {
+    int w, h, bytes; // texels per tile and bytes per tile
+};
+
+bool Shape(u32 fmt, TileShape* out) {
+    switch (fmt) {
+    case GX_TF_I4: *out = {8, 8, 32}; return true;
+    case GX_TF_I8: *out = {8, 4, 32}; return true;
+    case GX_TF_IA4: *out = {8, 4, 32}; return true;
+    case GX_TF_IA8:
+    case GX_TF_RGB565:
+    case GX_TF_RGB5A3: *out = {4, 4, 32}; return true;
+    case GX_TF_RGBA8: *out = {4, 4, 64}; return true;
+    case GX_TF_CMPR: *out = {8, 8, 32}; return true;
+    default: return false;
+    }
+}
+
+u32 LevelSize(u32 w, u32 h, const TileShape& t) { return ((w + t.w - 1) / t.w) * ((h + t.h - 1) / t.h) * t.bytes; }
+
+int FullChain(int w, int h) {
+    int n = 1;
+    while (w > 1 || h > 1) {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        n++;
+    }
+    return n;
+}
+
+inline u16 BE16(const u8* p) { return (u16)((p[0] << 8) | p[1]); }
+inline u32 Rgba(u32 r, u32 g, u32 b, u32 a) { return r | (g << 8) | (b << 16) | (a << 24); }
+inline u32 X5(u32 v) { return (v << 3) | (v >> 2); }
+inline u32 X6(u32 v) { return (v << 2) | (v >> 4); }
+inline u32 X4(u32 v) { return (v << 4) | v; }
+inline u32 X3(u32 v) { return (v << 5) | (v << 2) | (v >> 1); }
+
+u32 From565(u16 v) { return Rgba(X5(v >> 11), X6((v >> 5) & 63), X5(v & 31), 255); }
+
+u32 From5A3(u16 v) {
+    if (v & 0x8000) {
+        return Rgba(X5((v >> 10) & 31), X5((v >> 5) & 31), X5(v & 31), 255);
+    }
+    return Rgba(X4((v >> 8) & 15), X4((v >> 4) & 15), X4(v & 15), X3((v >> 12) & 7));
+}
+
+// One 4 x 4 block of the compressed format.
+void DecodeCmprBlock(const u8* b, u32 out[16]) {
+    u16 c0 = BE16(b), c1 = BE16(b + 2);
+    u32 p[4];
+    p[0] = From565(c0);
+    p[1] = From565(c1);
+    u32 r0 = p[0] & 255, g0 = (p[0] >> 8) & 255, b0 = (p[0] >> 16) & 255;
+    u32 r1 = p[1] & 255, g1 = (p[1] >> 8) & 255, b1 = (p[1] >> 16) & 255;
+    if (c0 > c1) {
+        p[2] = Rgba((2 * r0 + r1) / 3, (2 * g0 + g1) / 3, (2 * b0 + b1) / 3, 255);
+        p[3] = Rgba((r0 + 2 * r1) / 3, (g0 + 2 * g1) / 3, (b0 + 2 * b1) / 3, 255);
+    } else {
+        p[2] = Rgba((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2, 255);
+        p[3] = 0;
+    }
+    for (int y = 0; y < 4; y++) {
+        u8 row = b[4 + y];
+        for (int x = 0; x < 4; x++) {
+            out[y * 4 + x] = p[(row >> (6 - 2 * x)) & 3];
+        }
+    }
+}
+
+// Decodes one level of w x h texels; out holds w * h entries.
+void DecodeLevel(const u8* src, int w, int h, u32 fmt, u32* out) {
+    TileShape t;
+    if (!Shape(fmt, &t)) {
+        return;
+    }
+    int tilesX = (w + t.w - 1) / t.w, tilesY = (h + t.h - 1) / t.h;
+    for (int ty = 0; ty < tilesY; ty++) {
+        for (int tx = 0; tx < tilesX; tx++) {
+            const u8* tile = src + (size_t)(ty * tilesX + tx) * t.bytes;
+            u32 texel[64];
+            switch (fmt) {
+            case GX_TF_I4:
+                for (int i = 0; i < 64; i++) {
+                    u32 v = X4((tile[i >> 1] >> ((i & 1) ? 0 : 4)) & 15);
+                    texel[i] = Rgba(v, v, v, v);
+                }
+                break;
+            case GX_TF_I8:
+                for (int i = 0; i < 32; i++) {
+                    texel[i] = Rgba(tile[i], tile[i], tile[i], tile[i]);
+                }
+                break;
+            case GX_TF_IA4:
+                for (int i = 0; i < 32; i++) {
+                    u32 v = X4(tile[i] & 15);
+                    texel[i] = Rgba(v, v, v, X4(tile[i] >> 4));
+                }
+                break;
+            case GX_TF_IA8:
+                for (int i = 0; i < 16; i++) {
+                    u32 a = tile[2 * i], v = tile[2 * i + 1];
+                    texel[i] = Rgba(v, v, v, a);
+                }
+                break;
+            case GX_TF_RGB565:
+                for (int i = 0; i < 16; i++) {
+                    texel[i] = From565(BE16(tile + 2 * i));
+                }
+                break;
+            case GX_TF_RGB5A3:
+                for (int i = 0; i < 16; i++) {
+                    texel[i] = From5A3(BE16(tile + 2 * i));
+                }
+                break;
+            case GX_TF_RGBA8:
+                for (int i = 0; i < 16; i++) {
+                    texel[i] = Rgba(tile[2 * i + 1], tile[32 + 2 * i], tile[32 + 2 * i + 1], tile[2 * i]);
+                }
+                break;
+            case GX_TF_CMPR: {
+                // Four blocks in the order top-left, top-right, bottom-left,
+                // bottom-right.
+                for (int b = 0; b < 4; b++) {
+                    u32 blk[16];
+                    DecodeCmprBlock(tile + b * 8, blk);
+                    int bx = (b & 1) * 4, by = (b >> 1) * 4;
+                    for (int i = 0; i < 16; i++) {
+                        texel[(by + i / 4) * 8 + bx + (i & 3)] = blk[i];
+                    }
+                }
+                break;
+            }
+            }
+            for (int y = 0; y < t.h; y++) {
+                int py = ty * t.h + y;
+                if (py >= h) {
+                    break;
+                }
+                for (int x = 0; x < t.w; x++) {
+                    int px = tx * t.w + x;
+                    if (px < w) {
+                        out[(size_t)py * w + px] = texel[y * t.w + x];
+                    }
+                }
+            }
+        }
+    }
+}
+
+struct CacheEntry {
+    const void* data;
+    u32 format;
+    u16 width, height;
+    u8 levels;
+    u32 bytes; // source bytes covered
+    std::vector<u32> pixels;
+    GXDecodedTex tex;
+    bool bUsed;
+};
+
+std::vector<std::unique_ptr<CacheEntry>> gCache;
+
+int LevelsOf(const GXTexObj& o) {
+    if (!o.bMipMap) {
+        return 1;
+    }
+    int full = FullChain(o.width, o.height);
+    int byLod = (int)ceilf(o.maxLod / 256.0f) + 1;
+    int n = byLod < full ? byLod : full;
+    return n < 1 ? 1 : (n > 11 ? 11 : n);
+}
+
+void DropRange(const u8* lo, const u8* hi) {
+    for (auto& e : gCache) {
+        const u8* d = (const u8*)e->data;
+        if (e->bUsed && d < hi && d + e->bytes > lo) {
+            e->bUsed = false;
+        }
+    }
+}
+
+// Writes one texel into a tiled destination.
+void PutTexel(u8* dst, int w, u32 fmt, int x, int y, const u8 c[4]) {
+    TileShape t;
+    Shape(fmt, &t);
+    int tilesX = (w + t.w - 1) / t.w;
+    u8* tile = dst + (size_t)((y / t.h) * tilesX + x / t.w) * t.bytes;
+    int i = (y % t.h) * t.w + (x % t.w);
+    switch (fmt) {
+    case GX_TF_RGBA8:
+        tile[2 * i] = c[3];
+        tile[2 * i + 1] = c[0];
+        tile[32 + 2 * i] = c[1];
+        tile[32 + 2 * i + 1] = c[2];
+        break;
+    case GX_TF_RGB565: {
+        u16 v = (u16)(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3));
+        tile[2 * i] = (u8)(v >> 8);
+        tile[2 * i + 1] = (u8)v;
+        break;
+    }
+    case GX_TF_RGB5A3: {
+        u16 v;
+        if (c[3] >= 224) {
+            v = (u16)(0x8000 | ((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3));
+        } else {
+            v = (u16)(((c[3] >> 5) << 12) | ((c[0] >> 4) << 8) | ((c[1] >> 4) << 4) | (c[2] >> 4));
+        }
+        tile[2 * i] = (u8)(v >> 8);
+        tile[2 * i + 1] = (u8)v;
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace
+
+const GXDecodedTex* GX_DecodeTexture(const GXTexObj& o) {
+    if (!o.data || !o.width || !o.height) {
+        return nullptr;
+    }
+    TileShape t;
+    if (!Shape(o.format, &t)) {
+        return nullptr;
+    }
+    int levels = LevelsOf(o);
+    CacheEntry* freeEntry = nullptr;
+    for (auto& e : gCache) {
+        if (!e->bUsed) {
+            freeEntry = freeEntry ? freeEntry : e.get();
+            continue;
+        }
+        if (e->data == o.data && e->format == o.format && e->width == o.width && e->height == o.height &&
+            e->levels == levels) {
+            return &e->tex;
+        }
+    }
+    if (!freeEntry) {
+        gCache.push_back(std::make_unique<CacheEntry>());
+        freeEntry = gCache.back().get();
+    }
+    CacheEntry& e = *freeEntry;
+    e.data = o.data;
+    e.format = o.format;
+    e.width = o.width;
+    e.height = o.height;
+    e.levels = (u8)levels;
+    size_t texels = 0;
+    u32 bytes = 0;
+    for (int l = 0, w = o.width, h = o.height; l < levels; l++) {
+        texels += (size_t)w * h;
+        bytes += LevelSize(w, h, t);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    e.bytes = bytes;
+    e.pixels.resize(texels);
+    const u8* src = (const u8*)o.data;
+    size_t at = 0;
+    e.tex.numLevels = (u8)levels;
+    for (int l = 0, w = o.width, h = o.height; l < levels; l++) {
+        DecodeLevel(src, w, h, o.format, &e.pixels[at]);
+        e.tex.level[l] = &e.pixels[at];
+        e.tex.w[l] = (u16)w;
+        e.tex.h[l] = (u16)h;
+        at += (size_t)w * h;
+        src += LevelSize(w, h, t);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    e.bUsed = true;
+    return &e.tex;
+}
+
+void GX_DropTextureRange(const void* data, u32 size) {
+    const u8* lo = (const u8*)data;
+    const u8* hi = lo + size;
+    for (auto& e : gCache) {
+        const u8* d = (const u8*)e->data;
+        if (e->bUsed && d < hi && d + e->bytes > lo) {
+            // Queued triangles may still sample the old texels.
+            GX_DrainFifo();
+            GX_RasterFlush();
+            DropRange(lo, hi);
+            return;
+        }
+    }
+}
+
+void GX_DropTextureCache() {
+    for (auto& e : gCache) {
+        e->bUsed = false;
+    }
+}
+
+bool GX_DecodeTexels(const void* data, u16 width, u16 height, GXTexFmt format, u8* rgbaOut) {
+    TileShape t;
+    if (!data || !Shape(format, &t)) {
+        return false;
+    }
+    std::vector<u32> px((size_t)width * height);
+    DecodeLevel((const u8*)data, width, height, format, px.data());
+    for (size_t i = 0; i < px.size(); i++) {
+        for (int c = 0; c < 4; c++) {
+            rgbaOut[i * 4 + c] = (u8)(px[i] >> (8 * c));
+        }
+    }
+    return true;
+}
+
+} // namespace plat
+
+using plat::GX_State;
+
+void GXInitTexObj(GXTexObj* obj, void* data, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
+                  GXTexWrapMode wrapT, GXBool mipmap) {
+    memset(obj, 0, sizeof(*obj));
+    obj->data = data;
+    obj->width = width;
+    obj->height = height;
+    obj->format = (u8)format;
+    obj->wrapS = (u8)wrapS;
+    obj->wrapT = (u8)wrapT;
+    obj->bMipMap = mipmap;
+    obj->magFilter = GX_LINEAR;
+    obj->minFilter = mipmap ? GX_LIN_MIP_LIN : GX_LINEAR;
+    obj->maxLod = (s16)(mipmap ? (plat::FullChain(width, height) - 1) * 256 : 0);
+}
+
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod, f32 lodBias,
+                     GXBool biasClamp, GXBool edgeLod, GXAnisotropy maxAniso) {
+    obj->minFilter = (u8)minFilt;
+    obj->magFilter = (u8)(magFilt == GX_NEAR ? GX_NEAR : GX_LINEAR);
+    auto fix = [](f32 v, f32 lo, f32 hi) { return (s16)lrintf((v < lo ? lo : (v > hi ? hi : v)) * 256.0f); };
+    obj->minLod = fix(minLod, 0.0f, 10.0f);
+    obj->maxLod = fix(maxLod, 0.0f, 10.0f);
+    obj->lodBias = fix(lodBias, -4.0f, 3.99f);
+    obj->bBiasClamp = biasClamp;
+    obj->bEdgeLod = edgeLod;
+    obj->maxAniso = (u8)maxAniso;
+}
+
+void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode s, GXTexWrapMode t) {
+    obj->wrapS = (u8)s;
+    obj->wrapT = (u8)t;
+}
+
+void GXInitTexObjFilter(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt) {
+    obj->minFilter = (u8)minFilt;
+    obj->magFilter = (u8)(magFilt == GX_NEAR ? GX_NEAR : GX_LINEAR);
+}
+
+void GXInitTexObjData(GXTexObj* obj, void* data) { obj->data = data; }
+void GXInitTexObjUserData(GXTexObj* obj, u32 userData) { obj->userData = userData; }
+u32 GXGetTexObjUserData(const GXTexObj* obj) { return obj->userData; }
+
+u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxLod) {
+    plat::TileShape t;
+    if (!plat::Shape(format, &t)) {
+        return 0;
+    }
+    int levels = mipmap ? maxLod : 1;
+    int full = plat::FullChain(width, height);
+    levels = levels > full ? full : (levels < 1 ? 1 : levels);
+    u32 size = 0;
+    for (int l = 0, w = width, h = height; l < levels; l++) {
+        size += plat::LevelSize(w, h, t);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    return size;
+}
+
+void GXLoadTexObj(const GXTexObj* obj, GXTexMapID map) {
+    if (map >= GX_MAX_TEXMAP) {
+        return;
+    }
+    plat::GX_DrainFifo();
+    plat::GXState& s = GX_State();
+    if (s.texRegionCallback) {
+        s.texRegionCallback(obj, map);
+    }
+    s.texMap[map].obj = *obj;
+    s.texMap[map].bLoaded = true;
+    s.bRasterDirty = true;
+}
+
+void GXInitTexCacheRegion(GXTexRegion* region, GXBool is32bMipmap, u32 tmemEven, GXTexCacheSize sizeEven, u32 tmemOdd,
+                          GXTexCacheSize sizeOdd) {
+    static const u32 kSize[4] = {32 * 1024, 128 * 1024, 512 * 1024, 0};
+    memset(region, 0, sizeof(*region));
+    region->tmemEven = tmemEven;
+    region->sizeEven = kSize[sizeEven & 3];
+    region->tmemOdd = tmemOdd;
+    region->sizeOdd = kSize[sizeOdd & 3];
+    region->bIs32bMipmap = is32bMipmap;
+}
+
+void GXInitTexPreLoadRegion(GXTexRegion* region, u32 tmemEven, u32 sizeEven, u32 tmemOdd, u32 sizeOdd) {
+    memset(region, 0, sizeof(*region));
+    region->tmemEven = tmemEven;
+    region->sizeEven = sizeEven;
+    region->tmemOdd = tmemOdd;
+    region->sizeOdd = sizeOdd;
+    region->bPreload = 1;
+}
+
+GXTexRegionCallback GXSetTexRegionCallback(GXTexRegionCallback callback) {
+    GXTexRegionCallback prev = GX_State().texRegionCallback;
+    GX_State().texRegionCallback = callback;
+    return prev;
+}
+
+void GXPreLoadEntireTexture(const GXTexObj* obj, const GXTexRegion* region) {
+    plat::GX_DrainFifo();
+    plat::GX_RasterFlush();
+    u32 at = region->tmemEven;
+    u32 size = GXGetTexBufferSize(obj->width, obj->height, obj->format, obj->bMipMap, (u8)(obj->maxLod / 256 + 1));
+    // The image goes into the region (both banks, as one span of memory
+    // here); what does not fit is dropped.
+    u32 room = region->sizeEven + region->sizeOdd;
+    if (at >= GX_TMEM_SIZE || !obj->data) {
+        fprintf(stderr, "GX: preload region outside texture memory\n");
+        return;
+    }
+    if (size > room) {
+        size = room;
+    }
+    if (size > GX_TMEM_SIZE - at) {
+        size = GX_TMEM_SIZE - at;
+    }
+    u8* dst = plat::GX_Tmem() + at;
+    plat::DropRange(dst, dst + size);
+    memcpy(dst, obj->data, size);
+}
+
+void GXLoadTexObjPreLoaded(const GXTexObj* obj, const GXTexRegion* region, GXTexMapID map) {
+    if (map >= GX_MAX_TEXMAP || region->tmemEven >= GX_TMEM_SIZE) {
+        return;
+    }
+    plat::GX_DrainFifo();
+    plat::GXState& s = GX_State();
+    s.texMap[map].obj = *obj;
+    s.texMap[map].obj.data = plat::GX_Tmem() + region->tmemEven;
+    s.texMap[map].obj.bPreloaded = 1;
+    s.texMap[map].bLoaded = true;
+    s.bRasterDirty = true;
+}
+
+void GXCopyTex(void* dest, GXBool clear) {
+    plat::GX_DrainFifo();
+    plat::GX_RasterFlush();
+    plat::GXState& s = GX_State();
+    plat::Efb& efb = plat::GX_Efb();
+    s.copyTexCount++;
+    int left = s.texCopySrc[0], top = s.texCopySrc[1], sw = s.texCopySrc[2], sh = s.texCopySrc[3];
+    if (left + sw > GX_EFB_WIDTH) {
+        sw = GX_EFB_WIDTH - left;
+    }
+    if (top + sh > GX_EFB_HEIGHT) {
+        sh = GX_EFB_HEIGHT - top;
+    }
+    int step = s.texCopyMip ? 2 : 1;
+    int w = s.texCopyDst[0], h = s.texCopyDst[1];
+    if (w > sw / step) {
+        w = sw / step;
+    }
+    if (h > sh / step) {
+        h = sh / step;
+    }
+    u32 fmt = s.texCopyFmt;
+    plat::TileShape t;
+    bool bFormat = fmt == GX_TF_RGBA8 || fmt == GX_TF_RGB565 || fmt == GX_TF_RGB5A3;
+    if (!bFormat) {
+        // Depth, R8 and A8 copies come with the effects that need them.
+        fprintf(stderr, "GX: texture copy format 0x%X not supported; nothing copied\n", fmt);
+    }
+    if (dest && bFormat && w > 0 && h > 0 && plat::Shape(fmt, &t)) {
+        u8* dst = (u8*)dest;
+        u32 size = plat::LevelSize(w, h, t);
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                u8 c[4];
+                int sx = left + x * step, sy = top + y * step;
+                if (step == 2) {
+                    // The halving box filter.
+                    const u8* p0 = &efb.rgba[(sy * GX_EFB_WIDTH + sx) * 4];
+                    const u8* p1 = p0 + GX_EFB_WIDTH * 4;
+                    for (int k = 0; k < 4; k++) {
+                        c[k] = (u8)((p0[k] + p0[4 + k] + p1[k] + p1[4 + k] + 2) >> 2);
+                    }
+                } else {
+                    memcpy(c, &efb.rgba[(sy * GX_EFB_WIDTH + sx) * 4], 4);
+                }
+                plat::PutTexel(dst, w, fmt, x, y, c);
+            }
+        }
+        plat::DropRange(dst, dst + size);
+    }
+    if (clear) {
+        u32 c = plat::GX_QuantiseARGB(((u32)s.clearColor.a << 24) | ((u32)s.clearColor.r << 16) |
+                                      ((u32)s.clearColor.g << 8) | s.clearColor.b);
+        for (int y = top; y < top + sh; y++) {
+            for (int x = left; x < left + sw; x++) {
+                u8* px = &efb.rgba[(y * GX_EFB_WIDTH + x) * 4];
+                px[0] = (u8)(c >> 16);
+                px[1] = (u8)(c >> 8);
+                px[2] = (u8)c;
+                px[3] = (u8)(c >> 24);
+                efb.z[y * GX_EFB_WIDTH + x] = s.clearZ;
+            }
+        }
+    }
+}

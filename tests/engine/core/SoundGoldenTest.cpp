@@ -1,0 +1,139 @@
+// One 2D and one 3D sound from a fixed script, mixed and compared with the
+// reference tests/golden/sound_2d_3d.wav (32 kHz stereo). QE_UPDATE_GOLDEN=1
+// rewrites the reference instead (listen to it before keeping it).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/QEMatrix.h"
+#include "tests/engine/core/SoundFixture.h"
+#include "tools/gsb/GsbWriter.h"
+#include "tools/gsb/Synth.h"
+
+namespace {
+
+std::string GoldenPath() {
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind("tests/engine/core/")) + "tests/golden/sound_2d_3d.wav";
+}
+
+void Collect(const s16* stereo, int pairs, void* user) {
+    std::vector<s16>* out = (std::vector<s16>*)user;
+    out->insert(out->end(), stereo, stereo + 2 * pairs);
+}
+
+void Put32(FILE* f, u32 v) {
+    u8 b[4] = {(u8)v, (u8)(v >> 8), (u8)(v >> 16), (u8)(v >> 24)};
+    fwrite(b, 1, 4, f);
+}
+
+bool WriteWav(const std::string& path, const std::vector<s16>& s) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) {
+        return false;
+    }
+    u32 bytes = (u32)s.size() * 2;
+    fwrite("RIFF", 1, 4, f);
+    Put32(f, 36 + bytes);
+    fwrite("WAVEfmt ", 1, 8, f);
+    Put32(f, 16);
+    const u8 fmt[] = {1, 0, 2, 0};
+    fwrite(fmt, 1, 4, f);
+    Put32(f, 32000);
+    Put32(f, 128000);
+    const u8 align[] = {4, 0, 16, 0};
+    fwrite(align, 1, 4, f);
+    fwrite("data", 1, 4, f);
+    Put32(f, bytes);
+    for (s16 v : s) {
+        u8 b[2] = {(u8)v, (u8)((u16)v >> 8)};
+        fwrite(b, 1, 2, f);
+    }
+    return fclose(f) == 0;
+}
+
+class SoundGolden : public soundtest::SoundTest {};
+
+TEST_F(SoundGolden, TwoDAndThreeDSoundsMixAsTheReference) {
+    gsb::Pcm beep, hum;
+    std::string error;
+    ASSERT_TRUE(gsb::MakeSource("tone:660:0.3", &beep, &error)) << error;
+    ASSERT_TRUE(gsb::MakeSource("tone:220:0.25:22050", &hum, &error)) << error;
+    gsb::Sound a;
+    a.name = "beep";
+    a.format = gsb::FORMAT_ADPCM;
+    a.pcm = beep.samples;
+    gsb::Sound b;
+    b.name = "hum";
+    b.format = gsb::FORMAT_PCM16;
+    b.rate = 22050;
+    b.bLoop = true;
+    b.pcm = hum.samples;
+    AddFile("golden.gsb", gsb::Write({a, b}, true));
+    ASSERT_EQ(Sound_LoadBank("golden", false, -1), 1);
+
+    std::vector<s16> mixed;
+    AITest_SetCapture(Collect, &mixed);
+    Matrix listener;
+    listener.SetIdentity();
+    Sound_SetListener(&listener);
+    ASSERT_NE(Sound_PlayV(Sound_GetID("beep"), 255, 90), 0);
+    QEVector3 pos = QEVector(400.0f, 0.0f, 800.0f);
+    int h3 = Sound_Play3d(Sound_GetID("hum"), 220, &pos, 3000.0f, 200.0f);
+    ASSERT_NE(h3, 0);
+    for (int frame = 0; frame < 120; frame++) {
+        if (frame % 10 == 0) {
+            pos.x = 400.0f - frame * (800.0f / 110.0f);
+            pos.z = 800.0f + frame * 10.0f;
+            Sound_Update3d(h3, -1, &pos);
+        }
+        if (frame == 60) {
+            Sound_SetPitch3d(h3, 1.5f);
+        }
+        AITest_RunFrames(1);
+        if (frame % 3 == 0) {
+            Sound_Update();
+        }
+    }
+    AITest_SetCapture(nullptr, nullptr);
+    ASSERT_EQ(mixed.size(), 120u * AI_FRAME_SAMPLES * 2);
+
+    std::string path = GoldenPath();
+    const char* update = getenv("QE_UPDATE_GOLDEN");
+    if (update && *update == '1') {
+        ASSERT_TRUE(WriteWav(path, mixed)) << path;
+        printf("rewrote %s\n", path.c_str());
+        return;
+    }
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << path << " is missing; QE_UPDATE_GOLDEN=1 writes it";
+    std::vector<u8> bytes(44 + mixed.size() * 2 + 1);
+    size_t got = fread(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    ASSERT_EQ(got, 44 + mixed.size() * 2);
+    // The laws use the maths library (pow, sin): allow a step of rounding.
+    size_t differ = 0;
+    int worst = 0;
+    double energyL = 0, energyR = 0;
+    for (size_t i = 0; i < mixed.size(); i++) {
+        s16 want = (s16)(bytes[44 + 2 * i] | (bytes[45 + 2 * i] << 8));
+        int d = std::abs(want - mixed[i]);
+        worst = d > worst ? d : worst;
+        differ += d > 2;
+        (i & 1 ? energyR : energyL) += (double)mixed[i] * mixed[i];
+    }
+    EXPECT_EQ(differ, 0u) << "largest difference " << worst;
+    // Not silence, and the 2D sound leans left.
+    EXPECT_GT(energyL, 1e9);
+    EXPECT_GT(energyL, energyR);
+    if (differ) {
+        std::string actual = testing::TempDir() + "sound_2d_3d_actual.wav";
+        WriteWav(actual, mixed);
+        ADD_FAILURE() << "this run's mix: " << actual;
+    }
+}
+
+} // namespace

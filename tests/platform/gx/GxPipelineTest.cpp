@@ -1,0 +1,454 @@
+// The drawing pipeline: rasterisation rules, TEV programmes, pixel
+// operations, culling, lighting and texture-coordinate generation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/gx/GxTestUtil.h"
+
+namespace {
+
+using gxtest::Peek;
+using gxtest::PeekZ;
+using gxtest::Rect;
+using gxtest::SixARGB;
+
+class GxPipeline : public ::testing::Test {
+protected:
+    void SetUp() override { gxtest::Reset(); }
+
+    // A texture of one colour (4 x 4 RGBA8).
+    void BindSolidTexture(u8 r, u8 g, u8 b, u8 a) {
+        std::vector<u8> rgba(16 * 4);
+        for (int i = 0; i < 16; i++) {
+            rgba[i * 4] = r, rgba[i * 4 + 1] = g, rgba[i * 4 + 2] = b, rgba[i * 4 + 3] = a;
+        }
+        texels = gxtest::TileRGBA8(rgba, 4, 4);
+        GXTexObj obj;
+        GXInitTexObj(&obj, texels.data(), 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    }
+    std::vector<u8> texels;
+};
+
+} // namespace
+
+TEST_F(GxPipeline, TevProgrammes) {
+    const GXColor ras = {200, 100, 52, 128};
+    struct Row {
+        const char* name;
+        std::function<void()> setUp;
+        u8 r, g, b, a;
+    };
+    auto oneStage = [](GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d, GXTevOp op, GXTevBias bias,
+                       GXTevScale scale, GXBool clamp) {
+        GXSetTevColorIn(GX_TEVSTAGE0, a, b, c, d);
+        GXSetTevColorOp(GX_TEVSTAGE0, op, bias, scale, clamp, GX_TEVPREV);
+    };
+    const Row rows[] = {
+        {"pass colour", [] { GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR); }, 200, 100, 52, 128},
+        {"modulate with the texture", [] { GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE); }, 100, 100, 0, 100},
+        {"konst 128 times colour, doubled, is neutral",
+         [&] {
+             GXSetTevKColor(GX_KCOLOR0, GXColor{128, 128, 128, 128});
+             GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+             GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+             oneStage(GX_CC_ZERO, GX_CC_RASC, GX_CC_KONST, GX_CC_ZERO, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE);
+             GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO);
+             GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+         },
+         200, 100, 52, 128},
+        {"one minus colour by subtraction",
+         [&] {
+             oneStage(GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_ONE, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE);
+         },
+         55, 155, 203, 128},
+        {"add half, clamped",
+         [&] {
+             oneStage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC, GX_TEV_ADD, GX_TB_ADDHALF, GX_CS_SCALE_1,
+                      GX_TRUE);
+         },
+         255, 228, 180, 128},
+        {"subtract half without clamping, clamped at the output",
+         [&] {
+             oneStage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_SCALE_1,
+                      GX_FALSE);
+         },
+         72, 0, 0, 128},
+        {"divide by two",
+         [&] {
+             oneStage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC, GX_TEV_ADD, GX_TB_ZERO, GX_CS_DIVIDE_2, GX_TRUE);
+         },
+         100, 50, 26, 128},
+        {"alpha compare greater, passing",
+         [] {
+             GXSetTevKColor(GX_KCOLOR1, GXColor{0, 0, 0, 127});
+             GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K1_A);
+             GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_TEXA, GX_CA_KONST, GX_CA_RASA, GX_CA_ZERO);
+             GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_COMP_A8_GT, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+         },
+         200, 100, 52, 128},
+        {"alpha compare greater, failing on equal",
+         [] {
+             GXSetTevKColor(GX_KCOLOR1, GXColor{0, 0, 0, 200});
+             GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K1_A);
+             GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_TEXA, GX_CA_KONST, GX_CA_RASA, GX_CA_ZERO);
+             GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_COMP_A8_GT, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+         },
+         200, 100, 52, 0},
+        {"alpha compare equal",
+         [] {
+             GXSetTevKColor(GX_KCOLOR1, GXColor{0, 0, 0, 128});
+             GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K1_A);
+             GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_RASA, GX_CA_KONST, GX_CA_TEXA, GX_CA_ZERO);
+             GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_COMP_A8_EQ, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+         },
+         200, 100, 52, 200},
+        {"red compare selects the texture",
+         [&] {
+             GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_1_2);
+             oneStage(GX_CC_RASC, GX_CC_KONST, GX_CC_TEXC, GX_CC_ZERO, GX_TEV_COMP_R8_GT, GX_TB_ZERO, GX_CS_SCALE_1,
+                      GX_TRUE);
+         },
+         128, 255, 0, 128},
+        {"per-channel compare",
+         [&] {
+             GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_1_2);
+             oneStage(GX_CC_RASC, GX_CC_KONST, GX_CC_TEXC, GX_CC_ZERO, GX_TEV_COMP_RGB8_GT, GX_TB_ZERO, GX_CS_SCALE_1,
+                      GX_TRUE);
+         },
+         128, 0, 0, 128},
+        {"swap table: green into every channel",
+         [] {
+             GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN);
+             GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP1);
+             GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+         },
+         255, 255, 255, 255},
+        {"two stages through register 0",
+         [] {
+             GXSetTevColor(GX_TEVREG1, GXColor{10, 20, 30, 40});
+             GXSetNumTevStages(2);
+             GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+             GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG0);
+             GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+             GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_C1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+             GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+             GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+             GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+         },
+         210, 120, 82, 128},
+        {"constant selectors: 3/4 and K2 blue as alpha",
+         [&] {
+             GXSetTevKColor(GX_KCOLOR2, GXColor{1, 2, 77, 4});
+             GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_3_4);
+             GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K2_B);
+             oneStage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE);
+             GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+         },
+         191, 191, 191, 77},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        gxtest::Reset();
+        BindSolidTexture(128, 255, 0, 200);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        row.setUp();
+        Rect(10, 10, 20, 20, 0.5f, ras, true);
+        EXPECT_EQ(Peek(15, 15), SixARGB(row.a, row.r, row.g, row.b));
+    }
+}
+
+TEST_F(GxPipeline, DestinationAlphaStencilArithmetic) {
+    // Every material writes 63; shadow volumes add and subtract 4; bit 6 is
+    // then isolated with a logic AND. RGBA6 keeps 6 bits of alpha.
+    GXSetDstAlpha(GX_TRUE, 63);
+    Rect(0, 0, 64, 8, 0.5f, GXColor{90, 90, 90, 255});
+    EXPECT_EQ(Peek(1, 1) >> 24, 60u) << "63 reads back as 60";
+    GXSetDstAlpha(GX_FALSE, 0);
+    GXSetColorUpdate(GX_FALSE);
+    struct Step {
+        GXBlendMode mode;
+        int x1;
+        u32 alphaAfter; // in the strip x < x1
+    } steps[] = {
+        {GX_BM_BLEND, 32, 65},    // 60 + 4 = 64, read back as 65
+        {GX_BM_BLEND, 16, 69},    // 65 + 4
+        {GX_BM_SUBTRACT, 16, 65}, // 69 - 4
+        {GX_BM_SUBTRACT, 32, 60}, // 65 - 4 = 61, stored as 60
+    };
+    for (const Step& s : steps) {
+        GXSetBlendMode(s.mode, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+        Rect(0, 0, (f32)s.x1, 8, 0.5f, GXColor{0, 0, 0, 4});
+        EXPECT_EQ(Peek(2, 2) >> 24, s.alphaAfter);
+    }
+    EXPECT_EQ(Peek(40, 2) >> 24, 60u) << "outside the volumes";
+    // One volume again on the left, then the AND mask.
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+    Rect(0, 0, 16, 8, 0.5f, GXColor{0, 0, 0, 4});
+    GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_AND);
+    Rect(0, 0, 64, 8, 0.5f, GXColor{0, 0, 0, 64});
+    EXPECT_EQ(Peek(2, 2) >> 24, 65u) << "bit 6 set: 64, read as 65";
+    EXPECT_EQ(Peek(40, 2) >> 24, 0u);
+    EXPECT_EQ(Peek(40, 2) & 0xFFFFFF, SixARGB(0, 90, 90, 90)) << "colour kept with updates off";
+
+    GXSetColorUpdate(GX_TRUE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    for (u8 a : {64, 28}) {
+        GXSetDstAlpha(GX_TRUE, a);
+        Rect(0, 20, 8, 28, 0.5f, GXColor{1, 2, 3, 255});
+        EXPECT_EQ(Peek(3, 23) >> 24, a == 64 ? 65u : 28u);
+    }
+}
+
+TEST_F(GxPipeline, FillRuleCoversSharedEdgesOnce) {
+    gxtest::Reset(GX_PF_RGB8_Z24);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+    const GXColor c = {16, 16, 16, 255};
+    // A fan of triangles around an off-centre point, and a neighbour
+    // sharing a vertical edge that passes through pixel centres.
+    const f32 cx = 30.3f, cy = 27.7f;
+    const f32 ring[][2] = {{10.5f, 10.5f}, {50.5f, 10.5f}, {50.5f, 40.5f}, {10.5f, 40.5f}};
+    for (int i = 0; i < 4; i++) {
+        const f32* a = ring[i];
+        const f32* b = ring[(i + 1) % 4];
+        gxtest::Draw(GX_TRIANGLES, {{cx, cy, 0.5f, c.r, c.g, c.b, c.a, 0, 0},
+                                    {a[0], a[1], 0.5f, c.r, c.g, c.b, c.a, 0, 0},
+                                    {b[0], b[1], 0.5f, c.r, c.g, c.b, c.a, 0, 0}});
+    }
+    Rect(50.5f, 10.5f, 70.5f, 40.5f, 0.5f, c);
+    int counts[3] = {};
+    for (int y = 5; y < 46; y++) {
+        for (int x = 5; x < 76; x++) {
+            u32 v = Peek((u16)x, (u16)y) & 0xFF;
+            counts[v == 0 ? 0 : (v == 16 ? 1 : 2)]++;
+        }
+    }
+    EXPECT_EQ(counts[2], 0) << "no pixel drawn twice";
+    // Centres on the left and top edges are in, on the right and bottom out.
+    EXPECT_EQ(counts[1], 60 * 30) << "pixels 10..69 x 10..39";
+    EXPECT_EQ(Peek(9, 20) & 0xFF, 0u);
+    EXPECT_EQ(Peek(10, 20) & 0xFF, 16u);
+    EXPECT_EQ(Peek(69, 39) & 0xFF, 16u);
+    EXPECT_EQ(Peek(70, 39) & 0xFF, 0u);
+    EXPECT_EQ(Peek(20, 40) & 0xFF, 0u);
+    EXPECT_EQ(Peek(20, 10) & 0xFF, 16u);
+}
+
+TEST_F(GxPipeline, DepthTestEarlyAndLate) {
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+    GXSetTexCopySrc(0, 0, 64, 64);
+    GXSetTexCopyDst(32, 32, GX_TF_RGBA8, GX_TRUE);
+    GXCopyTex(nullptr, GX_TRUE);
+    Rect(0, 0, 32, 32, 0.25f, GXColor{255, 0, 0, 255});
+    Rect(0, 0, 32, 32, 0.5f, GXColor{0, 255, 0, 255});
+    EXPECT_EQ(Peek(5, 5) & 0xFFFFFF, 0xFF0000u) << "the farther quad loses";
+    EXPECT_NEAR((double)PeekZ(5, 5), 0.25 * 0xFFFFFF, 1.0);
+
+    // Alpha-rejected fragments still write depth when the test comes first.
+    GXSetAlphaCompare(GX_NEVER, 0, GX_AOP_AND, GX_NEVER, 0);
+    GXSetZCompLoc(GX_TRUE);
+    Rect(0, 0, 8, 8, 0.125f, GXColor{0, 0, 255, 255});
+    GXSetZCompLoc(GX_FALSE);
+    Rect(8, 0, 16, 8, 0.125f, GXColor{0, 0, 255, 255});
+    EXPECT_EQ(Peek(4, 4) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_NEAR((double)PeekZ(4, 4), 0.125 * 0xFFFFFF, 1.0);
+    EXPECT_NEAR((double)PeekZ(12, 4), 0.25 * 0xFFFFFF, 1.0);
+}
+
+TEST_F(GxPipeline, CullModesAgainstTheSolidBoxWinding) {
+    // The box of the shape module: faces -z, -y, +z, +y, -x, +x as one strip
+    // with degenerate joins, each face in its own colour. The camera at the
+    // origin looks along +z at the -z face; view matrix identity with the
+    // z row negated, and the view module's perspective projection.
+    const f32 a[3] = {-1, -1, 4}, b[3] = {1, 1, 6};
+    const f32 faces[6][4][3] = {
+        {{a[0], b[1], a[2]}, {b[0], b[1], a[2]}, {a[0], a[1], a[2]}, {b[0], a[1], a[2]}},
+        {{a[0], a[1], a[2]}, {b[0], a[1], a[2]}, {a[0], a[1], b[2]}, {b[0], a[1], b[2]}},
+        {{a[0], a[1], b[2]}, {b[0], a[1], b[2]}, {a[0], b[1], b[2]}, {b[0], b[1], b[2]}},
+        {{a[0], b[1], b[2]}, {b[0], b[1], b[2]}, {a[0], b[1], a[2]}, {b[0], b[1], a[2]}},
+        {{a[0], b[1], b[2]}, {a[0], b[1], a[2]}, {a[0], a[1], b[2]}, {a[0], a[1], a[2]}},
+        {{b[0], b[1], a[2]}, {b[0], b[1], b[2]}, {b[0], a[1], a[2]}, {b[0], a[1], b[2]}},
+    };
+    const GXColor colours[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    std::vector<gxtest::V> strip;
+    for (int f = 0; f < 6; f++) {
+        const GXColor& c = colours[f];
+        auto put = [&](const f32* p) { strip.push_back({p[0], p[1], p[2], c.r, c.g, c.b, c.a, 0, 0}); };
+        if (f > 0) {
+            strip.push_back(strip.back());
+            put(faces[f][0]);
+        }
+        for (int v = 0; v < 4; v++) {
+            put(faces[f][v]);
+        }
+    }
+    ASSERT_EQ(strip.size(), 34u);
+    const f32 n = 0.5f, fa = 1000.0f, cot = 1.0f; // 90 degrees
+    Mtx44 proj = {{cot, 0, 0, 0}, {0, cot / 0.75f, 0, 0}, {0, 0, -n / (fa - n), -(fa * n) / (fa - n)}, {0, 0, -1, 0}};
+    Mtx view = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 0}};
+    struct Case {
+        GXCullMode mode;
+        u32 centre; // colour seen in the middle of the picture
+    } cases[] = {
+        {GX_CULL_FRONT, 0xFF0000}, // the engine's "back": the near, outward face stays
+        {GX_CULL_BACK, 0x0000FF},  // outward faces removed: the inside of the far face
+        {GX_CULL_NONE, 0xFF0000},  // with the depth test the near face wins
+        {GX_CULL_ALL, 0x000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        gxtest::Reset(GX_PF_RGB8_Z24);
+        GXSetProjection(proj, GX_PERSPECTIVE);
+        GXSetViewport(0, 0, 512, 448, 0, 1);
+        GXSetScissor(0, 0, 512, 448);
+        GXLoadPosMtxImm(view, GX_PNMTX0);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXPokeZ(256, 224, 0xFFFFFF);
+        GXSetCullMode(c.mode);
+        gxtest::Draw(GX_TRIANGLESTRIP, strip);
+        EXPECT_EQ(Peek(256, 224) & 0xFFFFFF, c.centre);
+    }
+}
+
+TEST_F(GxPipeline, FogBlendsColourByEyeDistance) {
+    gxtest::Reset(GX_PF_RGB8_Z24);
+    // Depth d gives eye distance n f / (f - d (f - n)); with n 1 and f 3,
+    // d 0.3 is 1.25.
+    struct Case {
+        f32 start, end;
+        int expected;
+    } cases[] = {{1, 2, 64}, {2, 1, 191}, {0, 1, 255}, {2, 3, 0}};
+    for (const Case& c : cases) {
+        GXSetFog(GX_FOG_PERSP_LIN, c.start, c.end, 1, 3, GXColor{255, 255, 255, 255});
+        Rect(0, 0, 8, 8, 0.3f, GXColor{0, 0, 0, 77});
+        EXPECT_NEAR((int)(Peek(4, 4) & 0xFF), c.expected, 1) << c.start << " " << c.end;
+    }
+    GXSetFog(GX_FOG_NONE, 1, 2, 1, 3, GXColor{255, 255, 255, 255});
+    Rect(0, 0, 8, 8, 0.3f, GXColor{0, 0, 0, 77});
+    EXPECT_EQ(Peek(4, 4) & 0xFFFFFF, 0u);
+}
+
+TEST_F(GxPipeline, LightingChannels) {
+    gxtest::Reset(GX_PF_RGB8_Z24);
+    auto drawLit = [](f32 nz) {
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+        const f32 p[4][2] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+        for (auto& q : p) {
+            GXPosition3f32(q[0], q[1], 0.5f);
+            GXNormal3f32(0, 0, nz);
+            GXColor4u8(255, 255, 255, 255);
+        }
+        GXEnd();
+    };
+    GXLightObj light;
+    GXInitLightColor(&light, GXColor{200, 100, 50, 255});
+    GXInitLightPos(&light, 4, 4, 1e6f);
+    GXInitLightAttnA(&light, 1, 0, 0);
+    GXInitLightDistAttn(&light, 0, 0, GX_DA_OFF);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{32, 32, 32, 255});
+    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+    drawLit(1.0f);
+    EXPECT_EQ(Peek(4, 4) & 0xFFFFFF, 0xE88452u) << "ambient + light";
+    drawLit(-1.0f);
+    EXPECT_EQ(Peek(4, 4) & 0xFFFFFF, 0x202020u) << "clamped diffuse: ambient only";
+
+    // Gentle distance attenuation: k1 = (1 - b) / (b d); at d the light is
+    // at brightness b.
+    GXInitLightDistAttn(&light, 10, 0.5f, GX_DA_GENTLE);
+    EXPECT_FLOAT_EQ(light.k[1], 0.1f);
+    // Light 10 above the quad's centre: every corner is at d = sqrt(132),
+    // with N.L = 10 / d = 0.8704 and 1 / (1 + 0.1 d) = 0.4654: 0.4051.
+    GXInitLightPos(&light, 4, 4, 10.5f);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0, 0, 0, 255});
+    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+    drawLit(1.0f);
+    EXPECT_EQ(Peek(4, 4) & 0xFFFFFF, 0x512914u) << "0.4051 x (200, 100, 50)";
+    // A spot shining away leaves the quad dark.
+    GXInitLightDir(&light, 0, 0, 1);
+    GXInitLightSpot(&light, 60, GX_SP_COS2);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    drawLit(1.0f);
+    EXPECT_EQ(Peek(4, 4) & 0xFFFFFF, 0u);
+    // Shining at it: cos 0.8704 inside the 60 degree cone gives
+    // c (c - 0.5) / 0.5 = 0.6448, in all 0.2612.
+    GXInitLightDir(&light, 0, 0, -1);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    drawLit(1.0f);
+    EXPECT_EQ(Peek(4, 4) & 0xFFFFFF, 0x341A0Du) << "0.2612 x (200, 100, 50)";
+}
+
+TEST_F(GxPipeline, TexCoordGenerationFromPositions) {
+    gxtest::Reset(GX_PF_RGB8_Z24);
+    // Columns 0-1 red, 2-3 green.
+    std::vector<u8> rgba(16 * 4);
+    for (int i = 0; i < 16; i++) {
+        bool bGreen = (i % 4) >= 2;
+        rgba[i * 4] = bGreen ? 0 : 255, rgba[i * 4 + 1] = bGreen ? 255 : 0, rgba[i * 4 + 3] = 255;
+    }
+    std::vector<u8> tex = gxtest::TileRGBA8(rgba, 4, 4);
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex.data(), 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjFilter(&obj, GX_NEAR, GX_NEAR);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetNumTexGens(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    Mtx scale = {{1.0f / 64, 0, 0, 0}, {0, 0, 0, 0.5f}, {0, 0, 0, 1}};
+    Mtx shift = {{1, 0, 0, 0.5f}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    Mtx proj = {{1.0f / 64, 0, 0, 0}, {0, 0, 0, 0.5f}, {0, 0, 0, 2}};
+    GXLoadTexMtxImm(scale, GX_TEXMTX0, GX_MTX2x4);
+    GXLoadTexMtxImm(proj, GX_TEXMTX1, GX_MTX3x4);
+    GXLoadTexMtxImm(shift, GX_PTTEXMTX0, GX_MTX3x4);
+    struct Case {
+        const char* name;
+        GXTexGenType type;
+        u32 mtx, post;
+        u32 at10, at50; // colour at x 10 and x 50
+    } cases[] = {
+        {"2x4 from position", GX_TG_MTX2x4, GX_TEXMTX0, GX_PTIDENTITY, 0xFF0000, 0x00FF00},
+        {"with a post-matrix", GX_TG_MTX2x4, GX_TEXMTX0, GX_PTTEXMTX0, 0x00FF00, 0x00FF00},
+        {"3x4 with the projective divide", GX_TG_MTX3x4, GX_TEXMTX1, GX_PTIDENTITY, 0xFF0000, 0xFF0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GXSetTexCoordGen2(GX_TEXCOORD0, c.type, GX_TG_POS, c.mtx, GX_FALSE, c.post);
+        Rect(0, 0, 64, 8, 0.5f, GXColor{0, 0, 0, 255});
+        EXPECT_EQ(Peek(10, 4) & 0xFFFFFF, c.at10);
+        EXPECT_EQ(Peek(50, 4) & 0xFFFFFF, c.at50);
+    }
+}
+
+TEST_F(GxPipeline, PictureDoesNotDependOnTheThreadCount) {
+    auto scene = [] {
+        gxtest::Reset();
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+        for (int i = 0; i < 300; i++) {
+            f32 x = (f32)((i * 37) % 600), y = (f32)((i * 53) % 500);
+            gxtest::Draw(GX_TRIANGLES, {{x, y, 0.5f, (u8)i, (u8)(i * 3), (u8)(i * 7), 128, 0, 0},
+                                        {x + 90.3f, y + 10.1f, 0.5f, 255, 0, 0, 200, 0, 0},
+                                        {x + 20.7f, y + 70.9f, 0.5f, 0, 0, 255, 60, 0, 0}});
+        }
+        GXDrawDone();
+        return std::vector<u8>(plat::GX_Efb().rgba, plat::GX_Efb().rgba + sizeof(plat::GX_Efb().rgba));
+    };
+    int before = plat::GX_GetRasterThreads();
+    plat::GX_SetRasterThreads(1);
+    std::vector<u8> one = scene();
+    plat::GX_SetRasterThreads(7);
+    std::vector<u8> seven = scene();
+    plat::GX_SetRasterThreads(before);
+    EXPECT_TRUE(one == seven);
+}
