@@ -1,6 +1,6 @@
 // Compiled ini files. All configuration and level data are written as text
 // ini and compiled on the host (tools/ini) into a ".bni" image that is
-// loaded in one piece and used in place; nothing parses text at run time.
+// loaded whole and used in place; nothing parses text at run time.
 //
 // Image (big-endian on disc, swapped once at load): a header of 17 words
 // (lineCount at 9, stringTableOffset at 11, wordTableOffset at 12,

@@ -291,7 +291,9 @@ void QESceneManager::CreateSectionProps() {
 
 bool QESceneManager::LoadChunk() {
     const u32 start = OSGetTick();
-    const u32 budget = (u32)(loadTimeSlice * (float)TICKS_PER_SLICE_UNIT);
+    // The slice may come from level data: keep the tick budget within u32.
+    const float ticks = loadTimeSlice * (float)TICKS_PER_SLICE_UNIT;
+    const u32 budget = !(ticks > 0.0f) ? 0u : ticks >= 4294967040.0f ? 0xFFFFFF00u : (u32)ticks;
     if (!pLoadIni) {
         return true;
     }

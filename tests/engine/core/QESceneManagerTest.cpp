@@ -230,11 +230,14 @@ TEST_F(QESceneManagerTest, StepsStopWhenTheirTimeIsUpOnlyWithChunkHeaps) {
     // one stage; the last step finds the end.
     EXPECT_EQ(madeAfterStep, (std::vector<size_t>{1, 2, 4, 4}));
 
-    // Quick steps finish at once.
+    // Quick steps finish at once, whatever slice the level data gave.
     TestProp::initTicks = 0;
-    scene.props.clear();
-    scene.descriptors.clear();
-    EXPECT_EQ(LoadAll(&chunk.ini), 1);
+    for (float slice : {2.0f, -1.0f, 1e30f}) {
+        scene.props.clear();
+        scene.descriptors.clear();
+        scene.loadTimeSlice = slice;
+        EXPECT_EQ(LoadAll(&chunk.ini), 1) << slice;
+    }
 }
 
 TEST_F(QESceneManagerTest, ResolverProbesPastSharedHomeSlots) {
