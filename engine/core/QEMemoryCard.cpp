@@ -298,6 +298,18 @@ bool SubStep(s32 r, const Map (&table)[N], StepResult* out) {
     return false;
 }
 
+// Waits for the running card call, then goes on as SubStep does with its
+// result: false with STEP_WAIT in out while the call is busy.
+template <size_t N>
+bool AwaitSubStep(const Map (&table)[N], StepResult* out) {
+    s32 r = CARDGetResultCode(C().slot);
+    if (r == CARD_RESULT_BUSY && !Ended()) {
+        *out = STEP_WAIT;
+        return false;
+    }
+    return SubStep(r, table, out);
+}
+
 bool FitsTransferBuffer(u32 length) { return length > 0 && length <= QEMEMORYCARD_BUFFER_SIZE; }
 
 StepResult ReadStep() {
@@ -344,17 +356,13 @@ StepResult ReadStep() {
             c.subStep = 3;
             return STEP_WAIT;
         case 3: {
-            s32 r = CARDGetResultCode(c.slot);
-            if (r == CARD_RESULT_BUSY && !Ended()) {
-                return STEP_WAIT;
-            }
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
                                        {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_LIMIT, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_CANCELED, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(r, kMap, &out)) {
+            if (!AwaitSubStep(kMap, &out)) {
                 return out;
             }
             c.subStep = 4;
@@ -445,17 +453,13 @@ StepResult WriteStep() {
             return STEP_WAIT;
         }
         case 1: {
-            s32 r = CARDGetResultCode(c.slot);
-            if (r == CARD_RESULT_BUSY && !Ended()) {
-                return STEP_WAIT;
-            }
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
                                        {CARD_RESULT_EXIST, QEMC_STATUS_EXISTS},
                                        {CARD_RESULT_NOENT, QEMC_STATUS_NOENTRY},
                                        {CARD_RESULT_INSSPACE, QEMC_STATUS_NOSPACE},
                                        {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(r, kMap, &out)) {
+            if (!AwaitSubStep(kMap, &out)) {
                 return out;
             }
             c.subStep = 2;
@@ -480,10 +484,6 @@ StepResult WriteStep() {
             c.subStep = 4;
             return STEP_WAIT;
         case 4: {
-            s32 r = CARDGetResultCode(c.slot);
-            if (r == CARD_RESULT_BUSY && !Ended()) {
-                return STEP_WAIT;
-            }
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
                                        {CARD_RESULT_NOFILE, QEMC_STATUS_FATAL},
@@ -491,7 +491,7 @@ StepResult WriteStep() {
                                        {CARD_RESULT_LIMIT, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_CANCELED, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(r, kMap, &out)) {
+            if (!AwaitSubStep(kMap, &out)) {
                 return out;
             }
             c.subStep = 5;
@@ -515,16 +515,12 @@ StepResult WriteStep() {
             return STEP_WAIT;
         }
         case 6: {
-            s32 r = CARDGetResultCode(c.slot);
-            if (r == CARD_RESULT_BUSY && !Ended()) {
-                return STEP_WAIT;
-            }
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
                                        {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
                                        {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(r, kMap, &out)) {
+            if (!AwaitSubStep(kMap, &out)) {
                 return out;
             }
             c.subStep = 7;
@@ -539,17 +535,13 @@ StepResult WriteStep() {
             c.subStep = 8;
             return STEP_WAIT;
         case 8: {
-            s32 r = CARDGetResultCode(c.slot);
-            if (r == CARD_RESULT_BUSY && !Ended()) {
-                return STEP_WAIT;
-            }
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
                                        {CARD_RESULT_LIMIT, QEMC_STATUS_CORRUPT},
                                        {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_CANCELED, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(r, kMap, &out)) {
+            if (!AwaitSubStep(kMap, &out)) {
                 return out;
             }
             c.subStep = 9;
@@ -575,17 +567,13 @@ StepResult WriteStep() {
             return STEP_WAIT;
         }
         case 10: {
-            s32 r = CARDGetResultCode(c.slot);
-            if (r == CARD_RESULT_BUSY && !Ended()) {
-                return STEP_WAIT;
-            }
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
                                        {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
                                        {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_NAMETOOLONG, QEMC_STATUS_FATAL},
                                        {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(r, kMap, &out)) {
+            if (!AwaitSubStep(kMap, &out)) {
                 return out;
             }
             c.subStep = 11;

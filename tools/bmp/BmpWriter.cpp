@@ -2,19 +2,7 @@
 
 #include <sstream>
 
-namespace {
-
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back((uint8_t)v);
-    b.push_back((uint8_t)(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-} // namespace
+#include "tools/common/Bytes.h"
 
 std::vector<uint8_t> Bmp_Write8(const BmpImage& image) {
     int rowSize = (image.width + 3) & ~3;
@@ -24,20 +12,20 @@ std::vector<uint8_t> Bmp_Write8(const BmpImage& image) {
     b.reserve(fileSize);
     b.push_back('B');
     b.push_back('M');
-    Put32(b, fileSize);
-    Put32(b, 0);
-    Put32(b, dataOffset);
-    Put32(b, 40); // BITMAPINFOHEADER
-    Put32(b, (uint32_t)image.width);
-    Put32(b, (uint32_t)image.height);
-    Put16(b, 1);
-    Put16(b, 8);
-    Put32(b, 0); // no compression
-    Put32(b, (uint32_t)(rowSize * image.height));
-    Put32(b, 2835); // 72 dpi
-    Put32(b, 2835);
-    Put32(b, 256);
-    Put32(b, 0);
+    AppendLE32(b, fileSize);
+    AppendLE32(b, 0);
+    AppendLE32(b, dataOffset);
+    AppendLE32(b, 40); // BITMAPINFOHEADER
+    AppendLE32(b, (uint32_t)image.width);
+    AppendLE32(b, (uint32_t)image.height);
+    AppendLE16(b, 1);
+    AppendLE16(b, 8);
+    AppendLE32(b, 0); // no compression
+    AppendLE32(b, (uint32_t)(rowSize * image.height));
+    AppendLE32(b, 2835); // 72 dpi
+    AppendLE32(b, 2835);
+    AppendLE32(b, 256);
+    AppendLE32(b, 0);
     for (uint32_t c : image.palette) {
         b.push_back((uint8_t)c);         // blue
         b.push_back((uint8_t)(c >> 8));  // green

@@ -3,41 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/common/Bytes.h"
 #include "tools/gsb/Adpcm.h"
 
 namespace gsb {
 
-namespace {
-
-void Put16(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)(v >> 8);
-    p[1] = (uint8_t)v;
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)(v >> 24);
-    p[1] = (uint8_t)(v >> 16);
-    p[2] = (uint8_t)(v >> 8);
-    p[3] = (uint8_t)v;
-}
-
-} // namespace
-
-int CompareIgnoreCase(const char* a, const char* b) {
-    for (;; a++, b++) {
-        int ca = (unsigned char)*a;
-        int cb = (unsigned char)*b;
-        if (ca >= 'A' && ca <= 'Z') {
-            ca += 'a' - 'A';
-        }
-        if (cb >= 'A' && cb <= 'Z') {
-            cb += 'a' - 'A';
-        }
-        if (ca != cb || ca == 0) {
-            return ca - cb;
-        }
-    }
-}
+int CompareIgnoreCase(const char* a, const char* b) { return Tools_CompareIgnoreCase(a, b); }
 
 std::vector<uint8_t> Write(std::vector<Sound> sounds, bool bSorted) {
     for (Sound& s : sounds) {
@@ -74,28 +45,28 @@ std::vector<uint8_t> Write(std::vector<Sound> sounds, bool bSorted) {
         }
         uint32_t bytes = (uint32_t)data.size() - offset;
         memcpy(r, s.name.c_str(), s.name.size());
-        Put32(r + 32, offset);
-        Put32(r + 36, (uint32_t)n);
-        Put32(r + 40, bytes);
-        Put16(r + 44, (uint32_t)s.rate);
+        PutBE32(r + 32, offset);
+        PutBE32(r + 36, (uint32_t)n);
+        PutBE32(r + 40, bytes);
+        PutBE16(r + 44, (uint32_t)s.rate);
         r[48] = (uint8_t)s.format;
         r[49] = s.bLoop ? 1 : 0;
         for (int k = 0; k < 16; k++) {
-            Put16(r + 50 + 2 * k, (uint16_t)info.coef[k]);
+            PutBE16(r + 50 + 2 * k, (uint16_t)info.coef[k]);
         }
-        Put16(r + 82, info.gain);
-        Put16(r + 84, info.predScale);
-        Put16(r + 86, (uint16_t)info.yn1);
-        Put16(r + 88, (uint16_t)info.yn2);
-        Put16(r + 90, info.loopPredScale);
-        Put16(r + 92, (uint16_t)info.loopYn1);
-        Put16(r + 94, (uint16_t)info.loopYn2);
+        PutBE16(r + 82, info.gain);
+        PutBE16(r + 84, info.predScale);
+        PutBE16(r + 86, (uint16_t)info.yn1);
+        PutBE16(r + 88, (uint16_t)info.yn2);
+        PutBE16(r + 90, info.loopPredScale);
+        PutBE16(r + 92, (uint16_t)info.loopYn1);
+        PutBE16(r + 94, (uint16_t)info.loopYn2);
     }
     data.resize((data.size() + 31) & ~(size_t)31, 0);
     std::vector<uint8_t> out(HEADER_SIZE, 0);
     memcpy(out.data(), bSorted ? "SB01" : "GCNS", 4);
-    Put32(&out[4], (uint32_t)sounds.size());
-    Put32(&out[8], (uint32_t)data.size());
+    PutBE32(&out[4], (uint32_t)sounds.size());
+    PutBE32(&out[8], (uint32_t)data.size());
     out.insert(out.end(), records.begin(), records.end());
     out.insert(out.end(), data.begin(), data.end());
     return out;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "tools/common/Bytes.h"
+
 namespace {
 
 // Header words the reader does not read, filled plainly:
@@ -32,18 +34,9 @@ struct Token {
     size_t start; // position in the line
 };
 
-// Folds 'A' to 'Z' only, as the engine's Str_CompareIgnoreCase does, so the
-// sorted index is in the order the reader's binary search expects.
+// The sorted index must be in the order the reader's binary search expects.
 int CompareIgnoreCase(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size()) + 1;
-    for (size_t i = 0; i < n; i++) {
-        unsigned ca = i < a.size() ? (unsigned char)a[i] : 0;
-        unsigned cb = i < b.size() ? (unsigned char)b[i] : 0;
-        if (ca >= 'A' && ca <= 'Z') ca += 32;
-        if (cb >= 'A' && cb <= 'Z') cb += 32;
-        if (ca != cb) return (int)ca - (int)cb;
-    }
-    return 0;
+    return Tools_CompareIgnoreCase(a.c_str(), b.c_str());
 }
 
 std::string Trim(const std::string& s) {
@@ -292,18 +285,6 @@ public:
     }
 };
 
-void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
-    out[at] = (uint8_t)(v >> 8);
-    out[at + 1] = (uint8_t)v;
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    out[at] = (uint8_t)(v >> 24);
-    out[at + 1] = (uint8_t)(v >> 16);
-    out[at + 2] = (uint8_t)(v >> 8);
-    out[at + 3] = (uint8_t)v;
-}
-
 uint32_t HashSizeFor(size_t sections) {
     // A prime a little over twice the section count keeps buckets sparse.
     uint32_t n = (uint32_t)(sections * 2 + 1);
@@ -356,28 +337,28 @@ bool Ini_Compile(const std::string& text, const std::string& fileName, std::vect
     size_t total = kHeaderBytes + ((sortedOffset + sorted.size() * 2 + 3) & ~size_t(3));
     std::vector<uint8_t>& out = *image;
     out.assign(total, 0);
-    Put32(out, 0, kMagic);
-    Put32(out, 4, (uint32_t)total);
-    Put32(out, 8, (uint32_t)sections.size());
-    Put32(out, 12, (uint32_t)w.stringBytes);
-    Put32(out, 16, (uint32_t)w.words.size());
-    Put32(out, 20, (uint32_t)top.size());
-    Put32(out, 36, (uint32_t)w.records.size());
-    Put32(out, 44, (uint32_t)stringOffset);
-    Put32(out, 48, (uint32_t)wordOffset);
-    Put32(out, 52, (uint32_t)hashOffset);
-    Put32(out, 56, hashSize);
-    Put32(out, 60, (uint32_t)sortedOffset);
-    Put32(out, 64, (uint32_t)sorted.size());
+    PutBE32(out, 0, kMagic);
+    PutBE32(out, 4, (uint32_t)total);
+    PutBE32(out, 8, (uint32_t)sections.size());
+    PutBE32(out, 12, (uint32_t)w.stringBytes);
+    PutBE32(out, 16, (uint32_t)w.words.size());
+    PutBE32(out, 20, (uint32_t)top.size());
+    PutBE32(out, 36, (uint32_t)w.records.size());
+    PutBE32(out, 44, (uint32_t)stringOffset);
+    PutBE32(out, 48, (uint32_t)wordOffset);
+    PutBE32(out, 52, (uint32_t)hashOffset);
+    PutBE32(out, 56, hashSize);
+    PutBE32(out, 60, (uint32_t)sortedOffset);
+    PutBE32(out, 64, (uint32_t)sorted.size());
     for (size_t i = 0; i < w.records.size(); i++) {
         const Record& r = w.records[i];
         size_t at = kHeaderBytes + i * kRecordBytes;
-        Put16(out, at + 0, (uint16_t)r.wordCount);
-        Put16(out, at + 2, r.section);
-        Put16(out, at + 4, r.field);
-        Put16(out, at + 6, r.firstWord);
-        Put16(out, at + 8, (uint16_t)r.firstSubLine);
-        Put16(out, at + 10, r.mask);
+        PutBE16(out, at + 0, (uint16_t)r.wordCount);
+        PutBE16(out, at + 2, r.section);
+        PutBE16(out, at + 4, r.field);
+        PutBE16(out, at + 6, r.firstWord);
+        PutBE16(out, at + 8, (uint16_t)r.firstSubLine);
+        PutBE16(out, at + 10, r.mask);
         // Bytes 12 to 15 (the owner) are the loader's.
     }
     size_t at = kHeaderBytes + stringOffset;
@@ -385,8 +366,8 @@ bool Ini_Compile(const std::string& text, const std::string& fileName, std::vect
         std::copy(s.begin(), s.end(), out.begin() + (long)at);
         at += (s.size() + 1 + 3) & ~size_t(3);
     }
-    for (size_t i = 0; i < w.words.size(); i++) Put16(out, kHeaderBytes + wordOffset + i * 2, w.words[i]);
-    for (size_t i = 0; i < hash.size(); i++) Put16(out, kHeaderBytes + hashOffset + i * 2, hash[i]);
-    for (size_t i = 0; i < sorted.size(); i++) Put16(out, kHeaderBytes + sortedOffset + i * 2, sorted[i]);
+    for (size_t i = 0; i < w.words.size(); i++) PutBE16(out, kHeaderBytes + wordOffset + i * 2, w.words[i]);
+    for (size_t i = 0; i < hash.size(); i++) PutBE16(out, kHeaderBytes + hashOffset + i * 2, hash[i]);
+    for (size_t i = 0; i < sorted.size(); i++) PutBE16(out, kHeaderBytes + sortedOffset + i * 2, sorted[i]);
     return true;
 }

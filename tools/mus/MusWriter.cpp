@@ -2,23 +2,12 @@
 
 #include <cstring>
 
+#include "tools/common/Bytes.h"
 #include "tools/gsb/Adpcm.h"
 
 namespace mus {
 
 namespace {
-
-void Put16(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)(v >> 8);
-    p[1] = (uint8_t)v;
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)(v >> 24);
-    p[1] = (uint8_t)(v >> 16);
-    p[2] = (uint8_t)(v >> 8);
-    p[3] = (uint8_t)v;
-}
 
 // One channel padded to whole half blocks, encoded in two runs (before the
 // loop block and from it) so that the loop starts from silent histories.
@@ -40,15 +29,15 @@ void Params(uint8_t* p, const std::vector<uint8_t>& ch, int loopBlock) {
     int16_t coef[16];
     adpcm::DefaultCoefficients(coef);
     for (int k = 0; k < 16; k++) {
-        Put16(p + 2 * k, (uint16_t)coef[k]);
+        PutBE16(p + 2 * k, (uint16_t)coef[k]);
     }
-    Put16(p + 32, 0);                        // gain
-    Put16(p + 34, ch[0]);                    // predictor/scale of the first frame
-    Put16(p + 36, 0);                        // history 1
-    Put16(p + 38, 0);                        // history 2
-    Put16(p + 40, ch[(size_t)loopBlock * HALF_BLOCK]); // loop predictor/scale
-    Put16(p + 42, 0);
-    Put16(p + 44, 0);
+    PutBE16(p + 32, 0);                        // gain
+    PutBE16(p + 34, ch[0]);                    // predictor/scale of the first frame
+    PutBE16(p + 36, 0);                        // history 1
+    PutBE16(p + 38, 0);                        // history 2
+    PutBE16(p + 40, ch[(size_t)loopBlock * HALF_BLOCK]); // loop predictor/scale
+    PutBE16(p + 42, 0);
+    PutBE16(p + 44, 0);
 }
 
 } // namespace
@@ -65,8 +54,8 @@ std::vector<uint8_t> Write(const int16_t* left, const int16_t* right, int n, int
     std::vector<uint8_t> r = Channel(right, n, blocks, loopBlock);
     std::vector<uint8_t> out(HEADER_SIZE, 0);
     uint32_t loopStart = HEADER_SIZE + (uint32_t)loopBlock * BLOCK_SIZE;
-    Put32(&out[8], loopStart);
-    Put32(&out[12], (uint32_t)(blocks - loopBlock) * BLOCK_SIZE);
+    PutBE32(&out[8], loopStart);
+    PutBE32(&out[12], (uint32_t)(blocks - loopBlock) * BLOCK_SIZE);
     Params(&out[16], l, loopBlock);
     Params(&out[62], r, loopBlock);
     for (int b = 0; b < blocks; b++) {

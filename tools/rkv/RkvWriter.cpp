@@ -5,14 +5,9 @@
 #include <fstream>
 #include <map>
 
-namespace {
+#include "tools/common/Bytes.h"
 
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at + 0] = (uint8_t)v;
-    b[at + 1] = (uint8_t)(v >> 8);
-    b[at + 2] = (uint8_t)(v >> 16);
-    b[at + 3] = (uint8_t)(v >> 24);
-}
+namespace {
 
 std::string Fold(const std::string& s) {
     std::string f = s;
@@ -137,22 +132,22 @@ bool Rkv_Build(const std::vector<RkvInputFile>& files, const RkvBuildOptions& op
     b[1] = 'R';
     b[2] = 'K';
     b[3] = 'V';
-    Put32(b, 4, count);
-    Put32(b, 8, nameBytes);
-    Put32(b, 12, (uint32_t)dataStart);
-    Put32(b, 16, 1);
-    Put32(b, 20, 128);
-    Put32(b, 24, tocBytes);
+    PutLE32(b, 4, count);
+    PutLE32(b, 8, nameBytes);
+    PutLE32(b, 12, (uint32_t)dataStart);
+    PutLE32(b, 16, 1);
+    PutLE32(b, 20, 128);
+    PutLE32(b, 24, tocBytes);
     size_t names = 128 + (size_t)count * 20;
     uint32_t nameOffset = 0;
     for (uint32_t k = 0; k < count; k++) {
         const RkvInputFile& f = files[byName[k]];
         size_t rec = 128 + (size_t)k * 20;
-        Put32(b, rec + 0, nameOffset);
-        Put32(b, rec + 4, rank[byName[k]]);
-        Put32(b, rec + 8, (uint32_t)f.data.size());
-        Put32(b, rec + 12, (uint32_t)offsets[byName[k]]);
-        Put32(b, rec + 16, f.bHasKey ? f.key : Rkv_Crc32(f.data.data(), f.data.size()));
+        PutLE32(b, rec + 0, nameOffset);
+        PutLE32(b, rec + 4, rank[byName[k]]);
+        PutLE32(b, rec + 8, (uint32_t)f.data.size());
+        PutLE32(b, rec + 12, (uint32_t)offsets[byName[k]]);
+        PutLE32(b, rec + 16, f.bHasKey ? f.key : Rkv_Crc32(f.data.data(), f.data.size()));
         std::copy(f.name.begin(), f.name.end(), b.begin() + (long)(names + nameOffset));
         nameOffset += (uint32_t)f.name.size() + 1;
         std::copy(f.data.begin(), f.data.end(), b.begin() + (long)offsets[byName[k]]);
