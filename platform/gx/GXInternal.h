@@ -186,6 +186,9 @@ Efb& GX_Efb();
 
 // Reduces a colour to what the current pixel format stores.
 u32 GX_QuantiseARGB(u32 argb);
+// Clears a rectangle of the EFB to the copy-clear colour and depth (the
+// rectangle lies inside the EFB).
+void GX_ClearEfbRect(int left, int top, int width, int height);
 
 // The 1 MB texture memory.
 u8* GX_Tmem();

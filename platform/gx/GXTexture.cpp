@@ -515,17 +515,6 @@ void GXCopyTex(void* dest, GXBool clear) {
         plat::DropRange(dst, dst + size);
     }
     if (clear) {
-        u32 c = plat::GX_QuantiseARGB(((u32)s.clearColor.a << 24) | ((u32)s.clearColor.r << 16) |
-                                      ((u32)s.clearColor.g << 8) | s.clearColor.b);
-        for (int y = top; y < top + sh; y++) {
-            for (int x = left; x < left + sw; x++) {
-                u8* px = &efb.rgba[(y * GX_EFB_WIDTH + x) * 4];
-                px[0] = (u8)(c >> 16);
-                px[1] = (u8)(c >> 8);
-                px[2] = (u8)c;
-                px[3] = (u8)(c >> 24);
-                efb.z[y * GX_EFB_WIDTH + x] = s.clearZ;
-            }
-        }
+        plat::GX_ClearEfbRect(left, top, sw, sh);
     }
 }

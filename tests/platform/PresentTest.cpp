@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -8,24 +7,10 @@
 #include "platform/gx.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
+#include "support/Golden.h"
 #include "support/TestPlatform.h"
 
 namespace {
-
-// Reads an RGB PNG back; returns false when it is not one.
-bool ReadPng(const std::string& path, int* w, int* h, std::vector<u8>* rgb) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    rgb->resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr) != 0;
-    *w = (int)image.width;
-    *h = (int)image.height;
-    return ok;
-}
 
 std::vector<u8> gXfb(640 * 448 * 2);
 
@@ -63,7 +48,7 @@ TEST(Present, ScreenshotShowsThePanWindowOfTheDisplayedFrame) {
     ASSERT_TRUE(Platform_WriteScreenshot(path.c_str()));
     int w = 0, h = 0;
     std::vector<u8> rgb;
-    ASSERT_TRUE(ReadPng(path, &w, &h, &rgb));
+    ASSERT_TRUE(Golden_ReadPng(path, &w, &h, &rgb));
     EXPECT_EQ(w, 512);
     EXPECT_EQ(h, 448);
     auto px = [&](int x, int y) { return &rgb[((size_t)y * w + x) * 3]; };
@@ -92,7 +77,7 @@ TEST(PresentDeathTest, RunEndsAfterTheLastFrameWithItsScreenshot) {
         testing::ExitedWithCode(0), "^$");
     int w = 0, h = 0;
     std::vector<u8> rgb;
-    ASSERT_TRUE(ReadPng(path, &w, &h, &rgb));
+    ASSERT_TRUE(Golden_ReadPng(path, &w, &h, &rgb));
     EXPECT_GE(rgb[1], 240) << "the third frame (green) is the one written";
     EXPECT_LE(rgb[0], 10);
     std::remove(path.c_str());

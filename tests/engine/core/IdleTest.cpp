@@ -2,7 +2,6 @@
 // disc-error screens (with a golden image of one), the probe seek and the
 // reset button.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -24,6 +23,7 @@
 #include "platform/pad.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
+#include "support/Golden.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -129,46 +129,16 @@ std::vector<Line> ReadScreen() {
     return lines;
 }
 
-std::string GoldenPath(const char* name) {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/engine/core/")) + "/golden/" + name;
-}
-
-bool ReadPngRgb(const std::string& path, int* w, int* h, std::vector<u8>* rgb) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    rgb->resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr) != 0;
-    *w = (int)image.width;
-    *h = (int)image.height;
-    return ok;
-}
-
 // Compares the displayed frame with a golden image; QE_UPDATE_GOLDEN=1
 // rewrites the golden image instead.
 void ExpectGolden(const char* name) {
-    std::string golden = GoldenPath(name);
-    const char* update = getenv("QE_UPDATE_GOLDEN");
-    if (update && !strcmp(update, "1")) {
-        ASSERT_TRUE(Platform_WriteScreenshot(golden.c_str())) << golden;
-        return;
-    }
     std::string shot = testing::TempDir() + "idle_" + std::to_string(getpid()) + "_" + name;
     ASSERT_TRUE(Platform_WriteScreenshot(shot.c_str()));
-    int w0 = 0, h0 = 0, w1 = 0, h1 = 0;
-    std::vector<u8> want, got;
-    ASSERT_TRUE(ReadPngRgb(golden, &w0, &h0, &want)) << golden << " is missing; QE_UPDATE_GOLDEN=1 writes it";
-    ASSERT_TRUE(ReadPngRgb(shot, &w1, &h1, &got));
-    EXPECT_EQ(w0, w1);
-    EXPECT_EQ(h0, h1);
-    EXPECT_TRUE(want == got) << "the frame differs from " << golden << " (this run: " << shot << ")";
-    if (want == got) {
-        std::remove(shot.c_str());
-    }
+    int w = 0, h = 0;
+    std::vector<u8> rgb;
+    ASSERT_TRUE(Golden_ReadPng(shot, &w, &h, &rgb));
+    std::remove(shot.c_str());
+    Golden_ExpectPicture(name, w, h, rgb);
 }
 
 } // namespace

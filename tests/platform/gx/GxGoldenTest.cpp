@@ -2,23 +2,17 @@
 // tests/golden/. QE_UPDATE_GOLDEN=1 rewrites the images instead (look at
 // them before keeping them).
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "platform/gx/GxTestUtil.h"
+#include "support/Golden.h"
 
 namespace {
 
 using gxtest::Rect;
-
-std::string GoldenPath(const char* name) {
-    std::string here = __FILE__;
-    size_t at = here.rfind("tests/platform/gx/");
-    return here.substr(0, at) + "tests/golden/" + name + ".png";
-}
 
 // The 512 x 448 picture at the top left of the EFB.
 std::vector<u8> Picture() {
@@ -34,37 +28,7 @@ std::vector<u8> Picture() {
 }
 
 void CompareWithGolden(const char* name) {
-    std::vector<u8> rgb = Picture();
-    std::string path = GoldenPath(name);
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 512;
-    image.height = 448;
-    image.format = PNG_FORMAT_RGB;
-    const char* update = getenv("QE_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) << path;
-        printf("rewrote %s\n", path.c_str());
-        return;
-    }
-    png_image in = {};
-    in.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&in, path.c_str()))
-        << path << " is missing; QE_UPDATE_GOLDEN=1 writes it";
-    in.format = PNG_FORMAT_RGB;
-    ASSERT_EQ(in.width, 512u);
-    ASSERT_EQ(in.height, 448u);
-    std::vector<u8> golden(PNG_IMAGE_SIZE(in));
-    ASSERT_TRUE(png_image_finish_read(&in, nullptr, golden.data(), 0, nullptr));
-    size_t differ = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) {
-        differ += memcmp(&rgb[i], &golden[i], 3) != 0;
-    }
-    if (differ) {
-        std::string actual = testing::TempDir() + name + "_actual.png";
-        png_image_write_to_file(&image, actual.c_str(), 0, rgb.data(), 0, nullptr);
-        ADD_FAILURE() << differ << " pixels differ from " << path << "; this run's picture: " << actual;
-    }
+    Golden_ExpectPicture((std::string(name) + ".png").c_str(), 512, 448, Picture());
 }
 
 void Perspective(f32 fovDeg, f32 n, f32 f) {

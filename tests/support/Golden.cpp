@@ -1,0 +1,60 @@
+#include "support/Golden.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+
+std::string Golden_Path(const char* name) { return std::string(QE_GOLDEN_DIR) + "/" + name; }
+
+bool Golden_Update() {
+    const char* update = getenv("QE_UPDATE_GOLDEN");
+    return update && !strcmp(update, "1");
+}
+
+bool Golden_ReadPng(const std::string& path, int* w, int* h, std::vector<u8>* rgb) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    rgb->resize(PNG_IMAGE_SIZE(image));
+    bool ok = png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr) != 0;
+    *w = (int)image.width;
+    *h = (int)image.height;
+    return ok;
+}
+
+bool Golden_WritePng(const std::string& path, int w, int h, const std::vector<u8>& rgb) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = (png_uint_32)w;
+    image.height = (png_uint_32)h;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+void Golden_ExpectPicture(const char* name, int w, int h, const std::vector<u8>& rgb) {
+    std::string path = Golden_Path(name);
+    if (Golden_Update()) {
+        ASSERT_TRUE(Golden_WritePng(path, w, h, rgb)) << path;
+        printf("rewrote %s\n", path.c_str());
+        return;
+    }
+    int gw = 0, gh = 0;
+    std::vector<u8> golden;
+    ASSERT_TRUE(Golden_ReadPng(path, &gw, &gh, &golden)) << path << " is missing; QE_UPDATE_GOLDEN=1 writes it";
+    ASSERT_EQ(gw, w) << path;
+    ASSERT_EQ(gh, h) << path;
+    size_t differ = 0;
+    for (size_t i = 0; i + 2 < rgb.size() && i + 2 < golden.size(); i += 3) {
+        differ += memcmp(&rgb[i], &golden[i], 3) != 0;
+    }
+    if (differ) {
+        std::string actual = testing::TempDir() + std::string(name) + "_actual.png";
+        Golden_WritePng(actual, w, h, rgb);
+        ADD_FAILURE() << differ << " pixels differ from " << path << "; this run's picture: " << actual;
+    }
+}
