@@ -120,6 +120,16 @@ StepResult AttachedStep() {
     return Finish(Lookup(r, kMap));
 }
 
+// After a card call has been issued: wait for it in the given sub-step,
+// unless the request has already ended.
+StepResult Issued(int nextSubStep) {
+    if (Ended()) {
+        return STEP_ENDED;
+    }
+    C().subStep = nextSubStep;
+    return STEP_WAIT;
+}
+
 // An async call issued in sub-step 0 and polled from sub-step 1.
 template <size_t N>
 StepResult PollAsync(const Map (&table)[N]) {
@@ -138,11 +148,7 @@ StepResult MountStep() {
             return STEP_ENDED;
         }
         CARDMountAsync(C().slot, sWorkArea, QEMemoryCard_DetachCallback, nullptr);
-        if (Ended()) {
-            return STEP_ENDED;
-        }
-        C().subStep = 1;
-        return STEP_WAIT;
+        return Issued(1);
     }
     static const Map kMap[] = {{CARD_RESULT_READY, kGo},
                                {CARD_RESULT_BROKEN, kGo},
@@ -157,11 +163,7 @@ StepResult MountStep() {
 StepResult CheckStep() {
     if (C().subStep == 0) {
         CARDCheckAsync(C().slot, nullptr);
-        if (Ended()) {
-            return STEP_ENDED;
-        }
-        C().subStep = 1;
-        return STEP_WAIT;
+        return Issued(1);
     }
     static const Map kMap[] = {{CARD_RESULT_READY, kGo},
                                {CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
@@ -175,11 +177,7 @@ StepResult CheckStep() {
 StepResult FormatStep() {
     if (C().subStep == 0) {
         CARDFormatAsync(C().slot, nullptr);
-        if (Ended()) {
-            return STEP_ENDED;
-        }
-        C().subStep = 1;
-        return STEP_WAIT;
+        return Issued(1);
     }
     static const Map kMap[] = {{CARD_RESULT_READY, kGo},
                                {CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
@@ -193,11 +191,7 @@ StepResult InfoStep() {
     switch (c.subStep) {
     case 0:
         CARDCheckAsync(c.slot, nullptr);
-        if (Ended()) {
-            return STEP_ENDED;
-        }
-        c.subStep = 1;
-        return STEP_WAIT;
+        return Issued(1);
     case 1: {
         s32 r = CARDGetResultCode(c.slot);
         if (Ended()) {
@@ -259,11 +253,7 @@ StepResult InfoStep() {
 StepResult DeleteByName(const char* name) {
     if (C().subStep == 0) {
         CARDDeleteAsync(C().slot, name, nullptr);
-        if (Ended()) {
-            return STEP_ENDED;
-        }
-        C().subStep = 1;
-        return STEP_WAIT;
+        return Issued(1);
     }
     static const Map kMap[] = {{CARD_RESULT_READY, kGo},
                                {CARD_RESULT_NOFILE, kGo},
@@ -350,11 +340,7 @@ StepResult ReadStep() {
         case 2:
             memset(c.transferBuffer, 0, c.fileInfo.length);
             CARDReadAsync(&c.fileInfo, c.transferBuffer, (s32)c.fileInfo.length, 0, nullptr);
-            if (Ended()) {
-                return STEP_ENDED;
-            }
-            c.subStep = 3;
-            return STEP_WAIT;
+            return Issued(3);
         case 3: {
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
@@ -446,11 +432,7 @@ StepResult WriteStep() {
             }
             CARDCreateAsync(c.slot, spare, total, &c.fileInfo, nullptr);
             DCFlushRange(c.transferBuffer, total);
-            if (Ended()) {
-                return STEP_ENDED;
-            }
-            c.subStep = 1;
-            return STEP_WAIT;
+            return Issued(1);
         }
         case 1: {
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
@@ -478,11 +460,7 @@ StepResult WriteStep() {
         }
         case 3:
             CARDWriteAsync(&c.fileInfo, c.transferBuffer, (s32)c.fileInfo.length, 0, nullptr);
-            if (Ended()) {
-                return STEP_ENDED;
-            }
-            c.subStep = 4;
-            return STEP_WAIT;
+            return Issued(4);
         case 4: {
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
@@ -508,11 +486,7 @@ StepResult WriteStep() {
                 c.stat.iconSpeed |= (u16)(3 << (2 * i));
             }
             CARDSetStatusAsync(c.slot, c.fileInfo.fileNo, &c.stat, nullptr);
-            if (Ended()) {
-                return STEP_ENDED;
-            }
-            c.subStep = 6;
-            return STEP_WAIT;
+            return Issued(6);
         }
         case 6: {
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
@@ -529,11 +503,7 @@ StepResult WriteStep() {
         case 7:
             memset(c.transferBuffer, 0, c.fileInfo.length);
             CARDReadAsync(&c.fileInfo, c.transferBuffer, (s32)c.fileInfo.length, 0, nullptr);
-            if (Ended()) {
-                return STEP_ENDED;
-            }
-            c.subStep = 8;
-            return STEP_WAIT;
+            return Issued(8);
         case 8: {
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
@@ -560,11 +530,7 @@ StepResult WriteStep() {
                 return STEP_ENDED;
             }
             CARDRenameAsync(c.slot, spare, c.fileName, nullptr);
-            if (Ended()) {
-                return STEP_ENDED;
-            }
-            c.subStep = 10;
-            return STEP_WAIT;
+            return Issued(10);
         }
         case 10: {
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
@@ -661,11 +627,7 @@ StepResult DirectoryStep() {
             }
             if (outcome == kGo) {
                 CARDReadAsync(&c.dirFileInfo, c.transferBuffer, (s32)c.dirFileInfo.length, 0, nullptr);
-                if (Ended()) {
-                    return STEP_ENDED;
-                }
-                c.subStep = 3;
-                return STEP_WAIT;
+                return Issued(3);
             }
             break;
         }

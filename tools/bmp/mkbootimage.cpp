@@ -2,8 +2,8 @@
 // C++ source holding the bitmap bytes as a constant named SYMBOL.
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
+#include "tools/common/Text.h"
 #include "tools/bmp/BmpWriter.h"
 
 int main(int argc, char** argv) {
@@ -11,16 +11,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: mkbootimage ART OUT.cpp SYMBOL\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!Tools_ReadText(argv[1], &text)) {
         fprintf(stderr, "%s: cannot read\n", argv[1]);
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     BmpImage image;
     std::string error;
-    if (!Bmp_ParseArt(text.str(), argv[1], &image, &error)) {
+    if (!Bmp_ParseArt(text, argv[1], &image, &error)) {
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

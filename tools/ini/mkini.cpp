@@ -2,8 +2,8 @@
 // defaults to SOURCE with ".bni" appended (x.lv3 becomes x.lv3.bni).
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
+#include "tools/common/Text.h"
 #include "tools/ini/IniCompiler.h"
 
 int main(int argc, char** argv) {
@@ -11,16 +11,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: mkini SOURCE [OUTPUT]\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!Tools_ReadText(argv[1], &text)) {
         fprintf(stderr, "%s: cannot read\n", argv[1]);
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<uint8_t> image;
     std::string error;
-    if (!Ini_Compile(text.str(), argv[1], &image, &error)) {
+    if (!Ini_Compile(text, argv[1], &image, &error)) {
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -1,15 +1,10 @@
 #include "tools/pkg/PkgWriter.h"
 
+#include "tools/common/Text.h"
+
 std::vector<PkgItem> Pkg_ParseList(const std::string& text) {
     std::vector<PkgItem> items;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (const std::string& line : Tools_Lines(text)) {
         size_t a = line.find_first_not_of(" \t");
         if (a == std::string::npos) {
             continue;

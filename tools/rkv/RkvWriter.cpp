@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/common/Bytes.h"
+#include "tools/common/Text.h"
 
 namespace {
 
@@ -157,22 +158,14 @@ bool Rkv_Build(const std::vector<RkvInputFile>& files, const RkvBuildOptions& op
 
 std::vector<std::string> Rkv_ParseOrder(const std::string& text) {
     std::vector<std::string> names;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (std::string line : Tools_Lines(text)) {
         size_t comment = line.find("//");
         if (comment != std::string::npos) {
             line = line.substr(0, comment);
         }
-        size_t a = line.find_first_not_of(" \t");
-        size_t z = line.find_last_not_of(" \t");
-        if (a != std::string::npos) {
-            names.push_back(line.substr(a, z - a + 1));
+        line = Tools_Trim(line);
+        if (!line.empty()) {
+            names.push_back(line);
         }
     }
     return names;
