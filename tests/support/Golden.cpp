@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gx.h"
+#include "platform/gx/GXInternal.h"
+
 std::string Golden_Path(const char* name) { return std::string(QE_GOLDEN_DIR) + "/" + name; }
 
 bool Golden_Update() {
@@ -57,4 +60,16 @@ void Golden_ExpectPicture(const char* name, int w, int h, const std::vector<u8>&
         Golden_WritePng(actual, w, h, rgb);
         ADD_FAILURE() << differ << " pixels differ from " << path << "; this run's picture: " << actual;
     }
+}
+
+void Golden_ExpectEfbPicture(const char* name) {
+    GXDrawDone();
+    std::vector<u8> rgb(512 * 448 * 3);
+    const u8* efb = plat::GX_Efb().rgba;
+    for (int y = 0; y < 448; y++) {
+        for (int x = 0; x < 512; x++) {
+            memcpy(&rgb[(y * 512 + x) * 3], &efb[(y * GX_EFB_WIDTH + x) * 4], 3);
+        }
+    }
+    Golden_ExpectPicture(name, 512, 448, rgb);
 }

@@ -18,3 +18,7 @@ bool Golden_WritePng(const std::string& path, int w, int h, const std::vector<u8
 // A difference is a test failure that names the pixels that differ and
 // leaves this run's picture beside the test's temporary files.
 void Golden_ExpectPicture(const char* name, int w, int h, const std::vector<u8>& rgb);
+
+// The 512 x 448 picture at the top left of the EFB (after the drawing
+// submitted so far is done), compared with the golden PNG `name`.
+void Golden_ExpectEfbPicture(const char* name);

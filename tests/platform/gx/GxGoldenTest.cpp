@@ -14,22 +14,7 @@ namespace {
 
 using gxtest::Rect;
 
-// The 512 x 448 picture at the top left of the EFB.
-std::vector<u8> Picture() {
-    GXDrawDone();
-    std::vector<u8> rgb(512 * 448 * 3);
-    const u8* efb = plat::GX_Efb().rgba;
-    for (int y = 0; y < 448; y++) {
-        for (int x = 0; x < 512; x++) {
-            memcpy(&rgb[(y * 512 + x) * 3], &efb[(y * GX_EFB_WIDTH + x) * 4], 3);
-        }
-    }
-    return rgb;
-}
-
-void CompareWithGolden(const char* name) {
-    Golden_ExpectPicture((std::string(name) + ".png").c_str(), 512, 448, Picture());
-}
+void CompareWithGolden(const char* name) { Golden_ExpectEfbPicture((std::string(name) + ".png").c_str()); }
 
 void Perspective(f32 fovDeg, f32 n, f32 f) {
     f32 c = 1.0f / tanf(fovDeg * 3.14159265f / 360.0f);

@@ -1,0 +1,3 @@
+#include "game/camera/QEDebugMenuSystem.h"
+
+void QEDebugMenuSystem::AddOption(const char*, const char*, OptionType, void*, ModifyAmount, void (*)(void*), void*) {}
