@@ -1,9 +1,11 @@
 #include "support/TestGame.h"
 
 #include "engine/core/Game.h"
+#include "engine/core/QELevelChunk.h"
 #include "engine/core/System_GC.h"
 
 TestGameRecord gTestGame;
+TestChunkHooks gTestChunkHooks;
 void (*gTestGameUpdateHook)() = nullptr;
 const u8* gpLogoImage = nullptr;
 
@@ -27,3 +29,31 @@ void Game_Update() {
 }
 
 void Game_Draw() { gTestGame.drawCalls++; }
+
+bool QELevelChunk::Game_UserInit(QELevelChunk* chunk, bool bInit) {
+    gTestChunkHooks.calls.push_back("userinit " + std::to_string(chunk->id) + (bInit ? " 1" : " 0"));
+    return true;
+}
+
+bool QELevelChunk::Game_ChunkInitComplete(QELevelChunk* chunk, bool bComplete, QEPropDescriptor*) {
+    gTestChunkHooks.calls.push_back("complete " + std::to_string(chunk->id) + (bComplete ? " 1" : " 0"));
+    return bComplete || gTestChunkHooks.bAllowUnload;
+}
+
+QELevelChunk* QELevelChunk::Game_ChunkChooser(QEChunkRequest*, const char**, int, QELevelChunk** chunks,
+                                              int chunkCount) {
+    gTestChunkHooks.chooserCalls++;
+    if (gTestChunkHooks.bChooseNone) {
+        return nullptr;
+    }
+    if (gTestChunkHooks.pChosen) {
+        return gTestChunkHooks.pChosen;
+    }
+    for (int i = 0; i < chunkCount; i++) {
+        if (chunks[i]->state == QECHUNK_UNLOADED && !(chunks[i]->status & QECHUNK_LOCK_REQUESTED) &&
+            !chunks[i]->queuedFileName[0]) {
+            return chunks[i];
+        }
+    }
+    return nullptr;
+}

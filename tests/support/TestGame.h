@@ -2,6 +2,9 @@
 // asks of them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/types.h"
 
 struct TestGameRecord {
@@ -13,5 +16,23 @@ struct TestGameRecord {
 };
 
 extern TestGameRecord gTestGame;
+
+class QELevelChunk;
+class QEPropDescriptor;
+struct QEChunkRequest;
+
+// What the engine asked of the game's chunk hooks, in order, as
+// "userinit <id> <0|1>" and "complete <id> <0|1>".
+struct TestChunkHooks {
+    std::vector<std::string> calls;
+    // The answer to "complete <id> 0"; false holds the unload.
+    bool bAllowUnload = true;
+    // The chooser's answer; null picks the first Unloaded slot without a
+    // lock request, else null.
+    QELevelChunk* pChosen = nullptr;
+    bool bChooseNone = false;
+    int chooserCalls = 0;
+};
+extern TestChunkHooks gTestChunkHooks;
 // Runs inside Game_Update when set.
 extern void (*gTestGameUpdateHook)();
