@@ -424,9 +424,16 @@ void QEChunkSceneManager::DisableZones(u32 zones, bool bOn, int chunkId) {
 
 bool QEChunkSceneManager::ValidateChunkPointer(const void* p) {
     for (int i = 0; i < chunkCount; i++) {
-        if (bChunksUseHeaps && pChunks[i]->heap.ExistsInHeap(p)) {
-            return pChunks[i]->IsReadyOrAppLocked();
+        if (!bChunksUseHeaps) {
+            break;
         }
+        int code = pChunks[i]->heap.ValidatePointerStrict(p);
+        if (code == 2) {
+            continue;
+        }
+        // Above the heap's top lies memory that was released: a pointer
+        // there is stale even while the chunk is ready.
+        return code == 0 && pChunks[i]->IsReadyOrAppLocked();
     }
     return false;
 }

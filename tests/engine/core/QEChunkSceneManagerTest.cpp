@@ -140,6 +140,7 @@ TEST_F(QEChunkSceneManagerTest, QueriesCrossChunksAndBroadcastsReachOnlyReadyOne
                                                      "msg 141 prop_lamp#8"}));
     EXPECT_TRUE(gQE.ValidateChunkPointer(cove->FindProp("prop_lamp")));
     EXPECT_FALSE(gQE.ValidateChunkPointer(&m));
+    EXPECT_FALSE(gQE.ValidateChunkPointer(cove->heap.GetTop() + 64)) << "released memory of a ready chunk";
     gQE.EnableAllChunks(false);
     EXPECT_EQ(beach->appliedFlags, 0u);
     gQE.EnableAllChunks(true);
