@@ -446,7 +446,7 @@ const char* QEChunkSceneManager::StripExtension(const char* name, char c) {
     return Str_CopyString(name, (int)(at - name));
 }
 
-bool QEResource::IsResourceAvailable() const {
+bool QEResource::IsAvailable(s32 chunkId) {
     if (chunkId == -1 || chunkId == sWorkingChunkID || QEHeap::IsTempMemOverrideActive()) {
         return true;
     }

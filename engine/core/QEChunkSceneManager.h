@@ -96,7 +96,9 @@ struct QEResource {
     // Whether a resource found by name may be shared with the current
     // request; otherwise the caller makes its own copy in the working
     // chunk's heap.
-    bool IsResourceAvailable() const;
+    bool IsResourceAvailable() const { return IsAvailable(chunkId); }
+    // The same test for a resource made while chunk chunkId was working.
+    static bool IsAvailable(s32 chunkId);
 
     static s32 sWorkingChunkID;
     static s32 sWorkingChunkIndex;

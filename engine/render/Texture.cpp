@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/FileSys.h"
+#include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/QEString.h"
@@ -107,11 +108,9 @@ const char* CheckImage(const u8* image, int size) {
 
 // ------------------------------------------------------------ resources
 
-s32 QEResource_WorkingChunk() { return QESceneManager::WorkingChunkIndex(); }
+s32 QEResource_WorkingChunk() { return QEResource::sWorkingChunkID; }
 
-bool QEResource_IsAvailable(s32 owner) {
-    return owner < 0 || owner == QEResource_WorkingChunk() || QEHeap::IsTempMemOverrideActive();
-}
+bool QEResource_IsAvailable(s32 owner) { return QEResource::IsAvailable(owner); }
 
 bool QEResource_NameEquals(const char* a, const char* b) {
     for (int i = 0; i < TEXTURE_NAME_LENGTH - 1; i++) {

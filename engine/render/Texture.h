@@ -83,8 +83,9 @@ private:
 GXTexRegion* RequestPreloadedTextureRegion(u32 size);
 void ReleasePreloadedTextureRegion(GXTexRegion* region);
 
-// Shared resources are found only from their own chunk, from global code
-// (no working chunk) or while temporary memory is active.
+// The resource scope of the chunk scene manager (QEResource): whether a
+// resource made while chunk ownerChunk was working may be shared now, and
+// the id of the working chunk (-1 for none).
 bool QEResource_IsAvailable(s32 ownerChunk);
 s32 QEResource_WorkingChunk();
 // Names as resources compare them: ignoring case, at most 31 characters.
