@@ -15,6 +15,9 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/GXInternal.h"
 
@@ -142,45 +145,35 @@ public:
         mNumJobs = numJobs;
         {
             std::lock_guard<std::mutex> lock(mMutex);
-            mActive = helpers;
             mGeneration++;
-            mWanted = helpers;
+            mbOpen = true;
+            mSlots = helpers;
         }
         mWake.notify_all();
     }
-    // Waits for the job; with bHelp the caller first takes jobs itself.
-    void Wait(bool bHelp = false) {
-        if (bHelp && mNumJobs > 0 && mCount > 1) {
+    // Ends the running job: the caller takes the jobs that are left, then
+    // waits only for the workers still inside one. Workers that have not
+    // woken up yet are not waited for (waking every one of them for every
+    // batch cost more than the drawing with many threads); the job is
+    // closed so that they go back to sleep when they do.
+    void Wait() {
+        if (mCount > 1) {
             Work();
         }
         std::unique_lock<std::mutex> lock(mMutex);
         mDone.wait(lock, [this] { return mActive == 0; });
+        mbOpen = false;
     }
     // Runs job(tile) for every tile; the calling thread joins in.
     template <typename F> void Run(int numJobs, F&& job) {
-        int helpers = mCount - 1;
-        if (helpers <= 0 || numJobs <= 1) {
+        if (mCount <= 1 || numJobs <= 1) {
             for (int i = 0; i < numJobs; i++) {
                 job(i);
             }
             return;
         }
-        while ((int)mThreads.size() < helpers) {
-            mThreads.emplace_back([this] { Worker(); });
-        }
-        mJob = [&job](int i) { job(i); };
-        mNext.store(0);
-        mNumJobs = numJobs;
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mActive = helpers;
-            mGeneration++;
-            mWanted = helpers;
-        }
-        mWake.notify_all();
-        Work();
-        std::unique_lock<std::mutex> lock(mMutex);
-        mDone.wait(lock, [this] { return mActive == 0; });
+        RunAsync(numJobs, [&job](int i) { job(i); });
+        Wait();
     }
 
 private:
@@ -198,12 +191,13 @@ private:
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mMutex);
-                mWake.wait(lock, [&] { return mbStop || (mGeneration != seen && mWanted > 0); });
+                mWake.wait(lock, [&] { return mbStop || (mGeneration != seen && mbOpen && mSlots > 0); });
                 if (mbStop) {
                     return;
                 }
                 seen = mGeneration;
-                mWanted--;
+                mSlots--;
+                mActive++;
             }
             Work();
             std::lock_guard<std::mutex> lock(mMutex);
@@ -219,9 +213,10 @@ private:
     std::condition_variable mWake, mDone;
     std::atomic<int> mNext{0};
     int mNumJobs = 0;
-    int mActive = 0;
-    int mWanted = 0;
-    u64 mGeneration = 0;
+    int mActive = 0;     // workers inside the open job
+    u64 mGeneration = 0; // one per job
+    bool mbOpen = false; // workers may still join the job
+    int mSlots = 0;      // how many more may (threads beyond the count stay idle)
     bool mbStop = false;
     std::function<void(int)> mJob;
 };
@@ -408,7 +403,12 @@ struct ConstInit {
 
 // floor without a library call (the base instruction set has no rounding
 // instruction).
+// Floor for texel addressing. Coordinates far outside any texture (or NaN)
+// are pinned, so the conversion stays defined and x + 1 cannot overflow.
 inline int FastFloor(f32 v) {
+    const f32 kLimit = 1073741824.0f; // 2^30
+    v = v > -kLimit ? v : -kLimit;    // NaN ends here too
+    v = v < kLimit ? v : kLimit;
     int i = (int)v;
     return i - (v < (f32)i);
 }
@@ -485,6 +485,29 @@ u32 Sample(const TexBinding& b, f32 u, f32 v, f32 lod) {
     return out;
 }
 
+#ifdef __SSE2__
+// The bilinear weighting of Bilinear on all four channels at once, exact:
+// the horizontal sums fit 16 bits (at most 255 * 256), the vertical ones
+// are formed in 32 bits from the low and high halves of the products.
+inline u32 BlendTexels(u32 t00, u32 t10, u32 t01, u32 t11, u32 ax, u32 ay) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)t00), _mm_cvtsi32_si128((int)t10)), zero);
+    __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)t01), _mm_cvtsi32_si128((int)t11)), zero);
+    __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16((short)(256 - ax)), _mm_set1_epi16((short)ax));
+    top = _mm_mullo_epi16(top, wx);
+    bot = _mm_mullo_epi16(bot, wx);
+    top = _mm_add_epi16(top, _mm_srli_si128(top, 8));
+    bot = _mm_add_epi16(bot, _mm_srli_si128(bot, 8));
+    __m128i tb = _mm_unpacklo_epi64(top, bot);
+    __m128i wy = _mm_unpacklo_epi64(_mm_set1_epi16((short)(256 - ay)), _mm_set1_epi16((short)ay));
+    __m128i lo = _mm_mullo_epi16(tb, wy), hi = _mm_mulhi_epu16(tb, wy);
+    __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+    sum = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(32768)), 16);
+    sum = _mm_packs_epi32(sum, sum);
+    return (u32)_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+}
+#endif
+
 // One level for the whole batch (no level of detail): the common case.
 void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* out) {
     const GXDecodedTex& t = *b.tex;
@@ -505,13 +528,42 @@ void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* ou
     }
     const int mw = w - 1, mh = h - 1;
     const f32 fw = (f32)w * 256.0f, fh = (f32)h * 256.0f;
+#ifdef __SSE2__
+    // The texel positions in 1/256 first, four at a time (FastFloor's
+    // truncate-and-correct in vector form).
+    s32 fuv[2][kBatch];
+    {
+        const __m128 vw = _mm_set1_ps(fw), vh = _mm_set1_ps(fh), half = _mm_set1_ps(128.0f);
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(u + i), vw), half);
+            __m128 y = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(v + i), vh), half);
+            __m128i xi = _mm_cvttps_epi32(x), yi = _mm_cvttps_epi32(y);
+            xi = _mm_add_epi32(xi, _mm_castps_si128(_mm_cmplt_ps(x, _mm_cvtepi32_ps(xi))));
+            yi = _mm_add_epi32(yi, _mm_castps_si128(_mm_cmplt_ps(y, _mm_cvtepi32_ps(yi))));
+            _mm_storeu_si128((__m128i*)(fuv[0] + i), xi);
+            _mm_storeu_si128((__m128i*)(fuv[1] + i), yi);
+        }
+        for (; i < n; i++) {
+            fuv[0][i] = FastFloor(u[i] * fw - 128.0f);
+            fuv[1][i] = FastFloor(v[i] * fh - 128.0f);
+        }
+    }
+#endif
     for (int i = 0; i < n; i++) {
+#ifdef __SSE2__
+        int fu = fuv[0][i], fv = fuv[1][i];
+#else
         int fu = FastFloor(u[i] * fw - 128.0f);
         int fv = FastFloor(v[i] * fh - 128.0f);
+#endif
         int x0 = fu >> 8, y0 = fv >> 8;
         u32 ax = (u32)(fu & 255), ay = (u32)(fv & 255);
         int xa = x0 & mw, xb = (x0 + 1) & mw, ya = (y0 & mh) * w, yb = ((y0 + 1) & mh) * w;
         u32 t00 = img[ya + xa], t10 = img[ya + xb], t01 = img[yb + xa], t11 = img[yb + xb];
+#ifdef __SSE2__
+        out[i] = BlendTexels(t00, t10, t01, t11, ax, ay);
+#else
         // Two channels at a time in 16-bit lanes.
         u32 r = 0;
         for (int c = 0; c < 2; c++) {
@@ -524,6 +576,7 @@ void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* ou
             r |= (u32)((lo & 255) | ((hi & 255) << 16)) << (8 * c);
         }
         out[i] = r;
+#endif
     }
 }
 
@@ -534,7 +587,41 @@ void TevArith(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, 
     int shift = op.scale == GX_CS_SCALE_2 ? 1 : (op.scale == GX_CS_SCALE_4 ? 2 : 0);
     bool bDiv = op.scale == GX_CS_DIVIDE_2;
     s32 lo = op.clamp ? 0 : -1024, hi = op.clamp ? 255 : 1023;
-    for (int i = 0; i < n; i++) {
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels at a time, the same arithmetic: the lerp is one
+    // multiply-add of 16-bit pairs (a, b) and (256 - c, c).
+    {
+        const __m128i m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256), k1 = _mm_set1_epi32(1);
+        const __m128i vBias = _mm_set1_epi32(bias * 256), vLo = _mm_set1_epi32(lo), vHi = _mm_set1_epi32(hi);
+        const __m128i vShift = _mm_cvtsi32_si128(shift);
+        for (; i + 4 <= n; i += 4) {
+            __m128i va = _mm_and_si128(_mm_loadu_si128((const __m128i*)(a + i)), m255);
+            __m128i vb = _mm_and_si128(_mm_loadu_si128((const __m128i*)(b + i)), m255);
+            __m128i vc = _mm_and_si128(_mm_loadu_si128((const __m128i*)(c + i)), m255);
+            vc = _mm_add_epi32(vc, _mm_and_si128(_mm_cmpeq_epi32(vc, m255), k1));
+            __m128i ab = _mm_or_si128(va, _mm_slli_epi32(vb, 16));
+            __m128i wc = _mm_or_si128(_mm_sub_epi32(k256, vc), _mm_slli_epi32(vc, 16));
+            __m128i lerp = _mm_madd_epi16(ab, wc);
+            if (sign < 0) {
+                lerp = _mm_sub_epi32(_mm_setzero_si128(), lerp);
+            }
+            __m128i v = _mm_slli_epi32(_mm_loadu_si128((const __m128i*)(d + i)), 8);
+            v = _mm_add_epi32(_mm_add_epi32(v, lerp), vBias);
+            if (bDiv) {
+                v = _mm_srai_epi32(_mm_add_epi32(v, _mm_set1_epi32(256)), 9);
+            } else {
+                v = _mm_srai_epi32(_mm_add_epi32(_mm_sll_epi32(v, vShift), _mm_set1_epi32(128)), 8);
+            }
+            __m128i under = _mm_cmpgt_epi32(vLo, v);
+            v = _mm_or_si128(_mm_and_si128(under, vLo), _mm_andnot_si128(under, v));
+            __m128i over = _mm_cmpgt_epi32(v, vHi);
+            v = _mm_or_si128(_mm_and_si128(over, vHi), _mm_andnot_si128(over, v));
+            _mm_storeu_si128((__m128i*)(out + i), v);
+        }
+    }
+#endif
+    for (; i < n; i++) {
         s32 ai = a[i] & 255, bi = b[i] & 255, ci = c[i] & 255;
         ci += ci == 255; // 255 is 1.0, 128 exactly one half
         s32 lerp = ai * (256 - ci) + bi * ci;
@@ -559,6 +646,58 @@ inline u8 Reduce(s32 v, int bits) {
     return (u8)((q << (8 - bits)) | (q >> (2 * bits - 8)));
 }
 
+// What each pixel format stores of a channel value, by format number:
+// RGB8 (alpha reads 255), RGBA6, RGB565 (alpha reads 255), then the
+// unchanged value for any other number; r, g, b, a.
+struct FormatLut {
+    u8 lut[4][4][256];
+    FormatLut() {
+        for (int v = 0; v < 256; v++) {
+            const u8 r6 = Reduce(v, 6), r5 = Reduce(v, 5);
+            const u8 rgb8[4] = {(u8)v, (u8)v, (u8)v, 255}, rgba6[4] = {r6, r6, r6, r6}, rgb565[4] = {r5, r6, r5, 255};
+            for (int c = 0; c < 4; c++) {
+                lut[0][c][v] = rgb8[c], lut[1][c][v] = rgba6[c], lut[2][c][v] = rgb565[c], lut[3][c][v] = (u8)v;
+            }
+        }
+    }
+} const gFormatLut;
+
+// Depth test and update in one pass (a span covers each pixel once, so
+// testing and writing pixel by pixel is the same as two passes), with the
+// comparison chosen outside the loop. Returns whether any pixel is left.
+template <typename Cmp> bool DepthLoop(Cmp cmp, bool bUpdate, Span& sp, u32* zbuf, int n) {
+    u8 any = 0;
+    for (int i = 0; i < n; i++) {
+        if (!sp.mask[i]) {
+            continue;
+        }
+        u32 at = sp.at[i], z = sp.z[i];
+        if (!cmp((s32)z, (s32)zbuf[at])) {
+            sp.mask[i] = 0;
+            continue;
+        }
+        if (bUpdate) {
+            zbuf[at] = z;
+        }
+        any = 1;
+    }
+    return any != 0;
+}
+
+bool DepthTest(GXCompare f, bool bUpdate, Span& sp, u32* zbuf, int n) {
+    switch (f) {
+    case GX_LEQUAL: return DepthLoop([](s32 a, s32 b) { return a <= b; }, bUpdate, sp, zbuf, n);
+    case GX_LESS: return DepthLoop([](s32 a, s32 b) { return a < b; }, bUpdate, sp, zbuf, n);
+    case GX_GEQUAL: return DepthLoop([](s32 a, s32 b) { return a >= b; }, bUpdate, sp, zbuf, n);
+    case GX_GREATER: return DepthLoop([](s32 a, s32 b) { return a > b; }, bUpdate, sp, zbuf, n);
+    case GX_EQUAL: return DepthLoop([](s32 a, s32 b) { return a == b; }, bUpdate, sp, zbuf, n);
+    case GX_NEQUAL: return DepthLoop([](s32 a, s32 b) { return a != b; }, bUpdate, sp, zbuf, n);
+    case GX_NEVER: return DepthLoop([](s32, s32) { return false; }, bUpdate, sp, zbuf, n);
+    case GX_ALWAYS: break;
+    }
+    return DepthLoop([](s32, s32) { return true; }, bUpdate, sp, zbuf, n);
+}
+
 void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
     Efb& efb = GX_Efb();
     u8* mask = sp.mask;
@@ -569,28 +708,27 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
         sp.z[i] = (u32)(zi < 0 ? 0 : (zi > 0xFFFFFF ? 0xFFFFFF : zi));
     }
     u32* zbuf = efb.z;
-    bool bAny = false;
     if (r.bZCompare && r.bZEarly) {
-        for (int i = 0; i < n; i++) {
-            if (mask[i] && !Compare(r.zFunc, (s32)sp.z[i], (s32)zbuf[sp.at[i]])) {
-                mask[i] = 0;
-            }
-        }
-        if (r.bZUpdate) {
-            for (int i = 0; i < n; i++) {
-                if (mask[i]) {
-                    zbuf[sp.at[i]] = sp.z[i];
-                }
-            }
+        if (!DepthTest(r.zFunc, r.bZUpdate, sp, zbuf, n)) {
+            return;
         }
     }
-    for (int i = 0; i < n; i++) {
-        bAny |= mask[i] != 0;
+    int iw4 = 0;
+#ifdef __SSE2__
+    // The one division per pixel, four at a time (the compiler leaves the
+    // guarded division scalar); 1 / 0 is masked to 0 as below.
+    {
+        const __m128 w0 = _mm_set1_ps(t.w[0]), w1 = _mm_set1_ps(t.w[1]), w2 = _mm_set1_ps(t.w[2]);
+        for (; iw4 + 4 <= n; iw4 += 4) {
+            __m128 iw = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, _mm_loadu_ps(sp.fx + iw4)),
+                                              _mm_mul_ps(w1, _mm_loadu_ps(sp.fy + iw4))),
+                                   w2);
+            __m128 rcp = _mm_div_ps(_mm_set1_ps(1.0f), iw);
+            _mm_storeu_ps(sp.w + iw4, _mm_and_ps(_mm_cmpneq_ps(iw, _mm_setzero_ps()), rcp));
+        }
     }
-    if (!bAny) {
-        return;
-    }
-    for (int i = 0; i < n; i++) {
+#endif
+    for (int i = iw4; i < n; i++) {
         f32 iw = t.w[0] * sp.fx[i] + t.w[1] * sp.fy[i] + t.w[2];
         sp.w[i] = iw != 0.0f ? 1.0f / iw : 0.0f;
     }
@@ -640,25 +778,34 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             f32 tw = (f32)b.tex->w[0], th = (f32)b.tex->h[0];
             // Affine coordinates (q = 1 at every vertex) divide by w, known.
             bool bQisW = pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2];
-            for (int i = 0; i < n; i++) {
-                f32 fx = sp.fx[i], fy = sp.fy[i];
-                f32 S = ps[0] * fx + ps[1] * fy + ps[2];
-                f32 T = pt[0] * fx + pt[1] * fy + pt[2];
-                f32 Q = pq[0] * fx + pq[1] * fy + pq[2];
-                f32 iq = bQisW ? sp.w[i] : (Q != 0.0f ? 1.0f / Q : 0.0f);
-                sp.u[i] = S * iq;
-                sp.v[i] = T * iq;
-                if (bLod) {
-                    f32 iq2 = iq * iq;
-                    f32 dudx = (ps[0] * Q - S * pq[0]) * iq2 * tw, dvdx = (pt[0] * Q - T * pq[0]) * iq2 * th;
-                    f32 dudy = (ps[1] * Q - S * pq[1]) * iq2 * tw, dvdy = (pt[1] * Q - T * pq[1]) * iq2 * th;
-                    f32 rx = dudx * dudx + dvdx * dvdx, ry = dudy * dudy + dvdy * dvdy;
-                    f32 rho2 = rx > ry ? rx : ry;
-                    f32 lod = 0.5f * log2f(rho2 > 1e-20f ? rho2 : 1e-20f) + b.lodBias;
-                    lod = lod < b.minLod ? b.minLod : lod;
-                    sp.lod[i] = lod > b.maxLod ? b.maxLod : lod;
-                } else {
-                    sp.lod[i] = 0.0f;
+            if (bQisW && !bLod) {
+                // The common case on its own, free of branches for the vectoriser.
+                for (int i = 0; i < n; i++) {
+                    f32 fx = sp.fx[i], fy = sp.fy[i];
+                    sp.u[i] = (ps[0] * fx + ps[1] * fy + ps[2]) * sp.w[i];
+                    sp.v[i] = (pt[0] * fx + pt[1] * fy + pt[2]) * sp.w[i];
+                }
+            } else {
+                for (int i = 0; i < n; i++) {
+                    f32 fx = sp.fx[i], fy = sp.fy[i];
+                    f32 S = ps[0] * fx + ps[1] * fy + ps[2];
+                    f32 T = pt[0] * fx + pt[1] * fy + pt[2];
+                    f32 Q = pq[0] * fx + pq[1] * fy + pq[2];
+                    f32 iq = bQisW ? sp.w[i] : (Q != 0.0f ? 1.0f / Q : 0.0f);
+                    sp.u[i] = S * iq;
+                    sp.v[i] = T * iq;
+                    if (bLod) {
+                        f32 iq2 = iq * iq;
+                        f32 dudx = (ps[0] * Q - S * pq[0]) * iq2 * tw, dvdx = (pt[0] * Q - T * pq[0]) * iq2 * th;
+                        f32 dudy = (ps[1] * Q - S * pq[1]) * iq2 * tw, dvdy = (pt[1] * Q - T * pq[1]) * iq2 * th;
+                        f32 rx = dudx * dudx + dvdx * dvdx, ry = dudy * dudy + dvdy * dvdy;
+                        f32 rho2 = rx > ry ? rx : ry;
+                        f32 lod = 0.5f * log2f(rho2 > 1e-20f ? rho2 : 1e-20f) + b.lodBias;
+                        lod = lod < b.minLod ? b.minLod : lod;
+                        sp.lod[i] = lod > b.maxLod ? b.maxLod : lod;
+                    } else {
+                        sp.lod[i] = 0.0f;
+                    }
                 }
             }
             u32* texels = (u32*)sp.lod; // the level of detail is read before it is overwritten
@@ -808,18 +955,7 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
         }
     }
     if (r.bZCompare && !r.bZEarly) {
-        for (int i = 0; i < n; i++) {
-            if (mask[i] && !Compare(r.zFunc, (s32)sp.z[i], (s32)zbuf[sp.at[i]])) {
-                mask[i] = 0;
-            }
-        }
-        if (r.bZUpdate) {
-            for (int i = 0; i < n; i++) {
-                if (mask[i]) {
-                    zbuf[sp.at[i]] = sp.z[i];
-                }
-            }
-        }
+        DepthTest(r.zFunc, r.bZUpdate, sp, zbuf, n);
     }
     if (r.fogType != GX_FOG_NONE) {
         f32 start = r.fog[0], end = r.fog[1], nz = r.fog[2], fz = r.fog[3];
@@ -836,36 +972,38 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             outB[i] = (outB[i] * (256 - fi) + r.fogColor[2] * fi + 128) >> 8;
         }
     }
+    // The format's precision by table, one per channel.
+    const u8(&q)[4][256] = gFormatLut.lut[(u32)r.pixelFmt <= GX_PF_RGB565_Z16 ? (int)r.pixelFmt : 3];
+    bool bSrcAlphaBlend =
+        r.blendType == GX_BM_BLEND && r.blendSrc == GX_BL_SRCALPHA && r.blendDst == GX_BL_INVSRCALPHA;
     for (int i = 0; i < n; i++) {
         if (!mask[i]) {
             continue;
         }
         u8* px = &efb.rgba[sp.at[i] * 4];
         u8 src[4] = {(u8)outR[i], (u8)outG[i], (u8)outB[i], (u8)outAl[i]};
-        u8 out[4] = {px[0], px[1], px[2], px[3]};
+        u8 out[4];
         if (r.blendType == GX_BM_NONE) {
             memcpy(out, src, 4);
+        } else if (bSrcAlphaBlend) {
+            // The usual blend inline; the same arithmetic as GX_BlendPixel.
+            u32 sa = src[3], da = 255 - sa;
+            for (int c = 0; c < 4; c++) {
+                u32 v = (src[c] * sa + px[c] * da + 127) / 255;
+                out[c] = (u8)(v > 255 ? 255 : v);
+            }
         } else {
+            memcpy(out, px, 4);
             GX_BlendPixel(r.blendType, r.blendSrc, r.blendDst, r.logicOp, src, out);
         }
         if (r.bDstAlpha) {
             out[3] = r.dstAlpha;
         }
-        switch (r.pixelFmt) {
-        case GX_PF_RGBA6_Z24:
-            out[0] = Reduce(out[0], 6), out[1] = Reduce(out[1], 6), out[2] = Reduce(out[2], 6);
-            out[3] = Reduce(out[3], 6);
-            break;
-        case GX_PF_RGB565_Z16:
-            out[0] = Reduce(out[0], 5), out[1] = Reduce(out[1], 6), out[2] = Reduce(out[2], 5), out[3] = 255;
-            break;
-        case GX_PF_RGB8_Z24: out[3] = 255; break;
-        }
         if (r.bColorUpdate) {
-            px[0] = out[0], px[1] = out[1], px[2] = out[2];
+            px[0] = q[0][out[0]], px[1] = q[1][out[1]], px[2] = q[2][out[2]];
         }
         if (r.bAlphaUpdate) {
-            px[3] = out[3];
+            px[3] = q[3][out[3]];
         }
     }
 }
@@ -939,6 +1077,8 @@ void DrawTile(Batch& b, int tile) {
 // Hands the filled batch to the workers and starts filling the other.
 void Kick() {
     Pool& pool = ThePool();
+    // The caller draws tiles of the running batch too rather than idle
+    // while it ends.
     pool.Wait();
     Batch* b = &gBatch[gFill];
     pool.RunAsync(kTiles, [b](int tile) { DrawTile(*b, tile); });
@@ -960,7 +1100,7 @@ void GX_SetRasterThreads(int count) {
 int GX_GetRasterThreads() { return ThePool().Count(); }
 
 void GX_RasterFlush() {
-    ThePool().Wait(true);
+    ThePool().Wait();
     Batch& b = gBatch[gFill];
     if (b.numTris > 0) {
         ThePool().Run(kTiles, [&b](int tile) { DrawTile(b, tile); });

@@ -263,16 +263,37 @@ void ToScreen(const GXState& s, const ClipVtx& c, int nAttr, GXScreenVtx& o) {
 
 int AttrCount(const GXState& s) { return kAttrTex + 3 * (s.numTexGens < 8 ? s.numTexGens : 8); }
 
-void DrawTriangle(const GXState& s, const ClipVtx& a, const ClipVtx& b, const ClipVtx& c, int nAttr) {
-    ClipVtx poly[16], tmp[16];
-    poly[0] = a, poly[1] = b, poly[2] = c;
-    int n = ClipPolygon(poly, tmp, 3, nAttr, s.bClip);
-    if (n < 3) {
-        return;
+bool Inside(const ClipVtx& v, bool bClip) {
+    if (bClip) {
+        for (int p = 0; p < 6; p++) {
+            if (PlaneDist(v, p) < 0.0f) {
+                return false;
+            }
+        }
+        return true;
     }
+    return PlaneDist(v, 6) >= 0.0f && PlaneDist(v, 2) >= 0.0f && PlaneDist(v, 3) >= 0.0f && PlaneDist(v, 4) >= 0.0f &&
+           PlaneDist(v, 5) >= 0.0f;
+}
+
+void DrawTriangle(const GXState& s, const ClipVtx& a, const ClipVtx& b, const ClipVtx& c, int nAttr) {
     GXScreenVtx sv[16];
-    for (int i = 0; i < n; i++) {
-        ToScreen(s, poly[i], nAttr, sv[i]);
+    int n = 3;
+    if (Inside(a, s.bClip) && Inside(b, s.bClip) && Inside(c, s.bClip)) {
+        // Nothing to clip (the usual case): no copies into the clipper.
+        ToScreen(s, a, nAttr, sv[0]);
+        ToScreen(s, b, nAttr, sv[1]);
+        ToScreen(s, c, nAttr, sv[2]);
+    } else {
+        ClipVtx poly[16], tmp[16];
+        poly[0] = a, poly[1] = b, poly[2] = c;
+        n = ClipPolygon(poly, tmp, 3, nAttr, s.bClip);
+        if (n < 3) {
+            return;
+        }
+        for (int i = 0; i < n; i++) {
+            ToScreen(s, poly[i], nAttr, sv[i]);
+        }
     }
     // Facing, with y up on the screen: counter-clockwise is positive.
     // Mode 1 (front) removes the counter-clockwise ones, which is what the
@@ -314,19 +335,6 @@ void DrawQuad(const GXScreenVtx& a, const GXScreenVtx& b, f32 dxA, f32 dyA, f32 
     q[3].x -= dxB, q[3].y -= dyB;
     GX_RasterTriangle(q[0], q[1], q[2]);
     GX_RasterTriangle(q[0], q[2], q[3]);
-}
-
-bool Inside(const ClipVtx& v, bool bClip) {
-    if (bClip) {
-        for (int p = 0; p < 6; p++) {
-            if (PlaneDist(v, p) < 0.0f) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return PlaneDist(v, 6) >= 0.0f && PlaneDist(v, 2) >= 0.0f && PlaneDist(v, 3) >= 0.0f && PlaneDist(v, 4) >= 0.0f &&
-           PlaneDist(v, 5) >= 0.0f;
 }
 
 void DrawLine(const GXState& s, const ClipVtx& a, const ClipVtx& b, int nAttr) {
