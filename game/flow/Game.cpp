@@ -1,8 +1,10 @@
 // The game's entry functions, as far as the game exists yet: it sizes the
-// engine, registers its second archive, plays the demo sound and music and
-// keeps the boot image on screen while there is nothing else to show.
+// engine, registers its second archive, plays the demo sound and music,
+// streams the demo level and keeps the boot image on screen while there is
+// nothing else to show.
 #include "engine/core/Game.h"
 
+#include "game/flow/DemoLevel.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QELevelChunk.h"
 #include "engine/core/QEString.h"
@@ -33,9 +35,10 @@ void Game_Init() {
         Sound_Play(Sound_GetID("chime"));
     }
     Sound_MusicPlay("demo", true);
+    DemoLevel_Start();
 }
 
-void Game_Update() {}
+void Game_Update() { DemoLevel_Update(); }
 
 void Game_Draw() { GPDrawLogoImage(gpLogoImage); }
 

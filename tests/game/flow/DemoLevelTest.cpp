@@ -1,0 +1,158 @@
+// The demo level as the game streams it: the chunks of the built demo disc
+// walk every load state in their slots under the virtual clock, then their
+// counter props update once a frame; a disc without the descriptors leaves
+// the scene down.
+#include "game/flow/DemoLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/collision/QECollision.h"
+#include "engine/core/File.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QECommandLine.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEPackage.h"
+#include "platform/dvd.h"
+#include "platform/os.h"
+#include "support/TestPlatform.h"
+#include "tools/rkv/RkvWriter.h"
+
+namespace {
+
+char gCommandLine[8];
+
+class DemoLevel : public testing::Test {
+protected:
+    // discRoot null: the build's demo disc.
+    void Start(const char* discRoot) {
+        PlatformOptions options;
+        options.discRoot = discRoot;
+        TestPlatform_Restart(options);
+        void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
+        OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+        QEHeap::InitModule();
+        gMainHeap.Init(16 << 20, 128, "Main", nullptr);
+        gMainHeap.Push();
+        gCommandLine[0] = 0;
+        System_InitCommandLineArgs(gCommandLine);
+        DVDSetAutoFatalMessaging(FALSE);
+        File_InitModule();
+        FileSys_InitModule();
+        bStarted = true;
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
+        QEPackage_InitModule();
+        QECollision_InitModule();
+    }
+    void TearDown() override {
+        DemoLevel_Stop();
+        if (bStarted) {
+            DVDTest_SetDriveState(DVD_STATE_END);
+            QEPackage_DeInitModule();
+            FileSys_DeInitModule();
+            File_DeInitModule();
+            while (QEHeap::Pop()) {
+            }
+            QEHeap::InitModule();
+        }
+        if (!tempDisc.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(tempDisc, ec);
+        }
+    }
+    // One game frame of the level; the states each slot went through are
+    // appended to walk[slot] (repeats left out).
+    void Frame() {
+        DemoLevel_Update();
+        for (int i = 0; i < gQE.GetChunkCount(); i++) {
+            int state = gQE.GetChunkArray()[i]->state;
+            if (walk[(size_t)i].empty() || walk[(size_t)i].back() != state) {
+                walk[(size_t)i].push_back(state);
+            }
+        }
+    }
+    bool AllReady() {
+        for (int i = 0; i < gQE.GetChunkCount(); i++) {
+            if (!gQE.GetChunkArray()[i]->IsReady()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool bStarted = false;
+    std::string tempDisc;
+    std::vector<std::vector<int>> walk;
+};
+
+TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFrame) {
+    Start(nullptr);
+    ASSERT_TRUE(DemoLevel_Start());
+    int chunkCount = 0;
+    while (gDemoLevelChunks[chunkCount]) {
+        chunkCount++;
+    }
+    ASSERT_EQ(gQE.GetChunkCount(), chunkCount) << "one slot per chunk";
+    walk.assign((size_t)chunkCount, {QECHUNK_UNLOADED});
+    int frames = 0;
+    while (!AllReady() && frames < 300) {
+        Frame();
+        frames++;
+    }
+    ASSERT_TRUE(AllReady()) << "after " << frames << " frames";
+    EXPECT_GT(frames, chunkCount) << "the loads are spread over frames";
+
+    const std::vector<int> loadWalk = {QECHUNK_UNLOADED, QECHUNK_LOADING_INI, QECHUNK_LOAD_SOUND,
+                                       QECHUNK_LOADING,  QECHUNK_INIT,        QECHUNK_RESOLVE,
+                                       QECHUNK_OPTIMISE, QECHUNK_RESET,       QECHUNK_READY};
+    for (int i = 0; i < chunkCount; i++) {
+        QELevelChunk* slot = gQE.GetChunkArray()[i];
+        EXPECT_STREQ(slot->GetChunkName(), gDemoLevelChunks[i]);
+        EXPECT_EQ(walk[(size_t)i], loadWalk) << gDemoLevelChunks[i];
+        EXPECT_EQ(slot->GetLoadError(), nullptr) << gDemoLevelChunks[i];
+    }
+
+    // The props of the level's inis, ids 1 to 4, each in its chunk's heap.
+    const int chunkOfId[] = {0, 0, 1, 2};
+    ASSERT_EQ(chunkCount, 3);
+    for (int id = 1; id <= 4; id++) {
+        QEProp* prop = QESceneManager::PropResolver_Resolve(id);
+        ASSERT_NE(prop, nullptr) << "id " << id;
+        EXPECT_TRUE(gQE.GetChunkArray()[chunkOfId[id - 1]]->heap.ExistsInHeap(prop)) << "id " << id;
+    }
+    EXPECT_EQ(QESceneManager::PropResolver_Resolve(5), nullptr);
+
+    const u32 before = DemoLevel_GetUpdateCount();
+    for (int i = 0; i < 10; i++) {
+        Frame();
+    }
+    EXPECT_EQ(DemoLevel_GetUpdateCount() - before, 40u) << "four props, one update each a frame";
+    for (const std::vector<int>& w : walk) {
+        EXPECT_EQ(w.back(), QECHUNK_READY) << "ready chunks stay loaded";
+    }
+}
+
+TEST_F(DemoLevel, ADiscWithoutTheDescriptorsLeavesTheSceneDown) {
+    char dir[] = "/tmp/qe-demo-disc-XXXXXX";
+    tempDisc = mkdtemp(dir);
+    RkvInputFile placeholder;
+    placeholder.name = "placeholder.txt";
+    placeholder.data = {'x'};
+    std::vector<u8> bytes;
+    std::string error;
+    ASSERT_TRUE(Rkv_Build({placeholder}, RkvBuildOptions(), &bytes, &error)) << error;
+    ASSERT_TRUE(Rkv_WriteFile(tempDisc + "/Data_GC.rkv", bytes));
+    Start(tempDisc.c_str());
+    EXPECT_FALSE(DemoLevel_Start());
+    EXPECT_FALSE(gQE.IsInitialised());
+    DemoLevel_Update(); // harmless while the level is down
+    EXPECT_EQ(DemoLevel_GetUpdateCount(), 0u);
+}
+
+} // namespace
