@@ -1,8 +1,10 @@
 # Shared compile settings.
 #
-# qe_target(<target> [ENGINE]) applies our warnings to a target; ENGINE also
-# builds it the way engine, framework and game code must be built: without
-# exceptions and without run-time type information.
+# qe_target(<target> [ENGINE] [NO_RTTI]) applies our warnings to a target;
+# ENGINE also builds it the way engine, framework and game code must be
+# built: without exceptions and without run-time type information. NO_RTTI
+# is for code that derives from engine classes (tests, benchmarks), which
+# carry no type information.
 
 if(QE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
@@ -11,10 +13,12 @@ if(QE_SANITIZE)
 endif()
 
 function(qe_target target)
-  cmake_parse_arguments(ARG "ENGINE" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE;NO_RTTI" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
   if(ARG_ENGINE)
     target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  elseif(ARG_NO_RTTI)
+    target_compile_options(${target} PRIVATE -fno-rtti)
   endif()
 endfunction()
 

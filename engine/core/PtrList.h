@@ -31,10 +31,29 @@ void* PtrList_Alloc(size_t size);
 // holds them (QEHeap::FreeFromAnyHeap), others to the general allocator.
 void PtrList_Free(void* block);
 
+// The null-framed pointer array both lists keep: its one field and the
+// queries that read it.
 template <class T>
-class PtrList {
+class PtrListFrame {
 public:
     T** pFirst;
+
+    T** Begin() const { return pFirst; }
+    bool IsEmpty() const { return *pFirst == nullptr; }
+    bool IsFull() const { return pFirst[-1] == nullptr; }
+    int GetSize() const {
+        int n = 0;
+        for (T** p = pFirst; *p != nullptr; p++) {
+            n++;
+        }
+        return n;
+    }
+};
+
+template <class T>
+class PtrList : public PtrListFrame<T> {
+public:
+    using PtrListFrame<T>::pFirst;
 
     // Room for capacity pointers; the name is not kept. Free slots hold a
     // non-null filler so that every slot between the two nulls is non-null.
@@ -96,17 +115,6 @@ public:
         }
     }
 
-    T** Begin() const { return pFirst; }
-    bool IsEmpty() const { return *pFirst == nullptr; }
-    bool IsFull() const { return pFirst[-1] == nullptr; }
-    int GetSize() const {
-        int n = 0;
-        for (T** p = pFirst; *p != nullptr; p++) {
-            n++;
-        }
-        return n;
-    }
-
 private:
     static T* Filler() { return reinterpret_cast<T*>(static_cast<uintptr_t>(0xDEADBEEFDEADBEEFull)); }
 
@@ -114,9 +122,9 @@ private:
 };
 
 template <class T>
-class PtrListDL {
+class PtrListDL : public PtrListFrame<T> {
 public:
-    T** pFirst;
+    using PtrListFrame<T>::pFirst;
 
     // One block: capacity objects of itemSize bytes (not constructed), then
     // the pointer array [null][object 0 .. capacity - 1][null]. All objects
@@ -187,17 +195,6 @@ public:
                 return;
             }
         }
-    }
-
-    T** Begin() const { return pFirst; }
-    bool IsEmpty() const { return *pFirst == nullptr; }
-    bool IsFull() const { return pFirst[-1] == nullptr; }
-    int GetSize() const {
-        int n = 0;
-        for (T** p = pFirst; *p != nullptr; p++) {
-            n++;
-        }
-        return n;
     }
 
 private:

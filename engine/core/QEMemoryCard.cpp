@@ -66,17 +66,7 @@ StepResult Finish(s32 outcome) {
 
 u32 RoundToSector(u32 n) { return (n + QEMEMORYCARD_SECTOR_SIZE - 1) / QEMEMORYCARD_SECTOR_SIZE * QEMEMORYCARD_SECTOR_SIZE; }
 
-void ToTimer(u32 seconds, TimerInfo* t) {
-    OSCalendarTime ct;
-    OSTicksToCalendarTime((OSTime)seconds * (OS_BUS_CLOCK / 4), &ct);
-    t->hours = ct.hour;
-    t->minutes = ct.min;
-    t->seconds = ct.sec;
-    t->milliseconds = ct.msec;
-    t->day = ct.mday;
-    t->month = ct.mon;
-    t->year = ct.year;
-}
+void ToTimer(u32 seconds, TimerInfo* t) { Timer_FromTicks(OSSecondsToTicks(seconds), t, 0); }
 
 // The spare name a save is written under before it replaces the old one.
 void SpareName(char* out, size_t size) { snprintf(out, size, "%s.new", C().fileName); }

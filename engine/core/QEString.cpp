@@ -350,17 +350,19 @@ bool Util_WildcardPatternMatch(const char* name, const char* patterns) {
 
 // ------------------------------------------------------------- timers
 
-void Timer_GetSystemTime(TimerInfo* time) {
+void Timer_FromTicks(s64 ticks, TimerInfo* time, int firstMonth) {
     OSCalendarTime calendar;
-    OSTicksToCalendarTime(OSGetTime(), &calendar);
+    OSTicksToCalendarTime(ticks, &calendar);
     time->hours = calendar.hour;
     time->minutes = calendar.min;
     time->seconds = calendar.sec;
     time->milliseconds = calendar.msec;
     time->day = calendar.mday;
-    time->month = calendar.mon + 1;
+    time->month = calendar.mon + firstMonth;
     time->year = calendar.year;
 }
+
+void Timer_GetSystemTime(TimerInfo* time) { Timer_FromTicks(OSGetTime(), time, 1); }
 
 float Timer_GetDHMSInSeconds(TimerInfo* time) {
     return (float)(time->day * 86400 + time->hours * 3600 + time->minutes * 60 + time->seconds) +

@@ -119,6 +119,10 @@ struct TimerInfo {
 
 // The console's calendar time, month counted from 1.
 void Timer_GetSystemTime(TimerInfo* time);
+// The calendar time of an OS time (ticks since 2000-01-01), with the month
+// counted from firstMonth: 1 for the system time, 0 in the memory card's
+// layout.
+void Timer_FromTicks(s64 ticks, TimerInfo* time, int firstMonth);
 // Days, hours, minutes, seconds and milliseconds as seconds.
 float Timer_GetDHMSInSeconds(TimerInfo* time);
 // Splits seconds into days, hours, minutes, seconds and milliseconds; month

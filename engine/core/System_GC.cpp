@@ -86,7 +86,6 @@ void* pFifo = nullptr;
 
 OSTick sLastUpdateTick = 0;
 u32 sLastRetraceCount = 0;
-OSTick sLastRenderTick = 0;
 u8 sIdleStack[kIdleStackSize];
 
 u8* TakeFromArenaLo(u32 size) {
@@ -423,7 +422,6 @@ void GPDoneRender() {
     GXWaitDrawDone();
     VIWaitForRetrace();
     GXCopyDisp(pFrameBuffer, GX_TRUE);
-    sLastRenderTick = OSGetTick();
     sLastRetraceCount = VIGetRetraceCount();
     GXInvalidateVtxCache();
     GXInvalidateTexAll();

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,18 +25,7 @@ void WaitFields(u32 field) {
     }
 }
 
-bool Init(std::vector<std::string> given, int* exitCode) {
-    static std::deque<std::vector<std::string>> keep;
-    std::vector<std::string>& args = keep.emplace_back(std::move(given));
-    args.insert(args.begin(), "qegame");
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    int argc = (int)args.size();
-    return Platform_Init(&argc, argv.data(), exitCode);
-}
+bool Init(std::vector<std::string> args, int* exitCode) { return TestPlatform_Init(std::move(args), exitCode); }
 
 } // namespace
 

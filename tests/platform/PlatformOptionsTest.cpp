@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/vi.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -16,23 +16,9 @@ struct Parsed {
     std::vector<std::string> rest;
 };
 
-Parsed Parse(std::vector<std::string> given) {
-    // The options keep pointers into argv, as a program's arguments live
-    // for the whole run.
-    static std::deque<std::vector<std::string>> keep;
-    std::vector<std::string>& args = keep.emplace_back(std::move(given));
-    args.insert(args.begin(), "qegame");
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    int argc = (int)args.size();
+Parsed Parse(std::vector<std::string> args) {
     Parsed p;
-    p.ok = Platform_Init(&argc, argv.data(), &p.exitCode);
-    for (int i = 1; p.ok && i < argc; i++) {
-        p.rest.push_back(argv[i]);
-    }
+    p.ok = TestPlatform_Init(std::move(args), &p.exitCode, &p.rest);
     return p;
 }
 

@@ -1,5 +1,7 @@
 #include "support/TestPlatform.h"
 
+#include <deque>
+
 #include "platform/os.h"
 
 namespace {
@@ -22,4 +24,22 @@ void TestPlatform_StartOsHeap() {
     TestPlatform_Start();
     void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
     OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+}
+
+bool TestPlatform_Init(std::vector<std::string> given, int* exitCode, std::vector<std::string>* rest) {
+    static std::deque<std::vector<std::string>> keep;
+    std::vector<std::string>& args = keep.emplace_back(std::move(given));
+    args.insert(args.begin(), "qegame");
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    int argc = (int)args.size();
+    bool ok = Platform_Init(&argc, argv.data(), exitCode);
+    if (ok && rest) {
+        rest->assign(argv.begin() + 1, argv.begin() + argc);
+    }
+    gStarted = gStarted || ok;
+    return ok;
 }

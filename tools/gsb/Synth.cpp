@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/common/Bytes.h"
+
 namespace gsb {
 
 namespace {
@@ -94,8 +96,36 @@ bool ReadWav(const char* path, Pcm* out, std::string* error) {
     return false;
 }
 
-bool MakeSource(const std::string& spec, Pcm* out, std::string* error) {
-    std::vector<std::string> p = Split(spec);
+bool WriteWav(const char* path, const Pcm& pcm) {
+    uint32_t bytes = (uint32_t)pcm.samples.size() * 2;
+    uint32_t frameBytes = (uint32_t)pcm.channels * 2;
+    std::vector<uint8_t> out;
+    out.reserve(44 + bytes);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    AppendLE32(out, 36 + bytes);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    AppendLE32(out, 16);
+    AppendLE16(out, 1); // PCM
+    AppendLE16(out, (uint32_t)pcm.channels);
+    AppendLE32(out, (uint32_t)pcm.rate);
+    AppendLE32(out, (uint32_t)pcm.rate * frameBytes);
+    AppendLE16(out, frameBytes);
+    AppendLE16(out, 16);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    AppendLE32(out, bytes);
+    for (int16_t v : pcm.samples) {
+        AppendLE16(out, (uint16_t)v);
+    }
+    FILE* f = fopen(path, "wb");
+    if (!f) {
+        return false;
+    }
+    bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
+    return fclose(f) == 0 && ok;
+}
+
+bool MakeSource(const std::string& source, Pcm* out, std::string* error) {
+    std::vector<std::string> p = Split(source);
     const double kPi = 3.14159265358979;
     double a, b, len, rate = 32000;
     if (p[0] == "tone" && (p.size() == 3 || p.size() == 4) && Number(p[1], 1, 16000, &a) &&
@@ -148,10 +178,10 @@ bool MakeSource(const std::string& spec, Pcm* out, std::string* error) {
         return true;
     }
     if (p.size() > 1 && (p[0] == "tone" || p[0] == "chirp" || p[0] == "tune")) {
-        *error = "bad source \"" + spec + "\": tone:HZ:SECONDS[:RATE], chirp:HZ0:HZ1:SECONDS or tune:SECONDS";
+        *error = "bad source \"" + source + "\": tone:HZ:SECONDS[:RATE], chirp:HZ0:HZ1:SECONDS or tune:SECONDS";
         return false;
     }
-    return ReadWav(spec.c_str(), out, error);
+    return ReadWav(source.c_str(), out, error);
 }
 
 } // namespace gsb

@@ -9,50 +9,25 @@
 #include <string>
 
 #include "engine/core/QEMatrix.h"
+#include "support/Golden.h"
 #include "tests/engine/core/SoundFixture.h"
 #include "tools/gsb/GsbWriter.h"
 #include "tools/gsb/Synth.h"
 
 namespace {
 
-std::string GoldenPath() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("tests/engine/core/")) + "tests/golden/sound_2d_3d.wav";
-}
 
 void Collect(const s16* stereo, int pairs, void* user) {
     std::vector<s16>* out = (std::vector<s16>*)user;
     out->insert(out->end(), stereo, stereo + 2 * pairs);
 }
 
-void Put32(FILE* f, u32 v) {
-    u8 b[4] = {(u8)v, (u8)(v >> 8), (u8)(v >> 16), (u8)(v >> 24)};
-    fwrite(b, 1, 4, f);
-}
-
-bool WriteWav(const std::string& path, const std::vector<s16>& s) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) {
-        return false;
-    }
-    u32 bytes = (u32)s.size() * 2;
-    fwrite("RIFF", 1, 4, f);
-    Put32(f, 36 + bytes);
-    fwrite("WAVEfmt ", 1, 8, f);
-    Put32(f, 16);
-    const u8 fmt[] = {1, 0, 2, 0};
-    fwrite(fmt, 1, 4, f);
-    Put32(f, 32000);
-    Put32(f, 128000);
-    const u8 align[] = {4, 0, 16, 0};
-    fwrite(align, 1, 4, f);
-    fwrite("data", 1, 4, f);
-    Put32(f, bytes);
-    for (s16 v : s) {
-        u8 b[2] = {(u8)v, (u8)((u16)v >> 8)};
-        fwrite(b, 1, 2, f);
-    }
-    return fclose(f) == 0;
+gsb::Pcm Stereo(const std::vector<s16>& samples) {
+    gsb::Pcm pcm;
+    pcm.rate = 32000;
+    pcm.channels = 2;
+    pcm.samples.assign(samples.begin(), samples.end());
+    return pcm;
 }
 
 class SoundGolden : public soundtest::SoundTest {};
@@ -101,25 +76,21 @@ TEST_F(SoundGolden, TwoDAndThreeDSoundsMixAsTheReference) {
     AITest_SetCapture(nullptr, nullptr);
     ASSERT_EQ(mixed.size(), 120u * AI_FRAME_SAMPLES * 2);
 
-    std::string path = GoldenPath();
-    const char* update = getenv("QE_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        ASSERT_TRUE(WriteWav(path, mixed)) << path;
+    std::string path = Golden_Path("sound_2d_3d.wav");
+    if (Golden_Update()) {
+        ASSERT_TRUE(gsb::WriteWav(path.c_str(), Stereo(mixed))) << path;
         printf("rewrote %s\n", path.c_str());
         return;
     }
-    FILE* f = fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr) << path << " is missing; QE_UPDATE_GOLDEN=1 writes it";
-    std::vector<u8> bytes(44 + mixed.size() * 2 + 1);
-    size_t got = fread(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-    ASSERT_EQ(got, 44 + mixed.size() * 2);
+    gsb::Pcm golden;
+    ASSERT_TRUE(gsb::ReadWav(path.c_str(), &golden, &error)) << error << "; QE_UPDATE_GOLDEN=1 writes it";
+    ASSERT_EQ(golden.samples.size(), mixed.size());
     // The laws use the maths library (pow, sin): allow a step of rounding.
     size_t differ = 0;
     int worst = 0;
     double energyL = 0, energyR = 0;
     for (size_t i = 0; i < mixed.size(); i++) {
-        s16 want = (s16)(bytes[44 + 2 * i] | (bytes[45 + 2 * i] << 8));
+        s16 want = golden.samples[i];
         int d = std::abs(want - mixed[i]);
         worst = d > worst ? d : worst;
         differ += d > 2;
@@ -131,7 +102,7 @@ TEST_F(SoundGolden, TwoDAndThreeDSoundsMixAsTheReference) {
     EXPECT_GT(energyL, energyR);
     if (differ) {
         std::string actual = testing::TempDir() + "sound_2d_3d_actual.wav";
-        WriteWav(actual, mixed);
+        gsb::WriteWav(actual.c_str(), Stereo(mixed));
         ADD_FAILURE() << "this run's mix: " << actual;
     }
 }
