@@ -261,14 +261,16 @@ TEST(DiscError, EachDriveStateShowsItsTextInEveryLanguage) {
                   {DVD_STATE_COVER_OPEN, DISCERR_COVER_OPEN},
                   {DVD_STATE_WRONG_DISK, DISCERR_WRONG_DISC},
                   {DVD_STATE_RETRY, DISCERR_UNREADABLE}};
+    // The drive stays busy after each error: the idle thread clears an error
+    // only when it sees busy, and a "ready" one field later could fall
+    // within the same pass on a loaded machine.
     for (const auto& s : states) {
         std::string script = std::to_string(VIGetRetraceCount() + 1) + " drive " +
                              (s.state == DVD_STATE_NO_DISK      ? "nodisc"
                               : s.state == DVD_STATE_COVER_OPEN ? "coveropen"
                               : s.state == DVD_STATE_WRONG_DISK ? "wrongdisc"
                                                                 : "retry") +
-                             "\n" + std::to_string(VIGetRetraceCount() + 5) + " drive busy\n" +
-                             std::to_string(VIGetRetraceCount() + 6) + " drive ready\n";
+                             "\n" + std::to_string(VIGetRetraceCount() + 5) + " drive busy\n";
         ASSERT_TRUE(PADLoadScriptText(script.c_str()));
         XFONTClearScreen(7);
         VIWaitForRetrace();
