@@ -64,7 +64,7 @@ void Material::InitModule() {
     pUpdaterList = nullptr;
     pCurrent = nullptr;
     updateEnabled = 1;
-    // The built-in materials come with the pipeline set-up.
+    CreateBuiltIns();
 }
 
 void Material::DeinitModule() {
@@ -79,6 +79,7 @@ void Material::DeinitModule() {
     materialIni.Deinit();
     materialIDIni.Deinit();
     pCurrent = nullptr;
+    pAlphaFogMaterial = nullptr;
 }
 
 void Material::InitMaterialIDs() {
@@ -550,21 +551,4 @@ void Material::ReloadGuts() {
     }
 }
 
-void Material::Use() {
-    pCurrent = this;
-    Texture* t = pAlias ? pAlias : pTexture;
-    if (t) {
-        t->Use();
-    }
-    flags &= ~MATERIAL_FLAG_SETUP_PENDING;
-}
-
-void Material::UseNone(int) {
-    pCurrent = nullptr;
-    GXSetNumTexGens(0);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-}
+u32 QEMaterial_MixedColor = 0x80808080;

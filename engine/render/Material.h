@@ -4,15 +4,19 @@
 // id masks from "MaterialID.ini" and updaters that move or recolour the
 // texture every frame. Reference counted, in one list.
 //
-// Pipeline set-up of a material comes with the next layer: Use here only
-// makes the material current and loads its texture into map 0; UseNone
-// sets plain vertex-coloured drawing.
+// Use turns a material into pipeline state (texture coordinates, TEV
+// stages, blending, depth and alpha tests, destination alpha) and skips the
+// work while it stays current; UseNone sets plain vertex-coloured drawing.
+// The set-up, the built-in materials ("capture", "QEAlphaFog" and the
+// edge-fade texture), raw-data and movie materials live in
+// MaterialPipeline.cpp.
 //
 // Main thread only.
 #pragma once
 
 #include "engine/core/QEIni.h"
 #include "engine/core/QEMatrix.h"
+#include "platform/gx.h"
 #include "platform/types.h"
 
 class Material;
@@ -119,6 +123,11 @@ public:
     f32 t = 0;
 };
 
+// One pixel of SetAllPixels.
+struct MaterialPixel {
+    u8 r, g, b, a;
+};
+
 // One record per material with updaters, newest first.
 struct MaterialUpdaterRecord {
     Material* pMaterial;
@@ -159,11 +168,31 @@ public:
     static void RemoveFromList(Material* m);
     static void AttemptToLockInTextureCache();
 
-    // Minimal until the pipeline set-up exists: current material and its
-    // texture in map 0.
+    // Makes the material current; rebuilds the pipeline state only when
+    // the material, the neutral/tinted state of QEMaterial_MixedColor or
+    // the presence of omni lights changed, or set-up is pending. Does
+    // nothing while QEMaterial_DisableMaterialUse is set.
     void Use();
-    // Untextured, vertex-coloured drawing; the argument is ignored.
+    // Untextured, vertex-coloured drawing and no current material; resets
+    // QEMaterial_MixedColor to neutral. The argument is ignored.
     static void UseNone(int);
+    // Stores c with its bytes reversed (the low byte becomes red) and its
+    // alpha scaled by 255 / 128 (at most 255); returns the previous colour.
+    static u32 SetFogColour(unsigned int c);
+    // A new material (never shared) with the section name of global.mad
+    // over a raw texture (Texture::CreateFromRawData).
+    static Material* CreateFromRawData(const char* name, void* texels, int format, int width, int height);
+    // A prelit, opaque, clamped material over a movie target texture.
+    static Material* CreateMpegTarget(const char* name, void* unused, int width, int height);
+    // Copies the 512 x 448 frame buffer, halved, into the material's raw
+    // RGBA8 texture, strips spaced evenly down its height; other textures
+    // are refused. The arguments are not used.
+    void CaptureDrawBuffer(float, float, float, float);
+    void SetPixelBegin() {}
+    void SetPixelEnd() {}
+    // Writes width x height pixels, row by row, into the raw RGBA8 texture
+    // (refused for other textures and for sizes not in whole tiles).
+    void SetAllPixels(MaterialPixel* pixels);
 
     int GetCullMode() const { return (int)(flags >> MATERIAL_CULL_SHIFT); }
     void SetCullMode(int mode) { flags = (flags & ~MATERIAL_CULL_MASK) | ((u32)mode << MATERIAL_CULL_SHIFT); }
@@ -174,6 +203,8 @@ public:
     static MaterialUpdaterRecord* pUpdaterList;
     static u8 updateEnabled;
     static Material* pCurrent;
+    static Material* pAlphaFogMaterial;
+    static u32 currentFogColour; // RGBA, red in the top byte
 
     // Fields in the documented order.
     char name[MATERIAL_NAME_LENGTH];
@@ -197,9 +228,25 @@ public:
     Material* pPrev;
 
 private:
+    static void CreateBuiltIns();
     void ApplyLine(QEIniLine* line, MaterialUpdater*** tail, const char** overlayName, const char** aliasName);
 };
 
 // The mip-map LOD biases given to a material's texture.
 extern const f32 Material_MipMapBias;
 extern const f32 Material_MaskedMipMapBias;
+
+// Set-up shared with the drawing code.
+extern u32 QEMaterial_NumTevStages;
+extern u32 QEMaterial_NumTexGens;
+extern u32 QEMaterial_NumTexObjects;
+extern u32 QEMaterial_NumIndStages;
+extern u8 QEMaterial_DisableMaterialUse; // while set, Use does nothing
+// Non-zero while omni lights are loaded for the sub-object being drawn.
+extern u32 QELight_LightMask;
+extern GXTexObj Material_edgeFadeTexObj;
+// GXSetZCompLoc only when the value changes (the first call always).
+void SetZCompLoc(unsigned char before);
+// Movie target set-up: Y, U and V planes to RGB.
+void MPGStateChanges(Texture* texture);
+extern u32 QEMaterial_MixedColor; // RGBA tint for the next Use, 128 = 1.0

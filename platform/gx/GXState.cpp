@@ -550,6 +550,16 @@ void GXSetTevColor(GXTevRegID reg, GXColor color) {
     }
 }
 
+void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color) {
+    if (reg < GX_MAX_TEVREG) {
+        s16* r = Touch().tevReg[reg];
+        const s16 in[4] = {color.r, color.g, color.b, color.a};
+        for (int c = 0; c < 4; c++) {
+            r[c] = in[c] < -1024 ? -1024 : (in[c] > 1023 ? 1023 : in[c]);
+        }
+    }
+}
+
 void GXSetTevKColor(GXTevKColorID id, GXColor color) {
     if (id < GX_MAX_KCOLOR) {
         Touch().kColor[id] = color;

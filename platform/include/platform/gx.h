@@ -22,6 +22,11 @@ struct GXColor {
     u8 r, g, b, a;
 };
 
+// A signed 10-bit TEV register value (-1024..1023; 255 is 1.0).
+struct GXColorS10 {
+    s16 r, g, b, a;
+};
+
 // The physical EFB is taller than any render mode's 448 lines, so copies of
 // up to 528 lines work.
 #define GX_EFB_WIDTH 640
@@ -749,6 +754,8 @@ void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTev
 void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out);
 void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out);
 void GXSetTevColor(GXTevRegID reg, GXColor color);
+// Values outside -1024..1023 are clamped to that range.
+void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color);
 void GXSetTevKColor(GXTevKColorID id, GXColor color);
 void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel);
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);

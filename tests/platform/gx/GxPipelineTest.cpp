@@ -141,6 +141,12 @@ TEST_F(GxPipeline, TevProgrammes) {
              GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
          },
          210, 120, 82, 128},
+        {"signed register: below 0 and beyond 1 until the output clamp",
+         [&] {
+             GXSetTevColorS10(GX_TEVREG0, GXColorS10{-90, 300, -2000, 135});
+             oneStage(GX_CC_RASC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE);
+         },
+         110, 255, 0, 128},
         {"constant selectors: 3/4 and K2 blue as alpha",
          [&] {
              GXSetTevKColor(GX_KCOLOR2, GXColor{1, 2, 77, 4});
