@@ -1,0 +1,494 @@
+// Material set-up on the pipeline: when Use rebuilds, the stages, texture
+// coordinates, blending, depth and alpha tests of each material, movie
+// frames to RGB, the fog colour, pixels and captures of raw-data
+// materials, and the built-ins.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/DiscFixture.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "platform/gx/GxTestUtil.h"
+#include "platform/os.h"
+#include "tools/ini/IniCompiler.h"
+#include "tools/tex/TexWriter.h"
+
+namespace {
+
+using gxtest::Peek;
+using gxtest::SixARGB;
+
+const char* kGlobalMad = R"(
+[checker]
+blend blend
+[maskedraw]
+masked true
+)";
+
+std::vector<u8> Compile(const char* text) {
+    std::vector<u8> image;
+    std::string error;
+    EXPECT_TRUE(Ini_Compile(text, "global.mad", &image, &error)) << error;
+    return image;
+}
+
+std::vector<u8> Tex(int w, int h) {
+    std::vector<u8> rgba((size_t)w * h * 4, 200), out;
+    std::string error;
+    EXPECT_TRUE(Tex_Write(rgba.data(), w, h, TEX_KIND_RGB5A3, false, &out, &error)) << error;
+    return out;
+}
+
+class MaterialPipeline : public DiscFixture {
+protected:
+    void SetUp() override {
+        DiscFixture::SetUp();
+        WriteArchive("Data_GC.rkv", {MakeFile("global.mad.bni", Compile(kGlobalMad)), MakeFile("checker.tex", Tex(8, 8))});
+        Start();
+        GXInit(nullptr, 0);
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
+        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        gxtest::SetEngineVertexFormats();
+        gxtest::SetPixelSpace();
+        GXSetCullMode(GX_CULL_NONE);
+        // A cleared frame buffer at the far depth.
+        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+        GXSetTexCopySrc(0, 0, 640, 528);
+        GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
+        GXCopyTex(nullptr, GX_TRUE);
+        Texture::InitModule();
+        Material::InitModule();
+        QEMaterial_MixedColor = 0x80808080;
+        QELight_LightMask = 0;
+        memset(&gRenderState, 0, sizeof(gRenderState));
+        gRenderState.dstAlphaOverride = -1;
+        View::pCurrentView = nullptr;
+        // Plain vertex colour for the pictures the tests draw first.
+        Material::UseNone(-1);
+    }
+    void TearDown() override {
+        Material::DeinitModule();
+        Texture::DeinitModule();
+        QEMaterial_MixedColor = 0x80808080;
+        QELight_LightMask = 0;
+        View::pCurrentView = nullptr;
+        DiscFixture::TearDown();
+    }
+    View view; // current where a test needs a view
+    static plat::GXState& S() { return plat::GX_State(); }
+    // Makes the next Use rebuild after a field was changed by hand.
+    static void Rebuild(Material* m) {
+        m->flags |= MATERIAL_FLAG_SETUP_PENDING;
+        m->Use();
+    }
+    // A raw RGBA8 material of one colour per half (left, right).
+    Material* RawMaterial(const char* name, int w, int h, MaterialPixel left, MaterialPixel right) {
+        Material* m = Material::CreateFromRawData(name, nullptr, TEXTURE_RAW_RGBA8, w, h);
+        std::vector<MaterialPixel> px((size_t)w * h);
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                px[(size_t)y * w + x] = x < w / 2 ? left : right;
+            }
+        }
+        m->SetAllPixels(px.data());
+        return m;
+    }
+    // A quad in pixel space with position, colour and texture coordinates.
+    static void TexturedRect(f32 x0, f32 y0, f32 x1, f32 y1, GXColor c) {
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        gxtest::Rect(x0, y0, x1, y1, 0.5f, c, true);
+    }
+};
+
+} // namespace
+
+TEST_F(MaterialPipeline, UseRebuildsOnlyWhenMaterialTintStateOrLightsChange) {
+    Material* m = Material::Create("checker");
+    ASSERT_NE(m->pTexture, nullptr);
+    m->Use();
+    EXPECT_EQ(Material::pCurrent, m);
+    EXPECT_EQ(S().numTevStages, 1);
+    EXPECT_EQ(S().numTexGens, 1);
+    EXPECT_EQ(S().kColor[0].r, 0x80);
+
+    // A marker that only a rebuild overwrites.
+    GXSetNumTevStages(9);
+    m->Use();
+    EXPECT_EQ(S().numTevStages, 9);
+
+    // Neutral to tinted: the tint stage comes first.
+    QEMaterial_MixedColor = 0x40608020;
+    m->Use();
+    EXPECT_EQ(S().numTevStages, 2);
+    EXPECT_EQ(S().kColor[0].r, 0x40);
+    EXPECT_EQ(S().tev[0].kcsel, GX_TEV_KCSEL_K0);
+    EXPECT_EQ(S().tev[0].colorOp.scale, GX_CS_SCALE_2);
+
+    // One tint to another: constant colour 0 only.
+    GXSetNumTevStages(9);
+    QEMaterial_MixedColor = 0x10203040;
+    m->Use();
+    EXPECT_EQ(S().numTevStages, 9);
+    EXPECT_EQ(S().kColor[0].r, 0x10);
+    EXPECT_EQ(S().kColor[0].a, 0x40);
+
+    // Omni lights on: one more stage on colour channel 1.
+    QELight_LightMask = 0x8;
+    m->Use();
+    EXPECT_EQ(S().numTevStages, 3);
+    EXPECT_EQ(S().tev[1].color, GX_COLOR1A1);
+    EXPECT_EQ(S().numChans, 2);
+    // Not for additive materials.
+    m->blend = MATERIAL_BLEND_ADDITIVE;
+    Rebuild(m);
+    EXPECT_EQ(S().numTevStages, 2);
+
+    // A texture alias marks the material pending.
+    GXSetNumTevStages(9);
+    Material* other = Material::CreateFromRawData("other", nullptr, TEXTURE_RAW_RGBA8, 8, 8);
+    m->SetTextureAlias(other->pTexture);
+    m->Use();
+    EXPECT_EQ(S().numTevStages, 2);
+    EXPECT_EQ(S().texMap[0].obj.data, other->pTexture->data);
+
+    // Switched off by the water passes.
+    QEMaterial_DisableMaterialUse = 1;
+    other->Use();
+    QEMaterial_DisableMaterialUse = 0;
+    EXPECT_EQ(Material::pCurrent, m);
+}
+
+TEST_F(MaterialPipeline, MaterialWithoutTextureDrawsAsUseNone) {
+    QEMaterial_MixedColor = 0x20202020;
+    Material* m = Material::Create("nosuchtexture");
+    ASSERT_EQ(m->pTexture, nullptr);
+    m->Use();
+    EXPECT_EQ(Material::pCurrent, nullptr);
+    EXPECT_EQ(S().numTexGens, 0);
+    EXPECT_EQ(S().numTevStages, 1);
+    EXPECT_EQ(S().tev[0].map, GX_TEXMAP_NULL);
+    EXPECT_EQ(QEMaterial_MixedColor, 0x80808080u);
+    EXPECT_EQ(S().kColor[0].r, 0x80);
+    EXPECT_EQ(S().dstAlpha, 63);
+    EXPECT_TRUE(S().dstAlphaEnable);
+}
+
+TEST_F(MaterialPipeline, AlphaTestReferences) {
+    Material* m = Material::Create("checker");
+    View& ortho = view;
+    ortho.Init();
+    struct Case {
+        const char* what;
+        f32 aref;
+        u32 mixed;
+        bool bMasked, bOrtho, bTestOff;
+        GXCompare comp;
+        u8 ref;
+    };
+    const Case cases[] = {
+        {"reference times the mixed alpha", 0.25f, 0x80808040, false, false, false, GX_GREATER, 31},
+        {"a reference above 1 is capped", 2.0f, 0x808080FF, false, false, false, GX_GREATER, 255},
+        {"a negative reference passes everything drawn", -1.0f, 0x80808080, false, false, false, GX_GREATER, 0},
+        {"masked in perspective: the stages cut out", 0.5f, 0x80808080, true, false, false, GX_GREATER, 0},
+        {"masked in ortho: as unmasked", 0.5f, 0x80808080, true, true, false, GX_GREATER, 127},
+        {"alpha test off", 0.5f, 0x80808080, false, false, true, GX_ALWAYS, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m->alphaRef = c.aref;
+        m->flags = c.bMasked ? (m->flags | MATERIAL_FLAG_MASKED) : (m->flags & ~MATERIAL_FLAG_MASKED);
+        QEMaterial_MixedColor = c.mixed;
+        View::pCurrentView = &ortho;
+        ortho.bOrtho = c.bOrtho;
+        gRenderState.bAlphaTestOff = c.bTestOff;
+        Rebuild(m);
+        EXPECT_EQ(S().alphaComp[0], c.comp);
+        EXPECT_EQ(S().alphaRef[0], c.ref);
+        bool bCut = c.bMasked && !c.bOrtho;
+        EXPECT_EQ(S().tev[S().numTevStages - 1].alphaOp.op, bCut ? GX_TEV_COMP_A8_GT : GX_TEV_ADD);
+        if (bCut) {
+            EXPECT_EQ(S().kColor[1].a, 127);
+        }
+    }
+}
+
+TEST_F(MaterialPipeline, MaskedMaterialPassesTexelsAboveTheReference) {
+    Material* m = RawMaterial("maskedraw", 8, 8, MaterialPixel{255, 0, 0, 127}, MaterialPixel{255, 0, 0, 128});
+    ASSERT_TRUE(m->flags & MATERIAL_FLAG_MASKED);
+    gxtest::Rect(0, 0, 100, 100, 0.9f, GXColor{0, 0, 255, 255});
+    m->flags |= MATERIAL_FLAG_NOFILTER;
+    m->Use();
+    TexturedRect(10, 10, 90, 90, GXColor{255, 255, 255, 255});
+    EXPECT_EQ(Peek(20, 50) & 0xFFFFFF, 0x0000FFu); // alpha 127: cut out
+    EXPECT_EQ(Peek(80, 50), SixARGB(63, 255, 0, 0)); // alpha 128: drawn
+}
+
+TEST_F(MaterialPipeline, BlendDepthAndDestinationAlphaFollowTheMaterial) {
+    Material* m = Material::Create("checker");
+    view.Init();
+    View::pCurrentView = &view;
+    struct Case {
+        const char* what;
+        int blend;
+        u32 flags;
+        bool bViewNoWrite;
+        s32 dstAlpha;
+        GXBlendMode mode;
+        GXBlendFactor src, dst;
+        bool bTest, bWrite, bEarly;
+        u8 written;
+    };
+    const Case cases[] = {
+        {"opaque", MATERIAL_BLEND_OPAQUE, 0, false, -1, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, true, true,
+         63},
+        {"opaque masked tests late", MATERIAL_BLEND_OPAQUE, MATERIAL_FLAG_MASKED, false, -1, GX_BM_BLEND,
+         GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, true, false, 63},
+        {"blend", MATERIAL_BLEND_BLEND, 0, false, 200, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, true,
+         false, 200},
+        {"additive", MATERIAL_BLEND_ADDITIVE, MATERIAL_FLAG_NO_ZWRITE, false, -1, GX_BM_BLEND, GX_BL_SRCALPHA,
+         GX_BL_ONE, true, false, false, 63},
+        {"subtractive", MATERIAL_BLEND_SUBTRACTIVE, MATERIAL_FLAG_NO_ZTEST, false, 300, GX_BM_SUBTRACT, GX_BL_ONE,
+         GX_BL_ONE, false, true, false, 63},
+        {"the view's no-depth-write", MATERIAL_BLEND_OPAQUE, 0, true, 0, GX_BM_BLEND, GX_BL_SRCALPHA,
+         GX_BL_INVSRCALPHA, true, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m->blend = c.blend;
+        m->flags = c.flags;
+        view.bNoDepthWrite = c.bViewNoWrite;
+        gRenderState.dstAlphaOverride = c.dstAlpha;
+        Rebuild(m);
+        EXPECT_EQ(S().blendType, c.mode);
+        EXPECT_EQ(S().blendSrc, c.src);
+        EXPECT_EQ(S().blendDst, c.dst);
+        EXPECT_EQ(S().zCompare, c.bTest);
+        EXPECT_EQ(S().zFunc, GX_LEQUAL);
+        EXPECT_EQ(S().zUpdate, c.bWrite);
+        EXPECT_EQ(S().zCompLoc, c.bEarly);
+        EXPECT_TRUE(S().dstAlphaEnable);
+        EXPECT_EQ(S().dstAlpha, c.written);
+    }
+}
+
+TEST_F(MaterialPipeline, TextureCoordinatesByRenderType) {
+    Material* m = Material::Create("checker");
+    view.Init();
+    view.SetFogPlanes(10, 50);
+    View::pCurrentView = &view;
+    struct Case {
+        const char* what;
+        int type;
+        bool bUvMoved;
+        GXTexGenType func;
+        GXTexGenSrc src;
+        u32 mtx, post;
+        bool bNormalise;
+        u8 texGens, stages;
+    };
+    const Case cases[] = {
+        {"decal", MATERIAL_TYPE_DECAL, false, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_PTIDENTITY, false, 1, 1},
+        {"decal with a UV offset", MATERIAL_TYPE_DECAL, true, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0, GX_PTIDENTITY,
+         false, 1, 1},
+        {"prelit", MATERIAL_TYPE_PRELIT, false, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_PTIDENTITY, false, 1, 1},
+        {"edge fade", MATERIAL_TYPE_EDGEFADE, false, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_PTIDENTITY, false, 2, 2},
+        {"sphere map", MATERIAL_TYPE_ENVMAP_SPHERE, false, GX_TG_MTX3x4, GX_TG_NRM, GX_PNMTX2, GX_PTTEXMTX0, true, 1,
+         1},
+        {"lit sphere map", MATERIAL_TYPE_ENVMAP_SPHERELIT, false, GX_TG_MTX3x4, GX_TG_NRM, GX_PNMTX2, GX_PTTEXMTX0,
+         true, 1, 1},
+        {"reflection map", MATERIAL_TYPE_ENVMAP_REFLECTION, false, GX_TG_MTX3x4, GX_TG_POS, GX_PNMTX2, GX_PTTEXMTX0,
+         true, 1, 1},
+        {"screen map", MATERIAL_TYPE_ENVMAP_SCREEN, false, GX_TG_MTX3x4, GX_TG_POS, GX_PNMTX0, GX_PTTEXMTX0, false, 1,
+         1},
+        {"alpha fog", MATERIAL_TYPE_ALPHAFOG, false, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_PTIDENTITY, false, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m->type = c.type;
+        m->uvMatrix.SetIdentity();
+        if (c.bUvMoved) {
+            m->ScrollUVOffset(0.25f, 0.5f);
+        }
+        Rebuild(m);
+        const plat::GXTexGenState& g = S().texGen[0];
+        EXPECT_EQ(g.func, c.func);
+        EXPECT_EQ(g.src, c.src);
+        EXPECT_EQ(g.mtx, c.mtx);
+        EXPECT_EQ(g.postMtx, c.post);
+        EXPECT_EQ(g.normalize, c.bNormalise);
+        EXPECT_EQ(S().numTexGens, c.texGens);
+        EXPECT_EQ(S().numTevStages, c.stages);
+        EXPECT_EQ(S().texMap[0].obj.data, m->pTexture->texObj.data);
+    }
+    // The UV offset reaches texture matrix 0.
+    m->type = MATERIAL_TYPE_DECAL;
+    m->uvMatrix.SetIdentity();
+    m->ScrollUVOffset(0.5f, 0.75f);
+    Rebuild(m);
+    EXPECT_FLOAT_EQ(S().posMtx[GX_TEXMTX0][3], 0.5f);
+    EXPECT_FLOAT_EQ(S().posMtx[GX_TEXMTX0 + 1][3], 0.75f);
+
+    // Alpha fog: t runs from 0 at the fog start to 1 at its end.
+    m->type = MATERIAL_TYPE_ALPHAFOG;
+    Rebuild(m);
+    const plat::GXTexGenState& fog = S().texGen[1];
+    EXPECT_EQ(fog.src, GX_TG_POS);
+    EXPECT_EQ(fog.mtx, (u32)GX_PNMTX0);
+    ASSERT_EQ(fog.postMtx, (u32)GX_PTTEXMTX2);
+    const f32(*p)[4] = &S().ptMtx[GX_PTTEXMTX2 - 64];
+    for (f32 depth : {10.0f, 30.0f, 50.0f}) {
+        f32 t = (p[1][2] * -depth + p[1][3]) / (p[2][2] * -depth + p[2][3]);
+        EXPECT_NEAR(t, (depth - 10.0f) / 40.0f, 1e-6f);
+    }
+    EXPECT_EQ(S().texMap[1].obj.data, Material::pAlphaFogMaterial->pTexture->data);
+    EXPECT_EQ(S().tev[1].texSwap, GX_TEV_SWAP3);
+    EXPECT_EQ(S().swapTable[GX_TEV_SWAP3][3], GX_CH_GREEN);
+}
+
+TEST_F(MaterialPipeline, MovieFramesConvertToFullRangeRgb) {
+    Material* movie = Material::CreateMpegTarget("movie", nullptr, 8, 8);
+    ASSERT_TRUE(movie->pTexture->bMovieTarget);
+    EXPECT_EQ(movie->type, MATERIAL_TYPE_PRELIT);
+    EXPECT_EQ(movie->blend, MATERIAL_BLEND_OPAQUE);
+
+    // Before its first frame: opaque black.
+    gxtest::Rect(0, 0, 40, 40, 0.9f, GXColor{0, 200, 0, 255});
+    movie->Use();
+    TexturedRect(0, 0, 40, 40, GXColor{255, 255, 255, 255});
+    EXPECT_EQ(Peek(20, 20), SixARGB(63, 0, 0, 0));
+
+    // I8 tiles are 8 x 4: the 4 x 4 chroma planes take one.
+    alignas(32) static u8 y[64], u[32], v[32];
+    Texture* t = movie->pTexture;
+    t->planes[0] = y, t->planes[1] = u, t->planes[2] = v;
+    struct Yuv {
+        u8 y, u, v;
+    };
+    const Yuv samples[] = {{128, 128, 128}, {76, 85, 255}, {150, 44, 21}, {29, 255, 107}, {235, 128, 128}};
+    for (const Yuv& s : samples) {
+        SCOPED_TRACE(testing::Message() << "Y " << (int)s.y << " U " << (int)s.u << " V " << (int)s.v);
+        memset(y, s.y, sizeof(y));
+        memset(u, s.u, sizeof(u));
+        memset(v, s.v, sizeof(v));
+        DCFlushRange(y, sizeof(y));
+        DCFlushRange(u, sizeof(u));
+        DCFlushRange(v, sizeof(v));
+        movie->Use(); // the movie material stays pending: every Use rebuilds
+        EXPECT_EQ(S().numTevStages, 4);
+        EXPECT_EQ(S().blendType, GX_BM_NONE);
+        TexturedRect(0, 0, 40, 40, GXColor{255, 255, 255, 255});
+        auto expect = [](f32 c) { return c < 0 ? 0 : (c > 255 ? 255 : c); };
+        f32 r = expect(s.y + 1.402f * (s.v - 128)), g = expect(s.y - 0.344f * (s.u - 128) - 0.714f * (s.v - 128)),
+            b = expect(s.y + 1.772f * (s.u - 128));
+        u32 c = Peek(20, 20);
+        // Within the frame buffer's 6-bit steps and the 8-bit constants.
+        EXPECT_NEAR((f32)((c >> 16) & 0xFF), r, 6.0f);
+        EXPECT_NEAR((f32)((c >> 8) & 0xFF), g, 6.0f);
+        EXPECT_NEAR((f32)(c & 0xFF), b, 6.0f);
+    }
+
+    // The next material gets its tint back in constant colour 0, though the
+    // mixed colour did not change.
+    Material* plain = Material::Create("checker");
+    plain->Use();
+    EXPECT_EQ(S().kColor[0].r, 0x80);
+    EXPECT_EQ(S().kColor[0].b, 0x80);
+}
+
+TEST_F(MaterialPipeline, FogColourIsReversedWithAlphaScaled) {
+    EXPECT_EQ(Material::currentFogColour, 0x80808000u);
+    EXPECT_EQ(Material::SetFogColour(0x80FFFFFF), 0x80808000u);
+    EXPECT_EQ(Material::currentFogColour, 0xFFFFFFFFu);
+    Material::SetFogColour(0x40332211);
+    EXPECT_EQ(Material::currentFogColour, 0x1122337Fu); // 64 x 255 / 128
+    Material::SetFogColour(0xC0000000);
+    EXPECT_EQ(Material::currentFogColour & 0xFF, 255u); // capped
+}
+
+TEST_F(MaterialPipeline, SetAllPixelsWritesTheTiledLayout) {
+    Material* m = Material::CreateFromRawData("pixels", nullptr, TEXTURE_RAW_RGBA8, 8, 12);
+    std::vector<MaterialPixel> px(8 * 12);
+    for (int i = 0; i < 8 * 12; i++) {
+        px[i] = MaterialPixel{(u8)i, (u8)(i * 3), (u8)(255 - i), (u8)(i * 7)};
+    }
+    m->SetAllPixels(px.data());
+    std::vector<u8> rgba(8 * 12 * 4);
+    ASSERT_TRUE(plat::GX_DecodeTexels(m->pTexture->data, 8, 12, GX_TF_RGBA8, rgba.data()));
+    EXPECT_EQ(0, memcmp(rgba.data(), px.data(), rgba.size()));
+
+    // Not whole tiles, or not raw RGBA8: refused, the memory untouched.
+    for (Material* bad : {Material::CreateFromRawData("odd", nullptr, TEXTURE_RAW_RGBA8, 6, 8),
+                          Material::CreateFromRawData("i8", nullptr, TEXTURE_RAW_I8, 8, 8)}) {
+        memset(bad->pTexture->data, 0x5A, 48);
+        bad->SetAllPixels(px.data());
+        EXPECT_EQ(((u8*)bad->pTexture->data)[0], 0x5A);
+    }
+}
+
+TEST_F(MaterialPipeline, CaptureHalvesTheFrameIntoNarrowTextures) {
+    // Left of x 64 red, right green; below line 224 blue.
+    gxtest::Rect(0, 0, 64, 448, 0.5f, GXColor{255, 0, 0, 255});
+    gxtest::Rect(64, 0, 512, 448, 0.5f, GXColor{0, 255, 0, 255});
+    gxtest::Rect(0, 224, 512, 448, 0.5f, GXColor{0, 0, 255, 255});
+    const int kSize = 64 * 64 * 4;
+    alignas(32) static u8 buffer[kSize + 256];
+    memset(buffer, 0xEE, sizeof(buffer));
+    Material* m = Material::CreateFromRawData("shot", buffer, TEXTURE_RAW_RGBA8, 64, 64);
+    m->CaptureDrawBuffer(0, 0, 0, 0);
+    for (int i = kSize; i < kSize + 256; i++) {
+        ASSERT_EQ(buffer[i], 0xEE) << "written past the texture at " << i;
+    }
+    std::vector<u8> rgba(kSize);
+    ASSERT_TRUE(plat::GX_DecodeTexels(buffer, 64, 64, GX_TF_RGBA8, rgba.data()));
+    auto texel = [&](int x, int y) {
+        const u8* p = &rgba[(y * 64 + x) * 4];
+        return (u32)p[0] << 16 | (u32)p[1] << 8 | p[2];
+    };
+    // The strips are 128 pixels wide here: x 64 of the frame is texel 32.
+    EXPECT_EQ(texel(31, 0), 0xFF0000u);
+    EXPECT_EQ(texel(32, 0), 0x00FF00u);
+    EXPECT_EQ(texel(63, 27), 0x00FF00u); // strip 6 starts at line 168
+    EXPECT_EQ(texel(63, 32), 0x0000FFu); // strip 8 starts at line 224
+    EXPECT_EQ(texel(0, 63), 0x0000FFu);
+
+    // A file texture is not raw memory: refused.
+    Material* file = Material::Create("checker");
+    std::vector<u8> before((u8*)file->pTexture->data, (u8*)file->pTexture->data + 64);
+    file->CaptureDrawBuffer(0, 0, 0, 0);
+    EXPECT_EQ(0, memcmp(before.data(), file->pTexture->data, 64));
+}
+
+TEST_F(MaterialPipeline, BuiltIns) {
+    Material* capture = Material::Create("capture");
+    ASSERT_NE(capture->pTexture, nullptr);
+    EXPECT_EQ(capture->pTexture->width, 256);
+    EXPECT_EQ(capture->refCount, 2); // the built-in, shared
+    ASSERT_NE(Material::pAlphaFogMaterial, nullptr);
+    Texture* fog = Material::pAlphaFogMaterial->pTexture;
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog->texObj.wrapS, GX_CLAMP);
+    std::vector<u8> ramp(8 * 32 * 4);
+    ASSERT_TRUE(plat::GX_DecodeTexels(fog->data, 8, 32, GX_TF_RGBA8, ramp.data()));
+    for (int y : {0, 10, 16, 31}) {
+        u8 want = (u8)(255 - 255 * y / 31);
+        EXPECT_EQ(ramp[(y * 8 + 5) * 4 + 1], want) << "row " << y;
+        EXPECT_EQ(ramp[(y * 8 + 5) * 4 + 3], want) << "row " << y;
+    }
+    // The edge fade: bright and grey in the middle, black at the rim and in
+    // the corners.
+    std::vector<u8> fade(32 * 32 * 4);
+    ASSERT_TRUE(plat::GX_DecodeTexels(Material_edgeFadeTexObj.data, 32, 32, GX_TF_RGB5A3, fade.data()));
+    auto at = [&](int x, int y) { return &fade[(y * 32 + x) * 4]; };
+    EXPECT_GE(at(15, 16)[1], 230);
+    EXPECT_EQ(at(15, 16)[0], at(15, 16)[2]);
+    EXPECT_EQ(at(0, 0)[1], 0);
+    EXPECT_EQ(at(0, 15)[1], 0);
+    EXPECT_EQ(at(15, 16)[3], 255);
+    EXPECT_GT(at(23, 16)[1], at(27, 16)[1]);
+    EXPECT_GT(at(19, 16)[1], at(23, 16)[1]);
+}
