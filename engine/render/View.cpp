@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
+#include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
 #include "platform/gx.h"
 
 View* View::pDefaultView = nullptr;
@@ -350,6 +352,62 @@ void View::TransformPoint(IntVector* out, QEVector3* point) {
     out->y = ToScreenInt(p.y);
     out->z = ToScreenInt(p.z);
     out->w = 0;
+}
+
+// ------------------------------------------------------------------- clears
+
+namespace {
+
+// The clears draw through an orthographic 0..100 space over the viewport;
+// saved receives the projection it replaces.
+void BeginClear(f32 saved[7]) {
+    GXGetProjectionv(saved);
+    const Mtx44 p = {{0.02f, 0, 0, -1}, {0, -0.02f, 0, 1}, {0, 0, 1, -1}, {0, 0, 0, 1}};
+    GXSetProjection(p, GX_ORTHOGRAPHIC);
+    GXSetCurrentMtx(GX_PNMTX1);
+    Material::UseNone(-1);
+}
+
+void DrawClearQuad(GXColor c) {
+    QE_SetVDMode(QE_VDMODE_POS_CLR_TEX);
+    const f32 corners[4][2] = {{0, 0}, {100, 0}, {0, 100}, {100, 100}};
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, 4);
+    for (const f32* xy : corners) {
+        GXPosition3f32(xy[0], xy[1], 0.999999f);
+        GXColor4u8(c.r, c.g, c.b, c.a);
+        GXTexCoord2f32(0, 0);
+    }
+    GXEnd();
+}
+
+void EndClear(const f32 saved[7]) {
+    GXSetProjectionv(saved);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetCurrentMtx(GX_PNMTX0);
+}
+
+} // namespace
+
+void View::ClearZBuffer(bool) {
+    f32 saved[7];
+    BeginClear(saved);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    GXSetAlphaUpdate(GX_FALSE);
+    GXSetColorUpdate(GX_FALSE);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 255);
+    DrawClearQuad(GXColor{0, 0, 0, 0});
+    EndClear(saved);
+    GXSetAlphaUpdate(GX_TRUE);
+    GXSetColorUpdate(GX_TRUE);
+}
+
+void View::ClearBuffer(int red, int green, int blue, int alpha) {
+    f32 saved[7];
+    BeginClear(saved);
+    GXSetDstAlpha(GX_TRUE, (u8)(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha)));
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    DrawClearQuad(GXColor{(u8)red, (u8)green, (u8)blue, 255});
+    EndClear(saved);
 }
 
 // ------------------------------------------------------------------- lights

@@ -79,6 +79,14 @@ public:
     void Use();
     // Null: world space.
     void SetLocalToWorldMatrix(Matrix* local);
+    // Both draw one quad over the viewport, just short of the far plane,
+    // with the depth test off: the depth becomes the far depth. ClearBuffer
+    // also writes the colour (low 8 bits of each argument) and leaves the
+    // destination alpha on at a (clamped to 0..255); ClearZBuffer leaves
+    // the colour and alpha, and the alpha test at always. Matrix slot 1
+    // must hold the identity (start-up loads it).
+    void ClearZBuffer(bool);
+    void ClearBuffer(int red, int green, int blue, int alpha);
     // Out: x, y in ortho units, z the projected depth (outside 0..1: before
     // the near or beyond the far plane).
     void TransformPoint3Dto2D(QEVector3* out, const QEVector3& point);
