@@ -589,6 +589,7 @@ void Material::CreateBuiltIns() {
         pAlphaFogMaterial->SetAllPixels(ramp);
     }
     BuildEdgeFade();
+    currentFogColour = 0x80808000;
     pCurrent = nullptr;
     sZCompLocSet = false;
     sLastMixed = 0;

@@ -6,16 +6,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "engine/core/QEVertexModes.h"
+#include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 #include "platform/os.h"
 #include "tools/ini/IniCompiler.h"
+#include "support/Golden.h"
 #include "tools/tex/TexWriter.h"
 
 namespace {
@@ -28,6 +32,40 @@ const char* kGlobalMad = R"(
 blend blend
 [maskedraw]
 masked true
+[t_decal]
+[t_opaque]
+blend opaque
+[t_alpha]
+blend alpha
+[t_additive]
+blend additive
+[t_subtractive]
+blend subtractive
+[t_masked]
+masked true
+[t_tint]
+[t_omni]
+blend opaque
+[t_edgefade]
+type edgefadeout
+[t_sphere]
+envmap sphere
+blend opaque
+[t_reflection]
+envmap reflection
+blend opaque
+[t_screen]
+envmap screen
+blend opaque
+[t_alphafog]
+type alphaFog
+blend alpha
+[t_movie]
+[t_spherelit]
+envmap spherelit
+blend opaque
+[t_rotate]
+blend opaque
 )";
 
 std::vector<u8> Compile(const char* text) {
@@ -54,6 +92,7 @@ protected:
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
         GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
         gxtest::SetEngineVertexFormats();
+        QE_InvalidateVDMode();
         gxtest::SetPixelSpace();
         GXSetCullMode(GX_CULL_NONE);
         // A cleared frame buffer at the far depth.
@@ -491,4 +530,205 @@ TEST_F(MaterialPipeline, BuiltIns) {
     EXPECT_EQ(at(15, 16)[3], 255);
     EXPECT_GT(at(23, 16)[1], at(27, 16)[1]);
     EXPECT_GT(at(19, 16)[1], at(23, 16)[1]);
+}
+
+namespace {
+
+// The test mesh: a sphere of radius r with normals and texture
+// coordinates (twice around, once down), in vertex mode 5.
+void DrawTestMesh(f32 r) {
+    const int segments = 24, rings = 14;
+    QE_SetVDMode(QE_VDMODE_POS_NRM_CLR_TEX);
+    for (int i = 0; i < rings; i++) {
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT1, (u16)(2 * segments + 2));
+        for (int j = 0; j <= segments; j++) {
+            for (int k = 0; k < 2; k++) {
+                f32 t = 3.14159265f * (f32)(i + k) / rings, l = 6.2831853f * (f32)j / segments;
+                f32 n[3] = {sinf(t) * sinf(l), cosf(t), -sinf(t) * cosf(l)};
+                GXPosition3f32(r * n[0], r * n[1], r * n[2]);
+                GXNormal3f32(n[0], n[1], n[2]);
+                GXColor4u8(255, 255, 255, 255);
+                GXTexCoord2f32(2.0f * (f32)j / segments, 2.0f * (f32)(i + k) / rings);
+            }
+        }
+        GXEnd();
+    }
+}
+
+// An I8 plane in its 8 x 4 tiles.
+void TileI8(u8* out, int w, int h, const std::function<u8(int, int)>& f) {
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            out[((y / 4) * (w / 8) + x / 8) * 32 + (y & 3) * 8 + (x & 7)] = f(x, y);
+        }
+    }
+    DCFlushRange(out, (u32)(w * h));
+}
+
+} // namespace
+
+TEST_F(MaterialPipeline, MaterialTypesPicture) {
+    Mtx id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    GXLoadPosMtxImm(id, GX_PNMTX1);
+    view.Init();
+    view.SetCameraLookAt(QEVector(0, 0, -10), QEVector(0, 0, 0));
+    view.SetFogPlanes(8.6f, 9.8f);
+    view.Use();
+    view.ClearBuffer(40, 44, 60, 0);
+    GXSetCullMode(GX_CULL_NONE);
+    // Stripes behind the meshes show what each blend does to the scene.
+    for (int i = 0; i < 12; i++) {
+        f32 x0 = -12.0f + 2.0f * i, v = (i & 1) ? 0.85f : 0.35f;
+        Matrix local;
+        local.SetIdentity();
+        view.SetLocalToWorldMatrix(&local);
+        QEPrimitive(QEPRIM_TRIANGLESTRIP | QEPRIM_UNLIT | QEPRIM_NO_MATERIAL, 0);
+        QEBegin(4);
+        QESetColor(v, v * 0.9f, v * 0.7f, 1);
+        QESetPosition(x0, 9, 4);
+        QESetPosition(x0 + 1, 9, 4);
+        QESetPosition(x0, -9, 4);
+        QESetPosition(x0 + 1, -9, 4);
+        QEEnd();
+        QEEndPrimitive();
+    }
+
+    // Textures: a checker with a translucent half, holes for the mask.
+    auto checker = [](int x, int y) {
+        bool bOn = ((x / 8) + (y / 8)) & 1;
+        return MaterialPixel{(u8)(bOn ? 250 : 40), (u8)(bOn ? 190 : 120), (u8)(bOn ? 60 : 220), (u8)(bOn ? 255 : 110)};
+    };
+    auto holes = [](int x, int y) {
+        int dx = (x & 15) - 8, dy = (y & 15) - 8;
+        return MaterialPixel{230, 230, 240, (u8)(dx * dx + dy * dy < 20 ? 0 : 255)};
+    };
+    auto fine = [](int x, int y) {
+        bool bOn = ((x / 2) + (y / 2)) & 1;
+        return MaterialPixel{(u8)(bOn ? 250 : 30), (u8)(bOn ? 250 : 90), (u8)(bOn ? 250 : 160), 255};
+    };
+    auto rings = [](int x, int y) {
+        int d = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+        u8 v = (u8)(((d / 24) & 1) ? 230 : 50);
+        return MaterialPixel{v, (u8)(255 - v / 2), (u8)(v / 2 + 60), 255};
+    };
+    struct Cell {
+        const char* name;
+        std::function<MaterialPixel(int, int)> tex;
+        u32 mixed;
+        bool bOmni;
+    };
+    const Cell cells[] = {
+        {"t_decal", checker, 0x80808080, false},    {"t_opaque", checker, 0x80808080, false},
+        {"t_alpha", checker, 0x80808080, false},    {"t_additive", checker, 0x80808080, false},
+        {"t_subtractive", checker, 0x80808080, false}, {"t_masked", holes, 0x80808080, false},
+        {"t_tint", checker, 0xFF503080, false},     {"t_omni", checker, 0x80808080, true},
+        {"t_edgefade", checker, 0x80808080, false}, {"t_sphere", rings, 0x80808080, false},
+        {"t_reflection", rings, 0x80808080, false}, {"t_screen", fine, 0x80808080, false},
+        {"t_alphafog", checker, 0x80808080, false}, {"t_movie", nullptr, 0x80808080, false},
+        {"t_spherelit", rings, 0x80808080, false},  {"t_rotate", checker, 0x80808080, false},
+    };
+    // The omni light: orange, near the omni cell, in hardware light 3 on
+    // colour channel 1.
+    const QEVector3 omniCell = QEVector(4.5f, 1.8f, 0);
+    QEVector3 lp = omniCell + QEVector(-1.2f, 1.5f, -1.8f);
+    const f32* vm = view.viewMatrix.m;
+    f32 eye[3] = {lp.x * vm[0] + lp.y * vm[4] + lp.z * vm[8] + vm[12], lp.x * vm[1] + lp.y * vm[5] + lp.z * vm[9] + vm[13],
+                  -(lp.x * vm[2] + lp.y * vm[6] + lp.z * vm[10] + vm[14])};
+    GXLightObj omni;
+    GXInitLightPos(&omni, eye[0], eye[1], eye[2]);
+    // Shining at the cell (eye space looks down -z).
+    const QEVector3 at = omniCell;
+    f32 to[3] = {at.x * vm[0] + at.y * vm[4] + at.z * vm[8] + vm[12] - eye[0],
+                 at.x * vm[1] + at.y * vm[5] + at.z * vm[9] + vm[13] - eye[1],
+                 -(at.x * vm[2] + at.y * vm[6] + at.z * vm[10] + vm[14]) - eye[2]};
+    f32 len = sqrtf(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
+    GXInitLightDir(&omni, to[0] / len, to[1] / len, to[2] / len);
+    GXInitLightColor(&omni, GXColor{255, 150, 40, 255});
+    GXInitLightAttnA(&omni, 1, 0, 0);
+    GXInitLightAttnK(&omni, 0.3f, 0, 0.12f);
+    GXLoadLightObjImm(&omni, GX_LIGHT3);
+
+    alignas(32) static u8 yPlane[32 * 32], uPlane[16 * 16], vPlane[16 * 16];
+    TileI8(yPlane, 32, 32, [](int x, int y) { return (u8)(40 + x * 6); });
+    TileI8(uPlane, 16, 16, [](int x, int y) { return (u8)(30 + y * 12); });
+    TileI8(vPlane, 16, 16, [](int x, int y) { return (u8)(220 - x * 10); });
+
+    std::vector<Material*> made;
+    for (int i = 0; i < 16; i++) {
+        const Cell& c = cells[i];
+        SCOPED_TRACE(c.name);
+        Material* m = nullptr;
+        if (c.tex) {
+            m = Material::CreateFromRawData(c.name, nullptr, TEXTURE_RAW_RGBA8, 32, 32);
+            std::vector<MaterialPixel> px(32 * 32);
+            for (int p = 0; p < 32 * 32; p++) {
+                px[p] = c.tex(p % 32, p / 32);
+            }
+            m->SetAllPixels(px.data());
+        } else {
+            m = Material::CreateMpegTarget(c.name, nullptr, 32, 32);
+            Texture* t = m->pTexture;
+            t->planes[0] = yPlane, t->planes[1] = uPlane, t->planes[2] = vPlane;
+        }
+        if (!strcmp(c.name, "t_rotate")) {
+            m->uvMatrix.SetRotationRoll(0.6f);
+            m->ScrollUVOffset(0.3f, 0.1f);
+        }
+        made.push_back(m);
+        QEMaterial_MixedColor = c.mixed;
+        QELight_LightMask = c.bOmni ? GX_LIGHT3 : 0;
+        m->Use();
+        // Lit by the view's lights on channel 0 (only the ambient colour
+        // under the omni light, which adds to it), the omni light on 1.
+        GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, c.bOmni ? 0 : GX_LIGHT0 | GX_LIGHT1 | GX_LIGHT2,
+                      GX_DF_CLAMP, GX_AF_NONE);
+        GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GXSetChanCtrl(GX_COLOR1, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT3, GX_DF_CLAMP, GX_AF_SPOT);
+        GXSetChanAmbColor(GX_COLOR1A1, GXColor{0, 0, 0, 0});
+        GXSetChanMatColor(GX_COLOR1A1, GXColor{255, 255, 255, 255});
+        Matrix local;
+        local.SetIdentity();
+        local.SetTranslation(QEVector(-6.75f + 4.5f * (i % 4), 5.4f - 3.6f * (i / 4), 0));
+        view.SetLocalToWorldMatrix(&local);
+        DrawTestMesh(1.45f);
+    }
+    QELight_LightMask = 0;
+    Golden_ExpectEfbPicture("material_types.png");
+    for (Material* m : made) {
+        m->Destroy();
+    }
+}
+
+TEST_F(MaterialPipeline, AlphaFogFadesTowardsTheFogAlphaWithDepth) {
+    Mtx id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    GXLoadPosMtxImm(id, GX_PNMTX1);
+    view.Init();
+    view.SetFogPlanes(10, 20);
+    view.Use();
+    view.ClearBuffer(0, 0, 255, 0);
+    Material* m = RawMaterial("fogged", 8, 8, MaterialPixel{255, 0, 0, 255}, MaterialPixel{255, 0, 0, 255});
+    m->type = MATERIAL_TYPE_ALPHAFOG;
+    m->Use();
+    // Quads across the left (depth 5), middle (15) and right (30).
+    const f32 depths[3] = {5, 15, 30};
+    for (int i = 0; i < 3; i++) {
+        f32 z = depths[i], x0 = (-1.0f + i * 2.0f / 3.0f) * z, x1 = x0 + z * 2.0f / 3.0f;
+        QE_SetVDMode(QE_VDMODE_POS_NRM_CLR_TEX);
+        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+        const f32 corners[4][2] = {{x0, z}, {x1, z}, {x1, -z}, {x0, -z}};
+        for (const f32* c : corners) {
+            GXPosition3f32(c[0], c[1] * 0.5f, z);
+            GXNormal3f32(0, 0, -1);
+            GXColor4u8(255, 255, 255, 255);
+            GXTexCoord2f32(0.5f, 0.5f);
+        }
+        GXEnd();
+    }
+    // Before the fog start the texture as it is; halfway half blended
+    // towards the fog alpha (0 by default); beyond the end nothing left.
+    EXPECT_EQ(Peek(80, 224), SixARGB(63, 255, 0, 0));
+    u32 mid = Peek(256, 224);
+    EXPECT_NEAR((int)((mid >> 16) & 0xFF), 128, 8);
+    EXPECT_NEAR((int)(mid & 0xFF), 128, 8);
+    EXPECT_EQ(Peek(430, 224), 0x000000FFu);
 }
