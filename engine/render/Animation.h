@@ -21,10 +21,11 @@ enum QELVEMode {
     QELVE_XZ = 2,  // extract X and Z only
 };
 
-// The loaded .anm image. It is swapped to host order once at load and used
-// in place. Its offsets become self-relative 32-bit links (the target's
-// address minus the field's own), so the image works wherever it lies; 0 is
-// none.
+// The loaded .anm image, used in place. The header and the node records are
+// swapped to host order once at load; key tables and the block table stay
+// big-endian (two nodes may share a table) and are read through accessors.
+// Offsets become self-relative 32-bit links (the target's address minus the
+// field's own), so the image works wherever it lies; 0 is none.
 struct AnimationData {
     enum {
         MAX_NODES = 127,
@@ -34,11 +35,15 @@ struct AnimationData {
         ITEM_SIZE = 8, // one packed vector or quaternion in the .ang
     };
 
+    // Big-endian: frame, then the position, rotation and scale item indices
+    // in the node's block.
     struct Key {
-        u16 frame;
-        u16 pos;   // item indices in the node's block
-        u16 rot;
-        u16 scale;
+        u8 bytes[KEY_SIZE];
+
+        u16 Frame() const { return (u16)((bytes[0] << 8) | bytes[1]); }
+        u16 Pos() const { return (u16)((bytes[2] << 8) | bytes[3]); }
+        u16 Rot() const { return (u16)((bytes[4] << 8) | bytes[5]); }
+        u16 Scale() const { return (u16)((bytes[6] << 8) | bytes[7]); }
     };
 
     struct Node {
@@ -64,7 +69,7 @@ struct AnimationData {
     const Node* GetNode(int i) const {
         return reinterpret_cast<const Node*>(reinterpret_cast<const u8*>(this) + HEADER_SIZE) + i;
     }
-    // The .ang byte offset of a block; 0 for a block index outside the table.
+    // The .ang byte offset of a node's block (the index was checked at load).
     u32 GetBlockOffset(int block) const;
 
     // Turns the file offsets of the header and of every node (name, key
