@@ -2,9 +2,32 @@
 // with the bounding-sphere radius in the fourth word of the minimum corner.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/QEVector.h"
 
 struct BoundingVolume {
     QEVector3 min; // w: bounding-sphere radius
     QEVector3 size;
+
+    QEVector3 GetCentre() const { return min + size * 0.5f; }
+    f32 GetRadius() const { return min.w; }
+    // Minimum corner, radius and size times f.
+    void Scale(float f) {
+        min.x *= f;
+        min.y *= f;
+        min.z *= f;
+        min.w *= f;
+        size *= f;
+    }
+    // The box of both; the radius word is not maintained.
+    void Include(const BoundingVolume* other) {
+        QEVector3 maxA = min + size, maxB = other->min + other->size;
+        min.x = fminf(min.x, other->min.x);
+        min.y = fminf(min.y, other->min.y);
+        min.z = fminf(min.z, other->min.z);
+        size.x = fmaxf(maxA.x, maxB.x) - min.x;
+        size.y = fmaxf(maxA.y, maxB.y) - min.y;
+        size.z = fmaxf(maxA.z, maxB.z) - min.z;
+    }
 };
