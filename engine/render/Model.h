@@ -198,7 +198,13 @@ enum : u8 {
     MODEL_FLAG_COUNTDOWN_MASK = 0xC0,
 };
 
-enum { MODEL_NAME_LENGTH = 32 };
+enum {
+    MODEL_NAME_LENGTH = 32,
+    // Passes drawn per material slot: the material and its overlays, which
+    // end at null or at a material that names itself; a longer chain (a
+    // loop of overlays) is cut here.
+    MODEL_MAX_MATERIAL_PASSES = 8,
+};
 
 class ModelTemplate {
 public:
@@ -270,6 +276,7 @@ public:
     s32 vertexCounter;
     s32 stripCounter;
     s32 materialSlot;
+    u8* pStripEnd;        // past the current strip's last vertex
     u8 bGeneralAllocator; // freed to the general allocator, else a temporary block
 };
 
@@ -277,8 +284,12 @@ public:
 class ModelExplorer_GC : public ModelExplorer {
 public:
     void PrimeChunk();
-    void PrimeStrip();
+    // False for a strip without a whole face (it is stepped over).
+    bool PrimeStrip();
     void BuildVertex(int slot);
+    // From the current strip on: the first strip with a face, in this chunk
+    // or the rest of its chain; false at the chain's end.
+    bool SettleInChain();
 };
 
 class Model {

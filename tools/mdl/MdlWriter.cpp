@@ -1,0 +1,487 @@
+#include "tools/mdl/MdlWriter.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "tools/common/Bytes.h"
+
+namespace {
+
+enum {
+    HEADER_SIZE = 0x70,
+    SUBOBJECT_SIZE = 64,
+    REFPOINT_SIZE = 0x64,
+    CUSTOM_SIZE = 16,
+    CLOTH_SIZE = 88,
+    HULL_SIZE = 48,
+    CHUNK_HEADER = 32,
+    MAX_CHUNK_VERTICES = 65536,
+};
+
+uint32_t FloatBits(float f) {
+    uint32_t u;
+    memcpy(&u, &f, 4);
+    return u;
+}
+
+// A growing big-endian image with strings patched in at the end.
+struct Image {
+    std::vector<uint8_t> b;
+    std::vector<std::pair<size_t, std::string>> strings;
+
+    size_t Reserve(size_t n, size_t align = 4) {
+        while (b.size() % align) {
+            b.push_back(0);
+        }
+        size_t at = b.size();
+        b.resize(at + n, 0);
+        return at;
+    }
+    void U8(size_t at, uint32_t v) { b[at] = (uint8_t)v; }
+    void U16(size_t at, uint32_t v) { PutBE16(b, at, v); }
+    void U32(size_t at, uint32_t v) { PutBE32(b, at, v); }
+    void F32(size_t at, float f) { PutBE32(b, at, FloatBits(f)); }
+    void String(size_t field, const std::string& s) { strings.push_back({field, s}); }
+    void WriteStrings() {
+        for (auto& s : strings) {
+            size_t at = b.size();
+            b.insert(b.end(), s.second.begin(), s.second.end());
+            b.push_back(0);
+            U32(s.first, (uint32_t)at);
+        }
+        while (b.size() % 4) {
+            b.push_back(0);
+        }
+    }
+};
+
+struct Box {
+    float min[3], max[3];
+    bool bEmpty = true;
+    void Add(const float p[3]) {
+        for (int i = 0; i < 3; i++) {
+            if (bEmpty || p[i] < min[i]) {
+                min[i] = p[i];
+            }
+            if (bEmpty || p[i] > max[i]) {
+                max[i] = p[i];
+            }
+        }
+        bEmpty = false;
+    }
+    void Add(const Box& o) {
+        if (!o.bEmpty) {
+            Add(o.min);
+            Add(o.max);
+        }
+    }
+    // Minimum corner, radius, size, one word not read.
+    void Write(Image& img, size_t at) const {
+        float size[3] = {0, 0, 0}, lo[3] = {0, 0, 0};
+        if (!bEmpty) {
+            for (int i = 0; i < 3; i++) {
+                lo[i] = min[i];
+                size[i] = max[i] - min[i];
+            }
+        }
+        float radius = 0.5f * std::sqrt(size[0] * size[0] + size[1] * size[1] + size[2] * size[2]);
+        for (int i = 0; i < 3; i++) {
+            img.F32(at + 4 * i, lo[i]);
+            img.F32(at + 16 + 4 * i, size[i]);
+        }
+        img.F32(at + 12, radius);
+    }
+};
+
+int Clamp(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : (int)v); }
+
+// One chunk: strips [first, last) of a part.
+size_t WriteChunk(std::vector<uint8_t>& mdg, const MdlPart& part, size_t first, size_t last, bool bWeighted) {
+    size_t vertexCount = 0;
+    size_t dlSize = 0;
+    for (size_t s = first; s < last; s++) {
+        vertexCount += part.strips[s].size();
+        dlSize += 3 + 9 * part.strips[s].size();
+    }
+    dlSize = (dlSize + 31) & ~(size_t)31;
+    size_t posStride = bWeighted ? 16 : 12;
+    size_t colourSize = vertexCount * 4, posSize = vertexCount * posStride, texSize = vertexCount * 4;
+    while (mdg.size() % 32) {
+        mdg.push_back(0);
+    }
+    size_t at = mdg.size();
+    mdg.resize(at + CHUNK_HEADER + dlSize + colourSize + posSize + texSize, 0);
+    PutBE16(mdg, at + 0x06, (uint32_t)(last - first));
+    PutBE32(mdg, at + 0x10, (uint32_t)dlSize);
+    PutBE32(mdg, at + 0x14, (uint32_t)colourSize);
+    PutBE32(mdg, at + 0x18, (uint32_t)posSize);
+    size_t dl = at + CHUNK_HEADER, colours = dl + dlSize, positions = colours + colourSize,
+           tex = positions + posSize;
+    uint32_t index = 0;
+    for (size_t s = first; s < last; s++) {
+        const auto& strip = part.strips[s];
+        mdg[dl++] = 0x98;
+        PutBE16(mdg, dl, (uint32_t)strip.size());
+        dl += 2;
+        for (const MdlVertex& v : strip) {
+            PutBE16(mdg, dl, index);
+            for (int i = 0; i < 3; i++) {
+                mdg[dl + 2 + i] = (uint8_t)(int8_t)Clamp(std::lround(v.normal[i] * 64.0f), -128, 127);
+            }
+            PutBE16(mdg, dl + 5, index);
+            PutBE16(mdg, dl + 7, index);
+            dl += 9;
+            memcpy(&mdg[colours + 4 * index], v.colour, 4);
+            size_t p = positions + posStride * index;
+            for (int i = 0; i < 3; i++) {
+                PutBE32(mdg, p + 4 * i, FloatBits(v.pos[i]));
+            }
+            if (bWeighted) {
+                mdg[p + 12] = (uint8_t)v.node[0];
+                mdg[p + 13] = (uint8_t)v.node[1];
+                mdg[p + 14] = (uint8_t)Clamp(std::lround(v.weight * 255.0f), 0, 255);
+            }
+            for (int i = 0; i < 2; i++) {
+                PutBE16(mdg, tex + 4 * index + 2 * i, (uint32_t)(uint16_t)Clamp(std::lround(v.uv[i] * 4096.0f), -32768, 32767));
+            }
+            index++;
+        }
+    }
+    return at;
+}
+
+// The chain of a part; returns the first chunk's offset.
+uint32_t WritePart(std::vector<uint8_t>& mdg, const MdlPart& part, bool bWeighted) {
+    size_t previous = 0, head = 0, first = 0;
+    while (first < part.strips.size()) {
+        size_t last = first, vertices = 0;
+        while (last < part.strips.size() && vertices + part.strips[last].size() <= MAX_CHUNK_VERTICES &&
+               last - first < 65535 && (part.stripsPerChunk <= 0 || (int)(last - first) < part.stripsPerChunk)) {
+            vertices += part.strips[last].size();
+            last++;
+        }
+        size_t at = WriteChunk(mdg, part, first, last, bWeighted);
+        if (previous) {
+            PutBE32(mdg, previous + 0x0C, (uint32_t)at);
+        } else {
+            head = at;
+        }
+        previous = at;
+        first = last;
+    }
+    return (uint32_t)head;
+}
+
+bool Fail(std::string* error, const std::string& message) {
+    if (error) {
+        *error = message;
+    }
+    return false;
+}
+
+bool Check(const MdlModel& m, std::string* error) {
+    if (m.subObjects.size() > 32767 || m.materials.size() > 32767 || m.refPoints.size() > 32767 ||
+        m.nodeOrigins.size() > 32767 || m.custom.size() > 32767) {
+        return Fail(error, "more entries than the format's 16-bit counts hold");
+    }
+    for (const auto& s : m.subObjects) {
+        if (s.node < -1 || s.node >= (int)m.nodeOrigins.size()) {
+            return Fail(error, "sub-object " + s.name + ": node out of range");
+        }
+        std::vector<bool> seen(m.materials.size(), false);
+        for (const auto& p : s.parts) {
+            if (p.material < 0 || p.material >= (int)m.materials.size()) {
+                return Fail(error, "sub-object " + s.name + ": material out of range");
+            }
+            if (seen[p.material]) {
+                return Fail(error, "sub-object " + s.name + ": material " + m.materials[p.material] + " given twice");
+            }
+            seen[p.material] = true;
+            for (const auto& strip : p.strips) {
+                if (strip.size() < 3 || strip.size() > 65535) {
+                    return Fail(error, "sub-object " + s.name + ": a strip needs 3 to 65535 vertices");
+                }
+                for (const auto& v : strip) {
+                    if (s.bWeighted && (v.node[0] < 0 || v.node[0] > 255 || v.node[1] < 0 || v.node[1] > 255)) {
+                        return Fail(error, "sub-object " + s.name + ": vertex node out of 0..255");
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& r : m.refPoints) {
+        if (r.node < -1 || r.node >= (int)m.nodeOrigins.size() || r.node > 127) {
+            return Fail(error, "reference point " + r.name + ": node out of range");
+        }
+        if (r.second < -1 || r.second > 127 || r.type < 0 || r.type > 255) {
+            return Fail(error, "reference point " + r.name + ": second index or type out of range");
+        }
+    }
+    for (const auto& c : m.custom) {
+        for (const auto& cl : c.cloths) {
+            if (cl.name.size() > 35) {
+                return Fail(error, "cloth name longer than 35 characters: " + cl.name);
+            }
+        }
+    }
+    return true;
+}
+
+void WriteCustom(Image& img, size_t entry, const MdlCustom& c) {
+    img.U16(entry, (uint32_t)c.type);
+    img.U32(entry + 12, (uint32_t)c.word);
+    if (c.type == 2 && !c.cloths.empty()) {
+        img.U32(entry + 8, (uint32_t)c.cloths.size());
+        size_t records = img.Reserve(CLOTH_SIZE * c.cloths.size());
+        img.U32(entry + 4, (uint32_t)records);
+        for (size_t i = 0; i < c.cloths.size(); i++) {
+            const MdlCloth& cl = c.cloths[i];
+            size_t r = records + CLOTH_SIZE * i;
+            img.U32(r + 0, (uint32_t)cl.particleCount);
+            img.U32(r + 16, (uint32_t)cl.rest.size());
+            size_t rest = img.Reserve(12 * cl.rest.size());
+            for (size_t k = 0; k < cl.rest.size(); k++) {
+                for (int j = 0; j < 3; j++) {
+                    img.F32(rest + 12 * k + 4 * j, cl.rest[k][j]);
+                }
+            }
+            img.U32(r + 20, cl.rest.empty() ? 0 : (uint32_t)rest);
+            img.U32(r + 24, (uint32_t)cl.slotMaterials.size());
+            size_t slots = img.Reserve(16 * cl.slotMaterials.size());
+            for (size_t k = 0; k < cl.slotMaterials.size(); k++) {
+                img.U32(slots + 16 * k + 4, (uint32_t)cl.slotMaterials[k]);
+            }
+            img.U32(r + 28, cl.slotMaterials.empty() ? 0 : (uint32_t)slots);
+            memcpy(&img.b[r + 48], cl.name.c_str(), cl.name.size());
+        }
+    } else if (c.type == 10 && !c.hulls.empty()) {
+        img.U32(entry + 8, (uint32_t)c.hulls.size());
+        size_t records = img.Reserve(HULL_SIZE * c.hulls.size());
+        img.U32(entry + 4, (uint32_t)records);
+        for (size_t i = 0; i < c.hulls.size(); i++) {
+            size_t r = records + HULL_SIZE * i;
+            img.U32(r + 0x20, (uint32_t)c.hulls[i].size());
+            size_t planes = img.Reserve(16 * c.hulls[i].size());
+            for (size_t k = 0; k < c.hulls[i].size(); k++) {
+                for (int j = 0; j < 4; j++) {
+                    img.F32(planes + 16 * k + 4 * j, c.hulls[i][k][j]);
+                }
+            }
+            img.U32(r + 0x24, c.hulls[i].empty() ? 0 : (uint32_t)planes);
+        }
+    } else {
+        img.U32(entry + 8, (uint32_t)c.count);
+        if (!c.raw.empty()) {
+            size_t data = img.Reserve(c.raw.size());
+            memcpy(&img.b[data], c.raw.data(), c.raw.size());
+            img.U32(entry + 4, (uint32_t)data);
+        }
+    }
+}
+
+} // namespace
+
+bool Mdl_Write(const MdlModel& m, std::vector<uint8_t>* mdl, std::vector<uint8_t>* mdg, std::string* error) {
+    if (!Check(m, error)) {
+        return false;
+    }
+    const size_t meshCount = m.subObjects.size(), materialCount = m.materials.size();
+    Image img;
+    img.Reserve(HEADER_SIZE);
+    img.U16(0x04, (uint32_t)meshCount);
+    img.U16(0x06, (uint32_t)materialCount);
+    img.U16(0x08, (uint32_t)m.nodeOrigins.size());
+    img.U16(0x0A, (uint32_t)m.refPoints.size());
+    img.U16(0x0C, (uint32_t)m.custom.size());
+    img.U32(0x14, (uint32_t)m.explore[0]);
+    img.U32(0x18, (uint32_t)m.explore[1]);
+    img.U16(0x1E, (uint32_t)m.explore[2]);
+
+    // Geometry first, so that the boxes and the geometry table are known.
+    std::vector<uint8_t> geometry(32, 0); // offset 0 means none
+    std::vector<uint32_t> table(materialCount * meshCount, 0);
+    std::vector<Box> boxes(meshCount);
+    Box whole;
+    for (size_t s = 0; s < meshCount; s++) {
+        const MdlSubObject& so = m.subObjects[s];
+        for (const MdlPart& p : so.parts) {
+            for (const auto& strip : p.strips) {
+                for (const auto& v : strip) {
+                    boxes[s].Add(v.pos);
+                }
+            }
+            if (!p.strips.empty()) {
+                table[p.material * meshCount + s] = WritePart(geometry, p, so.bWeighted);
+            }
+        }
+        whole.Add(boxes[s]);
+    }
+    whole.Write(img, 0x30);
+
+    if (meshCount) {
+        size_t t = img.Reserve(SUBOBJECT_SIZE * meshCount);
+        img.U32(0x50, (uint32_t)t);
+        for (size_t s = 0; s < meshCount; s++) {
+            const MdlSubObject& so = m.subObjects[s];
+            size_t r = t + SUBOBJECT_SIZE * s;
+            boxes[s].Write(img, r);
+            for (int i = 0; i < 3; i++) {
+                img.F32(r + 0x20 + 4 * i, so.origin[i]);
+            }
+            img.String(r + 0x30, so.name);
+            img.U16(r + 0x38, so.bWeighted ? 1 : 0);
+            img.U16(r + 0x3A, (uint32_t)(uint16_t)so.node);
+        }
+    }
+    if (materialCount) {
+        size_t t = img.Reserve(4 * materialCount);
+        img.U32(0x54, (uint32_t)t);
+        for (size_t i = 0; i < materialCount; i++) {
+            img.String(t + 4 * i, m.materials[i]);
+        }
+    }
+    if (!m.refPoints.empty()) {
+        size_t t = img.Reserve(4 * m.refPoints.size());
+        img.U32(0x58, (uint32_t)t);
+        for (size_t i = 0; i < m.refPoints.size(); i++) {
+            const MdlRefPoint& rp = m.refPoints[i];
+            size_t r = img.Reserve(REFPOINT_SIZE);
+            img.U32(t + 4 * i, (uint32_t)r);
+            for (int k = 0; k < 3; k++) {
+                img.F32(r + 4 * k, rp.origin[k]);
+            }
+            img.F32(r + 0x0C, rp.radius);
+            img.String(r + 0x10, rp.name);
+            img.U8(r + 0x14, (uint32_t)(uint8_t)(int8_t)rp.node);
+            img.U8(r + 0x15, (uint32_t)(uint8_t)(int8_t)rp.second);
+            img.U8(r + 0x16, (uint32_t)rp.type);
+            img.U16(r + 0x1C, (uint32_t)(uint16_t)rp.material);
+            for (int k = 0; k < 16; k++) {
+                img.F32(r + 0x20 + 4 * k, rp.matrix[k]);
+            }
+            img.F32(r + 0x60, rp.particleSize);
+        }
+    }
+    if (!m.nodeOrigins.empty()) {
+        size_t t = img.Reserve(16 * m.nodeOrigins.size());
+        img.U32(0x5C, (uint32_t)t);
+        for (size_t i = 0; i < m.nodeOrigins.size(); i++) {
+            for (int k = 0; k < 4; k++) {
+                img.F32(t + 16 * i + 4 * k, m.nodeOrigins[i][k]);
+            }
+        }
+    }
+    if (!m.custom.empty()) {
+        size_t t = img.Reserve(CUSTOM_SIZE * m.custom.size());
+        img.U32(0x60, (uint32_t)t);
+        for (size_t i = 0; i < m.custom.size(); i++) {
+            WriteCustom(img, t + CUSTOM_SIZE * i, m.custom[i]);
+        }
+    }
+    if (!table.empty()) {
+        size_t t = img.Reserve(4 * table.size());
+        img.U32(0x68, (uint32_t)t);
+        for (size_t i = 0; i < table.size(); i++) {
+            img.U32(t + 4 * i, table[i]);
+        }
+    }
+    img.WriteStrings();
+    *mdl = std::move(img.b);
+    *mdg = std::move(geometry);
+    return true;
+}
+
+namespace {
+
+MdlVertex Vertex(const float p[3], const float n[3], float u, float v, const uint8_t colour[4]) {
+    MdlVertex out;
+    for (int i = 0; i < 3; i++) {
+        out.pos[i] = p[i];
+        out.normal[i] = n[i];
+    }
+    out.uv[0] = u;
+    out.uv[1] = v;
+    memcpy(out.colour, colour, 4);
+    return out;
+}
+
+} // namespace
+
+void Mdl_AddBox(MdlPart* part, const float size[3], const float at[3], const uint8_t colour[4]) {
+    // Per face: normal n and tangents u, v with u x v = n, so the strip's
+    // first triangle (-u-v, +u-v, -u+v) faces outward.
+    static const int kFaces[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
+    static const float kSign[6] = {1, -1, 1, -1, 1, -1};
+    for (int f = 0; f < 6; f++) {
+        int n = kFaces[f][0], u = kFaces[f][1], v = kFaces[f][2];
+        float normal[3] = {0, 0, 0};
+        normal[n] = kSign[f];
+        std::vector<MdlVertex> strip;
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        for (const auto& c : corners) {
+            float p[3];
+            p[n] = at[n] + normal[n] * size[n] * 0.5f;
+            p[u] = at[u] + c[0] * size[u] * 0.5f;
+            p[v] = at[v] + c[1] * size[v] * 0.5f;
+            strip.push_back(Vertex(p, normal, (c[0] + 1) * 0.5f, (1 - c[1]) * 0.5f, colour));
+        }
+        part->strips.push_back(strip);
+    }
+}
+
+void Mdl_AddSphere(MdlPart* part, float radius, int rings, int segments, const float at[3], const uint8_t colour[4]) {
+    const float pi = 3.14159265358979f;
+    for (int r = 0; r < rings; r++) {
+        std::vector<MdlVertex> strip;
+        for (int s = 0; s <= segments; s++) {
+            float phi = 2 * pi * s / segments;
+            // Lower latitude first, so that each strip triangle faces outward.
+            for (int k = 1; k >= 0; k--) {
+                float theta = pi * (r + k) / rings;
+                float n[3] = {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+                float p[3] = {at[0] + radius * n[0], at[1] + radius * n[1], at[2] + radius * n[2]};
+                strip.push_back(Vertex(p, n, (float)s / segments, (float)(r + k) / rings, colour));
+            }
+        }
+        part->strips.push_back(strip);
+    }
+}
+
+void Mdl_AddGrid(MdlPart* part, int cols, int rows, float cell, float amplitude, float frequency, int uvRepeat,
+                 const float at[3], const uint8_t colour[4]) {
+    // Texture coordinates hold -8..8: each row is cut into strips of
+    // uvRepeat cells that start again at u 0.
+    uvRepeat = uvRepeat < 1 ? 1 : (uvRepeat > 7 ? 7 : uvRepeat);
+    float x0 = at[0] - cols * cell * 0.5f, z0 = at[2] - rows * cell * 0.5f;
+    for (int r = 0; r < rows; r++) {
+        for (int c0 = 0; c0 < cols; c0 += uvRepeat) {
+            std::vector<MdlVertex> strip;
+            for (int c = c0; c <= cols && c <= c0 + uvRepeat; c++) {
+                for (int k = 0; k < 2; k++) {
+                    float x = x0 + c * cell, z = z0 + (r + k) * cell;
+                    float h = amplitude * std::sin(x * frequency) * std::cos(z * frequency);
+                    float dx = amplitude * frequency * std::cos(x * frequency) * std::cos(z * frequency);
+                    float dz = -amplitude * frequency * std::sin(x * frequency) * std::sin(z * frequency);
+                    float len = std::sqrt(dx * dx + 1 + dz * dz);
+                    float n[3] = {-dx / len, 1 / len, -dz / len};
+                    float p[3] = {x, at[1] + h, z};
+                    strip.push_back(Vertex(p, n, (float)(c - c0), (float)(r % uvRepeat + k), colour));
+                }
+            }
+            part->strips.push_back(strip);
+        }
+    }
+}
+
+void Mdl_SetWeightsByHeight(MdlPart* part, int a, int b, float y0, float y1) {
+    for (auto& strip : part->strips) {
+        for (auto& v : strip) {
+            float t = y1 > y0 ? (v.pos[1] - y0) / (y1 - y0) : (v.pos[1] >= y1 ? 1.0f : 0.0f);
+            t = t < 0 ? 0 : (t > 1 ? 1 : t);
+            v.node[0] = a;
+            v.node[1] = b;
+            v.weight = 1.0f - t;
+        }
+    }
+}

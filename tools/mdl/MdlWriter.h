@@ -1,0 +1,114 @@
+// The model writer: a model description (sub-objects made of strips or of
+// procedural shapes, reference points, materials, node origins, custom data)
+// to the engine's .mdl template and .mdg geometry, both big-endian.
+//
+// .mdl layout written here: the 0x70-byte header, then the sub-object table
+// and the other tables and records, each at a multiple of 4 (the engine uses
+// the image in place), then the strings. Words the engine does not read are
+// 0. Every reference point is written as a full 0x64-byte record.
+//
+// .mdg layout: one chunk chain per sub-object and material, each chunk at a
+// multiple of 32 bytes: a 32-byte header, the display list (triangle strips
+// of 9-byte vertices, padded with NOPs to a multiple of 32 bytes), then the
+// colour, position and texture-coordinate arrays (each vertex gets its own
+// entries, so a chunk holds at most 65536 vertices; longer parts are split
+// into a chain).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MdlVertex {
+    float pos[3] = {0, 0, 0};
+    float normal[3] = {0, 1, 0}; // unit; stored as signed bytes with 6 fraction bits
+    uint8_t colour[4] = {255, 255, 255, 255};
+    float uv[2] = {0, 0}; // stored as signed 16-bit values with 12 fraction bits
+    // Weighted sub-objects: the first node's weight, 1 = only the first.
+    int node[2] = {0, 0};
+    float weight = 1.0f;
+};
+
+// The geometry of one material in one sub-object.
+struct MdlPart {
+    int material = 0;
+    std::vector<std::vector<MdlVertex>> strips;
+    // Strips per chunk before a new chunk of the chain starts (0: as many as fit).
+    int stripsPerChunk = 0;
+};
+
+struct MdlSubObject {
+    std::string name;
+    bool bWeighted = false;
+    int node = -1;
+    float origin[3] = {0, 0, 0};
+    std::vector<MdlPart> parts;
+};
+
+struct MdlRefPoint {
+    std::string name;
+    float origin[3] = {0, 0, 0};
+    float radius = 0;
+    int node = -1;
+    int second = -1;
+    int type = 0;
+    int material = 0;
+    float particleSize = 0;
+    // Rows of the orientation (written whatever the type).
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+// A cloth object record (custom type 2).
+struct MdlCloth {
+    std::string name; // at most 35 characters
+    int particleCount = 0;
+    std::vector<std::array<float, 3>> rest;
+    std::vector<int> slotMaterials; // material slot of each strip
+};
+
+// A custom data entry. Types 2 (cloth) and 10 (hulls: planes per hull) are
+// written from their own fields; any other type from raw big-endian record
+// bytes.
+struct MdlCustom {
+    int type = 0;
+    int count = 0;
+    int word = 0;
+    std::vector<uint8_t> raw;
+    std::vector<MdlCloth> cloths;
+    std::vector<std::vector<std::array<float, 4>>> hulls;
+};
+
+struct MdlModel {
+    std::vector<std::string> materials;
+    std::vector<MdlSubObject> subObjects;
+    std::vector<MdlRefPoint> refPoints;
+    std::vector<std::array<float, 4>> nodeOrigins;
+    std::vector<MdlCustom> custom;
+    int explore[3] = {0, 0, 0}; // the three header counts the explorer passes on
+};
+
+// Writes both files. False with a message for a material index, node index
+// or reference point node out of range, a name too long, a strip of fewer
+// than 3 vertices or more than 65535, or counts beyond the format's fields.
+bool Mdl_Write(const MdlModel& model, std::vector<uint8_t>* mdl, std::vector<uint8_t>* mdg, std::string* error);
+
+// Procedural shapes, appended as strips to a part (positions in the
+// sub-object's space, centred at `at`).
+// A box of the given size: six faces, each a strip of four vertices, normals
+// outward, uv 0..1 per face.
+void Mdl_AddBox(MdlPart* part, const float size[3], const float at[3], const uint8_t colour[4]);
+// A sphere of rings x segments quads, one strip per ring, uv wrapped once.
+void Mdl_AddSphere(MdlPart* part, float radius, int rings, int segments, const float at[3], const uint8_t colour[4]);
+// A terrain grid of cols x rows cells in the XZ plane centred at `at`, its
+// heights amplitude * sin(x * frequency) * cos(z * frequency), one strip per
+// row, uv one unit per cell (repeating every uvRepeat cells).
+void Mdl_AddGrid(MdlPart* part, int cols, int rows, float cell, float amplitude, float frequency, int uvRepeat,
+                 const float at[3], const uint8_t colour[4]);
+// Weights of every vertex of the part so far: the first node (a) has weight
+// 1 at y <= y0 and 0 at y >= y1, linear between; the second is b.
+void Mdl_SetWeightsByHeight(MdlPart* part, int a, int b, float y0, float y1);
+
+// Reads the text source form (tools/README.md) into a model. False with
+// "file:line: what was expected".
+bool Mdl_ParseSource(const std::string& text, const std::string& fileName, MdlModel* model, std::string* error);
