@@ -441,9 +441,8 @@ void Model_InitModuleGC();
 // column 0, y column 1, depth w column 3).
 int Model_TrivialRejectTest(BoundingVolume* box, Matrix* m);
 
-// The hardware lights (bits 3 to 6) the current sub-object uses.
-extern u8 QELight_LightMask;
-// Uploads one omni light as hardware light slot + 3.
+// Uploads one omni light as hardware light slot + 3 and adds it to
+// QELight_LightMask (Material.h).
 void SetLight(const QEVector3& position, const QEVector4& colour, float range, int slot);
 
 // CPU paths writing straight into the graphics FIFO.

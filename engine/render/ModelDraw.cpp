@@ -17,7 +17,6 @@
 #include "engine/render/View.h"
 #include "platform/gx.h"
 
-u8 QELight_LightMask = 0;
 ModelDrawInfo* Model_pDrawInfos = nullptr;
 int Model_drawInfoCount = 0;
 
@@ -27,7 +26,7 @@ enum { NODE_INDICES = 256 }; // the node bytes of a weighted position
 
 // The fog colour that materials and models share.
 GXColor FogColour() {
-    u32 c = 0x80808000;
+    u32 c = Material::currentFogColour;
     return GXColor{(u8)(c >> 24), (u8)(c >> 16), (u8)(c >> 8), (u8)c};
 }
 
@@ -224,7 +223,7 @@ void SetLight(const QEVector3& pos, const QEVector4& colour, float range, int sl
     GXInitLightDir(&light, 0.0f, -1.0f, 0.0f);
     GXInitLightAttnA(&light, 1.0f, 0.0f, 0.0f);
     GXInitLightDistAttn(&light, range * 0.25f, 0.5f, GX_DA_GENTLE);
-    QELight_LightMask |= (u8)(1 << (slot + 3));
+    QELight_LightMask |= 1u << (slot + 3);
     GXLoadLightObjImm(&light, (GXLightID)(GX_LIGHT0 << (slot + 3)));
 }
 
@@ -327,7 +326,7 @@ void Model::Draw(unsigned short* list) {
 
     LocalToWorld l2w = {view};
     int cull = -1, renderType = -1;
-    u8 lastMask = 0;
+    u32 lastMask = 0;
     for (int m = 0; m < d->materialCount; m++) {
         Material* mat = gRenderState.pOverrideMaterial ? gRenderState.pOverrideMaterial : ppMaterials[m];
         for (int pass = 0; mat && pass < MODEL_MAX_MATERIAL_PASSES;

@@ -6,7 +6,7 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelInternal.h"
-#include "engine/render/QEPrimitive.h"
+#include "engine/render/QEShape.h"
 #include "engine/render/View.h"
 
 namespace {
@@ -262,18 +262,6 @@ void Tools_RenderUnitQuad(const QEVector3& topLeft, const QEVector3& bottomRight
     f32 left = -(ew - w) * 0.5f, top = -(eh - h) * 0.5f;
     QEVector3 a = {left + topLeft.x * ew, top + topLeft.y * eh, topLeft.z, 0.0f};
     QEVector3 b = {left + bottomRight.x * ew, top + bottomRight.y * eh, bottomRight.z, 0.0f};
-    QEPrimitive(QEPRIM_UNLIT | QEPRIM_TRIANGLESTRIP, 0);
-    QEBegin(4);
-    QESetColor(colour);
-    QESetTexCoord1(u0, v0);
-    QESetPosition(a);
-    QESetTexCoord1(u1, v0);
-    QESetPosition(b.x, a.y, a.z);
-    QESetTexCoord1(u0, v1);
-    QESetPosition(a.x, b.y, b.z);
-    QESetTexCoord1(u1, v1);
-    QESetPosition(b);
-    QEEnd();
-    QEEndPrimitive();
+    QEShape_DrawSprite(a, b, u0, v0, u1, v1, colour);
     view->SetOrtho(bWasOrtho);
 }
