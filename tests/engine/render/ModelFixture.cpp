@@ -1,0 +1,130 @@
+#include "ModelFixture.h"
+
+#include <cstring>
+
+#include "engine/collision/SoftBody.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
+#include "engine/render/OmniLight.h"
+#include "engine/render/QEShockWave.h"
+#include "engine/render/Texture.h"
+#include "platform/gx/GxTestUtil.h"
+#include "tools/ini/IniCompiler.h"
+
+std::vector<TappedPrimitive> ModelFixture::tapped;
+
+namespace {
+
+void Record(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
+    const plat::GXState& s = plat::GX_State();
+    TappedPrimitive p;
+    p.prim = prim;
+    p.vertices.assign(v, v + count);
+    p.kColour0 = s.kColor[0];
+    p.fogType = s.fogType;
+    p.fogColour = s.fogColor;
+    p.positions = s.array[GX_VA_POS].base;
+    ModelFixture::tapped.push_back(p);
+}
+
+} // namespace
+
+void ModelFixture::AddModel(const std::string& name, const MdlModel& model) {
+    std::vector<u8> mdl, mdg;
+    std::string error;
+    ASSERT_TRUE(Mdl_Write(model, &mdl, &mdg, &error)) << error;
+    AddFile(name + ".mdl", mdl);
+    AddFile(name + ".mdg", mdg);
+}
+
+void ModelFixture::Begin(const char* globalMad) {
+    if (globalMad) {
+        std::vector<u8> image;
+        std::string error;
+        ASSERT_TRUE(Ini_Compile(globalMad, "global.mad", &image, &error)) << error;
+        AddFile("global.mad.bni", image);
+    }
+    WriteArchive("Data_GC.rkv", files);
+    Start();
+    GXInit(nullptr, 0);
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    gxtest::SetEngineVertexFormats();
+    QEMaterial_MixedColor = 0x80808080;
+    QELight_LightMask = 0;
+    memset(&gRenderState, 0, sizeof(gRenderState));
+    gRenderState.dstAlphaOverride = -1;
+    Texture::InitModule();
+    Material::InitModule();
+    OmniLight_InitModule();
+    SoftBody_Init();
+    gDynamicBones.Init();
+    gClothManager.Init();
+    QEShockWave_Disable();
+    Model_InitModule();
+    view.Init();
+    view.SetCameraLookAt(QEVector(0, 2, -8), QEVector(0, 0, 0));
+    view.SetProjection(1.2f, 0.5f, 100.0f);
+    view.SetFogPlanes(1000.0f, 2000.0f);
+    view.Use();
+}
+
+void ModelFixture::TearDown() {
+    plat::GX_SetVertexTap(nullptr);
+    tapped.clear();
+    if (bStarted) {
+        Model_DeinitModule();
+        OmniLight_DeinitModule();
+        Material::DeinitModule();
+        Texture::DeinitModule();
+    }
+    QEShockWave_Disable();
+    QEResource::sWorkingChunkID = -1;
+    View::pCurrentView = nullptr;
+    DiscFixture::TearDown();
+}
+
+void ModelFixture::Tap() {
+    plat::GX_DrainFifo();
+    tapped.clear();
+    plat::GX_SetVertexTap(Record);
+}
+
+size_t ModelFixture::TappedVertexCount() {
+    plat::GX_DrainFifo();
+    size_t n = 0;
+    for (const auto& p : tapped) {
+        n += p.vertices.size();
+    }
+    return n;
+}
+
+MdlModel BoxModel(const std::vector<std::string>& materials, const std::vector<std::vector<int>>& subObjectSlots) {
+    MdlModel m;
+    m.materials = materials;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (size_t i = 0; i < subObjectSlots.size(); i++) {
+        MdlSubObject s;
+        s.name = "box" + std::to_string(i);
+        const float size[3] = {1, 1, 1}, at[3] = {2.0f * i, 0, 0};
+        for (int slot : subObjectSlots[i]) {
+            MdlPart p;
+            p.material = slot;
+            Mdl_AddBox(&p, size, at, white);
+            s.parts.push_back(p);
+        }
+        m.subObjects.push_back(s);
+    }
+    return m;
+}
+
+std::vector<MdlVertex> Strip(const std::vector<std::array<float, 3>>& positions) {
+    std::vector<MdlVertex> strip;
+    for (const auto& p : positions) {
+        MdlVertex v;
+        v.pos[0] = p[0], v.pos[1] = p[1], v.pos[2] = p[2];
+        strip.push_back(v);
+    }
+    return strip;
+}

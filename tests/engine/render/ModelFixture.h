@@ -1,0 +1,53 @@
+// Models for the tests: written through the model writer into an archive of
+// the test's own, with the engine's texture, material and model modules
+// started over it, a view, and a record of every primitive the pipeline
+// decodes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/DiscFixture.h"
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/render/Model.h"
+#include "engine/render/View.h"
+#include "platform/gx/GXInternal.h"
+#include "tools/mdl/MdlWriter.h"
+
+// One decoded primitive with the pipeline state it was drawn under.
+struct TappedPrimitive {
+    GXPrimitive prim;
+    std::vector<plat::GXVertex> vertices;
+    GXColor kColour0;
+    GXFogType fogType;
+    GXColor fogColour;
+    const void* positions; // the position array it was decoded from
+};
+
+class ModelFixture : public DiscFixture {
+public:
+    static std::vector<TappedPrimitive> tapped;
+
+protected:
+    void TearDown() override;
+
+    // Files for the archive, before Begin.
+    void AddModel(const std::string& name, const MdlModel& model);
+    void AddFile(const std::string& name, const std::vector<u8>& data) { files.push_back(MakeFile(name, data)); }
+    // Writes the archive, starts the modules (with a global.mad of this text
+    // when given) and makes a view current.
+    void Begin(const char* globalMad = nullptr);
+
+    // Records primitives from now on (cleared first).
+    void Tap();
+    static size_t TappedVertexCount();
+
+    std::vector<RkvInputFile> files;
+    View view;
+};
+
+// A model of one material per entry of `materials`; sub-object i is a box
+// of size 1 at x = 2i with the listed material slots.
+MdlModel BoxModel(const std::vector<std::string>& materials, const std::vector<std::vector<int>>& subObjectSlots);
+// A strip from the listed corners (positions x, y, z) with unit normals up.
+std::vector<MdlVertex> Strip(const std::vector<std::array<float, 3>>& positions);
