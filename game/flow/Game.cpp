@@ -4,6 +4,7 @@
 // nothing else to show.
 #include "engine/core/Game.h"
 
+#include "game/flow/DemoAnim.h"
 #include "game/flow/DemoLevel.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QELevelChunk.h"
@@ -36,9 +37,13 @@ void Game_Init() {
     }
     Sound_MusicPlay("demo", true);
     DemoLevel_Start();
+    DemoAnim_Start();
 }
 
-void Game_Update() { DemoLevel_Update(); }
+void Game_Update() {
+    DemoLevel_Update();
+    DemoAnim_Update();
+}
 
 void Game_Draw() { GPDrawLogoImage(gpLogoImage); }
 

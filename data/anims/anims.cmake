@@ -1,0 +1,32 @@
+# The demo animations and animation scripts. Each data/anims/<name>.txt is a
+# skeleton for mkanm (<name>.anm and <name>.ang) and each <name>.bad an
+# animation script compiled by mkini (<name>.bad.bni); all go into
+# Data_GC.rkv. Include this from data/CMakeLists.txt before the archive rules.
+#
+#   DemoArm  three bones (shoulder, elbow, wrist); anims "wave" (0-60, loop)
+#            and "rest" (60-90, rebound)
+set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
+file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
+foreach(source ${QE_ANIM_SKELETONS})
+  get_filename_component(name ${source} NAME_WE)
+  add_custom_command(
+    OUTPUT ${QE_ANIM_STAGE}/${name}.anm ${QE_ANIM_STAGE}/${name}.ang
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_ANIM_STAGE}
+    COMMAND mkanm ${source} ${QE_ANIM_STAGE}/${name}
+    DEPENDS mkanm ${source}
+    COMMENT "Building animation ${name}")
+  list(APPEND QE_DATA_FILES ${QE_ANIM_STAGE}/${name}.anm ${name}.anm ${QE_ANIM_STAGE}/${name}.ang ${name}.ang)
+  list(APPEND QE_DATA_FILES_DEPENDS ${QE_ANIM_STAGE}/${name}.anm)
+endforeach()
+file(GLOB QE_ANIM_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.bad)
+foreach(source ${QE_ANIM_SCRIPTS})
+  get_filename_component(file ${source} NAME)
+  add_custom_command(
+    OUTPUT ${QE_ANIM_STAGE}/${file}.bni
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_ANIM_STAGE}
+    COMMAND mkini ${source} ${QE_ANIM_STAGE}/${file}.bni
+    DEPENDS mkini ${source}
+    COMMENT "Compiling animation script ${file}")
+  list(APPEND QE_DATA_FILES ${QE_ANIM_STAGE}/${file}.bni ${file}.bni)
+  list(APPEND QE_DATA_FILES_DEPENDS ${QE_ANIM_STAGE}/${file}.bni)
+endforeach()
