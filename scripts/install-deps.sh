@@ -5,6 +5,8 @@ set -e
 
 PACKAGES="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
     libsdl2-dev xvfb xauth clang libclang-rt-14-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri"
+# The font writer rasterises DejaVu through FreeType.
+PACKAGES="$PACKAGES fonts-dejavu-core libfreetype-dev"
 
 missing=""
 for p in $PACKAGES; do

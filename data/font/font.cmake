@@ -1,0 +1,32 @@
+# The demo fonts, rasterised by mkfnt from DejaVu (the Debian package
+# fonts-dejavu-core). Include this from data/CMakeLists.txt before the
+# archive rules: it adds the pages (.fnt and .tex) to Data_GC.rkv.
+#
+#   demofont   page 0 DejaVu Sans, page 1 DejaVu Sans Bold, 20 pixels
+#   demoserif  page 0 DejaVu Serif, 20 pixels
+set(QE_FONT_STAGE ${QE_DATA_STAGE}/font)
+set(QE_DEJAVU_DIR /usr/share/fonts/truetype/dejavu)
+function(qe_demo_font name)
+  set(outputs)
+  set(index 0)
+  foreach(face ${ARGN})
+    list(APPEND outputs ${QE_FONT_STAGE}/${name}${index}.fnt ${QE_FONT_STAGE}/${name}${index}.tex)
+    math(EXPR index "${index} + 1")
+  endforeach()
+  list(TRANSFORM ARGN PREPEND ${QE_DEJAVU_DIR}/ OUTPUT_VARIABLE faces)
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_FONT_STAGE}
+    COMMAND mkfnt --size 20 ${QE_FONT_STAGE}/${name} ${faces}
+    DEPENDS mkfnt ${faces}
+    COMMENT "Building the demo font ${name}")
+  foreach(out ${outputs})
+    get_filename_component(file ${out} NAME)
+    list(APPEND QE_DATA_FILES ${out} ${file})
+  endforeach()
+  list(APPEND QE_DATA_FILES_DEPENDS ${outputs})
+  set(QE_DATA_FILES ${QE_DATA_FILES} PARENT_SCOPE)
+  set(QE_DATA_FILES_DEPENDS ${QE_DATA_FILES_DEPENDS} PARENT_SCOPE)
+endfunction()
+qe_demo_font(demofont DejaVuSans.ttf DejaVuSans-Bold.ttf)
+qe_demo_font(demoserif DejaVuSerif.ttf)
