@@ -6,6 +6,7 @@
 
 #include "game/flow/DemoAnim.h"
 #include "game/flow/DemoLevel.h"
+#include "game/flow/DemoText.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QELevelChunk.h"
 #include "engine/core/QEString.h"
@@ -45,7 +46,10 @@ void Game_Update() {
     DemoAnim_Update();
 }
 
-void Game_Draw() { GPDrawLogoImage(gpLogoImage); }
+void Game_Draw() {
+    GPDrawLogoImage(gpLogoImage);
+    DemoText_Draw();
+}
 
 // ------------------------------------------------------------ chunk hooks
 // Until the chunk manager exists the game keeps no records of its own: a

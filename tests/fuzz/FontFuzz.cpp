@@ -1,0 +1,138 @@
+// Fuzzes the .fnt loader: any bytes as both pages of the font "fuzz" are
+// either refused at load (the font keeps the pages before) or give a font
+// whose glyph table lies inside the file; the font then measures, lays out
+// and draws texts with every kind of token, never reading outside the
+// file's bytes.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/File.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEString.h"
+#include "engine/core/QEVertexModes.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
+#include "engine/render/QEFont.h"
+#include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "platform/dvd.h"
+#include "platform/gx/GXInternal.h"
+#include "platform/os.h"
+#include "support/TestPlatform.h"
+#include "tools/rkv/RkvWriter.h"
+#include "tools/tex/TexWriter.h"
+
+namespace {
+
+std::vector<u8> gFile;
+std::vector<void*> gHanded;
+View* gView = nullptr;
+
+void* Load(const char* name, int* outSize, void*, int, int* reserved) {
+    if (Str_CompareIgnoreCase(name, "fuzz0.fnt") != 0 && Str_CompareIgnoreCase(name, "fuzz1.fnt") != 0) {
+        return nullptr;
+    }
+    // Exactly the file's bytes, so that any read past them is caught.
+    void* p = malloc(gFile.empty() ? 1 : gFile.size());
+    if (!gFile.empty()) {
+        memcpy(p, gFile.data(), gFile.size());
+    }
+    gHanded.push_back(p);
+    *outSize = (int)gFile.size();
+    *reserved = 2;
+    return p;
+}
+
+// A disc whose archive lists the two pages (their bytes come from the
+// intercept) and holds their textures.
+void Start() {
+    char dir[] = "/tmp/qe-fontfuzz-XXXXXX";
+    if (!mkdtemp(dir)) {
+        abort();
+    }
+    std::vector<u8> rgba(8 * 8 * 4, 255), tex, archive;
+    std::string error;
+    if (!Tex_Write(rgba.data(), 8, 8, TEX_KIND_RGB5A3, false, &tex, &error)) {
+        abort();
+    }
+    std::vector<RkvInputFile> files(4);
+    const char* names[4] = {"fuzz0.fnt", "fuzz1.fnt", "fuzz0.tex", "fuzz1.tex"};
+    for (int i = 0; i < 4; i++) {
+        files[(size_t)i].name = names[i];
+        files[(size_t)i].data = i < 2 ? std::vector<u8>(1, 0) : tex;
+    }
+    if (!Rkv_Build(files, RkvBuildOptions(), &archive, &error)) {
+        abort();
+    }
+    FILE* f = fopen((std::string(dir) + "/Data_GC.rkv").c_str(), "wb");
+    if (!f || fwrite(archive.data(), 1, archive.size(), f) != archive.size() || fclose(f) != 0) {
+        abort();
+    }
+    static std::string root = dir;
+    PlatformOptions options;
+    options.discRoot = root.c_str();
+    TestPlatform_Restart(options);
+    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
+    OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+    QEHeap::InitModule();
+    DVDSetAutoFatalMessaging(FALSE);
+    File_InitModule();
+    FileSys_InitModule();
+    if (!FileSys_RegisterArchive("Data_GC.rkv", false)) {
+        abort();
+    }
+    FileSys_SetLoadInterceptHandler(Load);
+    GXInit(nullptr, 0);
+    System_SetFixedGraphicsState();
+    QE_InvalidateVDMode();
+    gQEDefaults.maxDrawStringChars = 320;
+    Texture::InitModule();
+    Material::InitModule();
+    QEFont::InitModule();
+    // Held for the whole run, so that every font shares them and their
+    // textures load once.
+    Material::Create("fuzz0");
+    Material::Create("fuzz1");
+    gView = new View;
+    gView->Init();
+    gView->Use();
+}
+
+const char* const kTexts[] = {
+    "Wrap these words<P1> on page one<P0>\\nand back, <COLOUR=1,0,0,1>red</COLOUR> <<less>> \xE9\xFC\\\\n",
+    "<FONT=fuzz:1>switched</FONT> </FONT><P9>gone<P0> <junk> \x01\x7F\xFF end<",
+    "averyveryveryverylongwordthatmustshrink and more text to fill the lines of the box",
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+    static bool bStarted = false;
+    if (!bStarted) {
+        Start();
+        bStarted = true;
+    }
+    gFile.assign(data, data + size);
+    QEFont* font = QEFont::Create("fuzz");
+    if (!font || font->pageCount > 2) {
+        abort();
+    }
+    for (size_t i = 0; i < sizeof(kTexts) / sizeof(kTexts[0]); i++) {
+        font->CalcLength(kTexts[i]);
+        font->DrawString(kTexts[i], 180, 90, nullptr, (int)(i * 5) % 12, 0x80808080, 1, 1, nullptr, i != 1);
+        font->DrawText(kTexts[i], 0, 0, 1, 1, FONT_JUSTIFY_FULL, 0x80808080);
+    }
+    GXDrawDone();
+    font->Destroy();
+    // The drawing cached decoded texels of these blocks.
+    plat::GX_DropTextureCache();
+    for (void* p : gHanded) {
+        free(p);
+    }
+    gHanded.clear();
+    return 0;
+}

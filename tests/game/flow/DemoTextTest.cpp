@@ -1,0 +1,127 @@
+// The demo text as make run draws it: the demo fonts the build makes with
+// mkfnt load from the demo disc with both pages and the accented letters,
+// and the paragraph and the translated "Press START" land in their boxes.
+#include "game/flow/DemoText.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/File.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/QECommandLine.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEVertexModes.h"
+#include "engine/core/System_GC.h"
+#include "engine/core/Translation.h"
+#include "engine/render/Material.h"
+#include "engine/render/QEFont.h"
+#include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "platform/dvd.h"
+#include "platform/gx.h"
+#include "platform/os.h"
+#include "support/TestPlatform.h"
+
+namespace {
+
+char gCommandLine[8];
+
+class DemoText : public testing::Test {
+protected:
+    void SetUp() override {
+        PlatformOptions options; // the build's demo disc
+        TestPlatform_Restart(options);
+        void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
+        OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+        QEHeap::InitModule();
+        gMainHeap.Init(16 << 20, 128, "Main", nullptr);
+        gMainHeap.Push();
+        gCommandLine[0] = 0;
+        System_InitCommandLineArgs(gCommandLine);
+        DVDSetAutoFatalMessaging(FALSE);
+        File_InitModule();
+        FileSys_InitModule();
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
+        GXInit(nullptr, 0);
+        System_SetFixedGraphicsState();
+        QE_InvalidateVDMode();
+        savedChars = gQEDefaults.maxDrawStringChars;
+        gQEDefaults.maxDrawStringChars = 320;
+        QEFont::InitModule();
+        Texture::InitModule();
+        Material::InitModule();
+        Translation_InitModule();
+    }
+    void TearDown() override {
+        DemoText_Stop();
+        QEFont::DeinitModule();
+        Material::DeinitModule();
+        Texture::DeinitModule();
+        Translation_DeInitModule();
+        gQEDefaults.maxDrawStringChars = savedChars;
+        View::pCurrentView = nullptr;
+        DVDTest_SetDriveState(DVD_STATE_END);
+        FileSys_DeInitModule();
+        File_DeInitModule();
+        while (QEHeap::Pop()) {
+        }
+        QEHeap::InitModule();
+    }
+    u32 savedChars = 0;
+};
+
+TEST_F(DemoText, TheDemoFontsHaveTheirPagesAndAccents) {
+    QEFont* demo = QEFont::Create("demofont");
+    QEFont* serif = QEFont::Create("demoserif");
+    ASSERT_EQ(demo->pageCount, 2u);
+    ASSERT_EQ(serif->pageCount, 1u);
+    EXPECT_GT(demo->GetHeight(), 20.0f);
+    // a-umlaut, sharp s, e-acute, n-tilde on every page.
+    for (u8 c : {(u8)'A', (u8)'z', (u8)0xE4, (u8)0xDF, (u8)0xE9, (u8)0xF1}) {
+        for (QEFont* f : {demo, serif}) {
+            for (u32 page = 0; page < f->pageCount; page++) {
+                const CharInfo* g = f->GetGlyph(page, c);
+                EXPECT_TRUE(g->IsPresent()) << (int)c;
+                EXPECT_GT(g->Width(), 3.0f);
+                EXPECT_LT(g->Left(), g->Right());
+                EXPECT_LT(g->Top(), g->Bottom());
+            }
+        }
+        EXPECT_FALSE(demo->materials[0]->pTexture->IsFallback());
+    }
+    EXPECT_FALSE(demo->GetGlyph(0, ' ')->IsPresent());
+    EXPECT_GT(demo->GetGlyph(1, 'm')->Width(), demo->GetGlyph(0, 'm')->Width()) << "page 1 is bold";
+    EXPECT_GT(demo->CalcLength(gDemoTextParagraph), 1000.0f);
+}
+
+TEST_F(DemoText, TheParagraphAndPressStartLandInTheirBoxes) {
+    const GXColor black = {0, 0, 0, 255};
+    GXSetCopyClear(black, 0xFFFFFF);
+    GXSetTexCopySrc(0, 0, 640, 528);
+    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
+    GXCopyTex(nullptr, GX_TRUE);
+    View view;
+    view.Init();
+    view.Use();
+    DemoText_Draw();
+    GXDrawDone();
+    EXPECT_GE(Translation_GetLanguage(), 0) << "a language is set";
+    EXPECT_STREQ(Translation_GetString(TXT_PRESS_START), "Press START");
+    // Lit pixels per band of rows of the 512 x 448 picture.
+    auto LitIn = [](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; y++) {
+            for (int x = 0; x < 512; x++) {
+                u32 c = 0;
+                GXPeekARGB((u16)x, (u16)y, &c);
+                n += (c & 0xFFFFFF) != 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(LitIn(20, 135), 5000);  // the paragraph's box
+    EXPECT_EQ(LitIn(140, 385), 0);    // nothing between
+    EXPECT_GT(LitIn(390, 418), 400);  // "Press START"
+    EXPECT_EQ(LitIn(420, 448), 0);
+}
+
+} // namespace
