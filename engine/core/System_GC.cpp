@@ -17,6 +17,7 @@
 #include "engine/core/QEPackage.h"
 #include "engine/core/QEString.h"
 #include "engine/core/Sound.h"
+#include "engine/core/TexCache_GC.h"
 #include "engine/core/Translation.h"
 #include "engine/core/Video.h"
 #include "engine/render/Animation.h"
@@ -326,8 +327,6 @@ int System_JoinCommandLine(int argc, char** argv, char* line, int lineSize) {
 }
 
 // ---------------------------------------------------------------- start-up
-
-void Init_TexCache() {}
 
 void System_InitModule(void*, char* commandLine) {
     gSystemInitTraceCount = 0;

@@ -79,8 +79,8 @@ void* GPGetCurrentBuffer();
 // y 288 up to 161. Returns false when the image is not such a bitmap.
 bool GPDrawLogoImage(const u8* bmp);
 
-// The texture-cache layout of the graphics chip (first step of start-up).
-void Init_TexCache();
+// The texture-cache layout of the graphics chip (first step of start-up):
+// Init_TexCache, in engine/core/TexCache_GC.h.
 void System_InitModule(void*, char* commandLine);
 void System_SetDisplayMode(int mode, int width, int height, int, int);
 void System_SetOrthoSize(int width, int height);

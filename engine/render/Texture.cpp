@@ -24,15 +24,6 @@ alignas(32) u8 sFallbackTexels[32];
 
 u32 BE32(const u8* p) { return ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3]; }
 
-// Preload regions: the upper 512 KB of texture memory, first fit.
-enum { PRELOAD_BASE = GX_TMEM_SIZE / 2, PRELOAD_SIZE = GX_TMEM_SIZE / 2, PRELOAD_SLOTS = 16 };
-struct PreloadSlot {
-    GXTexRegion region;
-    u32 start, size;
-    bool bUsed;
-};
-PreloadSlot sPreload[PRELOAD_SLOTS];
-
 void CopyName(char* out, const char* name) {
     int i = 0;
     for (; name && name[i] && i < TEXTURE_NAME_LENGTH - 1; i++) {
@@ -127,50 +118,6 @@ bool QEResource_NameEquals(const char* a, const char* b) {
     return true;
 }
 
-// ------------------------------------------------------- preload regions
-
-GXTexRegion* RequestPreloadedTextureRegion(u32 size) {
-    size = (size + 31) & ~31u;
-    if (size == 0 || size > PRELOAD_SIZE) {
-        return nullptr;
-    }
-    // First gap between used slots, in address order.
-    u32 at = PRELOAD_BASE;
-    for (;;) {
-        bool bMoved = false;
-        for (PreloadSlot& s : sPreload) {
-            if (s.bUsed && at < s.start + s.size && s.start < at + size) {
-                at = s.start + s.size;
-                bMoved = true;
-            }
-        }
-        if (!bMoved) {
-            break;
-        }
-    }
-    if (at + size > PRELOAD_BASE + PRELOAD_SIZE) {
-        return nullptr;
-    }
-    for (PreloadSlot& s : sPreload) {
-        if (!s.bUsed) {
-            s.bUsed = true;
-            s.start = at;
-            s.size = size;
-            GXInitTexPreLoadRegion(&s.region, at, size, 0, 0);
-            return &s.region;
-        }
-    }
-    return nullptr;
-}
-
-void ReleasePreloadedTextureRegion(GXTexRegion* region) {
-    for (PreloadSlot& s : sPreload) {
-        if (s.bUsed && &s.region == region) {
-            s.bUsed = false;
-        }
-    }
-}
-
 // ---------------------------------------------------------------- module
 
 void Texture::InitModule() {
@@ -182,7 +129,6 @@ void Texture::InitModule() {
         sFallbackTexels[i + 1] = 0xFF;
     }
     DCStoreRange(sFallbackTexels, sizeof(sFallbackTexels));
-    memset(sPreload, 0, sizeof(sPreload));
     pTextures = nullptr;
     filterType = 2;
     bLockRequest = 0;
@@ -272,8 +218,12 @@ bool Texture::LoadPreloaded() {
     bool bDone = false;
     if (!CheckImage(image, size) && BE32(image + 20) == 0) {
         DCFlushRange(image, (u32)size);
-        GXTexRegion* region = RequestPreloadedTextureRegion((u32)(size - TEX_FILE_HEADER_SIZE));
-        if (region) {
+        u32 address = 0;
+        int padded = (size - TEX_FILE_HEADER_SIZE + 31) & ~31;
+        QEPreloadedSegment* segment = RequestPreloadedTextureRegion(padded, &address);
+        if (segment) {
+            GXTexRegion* region = &segment->region;
+            GXInitTexPreLoadRegion(region, address, (u32)padded, 0, 0);
             width = (s32)BE32(image + 4);
             height = (s32)BE32(image + 8);
             dataSize = size - TEX_FILE_HEADER_SIZE;
@@ -287,7 +237,7 @@ bool Texture::LoadPreloaded() {
             // The texels now live in texture memory only.
             GXInitTexObjData(&texObj, nullptr);
             pRegion = region;
-            data = region;
+            data = segment;
             bOwnsData = 0;
             bPreloaded = 1;
             bLockRequest = 0;
@@ -406,7 +356,7 @@ void Texture::Destroy() {
                 QEHeap::FreeFromAnyHeap(data, __FILE__, __LINE__);
             }
         } else if (bPreloaded) {
-            ReleasePreloadedTextureRegion(pRegion);
+            ReleasePreloadedTextureRegion((QEPreloadedSegment*)data);
         }
     }
     Unlink();

@@ -12,6 +12,7 @@
 // Main thread only.
 #pragma once
 
+#include "engine/core/TexCache_GC.h"
 #include "platform/gx.h"
 #include "platform/types.h"
 
@@ -78,10 +79,6 @@ private:
     void Unlink();
 };
 
-// Preloaded texture-memory regions: the upper half of texture memory is
-// handed out in 32-byte multiples. Null when none fits.
-GXTexRegion* RequestPreloadedTextureRegion(u32 size);
-void ReleasePreloadedTextureRegion(GXTexRegion* region);
 
 // The resource scope of the chunk scene manager (QEResource): whether a
 // resource made while chunk ownerChunk was working may be shared now, and

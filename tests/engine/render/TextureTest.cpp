@@ -124,8 +124,9 @@ TEST_F(TextureTest, MovieTargetsAreSharedAndStartWithoutPlanes) {
 }
 
 TEST_F(TextureTest, LockedTexturesLiveInTextureMemoryInTheirOwnFormat) {
-    std::vector<u8> font = TexFile(16, 16, TEX_KIND_RGB5A3, false, 3);
-    Mount({MakeFile("font.tex", font), MakeFile("other.tex", TexFile(8, 8, TEX_KIND_RGB5A3, false))});
+    // 16 KB of texels: the smallest image texture memory takes.
+    std::vector<u8> font = TexFile(128, 64, TEX_KIND_RGB5A3, false, 3);
+    Mount({MakeFile("font.tex", font), MakeFile("other.tex", TexFile(128, 64, TEX_KIND_RGB5A3, false))});
     Texture::bLockRequest = 1;
     Texture* t = Texture::Create("font");
     EXPECT_EQ(Texture::bLockRequest, 0);
@@ -139,8 +140,8 @@ TEST_F(TextureTest, LockedTexturesLiveInTextureMemoryInTheirOwnFormat) {
     EXPECT_EQ(s.texMap[0].obj.bPreloaded, 1);
     const plat::GXDecodedTex* d = plat::GX_DecodeTexture(s.texMap[0].obj);
     ASSERT_NE(d, nullptr);
-    std::vector<u8> want(16 * 16 * 4);
-    ASSERT_TRUE(plat::GX_DecodeTexels(font.data() + 32, 16, 16, GX_TF_RGB5A3, want.data()));
+    std::vector<u8> want(128 * 64 * 4);
+    ASSERT_TRUE(plat::GX_DecodeTexels(font.data() + 32, 128, 64, GX_TF_RGB5A3, want.data()));
     EXPECT_EQ(memcmp(d->level[0], want.data(), want.size()), 0);
     // Only one texture per request; a request is cleared even when the
     // texture was loaded already.
@@ -149,6 +150,22 @@ TEST_F(TextureTest, LockedTexturesLiveInTextureMemoryInTheirOwnFormat) {
     Texture::bLockRequest = 1;
     Texture::Create("other");
     EXPECT_EQ(Texture::bLockRequest, 0);
+    // The texture holds one segment of texture memory until destroyed.
+    EXPECT_EQ(noOfAllocatedTMemPreloadedRegions, 1);
+    EXPECT_EQ(t->data, &gPreloadedSegments[0]);
+    t->Destroy();
+    EXPECT_EQ(noOfAllocatedTMemPreloadedRegions, 0);
+}
+
+TEST_F(TextureTest, ImagesBelowTheSegmentMinimumStayInMainMemory) {
+    // 15.5 KB of texels: below the 16 KB a segment request needs.
+    std::vector<u8> fit = TexFile(124, 64, TEX_KIND_RGB5A3, false);
+    Mount({MakeFile("fit.tex", fit)});
+    Texture::bLockRequest = 1;
+    Texture* t = Texture::Create("fit");
+    EXPECT_FALSE(t->bPreloaded);
+    EXPECT_EQ(Texture::bLockRequest, 0);
+    EXPECT_EQ(noOfAllocatedTMemPreloadedRegions, 0);
     t->Destroy();
 }
 
