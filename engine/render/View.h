@@ -94,6 +94,10 @@ public:
     // applied).
     void TransformPoint2Dto3D(float x, float y, float depth, QEVector3* out);
     void TransformPoint(IntVector* out, QEVector3* point);
+    // The rectangle of ortho space this view shows (beyond 640 x 512 when
+    // the screen scales shrink the picture); safeArea keeps 7.5% of the
+    // shown extent off each edge. Any output may be null.
+    void GetTopLeftBottomRight(float* top, float* left, float* bottom, float* right, bool safeArea);
 
     // Stored only; material set-up and effects read them.
     void SetFogPlanes(float start, float end) {

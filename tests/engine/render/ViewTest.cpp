@@ -257,4 +257,40 @@ TEST_F(ViewTest, LightsLoadClampedColoursAndEyeSpaceDirections) {
     EXPECT_EQ(s.chan[0].amb.g, 255);
 }
 
+TEST_F(ViewTest, VisibleRectangleFollowsTheScreenScales) {
+    struct Case {
+        f32 sx, sy;
+        bool bSafe;
+        f32 top, left, bottom, right;
+    } cases[] = {
+        {1.0f, 1.0f, false, 0.0f, 0.0f, 512.0f, 640.0f},
+        {1.0f, 1.0f, true, 38.4f, 48.0f, 473.6f, 592.0f},
+        // A wide picture shows more than 640 across; the margin is taken
+        // from the shown extent.
+        {0.8f, 1.0f, false, 0.0f, -80.0f, 512.0f, 720.0f},
+        {0.8f, 1.0f, true, 38.4f, -20.0f, 473.6f, 660.0f},
+        {1.0f, 2.0f, false, 128.0f, 0.0f, 384.0f, 640.0f},
+    };
+    for (const Case& c : cases) {
+        view.SetAspectRatio(c.sx, c.sy);
+        f32 t = -1, l = -1, b = -1, r = -1;
+        view.GetTopLeftBottomRight(&t, &l, &b, &r, c.bSafe);
+        EXPECT_NEAR(t, c.top, 1e-3) << c.sx << " " << c.sy << " " << c.bSafe;
+        EXPECT_NEAR(l, c.left, 1e-3) << c.sx << " " << c.sy << " " << c.bSafe;
+        EXPECT_NEAR(b, c.bottom, 1e-3) << c.sx << " " << c.sy << " " << c.bSafe;
+        EXPECT_NEAR(r, c.right, 1e-3) << c.sx << " " << c.sy << " " << c.bSafe;
+    }
+    // The edges agree with where points at the frustum's edges project.
+    view.SetAspectRatio(0.8f, 1.0f);
+    f32 l = 0, r = 0, t = 0;
+    view.GetTopLeftBottomRight(&t, &l, nullptr, &r, false);
+    QEVector3 out;
+    view.TransformPoint3Dto2D(&out, QEVector(-10.0f / 0.8f, 0, 10)); // P00 = 0.8 at 90 degrees
+    EXPECT_NEAR(out.x, l, 0.01);
+    view.TransformPoint3Dto2D(&out, QEVector(10.0f / 0.8f, 0, 10));
+    EXPECT_NEAR(out.x, r, 0.01);
+    // Any output may be null.
+    view.GetTopLeftBottomRight(nullptr, nullptr, nullptr, nullptr, true);
+}
+
 } // namespace
