@@ -195,10 +195,22 @@ void DropRange(const u8* lo, const u8* hi) {
     }
 }
 
-// Writes one texel into a tiled destination.
+// Copies also write the one-channel formats, laid out as I8.
+bool CopyShape(u32 fmt, TileShape* out) {
+    if (fmt == GX_CTF_A8 || fmt == GX_CTF_R8) {
+        *out = {8, 4, 32};
+        return true;
+    }
+    bool bColour = fmt == GX_TF_RGBA8 || fmt == GX_TF_RGB565 || fmt == GX_TF_RGB5A3;
+    return bColour && Shape(fmt, out);
+}
+
+// Writes one texel into a tiled destination of a copy format.
 void PutTexel(u8* dst, int w, u32 fmt, int x, int y, const u8 c[4]) {
     TileShape t;
-    Shape(fmt, &t);
+    if (!CopyShape(fmt, &t)) {
+        return;
+    }
     int tilesX = (w + t.w - 1) / t.w;
     u8* tile = dst + (size_t)((y / t.h) * tilesX + x / t.w) * t.bytes;
     int i = (y % t.h) * t.w + (x % t.w);
@@ -226,6 +238,8 @@ void PutTexel(u8* dst, int w, u32 fmt, int x, int y, const u8 c[4]) {
         tile[2 * i + 1] = (u8)v;
         break;
     }
+    case GX_CTF_A8: tile[i] = c[3]; break;
+    case GX_CTF_R8: tile[i] = c[0]; break;
     default: break;
     }
 }
@@ -487,12 +501,12 @@ void GXCopyTex(void* dest, GXBool clear) {
     }
     u32 fmt = s.texCopyFmt;
     plat::TileShape t;
-    bool bFormat = fmt == GX_TF_RGBA8 || fmt == GX_TF_RGB565 || fmt == GX_TF_RGB5A3;
+    bool bFormat = plat::CopyShape(fmt, &t);
     if (!bFormat) {
-        // Depth, R8 and A8 copies come with the effects that need them.
+        // Depth copies come with the effects that need them.
         fprintf(stderr, "GX: texture copy format 0x%X not supported; nothing copied\n", fmt);
     }
-    if (dest && bFormat && w > 0 && h > 0 && plat::Shape(fmt, &t)) {
+    if (dest && bFormat && w > 0 && h > 0) {
         u8* dst = (u8*)dest;
         u32 size = plat::LevelSize(w, h, t);
         for (int y = 0; y < h; y++) {
@@ -515,6 +529,6 @@ void GXCopyTex(void* dest, GXBool clear) {
         plat::DropRange(dst, dst + size);
     }
     if (clear) {
-        plat::GX_ClearEfbRect(left, top, sw, sh);
+        plat::GX_ClearEfbRectMasked(left, top, sw, sh);
     }
 }

@@ -563,7 +563,7 @@ enum GXTexFmt {
     GX_TF_RGB5A3 = 0x5,
     GX_TF_RGBA8 = 0x6,
     GX_TF_CMPR = 0xE,
-    // Copy-only and depth formats: later.
+    // Copy-only formats (A8 and R8 copies are laid out as I8); depth later.
     GX_TF_Z24X8 = 0x16,
     GX_CTF_R8 = 0x28,
     GX_CTF_A8 = 0x27,
@@ -802,9 +802,11 @@ void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor
 void GXSetFogColor(GXColor color);
 
 // Copies the texture-copy source rectangle of the EFB into dest in the
-// tiled layout of format (RGBA8, RGB565, RGB5A3; depth, R8 and A8 copies
-// come later); with mipmap the copy is halved in both directions by a
-// 2 x 2 box filter. With clear the source area is cleared afterwards.
+// tiled layout of format (RGBA8, RGB565, RGB5A3, and the one-channel A8
+// and R8 in the I8 layout; depth copies come later); with mipmap the copy
+// is halved in both directions by a 2 x 2 box filter. With clear the
+// source area is cleared afterwards, as far as the colour and alpha update
+// masks and the depth update flag of GXSetZMode allow.
 void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height);
 void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, GXBool mipmap);
 void GXCopyTex(void* dest, GXBool clear);

@@ -200,8 +200,10 @@ TEST_F(GxTexture, BoxFilteredCopyWritesTheTiledLayout) {
     EXPECT_EQ(out[34], 64);
     EXPECT_EQ(out[35], 64);
 
-    // Without the filter, in RGB565, with the clear.
+    // Without the filter, in RGB565, with the clear (of depth too, as the
+    // depth update flag is on).
     GXSetCopyClear(GXColor{0, 0, 255, 0}, 0x00ABCD);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_TRUE);
     std::vector<u8> o565(32, 0);
     GXSetTexCopySrc(2, 0, 2, 2);
     GXSetTexCopyDst(2, 2, GX_TF_RGB565, GX_FALSE);
@@ -213,6 +215,49 @@ TEST_F(GxTexture, BoxFilteredCopyWritesTheTiledLayout) {
     EXPECT_EQ(Peek(2, 0) & 0xFFFFFF, 0x0000FFu) << "source cleared";
     EXPECT_EQ(gxtest::PeekZ(3, 1), 0x00ABCDu);
     EXPECT_EQ(Peek(1, 0) & 0xFFFFFF, 0x040404u) << "outside the source kept";
+}
+
+TEST_F(GxTexture, OneChannelCopiesAndTheMaskedClear) {
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    // A 16 x 8 block whose alpha and red count up, at (32, 40); 6-bit
+    // channels read back with their top bits repeated.
+    auto Want = [](int x, int y) {
+        u32 q = (u32)(y * 16 + x) & 63;
+        return (u8)((q << 2) | (q >> 4));
+    };
+    for (int y = 0; y < 8; y++) {
+        for (int x = 0; x < 16; x++) {
+            u32 v = ((u32)(y * 16 + x) & 63) * 4;
+            GXPokeARGB((u16)(32 + x), (u16)(40 + y), (v << 24) | (v << 16) | 0x00FF00);
+        }
+    }
+    GXPokeZ(33, 41, 0x123456);
+    for (u32 fmt : {(u32)GX_CTF_A8, (u32)GX_CTF_R8}) {
+        std::vector<u8> out(128, 0xEE);
+        GXSetTexCopySrc(32, 40, 16, 8);
+        GXSetTexCopyDst(16, 8, (GXTexFmt)fmt, GX_FALSE);
+        GXCopyTex(out.data(), GX_FALSE);
+        // I8 layout: tiles of 8 x 4, one byte a texel.
+        for (int y = 0; y < 8; y++) {
+            for (int x = 0; x < 16; x++) {
+                int tile = (y / 4) * 2 + x / 8;
+                ASSERT_EQ(out[tile * 32 + (y % 4) * 8 + x % 8], Want(x, y)) << fmt << " " << x << "," << y;
+            }
+        }
+    }
+    // With colour writes and depth updates off, the clear touches alpha
+    // only.
+    GXSetCopyClear(GXColor{0, 0, 255, 0}, 0x00ABCD);
+    GXSetColorUpdate(GX_FALSE);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+    std::vector<u8> out(128);
+    GXSetTexCopySrc(32, 40, 16, 8);
+    GXSetTexCopyDst(16, 8, GX_CTF_A8, GX_FALSE);
+    GXCopyTex(out.data(), GX_TRUE);
+    EXPECT_EQ(Peek(33, 41), ((u32)Want(1, 1) << 16) | 0x00FF00u) << "colour kept, alpha cleared";
+    EXPECT_EQ(gxtest::PeekZ(33, 41), 0x123456u);
+    GXSetColorUpdate(GX_TRUE);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
 }
 
 TEST_F(GxTexture, CopiedTextureIsSampledAfterInvalidation) {
