@@ -105,29 +105,6 @@ void GX_ClearEfbRect(int left, int top, int width, int height) {
     }
 }
 
-void GX_ClearEfbRectMasked(int left, int top, int width, int height) {
-    const GXState& s = GX_State();
-    Efb& efb = GX_Efb();
-    u32 c = GX_QuantiseARGB(((u32)s.clearColor.a << 24) | ((u32)s.clearColor.r << 16) | ((u32)s.clearColor.g << 8) |
-                            s.clearColor.b);
-    for (int y = top; y < top + height; y++) {
-        for (int x = left; x < left + width; x++) {
-            u8* px = &efb.rgba[(y * GX_EFB_WIDTH + x) * 4];
-            if (s.colorUpdate) {
-                px[0] = (u8)(c >> 16);
-                px[1] = (u8)(c >> 8);
-                px[2] = (u8)c;
-            }
-            if (s.alphaUpdate) {
-                px[3] = (u8)(c >> 24);
-            }
-            if (s.zUpdate) {
-                efb.z[y * GX_EFB_WIDTH + x] = s.clearZ;
-            }
-        }
-    }
-}
-
 } // namespace plat
 
 using plat::GX_Efb;

@@ -189,9 +189,6 @@ u32 GX_QuantiseARGB(u32 argb);
 // Clears a rectangle of the EFB to the copy-clear colour and depth (the
 // rectangle lies inside the EFB).
 void GX_ClearEfbRect(int left, int top, int width, int height);
-// The clear of a texture copy: only what the colour and alpha update masks
-// and the depth update flag let through.
-void GX_ClearEfbRectMasked(int left, int top, int width, int height);
 
 // The 1 MB texture memory.
 u8* GX_Tmem();

@@ -529,6 +529,6 @@ void GXCopyTex(void* dest, GXBool clear) {
         plat::DropRange(dst, dst + size);
     }
     if (clear) {
-        plat::GX_ClearEfbRectMasked(left, top, sw, sh);
+        plat::GX_ClearEfbRect(left, top, sw, sh);
     }
 }

@@ -805,8 +805,7 @@ void GXSetFogColor(GXColor color);
 // tiled layout of format (RGBA8, RGB565, RGB5A3, and the one-channel A8
 // and R8 in the I8 layout; depth copies come later); with mipmap the copy
 // is halved in both directions by a 2 x 2 box filter. With clear the
-// source area is cleared afterwards, as far as the colour and alpha update
-// masks and the depth update flag of GXSetZMode allow.
+// source area is cleared afterwards.
 void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height);
 void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, GXBool mipmap);
 void GXCopyTex(void* dest, GXBool clear);

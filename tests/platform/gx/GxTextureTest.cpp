@@ -200,10 +200,8 @@ TEST_F(GxTexture, BoxFilteredCopyWritesTheTiledLayout) {
     EXPECT_EQ(out[34], 64);
     EXPECT_EQ(out[35], 64);
 
-    // Without the filter, in RGB565, with the clear (of depth too, as the
-    // depth update flag is on).
+    // Without the filter, in RGB565, with the clear.
     GXSetCopyClear(GXColor{0, 0, 255, 0}, 0x00ABCD);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_TRUE);
     std::vector<u8> o565(32, 0);
     GXSetTexCopySrc(2, 0, 2, 2);
     GXSetTexCopyDst(2, 2, GX_TF_RGB565, GX_FALSE);
@@ -217,7 +215,7 @@ TEST_F(GxTexture, BoxFilteredCopyWritesTheTiledLayout) {
     EXPECT_EQ(Peek(1, 0) & 0xFFFFFF, 0x040404u) << "outside the source kept";
 }
 
-TEST_F(GxTexture, OneChannelCopiesAndTheMaskedClear) {
+TEST_F(GxTexture, OneChannelCopiesTakeAlphaOrRed) {
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     // A 16 x 8 block whose alpha and red count up, at (32, 40); 6-bit
     // channels read back with their top bits repeated.
@@ -245,19 +243,6 @@ TEST_F(GxTexture, OneChannelCopiesAndTheMaskedClear) {
             }
         }
     }
-    // With colour writes and depth updates off, the clear touches alpha
-    // only.
-    GXSetCopyClear(GXColor{0, 0, 255, 0}, 0x00ABCD);
-    GXSetColorUpdate(GX_FALSE);
-    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
-    std::vector<u8> out(128);
-    GXSetTexCopySrc(32, 40, 16, 8);
-    GXSetTexCopyDst(16, 8, GX_CTF_A8, GX_FALSE);
-    GXCopyTex(out.data(), GX_TRUE);
-    EXPECT_EQ(Peek(33, 41), ((u32)Want(1, 1) << 16) | 0x00FF00u) << "colour kept, alpha cleared";
-    EXPECT_EQ(gxtest::PeekZ(33, 41), 0x123456u);
-    GXSetColorUpdate(GX_TRUE);
-    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
 }
 
 TEST_F(GxTexture, CopiedTextureIsSampledAfterInvalidation) {
