@@ -10,6 +10,7 @@
 #include "engine/core/QEEndian.h"
 #include "engine/core/QEMemoryCard.h"
 #include "engine/core/Sound.h"
+#include "engine/core/Video.h"
 #include "engine/core/System_GC.h"
 #include "engine/core/Translation.h"
 #include "platform/gx.h"
@@ -261,6 +262,9 @@ void System_DoReset(bool bHotReset, bool bForceMenu, bool bDeinitSound) {
     VISetBlack(TRUE);
     VIFlush();
     VIWaitForRetrace();
+    if (!bHotReset) {
+        Video_DeinitModule();
+    }
     if (bDeinitSound) {
         resetSoundDeinit = 1;
         Sound_DeinitModule();

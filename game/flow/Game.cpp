@@ -6,6 +6,7 @@
 
 #include "game/flow/DemoAnim.h"
 #include "game/flow/DemoLevel.h"
+#include "game/flow/DemoMovie.h"
 #include "game/flow/DemoText.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QELevelChunk.h"
@@ -29,8 +30,22 @@ void Game_InitSystem() {
     gbGoldMaster = 1;
 }
 
+namespace {
+bool gDemoStarted = false;
+void StartDemo();
+} // namespace
+
 void Game_Init() {
     FileSys_RegisterArchive("Media_GC.rkv", false);
+    // movie=NAME plays that movie first; the rest starts when it ends.
+    if (!DemoMovie_Start()) {
+        StartDemo();
+    }
+}
+
+namespace {
+void StartDemo() {
+    gDemoStarted = true;
     // Until the game's own states exist: the demo bank's chime over the
     // looping demo track, so a run shows the sound path working.
     if (Sound_LoadBank("demo", false, -1)) {
@@ -40,13 +55,23 @@ void Game_Init() {
     DemoLevel_Start();
     DemoAnim_Start();
 }
+} // namespace
 
 void Game_Update() {
+    if (DemoMovie_Update()) {
+        return;
+    }
+    if (!gDemoStarted) {
+        StartDemo();
+    }
     DemoLevel_Update();
     DemoAnim_Update();
 }
 
 void Game_Draw() {
+    if (DemoMovie_Draw()) {
+        return;
+    }
     GPDrawLogoImage(gpLogoImage);
     DemoText_Draw();
 }

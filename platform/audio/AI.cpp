@@ -27,6 +27,8 @@ bool gInFrame = false;
 u64 gFramesDue = 0; // frames of the clock already made or skipped
 u64 gFrameCount = 0;
 AIFrameCapture gCapture = nullptr;
+plat::AudioExtraSource gExtraSource = nullptr;
+void* gExtraUser = nullptr;
 void* gCaptureUser = nullptr;
 FILE* gWav = nullptr;
 u32 gWavBytes = 0;
@@ -94,6 +96,9 @@ void Audio_MakeFrame(s16* out) {
     Ax_RunUserCallback();
     f32 acc[AI_FRAME_SAMPLES * 2] = {};
     Ax_MixVoices(acc, AI_FRAME_SAMPLES);
+    if (gExtraSource) {
+        gExtraSource(acc, AI_FRAME_SAMPLES, gExtraUser);
+    }
     for (int i = 0; i < AI_FRAME_SAMPLES * 2; i++) {
         f32 v = acc[i];
         out[i] = (s16)(v < -32768.0f ? -32768 : v > 32767.0f ? 32767 : (int)v);
@@ -106,6 +111,13 @@ void Audio_MakeFrame(s16* out) {
         WavWrite(out, AI_FRAME_SAMPLES);
     }
     gInFrame = false;
+    OSRestoreInterrupts(level);
+}
+
+void Audio_SetExtraSource(AudioExtraSource source, void* user) {
+    BOOL level = OSDisableInterrupts();
+    gExtraSource = source;
+    gExtraUser = user;
     OSRestoreInterrupts(level);
 }
 

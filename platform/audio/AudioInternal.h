@@ -22,6 +22,10 @@ void Ax_RunUserCallback();
 void Mix_Gains(int dB, int pan, f32* left, f32* right);
 
 // ---- output
+// A source added after the voices in every frame (the movie player): n
+// interleaved L/R pairs into acc, under the interrupt lock. Null removes it.
+typedef void (*AudioExtraSource)(f32* acc, int n, void* user);
+void Audio_SetExtraSource(AudioExtraSource source, void* user);
 // Mixes the frames that are due by the clock (headless, not in manual mode,
 // not while the caller holds the interrupt lock or a frame is being made).
 void Audio_Service();
