@@ -207,3 +207,36 @@ bool Thp_MakeDemo(int width, int height, uint32_t rateMilli, double seconds, con
     }
     return true;
 }
+
+ThpMovie Thp_PatternMovie(int width, int height, uint32_t rateMilli, int frames, int tracks, int channels) {
+    ThpMovie m;
+    m.width = width;
+    m.height = height;
+    m.rateMilli = rateMilli;
+    m.tracks = tracks;
+    m.channels = tracks ? channels : 0;
+    m.frames.resize((size_t)(frames > 0 ? frames : 0));
+    std::vector<uint32_t> next((size_t)tracks, 0);
+    for (int i = 0; i < frames; i++) {
+        ThpFrameData& f = m.frames[(size_t)i];
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                f.y.push_back((uint8_t)(x + 3 * y + 16 * i));
+            }
+        }
+        for (int y = 0; y < height / 2; y++) {
+            for (int x = 0; x < width / 2; x++) {
+                f.u.push_back((uint8_t)(x + y + i));
+                f.v.push_back((uint8_t)(255 - x - i));
+            }
+        }
+        const uint32_t n = tracks ? Thp_FrameSamples(rateMilli, (uint32_t)i) * (uint32_t)channels : 0;
+        f.audio.resize((size_t)tracks);
+        for (int t = 0; t < tracks; t++) {
+            for (uint32_t k = 0; k < n; k++) {
+                f.audio[(size_t)t].push_back((int16_t)((t + 1) * 1000 + (int)(next[(size_t)t]++ % 20000)));
+            }
+        }
+    }
+    return m;
+}

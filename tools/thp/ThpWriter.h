@@ -37,3 +37,8 @@ bool Thp_Write(const ThpMovie& movie, std::vector<uint8_t>* out, std::string* er
 // pairs at 32 kHz; shorter audio is padded with silence).
 bool Thp_MakeDemo(int width, int height, uint32_t rateMilli, double seconds, const std::vector<int16_t>& audio,
                   ThpMovie* out, std::string* error);
+// A fixture: frame i has Y bytes (x + 3 y + 16 i), U (x + y + i) and V
+// (255 - x - i) (mod 256), and track t the samples (t + 1) x 1000 +
+// (n mod 20000), n counting every sample of the track, channels
+// interleaved.
+ThpMovie Thp_PatternMovie(int width, int height, uint32_t rateMilli, int frames, int tracks, int channels);
