@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ChunkFixture.h"
 #include "engine/collision/QECollisionManager.h"
+#include "engine/collision/QECollisionModel.h"
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/Sound.h"
 #include "tools/gsb/GsbWriter.h"
@@ -320,20 +324,69 @@ TEST_F(QELevelChunkTest, TheGameCanHoldAnUnloadAndIdsFollowInitOrder) {
     EXPECT_STREQ(slot->GetChunkName(), "cove");
 }
 
+// A collision file of one empty cell over the box from lo to hi.
+RkvInputFile Cgr(const char* name, QEVector3 lo, QEVector3 hi, size_t size = QECOLLISION_HEADER_SIZE + 4) {
+    std::vector<u8> b(size, 0);
+    auto word = [&](size_t at, u32 v) {
+        if (at + 4 <= b.size()) {
+            StoreBE32(&b[at], v);
+        }
+    };
+    auto real = [&](size_t at, float f) {
+        u32 v;
+        memcpy(&v, &f, 4);
+        word(at, v);
+    };
+    word(0, 2);
+    for (int i = 0; i < 3; i++) {
+        word(4 + 4 * (size_t)i, 1);
+        real(16 + 4 * (size_t)i, (&hi.x)[i] - (&lo.x)[i]);
+        real(QECOLLISION_BOUNDS_MIN_OFFSET + 4 * (size_t)i, (&lo.x)[i]);
+        real(QECOLLISION_BOUNDS_MAX_OFFSET + 4 * (size_t)i, (&hi.x)[i]);
+    }
+    word(200, 4); // the triangle table after the one cell; no triangles
+    return {name, b};
+}
+
 TEST_F(QELevelChunkTest, TheLevelIniBlockGivesTheCollisionModels) {
     const char* level = "level = level {\n  chunk = beach {\n    ground = beach_col.mdl\n    ground_2 = x\n"
-                        "    ground = rocks\n  }\n}\n[cove]\nother = 1\n";
-    StartChunks({{"beach", kBeach}, {"cove", kCove}}, 1, "", {}, level);
+                        "    ground = rocks\n    ground = gone\n    ground = stub\n    ground = rocks\n  }\n}\n"
+                        "[cove]\nother = 1\n";
+    const std::vector<RkvInputFile> files = {
+        Cgr("beach_col_all.cgr", QEVector3{-100, -5, -50, 0}, QEVector3{100, 5, 50, 0}),
+        // The plain name is missing, so the alternative is taken.
+        Cgr("rocks_allb.cgr", QEVector3{0, 0, 0, 0}, QEVector3{3000, 20, 400, 0}),
+        Cgr("x_all.cgr", QEVector3{-9000, 0, 0, 0}, QEVector3{0, 0, 0, 0}),
+        // Shorter than its header: no bounds.
+        Cgr("stub_all.cgr", QEVector3{-1e6f, 0, 0, 0}, QEVector3{0, 0, 0, 0}, 40),
+    };
+    StartChunks({{"beach", kBeach}, {"cove", kCove}}, 1, "", files, level);
     QELevelChunk* slot = Queue("beach");
     ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
-    ASSERT_EQ(slot->pCollisionManager->GetModelCount(), 2) << "the field must be exactly ground";
-    EXPECT_STREQ(slot->pCollisionManager->GetModelName(0), "beach_col");
-    EXPECT_STREQ(slot->pCollisionManager->GetModelName(1), "rocks");
+    QECollisionManager* m = slot->pCollisionManager;
+    ASSERT_EQ(m->GetModelCount(), 2) << "the field must be exactly ground; missing and short files are left out, "
+                                        "a name listed twice shares its model";
+    ASSERT_NE(m->FindTemplate("rocks_allb"), nullptr);
+    EXPECT_EQ(m->FindTemplate("rocks_allb")->refCount, 2);
+    EXPECT_EQ(m->FindTemplate("gone_allb")->pModel, nullptr) << "the name last tried is kept";
+    // The box holds every model; the grid follows the last name's model
+    // (3000 wide: 6 cells).
+    EXPECT_EQ(m->min.x, -100.0f);
+    EXPECT_EQ(m->min.z, -50.0f);
+    EXPECT_EQ(m->max.x, 3000.0f);
+    EXPECT_EQ(m->max.z, 400.0f);
+    EXPECT_EQ(m->cellsPerSide, 6);
+    EXPECT_FLOAT_EQ(m->cellSize.x, 3100.0f / 6);
+    EXPECT_TRUE(QECollision_IsManagerRegistered(m));
+
     Queue("cove", slot);
     ASSERT_TRUE(RunUntil(0, QECHUNK_UNLOADED));
+    EXPECT_FALSE(m->IsInitialised());
+    EXPECT_EQ(m->pTemplates, nullptr);
     ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
-    EXPECT_EQ(slot->pCollisionManager->GetModelCount(), 0) << "no ground lines: the default box";
-    EXPECT_EQ(slot->pCollisionManager->boxMax.x, 500000.0f);
+    EXPECT_EQ(m->GetModelCount(), 0) << "no ground lines: the default box";
+    EXPECT_EQ(m->max.x, 500000.0f);
+    EXPECT_EQ(m->cellsPerSide, 31);
 }
 
 } // namespace
