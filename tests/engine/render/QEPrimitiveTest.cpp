@@ -18,17 +18,8 @@
 
 namespace {
 
-struct Seen {
-    GXPrimitive prim;
-    plat::GXVertex v;
-};
-std::vector<Seen> gSeen;
-
-void Tap(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
-    for (u32 i = 0; i < count; i++) {
-        gSeen.push_back({prim, v[i]});
-    }
-}
+using Seen = gxtest::SeenVertex;
+std::vector<Seen>& gSeen = gxtest::SeenVertices();
 
 class QEPrimitiveTest : public ::testing::Test {
 protected:
@@ -41,7 +32,7 @@ protected:
         material.colour[0] = material.colour[1] = material.colour[2] = material.colour[3] = 1.0f;
         savedCull = gQEDefaults.bCullEnabled;
         gSeen.clear();
-        plat::GX_SetVertexTap(Tap);
+        plat::GX_SetVertexTap(gxtest::RecordVertices);
     }
     void TearDown() override {
         plat::GX_SetVertexTap(nullptr);

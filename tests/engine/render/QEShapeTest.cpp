@@ -19,17 +19,8 @@ namespace {
 
 constexpr f32 kPi = 3.14159265358979f;
 
-struct Seen {
-    GXPrimitive prim;
-    plat::GXVertex v;
-};
-std::vector<Seen> gSeen;
-
-void Tap(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
-    for (u32 i = 0; i < count; i++) {
-        gSeen.push_back({prim, v[i]});
-    }
-}
+using Seen = gxtest::SeenVertex;
+std::vector<Seen>& gSeen = gxtest::SeenVertices();
 
 class QEShapeTest : public ::testing::Test {
 protected:
@@ -41,7 +32,7 @@ protected:
         view.Use();
         identity.SetIdentity();
         gSeen.clear();
-        plat::GX_SetVertexTap(Tap);
+        plat::GX_SetVertexTap(gxtest::RecordVertices);
     }
     void TearDown() override {
         plat::GX_SetVertexTap(nullptr);

@@ -127,6 +127,22 @@ inline u32 PeekZ(u16 x, u16 y) {
 inline u32 Six(u32 v) { return ((v >> 2) << 2) | (v >> 6); }
 inline u32 SixARGB(u32 a, u32 r, u32 g, u32 b) { return (Six(a) << 24) | (Six(r) << 16) | (Six(g) << 8) | Six(b); }
 
+// Every decoded vertex with its primitive, gathered by RecordVertices as
+// the vertex tap (GX_SetVertexTap).
+struct SeenVertex {
+    GXPrimitive prim;
+    plat::GXVertex v;
+};
+inline std::vector<SeenVertex>& SeenVertices() {
+    static std::vector<SeenVertex> seen;
+    return seen;
+}
+inline void RecordVertices(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
+    for (u32 i = 0; i < count; i++) {
+        SeenVertices().push_back({prim, v[i]});
+    }
+}
+
 // Writes RGBA texels (r, g, b, a per texel) in the RGBA8 tiled layout.
 inline std::vector<u8> TileRGBA8(const std::vector<u8>& rgba, int w, int h) {
     int tilesX = (w + 3) / 4, tilesY = (h + 3) / 4;
