@@ -1090,6 +1090,10 @@ void Kick() {
 
 inline s64 Snap(f32 v) { return (s64)llrintf(v * 16.0f); }
 
+// Far beyond the guard band; edge products of snapped positions this large
+// stay well inside 64 bits.
+constexpr f32 kMaxScreenCoord = 1 << 20;
+
 } // namespace
 
 void GX_SetRasterThreads(int count) {
@@ -1111,6 +1115,14 @@ void GX_RasterFlush() {
 }
 
 void GX_RasterTriangle(const GXScreenVtx& va, const GXScreenVtx& vb, const GXScreenVtx& vc) {
+    // Clipping keeps positions within the guard band; one that is not a
+    // number, or that clipping of huge coordinates left far outside, would
+    // overflow the fixed-point edge arithmetic: the triangle is dropped.
+    for (const GXScreenVtx* p : {&va, &vb, &vc}) {
+        if (!(fabsf(p->x) < kMaxScreenCoord && fabsf(p->y) < kMaxScreenCoord)) {
+            return;
+        }
+    }
     if (!gBatch[0].tris) {
         for (Batch& b : gBatch) {
             b.tris = new Tri[kMaxTris];

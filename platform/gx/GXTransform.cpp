@@ -263,13 +263,6 @@ void ToScreen(const GXState& s, const ClipVtx& c, int nAttr, GXScreenVtx& o) {
 
 int AttrCount(const GXState& s) { return kAttrTex + 3 * (s.numTexGens < 8 ? s.numTexGens : 8); }
 
-// A position that is not a number (or infinite) passes no clip test in a
-// defined way and would overflow the rasteriser's fixed point: primitives
-// with one are dropped.
-bool Finite(const ClipVtx& v) {
-    return std::isfinite(v.c[0]) && std::isfinite(v.c[1]) && std::isfinite(v.c[2]) && std::isfinite(v.c[3]);
-}
-
 bool Inside(const ClipVtx& v, bool bClip) {
     if (bClip) {
         for (int p = 0; p < 6; p++) {
@@ -284,9 +277,6 @@ bool Inside(const ClipVtx& v, bool bClip) {
 }
 
 void DrawTriangle(const GXState& s, const ClipVtx& a, const ClipVtx& b, const ClipVtx& c, int nAttr) {
-    if (!Finite(a) || !Finite(b) || !Finite(c)) {
-        return;
-    }
     GXScreenVtx sv[16];
     int n = 3;
     if (Inside(a, s.bClip) && Inside(b, s.bClip) && Inside(c, s.bClip)) {
@@ -348,9 +338,6 @@ void DrawQuad(const GXScreenVtx& a, const GXScreenVtx& b, f32 dxA, f32 dyA, f32 
 }
 
 void DrawLine(const GXState& s, const ClipVtx& a, const ClipVtx& b, int nAttr) {
-    if (!Finite(a) || !Finite(b)) {
-        return;
-    }
     ClipVtx poly[16], tmp[16];
     poly[0] = a, poly[1] = b;
     // A two-vertex polygon clips as a segment.
@@ -371,7 +358,7 @@ void DrawLine(const GXState& s, const ClipVtx& a, const ClipVtx& b, int nAttr) {
 }
 
 void DrawPoint(const GXState& s, const ClipVtx& a, int nAttr) {
-    if (!Finite(a) || !Inside(a, s.bClip)) {
+    if (!Inside(a, s.bClip)) {
         return;
     }
     GXScreenVtx sa;

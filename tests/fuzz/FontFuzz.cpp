@@ -1,8 +1,9 @@
-// Fuzzes the .fnt loader: any bytes as both pages of the font "fuzz" are
-// either refused at load (the font keeps the pages before) or give a font
-// whose glyph table lies inside the file; the font then measures, lays out
-// and draws texts with every kind of token, never reading outside the
-// file's bytes.
+// Fuzzes the .fnt loader: the pages of the font "fuzz" are a well-formed
+// page with the input written over its start (page 0) and the input itself
+// (page 1). Each is either refused at load (the font keeps the pages
+// before) or gives a page whose glyph table lies inside the file; the font
+// then measures, lays out and draws texts with every kind of token, never
+// reading outside the file's bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,26 +24,37 @@
 #include "platform/gx/GXInternal.h"
 #include "platform/os.h"
 #include "support/TestPlatform.h"
+#include "tools/fnt/FntWriter.h"
 #include "tools/rkv/RkvWriter.h"
 #include "tools/tex/TexWriter.h"
 
 namespace {
 
 std::vector<u8> gFile;
+std::vector<u8> gTemplate; // a well-formed page from the font writer
 std::vector<void*> gHanded;
 View* gView = nullptr;
 
 void* Load(const char* name, int* outSize, void*, int, int* reserved) {
-    if (Str_CompareIgnoreCase(name, "fuzz0.fnt") != 0 && Str_CompareIgnoreCase(name, "fuzz1.fnt") != 0) {
+    std::vector<u8> bytes;
+    if (Str_CompareIgnoreCase(name, "fuzz0.fnt") == 0) {
+        bytes = gTemplate;
+        bytes.resize(gFile.size() > bytes.size() ? gFile.size() : bytes.size());
+        if (!gFile.empty()) {
+            memcpy(bytes.data(), gFile.data(), gFile.size());
+        }
+    } else if (Str_CompareIgnoreCase(name, "fuzz1.fnt") == 0) {
+        bytes = gFile;
+    } else {
         return nullptr;
     }
     // Exactly the file's bytes, so that any read past them is caught.
-    void* p = malloc(gFile.empty() ? 1 : gFile.size());
-    if (!gFile.empty()) {
-        memcpy(p, gFile.data(), gFile.size());
+    void* p = malloc(bytes.empty() ? 1 : bytes.size());
+    if (!bytes.empty()) {
+        memcpy(p, bytes.data(), bytes.size());
     }
     gHanded.push_back(p);
-    *outSize = (int)gFile.size();
+    *outSize = (int)bytes.size();
     *reserved = 2;
     return p;
 }
@@ -66,6 +78,21 @@ void Start() {
         files[(size_t)i].data = i < 2 ? std::vector<u8>(1, 0) : tex;
     }
     if (!Rkv_Build(files, RkvBuildOptions(), &archive, &error)) {
+        abort();
+    }
+    FntPageSource page;
+    page.lineHeight = 12;
+    page.blankWidth = 4;
+    page.spacing = 1;
+    for (int c = 33; c < 256; c += 2) {
+        FntGlyph g;
+        g.code = c;
+        g.width = 1 + c % 9;
+        g.coverage.assign((size_t)g.width * 12, (u8)c);
+        page.glyphs.push_back(g);
+    }
+    std::vector<u8> pageTex;
+    if (!Fnt_BuildPage(page, &gTemplate, &pageTex, &error)) {
         abort();
     }
     FILE* f = fopen((std::string(dir) + "/Data_GC.rkv").c_str(), "wb");
