@@ -4,6 +4,7 @@
 
 #include "engine/collision/SoftBody.h"
 #include "engine/core/FileSys.h"
+#include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/OmniLight.h"
@@ -24,7 +25,6 @@ void Record(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
     p.kColour0 = s.kColor[0];
     p.fogType = s.fogType;
     p.fogColour = s.fogColor;
-    p.positions = s.array[GX_VA_POS].base;
     ModelFixture::tapped.push_back(p);
 }
 
@@ -51,6 +51,7 @@ void ModelFixture::Begin(const char* globalMad) {
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     gxtest::SetEngineVertexFormats();
+    QE_InvalidateVDMode(); // a fresh pipeline holds no descriptor
     QEMaterial_MixedColor = 0x80808080;
     QELight_LightMask = 0;
     memset(&gRenderState, 0, sizeof(gRenderState));
@@ -68,6 +69,7 @@ void ModelFixture::Begin(const char* globalMad) {
     view.SetProjection(1.2f, 0.5f, 100.0f);
     view.SetFogPlanes(1000.0f, 2000.0f);
     view.Use();
+    ClearFrame();
 }
 
 void ModelFixture::TearDown() {
@@ -83,6 +85,13 @@ void ModelFixture::TearDown() {
     QEResource::sWorkingChunkID = -1;
     View::pCurrentView = nullptr;
     DiscFixture::TearDown();
+}
+
+void ModelFixture::ClearFrame(GXColor colour) {
+    GXSetCopyClear(colour, 0xFFFFFF);
+    GXSetTexCopySrc(0, 0, 640, 528);
+    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
+    GXCopyTex(nullptr, GX_TRUE);
 }
 
 void ModelFixture::Tap() {

@@ -16,12 +16,11 @@
 
 // One decoded primitive with the pipeline state it was drawn under.
 struct TappedPrimitive {
-    GXPrimitive prim;
+    GXPrimitive prim = GX_TRIANGLESTRIP;
     std::vector<plat::GXVertex> vertices;
-    GXColor kColour0;
-    GXFogType fogType;
-    GXColor fogColour;
-    const void* positions; // the position array it was decoded from
+    GXColor kColour0 = {0, 0, 0, 0};
+    GXFogType fogType = GX_FOG_NONE;
+    GXColor fogColour = {0, 0, 0, 0};
 };
 
 class ModelFixture : public DiscFixture {
@@ -38,6 +37,8 @@ protected:
     // when given) and makes a view current.
     void Begin(const char* globalMad = nullptr);
 
+    // Clears the frame buffer to a colour at the far depth.
+    static void ClearFrame(GXColor colour = {0, 0, 0, 0});
     // Records primitives from now on (cleared first).
     void Tap();
     static size_t TappedVertexCount();
