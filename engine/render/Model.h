@@ -408,7 +408,8 @@ public:
     // first vertex's offset from that chunk.
     unsigned long long ExploreGetStripHandle(ModelExplorer* e);
     // Skip bits: 1 position, 2 colour, 4 normal, 8 texture coordinates.
-    // Vertices beyond the strip's data, or a handle outside the .mdg, write nothing.
+    // A vertex beyond its chunk's display list, an index outside the arrays, or
+    // a handle outside the .mdg writes nothing (or leaves that part out).
     void ExploreBuildVertex(unsigned long long handle, int index, ModelExplorer::Vertex* out, int skip);
     void ExploreClose(ModelExplorer* e);
 

@@ -419,7 +419,6 @@ void Model::Draw(unsigned short* list) {
                     }
                 }
                 if (QELight_LightMask != lastMask) {
-                    GXSetNumChans(QELight_LightMask ? 2 : 1);
                     GXSetChanCtrl(GX_COLOR1, QELight_LightMask != 0, GX_SRC_REG, GX_SRC_REG, QELight_LightMask,
                                   GX_DF_CLAMP, GX_AF_SPOT);
                     lastMask = QELight_LightMask;
@@ -468,7 +467,6 @@ void Model::Draw(unsigned short* list) {
     QEMaterial_MixedColor = 0x80808080;
     GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
     GXSetChanCtrl(GX_COLOR1A1, GX_FALSE, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetNumChans(1);
     QELight_LightMask = 0;
     if (t->pGrassData) {
         QEGrass_Draw(this);

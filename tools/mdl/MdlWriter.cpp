@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "tools/common/Bytes.h"
@@ -96,17 +97,45 @@ struct Box {
 
 int Clamp(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : (int)v); }
 
+// The bytes of a vertex's array entries (position record, colour, texture
+// coordinates): equal vertices share one index, so a repeated vertex is
+// byte for byte the same in the strip.
+std::vector<uint8_t> EntryBytes(const MdlVertex& v, bool bWeighted) {
+    std::vector<uint8_t> b(bWeighted ? 24 : 20, 0);
+    for (int i = 0; i < 3; i++) {
+        PutBE32(&b[4 * i], FloatBits(v.pos[i]));
+    }
+    size_t at = 12;
+    if (bWeighted) {
+        b[12] = (uint8_t)v.node[0];
+        b[13] = (uint8_t)v.node[1];
+        b[14] = (uint8_t)Clamp(std::lround(v.weight * 255.0f), 0, 255);
+        at = 16;
+    }
+    memcpy(&b[at], v.colour, 4);
+    for (int i = 0; i < 2; i++) {
+        PutBE16(&b[at + 4 + 2 * i], (uint32_t)(uint16_t)Clamp(std::lround(v.uv[i] * 4096.0f), -32768, 32767));
+    }
+    return b;
+}
+
 // One chunk: strips [first, last) of a part.
 size_t WriteChunk(std::vector<uint8_t>& mdg, const MdlPart& part, size_t first, size_t last, bool bWeighted) {
-    size_t vertexCount = 0;
+    std::map<std::vector<uint8_t>, uint32_t> indices;
+    std::vector<const std::vector<uint8_t>*> entries;
     size_t dlSize = 0;
     for (size_t s = first; s < last; s++) {
-        vertexCount += part.strips[s].size();
         dlSize += 3 + 9 * part.strips[s].size();
+        for (const MdlVertex& v : part.strips[s]) {
+            auto ins = indices.insert({EntryBytes(v, bWeighted), (uint32_t)indices.size()});
+            if (ins.second) {
+                entries.push_back(&ins.first->first);
+            }
+        }
     }
     dlSize = (dlSize + 31) & ~(size_t)31;
-    size_t posStride = bWeighted ? 16 : 12;
-    size_t colourSize = vertexCount * 4, posSize = vertexCount * posStride, texSize = vertexCount * 4;
+    const size_t posStride = bWeighted ? 16 : 12, count = entries.size();
+    const size_t colourSize = count * 4, posSize = count * posStride, texSize = count * 4;
     while (mdg.size() % 32) {
         mdg.push_back(0);
     }
@@ -118,13 +147,19 @@ size_t WriteChunk(std::vector<uint8_t>& mdg, const MdlPart& part, size_t first, 
     PutBE32(mdg, at + 0x18, (uint32_t)posSize);
     size_t dl = at + CHUNK_HEADER, colours = dl + dlSize, positions = colours + colourSize,
            tex = positions + posSize;
-    uint32_t index = 0;
+    for (size_t i = 0; i < count; i++) {
+        const std::vector<uint8_t>& e = *entries[i];
+        memcpy(&mdg[positions + posStride * i], e.data(), posStride);
+        memcpy(&mdg[colours + 4 * i], &e[posStride], 4);
+        memcpy(&mdg[tex + 4 * i], &e[posStride + 4], 4);
+    }
     for (size_t s = first; s < last; s++) {
         const auto& strip = part.strips[s];
         mdg[dl++] = 0x98;
         PutBE16(mdg, dl, (uint32_t)strip.size());
         dl += 2;
         for (const MdlVertex& v : strip) {
+            uint32_t index = indices[EntryBytes(v, bWeighted)];
             PutBE16(mdg, dl, index);
             for (int i = 0; i < 3; i++) {
                 mdg[dl + 2 + i] = (uint8_t)(int8_t)Clamp(std::lround(v.normal[i] * 64.0f), -128, 127);
@@ -132,20 +167,6 @@ size_t WriteChunk(std::vector<uint8_t>& mdg, const MdlPart& part, size_t first, 
             PutBE16(mdg, dl + 5, index);
             PutBE16(mdg, dl + 7, index);
             dl += 9;
-            memcpy(&mdg[colours + 4 * index], v.colour, 4);
-            size_t p = positions + posStride * index;
-            for (int i = 0; i < 3; i++) {
-                PutBE32(mdg, p + 4 * i, FloatBits(v.pos[i]));
-            }
-            if (bWeighted) {
-                mdg[p + 12] = (uint8_t)v.node[0];
-                mdg[p + 13] = (uint8_t)v.node[1];
-                mdg[p + 14] = (uint8_t)Clamp(std::lround(v.weight * 255.0f), 0, 255);
-            }
-            for (int i = 0; i < 2; i++) {
-                PutBE16(mdg, tex + 4 * index + 2 * i, (uint32_t)(uint16_t)Clamp(std::lround(v.uv[i] * 4096.0f), -32768, 32767));
-            }
-            index++;
         }
     }
     return at;

@@ -92,6 +92,7 @@ void ModelFixture::ClearFrame(GXColor colour) {
     GXSetTexCopySrc(0, 0, 640, 528);
     GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
     GXCopyTex(nullptr, GX_TRUE);
+    GXDrawDone();
 }
 
 void ModelFixture::Tap() {
