@@ -1,0 +1,140 @@
+// Reference pictures of models through a view: a lit, fogged terrain with a
+// turned textured crate on it, and a skinned arm bent by its animation with
+// its black outline. Compared with tests/golden/; QE_UPDATE_GOLDEN=1
+// rewrites them (look at them before keeping them).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ModelFixture.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Material.h"
+#include "support/Golden.h"
+#include "tools/anm/AnmWriter.h"
+#include "tools/tex/TexWriter.h"
+
+namespace {
+
+std::vector<u8> Checker(int size, const u8 a[3], const u8 b[3], int cell) {
+    std::vector<u8> rgba((size_t)size * size * 4);
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            const u8* c = ((x / cell + y / cell) & 1) ? a : b;
+            u8* p = &rgba[((size_t)y * size + x) * 4];
+            p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+        }
+    }
+    std::vector<u8> out;
+    std::string error;
+    EXPECT_TRUE(Tex_Write(rgba.data(), size, size, TEX_KIND_RGB5A3, false, &out, &error)) << error;
+    return out;
+}
+
+class ModelGolden : public ModelFixture {};
+
+TEST_F(ModelGolden, LitFoggedTerrainWithATurnedCrate) {
+    const u8 grass[3] = {80, 150, 60}, moss[3] = {60, 110, 50}, wood[3] = {170, 110, 50}, dark[3] = {110, 70, 30};
+    AddFile("meadow.tex", Checker(32, grass, moss, 4));
+    AddFile("crate.tex", Checker(32, wood, dark, 8));
+    MdlModel terrain;
+    terrain.materials = {"meadow"};
+    MdlSubObject ground;
+    ground.name = "ground";
+    MdlPart part;
+    const float origin[3] = {0, 0, 0};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    Mdl_AddGrid(&part, 24, 24, 2.0f, 1.2f, 0.35f, 4, origin, white);
+    ground.parts = {part};
+    terrain.subObjects = {ground};
+    AddModel("Terrain", terrain);
+    MdlModel crate = BoxModel({"crate"}, {{0}});
+    AddModel("Crate", crate);
+    Begin("[meadow]\ntype decal\n[crate]\ntype decal\ncullmode back\n");
+    ClearFrame(GXColor{120, 140, 170, 255});
+    view.SetCameraLookAt(QEVector(-6, 7, -16), QEVector(2, 0, 4));
+    view.SetProjection(1.3f, 0.5f, 80.0f);
+    view.SetFogPlanes(12.0f, 45.0f);
+    QEVector3 sun = QEVector(0.4f, -1.0f, 0.5f);
+    QEVector4 warm = QEVector(0.95f, 0.85f, 0.7f, 1), sky = QEVector(0.3f, 0.32f, 0.38f, 1);
+    view.SetLightDirection(0, &sun);
+    view.SetLightColor(0, &warm);
+    view.SetAmbientColor(&sky);
+    view.Use();
+    Material::SetFogColour(0x80AA8C78); // the clear colour, alpha 128
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+
+    Model* t = Model::Create("Terrain");
+    Model* c = Model::Create("Crate");
+    ASSERT_TRUE(t && c);
+    c->SetRotation(QEVector(0.2f, 0.7f, 0.0f));
+    c->SetPosition(QEVector(0, 2.2f, 0));
+    Matrix scale;
+    scale.Scale3x3(c->GetLocalToWorld(), 2.5f);
+    *c->GetLocalToWorld() = scale;
+    t->Draw();
+    c->Draw();
+    Golden_ExpectEfbPicture("model_static.png");
+}
+
+TEST_F(ModelGolden, SkinnedArmBentByItsAnimationWithAnOutline) {
+    const u8 skin[3] = {210, 160, 120}, band[3] = {90, 60, 140};
+    AddFile("skin.tex", Checker(16, skin, band, 4));
+    // Three nodes along y; the elbow bends a third of a turn about z.
+    std::vector<AnmNode> nodes(3);
+    const char* names[] = {"shoulder", "elbow", "wrist"};
+    for (int i = 0; i < 3; i++) {
+        nodes[i].name = names[i];
+        nodes[i].parent = i - 1;
+        nodes[i].origin[1] = i ? 2.0f : 0.0f;
+        nodes[i].keys.resize(1);
+    }
+    const float half = 0.5f * 1.0471976f;
+    nodes[1].keys[0].rot[2] = std::sin(half), nodes[1].keys[0].rot[3] = std::cos(half);
+    nodes[2].keys[0].rot[2] = std::sin(half * 0.5f), nodes[2].keys[0].rot[3] = std::cos(half * 0.5f);
+    std::vector<u8> anm, ang;
+    std::string error;
+    ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+    AddFile("bend.anm", anm);
+    AddFile("bend.ang", ang);
+
+    MdlModel arm;
+    arm.materials = {"skin"};
+    arm.nodeOrigins = {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 4, 0, 0}};
+    MdlSubObject s;
+    s.name = "arm";
+    s.bWeighted = true;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    MdlPart whole;
+    for (int seg = 0; seg < 2; seg++) {
+        // Two segments of stacked boxes, blended across each joint.
+        MdlPart p;
+        for (int k = 0; k < 4; k++) {
+            const float size[3] = {0.8f, 0.5f, 0.8f}, at[3] = {0, 2.0f * seg + 0.5f * k + 0.25f, 0};
+            Mdl_AddBox(&p, size, at, white);
+        }
+        Mdl_SetWeightsByHeight(&p, seg, seg + 1, 2.0f * seg + 0.6f, 2.0f * seg + 1.9f);
+        whole.strips.insert(whole.strips.end(), p.strips.begin(), p.strips.end());
+    }
+    s.parts = {whole};
+    arm.subObjects = {s};
+    AddModel("Arm", arm);
+    Begin("[skin]\ntype decal\ncullmode back\n");
+    ClearFrame(GXColor{150, 170, 190, 255});
+    view.SetCameraLookAt(QEVector(0, 2.5f, -9), QEVector(-0.8f, 2.3f, 0));
+    view.SetProjection(1.1f, 0.5f, 60.0f);
+    QEVector3 key = QEVector(0.5f, -0.6f, 1.0f);
+    QEVector4 light = QEVector(0.9f, 0.9f, 0.85f, 1), ambient = QEVector(0.35f, 0.35f, 0.4f, 1);
+    view.SetLightDirection(0, &key);
+    view.SetLightColor(0, &light);
+    view.SetAmbientColor(&ambient);
+    view.Use();
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Model* m = Model::Create("Arm", "bend");
+    ASSERT_TRUE(m && m->GetAnimation());
+    m->SetPosition(QEVector(0, 0, 0));
+    m->SetToonOutline(true);
+    m->Draw();
+    Golden_ExpectEfbPicture("model_skinned.png");
+}
+
+} // namespace
