@@ -18,6 +18,9 @@
 #include "tools/anm/AnmWriter.h"
 #include "tools/anm/BbiWriter.h"
 #include "tools/ini/IniCompiler.h"
+#include "tools/mdl/MdlWriter.h"
+#include "tools/tex/TexWriter.h"
+#include "engine/render/Model.h"
 
 namespace {
 
@@ -115,6 +118,23 @@ anim ends
 0-30,XZ
 )";
 
+// Sub-object and alias events on a model of three boxes.
+const char* kSubsBad = R"(
+mesh blades
+skeleton none
+anim swing
+0-30
+event QESubObjectDisable 6 blade
+subobjectevent wobble gem 12
+event QESubObjectEnableAll OnExit
+event QEAliasMaterial 18 skin skin2
+event QEAliasMaterial 24 skin skin
+event QEAliasMaterial 9 nosuch skin2
+anim idle
+0-10
+event QESubObjectDisableAll 5
+)";
+
 std::vector<u8> Compile(const char* text) {
     std::vector<u8> image;
     std::string error;
@@ -142,6 +162,13 @@ AnmKey Key(int frame, float x, float y, float z) {
 std::vector<std::string> gLog;
 void Record(QEAnimScript*, void* data) { gLog.push_back((const char*)data); }
 
+std::vector<u8> Tex() {
+    std::vector<u8> rgba(8 * 8 * 4, 90), out;
+    std::string error;
+    EXPECT_TRUE(Tex_Write(rgba.data(), 8, 8, TEX_KIND_RGB5A3, false, &out, &error)) << error;
+    return out;
+}
+
 class QEAnimScriptTest : public DiscFixture {
 protected:
     void SetUp() override {
@@ -154,18 +181,35 @@ protected:
         ASSERT_TRUE(Anm_Write({Node("Z_WORLD", -1, {Key(0, 0, 0, 0)}),
                                Node("Z_ROOT", 0, {Key(0, 0, 0, 0), Key(30, 6, 3, 9)})},
                               &anm, &ang, &error));
+        MdlModel model;
+        model.materials = {"skin"};
+        const char* names[] = {"hilt", "blade", "gem"};
+        for (int i = 0; i < 3; i++) {
+            MdlSubObject so;
+            so.name = names[i];
+            so.parts.resize(1);
+            const float size[3] = {1, 1, 1}, at[3] = {2.0f * i, 0, 0};
+            const u8 colour[4] = {255, 255, 255, 255};
+            Mdl_AddBox(&so.parts[0], size, at, colour);
+            model.subObjects.push_back(so);
+        }
+        std::vector<u8> blades, bladesGeometry;
+        ASSERT_TRUE(Mdl_Write(model, &blades, &bladesGeometry, &error)) << error;
         std::vector<u8> walk, walkAng;
         ASSERT_TRUE(Anm_Write({Node("hips", -1, {Key(0, 0, 0, 0), Key(10, 10, 0, 0)})}, &walk, &walkAng, &error));
         WriteArchive("Data_GC.rkv", {MakeFile("formsText.bad.bni", Compile(kFormsBad)),
                                      MakeFile("formsBinary.bbi", bbi), MakeFile("play.bad.bni", Compile(kPlayBad)),
                                      MakeFile("lve.anm", anm), MakeFile("lve.ang", ang), MakeFile("walk.anm", walk),
                                      MakeFile("walk.ang", walkAng),
-                                     MakeFile("global.mad.bni", Compile("[skin]\n[skin2]\n"))});
+                                     MakeFile("global.mad.bni", Compile("[skin]\n[skin2]\n")),
+                                     MakeFile("subs.bad.bni", Compile(kSubsBad)), MakeFile("skin2.tex", Tex()),
+                                     MakeFile("blades.mdl", blades), MakeFile("blades.mdg", bladesGeometry)});
         Start();
         GXInit(nullptr, 0);
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
         Texture::InitModule();
         Material::InitModule();
+        Model_InitModule();
         QEAnimScript_InitModule();
         PXSound_SetEventTable(kSounds, 4);
         gUpdateTimeDelta = 0.1f;
@@ -175,6 +219,7 @@ protected:
         EXPECT_TRUE(QEAnimScript::templates.IsEmpty()) << "every test releases its scripts";
         QEAnimScript::templates.Deinit();
         PXSound_SetEventTable(nullptr, 0);
+        Model_DeinitModule();
         Material::DeinitModule();
         Texture::DeinitModule();
         gUpdateTimeDelta = 1.0f / 60.0f;
@@ -459,6 +504,55 @@ TEST_F(QEAnimScriptTest, TweenFromTheHeldPose) {
     EXPECT_EQ(s.GetCurrentTweenAmount(), 1.0f);
     s.Deinit();
     anim->Destroy();
+}
+
+TEST_F(QEAnimScriptTest, SubObjectAndAliasEventsActOnTheModel) {
+    Model* model = Model::Create("blades");
+    ASSERT_NE(model, nullptr);
+    QEAnimScript s;
+    s.Init("subs", model);
+    const QEAnim* swing = s.GetAnim("swing");
+    EXPECT_EQ(swing->events[QEAnim::LIST_SUBOBJECT][0].index, 1);
+    EXPECT_EQ(swing->events[QEAnim::LIST_SUBOBJECT][1].index, 2);
+    Material* skin = Material::Find("skin");
+    Material* skin2 = Material::Find("skin2");
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin2->pTexture, nullptr);
+    s.SetAnim(s.GetAnim("swing"), 1.0f, 0.0f, 0);
+    gUpdateTimeDelta = 0.1f; // three frames a step
+    struct Step {
+        int frame;
+        bool hilt, blade, gem;
+        bool aliased;
+        u32 touched;
+    } steps[] = {
+        {3, true, true, true, false, 0},  {6, true, false, true, false, 2},  {9, true, false, true, false, 2},
+        {12, true, false, false, false, 6}, {18, true, false, false, true, 6}, {24, true, false, false, false, 6},
+    };
+    for (const Step& st : steps) {
+        while (s.currentFrame < st.frame) {
+            s.Animate(nullptr, -1);
+        }
+        ASSERT_EQ(s.currentFrame, st.frame);
+        EXPECT_EQ(model->IsSubObjectEnabled(SUBOBJECT_MESH, 0), st.hilt) << st.frame;
+        EXPECT_EQ(model->IsSubObjectEnabled(SUBOBJECT_MESH, 1), st.blade) << st.frame;
+        EXPECT_EQ(model->IsSubObjectEnabled(SUBOBJECT_MESH, 2), st.gem) << st.frame;
+        EXPECT_EQ(skin->pAlias, st.aliased ? skin2->pTexture : nullptr) << st.frame;
+        EXPECT_EQ(s.touchedSubObjects, st.touched) << st.frame;
+    }
+    // Leaving the anim shows every sub-object; the next one hides them all.
+    s.SetAnim(s.GetAnim("idle"), 1.0f, 0.0f, 0);
+    EXPECT_TRUE(model->IsSubObjectEnabled(SUBOBJECT_MESH, 1));
+    EXPECT_TRUE(model->IsSubObjectEnabled(SUBOBJECT_MESH, 2));
+    EXPECT_EQ(s.touchedSubObjects, 0xFFFFFFFFu);
+    s.Animate(nullptr, -1);
+    s.Animate(nullptr, -1);
+    EXPECT_FALSE(model->IsSubObjectEnabled(SUBOBJECT_MESH, 0));
+    s.Deinit();
+    // The text form's references go with the template; the model keeps its own.
+    EXPECT_EQ(Material::Find("skin2"), nullptr);
+    EXPECT_EQ(Material::Find("skin"), skin);
+    model->Destroy();
 }
 
 TEST_F(QEAnimScriptTest, DamagedBinaryScriptsAreRefused) {
