@@ -6,6 +6,7 @@
 #include "engine/core/FileSys.h"
 #include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
+#include "engine/core/QEProp.h"
 #include "engine/core/QEString.h"
 #include "engine/render/Texture.h"
 #include "platform/os.h"
@@ -74,7 +75,16 @@ f32 DecompressComponent(u16 word, u32 field) {
 
 } // namespace
 
-void Animation_InitModule() {}
+static Animation* CreateForProp(const char* name, bool bCacheWorldspace) {
+    return Animation::Create(name, bCacheWorldspace ? 1 : 0);
+}
+
+static void DestroyForProp(Animation* animation) { animation->Destroy(); }
+
+void Animation_InitModule() {
+    gQEPropGeometry.pCreateAnimation = CreateForProp;
+    gQEPropGeometry.pDestroyAnimation = DestroyForProp;
+}
 
 // ------------------------------------------------------------ the image
 

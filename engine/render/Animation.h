@@ -13,6 +13,7 @@
 #include "engine/core/QEVector.h"
 #include "platform/types.h"
 
+// Fills the prop geometry table's animation entries.
 void Animation_InitModule();
 
 enum QELVEMode {

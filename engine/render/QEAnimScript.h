@@ -20,6 +20,8 @@ class Material;
 class QEIni;
 class QEAnimScript;
 
+// Creates the template list (256 entries) and fills the prop geometry
+// table's script entries.
 void QEAnimScript_InitModule();
 
 typedef void (*QEAnimScriptCallbackFn)(QEAnimScript* script, void* data);
