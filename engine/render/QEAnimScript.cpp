@@ -278,14 +278,15 @@ bool ParseFrame(const char* w, const QEAnim* anim, bool bRange, int* start, int*
         if (n < 2) {
             p1 = p0;
         }
-        // Proportions are taken within a few ranges of the anim; beyond that
-        // the product would leave the integer range.
+        // The frame is start + (int)(p x range); a product beyond the integer
+        // range (or not a number) would make that conversion undefined.
         s64 range = (s64)anim->end - anim->start;
         float p[2] = {p0, p1};
         int* out[2] = {start, end};
         for (int i = 0; i < 2; i++) {
-            float v = std::isnan(p[i]) ? 0.0f : (p[i] > 4.0f ? 4.0f : (p[i] < -4.0f ? -4.0f : p[i]));
-            *out[i] = (int)(anim->start + (s64)(v * (float)range));
+            double v = std::isnan(p[i]) ? 0.0 : (double)(p[i] * (float)range);
+            v = v > 2.0e9 ? 2.0e9 : (v < -2.0e9 ? -2.0e9 : v);
+            *out[i] = (int)((s64)anim->start + (s64)v);
         }
         return true;
     }
