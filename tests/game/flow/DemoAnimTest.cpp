@@ -1,0 +1,81 @@
+// The demo arm from the built demo disc: its script and skeleton load, the
+// wave loops with its events, the arm eases into rest after three waves,
+// and the skeleton's keys hold the poses its source describes.
+#include "game/flow/DemoAnim.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/DiscFixture.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Material.h"
+#include "engine/render/Model.h"
+#include "engine/render/QEAnimScript.h"
+#include "engine/render/Texture.h"
+#include "platform/gx.h"
+
+namespace {
+
+class DemoAnim : public DiscFixture {
+protected:
+    void SetUp() override {
+        DiscFixture::SetUp();
+        bDemoDisc = true;
+        Start();
+        GXInit(nullptr, 0);
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
+        Texture::InitModule();
+        Material::InitModule();
+        Model_InitModule();
+        QEAnimScript_InitModule();
+        gUpdateTimeDelta = 1.0f / 30.0f;
+    }
+    void TearDown() override {
+        DemoAnim_Stop();
+        QEAnimScript::templates.Deinit();
+        Model_DeinitModule();
+        Material::DeinitModule();
+        Texture::DeinitModule();
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        DiscFixture::TearDown();
+    }
+};
+
+TEST_F(DemoAnim, WavesThreeTimesThenRests) {
+    ASSERT_TRUE(DemoAnim_Start());
+    QEAnimScript* s = DemoAnim_GetScript();
+    ASSERT_NE(DemoAnim_GetAnimation(), nullptr);
+    EXPECT_STREQ(s->GetCurrentAnimName(), "wave");
+    int lefts = 0, rights = 0;
+    // A wave wraps on the step past its end, so the third ends with step 181.
+    for (int frame = 0; frame < 181; frame++) {
+        DemoAnim_Update();
+        lefts += s->CheckEvent(0);
+        rights += s->CheckEvent(1);
+    }
+    // Two seconds a wave: both quarter-way events once per wave.
+    EXPECT_EQ(lefts, 3);
+    EXPECT_EQ(rights, 3);
+    EXPECT_EQ(s->loopCount, 3);
+    DemoAnim_Update();
+    EXPECT_STREQ(s->GetCurrentAnimName(), "rest");
+}
+
+TEST_F(DemoAnim, SkeletonKeysHoldTheSourcePoses) {
+    ASSERT_TRUE(DemoAnim_Start());
+    Animation* a = DemoAnim_GetAnimation();
+    ASSERT_EQ(a->GetNmbrOfNodes(), 3);
+    EXPECT_EQ(a->GetNodeIndex("wrist"), 2);
+    EXPECT_EQ(a->GetNodeOrigin(2).y, 2.0f);
+    // Halfway through the wave the elbow is bent 50 degrees about Z.
+    DemoAnim_GetScript()->JumpToPos(0.5f, -1);
+    Animation::FrameInstance* elbow = a->GetFrameInstance(1);
+    a->CalculateFrame(elbow, elbow->node);
+    EXPECT_NEAR(elbow->rot.z, std::sin(25.0f * 3.14159265f / 180.0f), 1e-3f);
+    EXPECT_NEAR(elbow->rot.w, std::cos(25.0f * 3.14159265f / 180.0f), 1e-3f);
+}
+
+} // namespace
