@@ -304,7 +304,7 @@ TEST_F(QEAnimScriptTest, BothFormsGiveTheSameTemplate) {
 TEST_F(QEAnimScriptTest, TextLinesAndTheirDefaults) {
     const char* text = R"(
 mesh Crate.mdl
-skeleton Bones.ase
+skeleton Bones.max
 [Idle]
 anim odd
 cycle sway
