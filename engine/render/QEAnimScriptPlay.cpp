@@ -224,7 +224,7 @@ void QEAnimScript::JumpToPos(f32 position, int node) {
 void QEAnimScript::SetCurrentFrame(int frame) {
     const QEAnim* a = current.anim;
     if (a) {
-        current.position = a->end == a->start ? 0.0f : (f32)(frame - a->start) / (f32)(a->end - a->start);
+        current.position = a->end == a->start ? 0.0f : ((f32)frame - (f32)a->start) / (f32)(a->end - a->start);
     }
 }
 
