@@ -1,5 +1,6 @@
 #include "engine/core/QEChunkSceneManager.h"
 
+#include <float.h>
 #include <string.h>
 
 #include "engine/core/QECommandLine.h"
@@ -297,7 +298,8 @@ void QEChunkSceneManager::EnableTerrainModel(const char* name, bool bEnable) {
 
 QELevelChunk* QEChunkSceneManager::GetChunkAt(const QEVector3& point) {
     QELevelChunk* best = nullptr;
-    float bestDistance = 3.0e38f;
+    // A chunk without terrain answers the largest float, so it never wins.
+    float bestDistance = FLT_MAX;
     for (int i = 0; i < chunkCount; i++) {
         if (pChunks[i]->IsReadyOrAppLocked()) {
             float d = pChunks[i]->GetDistanceFromPoint(point);

@@ -12,6 +12,8 @@
 #include "engine/core/QEString.h"
 #include "engine/core/Sound.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/Model.h"
+#include "engine/render/QEGrass.h"
 #include "platform/os.h"
 
 s32 QELevelChunk::idCounter = 1;
@@ -146,12 +148,14 @@ void QELevelChunk::Deinit() {
     if (state == QECHUNK_NONE) {
         return;
     }
+    QEGrass_LevelDeinit();
     queuedLevelName[0] = queuedFileName[0] = '\0';
     // A load under way runs on until it can be unloaded.
     while (state != QECHUNK_READY && state != QECHUNK_APP_LOCKED) {
         if (state == QECHUNK_UNLOADED) {
             return;
         }
+        Model::Purge();
         // A bank load (this slot's in LoadSound, or another slot's that
         // LoadingIni waits for) only moves on with the sound step; the
         // module may not be running when no bank was started.
@@ -178,6 +182,7 @@ void QELevelChunk::Deinit() {
     // game that says "not yet" hold this loop for ever.
     status |= QECHUNK_UNLOAD_AGREED | QECHUNK_BUSY;
     while (state != QECHUNK_UNLOADED) {
+        Model::Purge();
         UpdateState();
     }
     id = -1;
@@ -422,6 +427,7 @@ void QELevelChunk::StateInit() {
     if (!gQE.LoadChunk()) {
         return;
     }
+    QEGrass_LevelInit();
     status &= ~QECHUNK_PACKAGE_LOADED;
     QEPackage_QFree(package);
     package = 0;
@@ -609,6 +615,7 @@ bool QELevelChunk::DeinitChunk() {
     int step = deinitStep++;
     switch (step) {
     case 0:
+        QEGrass_LevelDeinit();
         if (pCollisionManager && pCollisionManager->IsInitialised()) {
             pCollisionManager->Enable(false);
         }

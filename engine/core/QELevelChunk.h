@@ -114,7 +114,7 @@ public:
     virtual void LockChunk(int mode, bool bFlag);
     virtual void UnlockChunk();
     virtual void SetTerrainDrawCallback(void (*callback)(Model*, u16*, void*)) { pTerrainDrawCallback = callback; }
-    virtual void SetTerrainUserData(void* data) = 0;
+    virtual void SetTerrainUserData(const char* name, void* data) = 0;
     virtual void Init(QELevelChunkInit* init);
     // Unloads whatever the slot holds, walking the machine to Unloaded.
     virtual void Deinit();

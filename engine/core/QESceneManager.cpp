@@ -289,11 +289,15 @@ void QESceneManager::CreateSectionProps() {
     pLoadProp = nullptr;
 }
 
-bool QESceneManager::LoadChunk() {
-    const u32 start = OSGetTick();
+u32 QESceneManager::GetTimeSliceTicks() const {
     // The slice may come from level data: keep the tick budget within u32.
     const float ticks = loadTimeSlice * (float)TICKS_PER_SLICE_UNIT;
-    const u32 budget = !(ticks > 0.0f) ? 0u : ticks >= 4294967040.0f ? 0xFFFFFF00u : (u32)ticks;
+    return !(ticks > 0.0f) ? 0u : ticks >= 4294967040.0f ? 0xFFFFFF00u : (u32)ticks;
+}
+
+bool QESceneManager::LoadChunk() {
+    const u32 start = OSGetTick();
+    const u32 budget = GetTimeSliceTicks();
     if (!pLoadIni) {
         return true;
     }

@@ -101,6 +101,9 @@ public:
     virtual void BeginChunkLoad(QEIni* chunkIni);
     // One time-sliced step of the walk; true when the whole ini is done.
     virtual bool LoadChunk();
+    // loadTimeSlice in OS ticks: none for a slice that is negative or not a
+    // number, at most what the tick counter can measure.
+    u32 GetTimeSliceTicks() const;
     virtual void AddProp(QEProp* prop) = 0;
     virtual void AddTerrainModel(const char* name, int group) = 0;
     virtual void AddPropDescriptor(QEPropDescriptor* descriptor) = 0;

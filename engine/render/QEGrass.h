@@ -11,3 +11,8 @@ class ModelTemplate;
 void QEGrass_AddModel(Model* model);
 void QEGrass_Draw(Model* model);
 void QEGrass_DestroyGrassData(ModelTemplate* model);
+
+// The working chunk's level grass: built when the chunk's props are made,
+// freed when it unloads. Grass is not built yet: nothing to build or free.
+void QEGrass_LevelInit();
+void QEGrass_LevelDeinit();

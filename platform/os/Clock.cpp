@@ -11,6 +11,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 std::atomic<s64> gVirtualElapsed{0};
+std::atomic<s64> gStepPerRead{0};
 bool gVirtual = true;
 u32 gTickStart = 0;
 SteadyClock::time_point gRealStart;
@@ -39,6 +40,7 @@ void Clock_Start(bool bVirtual, u32 tickStart) {
     gVirtual = bVirtual;
     gTickStart = tickStart;
     gVirtualElapsed = 0;
+    gStepPerRead = 0;
     gRealStart = SteadyClock::now();
     if (bVirtual) {
         gCalendarBase = OSSecondsToTicks(kVirtualCalendarSeconds);
@@ -73,7 +75,11 @@ void Clock_Advance(s64 ticks) {
 
 } // namespace plat
 
-OSTick OSGetTick() { return (u32)(gTickStart + (u64)plat::Clock_Elapsed()); }
+OSTick OSGetTick() {
+    OSTick now = (u32)(gTickStart + (u64)plat::Clock_Elapsed());
+    plat::Clock_Advance(gStepPerRead.load());
+    return now;
+}
 
 OSTime OSGetTime() { return gCalendarBase + plat::Clock_Elapsed(); }
 
@@ -116,3 +122,5 @@ void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td) {
 }
 
 void PlatformTest_AdvanceClock(s64 ticks) { plat::Clock_Advance(ticks); }
+
+void PlatformTest_SetTickStepPerRead(s64 ticks) { gStepPerRead = ticks > 0 ? ticks : 0; }

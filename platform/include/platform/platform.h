@@ -76,3 +76,7 @@ bool Platform_WriteScreenshot(const char* path);
 // ------------------------------------------------------- tests and tools
 // Moves the clock on by a number of ticks (virtual clock only).
 void PlatformTest_AdvanceClock(s64 ticks);
+// From now on every OSGetTick moves the virtual clock on by this many ticks
+// after reading it, so that time passes inside loops that only measure it
+// (0 stops it).
+void PlatformTest_SetTickStepPerRead(s64 ticks);

@@ -114,7 +114,7 @@ void ChunkFixture::StartChunks(const std::vector<ChunkFile>& chunks, int slotCou
     init.chunkCount = slotCount;
     init.loadTimeSlice = 2.0f;
     for (int i = 0; i < slotCount; i++) {
-        init.chunks[i].heapSize = 256 << 10;
+        init.chunks[i].heapSize = slotHeapSize;
         init.chunks[i].soundCount = slotSoundCount;
         init.chunks[i].soundMemory = slotSoundMemory;
     }

@@ -30,6 +30,7 @@ public:
     void Resolve() override;
     void Reset() override;
     void Update() override { Log("update"); }
+    void Draw() override { Log("draw"); }
     void Message(QEMessage* m) override;
     void Deinit() override {
         Log("deinit");
@@ -88,4 +89,5 @@ protected:
     bool bSound = false;
     int slotSoundCount = 0;
     int slotSoundMemory = 64 << 10;
+    int slotHeapSize = 256 << 10;
 };

@@ -58,6 +58,7 @@ void DiscFixture::Start(bool bOutput, const char* commandLine) {
     options.discRoot = bDemoDisc ? nullptr : discDir.c_str();
     options.outputRoot = bOutput ? outputDir.c_str() : nullptr;
     options.language = consoleLanguage;
+    options.bVirtualClock = !bRealClock;
     TestPlatform_Restart(options);
     void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
     OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));

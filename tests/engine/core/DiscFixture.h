@@ -31,6 +31,7 @@ protected:
     bool bStarted = false;
     u8 consoleLanguage = 0; // the platform's --language
     bool bDemoDisc = false;  // the build's demo disc instead of discDir
+    bool bRealClock = false; // the host's clock instead of the virtual one (benchmarks)
 };
 
 // Bytes i + seed (mod 256), easy to check at any offset.

@@ -9,83 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ChunkFixture.h"
+#include "DistanceChunkFixture.h"
 #include "engine/core/QEChunkSceneManager.h"
 
 namespace {
-
-// A chunk of hand-made props, outside any heap and load.
-class QEDistanceLevelChunkTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ChunkLog().clear();
-        savedScale = gQE.propDistanceScale;
-        savedMin = gQE.minPropDistance;
-        gQE.propDistanceScale = 1.0f;
-        gQE.minPropDistance = 0.0f;
-        QELevelChunkInit init = {0, nullptr};
-        chunk.Init(&init);
-        chunk.state = QECHUNK_READY;
-        chunk.SetActivePoint(QEVector3{0, 0, 0, 0});
-    }
-    void TearDown() override {
-        gQE.propDistanceScale = savedScale;
-        gQE.minPropDistance = savedMin;
-    }
-    ChunkDescriptor* Descriptor(const char* name, u32 type, int priority = 0, float updateDist = 100.0f,
-                                u32 searchMask = 0) {
-        descriptors.push_back(std::make_unique<ChunkDescriptor>());
-        ChunkDescriptor* d = descriptors.back().get();
-        d->Init();
-        names.push_back(std::make_unique<std::string>(name));
-        d->name = names.back()->data();
-        d->flags = (d->flags & ~QEPROP_TYPE_MASK) | type;
-        d->updatePriority = priority;
-        d->maxUpdateDist = updateDist;
-        d->searchMask = searchMask;
-        chunk.AddDescriptor(d);
-        return d;
-    }
-    // A prop at x on the X axis (no position when bPlaced is false).
-    ChunkProp* Prop(ChunkDescriptor* d, int id, float x = 0.0f, bool bPlaced = true) {
-        props.push_back(std::make_unique<ChunkProp>());
-        ChunkProp* p = props.back().get();
-        p->pDescriptor = d;
-        p->flags = d->flags;
-        p->id = id;
-        p->groupMask = 1;
-        snprintf(p->tag, sizeof(p->tag), "%s", d->name);
-        if (bPlaced) {
-            p->Place(x, 0, 0);
-        }
-        chunk.AddProp(p);
-        return p;
-    }
-    std::vector<QEProp*> List(QEProp* head) {
-        std::vector<QEProp*> out;
-        for (QEProp* p = head->pNext; p != head; p = p->pNext) {
-            out.push_back(p);
-        }
-        return out;
-    }
-    // The log since the last call.
-    std::vector<std::string> Take() {
-        std::vector<std::string> out;
-        for (const std::string& e : ChunkLog()) {
-            if (e.rfind("update desc", 0) != 0) {
-                out.push_back(e);
-            }
-        }
-        ChunkLog().clear();
-        return out;
-    }
-
-    QEDistanceLevelChunk chunk;
-    std::vector<std::unique_ptr<ChunkDescriptor>> descriptors;
-    std::vector<std::unique_ptr<std::string>> names;
-    std::vector<std::unique_ptr<ChunkProp>> props;
-    float savedScale = 1, savedMin = 0;
-};
 
 TEST_F(QEDistanceLevelChunkTest, PropsLieByDescendingPriorityNewestFirstAmongEquals) {
     ChunkDescriptor* five = Descriptor("five", QEPROP_TYPE_DYNAMIC, 5);
@@ -110,6 +37,7 @@ TEST_F(QEDistanceLevelChunkTest, PropsInsideTheUpdateDistanceUpdateAndHearWhenTh
     ChunkProp* inside = Prop(d, 2, 99.99f);
     ChunkDescriptor* g = Descriptor("global", QEPROP_TYPE_GLOBAL);
     Prop(g, 3, 0, false);
+    Optimise();
     chunk.UpdateProps();
     EXPECT_EQ(Take(), (std::vector<std::string>{"msg -3 crate#2", "update crate#2", "msg -3 global#3",
                                                  "update global#3"}))
@@ -178,6 +106,7 @@ TEST_F(QEDistanceLevelChunkTest, BroadcastsFilterBySearchMaskAndRangeButGlobalsI
     Prop(dyn, 3, 50.0f);
     Prop(dyn, 4, 0, false);
     Prop(glob, 5, 1.0e6f);
+    Optimise();
     QEMessage m = {7};
     QEVector3 at = {0, 0, 0, 0};
     chunk.SendMessage(&m, 0, true, &at, 10.0f, false);
@@ -187,6 +116,32 @@ TEST_F(QEDistanceLevelChunkTest, BroadcastsFilterBySearchMaskAndRangeButGlobalsI
     EXPECT_EQ(Take(), (std::vector<std::string>{"msg 7 dyn#4", "msg 7 dyn#3", "msg 7 dyn#2", "msg 7 glob#5"}));
     chunk.SendMessage(&m, 1, false, nullptr, 0, false);
     EXPECT_TRUE(Take().empty()) << "statics left out";
+}
+
+TEST_F(QEDistanceLevelChunkTest, StaticPropsAreUpdatedAndReachedInTreeOrderOnlyOnceInTheTree) {
+    ChunkDescriptor* d = Descriptor("s", QEPROP_TYPE_STATIC, 0, 100, 1);
+    Prop(d, 1, 30.0f);
+    Prop(d, 2, 10.0f);
+    Prop(d, 3, 20.0f);
+    chunk.UpdateProps();
+    EXPECT_TRUE(Take().empty()) << "no tree, no static walk";
+    Optimise();
+    chunk.UpdateProps();
+    // The list holds 3, 2, 1 (newest first); pairing puts 10 and 20 first.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"msg -3 s#2", "update s#2", "msg -3 s#3", "update s#3",
+                                                 "msg -3 s#1", "update s#1"}));
+
+    // A static prop added after the trees were built is in the lists but
+    // neither updated nor reached.
+    ChunkProp* late = Prop(d, 4, 5.0f);
+    chunk.UpdateProps();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"update s#2", "update s#3", "update s#1"}));
+    QEMessage m = {9};
+    chunk.SendMessage(&m, 0, true, nullptr, 0, false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"msg 9 s#2", "msg 9 s#3", "msg 9 s#1"}));
+    EXPECT_EQ(chunk.GetStaticCount(), 4);
+    EXPECT_EQ(chunk.staticTree.leafCount, 3);
+    EXPECT_EQ(chunk.FindProp("s"), late);
 }
 
 TEST_F(QEDistanceLevelChunkTest, RangeQueriesReportDynamicThenGlobalPropsUpToTheirRoom) {
