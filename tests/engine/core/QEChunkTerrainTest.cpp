@@ -15,6 +15,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
+#include "platform/platform.h"
 #include "tools/mdl/MdlWriter.h"
 
 namespace {
@@ -74,14 +75,17 @@ protected:
         }
         ChunkFixture::TearDown();
     }
-    // The beach chunk with its overlays, loaded into slot 0.
-    QEDistanceLevelChunk* LoadBeach(float terrainDrawDist = 200000.0f) {
+    // The beach chunk with its overlays, loaded into slot 0. With bSliced
+    // every read of the clock moves it on and the load slice is empty, so
+    // each time-sliced step does one unit of work per frame.
+    QEDistanceLevelChunk* LoadBeach(float terrainDrawDist = 200000.0f, bool bSliced = false) {
         std::vector<RkvInputFile> files = BoxModel("land", {11, 2, 10, 0, 1});
         for (const RkvInputFile& f : BoxModel("rock", {5}, 40)) {
             files.push_back(f);
         }
+        files.push_back(MakeText("cracked.mdl", "not a model"));
         const char* level = "[beach]\noverlay = land 0\noverlay_rocks = rock.mdl 2\noverlay_x = land 9\n"
-                            "overlay_gone = gone 1\n[cove]\nother = 1\n";
+                            "overlay_gone = gone 1\noverlay_c = cracked 1\n[cove]\nother = 1\n";
         StartChunks({{"beach", "[prop_lamp]\n"}, {"cove", "[prop_lamp]\n"}}, 3, "", files, level);
         gxtest::Reset();
         Texture::InitModule();
@@ -91,7 +95,16 @@ protected:
         QEDistanceLevelChunk* slot = (QEDistanceLevelChunk*)Slot(0);
         slot->terrainDrawDist = terrainDrawDist;
         Queue("beach", slot);
-        EXPECT_TRUE(RunUntil(0, QECHUNK_READY));
+        if (bSliced) {
+            gQE.loadTimeSlice = 0.0f;
+            PlatformTest_SetTickStepPerRead(1);
+        }
+        for (int i = 0; i < 200 && slot->state != QECHUNK_READY; i++) {
+            Frame();
+            optimiseFrames += slot->state == QECHUNK_OPTIMISE;
+        }
+        PlatformTest_SetTickStepPerRead(0);
+        EXPECT_EQ(slot->state, QECHUNK_READY);
         return slot;
     }
     // Looks from (x, 0, -20) along +z.
@@ -109,6 +122,7 @@ protected:
 
     View view;
     bool bModels = false;
+    int optimiseFrames = 0;
 };
 
 TEST_F(QEChunkTerrainTest, OverlayLinesGiveTerrainModelsInTheirGroupsWithTrees) {
@@ -139,9 +153,21 @@ TEST_F(QEChunkTerrainTest, OverlayLinesGiveTerrainModelsInTheirGroupsWithTrees) 
     EXPECT_EQ(rock->pRoot, nullptr) << "one sub-object: no tree";
     for (int g : {1, 3, 4, 5, 6, 7}) {
         EXPECT_EQ(slot->GetTerrainGroupHead(g)->pNext, slot->GetTerrainGroupHead(g))
-            << "group " << g << ": a missing model or a group outside 0..7 adds nothing";
+            << "group " << g << ": a missing or damaged model or a group outside 0..7 adds nothing";
     }
+    EXPECT_STRNE(Model::GetLoadError(), "") << "the damaged model is refused with a reason";
     EXPECT_NE(slot->status & QECHUNK_TERRAIN_LOADED, 0u);
+    EXPECT_EQ(optimiseFrames, 8) << "one optimisation step a frame";
+}
+
+TEST_F(QEChunkTerrainTest, TreesBuiltAcrossFramesComeOutTheSame) {
+    QEDistanceLevelChunk* slot = LoadBeach(200000.0f, true);
+    // Without slicing the two terrain models and the empty static tree take
+    // 8 frames; the reduction and each row of land now stop and resume.
+    EXPECT_GT(optimiseFrames, 8);
+    TerrainModel* land = slot->FindTerrain("land");
+    ASSERT_TRUE(land->IsDone());
+    EXPECT_EQ(Shape(land->pRoot), "(((0 1) 2) (10 11))");
 }
 
 TEST_F(QEChunkTerrainTest, TerrainIsFoundEnabledAndMeasuredByName) {
