@@ -14,6 +14,7 @@
 #include "engine/core/ChunkFixture.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/render/Model.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 
@@ -192,6 +193,7 @@ void BM_ChunkStreamInOut(benchmark::State& state) {
         while (until == QECHUNK_READY ? !slot->IsReady() : slot->state != until) {
             const int s = slot->state;
             const auto t0 = Clock::now();
+            Model::Purge();
             gQE.UpdateState();
             const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
             perState[(size_t)s] += dt;

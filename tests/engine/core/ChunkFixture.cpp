@@ -8,6 +8,7 @@
 #include "engine/core/QEPackage.h"
 #include "engine/core/QEString.h"
 #include "engine/core/Sound.h"
+#include "engine/render/Model.h"
 #include "platform/ai.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
@@ -131,6 +132,9 @@ void ChunkFixture::Frame() {
         VIWaitForRetrace();
         Sound_Update();
     }
+    // As the frame loop does: destroyed models (terrain of unloading chunks)
+    // are freed before their chunk's heap is released.
+    Model::Purge();
     gQE.UpdateState();
     for (int i = 0; i < gQE.GetChunkCount(); i++) {
         if (walk[(size_t)i].back() != Slot(i)->state) {

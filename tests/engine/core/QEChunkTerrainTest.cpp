@@ -261,11 +261,11 @@ TEST_F(QEChunkTerrainTest, UnloadingFreesTheTerrainAndItsModels) {
     for (int g = 0; g < QECHUNK_TERRAIN_GROUPS; g++) {
         EXPECT_EQ(slot->GetTerrainGroupHead(g)->pNext, slot->GetTerrainGroupHead(g));
     }
-    bool bLive = false;
+    bool bListed = false;
     for (Model* m = Model_pInstances; m; m = m->pNext) {
-        bLive = bLive || (m == land && m->GetCountdown() == 0);
+        bListed = bListed || m == land;
     }
-    EXPECT_FALSE(bLive) << "the terrain's models are destroyed";
+    EXPECT_FALSE(bListed) << "the terrain's models are destroyed and purged before the heap is released";
     ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
     EXPECT_EQ(slot->FindTerrain("land"), nullptr) << "cove has no overlays";
 }
