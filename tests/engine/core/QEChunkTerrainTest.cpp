@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ChunkFixture.h"
+#include "engine/core/FileSys.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
@@ -251,6 +252,33 @@ TEST_F(QEChunkTerrainTest, TerrainDrawsTheSubObjectsItsTreeFinds) {
     view.Use();
     gQE.DrawTerrain(0);
     EXPECT_TRUE(gDrawn.empty());
+}
+
+TEST_F(QEChunkTerrainTest, TerrainWithMoreVisibleSubObjectsThanTheListHoldsIsDrawnWhole) {
+    slotHeapSize = 3 << 20;
+    QEDistanceLevelChunk* slot = LoadBeach();
+    slot->SetTerrainDrawCallback(RecordDraw);
+    // 1023 sub-objects fill the tree; all are in view.
+    std::vector<float> xs(1023);
+    for (size_t i = 0; i < xs.size(); i++) {
+        xs[i] = (float)(i % 40) - 20.0f;
+    }
+    std::vector<RkvInputFile> files = BoxModel("wide", xs, 30);
+    WriteArchive("Extra.rkv", files);
+    ASSERT_TRUE(FileSys_RegisterArchive("Extra.rkv", false));
+    gQE.SetWorkingChunk(slot);
+    slot->AddTerrainModel("wide", 4);
+    gQE.SetWorkingChunk(nullptr);
+    TerrainModel* wide = slot->FindTerrain("wide");
+    ASSERT_NE(wide, nullptr);
+    wide->InitTerrain(wide);
+    while (!wide->Update()) {
+    }
+    LookFrom(0.0f);
+    view.SetCameraLookAt(QEVector3{0, 0, -40, 0}, QEVector3{0, 0, 30, 0});
+    gQE.DrawTerrain(4);
+    ASSERT_EQ(gDrawn.size(), 1u);
+    EXPECT_TRUE(gDrawn[0].list.empty()) << "1022 entries at most";
 }
 
 TEST_F(QEChunkTerrainTest, UnloadingFreesTheTerrainAndItsModels) {

@@ -195,6 +195,25 @@ TEST_F(QEChunkVisibilityTest, ListsOfAChunkNotDrawnAreEmptiedNotKept) {
                                                     "layer 3", "layer 4"}));
 }
 
+TEST_F(QEChunkVisibilityTest, SortedLayersDrawFarthestFirstAndGlobalsWithoutAPositionSortAtTheCamera) {
+    ChunkDescriptor* glass = Kind("glass", QEPROP_TYPE_DYNAMIC);
+    ChunkDescriptor* sky = Kind("sky", QEPROP_TYPE_GLOBAL);
+    At(glass, 1, 0, 10, QEPROP_ALPHA);
+    At(glass, 2, 0, 30, QEPROP_ALPHA);
+    At(glass, 3, 1, 20, QEPROP_ALPHA);
+    Prop(sky, 4, 0, false)->flags |= QEPROP_ALPHA | QEPROP_SORTABLE_GLOBAL;
+    ChunkProp* placed = Prop(sky, 5, 0, false);
+    placed->Place(0, 0, 25);
+    placed->flags |= QEPROP_ALPHA | QEPROP_SORTABLE_GLOBAL;
+    chunk.CalculateVisibility(false);
+    ASSERT_EQ(chunk.aboveCount, 5);
+    EXPECT_FLOAT_EQ(chunk.aboveWater[0].depth, 0.0f);
+    EXPECT_FLOAT_EQ(chunk.aboveWater[4].depth, 30.0f);
+    EXPECT_EQ(DrawAll(), (std::vector<std::string>{"layer 0", "layer 1", "draw glass#2", "draw sky#5",
+                                                    "draw glass#3", "draw glass#1", "draw sky#4", "layer 2",
+                                                    "layer 3", "layer 4"}));
+}
+
 TEST_F(QEChunkVisibilityTest, AFullSortedLayerLeavesFurtherPropsOut) {
     ChunkDescriptor* glass = Kind("glass", QEPROP_TYPE_DYNAMIC, 1000.0f);
     for (int i = 0; i < QECHUNK_SORTED_LAYER_SIZE + 3; i++) {
