@@ -57,7 +57,9 @@ void Video_InitModule() {
     memset(&currentVideo, 0, sizeof currentVideo);
 }
 
-bool Video_IsMovieActive() { return currentVideo.bActive != 0; }
+// Only a playing movie: the player issues the draw-done marker while it
+// plays, so a movie stopped by a damaged frame must leave it to the loop.
+bool Video_IsMovieActive() { return currentVideo.bActive && ActivePlayer.state == THP_STATE_PLAY; }
 
 void Video_SwitchSoundState(int state) {
     if (state == Sound_CurrentState) {
@@ -210,6 +212,7 @@ void Video_DeinitModule() {
     THPPlayerStop();
     THPPlayerClose();
     THPPlayerQuit();
+    currentVideo.bActive = 0;
     Sound_CurrentState = SOUND_STATE_NORMAL;
 }
 

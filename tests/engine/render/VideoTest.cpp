@@ -90,11 +90,14 @@ TEST_F(VideoTest, AMovieStartsPlaysAndEnds) {
     while (Video_Update(v)) {
         frames.push_back(Video_GetYUVData(nullptr, nullptr, nullptr));
         EXPECT_EQ(Tex(v)->planes[0], ActivePlayer.dispTextureSet->ytexture);
+        // While it plays the player issues the frame's draw-done marker.
+        const u32 marks = plat::GX_State().drawDoneCount;
+        THPPlayerDrawDone();
+        EXPECT_EQ(plat::GX_State().drawDoneCount, marks + 1);
         if (frames.back() == 4) {
             EXPECT_EQ(Video_GetRemainingTime(v), 0.0f) << "the last frame";
         }
         VIWaitForRetrace();
-        THPPlayerDrawDone();
         ASSERT_LT(frames.size(), 20u);
     }
     EXPECT_EQ(frames, (std::vector<int>{1, 1, 2, 2, 3, 3, 4, 4}));
@@ -165,6 +168,26 @@ TEST_F(VideoTest, AGivenMaterialAndBufferStayTheCallers) {
     EXPECT_EQ(mine->pTexture->planes[0], nullptr);
     EXPECT_EQ(mine->pTexture->planes[2], nullptr);
     mine->Destroy();
+}
+
+TEST_F(VideoTest, ADamagedFrameStopsTheMovieAndGivesTheLoopItsMarkerBack) {
+    std::vector<u8> file;
+    std::string error;
+    ASSERT_TRUE(Thp_Write(Thp_PatternMovie(32, 16, 60000, 3, 0, 0), &file, &error));
+    const u32 rec1 = ((u32)file[72] << 24) | ((u32)file[73] << 16) | ((u32)file[74] << 8) | file[75];
+    file[rec1 + 3] ^= 1; // the video size no longer matches the record
+    WriteDiscFile("video/bad.thp", file);
+    StartAll();
+    Video* v = Video_CreateStreaming("bad", nullptr, false, 0, nullptr, 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(Video_Update(v));
+    EXPECT_TRUE(Video_IsMovieActive());
+    VIWaitForRetrace();
+    EXPECT_FALSE(Video_Update(v));
+    EXPECT_FALSE(Video_IsMovieActive());
+    EXPECT_EQ(THPPlayerGetState(), THP_STATE_ERROR);
+    Video_Destroy(v);
+    EXPECT_EQ(Material::Find("bad"), nullptr);
 }
 
 TEST_F(VideoTest, TheMovieDrawsAsAQuadInItsColours) {
