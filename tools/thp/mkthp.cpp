@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/gsb/Synth.h"
+#include "tools/rkv/RkvWriter.h"
 #include "tools/thp/ThpWriter.h"
 
 int main(int argc, char** argv) {
@@ -61,14 +62,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "mkthp: %s\n", error.c_str());
         return 1;
     }
-    FILE* f = fopen(out.c_str(), "wb");
-    if (!f || fwrite(file.data(), 1, file.size(), f) != file.size()) {
+    if (!Rkv_WriteFile(out, file)) {
         fprintf(stderr, "mkthp: cannot write %s\n", out.c_str());
-        if (f) {
-            fclose(f);
-        }
         return 1;
     }
-    fclose(f);
     return 0;
 }
