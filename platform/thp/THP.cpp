@@ -24,7 +24,7 @@ struct Player {
     DVDFileInfo file = {};
     ThpHeader header = {};
     u8* work = nullptr;
-    // Parts of the work memory.
+    // Where the work memory is divided.
     u8* record = nullptr; // one frame record, its size rounded up to 32
     u8* planes[2] = {};   // two sets of Y, U, V, shown in turn
     s16* ring = nullptr;  // stereo pairs

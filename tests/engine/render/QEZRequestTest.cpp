@@ -147,7 +147,7 @@ TEST_F(QEZRequestTest, OffScreenBehindOrBeyondReportsZeroAtOnce) {
         EXPECT_EQ(r->visibility, 0.0f) << p.x << " " << p.y << " " << p.z;
     }
     // A box that only reaches onto the screen is measured: the point at the
-    // very edge shows its on-screen part.
+    // very edge shows what of it lies on screen.
     // x = 10 at 90 degrees and depth 10 is the right edge of the picture.
     r->point = QEVector(10.0f, 0, 10);
     QEZRequest_CheckRequest(r);
