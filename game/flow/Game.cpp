@@ -6,6 +6,7 @@
 
 #include "game/flow/DemoAnim.h"
 #include "game/flow/DemoLevel.h"
+#include "game/flow/DemoModels.h"
 #include "game/flow/DemoMovie.h"
 #include "game/flow/DemoText.h"
 #include "engine/core/FileSys.h"
@@ -54,6 +55,7 @@ void StartDemo() {
     Sound_MusicPlay("demo", true);
     DemoLevel_Start();
     DemoAnim_Start();
+    DemoModels_Start();
 }
 } // namespace
 
@@ -66,6 +68,7 @@ void Game_Update() {
     }
     DemoLevel_Update();
     DemoAnim_Update();
+    DemoModels_Update();
 }
 
 void Game_Draw() {
@@ -73,6 +76,7 @@ void Game_Draw() {
         return;
     }
     GPDrawLogoImage(gpLogoImage);
+    DemoModels_Draw();
     DemoText_Draw();
 }
 

@@ -1,0 +1,41 @@
+# The demo models and their textures. Each data/models/<name>.txt is a model
+# source for mkmdl (<name>.mdl and <name>.mdg); the textures are checkers
+# made by mktexpattern. All go into Data_GC.rkv. Include this from
+# data/CMakeLists.txt before the archive rules.
+#
+#   DemoTerrain  a lit, fogged meadow (grid terrain)
+#   DemoCrate    a textured crate that turns
+#   DemoBall     a ball under a moving omni light
+#   DemoArm      the skinned mesh of the DemoArm skeleton and script
+set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
+file(GLOB QE_MODEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.txt)
+foreach(source ${QE_MODEL_SOURCES})
+  get_filename_component(name ${source} NAME_WE)
+  add_custom_command(
+    OUTPUT ${QE_MODEL_STAGE}/${name}.mdl ${QE_MODEL_STAGE}/${name}.mdg
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
+    COMMAND mkmdl ${source} ${QE_MODEL_STAGE}/${name}
+    DEPENDS mkmdl ${source}
+    COMMENT "Building model ${name}")
+  list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/${name}.mdl ${name}.mdl ${QE_MODEL_STAGE}/${name}.mdg ${name}.mdg)
+  list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/${name}.mdl)
+endforeach()
+
+# name size cell colour-a colour-b
+function(qe_demo_texture name size cell)
+  set(out ${QE_MODEL_STAGE}/${name}.tex)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
+    COMMAND mktexpattern ${out} ${size} ${cell} ${ARGN}
+    DEPENDS mktexpattern
+    COMMENT "Building texture ${name}")
+  list(APPEND QE_DATA_FILES ${out} ${name}.tex)
+  list(APPEND QE_DATA_FILES_DEPENDS ${out})
+  set(QE_DATA_FILES ${QE_DATA_FILES} PARENT_SCOPE)
+  set(QE_DATA_FILES_DEPENDS ${QE_DATA_FILES_DEPENDS} PARENT_SCOPE)
+endfunction()
+qe_demo_texture(DemoMeadow 32 4 80 150 60 60 110 50)
+qe_demo_texture(DemoCrate 32 8 170 110 50 110 70 30)
+qe_demo_texture(DemoBall 16 4 220 220 230 180 180 190)
+qe_demo_texture(DemoSkin 16 4 210 160 120 90 60 140)
