@@ -284,8 +284,8 @@ bool ParseFrame(const char* w, const QEAnim* anim, bool bRange, int* start, int*
         float p[2] = {p0, p1};
         int* out[2] = {start, end};
         for (int i = 0; i < 2; i++) {
-            double v = std::isnan(p[i]) ? 0.0 : (double)(p[i] * (float)range);
-            v = v > 2.0e9 ? 2.0e9 : (v < -2.0e9 ? -2.0e9 : v);
+            double v = (double)p[i] * (double)range; // inf x 0 is not a number too
+            v = std::isnan(v) ? 0.0 : (v > 2.0e9 ? 2.0e9 : (v < -2.0e9 ? -2.0e9 : v));
             *out[i] = (int)((s64)anim->start + (s64)v);
         }
         return true;

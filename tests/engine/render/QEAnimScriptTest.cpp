@@ -310,6 +310,7 @@ anim odd
 cycle sway
 event nonumber OnSometime
 event late 1.5-2
+event far 1e40.5
 event QESound 3
 event QESubObjectEnable 4
 subobjectevent wobble p_cape 7
@@ -330,9 +331,11 @@ range 5
     EXPECT_EQ(odd->start, -1);
     EXPECT_EQ(odd->mode, QEAnim::STOP);
     // Events lacking their words are dropped; an unknown sub-object word
-    // gives type 0; a proportion range of a -1..-1 anim stays at -1.
-    ASSERT_EQ(odd->eventCount[QEAnim::LIST_CODE], 1);
+    // gives type 0; proportions of a -1..-1 anim stay at -1, even an
+    // infinite one (infinity times an empty range counts as 0).
+    ASSERT_EQ(odd->eventCount[QEAnim::LIST_CODE], 2);
     EXPECT_EQ(odd->events[QEAnim::LIST_CODE][0].frame, -1);
+    EXPECT_EQ(odd->events[QEAnim::LIST_CODE][1].frame, -1);
     EXPECT_EQ(odd->eventCount[QEAnim::LIST_SOUND], 0);
     ASSERT_EQ(odd->eventCount[QEAnim::LIST_SUBOBJECT], 1);
     EXPECT_EQ(odd->events[QEAnim::LIST_SUBOBJECT][0].type, Ev::CODE);
