@@ -500,6 +500,8 @@ void Animation::EnableCustomMatrices(bool enable) {
     if (enable && GetNmbrOfNodes() > 0) {
         pCustomMatrices = QE_NEW Matrix[GetNmbrOfNodes()];
     }
+    // Custom flags count only while a table exists, so cached results change.
+    bDirty = true;
 }
 
 // ------------------------------------------------------------- matrices

@@ -279,8 +279,10 @@ TEST_F(AnimationTest, CacheAndCustomMatrices) {
     ExpectRow(m[0], 0, 1, 0, 0);
     ExpectRow(m[0], 3, 0, 0, 1);
     a->SetNodeMatrix(0, nullptr, false);
-    // A flag left set after the table is freed is ignored.
+    // A flag left set after the table is freed is ignored, also by the cache.
     a->SetNodeMatrix(1, &shift, true);
+    m = a->CalculateMatrices(nullptr, 3, nullptr, nullptr);
+    ExpectRow(m[1], 1, 1, 0, 0); // the shift replaces the elbow's turn
     a->EnableCustomMatrices(false);
     m = a->CalculateMatrices(nullptr, 3, nullptr, nullptr);
     ExpectRow(m[1], 1, 0, 0, -1);
