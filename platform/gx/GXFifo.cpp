@@ -19,6 +19,7 @@ bool gDraining = false;
 // One primitive's vertices: the count is 16 bits.
 GXVertex gVerts[65536];
 GXVertexTap gTap = nullptr;
+bool gDiscard = false;
 
 inline u16 BE16(const u8* p) { return (u16)((p[0] << 8) | p[1]); }
 inline u32 BE32(const u8* p) { return ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3]; }
@@ -230,6 +231,9 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         }
         const u8* p = data + pos + 3;
         pos += need;
+        if (gDiscard) {
+            continue;
+        }
         ActiveAttrs active;
         FindActive(s, active);
         bool ok = true;
@@ -319,6 +323,7 @@ inline void PutF32(f32 f) {
 } // namespace
 
 void GX_SetVertexTap(GXVertexTap tap) { gTap = tap; }
+void GX_SetDiscardPrimitives(bool bDiscard) { gDiscard = bDiscard; }
 
 void GX_DrainFifo() {
     if (gFifoLen == 0 || gDraining) {

@@ -208,6 +208,10 @@ struct GXVertex {
 // primitives in several calls.
 typedef void (*GXVertexTap)(GXPrimitive prim, const GXVertex* v, u32 count);
 void GX_SetVertexTap(GXVertexTap tap);
+// Benchmarks: while set, the decoder parses primitives and drops them, so
+// that the time of the code that issues them can be told from the
+// pipeline's.
+void GX_SetDiscardPrimitives(bool bDiscard);
 
 // Decodes pending FIFO bytes; called before every state change and sync.
 void GX_DrainFifo();
