@@ -1147,13 +1147,6 @@ void GX_RasterTriangle(const GXScreenVtx& va, const GXScreenVtx& vb, const GXScr
     }
     const RasterState& r = B.states[B.numStates - 1];
     const GXScreenVtx* v[3] = {&va, &vb, &vc};
-    // A vertex that is not a number (or far beyond any guard band) would
-    // overflow the fixed-point set-up: such a triangle is dropped.
-    for (int i = 0; i < 3; i++) {
-        if (!(std::fabs(v[i]->x) < 1e7f && std::fabs(v[i]->y) < 1e7f)) {
-            return;
-        }
-    }
     s64 X[3], Y[3];
     for (int i = 0; i < 3; i++) {
         X[i] = Snap(v[i]->x);
