@@ -31,6 +31,7 @@
 #include "platform/os.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/rkv/RkvWriter.h"
+#include "engine/render/ModelModules.h"
 #include "tools/mdl/MdlWriter.h"
 #include "tools/tex/TexWriter.h"
 
@@ -130,13 +131,7 @@ Scene& TheScene() {
         GXInit(nullptr, 0);
         GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
         gxtest::SetEngineVertexFormats();
-        Texture::InitModule();
-        Material::InitModule();
-        OmniLight_InitModule();
-        SoftBody_Init();
-        gDynamicBones.Init();
-        gClothManager.Init();
-        Model_InitModule();
+        ModelModules_Start();
         Scene* s = new Scene;
         s->view.Init();
         s->view.SetCameraLookAt(QEVector(0, 8, -30), QEVector(0, 0, 10));

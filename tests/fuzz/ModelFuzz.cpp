@@ -18,6 +18,7 @@
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 #include "platform/os.h"
+#include "engine/render/ModelModules.h"
 #include "tools/mdl/MdlWriter.h"
 
 #if defined(__has_feature)
@@ -189,13 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
             (at < gMdl.size() ? gMdl[at] : gMdg[at - gMdl.size()]) ^= data[i + 2];
         }
     }
-    Texture::InitModule();
-    Material::InitModule();
-    OmniLight_InitModule();
-    SoftBody_Init();
-    gDynamicBones.Init();
-    gClothManager.Init();
-    Model_InitModule();
+    ModelModules_Start();
     View view;
     view.Init(0.0f, 0.0f, 63.0f, 63.0f); // a small picture: the drawing is not what is fuzzed
     view.SetCameraLookAt(QEVector(0, 1, -5), QEVector(0, 1, 0));
@@ -206,10 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         Exercise(m, &view);
         m->Destroy();
     }
-    Model_DeinitModule();
-    OmniLight_DeinitModule();
-    Material::DeinitModule();
-    Texture::DeinitModule();
+    ModelModules_Stop();
     View::pCurrentView = nullptr;
     plat::GX_DropTextureCache();
     for (const Handed& h : gHanded) {

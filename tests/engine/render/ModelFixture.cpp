@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ModelModules.h"
+
 #include "engine/collision/SoftBody.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEVertexModes.h"
@@ -56,14 +58,7 @@ void ModelFixture::Begin(const char* globalMad) {
     QELight_LightMask = 0;
     memset(&gRenderState, 0, sizeof(gRenderState));
     gRenderState.dstAlphaOverride = -1;
-    Texture::InitModule();
-    Material::InitModule();
-    OmniLight_InitModule();
-    SoftBody_Init();
-    gDynamicBones.Init();
-    gClothManager.Init();
-    QEShockWave_Disable();
-    Model_InitModule();
+    ModelModules_Start();
     view.Init();
     view.SetCameraLookAt(QEVector(0, 2, -8), QEVector(0, 0, 0));
     view.SetProjection(1.2f, 0.5f, 100.0f);
@@ -76,10 +71,7 @@ void ModelFixture::TearDown() {
     plat::GX_SetVertexTap(nullptr);
     tapped.clear();
     if (bStarted) {
-        Model_DeinitModule();
-        OmniLight_DeinitModule();
-        Material::DeinitModule();
-        Texture::DeinitModule();
+        ModelModules_Stop();
     }
     QEShockWave_Disable();
     QEResource::sWorkingChunkID = -1;

@@ -1,0 +1,29 @@
+// The engine modules that models stand on, started and stopped in start-up
+// order for tests, fuzz targets and benchmarks that run without the frame
+// loop.
+#pragma once
+
+#include "engine/collision/SoftBody.h"
+#include "engine/render/Material.h"
+#include "engine/render/Model.h"
+#include "engine/render/OmniLight.h"
+#include "engine/render/QEShockWave.h"
+#include "engine/render/Texture.h"
+
+inline void ModelModules_Start() {
+    Texture::InitModule();
+    Material::InitModule();
+    OmniLight_InitModule();
+    SoftBody_Init();
+    gDynamicBones.Init();
+    gClothManager.Init();
+    QEShockWave_Disable();
+    Model_InitModule();
+}
+
+inline void ModelModules_Stop() {
+    Model_DeinitModule();
+    OmniLight_DeinitModule();
+    Material::DeinitModule();
+    Texture::DeinitModule();
+}
