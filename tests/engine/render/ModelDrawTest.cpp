@@ -95,6 +95,28 @@ TEST_F(ModelDraw, AlphaFogPassesTurnFogOffAndLaterPassesOn) {
     EXPECT_EQ(tapped[6].fogColour.b, 0x30);
 }
 
+TEST_F(ModelDraw, ARenderTypeOverrideHoldsForOneDrawOnly) {
+    AddModel("Crate", BoxModel({"wood"}, {{0}}));
+    AddFile("wood.tex", Texture8(255));
+    Begin("[wood]\ntype decal\n");
+    Model* m = Model::Create("Crate");
+    Tap();
+    m->Draw();
+    ASSERT_FALSE(tapped.empty());
+    EXPECT_TRUE(tapped[0].bLitColour0); // decal: lit
+    m->SetRenderTypeOverride(MATERIAL_TYPE_PRELIT);
+    Tap();
+    m->Draw(); // unlit as prelit, the material keeping its own type
+    ASSERT_FALSE(tapped.empty());
+    EXPECT_FALSE(tapped[0].bLitColour0);
+    EXPECT_EQ(Material::pCurrent->type, MATERIAL_TYPE_DECAL);
+    m->SetRenderTypeOverride(-1);
+    Tap();
+    m->Draw();
+    ASSERT_FALSE(tapped.empty());
+    EXPECT_TRUE(tapped[0].bLitColour0);
+}
+
 TEST_F(ModelDraw, TrivialRejectCodes) {
     AddModel("Crate", BoxModel({"wood"}, {{0}}));
     Begin();

@@ -27,6 +27,7 @@ void Record(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
     p.kColour0 = s.kColor[0];
     p.fogType = s.fogType;
     p.fogColour = s.fogColor;
+    p.bLitColour0 = s.chan[0].enable;
     ModelFixture::tapped.push_back(p);
 }
 

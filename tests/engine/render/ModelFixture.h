@@ -21,6 +21,7 @@ struct TappedPrimitive {
     GXColor kColour0 = {0, 0, 0, 0};
     GXFogType fogType = GX_FOG_NONE;
     GXColor fogColour = {0, 0, 0, 0};
+    bool bLitColour0 = false; // channel COLOR0 lit by the hardware lights
 };
 
 class ModelFixture : public DiscFixture {

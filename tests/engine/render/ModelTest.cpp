@@ -99,6 +99,11 @@ TEST_F(ModelTest, MissingFilesGiveNullOrAGuttedModel) {
     m->Draw();
     EXPECT_EQ(TappedVertexCount(), 0u);
     EXPECT_EQ(m->Explore(nullptr, nullptr, nullptr), nullptr);
+    // A missing animation leaves the model static.
+    Model* still = Model::Create("NoGeometry", "Nowhere.anm");
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->GetAnimation(), nullptr);
+    EXPECT_EQ(still->pTemplate, m->pTemplate);
 }
 
 TEST_F(ModelTest, SubObjectFlagsNamesAndPrefixes) {
