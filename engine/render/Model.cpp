@@ -308,6 +308,20 @@ Model* Model::Create(const char* name, const char* animName, int animArg) {
     return m;
 }
 
+// Points the animation's first nodes at the model's rest origins, or (with
+// bInstall false) back at its own: an animation the model lets go of must not
+// keep pointers into a template that may be purged before it.
+static void PointNodeOrigins(Animation* a, const ModelTemplateData* d, bool bInstall) {
+    QEVector4* origins = d->pNodeOrigins.Get();
+    if (!a || !d->nodeCount || !origins) {
+        return;
+    }
+    int n = d->nodeCount < a->GetNmbrOfNodes() ? d->nodeCount : a->GetNmbrOfNodes();
+    for (int i = 0; i < n; i++) {
+        a->SetNodeOriginSource(i, bInstall ? reinterpret_cast<const QEVector3*>(&origins[i]) : nullptr);
+    }
+}
+
 void Model::Destroy() {
     if (GetCountdown()) {
         return; // destroyed already
@@ -319,9 +333,11 @@ void Model::Destroy() {
     }
     if ((flags & MODEL_FLAG_OWNS_ANIMATION) && pAnimation) {
         pAnimation->Destroy();
-        pAnimation = nullptr;
         flags &= ~MODEL_FLAG_OWNS_ANIMATION;
+    } else if (pAnimation) {
+        PointNodeOrigins(pAnimation, pTemplate->pData, false);
     }
+    pAnimation = nullptr;
     gClothManager.RemoveModel(this);
     Model_DestroyCloth(this);
     gDynamicBones.RemoveModel(this);
@@ -407,15 +423,11 @@ void Model::SetColour(f32 r, f32 g, f32 b, f32 a) {
 }
 
 void Model::SetAnimation(Animation* a) {
-    pAnimation = a;
-    const ModelTemplateData* d = pTemplate->pData;
-    QEVector4* origins = d->pNodeOrigins.Get();
-    if (a && d->nodeCount && origins) {
-        int n = d->nodeCount < a->GetNmbrOfNodes() ? d->nodeCount : a->GetNmbrOfNodes();
-        for (int i = 0; i < n; i++) {
-            a->SetNodeOriginSource(i, reinterpret_cast<const QEVector3*>(&origins[i]));
-        }
+    if (pAnimation && pAnimation != a) {
+        PointNodeOrigins(pAnimation, pTemplate->pData, false);
     }
+    pAnimation = a;
+    PointNodeOrigins(a, pTemplate->pData, true);
 }
 
 // ------------------------------------------------------------ sub-objects

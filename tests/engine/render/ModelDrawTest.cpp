@@ -300,6 +300,42 @@ TEST_F(ModelDraw, SkinnedPositionsBlendTheTwoNodeMatrices) {
     }
 }
 
+// An animation the caller owns outlives the model it posed: once the model
+// lets go of it (destroyed, or given another), its nodes use their own rest
+// origins again instead of the model's table, which the purge frees.
+TEST_F(ModelDraw, ALentAnimationGetsItsOwnOriginsBack) {
+    Arm arm = TwoNodeArm();
+    AddFile("arm.anm", arm.anm);
+    AddFile("arm.ang", arm.ang);
+    MdlModel bar = WeightedBar();
+    bar.nodeOrigins = {{0, 0, 0, 0}, {0, 3, 0, 0}};
+    AddModel("Bar", bar);
+    Begin();
+    Animation* a = Animation::Create("arm", 0);
+    ASSERT_TRUE(a);
+    for (int release = 0; release < 2; release++) {
+        Model* m = Model::Create("Bar");
+        ASSERT_TRUE(m);
+        m->SetAnimation(a);
+        EXPECT_FLOAT_EQ(a->GetFrameInstance(1)->origin->y, 3.0f);
+        if (release == 0) {
+            m->Destroy();
+            for (int i = 0; i < 3; i++) {
+                Model::Purge();
+            }
+        } else {
+            m->SetAnimation(nullptr);
+            m->Destroy();
+        }
+        EXPECT_EQ(a->GetFrameInstance(1)->origin, &a->GetFrameInstance(1)->node->origin) << release;
+        EXPECT_FLOAT_EQ(a->GetFrameInstance(1)->origin->y, 1.0f) << release;
+    }
+    for (int i = 0; i < 3; i++) {
+        Model::Purge();
+    }
+    a->Destroy();
+}
+
 TEST_F(ModelDraw, TheOutlinePushesTheHullOutAlongItsNormals) {
     Arm arm = TwoNodeArm();
     AddFile("arm.anm", arm.anm);
