@@ -1,5 +1,7 @@
 # The demo models and their textures. Each data/models/<name>.txt is a model
-# source for mkmdl (<name>.mdl and <name>.mdg); the textures are checkers
+# source for mkmdl (<name>.mdl and <name>.mdg); each data/models/<name>.png
+# a texture for mktex (<name>.tex; materials without a global.mad section
+# take their own name as texture name), and the Demo* textures are checkers
 # made by mktexpattern. All go into Data_GC.rkv. Include this from
 # data/CMakeLists.txt before the archive rules.
 #
@@ -7,6 +9,9 @@
 #   DemoCrate    a textured crate that turns
 #   DemoBall     a ball under a moving omni light
 #   DemoArm      the skinned mesh of the DemoArm skeleton and script
+#   <chunk>_ground  a demo level chunk's terrain: 4 x 4 tiles, one sub-object each
+#   brook_water  the brook's translucent water sheet
+#   LevelCrate, LevelTree, LevelBall   the demo level's prop models
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
 file(GLOB QE_MODEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.txt)
 foreach(source ${QE_MODEL_SOURCES})
@@ -39,3 +44,16 @@ qe_demo_texture(DemoMeadow 32 4 80 150 60 60 110 50)
 qe_demo_texture(DemoCrate 32 8 170 110 50 110 70 30)
 qe_demo_texture(DemoBall 16 4 220 220 230 180 180 190)
 qe_demo_texture(DemoSkin 16 4 210 160 120 90 60 140)
+
+file(GLOB QE_MODEL_TEXTURES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.png)
+foreach(source ${QE_MODEL_TEXTURES})
+  get_filename_component(name ${source} NAME_WE)
+  add_custom_command(
+    OUTPUT ${QE_MODEL_STAGE}/${name}.tex
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
+    COMMAND mktex ${source} ${QE_MODEL_STAGE}/${name}.tex
+    DEPENDS mktex ${source}
+    COMMENT "Building texture ${name}")
+  list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/${name}.tex ${name}.tex)
+  list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/${name}.tex)
+endforeach()

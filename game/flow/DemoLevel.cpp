@@ -4,7 +4,14 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEProp.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
+#include "engine/render/View.h"
+#include "game/flow/DemoProp.h"
+#include "game/flow/Level.h"
 #include "platform/os.h"
+
+#include <math.h>
 
 const char* const gDemoLevelChunks[] = {"meadow", "grove", "brook", nullptr};
 
@@ -25,17 +32,49 @@ public:
 
 QEPropCreationTable gCreationTable[] = {
     {"CLS_Counter", nullptr, [](QEPropDescriptor*) -> QEProp* { return QE_NEW CounterProp; }},
+    {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {nullptr, nullptr, nullptr},
 };
 
 QEIni gDescriptorIni;
+QEIni gLevelIni;
+View gView;
+f32 gClock = 0.0f;
 bool gbUp = false;
 int gChunkCount = 0;
 int gLastState[QEChunkSceneManager::MAX_CHUNKS];
 u32 gFrame = 0;
 bool gbAllReadyReported = false;
 
+// The band of the screen the level is drawn in (ortho units), and its sky.
+const float kBandTop = 160.0f, kBandBottom = 439.0f;
+const int kSky[3] = {132, 168, 206};
+
+void SetUpView() {
+    gView.Init(0.0f, kBandTop, 639.0f, kBandBottom);
+    // The band is wider than the screen's 4:3: the picture keeps its
+    // proportions with the vertical scale raised by screen over band height.
+    gView.SetAspectRatio(1.0f, 512.0f / (kBandBottom + 1.0f - kBandTop));
+    gView.SetProjection(1.4f, 0.5f, 150.0f);
+    gView.SetFogPlanes(50.0f, 130.0f);
+    QEVector3 sun = QEVector(0.5f, -1.0f, 0.6f);
+    QEVector4 light = QEVector(0.95f, 0.9f, 0.8f, 1.0f), ambient = QEVector(0.35f, 0.38f, 0.45f, 1.0f);
+    gView.SetLightDirection(0, &sun);
+    gView.SetLightColor(0, &light);
+    QEVector4 off = QEVector(0.0f, 0.0f, 0.0f, 1.0f);
+    gView.SetLightColor(1, &off);
+    gView.SetLightColor(2, &off);
+    gView.SetAmbientColor(&ambient);
+}
+
 } // namespace
+
+void DemoLevel_PlaceCamera(float seconds) {
+    // Sweeps slowly along the three chunks and back, looking ahead and
+    // down over them.
+    const float x = 34.0f * sinf(0.15f * seconds - 1.2f);
+    gView.SetCameraLookAt(QEVector(x, 18.0f, -36.0f), QEVector(x + 6.0f, 0.0f, 2.0f));
+}
 
 const char* DemoLevel_StateName(int state) {
     static const char* const kNames[] = {"None",     "Unloaded", "LoadingIni", "LoadSound", "Loading",
@@ -50,12 +89,20 @@ bool DemoLevel_Start() {
     }
     gUpdateCount = 0;
     gFrame = 0;
+    gClock = 0.0f;
     gbAllReadyReported = false;
     if (!gDescriptorIni.Init("demoprops.ini", 0, nullptr)) {
         const char* why = QEIni::GetLoadError();
         OSReport("demo level: demoprops.ini.bni not read: %s\n", why ? why : "missing");
         return false;
     }
+    // Without it the chunks load without terrain.
+    const bool bLevelIni = gLevelIni.Init("demolevel.ini", 0, nullptr);
+    if (!bLevelIni) {
+        const char* why = QEIni::GetLoadError();
+        OSReport("demo level: demolevel.ini.bni not read: %s\n", why ? why : "missing");
+    }
+    SetUpView();
     gChunkCount = 0;
     while (gDemoLevelChunks[gChunkCount] && gChunkCount < QEChunkSceneManager::MAX_CHUNKS) {
         gChunkCount++;
@@ -63,11 +110,13 @@ bool DemoLevel_Start() {
     QESceneManagerInit init = {};
     init.propDistanceScale = 1.0f;
     init.pDescriptorIni = &gDescriptorIni;
+    init.pLevelIni = bLevelIni ? &gLevelIni : nullptr;
     init.pCreationTable = gCreationTable;
     init.chunkCount = gChunkCount;
     init.loadTimeSlice = 2.0f;
     for (int i = 0; i < gChunkCount; i++) {
-        init.chunks[i].heapSize = 64 << 10;
+        // Terrain, prop models and their textures live in the slot's heap.
+        init.chunks[i].heapSize = 512 << 10;
     }
     gQE.Init(&init);
     gbUp = true;
@@ -90,6 +139,7 @@ void DemoLevel_Update() {
         return;
     }
     gFrame++;
+    gClock += gUpdateTimeDelta;
     gQE.UpdateState();
     bool bAllReady = true;
     for (int i = 0; i < gChunkCount; i++) {
@@ -118,6 +168,26 @@ void DemoLevel_Stop() {
         gbUp = false;
     }
     gDescriptorIni.Deinit();
+    gLevelIni.Deinit();
 }
+
+void DemoLevel_Draw() {
+    if (!gbUp) {
+        return;
+    }
+    View* previous = View::GetCurrent();
+    DemoLevel_PlaceCamera(gClock);
+    gView.Use();
+    gView.ClearBuffer(kSky[0], kSky[1], kSky[2], 0);
+    Material::SetFogColour(0x80000000u | ((u32)kSky[2] << 16) | ((u32)kSky[1] << 8) | (u32)kSky[0]);
+    Level::ApplyViewParameters();
+    Level::Draw();
+    Material::UseNone(-1);
+    if (previous) {
+        previous->Use();
+    }
+}
+
+View* DemoLevel_GetView() { return &gView; }
 
 u32 DemoLevel_GetUpdateCount() { return gUpdateCount; }

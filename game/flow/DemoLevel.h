@@ -1,9 +1,14 @@
-// The demo level: a few chunks streamed into the slots of gQE, with
-// counter props that count their updates. The game starts it from Game_Init
-// and steps it from Game_Update.
+// The demo level: a few chunks streamed into the slots of gQE, each with its
+// terrain, crates, trees and bouncing balls, and global counter props that
+// count their updates. The game starts it from Game_Init, steps it from
+// Game_Update and draws it from Game_Draw, through a view of its own in a
+// band across the middle of the screen whose camera sweeps slowly along the
+// chunks.
 #pragma once
 
 #include "platform/types.h"
+
+class View;
 
 // Loads the prop descriptors ("demoprops.ini.bni"), sets gQE up with one
 // slot per chunk and queues every chunk. False, with a message, when the
@@ -13,8 +18,14 @@ bool DemoLevel_Start();
 // One frame: the slots' load machines, a line for each state a slot
 // enters, then the updates of the ready chunks' props.
 void DemoLevel_Update();
-// Ends the level: gQE down, descriptors freed.
+// Ends the level: gQE down, descriptors and level ini freed.
 void DemoLevel_Stop();
+// Clears the band to the sky, then the level through its view; the view
+// that was current is current again after.
+void DemoLevel_Draw();
+// The level's view, and its camera at a time since the start.
+View* DemoLevel_GetView();
+void DemoLevel_PlaceCamera(float seconds);
 
 // How many updates all counter props of ready chunks have had.
 u32 DemoLevel_GetUpdateCount();

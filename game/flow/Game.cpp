@@ -76,6 +76,7 @@ void Game_Draw() {
         return;
     }
     GPDrawLogoImage(gpLogoImage);
+    DemoLevel_Draw();
     DemoModels_Draw();
     DemoText_Draw();
 }

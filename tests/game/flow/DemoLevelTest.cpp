@@ -19,6 +19,11 @@
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEPackage.h"
+#include "engine/render/Material.h"
+#include "engine/render/Model.h"
+#include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "platform/gx.h"
 #include "platform/dvd.h"
 #include "platform/os.h"
 #include "support/TestPlatform.h"
@@ -49,10 +54,19 @@ protected:
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
         QEPackage_InitModule();
         QECollision_InitModule();
+        // The chunks' terrain and props are models.
+        GXInit(nullptr, 0);
+        Texture::InitModule();
+        Material::InitModule();
+        Model_InitModule();
     }
     void TearDown() override {
         DemoLevel_Stop();
         if (bStarted) {
+            Model_DeinitModule();
+            Material::DeinitModule();
+            Texture::DeinitModule();
+            View::pCurrentView = nullptr;
             DVDTest_SetDriveState(DVD_STATE_END);
             QEPackage_DeInitModule();
             FileSys_DeInitModule();

@@ -1,0 +1,53 @@
+#include "game/flow/DemoProp.h"
+
+#include <math.h>
+#include <stdio.h>
+
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEIni.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Model.h"
+
+bool DemoPropDescriptor::LoadLine(QEIniLine* line) {
+    const char* name;
+    if (line->LoadString("DemoModel", &name)) {
+        // Copied, so the name does not hang on the ini image.
+        snprintf(modelName, sizeof(modelName), "%s", name);
+        return true;
+    }
+    return QEPropDescriptor::LoadLine(line);
+}
+
+void DemoProp::CreateGeometry() {
+    const char* name = ((DemoPropDescriptor*)pDescriptor)->modelName;
+    pModel = name[0] ? Model::Create(name) : nullptr;
+}
+
+void DemoProp::LoadDone() {
+    QEProp::LoadDone();
+    if (pModel) {
+        pBoundingVolume = pModel->GetBoundingVolume(-1);
+        restHeight = pLocalToWorld->Translation3()->y;
+        // Each ball keeps its own phase, so they do not bounce together.
+        clock = pLocalToWorld->Translation3()->x * 0.37f;
+    }
+}
+
+void DemoProp::Update() {
+    if (!pModel || (flags & QEPROP_TYPE_MASK) != QEPROP_TYPE_DYNAMIC) {
+        return;
+    }
+    clock += gUpdateTimeDelta;
+    pLocalToWorld->Translation3()->y = restHeight + fabsf(sinf(clock * 2.5f));
+    pModel->SetLocalToWorldDirty();
+}
+
+void DemoProp::Draw() {
+    if (pModel) {
+        pModel->SetColour(1.0f, 1.0f, 1.0f, fadeAlpha);
+        pModel->Draw();
+    }
+}
+
+QEPropDescriptor* DemoProp_CreateDescriptor() { return QE_NEW DemoPropDescriptor; }
+QEProp* DemoProp_Create(QEPropDescriptor*) { return QE_NEW DemoProp; }

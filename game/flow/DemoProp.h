@@ -1,0 +1,34 @@
+// The demo level's props: each makes its own instance of the model its
+// descriptor names ("DemoModel = name" in the descriptor's section), is
+// placed by its pos and rot lines, and draws that model faded by its
+// distance band. Dynamic ones bounce in place as they update.
+#pragma once
+
+#include "engine/core/QEProp.h"
+
+class DemoPropDescriptor : public QEPropDescriptor {
+public:
+    // Reads "DemoModel"; everything else as every descriptor.
+    bool LoadLine(QEIniLine* line) override;
+
+    char modelName[NAME_LENGTH] = {};
+};
+
+class DemoProp : public QEProp {
+public:
+    // Creates the descriptor's model (none when it names no model or the
+    // model is missing; the prop then draws nothing).
+    void CreateGeometry() override;
+    // Places the model and keeps its box for the visibility pass.
+    void LoadDone() override;
+    // Dynamic props bounce: up to a unit above where they were placed.
+    void Update() override;
+    void Draw() override;
+
+    f32 clock = 0.0f;
+    f32 restHeight = 0.0f;
+};
+
+// The creation table row's factories.
+QEPropDescriptor* DemoProp_CreateDescriptor();
+QEProp* DemoProp_Create(QEPropDescriptor* descriptor);
