@@ -1,0 +1,73 @@
+#include "DemoLevelRun.h"
+
+#include "engine/collision/QECollision.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEPackage.h"
+#include "engine/core/QEVertexModes.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
+#include "engine/render/Model.h"
+#include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "game/flow/DemoLevel.h"
+#include "platform/gx.h"
+
+void DemoLevelRun::Begin() {
+    DiscFixture::SetUp();
+    bDemoDisc = true;
+    Start();
+    GXInit(nullptr, 0);
+    System_SetFixedGraphicsState();
+    QE_InvalidateVDMode();
+    ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
+    QEPackage_InitModule();
+    QECollision_InitModule();
+    Texture::InitModule();
+    Material::InitModule();
+    Model_InitModule();
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    seconds = 0.0f;
+    ASSERT_TRUE(DemoLevel_Start());
+}
+
+void DemoLevelRun::End() {
+    DemoLevel_Stop();
+    Model_DeinitModule();
+    Material::DeinitModule();
+    Texture::DeinitModule();
+    QEPackage_DeInitModule();
+    View::pCurrentView = nullptr;
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    DiscFixture::TearDown();
+}
+
+void DemoLevelRun::Frame(bool bDraw) {
+    // As the frame loop: models freed last frame go first.
+    Model::Purge();
+    DemoLevel_Update();
+    seconds += gUpdateTimeDelta;
+    if (bDraw) {
+        const GXColor black = {0, 0, 0, 0};
+        GXSetCopyClear(black, 0xFFFFFF);
+        GXSetTexCopySrc(0, 0, 640, 528);
+        GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
+        GXCopyTex(nullptr, GX_TRUE);
+        DemoLevel_Draw();
+        GXDrawDone();
+    }
+}
+
+bool DemoLevelRun::RunUntilReady() {
+    for (int frame = 0; frame < 300; frame++) {
+        bool bReady = true;
+        for (int i = 0; i < gQE.GetChunkCount(); i++) {
+            bReady = bReady && gQE.GetChunkArray()[i]->IsReady();
+        }
+        if (bReady) {
+            return true;
+        }
+        Frame();
+    }
+    return false;
+}

@@ -1,0 +1,22 @@
+// The demo level as the game runs it, headless on the build's demo disc:
+// the platform, the file system, packages, collision, textures, materials
+// and models started as at start-up, then the level streamed and stepped a
+// frame at a time through the game's own DemoLevel calls. The tests and the
+// demo level's benchmark share it.
+#pragma once
+
+#include "engine/core/DiscFixture.h"
+
+class DemoLevelRun : public DiscFixture {
+protected:
+    // With bRealClock set before, on the host's clock (benchmarks).
+    void Begin();
+    void End();
+    // One game frame of 1/30 s: the level's update, then, with bDraw, a
+    // black frame with the level drawn and the drawing finished.
+    void Frame(bool bDraw = false);
+    // Frames until every chunk is ready; false after 300.
+    bool RunUntilReady();
+
+    float seconds = 0.0f; // game time stepped so far
+};
