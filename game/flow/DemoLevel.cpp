@@ -115,8 +115,9 @@ bool DemoLevel_Start() {
     init.chunkCount = gChunkCount;
     init.loadTimeSlice = 2.0f;
     for (int i = 0; i < gChunkCount; i++) {
-        // Terrain, prop models and their textures live in the slot's heap.
-        init.chunks[i].heapSize = 512 << 10;
+        // Terrain, prop models and their textures live in the slot's heap,
+        // which peaks at about 48 KB (qe_game_bench reports it).
+        init.chunks[i].heapSize = 128 << 10;
     }
     gQE.Init(&init);
     gbUp = true;

@@ -58,16 +58,18 @@ void DemoLevelRun::Frame(bool bDraw) {
     }
 }
 
+bool DemoLevelRun::AllReady() {
+    for (int i = 0; i < gQE.GetChunkCount(); i++) {
+        if (!gQE.GetChunkArray()[i]->IsReady()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool DemoLevelRun::RunUntilReady() {
-    for (int frame = 0; frame < 300; frame++) {
-        bool bReady = true;
-        for (int i = 0; i < gQE.GetChunkCount(); i++) {
-            bReady = bReady && gQE.GetChunkArray()[i]->IsReady();
-        }
-        if (bReady) {
-            return true;
-        }
+    for (int frame = 0; frame < 300 && !AllReady(); frame++) {
         Frame();
     }
-    return false;
+    return AllReady();
 }

@@ -15,6 +15,8 @@ protected:
     // One game frame of 1/30 s: the level's update, then, with bDraw, a
     // black frame with the level drawn and the drawing finished.
     void Frame(bool bDraw = false);
+    // Every chunk ready.
+    static bool AllReady();
     // Frames until every chunk is ready; false after 300.
     bool RunUntilReady();
 
