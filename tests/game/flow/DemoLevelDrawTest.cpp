@@ -15,7 +15,6 @@
 #include "engine/render/Model.h"
 #include "game/flow/DemoLevel.h"
 #include "game/flow/DemoProp.h"
-#include "platform/gx.h"
 #include "support/Golden.h"
 
 namespace {
@@ -92,20 +91,9 @@ TEST_F(DemoLevelDraw, TheBandMatchesItsGoldenPictureAndTheRestStaysBlack) {
     }
     Frame(true);
     // The band is ortho rows 160 to 439: picture rows 140 to 383.
-    auto LitRows = [](int top, int bottom) {
-        int n = 0;
-        for (int y = top; y < bottom; y++) {
-            for (int x = 0; x < 512; x++) {
-                u32 c = 0;
-                GXPeekARGB((u16)x, (u16)y, &c);
-                n += (c & 0xFFFFFF) != 0;
-            }
-        }
-        return n;
-    };
-    EXPECT_EQ(LitRows(0, 140), 0);
-    EXPECT_EQ(LitRows(140, 384), 512 * 244) << "sky or level over the whole band";
-    EXPECT_EQ(LitRows(384, 448), 0);
+    EXPECT_EQ(DemoPicture_LitPixels(0, 140), 0);
+    EXPECT_EQ(DemoPicture_LitPixels(140, 384), 512 * 244) << "sky or level over the whole band";
+    EXPECT_EQ(DemoPicture_LitPixels(384, 448), 0);
     Golden_ExpectEfbPicture("demo_level.png");
 }
 

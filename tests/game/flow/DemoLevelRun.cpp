@@ -48,11 +48,7 @@ void DemoLevelRun::Frame(bool bDraw) {
     DemoLevel_Update();
     seconds += gUpdateTimeDelta;
     if (bDraw) {
-        const GXColor black = {0, 0, 0, 0};
-        GXSetCopyClear(black, 0xFFFFFF);
-        GXSetTexCopySrc(0, 0, 640, 528);
-        GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-        GXCopyTex(nullptr, GX_TRUE);
+        DemoPicture_Clear();
         DemoLevel_Draw();
         GXDrawDone();
     }
@@ -72,4 +68,24 @@ bool DemoLevelRun::RunUntilReady() {
         Frame();
     }
     return AllReady();
+}
+
+void DemoPicture_Clear() {
+    const GXColor black = {0, 0, 0, 255};
+    GXSetCopyClear(black, 0xFFFFFF);
+    GXSetTexCopySrc(0, 0, 640, 528);
+    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
+    GXCopyTex(nullptr, GX_TRUE);
+}
+
+int DemoPicture_LitPixels(int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; y++) {
+        for (int x = 0; x < 512; x++) {
+            u32 c = 0;
+            GXPeekARGB((u16)x, (u16)y, &c);
+            n += (c & 0xFFFFFF) != 0;
+        }
+    }
+    return n;
 }

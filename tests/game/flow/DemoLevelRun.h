@@ -22,3 +22,9 @@ protected:
 
     float seconds = 0.0f; // game time stepped so far
 };
+
+// The picture of the demo tests: the EFB cleared to black at the far depth,
+// and the pixels of rows top .. bottom - 1 of the 512 x 448 picture that are
+// not black.
+void DemoPicture_Clear();
+int DemoPicture_LitPixels(int top, int bottom);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoLevelRun.h"
 #include "engine/core/File.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QECommandLine.h"
@@ -94,11 +95,7 @@ TEST_F(DemoText, TheDemoFontsHaveTheirPagesAndAccents) {
 }
 
 TEST_F(DemoText, TheParagraphAndPressStartLandInTheirBoxes) {
-    const GXColor black = {0, 0, 0, 255};
-    GXSetCopyClear(black, 0xFFFFFF);
-    GXSetTexCopySrc(0, 0, 640, 528);
-    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-    GXCopyTex(nullptr, GX_TRUE);
+    DemoPicture_Clear();
     View view;
     view.Init();
     view.Use();
@@ -107,17 +104,7 @@ TEST_F(DemoText, TheParagraphAndPressStartLandInTheirBoxes) {
     EXPECT_GE(Translation_GetLanguage(), 0) << "a language is set";
     EXPECT_STREQ(Translation_GetString(TXT_PRESS_START), "Press START");
     // Lit pixels per band of rows of the 512 x 448 picture.
-    auto LitIn = [](int top, int bottom) {
-        int n = 0;
-        for (int y = top; y < bottom; y++) {
-            for (int x = 0; x < 512; x++) {
-                u32 c = 0;
-                GXPeekARGB((u16)x, (u16)y, &c);
-                n += (c & 0xFFFFFF) != 0;
-            }
-        }
-        return n;
-    };
+    auto LitIn = DemoPicture_LitPixels;
     EXPECT_GT(LitIn(20, 135), 5000);  // the paragraph's box
     EXPECT_EQ(LitIn(140, 385), 0);    // nothing between
     EXPECT_GT(LitIn(390, 418), 400);  // "Press START"
