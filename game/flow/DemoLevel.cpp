@@ -1,5 +1,7 @@
 #include "game/flow/DemoLevel.h"
 
+#include <math.h>
+
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
@@ -10,8 +12,6 @@
 #include "game/flow/DemoProp.h"
 #include "game/flow/Level.h"
 #include "platform/os.h"
-
-#include <math.h>
 
 const char* const gDemoLevelChunks[] = {"meadow", "grove", "brook", nullptr};
 
@@ -67,14 +67,14 @@ void SetUpView() {
     gView.SetAmbientColor(&ambient);
 }
 
-} // namespace
-
-void DemoLevel_PlaceCamera(float seconds) {
-    // Sweeps slowly along the three chunks and back, looking ahead and
-    // down over them.
+// The camera sweeps slowly along the three chunks and back, looking ahead
+// and down over them.
+void PlaceCamera(float seconds) {
     const float x = 34.0f * sinf(0.15f * seconds - 1.2f);
     gView.SetCameraLookAt(QEVector(x, 18.0f, -36.0f), QEVector(x + 6.0f, 0.0f, 2.0f));
 }
+
+} // namespace
 
 const char* DemoLevel_StateName(int state) {
     static const char* const kNames[] = {"None",     "Unloaded", "LoadingIni", "LoadSound", "Loading",
@@ -177,7 +177,7 @@ void DemoLevel_Draw() {
         return;
     }
     View* previous = View::GetCurrent();
-    DemoLevel_PlaceCamera(gClock);
+    PlaceCamera(gClock);
     gView.Use();
     gView.ClearBuffer(kSky[0], kSky[1], kSky[2], 0);
     Material::SetFogColour(0x80000000u | ((u32)kSky[2] << 16) | ((u32)kSky[1] << 8) | (u32)kSky[0]);
@@ -188,7 +188,5 @@ void DemoLevel_Draw() {
         previous->Use();
     }
 }
-
-View* DemoLevel_GetView() { return &gView; }
 
 u32 DemoLevel_GetUpdateCount() { return gUpdateCount; }

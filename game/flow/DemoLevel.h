@@ -8,10 +8,10 @@
 
 #include "platform/types.h"
 
-class View;
-
-// Loads the prop descriptors ("demoprops.ini.bni"), sets gQE up with one
-// slot per chunk and queues every chunk. False, with a message, when the
+// Loads the prop descriptors ("demoprops.ini.bni") and the level ini
+// ("demolevel.ini.bni", whose blocks name each chunk's terrain; without it
+// the chunks load with none), sets gQE up with one slot per chunk and
+// queues every chunk. False, with a message, when the
 // descriptors cannot be read or a chunk finds no slot; gQE is left down
 // when the descriptors are missing.
 bool DemoLevel_Start();
@@ -23,9 +23,6 @@ void DemoLevel_Stop();
 // Clears the band to the sky, then the level through its view; the view
 // that was current is current again after.
 void DemoLevel_Draw();
-// The level's view, and its camera at a time since the start.
-View* DemoLevel_GetView();
-void DemoLevel_PlaceCamera(float seconds);
 
 // How many updates all counter props of ready chunks have had.
 u32 DemoLevel_GetUpdateCount();

@@ -1,7 +1,7 @@
 // The game's entry functions, as far as the game exists yet: it sizes the
 // engine, registers its second archive, plays the demo sound and music,
-// streams the demo level and keeps the boot image on screen while there is
-// nothing else to show.
+// streams the demo level and draws it over the boot image (which shows
+// alone when the level cannot start), with the demo text over both.
 #include "engine/core/Game.h"
 
 #include "game/flow/DemoAnim.h"
