@@ -47,7 +47,7 @@ u32 gFrame = 0;
 bool gbAllReadyReported = false;
 
 // The band of the screen the level is drawn in (ortho units), and its sky.
-const float kBandTop = 160.0f, kBandBottom = 439.0f;
+const float kBandTop = 160.0f, kBandBottom = 327.0f;
 const int kSky[3] = {132, 168, 206};
 
 void SetUpView() {

@@ -35,7 +35,7 @@ Model* Make(const char* name, bool* bAll) {
 bool DemoModels_Start() {
     // The strip below the boot image, in the display's 640 x 512 space.
     gpView = QE_NEW View;
-    gpView->Init(0.0f, 330.0f, 639.0f, 511.0f);
+    gpView->Init(0.0f, 328.0f, 639.0f, 511.0f);
     gpView->SetCameraLookAt(QEVector(-4, 6, -16), QEVector(2, 1, 4));
     gpView->SetProjection(1.5f, 0.5f, 80.0f);
     gpView->SetAspectRatio(1.0f, 2.6f); // the strip is wide and low

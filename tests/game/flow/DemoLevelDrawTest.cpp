@@ -53,9 +53,9 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
         EXPECT_EQ(c->GetTerrainGroupHead(0)->pNext, ground) << "the solid ground group";
         EXPECT_EQ(ground->leafCount, 16) << "a tree over its 4 x 4 tiles";
         EXPECT_TRUE(ground->IsDone());
-        EXPECT_EQ(DemoProps(c->GetStaticHead(), "DemoCrate"), expected[i].crates);
-        EXPECT_EQ(DemoProps(c->GetStaticHead(), "DemoTree"), expected[i].trees);
-        EXPECT_EQ(DemoProps(c->GetDynamicHead(), "DemoBall"), expected[i].balls);
+        EXPECT_EQ(DemoProps(c->GetStaticHead(), "LevelCrate"), expected[i].crates);
+        EXPECT_EQ(DemoProps(c->GetStaticHead(), "LevelTree"), expected[i].trees);
+        EXPECT_EQ(DemoProps(c->GetDynamicHead(), "LevelBall"), expected[i].balls);
         EXPECT_EQ(c->staticTree.leafCount, expected[i].crates + expected[i].trees);
         TerrainModel* water = c->GetTerrainGroupHead(3)->pNext;
         if (i == 2) {
@@ -90,10 +90,12 @@ TEST_F(DemoLevelDraw, TheBandMatchesItsGoldenPictureAndTheRestStaysBlack) {
         Frame();
     }
     Frame(true);
-    // The band is ortho rows 160 to 439: picture rows 140 to 383.
-    EXPECT_EQ(DemoPicture_LitPixels(0, 140), 0);
-    EXPECT_EQ(DemoPicture_LitPixels(140, 384), 512 * 244) << "sky or level over the whole band";
-    EXPECT_EQ(DemoPicture_LitPixels(384, 448), 0);
+    // The band is ortho rows 160 to 327: picture rows 139.96 to 286.04, so
+    // the scissor's whole rows 139 and 286 are edge rows that only geometry
+    // reaches; the sky covers 140 to 285.
+    EXPECT_EQ(DemoPicture_LitPixels(0, 139), 0);
+    EXPECT_EQ(DemoPicture_LitPixels(140, 286), 512 * 146) << "sky or level over the whole band";
+    EXPECT_EQ(DemoPicture_LitPixels(287, 448), 0);
     Golden_ExpectEfbPicture("demo_level.png");
 }
 
