@@ -285,6 +285,6 @@ TEST_F(QEShapeTest, PerspectivePicture) {
     mat->Use();
     QEShape_DrawParticle(QEVector(3.3f, 3.8f, -3), QEVector(1, 1, 1, 1), 0.8f, 0.0f);
     QEShape_DrawParticle(QEVector(5.3f, 3.8f, -3), QEVector(1, 1, 1, 1), 0.8f, kPi / 2);
-    Golden_ExpectEfbPicture("shapes_perspective.png");
+    Golden_ExpectEfbPicture("shapes_3d.png");
     mat->Destroy();
 }
