@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
@@ -65,27 +66,18 @@ struct Skin {
 
 s8 SaturateByte(f32 v) { return v >= 127.0f ? 127 : (v <= -128.0f ? -128 : (s8)v); }
 
-f32 ReadF32(const u8* p) {
-    u32 u = ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3];
-    f32 f;
-    memcpy(&f, &u, 4);
-    return f;
-}
-
-u16 ReadU16(const u8* p) { return (u16)((p[0] << 8) | p[1]); }
-
 void DrawWeightedLit(const u8* strips, const u8* positions, u32 stripCount, const Skin& skin) {
     const u8* p = strips;
     for (u32 s = 0; s < stripCount; s++) {
-        u32 n = ReadU16(p + 1);
+        u32 n = BE16(p + 1);
         GXWriteU8(MESH_STRIP_COMMAND);
         GXWriteU16((u16)n);
         p += MESH_STRIP_HEADER_SIZE;
         for (u32 v = 0; v < n; v++, p += MESH_VERTEX_SIZE) {
-            const u8* pos = positions + (size_t)ReadU16(p) * MESH_WEIGHTED_POSITION_SIZE;
+            const u8* pos = positions + (size_t)BE16(p) * MESH_WEIGHTED_POSITION_SIZE;
             Matrix m;
             skin.Blend(pos, &m);
-            QEVector3 x = {ReadF32(pos), ReadF32(pos + 4), ReadF32(pos + 8), 0.0f};
+            QEVector3 x = {BEF32(pos), BEF32(pos + 4), BEF32(pos + 8), 0.0f};
             QEVector3 o = ApplyMatrix(x, &m);
             QEVector3 nrm = {(f32)(s8)p[2], (f32)(s8)p[3], (f32)(s8)p[4], 0.0f};
             QEVector3 on = ApplyRotMatrix(nrm, &m);
@@ -111,14 +103,14 @@ void DrawPushed(const u8* strips, const u8* positions, u32 stripCount, u32 strid
     push = (push > 0.0025f ? push : 0.0025f) / 64.0f;
     const u8* p = strips;
     for (u32 s = 0; s < stripCount; s++) {
-        u32 n = ReadU16(p + 1);
+        u32 n = BE16(p + 1);
         GXWriteU8(MESH_STRIP_COMMAND);
         GXWriteU16((u16)n);
         p += MESH_STRIP_HEADER_SIZE;
         for (u32 v = 0; v < n; v++, p += MESH_VERTEX_SIZE) {
-            const u8* pos = positions + (size_t)ReadU16(p) * stride;
-            QEVector3 x = {ReadF32(pos) + (s8)p[2] * push, ReadF32(pos + 4) + (s8)p[3] * push,
-                           ReadF32(pos + 8) + (s8)p[4] * push, 0.0f};
+            const u8* pos = positions + (size_t)BE16(p) * stride;
+            QEVector3 x = {BEF32(pos) + (s8)p[2] * push, BEF32(pos + 4) + (s8)p[3] * push,
+                           BEF32(pos + 8) + (s8)p[4] * push, 0.0f};
             Matrix blended;
             const Matrix* m = matrix;
             if (skin) {
@@ -245,13 +237,13 @@ void Model_DrawShockwave(unsigned char* strips, MeshChunkGC* chunk, int stride) 
     const u8* positions = chunk->GetPositions();
     const u8* p = strips;
     for (u32 s = 0; s < chunk->GetStripCount(); s++) {
-        u32 n = ReadU16(p + 1);
+        u32 n = BE16(p + 1);
         GXWriteU8(p[0]);
         GXWriteU16((u16)n);
         p += MESH_STRIP_HEADER_SIZE;
         for (u32 v = 0; v < n; v++, p += MESH_VERTEX_SIZE) {
-            const u8* pos = positions + (size_t)ReadU16(p) * (u32)stride;
-            f32 x = ReadF32(pos), y = ReadF32(pos + 4), z = ReadF32(pos + 8);
+            const u8* pos = positions + (size_t)BE16(p) * (u32)stride;
+            f32 x = BEF32(pos), y = BEF32(pos + 4), z = BEF32(pos + 8);
             f32 dx = x - w.centre.x, dy = y - w.centre.y, dz = z - w.centre.z;
             f32 d = dx * dx + dy * dy + dz * dz;
             if (d > 1e-6f) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/FileSys.h"
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/QEString.h"
@@ -21,8 +22,6 @@ namespace {
 // White RGB5A3 texels (one 4 x 4 tile) for a texture whose file is missing
 // or damaged: it draws like an untextured surface instead of garbage.
 alignas(32) u8 sFallbackTexels[32];
-
-u32 BE32(const u8* p) { return ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3]; }
 
 void CopyName(char* out, const char* name) {
     int i = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/QEEndian.h"
 #include "platform/ai.h"
 #include "platform/ax.h"
 #include "platform/dvd.h"
@@ -169,7 +170,7 @@ TEST_F(ThpPlayerTest, DamagedRecordStopsTheMovieWithAnError) {
     std::vector<u8> file;
     std::string error;
     ASSERT_TRUE(Thp_Write(m, &file, &error));
-    u32 rec2 = ((u32)file[64 + 16] << 24) | ((u32)file[64 + 17] << 16) | ((u32)file[64 + 18] << 8) | file[64 + 19];
+    u32 rec2 = BE32(&file[64 + 16]);
     file[rec2 + 8] = 0xFF; // a run of 129 where the frame has literals: the planes come out wrong
     WriteBytes("video/m.thp", file);
     ASSERT_TRUE(THPPlayerInit(FALSE));

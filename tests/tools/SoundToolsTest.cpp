@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/core/QEEndian.h"
 #include "tools/gsb/Adpcm.h"
 #include "tools/gsb/GsbWriter.h"
 #include "tools/gsb/Synth.h"
@@ -10,9 +11,6 @@
 #include "tools/mus/MusWriter.h"
 
 namespace {
-
-u32 Be32(const u8* p) { return ((u32)p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-u16 Be16(const u8* p) { return (u16)((p[0] << 8) | p[1]); }
 
 TEST(GsbWriter, SortsIgnoringCaseAlignsSamplesAndSizesEachFormat) {
     std::vector<gsb::Sound> sounds(4);
@@ -28,8 +26,8 @@ TEST(GsbWriter, SortsIgnoringCaseAlignsSamplesAndSizesEachFormat) {
     for (bool bSorted : {true, false}) {
         std::vector<u8> b = gsb::Write(sounds, bSorted);
         EXPECT_EQ(memcmp(b.data(), bSorted ? "SB01" : "GCNS", 4), 0);
-        ASSERT_EQ(Be32(&b[4]), 4u);
-        u32 dataSize = Be32(&b[8]);
+        ASSERT_EQ(BE32(&b[4]), 4u);
+        u32 dataSize = BE32(&b[8]);
         ASSERT_EQ(b.size(), 32 + 4 * 96 + dataSize);
         EXPECT_EQ(dataSize % 32, 0u);
         // "_" (95) sorts before letters once they are lower case.
@@ -42,22 +40,22 @@ TEST(GsbWriter, SortsIgnoringCaseAlignsSamplesAndSizesEachFormat) {
             while (strcmp(names[k], want)) {
                 k++;
             }
-            u32 offset = Be32(r + 32);
+            u32 offset = BE32(r + 32);
             EXPECT_EQ(offset % 32, 0u);
-            EXPECT_EQ(Be32(r + 36), 29u);
+            EXPECT_EQ(BE32(r + 36), 29u);
             u32 bytes = formats[k] == gsb::FORMAT_PCM8 ? 29 : formats[k] == gsb::FORMAT_PCM16 ? 58 : 24;
-            EXPECT_EQ(Be32(r + 40), bytes);
+            EXPECT_EQ(BE32(r + 40), bytes);
             EXPECT_LE(offset + bytes, dataSize);
-            EXPECT_EQ(Be16(r + 44), 8000u * (k + 1));
+            EXPECT_EQ(BE16(r + 44), 8000u * (k + 1));
             EXPECT_EQ(r[48], formats[k]);
             EXPECT_EQ(r[49], k == 1 ? 1 : 0);
             const u8* data = &b[32 + 4 * 96 + offset];
             if (formats[k] == gsb::FORMAT_PCM16) {
-                EXPECT_EQ(Be16(data), 0x1234u * 2);
+                EXPECT_EQ(BE16(data), 0x1234u * 2);
             } else if (formats[k] == gsb::FORMAT_PCM8) {
                 EXPECT_EQ(data[0], (u8)((0x1234 * (k + 1)) >> 8));
             } else {
-                EXPECT_EQ(Be16(r + 84), data[0]); // first frame's predictor/scale
+                EXPECT_EQ(BE16(r + 84), data[0]); // first frame's predictor/scale
             }
         }
     }
@@ -68,16 +66,16 @@ TEST(MusWriter, BlocksHoldLeftThenRightAndTheLoopIsWholeBlocks) {
     std::vector<s16> l(n, 3000), r(n, -3000);
     std::vector<u8> t = mus::Write(l.data(), r.data(), n, 1);
     ASSERT_EQ(t.size(), 128u + 2 * 0x10000);
-    EXPECT_EQ(Be32(&t[8]), 128u + 0x10000);
-    EXPECT_EQ(Be32(&t[12]), 0x10000u);
+    EXPECT_EQ(BE32(&t[8]), 128u + 0x10000);
+    EXPECT_EQ(BE32(&t[12]), 0x10000u);
     // Decoding each half gives its channel back, roughly.
     for (int ch = 0; ch < 2; ch++) {
         s16 coef[16];
         for (int k = 0; k < 16; k++) {
-            coef[k] = (s16)Be16(&t[16 + 46 * ch + 2 * k]);
+            coef[k] = (s16)BE16(&t[16 + 46 * ch + 2 * k]);
         }
-        EXPECT_EQ(Be16(&t[16 + 46 * ch + 34]), t[128 + ch * 0x8000]);
-        EXPECT_EQ(Be16(&t[16 + 46 * ch + 40]), t[128 + 0x10000 + ch * 0x8000]);
+        EXPECT_EQ(BE16(&t[16 + 46 * ch + 34]), t[128 + ch * 0x8000]);
+        EXPECT_EQ(BE16(&t[16 + 46 * ch + 40]), t[128 + 0x10000 + ch * 0x8000]);
         std::vector<s16> out(1000);
         s16 h1 = 0, h2 = 0;
         adpcm::Decode(&t[128 + ch * 0x8000], 1000, coef, &h1, &h2, out.data());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/QEEndian.h"
 #include "platform/thp/ThpFormat.h"
 #include "tools/common/Bytes.h"
 #include "tools/thp/ThpWriter.h"
@@ -25,10 +26,6 @@ std::vector<uint8_t> Untile(const uint8_t* tiled, int w, int h) {
         }
     }
     return out;
-}
-
-uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
-    return ((uint32_t)b[at] << 24) | ((uint32_t)b[at + 1] << 16) | ((uint32_t)b[at + 2] << 8) | b[at + 3];
 }
 
 // Reads a whole file as the player does; null when it is sound, the
@@ -105,7 +102,7 @@ TEST(ThpWriter, MoviesRoundTripThroughTheReader) {
         }
         // Records start on 32-byte units, as disc reads need.
         for (int i = 0; i < c.frames; i++) {
-            EXPECT_EQ(Be32(file, 64 + i * 8) % 32, 0u);
+            EXPECT_EQ(BE32(&file[64 + i * 8]) % 32, 0u);
         }
     }
 }
@@ -177,7 +174,7 @@ TEST(ThpReader, DamagedFilesAreRefusedWithAReason) {
     std::vector<uint8_t> good;
     std::string error;
     ASSERT_TRUE(Thp_Write(m, &good, &error)) << error;
-    const uint32_t rec1 = Be32(good, 64 + 8);
+    const uint32_t rec1 = BE32(&good[64 + 8]);
     struct Case {
         const char* what;
         size_t at; // -1: cut the file there instead

@@ -8,6 +8,7 @@
 
 #include "ModelFixture.h"
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEEndian.h"
 #include "engine/render/Material.h"
 #include "tools/common/Bytes.h"
 
@@ -220,10 +221,6 @@ TEST_F(ModelTest, PlacementClearsTheUntouchedFlag) {
 
 // ------------------------------------------------------------ damaged files
 
-u32 Word(const std::vector<u8>& b, size_t at) {
-    return ((u32)b[at] << 24) | ((u32)b[at + 1] << 16) | ((u32)b[at + 2] << 8) | b[at + 3];
-}
-
 struct Damage {
     const char* what;
     void (*apply)(std::vector<u8>& mdl, std::vector<u8>& mdg);
@@ -242,17 +239,17 @@ const Damage kDamages[] = {
          size_t last = mdl.size();
          mdl.push_back('x');
          mdl.push_back('y');
-         PutBE32(mdl, Word(mdl, 0x54), (u32)last); // material 0's name runs to the end
+         PutBE32(mdl, BE32(&mdl[0x54]), (u32)last); // material 0's name runs to the end
      },
      false},
     {"two table entries share one record",
      [](std::vector<u8>& mdl, std::vector<u8>&) {
-         u32 table = Word(mdl, 0x58);
-         PutBE32(mdl, table + 4, Word(mdl, table));
+         u32 table = BE32(&mdl[0x58]);
+         PutBE32(mdl, table + 4, BE32(&mdl[table]));
      },
      false},
     {"a record over the header",
-     [](std::vector<u8>& mdl, std::vector<u8>&) { PutBE32(mdl, Word(mdl, 0x58), 0x20); }, false},
+     [](std::vector<u8>& mdl, std::vector<u8>&) { PutBE32(mdl, BE32(&mdl[0x58]), 0x20); }, false},
     {"count beyond the file", [](std::vector<u8>& mdl, std::vector<u8>&) { PutBE16(mdl, 0x04, 0x7000); }, false},
     {"chunk chain loops",
      [](std::vector<u8>&, std::vector<u8>& mdg) { PutBE32(mdg, 0x20 + 0x0C, 0x20); }, true},
@@ -262,7 +259,7 @@ const Damage kDamages[] = {
      [](std::vector<u8>&, std::vector<u8>& mdg) { PutBE16(mdg, 0x20 + 0x20 + 3, 0x1234); }, true},
     {"other commands after the strips",
      [](std::vector<u8>&, std::vector<u8>& mdg) {
-         u32 dl = Word(mdg, 0x20 + 0x10);
+         u32 dl = BE32(&mdg[0x20 + 0x10]);
          mdg[0x20 + 0x20 + dl - 1] = 0x98;
      },
      true},

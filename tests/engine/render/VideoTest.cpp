@@ -8,6 +8,7 @@
 
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
+#include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/Sound.h"
 #include "engine/core/System_GC.h"
@@ -174,7 +175,7 @@ TEST_F(VideoTest, ADamagedFrameStopsTheMovieAndGivesTheLoopItsMarkerBack) {
     std::vector<u8> file;
     std::string error;
     ASSERT_TRUE(Thp_Write(Thp_PatternMovie(32, 16, 60000, 3, 0, 0), &file, &error));
-    const u32 rec1 = ((u32)file[72] << 24) | ((u32)file[73] << 16) | ((u32)file[74] << 8) | file[75];
+    const u32 rec1 = BE32(&file[72]);
     file[rec1 + 3] ^= 1; // the video size no longer matches the record
     WriteDiscFile("video/bad.thp", file);
     StartAll();
