@@ -102,9 +102,7 @@ bool Anm_Write(const std::vector<AnmNode>& nodes, std::vector<uint8_t>* anm, std
         const AnmNode& node = nodes[i];
         uint8_t* r = b + 16 + 32 * i;
         for (int c = 0; c < 3; c++) {
-            uint32_t bits;
-            memcpy(&bits, &node.origin[c], 4);
-            PutBE32(r + c * 4, bits);
+            PutBEF32(r + c * 4, node.origin[c]);
         }
         PutBE32(r + 16, (uint32_t)nameAt);
         memcpy(b + nameAt, node.name.c_str(), node.name.size() + 1);
@@ -142,12 +140,7 @@ bool Anm_Parse(const std::string& text, std::vector<AnmNode>* nodes, std::string
     nodes->clear();
     std::vector<std::string> lines = Tools_Lines(text);
     for (size_t li = 0; li < lines.size(); li++) {
-        std::string line = lines[li];
-        size_t c = line.find("//");
-        if (c != std::string::npos) {
-            line.resize(c);
-        }
-        std::istringstream in(line);
+        std::istringstream in(Tools_StripComment(lines[li]));
         std::string word;
         if (!(in >> word)) {
             continue;

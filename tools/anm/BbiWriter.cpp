@@ -1,7 +1,6 @@
 #include "tools/anm/BbiWriter.h"
 
 #include <cstring>
-#include <sstream>
 
 #include "tools/common/Bytes.h"
 #include "tools/common/Text.h"
@@ -125,16 +124,7 @@ bool Bbi_Parse(const std::string& text, BbiScript* script, std::string* error) {
     *script = BbiScript();
     std::vector<std::string> lines = Tools_Lines(text);
     for (size_t li = 0; li < lines.size(); li++) {
-        std::string line = lines[li];
-        size_t c = line.find("//");
-        if (c != std::string::npos) {
-            line.resize(c);
-        }
-        std::istringstream in(line);
-        std::vector<std::string> w;
-        for (std::string word; in >> word;) {
-            w.push_back(word);
-        }
+        std::vector<std::string> w = Tools_Words(lines[li]);
         if (w.empty()) {
             continue;
         }

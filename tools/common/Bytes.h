@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 inline void PutBE16(uint8_t* p, uint32_t v) {
@@ -16,6 +17,13 @@ inline void PutBE32(uint8_t* p, uint32_t v) {
     p[1] = (uint8_t)(v >> 16);
     p[2] = (uint8_t)(v >> 8);
     p[3] = (uint8_t)v;
+}
+
+// A float's bits, big-endian.
+inline void PutBEF32(uint8_t* p, float f) {
+    uint32_t v;
+    memcpy(&v, &f, 4);
+    PutBE32(p, v);
 }
 
 inline void PutLE16(uint8_t* p, uint32_t v) {
@@ -31,6 +39,7 @@ inline void PutLE32(uint8_t* p, uint32_t v) {
 // At an offset of a buffer the caller has sized.
 inline void PutBE16(std::vector<uint8_t>& b, size_t at, uint32_t v) { PutBE16(&b[at], v); }
 inline void PutBE32(std::vector<uint8_t>& b, size_t at, uint32_t v) { PutBE32(&b[at], v); }
+inline void PutBEF32(std::vector<uint8_t>& b, size_t at, float f) { PutBEF32(&b[at], f); }
 inline void PutLE32(std::vector<uint8_t>& b, size_t at, uint32_t v) { PutLE32(&b[at], v); }
 
 inline void AppendLE16(std::vector<uint8_t>& b, uint32_t v) {

@@ -31,6 +31,19 @@ inline std::string Tools_Trim(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
+// The line without its comment: everything from "//" on.
+inline std::string Tools_StripComment(const std::string& line) { return line.substr(0, line.find("//")); }
+
+// The blank-separated words of a line before its comment.
+inline std::vector<std::string> Tools_Words(const std::string& line) {
+    std::istringstream in(Tools_StripComment(line));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) {
+        words.push_back(w);
+    }
+    return words;
+}
+
 // Reads a whole file; false when it cannot be read.
 inline bool Tools_ReadText(const char* path, std::string* out) {
     std::ifstream in(path, std::ios::binary);

@@ -2,20 +2,12 @@
 // page's glyph table.
 #include "tools/fnt/FntWriter.h"
 
-#include <cstring>
-
 #include "tools/common/Bytes.h"
 #include "tools/tex/TexWriter.h"
 
 namespace {
 
 enum { kTableOffset = 0x40, kRecordSize = 32, kPad = 1, kMaxSide = 1024 };
-
-void PutF32(std::vector<uint8_t>& b, size_t at, float f) {
-    uint32_t v;
-    memcpy(&v, &f, 4);
-    PutBE32(b, at, v);
-}
 
 // Cell positions for a texture width; the height needed, or -1.
 int Pack(const FntPageSource& page, int width, std::vector<int>* xs, std::vector<int>* ys) {
@@ -91,9 +83,9 @@ bool Fnt_BuildPage(const FntPageSource& page, std::vector<uint8_t>* fnt, std::ve
         rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
     }
     fnt->assign(kTableOffset + 256 * kRecordSize, 0);
-    PutF32(*fnt, 0x08, page.spacing);
-    PutF32(*fnt, 0x0C, page.blankWidth);
-    PutF32(*fnt, 0x24, (float)page.lineHeight);
+    PutBEF32(*fnt, 0x08, page.spacing);
+    PutBEF32(*fnt, 0x0C, page.blankWidth);
+    PutBEF32(*fnt, 0x24, (float)page.lineHeight);
     PutBE32(*fnt, 0x28, kTableOffset);
     for (size_t i = 0; i < page.glyphs.size(); i++) {
         const FntGlyph& g = page.glyphs[i];
@@ -103,11 +95,11 @@ bool Fnt_BuildPage(const FntPageSource& page, std::vector<uint8_t>* fnt, std::ve
             }
         }
         size_t r = kTableOffset + (size_t)g.code * kRecordSize;
-        PutF32(*fnt, r + 0x08, (float)xs[i] / (float)texW);
-        PutF32(*fnt, r + 0x0C, (float)ys[i] / (float)texH);
-        PutF32(*fnt, r + 0x10, (float)(xs[i] + g.width) / (float)texW);
-        PutF32(*fnt, r + 0x14, (float)(ys[i] + page.lineHeight) / (float)texH);
-        PutF32(*fnt, r + 0x18, (float)g.width);
+        PutBEF32(*fnt, r + 0x08, (float)xs[i] / (float)texW);
+        PutBEF32(*fnt, r + 0x0C, (float)ys[i] / (float)texH);
+        PutBEF32(*fnt, r + 0x10, (float)(xs[i] + g.width) / (float)texW);
+        PutBEF32(*fnt, r + 0x14, (float)(ys[i] + page.lineHeight) / (float)texH);
+        PutBEF32(*fnt, r + 0x18, (float)g.width);
         PutBE32(*fnt, r + 0x1C, 1);
     }
     return Tex_Write(rgba.data(), texW, texH, TEX_KIND_RGB5A3, false, tex, error);

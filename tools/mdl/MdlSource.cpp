@@ -1,7 +1,6 @@
 // The text source form of models (tools/README.md, mkmdl).
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 #include "tools/common/Text.h"
 #include "tools/mdl/MdlWriter.h"
@@ -357,12 +356,7 @@ bool Mdl_ParseSource(const std::string& text, const std::string& fileName, MdlMo
     p.m = model;
     for (const std::string& raw : Tools_Lines(text)) {
         p.line++;
-        std::string s = raw.substr(0, raw.find("//"));
-        std::istringstream in(s);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) {
-            words.push_back(w);
-        }
+        std::vector<std::string> words = Tools_Words(raw);
         if (!words.empty() && !p.Line(words)) {
             return false;
         }

@@ -20,12 +20,6 @@ enum {
     MAX_CHUNK_VERTICES = 65536,
 };
 
-uint32_t FloatBits(float f) {
-    uint32_t u;
-    memcpy(&u, &f, 4);
-    return u;
-}
-
 // A growing big-endian image with strings patched in at the end.
 struct Image {
     std::vector<uint8_t> b;
@@ -42,7 +36,7 @@ struct Image {
     void U8(size_t at, uint32_t v) { b[at] = (uint8_t)v; }
     void U16(size_t at, uint32_t v) { PutBE16(b, at, v); }
     void U32(size_t at, uint32_t v) { PutBE32(b, at, v); }
-    void F32(size_t at, float f) { PutBE32(b, at, FloatBits(f)); }
+    void F32(size_t at, float f) { PutBEF32(b, at, f); }
     void String(size_t field, const std::string& s) { strings.push_back({field, s}); }
     void WriteStrings() {
         for (auto& s : strings) {
@@ -103,7 +97,7 @@ int Clamp(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : (int)v);
 std::vector<uint8_t> EntryBytes(const MdlVertex& v, bool bWeighted) {
     std::vector<uint8_t> b(bWeighted ? 24 : 20, 0);
     for (int i = 0; i < 3; i++) {
-        PutBE32(&b[4 * i], FloatBits(v.pos[i]));
+        PutBEF32(&b[4 * i], v.pos[i]);
     }
     size_t at = 12;
     if (bWeighted) {

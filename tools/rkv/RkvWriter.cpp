@@ -158,12 +158,8 @@ bool Rkv_Build(const std::vector<RkvInputFile>& files, const RkvBuildOptions& op
 
 std::vector<std::string> Rkv_ParseOrder(const std::string& text) {
     std::vector<std::string> names;
-    for (std::string line : Tools_Lines(text)) {
-        size_t comment = line.find("//");
-        if (comment != std::string::npos) {
-            line = line.substr(0, comment);
-        }
-        line = Tools_Trim(line);
+    for (const std::string& raw : Tools_Lines(text)) {
+        std::string line = Tools_Trim(Tools_StripComment(raw));
         if (!line.empty()) {
             names.push_back(line);
         }
