@@ -130,12 +130,8 @@ Material* Material::Create(const char* name) {
         m->refCount++;
         return m;
     }
-    m = QE_NEW Material;
-    memset((void*)m, 0, sizeof(*m));
-    AddToList(m);
-    m->refCount = 1;
-    m->chunkId = QEResource_WorkingChunk();
-    const char* texName = m->InitFromMatDefs(name);
+    const char* texName = nullptr;
+    m = CreateListed(name, &texName);
     Texture::filterType = m->filter;
     if (texName && (Texture::Find(texName) || FileSys_Exists(Str_Printf("%s.tex", texName), nullptr))) {
         f32 bias = gQEDefaults.mipMapBias;
@@ -146,6 +142,19 @@ Material* Material::Create(const char* name) {
     if (m->pTexture) {
         GXInitTexObjWrapMode(&m->pTexture->texObj, (m->flags & MATERIAL_FLAG_CLAMP_U) ? GX_CLAMP : GX_REPEAT,
                              (m->flags & MATERIAL_FLAG_CLAMP_V) ? GX_CLAMP : GX_REPEAT);
+    }
+    return m;
+}
+
+Material* Material::CreateListed(const char* name, const char** texName) {
+    Material* m = QE_NEW Material;
+    memset((void*)m, 0, sizeof(*m));
+    AddToList(m);
+    m->refCount = 1;
+    m->chunkId = QEResource_WorkingChunk();
+    const char* t = m->InitFromMatDefs(name);
+    if (texName) {
+        *texName = t;
     }
     return m;
 }

@@ -228,6 +228,10 @@ public:
     Material* pPrev;
 
 private:
+    // A new material at the head of the list, referenced once, in the working
+    // chunk, filled from the definitions of name; *texName (when asked for)
+    // gets the texture name they give.
+    static Material* CreateListed(const char* name, const char** texName = nullptr);
     static void CreateBuiltIns();
     void ApplyLine(QEIniLine* line, MaterialUpdater*** tail, const char** overlayName, const char** aliasName);
 };

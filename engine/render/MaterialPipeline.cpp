@@ -169,6 +169,18 @@ void BuildEdgeFade() {
     GXInitTexObjLOD(&Material_edgeFadeTexObj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
 }
 
+// The next stage, reading texture map 1 through coordinate 1 with every
+// channel from green; two coordinates and two maps in use.
+u32 GreenStage() {
+    u32 s = QEMaterial_NumTevStages++;
+    Order(s, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL);
+    GXSetTevSwapModeTable(kGreenSwap, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN);
+    GXSetTevSwapMode((GXTevStageID)s, GX_TEV_SWAP0, kGreenSwap);
+    QEMaterial_NumTexGens = 2;
+    QEMaterial_NumTexObjects = 2;
+    return s;
+}
+
 void AlphaTestAlways() { GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0); }
 
 void DestinationAlpha() {
@@ -295,18 +307,13 @@ void Material::Use() {
             VertexCoords(this);
             SphereMap(GX_TEXCOORD1, GX_TG_NRM, nullptr, GX_PTTEXMTX1);
             GXLoadTexObj(&Material_edgeFadeTexObj, GX_TEXMAP1);
-            u32 s = QEMaterial_NumTevStages++;
-            Order(s, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL);
-            GXSetTevSwapModeTable(kGreenSwap, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN);
-            GXSetTevSwapMode((GXTevStageID)s, GX_TEV_SWAP0, kGreenSwap);
+            u32 s = GreenStage();
             if (bSub) {
                 ColourStage(s, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
             } else {
                 ColourStage(s, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
             }
             AlphaStage(s, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
-            QEMaterial_NumTexGens = 2;
-            QEMaterial_NumTexObjects = 2;
             break;
         }
         case MATERIAL_TYPE_ENVMAP_SPHERE:
@@ -327,10 +334,7 @@ void Material::Use() {
             if (pAlphaFogMaterial && pAlphaFogMaterial->pTexture) {
                 GXLoadTexObj(&pAlphaFogMaterial->pTexture->texObj, GX_TEXMAP1);
             }
-            u32 s = QEMaterial_NumTevStages++;
-            Order(s, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL);
-            GXSetTevSwapModeTable(kGreenSwap, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN);
-            GXSetTevSwapMode((GXTevStageID)s, GX_TEV_SWAP0, kGreenSwap);
+            u32 s = GreenStage();
             GXSetTevKColorSel((GXTevStageID)s, GX_TEV_KCSEL_K2_A);
             GXSetTevKAlphaSel((GXTevStageID)s, GX_TEV_KASEL_K2_A);
             if (bSub) {
@@ -339,8 +343,6 @@ void Material::Use() {
                 ColourStage(s, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
             }
             AlphaStage(s, GX_CA_KONST, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO);
-            QEMaterial_NumTexGens = 2;
-            QEMaterial_NumTexObjects = 2;
             break;
         }
         case MATERIAL_TYPE_ENVMAP_SCREEN: {
@@ -497,23 +499,13 @@ u32 Material::SetFogColour(unsigned int c) {
 // ------------------------------------------------------ raw-data materials
 
 Material* Material::CreateFromRawData(const char* matName, void* texels, int format, int width, int height) {
-    Material* m = QE_NEW Material;
-    memset((void*)m, 0, sizeof(*m));
-    AddToList(m);
-    m->refCount = 1;
-    m->chunkId = QEResource_WorkingChunk();
-    m->InitFromMatDefs(matName);
+    Material* m = CreateListed(matName);
     m->pTexture = Texture::CreateFromRawData(matName, texels, format, width, height);
     return m;
 }
 
 Material* Material::CreateMpegTarget(const char* matName, void*, int width, int height) {
-    Material* m = QE_NEW Material;
-    memset((void*)m, 0, sizeof(*m));
-    AddToList(m);
-    m->refCount = 1;
-    m->chunkId = QEResource_WorkingChunk();
-    m->InitFromMatDefs(matName);
+    Material* m = CreateListed(matName);
     m->type = MATERIAL_TYPE_PRELIT;
     m->blend = MATERIAL_BLEND_OPAQUE;
     m->flags |= MATERIAL_FLAG_CLAMP_U | MATERIAL_FLAG_CLAMP_V;
