@@ -62,6 +62,13 @@ void Golden_ExpectPicture(const char* name, int w, int h, const std::vector<u8>&
     }
 }
 
+void Golden_ClearEfb(GXColor colour) {
+    GXSetCopyClear(colour, 0xFFFFFF);
+    GXSetTexCopySrc(0, 0, 640, 528);
+    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
+    GXCopyTex(nullptr, GX_TRUE);
+}
+
 void Golden_ExpectEfbPicture(const char* name) {
     GXDrawDone();
     std::vector<u8> rgb(512 * 448 * 3);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gx.h"
 #include "platform/types.h"
 
 std::string Golden_Path(const char* name);
@@ -18,6 +19,9 @@ bool Golden_WritePng(const std::string& path, int w, int h, const std::vector<u8
 // A difference is a test failure that names the pixels that differ and
 // leaves this run's picture beside the test's temporary files.
 void Golden_ExpectPicture(const char* name, int w, int h, const std::vector<u8>& rgb);
+
+// Clears the whole EFB to a colour at the far depth, as a frame starts.
+void Golden_ClearEfb(GXColor colour);
 
 // The 512 x 448 picture at the top left of the EFB (after the drawing
 // submitted so far is done), compared with the golden PNG `name`.

@@ -96,10 +96,7 @@ protected:
         gxtest::SetPixelSpace();
         GXSetCullMode(GX_CULL_NONE);
         // A cleared frame buffer at the far depth.
-        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
-        GXSetTexCopySrc(0, 0, 640, 528);
-        GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-        GXCopyTex(nullptr, GX_TRUE);
+        Golden_ClearEfb(GXColor{0, 0, 0, 0});
         Texture::InitModule();
         Material::InitModule();
         QEMaterial_MixedColor = 0x80808080;

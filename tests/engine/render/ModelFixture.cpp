@@ -13,6 +13,7 @@
 #include "engine/render/QEShockWave.h"
 #include "engine/render/Texture.h"
 #include "platform/gx/GxTestUtil.h"
+#include "support/Golden.h"
 #include "tools/ini/IniCompiler.h"
 
 std::vector<TappedPrimitive> ModelFixture::tapped;
@@ -81,10 +82,7 @@ void ModelFixture::TearDown() {
 }
 
 void ModelFixture::ClearFrame(GXColor colour) {
-    GXSetCopyClear(colour, 0xFFFFFF);
-    GXSetTexCopySrc(0, 0, 640, 528);
-    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-    GXCopyTex(nullptr, GX_TRUE);
+    Golden_ClearEfb(colour);
     GXDrawDone();
 }
 

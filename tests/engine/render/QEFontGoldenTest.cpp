@@ -101,11 +101,7 @@ TEST_F(FontGolden, ParagraphsWrappedAndJustifiedInTwoLanguages) {
     ASSERT_EQ(text->pageCount, 2u);
     ASSERT_EQ(serif->pageCount, 1u);
 
-    const GXColor background = {24, 28, 44, 255};
-    GXSetCopyClear(background, 0xFFFFFF);
-    GXSetTexCopySrc(0, 0, 640, 528);
-    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-    GXCopyTex(nullptr, GX_TRUE);
+    Golden_ClearEfb(GXColor{24, 28, 44, 255});
     View view;
     view.Init();
     view.Use();

@@ -19,6 +19,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
+#include "support/Golden.h"
 #include "tools/fnt/FntWriter.h"
 
 namespace {
@@ -556,11 +557,7 @@ TEST_F(QEFontTest, GlyphsGoToThePipelineAsTexturedStrips) {
 }
 
 TEST_F(QEFontTest, TextAtTheOriginStartsAtTheScreensTopLeft) {
-    const GXColor black = {0, 0, 0, 255};
-    GXSetCopyClear(black, 0xFFFFFF);
-    GXSetTexCopySrc(0, 0, 640, 528);
-    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-    GXCopyTex(nullptr, GX_TRUE);
+    Golden_ClearEfb(GXColor{0, 0, 0, 255});
     View view;
     view.Init();
     view.Use();

@@ -347,11 +347,7 @@ TEST_F(QEPrimitiveTest, SetMatrixGoesThroughTheCurrentView) {
 // sizes, strips, a fan and quads with per-vertex colours, a base colour
 // that halves red, and a culled triangle that must not appear.
 TEST_F(QEPrimitiveTest, EveryKindDrawnThroughAnOrthoView) {
-    const GXColor grey = {40, 40, 48, 255};
-    GXSetCopyClear(grey, 0xFFFFFF);
-    GXSetTexCopySrc(0, 0, 640, 528);
-    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-    GXCopyTex(nullptr, GX_TRUE);
+    Golden_ClearEfb(GXColor{40, 40, 48, 255});
     GXSetPointSize(36, 0); // 6 pixels
     GXSetLineWidth(24, 0); // 4 pixels
     View view;

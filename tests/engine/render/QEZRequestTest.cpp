@@ -10,6 +10,7 @@
 #include "engine/render/QEVisibilityTest.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ protected:
         System_SetFixedGraphicsState();
         QE_InvalidateVDMode();
         Material::pCurrent = nullptr;
-        GXSetCopyClear(GXColor{20, 40, 60, 0}, 0xFFFFFF);
-        GXSetTexCopySrc(0, 0, 640, 528);
-        GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-        GXCopyTex(nullptr, GX_TRUE);
+        Golden_ClearEfb(GXColor{20, 40, 60, 0});
         saved = gQEDefaults.zRequestCount;
         gQEDefaults.zRequestCount = 3;
         QEZRequest_InitModule();

@@ -73,10 +73,7 @@ TEST_F(RenderGolden, LitTexturedFoggedQuadThroughAView) {
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     gxtest::SetEngineVertexFormats();
     const GXColor fog = {90, 110, 150, 255};
-    GXSetCopyClear(fog, 0xFFFFFF);
-    GXSetTexCopySrc(0, 0, 640, 528);
-    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-    GXCopyTex(nullptr, GX_TRUE);
+    Golden_ClearEfb(fog);
 
     View view;
     view.Init();

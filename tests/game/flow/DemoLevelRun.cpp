@@ -12,6 +12,7 @@
 #include "engine/render/View.h"
 #include "game/flow/DemoLevel.h"
 #include "platform/gx.h"
+#include "support/Golden.h"
 
 void DemoLevelRun::Begin() {
     DiscFixture::SetUp();
@@ -70,13 +71,7 @@ bool DemoLevelRun::RunUntilReady() {
     return AllReady();
 }
 
-void DemoPicture_Clear() {
-    const GXColor black = {0, 0, 0, 255};
-    GXSetCopyClear(black, 0xFFFFFF);
-    GXSetTexCopySrc(0, 0, 640, 528);
-    GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-    GXCopyTex(nullptr, GX_TRUE);
-}
+void DemoPicture_Clear() { Golden_ClearEfb(GXColor{0, 0, 0, 255}); }
 
 int DemoPicture_LitPixels(int top, int bottom) {
     int n = 0;

@@ -93,10 +93,7 @@ class GxGolden : public ::testing::Test {
 protected:
     void SetUp() override {
         gxtest::Reset();
-        GXSetCopyClear(GXColor{30, 40, 70, 0}, 0xFFFFFF);
-        GXSetTexCopySrc(0, 0, 640, 528);
-        GXSetTexCopyDst(320, 264, GX_TF_RGBA8, GX_TRUE);
-        GXCopyTex(nullptr, GX_TRUE);
+        Golden_ClearEfb(GXColor{30, 40, 70, 0});
     }
 };
 
