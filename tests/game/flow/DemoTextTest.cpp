@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "DemoLevelRun.h"
-#include "engine/core/File.h"
+#include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
-#include "engine/core/QECommandLine.h"
-#include "engine/core/QEHeap.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/core/Translation.h"
@@ -17,30 +15,16 @@
 #include "engine/render/QEFont.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
-#include "platform/dvd.h"
 #include "platform/gx.h"
-#include "platform/os.h"
-#include "support/TestPlatform.h"
 
 namespace {
 
-char gCommandLine[8];
-
-class DemoText : public testing::Test {
+class DemoText : public DiscFixture {
 protected:
     void SetUp() override {
-        PlatformOptions options; // the build's demo disc
-        TestPlatform_Restart(options);
-        void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-        OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
-        QEHeap::InitModule();
-        gMainHeap.Init(16 << 20, 128, "Main", nullptr);
-        gMainHeap.Push();
-        gCommandLine[0] = 0;
-        System_InitCommandLineArgs(gCommandLine);
-        DVDSetAutoFatalMessaging(FALSE);
-        File_InitModule();
-        FileSys_InitModule();
+        DiscFixture::SetUp();
+        bDemoDisc = true;
+        Start();
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
         GXInit(nullptr, 0);
         System_SetFixedGraphicsState();
@@ -60,12 +44,7 @@ protected:
         Translation_DeInitModule();
         gQEDefaults.maxDrawStringChars = savedChars;
         View::pCurrentView = nullptr;
-        DVDTest_SetDriveState(DVD_STATE_END);
-        FileSys_DeInitModule();
-        File_DeInitModule();
-        while (QEHeap::Pop()) {
-        }
-        QEHeap::InitModule();
+        DiscFixture::TearDown();
     }
     u32 savedChars = 0;
 };
