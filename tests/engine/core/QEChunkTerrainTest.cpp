@@ -13,6 +13,7 @@
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/ModelModules.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
@@ -70,9 +71,7 @@ protected:
             bGQEUp = false;
         }
         if (bModels) {
-            Model_DeinitModule();
-            Material::DeinitModule();
-            Texture::DeinitModule();
+            ModelModules_Stop();
         }
         ChunkFixture::TearDown();
     }
@@ -89,9 +88,7 @@ protected:
                             "overlay_gone = gone 1\noverlay_c = cracked 1\n[cove]\nother = 1\n";
         StartChunks({{"beach", "[prop_lamp]\n"}, {"cove", "[prop_lamp]\n"}}, 3, "", files, level);
         gxtest::Reset();
-        Texture::InitModule();
-        Material::InitModule();
-        Model_InitModule();
+        ModelModules_Start();
         bModels = true;
         QEDistanceLevelChunk* slot = (QEDistanceLevelChunk*)Slot(0);
         slot->terrainDrawDist = terrainDrawDist;

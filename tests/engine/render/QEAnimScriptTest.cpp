@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelModules.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/System_GC.h"
@@ -207,9 +208,7 @@ protected:
         Start();
         GXInit(nullptr, 0);
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
-        Texture::InitModule();
-        Material::InitModule();
-        Model_InitModule();
+        ModelModules_Start();
         QEAnimScript_InitModule();
         PXSound_SetEventTable(kSounds, 4);
         gUpdateTimeDelta = 0.1f;
@@ -219,9 +218,7 @@ protected:
         EXPECT_TRUE(QEAnimScript::templates.IsEmpty()) << "every test releases its scripts";
         QEAnimScript::templates.Deinit();
         PXSound_SetEventTable(nullptr, 0);
-        Model_DeinitModule();
-        Material::DeinitModule();
-        Texture::DeinitModule();
+        ModelModules_Stop();
         gUpdateTimeDelta = 1.0f / 60.0f;
         DiscFixture::TearDown();
     }

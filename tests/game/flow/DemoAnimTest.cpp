@@ -13,6 +13,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/ModelModules.h"
 #include "engine/render/QEAnimScript.h"
 #include "engine/render/Texture.h"
 #include "platform/gx.h"
@@ -27,18 +28,14 @@ protected:
         Start();
         GXInit(nullptr, 0);
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
-        Texture::InitModule();
-        Material::InitModule();
-        Model_InitModule();
+        ModelModules_Start();
         QEAnimScript_InitModule();
         gUpdateTimeDelta = 1.0f / 30.0f;
     }
     void TearDown() override {
         DemoAnim_Stop();
         QEAnimScript::templates.Deinit();
-        Model_DeinitModule();
-        Material::DeinitModule();
-        Texture::DeinitModule();
+        ModelModules_Stop();
         gUpdateTimeDelta = 1.0f / 60.0f;
         DiscFixture::TearDown();
     }
