@@ -41,16 +41,6 @@ void FreeArray(void* p) {
     }
 }
 
-template <class T>
-T* NewArray(int count) {
-    if (count <= 0) {
-        return nullptr;
-    }
-    T* p = (T*)QE_NEW u8[sizeof(T) * (size_t)count];
-    memset((void*)p, 0, sizeof(T) * (size_t)count);
-    return p;
-}
-
 // Every particle at its rest position under the model's matrix.
 void PlaceParticles(QECloth* c, bool bKeepPrevious) {
     const Matrix* m = c->pModel->GetLocalToWorld();
@@ -211,20 +201,20 @@ const char* QECloth::GetName() const { return pRecord ? pRecord->name : ""; }
 
 void QECloth::CreateInternalCollisionCapsules(int count) {
     capsuleCount = count > 0 ? count : 0;
-    pCapsules = NewArray<QEVector3>(capsuleCount);
-    pCapsuleRefs = NewArray<s32>(capsuleCount);
+    pCapsules = QEHeap_NewZeroedArray<QEVector3>(capsuleCount);
+    pCapsuleRefs = QEHeap_NewZeroedArray<s32>(capsuleCount);
 }
 
 void QECloth::CreateInternalCollisionPlanes(int count) {
     planeCount = count > 0 ? count : 0;
-    pPlanes = NewArray<QEVector3>(planeCount);
-    pPlaneRefs = NewArray<s32>(planeCount);
+    pPlanes = QEHeap_NewZeroedArray<QEVector3>(planeCount);
+    pPlaneRefs = QEHeap_NewZeroedArray<s32>(planeCount);
 }
 
 void QECloth::CreateInternalCollisionSpheres(int count) {
     sphereCount = count > 0 ? count : 0;
-    pSpheres = NewArray<QEVector3>(sphereCount);
-    pSphereRefs = NewArray<s32>(sphereCount);
+    pSpheres = QEHeap_NewZeroedArray<QEVector3>(sphereCount);
+    pSphereRefs = QEHeap_NewZeroedArray<s32>(sphereCount);
 }
 
 void QECloth::UpdateCollisionPrims() {

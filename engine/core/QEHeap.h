@@ -7,6 +7,8 @@
 // only.
 #pragma once
 
+#include <cstring>
+
 #include "platform/types.h"
 
 // One temporary-block record. The table of records lies directly behind a
@@ -125,3 +127,15 @@ void operator delete(void* block, const char* file, int line) noexcept;
 void operator delete[](void* block, const char* file, int line) noexcept;
 
 #define QE_NEW new (__FILE__, __LINE__)
+
+// count zeroed objects of a plain type through QE_NEW, or null when count is
+// not positive; freed with ::operator delete.
+template <class T>
+T* QEHeap_NewZeroedArray(int count) {
+    if (count <= 0) {
+        return nullptr;
+    }
+    T* p = (T*)QE_NEW u8[sizeof(T) * (size_t)count];
+    memset((void*)p, 0, sizeof(T) * (size_t)count);
+    return p;
+}

@@ -1,8 +1,6 @@
 // The model's side of cloth: building its cloth objects from the template's
 // cloth records, registering its global collision reference points, and
 // tearing both down.
-#include <cstring>
-
 #include "engine/collision/SoftBody.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
@@ -12,29 +10,7 @@ namespace {
 
 enum { MAX_LOCAL_REFPOINTS = 16 };
 
-bool IsGlobalPrimName(const char* name) {
-    static const char kPrefix[] = "r_p_g_";
-    for (int i = 0; i < 6; i++) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = (char)(c - 'A' + 'a');
-        }
-        if (c != kPrefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-template <class T>
-T* NewArray(int count) {
-    if (count <= 0) {
-        return nullptr;
-    }
-    T* p = (T*)QE_NEW u8[sizeof(T) * (size_t)count];
-    memset((void*)p, 0, sizeof(T) * (size_t)count);
-    return p;
-}
+bool IsGlobalPrimName(const char* name) { return strnicmp(name, "r_p_g_", 6) == 0; }
 
 void RegisterGlobalPrim(Model* m, int refPoint) {
     for (QEClothGlobalPrim& slot : QECloth::globalCollisionPrim) {
@@ -69,7 +45,7 @@ void Model_SetupCloth(Model* m) {
     if (!cloths || cloths->count < 1 || QECloth::clothCreateDisabled) {
         return;
     }
-    ModelCloth* mc = NewArray<ModelCloth>(1);
+    ModelCloth* mc = QEHeap_NewZeroedArray<ModelCloth>(1);
     mc->count = cloths->count;
     mc->bUpdateEnabled = 1;
     mc->bManualUpdate = 0;
@@ -88,7 +64,7 @@ void Model_SetupCloth(Model* m) {
         }
     }
     const ModelCustomDataEntry* hulls = t->FindCustomData(MODEL_CUSTOM_HULLS);
-    mc->pObjects = NewArray<QECloth>(mc->count);
+    mc->pObjects = QEHeap_NewZeroedArray<QECloth>(mc->count);
     m->pCloth = mc;
     ModelClothData* records = (ModelClothData*)cloths->pData.Get();
     for (int c = 0; c < mc->count; c++) {
@@ -97,12 +73,12 @@ void Model_SetupCloth(Model* m) {
         cloth->pModel = m;
         cloth->pRecord = r;
         cloth->Init();
-        cloth->ppSlotMaterials = NewArray<Material*>(r->slotCount);
+        cloth->ppSlotMaterials = QEHeap_NewZeroedArray<Material*>(r->slotCount);
         for (int k = 0; k < r->slotCount; k++) {
             cloth->ppSlotMaterials[k] = m->GetTemplateMaterial((s32)r->pSlots.Get()[4 * k + 1]);
         }
-        cloth->pParticles = NewArray<QEClothParticle>(r->particleCount);
-        cloth->pRestPositions = NewArray<QEVector3>(r->restCount);
+        cloth->pParticles = QEHeap_NewZeroedArray<QEClothParticle>(r->particleCount);
+        cloth->pRestPositions = QEHeap_NewZeroedArray<QEVector3>(r->restCount);
         const f32* rest = r->pRest.Get();
         for (int k = 0; k < r->restCount; k++) {
             cloth->pRestPositions[k] = {rest[3 * k], rest[3 * k + 1], rest[3 * k + 2], 0.0f};
