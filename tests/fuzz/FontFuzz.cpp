@@ -16,6 +16,7 @@
 #include "engine/core/QEString.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/FontModules.h"
 #include "engine/render/Material.h"
 #include "engine/render/QEFont.h"
 #include "engine/render/Texture.h"
@@ -113,13 +114,7 @@ void Start() {
         abort();
     }
     FileSys_SetLoadInterceptHandler(Load);
-    GXInit(nullptr, 0);
-    System_SetFixedGraphicsState();
-    QE_InvalidateVDMode();
-    gQEDefaults.maxDrawStringChars = 320;
-    Texture::InitModule();
-    Material::InitModule();
-    QEFont::InitModule();
+    FontModules_Start(320);
     // Held for the whole run, so that every font shares them and their
     // textures load once.
     Material::Create("fuzz0");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FontModules.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEVertexModes.h"
@@ -55,9 +56,7 @@ void AddFont(std::vector<RkvInputFile>* files, const std::string& name, const st
 class FontGolden : public DiscFixture {
 protected:
     void TearDown() override {
-        QEFont::DeinitModule();
-        Material::DeinitModule();
-        Texture::DeinitModule();
+        FontModules_Stop();
         Translation_DeInitModule();
         gQEDefaults.maxDrawStringChars = savedChars;
         View::pCurrentView = nullptr;
@@ -87,14 +86,8 @@ TEST_F(FontGolden, ParagraphsWrappedAndJustifiedInTwoLanguages) {
     files.push_back(MakeText("Translations.German.txt", kGerman));
     WriteArchive("Data_GC.rkv", files);
     Start();
-    GXInit(nullptr, 0);
-    System_SetFixedGraphicsState();
-    QE_InvalidateVDMode();
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
-    gQEDefaults.maxDrawStringChars = 320;
-    Texture::InitModule();
-    Material::InitModule();
-    QEFont::InitModule();
+    FontModules_Start(320);
     Translation_InitModule();
     QEFont* text = QEFont::Create("text");
     QEFont* serif = QEFont::Create("serif");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FontModules.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEVertexModes.h"
@@ -79,15 +80,9 @@ protected:
         ExtraFiles(&files);
         WriteArchive("Data_GC.rkv", files);
         Start();
-        GXInit(nullptr, 0);
-        System_SetFixedGraphicsState();
-        QE_InvalidateVDMode();
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
         savedChars = gQEDefaults.maxDrawStringChars;
-        gQEDefaults.maxDrawStringChars = 64;
-        Texture::InitModule();
-        Material::InitModule();
-        QEFont::InitModule();
+        FontModules_Start(64);
         font = QEFont::Create("test");
         other = QEFont::Create("other");
         ASSERT_EQ(font->pageCount, 2u);
@@ -95,9 +90,7 @@ protected:
         gPasses.clear();
     }
     void TearDown() override {
-        QEFont::DeinitModule();
-        Material::DeinitModule();
-        Texture::DeinitModule();
+        FontModules_Stop();
         gQEDefaults.maxDrawStringChars = savedChars;
         View::pCurrentView = nullptr;
         DiscFixture::TearDown();

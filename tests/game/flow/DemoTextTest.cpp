@@ -11,6 +11,7 @@
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/core/Translation.h"
+#include "engine/render/FontModules.h"
 #include "engine/render/Material.h"
 #include "engine/render/QEFont.h"
 #include "engine/render/Texture.h"
@@ -26,21 +27,13 @@ protected:
         bDemoDisc = true;
         Start();
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
-        GXInit(nullptr, 0);
-        System_SetFixedGraphicsState();
-        QE_InvalidateVDMode();
         savedChars = gQEDefaults.maxDrawStringChars;
-        gQEDefaults.maxDrawStringChars = 320;
-        QEFont::InitModule();
-        Texture::InitModule();
-        Material::InitModule();
+        FontModules_Start(320);
         Translation_InitModule();
     }
     void TearDown() override {
         DemoText_Stop();
-        QEFont::DeinitModule();
-        Material::DeinitModule();
-        Texture::DeinitModule();
+        FontModules_Stop();
         Translation_DeInitModule();
         gQEDefaults.maxDrawStringChars = savedChars;
         View::pCurrentView = nullptr;
