@@ -24,7 +24,11 @@ std::vector<u8> Texture8(u8 grey) {
     return out;
 }
 
-class ModelDraw : public ModelFixture {};
+class ModelDraw : public ModelFixture {
+protected:
+    // The two-node arm below as "arm.anm" and "arm.ang".
+    void AddArm();
+};
 
 TEST_F(ModelDraw, HiddenSkippedAndSlotlessSubObjectsDrawNothing) {
     MdlModel model = BoxModel({"wood", "iron"}, {{0, 1}, {0}});
@@ -144,12 +148,7 @@ TEST_F(ModelDraw, TrivialRejectCodes) {
 // drawn without setting its arrays again reads the zeros.
 const u8 kZeros[4096] = {};
 void ZeroPositions(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
-    const plat::GXState& s = plat::GX_State();
-    TappedPrimitive p;
-    p.prim = prim;
-    p.vertices.assign(v, v + count);
-    p.kColour0 = s.kColor[0];
-    ModelFixture::tapped.push_back(p);
+    ModelFixture::Record(prim, v, count);
     GXSetArray(GX_VA_POS, kZeros, 12);
 }
 
@@ -228,12 +227,8 @@ TEST_F(ModelDraw, AnOmniLightBrightensTheFaceItIsBeside) {
     EXPECT_EQ(QELight_LightMask, 0u);
 }
 
-struct Arm {
-    std::vector<u8> anm, ang;
-};
-
 // Two nodes: the base, and the tip one unit above it turned a quarter about z.
-Arm TwoNodeArm() {
+void ModelDraw::AddArm() {
     std::vector<AnmNode> nodes(2);
     nodes[0].name = "base";
     nodes[0].keys.resize(1);
@@ -243,10 +238,11 @@ Arm TwoNodeArm() {
     AnmKey k;
     k.rot[2] = std::sin(0.7853982f), k.rot[3] = std::cos(0.7853982f);
     nodes[1].keys = {k};
-    Arm a;
+    std::vector<u8> anm, ang;
     std::string error;
-    EXPECT_TRUE(Anm_Write(nodes, &a.anm, &a.ang, &error)) << error;
-    return a;
+    EXPECT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+    AddFile("arm.anm", anm);
+    AddFile("arm.ang", ang);
 }
 
 MdlModel WeightedBar() {
@@ -267,9 +263,7 @@ MdlModel WeightedBar() {
 }
 
 TEST_F(ModelDraw, SkinnedPositionsBlendTheTwoNodeMatrices) {
-    Arm arm = TwoNodeArm();
-    AddFile("arm.anm", arm.anm);
-    AddFile("arm.ang", arm.ang);
+    AddArm();
     AddModel("Bar", WeightedBar());
     Begin();
     Model* m = Model::Create("Bar", "arm");
@@ -304,9 +298,7 @@ TEST_F(ModelDraw, SkinnedPositionsBlendTheTwoNodeMatrices) {
 // lets go of it (destroyed, or given another), its nodes use their own rest
 // origins again instead of the model's table, which the purge frees.
 TEST_F(ModelDraw, ALentAnimationGetsItsOwnOriginsBack) {
-    Arm arm = TwoNodeArm();
-    AddFile("arm.anm", arm.anm);
-    AddFile("arm.ang", arm.ang);
+    AddArm();
     MdlModel bar = WeightedBar();
     bar.nodeOrigins = {{0, 0, 0, 0}, {0, 3, 0, 0}};
     AddModel("Bar", bar);
@@ -337,9 +329,7 @@ TEST_F(ModelDraw, ALentAnimationGetsItsOwnOriginsBack) {
 }
 
 TEST_F(ModelDraw, TheOutlinePushesTheHullOutAlongItsNormals) {
-    Arm arm = TwoNodeArm();
-    AddFile("arm.anm", arm.anm);
-    AddFile("arm.ang", arm.ang);
+    AddArm();
     AddModel("Bar", WeightedBar());
     Begin();
     Model* m = Model::Create("Bar", "arm");
@@ -358,17 +348,7 @@ TEST_F(ModelDraw, TheOutlinePushesTheHullOutAlongItsNormals) {
 }
 
 TEST_F(ModelDraw, TheShockWaveLiftsPrelitGroundInItsBand) {
-    MdlModel model;
-    model.materials = {"ground"};
-    MdlSubObject s;
-    s.name = "ground";
-    MdlPart p;
-    const float at[3] = {0, 0, 0};
-    const uint8_t white[4] = {255, 255, 255, 255};
-    Mdl_AddGrid(&p, 4, 1, 1.0f, 0.0f, 0.0f, 7, at, white);
-    s.parts = {p};
-    model.subObjects = {s};
-    AddModel("Ground", model);
+    AddModel("Ground", GroundModel("ground", 4, 1, 1.0f, 0.0f, 0.0f, 7));
     Begin("[ground]\ntype prelit\n");
     Model* m = Model::Create("Ground");
     QEShockWave_Enable(QEVector(-2, 0, -0.5f));

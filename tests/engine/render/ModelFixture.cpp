@@ -18,9 +18,7 @@
 
 std::vector<TappedPrimitive> ModelFixture::tapped;
 
-namespace {
-
-void Record(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
+void ModelFixture::Record(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
     const plat::GXState& s = plat::GX_State();
     TappedPrimitive p;
     p.prim = prim;
@@ -29,10 +27,8 @@ void Record(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
     p.fogType = s.fogType;
     p.fogColour = s.fogColor;
     p.bLitColour0 = s.chan[0].enable;
-    ModelFixture::tapped.push_back(p);
+    tapped.push_back(p);
 }
-
-} // namespace
 
 void ModelFixture::AddModel(const std::string& name, const MdlModel& model) {
     std::vector<u8> mdl, mdg;
@@ -117,6 +113,21 @@ MdlModel BoxModel(const std::vector<std::string>& materials, const std::vector<s
         }
         m.subObjects.push_back(s);
     }
+    return m;
+}
+
+MdlModel GroundModel(const std::string& material, int cols, int rows, float cell, float amplitude, float frequency,
+                     int uvRepeat) {
+    MdlModel m;
+    m.materials = {material};
+    MdlSubObject s;
+    s.name = "ground";
+    MdlPart p;
+    const float origin[3] = {0, 0, 0};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    Mdl_AddGrid(&p, cols, rows, cell, amplitude, frequency, uvRepeat, origin, white);
+    s.parts = {p};
+    m.subObjects = {s};
     return m;
 }
 

@@ -27,6 +27,8 @@ struct TappedPrimitive {
 class ModelFixture : public DiscFixture {
 public:
     static std::vector<TappedPrimitive> tapped;
+    // The vertex tap Tap sets: one TappedPrimitive a primitive.
+    static void Record(GXPrimitive prim, const plat::GXVertex* v, u32 count);
 
 protected:
     void TearDown() override;
@@ -51,5 +53,9 @@ protected:
 // A model of one material per entry of `materials`; sub-object i is a box
 // of size 1 at x = 2i with the listed material slots.
 MdlModel BoxModel(const std::vector<std::string>& materials, const std::vector<std::vector<int>>& subObjectSlots);
+// A model of one sub-object "ground" of the one material: a white terrain
+// grid at the origin (the arguments of Mdl_AddGrid).
+MdlModel GroundModel(const std::string& material, int cols, int rows, float cell, float amplitude, float frequency,
+                     int uvRepeat);
 // A strip from the listed corners (positions x, y, z) with unit normals up.
 std::vector<MdlVertex> Strip(const std::vector<std::array<float, 3>>& positions);

@@ -36,17 +36,7 @@ TEST_F(ModelGolden, LitFoggedTerrainWithATurnedCrate) {
     const u8 grass[3] = {80, 150, 60}, moss[3] = {60, 110, 50}, wood[3] = {170, 110, 50}, dark[3] = {110, 70, 30};
     AddFile("meadow.tex", Checker(32, grass, moss, 4));
     AddFile("crate.tex", Checker(32, wood, dark, 8));
-    MdlModel terrain;
-    terrain.materials = {"meadow"};
-    MdlSubObject ground;
-    ground.name = "ground";
-    MdlPart part;
-    const float origin[3] = {0, 0, 0};
-    const uint8_t white[4] = {255, 255, 255, 255};
-    Mdl_AddGrid(&part, 24, 24, 2.0f, 1.2f, 0.35f, 4, origin, white);
-    ground.parts = {part};
-    terrain.subObjects = {ground};
-    AddModel("Terrain", terrain);
+    AddModel("Terrain", GroundModel("meadow", 24, 24, 2.0f, 1.2f, 0.35f, 4));
     MdlModel crate = BoxModel({"crate"}, {{0}});
     AddModel("Crate", crate);
     Begin("[meadow]\ntype decal\n[crate]\ntype decal\ncullmode back\n");
