@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEEndian.h"
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEVector.h"
 #include "platform/types.h"
@@ -41,10 +42,10 @@ struct AnimationData {
     struct Key {
         u8 bytes[KEY_SIZE];
 
-        u16 Frame() const { return (u16)((bytes[0] << 8) | bytes[1]); }
-        u16 Pos() const { return (u16)((bytes[2] << 8) | bytes[3]); }
-        u16 Rot() const { return (u16)((bytes[4] << 8) | bytes[5]); }
-        u16 Scale() const { return (u16)((bytes[6] << 8) | bytes[7]); }
+        u16 Frame() const { return BE16(bytes); }
+        u16 Pos() const { return BE16(bytes + 2); }
+        u16 Rot() const { return BE16(bytes + 4); }
+        u16 Scale() const { return BE16(bytes + 6); }
     };
 
     struct Node {
