@@ -18,9 +18,9 @@
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 #include "platform/os.h"
-#include "tools/ini/IniCompiler.h"
+#include "engine/core/IniFixture.h"
 #include "support/Golden.h"
-#include "tools/tex/TexWriter.h"
+#include "support/TexFiles.h"
 
 namespace {
 
@@ -68,25 +68,12 @@ blend opaque
 blend opaque
 )";
 
-std::vector<u8> Compile(const char* text) {
-    std::vector<u8> image;
-    std::string error;
-    EXPECT_TRUE(Ini_Compile(text, "global.mad", &image, &error)) << error;
-    return image;
-}
-
-std::vector<u8> Tex(int w, int h) {
-    std::vector<u8> rgba((size_t)w * h * 4, 200), out;
-    std::string error;
-    EXPECT_TRUE(Tex_Write(rgba.data(), w, h, TEX_KIND_RGB5A3, false, &out, &error)) << error;
-    return out;
-}
-
 class MaterialPipeline : public DiscFixture {
 protected:
     void SetUp() override {
         DiscFixture::SetUp();
-        WriteArchive("Data_GC.rkv", {MakeFile("global.mad.bni", Compile(kGlobalMad)), MakeFile("checker.tex", Tex(8, 8))});
+        WriteArchive("Data_GC.rkv",
+                     {MakeFile("global.mad.bni", CompileIniText(kGlobalMad)), MakeFile("checker.tex", FlatTexture(8, 8, 200))});
         Start();
         GXInit(nullptr, 0);
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));

@@ -10,8 +10,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "platform/gx/GxTestUtil.h"
-#include "tools/ini/IniCompiler.h"
-#include "tools/tex/TexWriter.h"
+#include "engine/core/IniFixture.h"
+#include "support/TexFiles.h"
 
 namespace {
 
@@ -87,32 +87,19 @@ const char* kMaterialIds = R"(
 #define MID_METAL MIDBIT31
 )";
 
-std::vector<u8> Compile(const char* text) {
-    std::vector<u8> image;
-    std::string error;
-    EXPECT_TRUE(Ini_Compile(text, "test.ini", &image, &error)) << error;
-    return image;
-}
-
-std::vector<u8> Tex(int w, int h, int kind, bool bMip) {
-    std::vector<u8> rgba((size_t)w * h * 4, 200), out;
-    std::string error;
-    EXPECT_TRUE(Tex_Write(rgba.data(), w, h, kind, bMip, &out, &error)) << error;
-    return out;
-}
-
 class MaterialTest : public DiscFixture {
 protected:
     void SetUp() override {
         DiscFixture::SetUp();
         WriteArchive("Data_GC.rkv",
-                     {MakeFile("global.mad.bni", Compile(kGlobalMad)), MakeFile("MaterialID.ini.bni", Compile(kMaterialIds)),
-                      MakeFile("brick.tex", Tex(8, 8, TEX_KIND_RGB5A3, false)),
-                      MakeFile("plain.tex", Tex(8, 8, TEX_KIND_RGB5A3, false)),
-                      MakeFile("clamped.tex", Tex(8, 8, TEX_KIND_RGB5A3, false)),
-                      MakeFile("wrapall.tex", Tex(8, 8, TEX_KIND_RGB5A3, false)),
-                      MakeFile("CM_rock.tex", Tex(8, 8, TEX_KIND_RGB5A3, false)),
-                      MakeFile("sky.tex", Tex(32, 32, TEX_KIND_CMPR, true))});
+                     {MakeFile("global.mad.bni", CompileIniText(kGlobalMad)),
+                      MakeFile("MaterialID.ini.bni", CompileIniText(kMaterialIds)),
+                      MakeFile("brick.tex", FlatTexture(8, 8, 200)),
+                      MakeFile("plain.tex", FlatTexture(8, 8, 200)),
+                      MakeFile("clamped.tex", FlatTexture(8, 8, 200)),
+                      MakeFile("wrapall.tex", FlatTexture(8, 8, 200)),
+                      MakeFile("CM_rock.tex", FlatTexture(8, 8, 200)),
+                      MakeFile("sky.tex", FlatTexture(32, 32, 200, TEX_KIND_CMPR, true))});
         Start();
         GXInit(nullptr, 0);
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));

@@ -13,16 +13,9 @@
 #include "engine/render/QEShockWave.h"
 #include "platform/gx/GxTestUtil.h"
 #include "tools/anm/AnmWriter.h"
-#include "tools/tex/TexWriter.h"
+#include "support/TexFiles.h"
 
 namespace {
-
-std::vector<u8> Texture8(u8 grey) {
-    std::vector<u8> rgba(8 * 8 * 4, grey), out;
-    std::string error;
-    EXPECT_TRUE(Tex_Write(rgba.data(), 8, 8, TEX_KIND_RGB5A3, false, &out, &error)) << error;
-    return out;
-}
 
 class ModelDraw : public ModelFixture {
 protected:
@@ -64,7 +57,7 @@ TEST_F(ModelDraw, HiddenSkippedAndSlotlessSubObjectsDrawNothing) {
 
 TEST_F(ModelDraw, AdditiveColourIsPremultipliedUnderBlackFog) {
     AddModel("Glow", BoxModel({"glow"}, {{0}}));
-    AddFile("glow.tex", Texture8(200));
+    AddFile("glow.tex", FlatTexture(8, 8, 200));
     Begin("[glow]\nblend additive\ncolor 1 0.5 1 0.5\n");
     view.SetFogPlanes(5.0f, 40.0f);
     Model* m = Model::Create("Glow");
@@ -101,7 +94,7 @@ TEST_F(ModelDraw, AlphaFogPassesTurnFogOffAndLaterPassesOn) {
 
 TEST_F(ModelDraw, ARenderTypeOverrideHoldsForOneDrawOnly) {
     AddModel("Crate", BoxModel({"wood"}, {{0}}));
-    AddFile("wood.tex", Texture8(255));
+    AddFile("wood.tex", FlatTexture(8, 8, 255));
     Begin("[wood]\ntype decal\n");
     Model* m = Model::Create("Crate");
     Tap();
@@ -154,7 +147,7 @@ void ZeroPositions(GXPrimitive prim, const plat::GXVertex* v, u32 count) {
 
 TEST_F(ModelDraw, BlobsSetArraysOnlyWhenTheirChunkChanges) {
     AddModel("Pair", BoxModel({"wood"}, {{0}, {0}}));
-    AddFile("wood.tex", Texture8(255));
+    AddFile("wood.tex", FlatTexture(8, 8, 255));
     Begin();
     Model* m = Model::Create("Pair");
     Model::Blob blobs[3];
@@ -202,7 +195,7 @@ int Brightness(int x0, int y0, int x1, int y1) {
 TEST_F(ModelDraw, AnOmniLightBrightensTheFaceItIsBeside) {
     MdlModel model = BoxModel({"wood"}, {{0}});
     AddModel("Crate", model);
-    AddFile("wood.tex", Texture8(255));
+    AddFile("wood.tex", FlatTexture(8, 8, 255));
     Begin();
     view.SetCameraLookAt(QEVector(0, 0, -4), QEVector(0, 0, 0));
     QEVector3 down = QEVector(0, -1, 0);

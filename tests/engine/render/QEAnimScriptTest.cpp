@@ -18,9 +18,9 @@
 #include "platform/gx.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/anm/BbiWriter.h"
-#include "tools/ini/IniCompiler.h"
+#include "engine/core/IniFixture.h"
 #include "tools/mdl/MdlWriter.h"
-#include "tools/tex/TexWriter.h"
+#include "support/TexFiles.h"
 #include "engine/render/Model.h"
 
 namespace {
@@ -136,13 +136,6 @@ anim idle
 event QESubObjectDisableAll 5
 )";
 
-std::vector<u8> Compile(const char* text) {
-    std::vector<u8> image;
-    std::string error;
-    EXPECT_TRUE(Ini_Compile(text, "test.bad", &image, &error)) << error;
-    return image;
-}
-
 AnmNode Node(const char* name, int parent, std::vector<AnmKey> keys) {
     AnmNode n;
     n.name = name;
@@ -162,13 +155,6 @@ AnmKey Key(int frame, float x, float y, float z) {
 
 std::vector<std::string> gLog;
 void Record(QEAnimScript*, void* data) { gLog.push_back((const char*)data); }
-
-std::vector<u8> Tex() {
-    std::vector<u8> rgba(8 * 8 * 4, 90), out;
-    std::string error;
-    EXPECT_TRUE(Tex_Write(rgba.data(), 8, 8, TEX_KIND_RGB5A3, false, &out, &error)) << error;
-    return out;
-}
 
 class QEAnimScriptTest : public DiscFixture {
 protected:
@@ -198,13 +184,15 @@ protected:
         ASSERT_TRUE(Mdl_Write(model, &blades, &bladesGeometry, &error)) << error;
         std::vector<u8> walk, walkAng;
         ASSERT_TRUE(Anm_Write({Node("hips", -1, {Key(0, 0, 0, 0), Key(10, 10, 0, 0)})}, &walk, &walkAng, &error));
-        WriteArchive("Data_GC.rkv", {MakeFile("formsText.bad.bni", Compile(kFormsBad)),
-                                     MakeFile("formsBinary.bbi", bbi), MakeFile("play.bad.bni", Compile(kPlayBad)),
-                                     MakeFile("lve.anm", anm), MakeFile("lve.ang", ang), MakeFile("walk.anm", walk),
+        WriteArchive("Data_GC.rkv", {MakeFile("formsText.bad.bni", CompileIniText(kFormsBad)),
+                                     MakeFile("formsBinary.bbi", bbi),
+                                     MakeFile("play.bad.bni", CompileIniText(kPlayBad)), MakeFile("lve.anm", anm),
+                                     MakeFile("lve.ang", ang), MakeFile("walk.anm", walk),
                                      MakeFile("walk.ang", walkAng),
-                                     MakeFile("global.mad.bni", Compile("[skin]\n[skin2]\n")),
-                                     MakeFile("subs.bad.bni", Compile(kSubsBad)), MakeFile("skin2.tex", Tex()),
-                                     MakeFile("blades.mdl", blades), MakeFile("blades.mdg", bladesGeometry)});
+                                     MakeFile("global.mad.bni", CompileIniText("[skin]\n[skin2]\n")),
+                                     MakeFile("subs.bad.bni", CompileIniText(kSubsBad)),
+                                     MakeFile("skin2.tex", FlatTexture(8, 8, 90)), MakeFile("blades.mdl", blades),
+                                     MakeFile("blades.mdg", bladesGeometry)});
         Start();
         GXInit(nullptr, 0);
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
@@ -313,7 +301,7 @@ event QESubObjectEnable 4
 subobjectevent wobble p_cape 7
 range 5
 )";
-    WriteArchive("Extra.rkv", {MakeFile("lines.bad.bni", Compile(text))});
+    WriteArchive("Extra.rkv", {MakeFile("lines.bad.bni", CompileIniText(text))});
     ASSERT_TRUE(FileSys_RegisterArchive("Extra.rkv", false));
     QEAnimScript s;
     s.Init("lines", nullptr);
