@@ -6,19 +6,7 @@
 #include <vector>
 
 #include "tools/fnt/FntWriter.h"
-
-namespace {
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    bool bOk = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) {
-        bOk = fclose(f) == 0 && bOk;
-    }
-    return bOk;
-}
-
-} // namespace
+#include "tools/rkv/RkvWriter.h"
 
 int main(int argc, char** argv) {
     int size = 20;
@@ -54,7 +42,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::string out = base + std::to_string(i);
-        if (!WriteFile(out + ".fnt", fnt) || !WriteFile(out + ".tex", tex)) {
+        if (!Rkv_WriteFile(out + ".fnt", fnt) || !Rkv_WriteFile(out + ".tex", tex)) {
             fprintf(stderr, "mkfnt: cannot write %s.fnt or %s.tex\n", out.c_str(), out.c_str());
             return 1;
         }

@@ -6,19 +6,7 @@
 
 #include "tools/common/Text.h"
 #include "tools/mdl/MdlWriter.h"
-
-namespace {
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    bool ok = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) {
-        ok = fclose(f) == 0 && ok;
-    }
-    return ok;
-}
-
-} // namespace
+#include "tools/rkv/RkvWriter.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -37,7 +25,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string base = argv[2];
-    if (!WriteFile(base + ".mdl", mdl) || !WriteFile(base + ".mdg", mdg)) {
+    if (!Rkv_WriteFile(base + ".mdl", mdl) || !Rkv_WriteFile(base + ".mdg", mdg)) {
         fprintf(stderr, "mkmdl: cannot write %s.mdl / .mdg\n", base.c_str());
         return 1;
     }

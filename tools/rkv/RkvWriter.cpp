@@ -179,7 +179,9 @@ bool Rkv_ReadFile(const std::string& path, std::vector<uint8_t>* out) {
 bool Rkv_WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
     std::ofstream o(path, std::ios::binary | std::ios::trunc);
     o.write((const char*)data.data(), (std::streamsize)data.size());
-    return (bool)o;
+    // Closed here so that a failed final flush is reported too.
+    o.close();
+    return !o.fail();
 }
 
 bool Rkv_CollectFolder(const std::string& dir, std::vector<RkvInputFile>* out, std::string* error) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/rkv/RkvWriter.h"
 #include "tools/tex/TexWriter.h"
 
 int main(int argc, char** argv) {
@@ -37,12 +38,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "mktexpattern: %s\n", error.c_str());
         return 1;
     }
-    FILE* f = fopen(argv[1], "wb");
-    bool ok = f && fwrite(tex.data(), 1, tex.size(), f) == tex.size();
-    if (f) {
-        ok = fclose(f) == 0 && ok;
-    }
-    if (!ok) {
+    if (!Rkv_WriteFile(argv[1], tex)) {
         fprintf(stderr, "mktexpattern: cannot write %s\n", argv[1]);
         return 1;
     }
