@@ -66,33 +66,48 @@ struct Skin {
 
 s8 SaturateByte(f32 v) { return v >= 127.0f ? 127 : (v <= -128.0f ? -128 : (s8)v); }
 
-void DrawWeightedLit(const u8* strips, const u8* positions, u32 stripCount, const Skin& skin) {
+// Each strip's command (the stored one, or the plain strip command) and
+// vertex count go to the FIFO, then vertex(p) runs for each of its vertex
+// records.
+template <class F>
+void WalkStrips(const u8* strips, u32 stripCount, bool bStoredCommand, F vertex) {
     const u8* p = strips;
     for (u32 s = 0; s < stripCount; s++) {
         u32 n = BE16(p + 1);
-        GXWriteU8(MESH_STRIP_COMMAND);
+        GXWriteU8(bStoredCommand ? p[0] : (u8)MESH_STRIP_COMMAND);
         GXWriteU16((u16)n);
         p += MESH_STRIP_HEADER_SIZE;
         for (u32 v = 0; v < n; v++, p += MESH_VERTEX_SIZE) {
-            const u8* pos = positions + (size_t)BE16(p) * MESH_WEIGHTED_POSITION_SIZE;
-            Matrix m;
-            skin.Blend(pos, &m);
-            QEVector3 x = {BEF32(pos), BEF32(pos + 4), BEF32(pos + 8), 0.0f};
-            QEVector3 o = ApplyMatrix(x, &m);
-            QEVector3 nrm = {(f32)(s8)p[2], (f32)(s8)p[3], (f32)(s8)p[4], 0.0f};
-            QEVector3 on = ApplyRotMatrix(nrm, &m);
-            GXWriteF32(o.x);
-            GXWriteF32(o.y);
-            GXWriteF32(o.z);
-            GXWriteU8((u8)SaturateByte(on.x));
-            GXWriteU8((u8)SaturateByte(on.y));
-            GXWriteU8((u8)SaturateByte(on.z));
-            GXWriteU8(p[5]);
-            GXWriteU8(p[6]);
-            GXWriteU8(p[7]);
-            GXWriteU8(p[8]);
+            vertex(p);
         }
     }
+}
+
+// The vertex record's colour, as stored.
+void WriteColour(const u8* p) {
+    GXWriteU8(p[5]);
+    GXWriteU8(p[6]);
+    GXWriteU8(p[7]);
+    GXWriteU8(p[8]);
+}
+
+void DrawWeightedLit(const u8* strips, const u8* positions, u32 stripCount, const Skin& skin) {
+    WalkStrips(strips, stripCount, false, [&](const u8* p) {
+        const u8* pos = positions + (size_t)BE16(p) * MESH_WEIGHTED_POSITION_SIZE;
+        Matrix m;
+        skin.Blend(pos, &m);
+        QEVector3 x = {BEF32(pos), BEF32(pos + 4), BEF32(pos + 8), 0.0f};
+        QEVector3 o = ApplyMatrix(x, &m);
+        QEVector3 nrm = {(f32)(s8)p[2], (f32)(s8)p[3], (f32)(s8)p[4], 0.0f};
+        QEVector3 on = ApplyRotMatrix(nrm, &m);
+        GXWriteF32(o.x);
+        GXWriteF32(o.y);
+        GXWriteF32(o.z);
+        GXWriteU8((u8)SaturateByte(on.x));
+        GXWriteU8((u8)SaturateByte(on.y));
+        GXWriteU8((u8)SaturateByte(on.z));
+        WriteColour(p);
+    });
 }
 
 void DrawPushed(const u8* strips, const u8* positions, u32 stripCount, u32 stride, const Skin* skin,
@@ -101,32 +116,22 @@ void DrawPushed(const u8* strips, const u8* positions, u32 stripCount, u32 strid
     QEVector3 d = *matrix->Translation3() - view->cameraPosition;
     f32 push = 0.0025f * d.Magnitude();
     push = (push > 0.0025f ? push : 0.0025f) / 64.0f;
-    const u8* p = strips;
-    for (u32 s = 0; s < stripCount; s++) {
-        u32 n = BE16(p + 1);
-        GXWriteU8(MESH_STRIP_COMMAND);
-        GXWriteU16((u16)n);
-        p += MESH_STRIP_HEADER_SIZE;
-        for (u32 v = 0; v < n; v++, p += MESH_VERTEX_SIZE) {
-            const u8* pos = positions + (size_t)BE16(p) * stride;
-            QEVector3 x = {BEF32(pos) + (s8)p[2] * push, BEF32(pos + 4) + (s8)p[3] * push,
-                           BEF32(pos + 8) + (s8)p[4] * push, 0.0f};
-            Matrix blended;
-            const Matrix* m = matrix;
-            if (skin) {
-                skin->Blend(pos, &blended);
-                m = &blended;
-            }
-            QEVector3 o = ApplyMatrix(x, m);
-            GXWriteF32(o.x);
-            GXWriteF32(o.y);
-            GXWriteF32(o.z);
-            GXWriteU8(p[5]);
-            GXWriteU8(p[6]);
-            GXWriteU8(p[7]);
-            GXWriteU8(p[8]);
+    WalkStrips(strips, stripCount, false, [&](const u8* p) {
+        const u8* pos = positions + (size_t)BE16(p) * stride;
+        QEVector3 x = {BEF32(pos) + (s8)p[2] * push, BEF32(pos + 4) + (s8)p[3] * push,
+                       BEF32(pos + 8) + (s8)p[4] * push, 0.0f};
+        Matrix blended;
+        const Matrix* m = matrix;
+        if (skin) {
+            skin->Blend(pos, &blended);
+            m = &blended;
         }
-    }
+        QEVector3 o = ApplyMatrix(x, m);
+        GXWriteF32(o.x);
+        GXWriteF32(o.y);
+        GXWriteF32(o.z);
+        WriteColour(p);
+    });
 }
 
 // sin(x) as the odd polynomial to the ninth power.
@@ -235,36 +240,26 @@ void Model_DrawWeightedPushed(unsigned char* strips, float* positions, unsigned 
 void Model_DrawShockwave(unsigned char* strips, MeshChunkGC* chunk, int stride) {
     const QEShockWaveData& w = gShockWaveData;
     const u8* positions = chunk->GetPositions();
-    const u8* p = strips;
-    for (u32 s = 0; s < chunk->GetStripCount(); s++) {
-        u32 n = BE16(p + 1);
-        GXWriteU8(p[0]);
-        GXWriteU16((u16)n);
-        p += MESH_STRIP_HEADER_SIZE;
-        for (u32 v = 0; v < n; v++, p += MESH_VERTEX_SIZE) {
-            const u8* pos = positions + (size_t)BE16(p) * (u32)stride;
-            f32 x = BEF32(pos), y = BEF32(pos + 4), z = BEF32(pos + 8);
-            f32 dx = x - w.centre.x, dy = y - w.centre.y, dz = z - w.centre.z;
-            f32 d = dx * dx + dy * dy + dz * dz;
-            if (d > 1e-6f) {
-                d = std::sqrt(d);
-            }
-            f32 offset = 0.0f;
-            for (int k = 0; k < QESHOCKWAVE_RINGS; k++) {
-                f32 t = d - w.innerRadius[k];
-                if (t > 0.0f && t < w.width[k]) {
-                    offset += PolySin(t * w.wavenumber[k]) * w.height[k];
-                }
-            }
-            GXWriteF32(x);
-            GXWriteF32(y + offset);
-            GXWriteF32(z);
-            GXWriteU8(p[5]);
-            GXWriteU8(p[6]);
-            GXWriteU8(p[7]);
-            GXWriteU8(p[8]);
+    WalkStrips(strips, chunk->GetStripCount(), true, [&](const u8* p) {
+        const u8* pos = positions + (size_t)BE16(p) * (u32)stride;
+        f32 x = BEF32(pos), y = BEF32(pos + 4), z = BEF32(pos + 8);
+        f32 dx = x - w.centre.x, dy = y - w.centre.y, dz = z - w.centre.z;
+        f32 d = dx * dx + dy * dy + dz * dz;
+        if (d > 1e-6f) {
+            d = std::sqrt(d);
         }
-    }
+        f32 offset = 0.0f;
+        for (int k = 0; k < QESHOCKWAVE_RINGS; k++) {
+            f32 t = d - w.innerRadius[k];
+            if (t > 0.0f && t < w.width[k]) {
+                offset += PolySin(t * w.wavenumber[k]) * w.height[k];
+            }
+        }
+        GXWriteF32(x);
+        GXWriteF32(y + offset);
+        GXWriteF32(z);
+        WriteColour(p);
+    });
 }
 
 void Model::Draw(unsigned short* list) {
