@@ -77,7 +77,8 @@ void DemoModels_Update() {
         gpCrate->SetPosition(QEVector(0, 2.4f, 0));
     }
     if (gpLight) {
-        f32 s = _table_sinf(gTime * 1.5f), c = _table_sinf(gTime * 1.5f + 1.5707964f);
+        f32 s, c;
+        _table_sincosf(gTime * 1.5f, s, c);
         gpLight->SetPosition(kBall + QEVector(1.6f * s, 0.5f, -1.6f * c));
     }
     if (Model* arm = DemoAnim_GetModel()) {
