@@ -199,7 +199,9 @@ f32 QEFont::DrawString(const char* text, float width, float height, Matrix* matr
             x += width - line.width;
         }
         f32 blankAdvance = blank;
-        if (horizontal == 3) {
+        // A width of 0 sets no limit and so no edge to stretch to; the
+        // stretch would be negative and draw the words over each other.
+        if (horizontal == 3 && width != 0.0f) {
             int blanks = 0;
             ForEachChar(pWorkingText, start, end, [&](int index, const CharInfo* glyph, FontPage*) {
                 blanks += (glyph && !IsVisible((u8)pWorkingText[index], glyph)) ? 1 : 0;

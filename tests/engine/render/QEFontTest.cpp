@@ -380,6 +380,11 @@ TEST_F(QEFontTest, JustifiedLinesFillTheWidth) {
     // A line without blanks stays as laid out.
     Draw("abc", 50, 200, FONT_JUSTIFY_FULL);
     EXPECT_EQ(Strips()[0].vertex[0].x, -25.0f);
+    // Without a width limit there is no edge to reach: the blank keeps its
+    // width rather than pulling "cd" back over "ab".
+    Draw("ab cd", 0, 200, FONT_JUSTIFY_FULL);
+    ASSERT_EQ(Rows(), Rows_t{"abcd"});
+    EXPECT_EQ(Strips()[2].vertex[0].x, 22.0f + 5);
 }
 
 TEST_F(QEFontTest, TheLayoutStopsAtThirtyLinesAndTheBufferLength) {
