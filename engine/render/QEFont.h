@@ -196,6 +196,9 @@ public:
 
 private:
     bool LoadPage(u32 index);
+    // BuildLines on a text whose backslash pairs are already collapsed.
+    void LayOutLines(const char* text, float maxWidth, float maxHeight, TextLineData* lines, float scaleX, float scaleY,
+                     bool shrink);
     void PushEntry(QEFont* font, u32 page, u32 start, s32 largestKey);
 };
 

@@ -57,6 +57,11 @@ int SkipBlanksAndControls(const char* text, int i) {
 void QEFont::BuildLines(char* text, float maxWidth, float maxHeight, TextLineData* out, float scaleX, float scaleY,
                         bool shrink) {
     CollapseEscapes(text);
+    LayOutLines(text, maxWidth, maxHeight, out, scaleX, scaleY, shrink);
+}
+
+void QEFont::LayOutLines(const char* text, float maxWidth, float maxHeight, TextLineData* out, float scaleX,
+                         float scaleY, bool shrink) {
     const f32 lineHeight = GetHeight();
     f32 scale = 1.0f;
     int shrinks = 0;
@@ -162,10 +167,15 @@ f32 QEFont::DrawString(const char* text, float width, float height, Matrix* matr
     gRenderState.fillMode = 0;
 
     snprintf(pWorkingText, gQEDefaults.maxDrawStringChars, "%s", text);
+    // The backslash pairs collapse before the colour and font ranges are
+    // recorded: collapsed later, each pair would shift the characters after
+    // it against their ranges, colouring the wrong ones and leaving the
+    // first character after a font or page switch in no range at all.
+    CollapseEscapes(pWorkingText);
     ParseFontColours(pWorkingText);
     BuildMaterialList(pWorkingText);
     TextLineData layout;
-    BuildLines(pWorkingText, width, height, &layout, scaleX, scaleY, shrink);
+    LayOutLines(pWorkingText, width, height, &layout, scaleX, scaleY, shrink);
 
     const View* view = View::GetCurrent();
     const f32 dir = (view && view->bOrtho) ? 1.0f : -1.0f;

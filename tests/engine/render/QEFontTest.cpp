@@ -497,6 +497,32 @@ TEST_F(QEFontTest, FontTokensSwitchToALoadedFontAndBack) {
     EXPECT_EQ(Strips()[1].vertex[0].x, -50.0f + 11);
 }
 
+TEST_F(QEFontTest, RangesAfterALineBreakKeepTheirCharacters) {
+    // Each drawn character as: itself, its font's initial, its page and
+    // r for red or w for the default colour.
+    const struct {
+        const char* text;
+        Rows_t rows;
+        std::string chars;
+    } kCases[] = {
+        {"ab\\n<P1>cd", {"ab", "cd"}, "at0w bt0w ct1w dt1w"},
+        {"ab\\n<FONT=other:0>cd</FONT>ef", {"ab", "cdef"}, "at0w bt0w et0w ft0w co0w do0w"},
+        {"ab\\n<COLOUR=1,0,0,1>cd</COLOUR>ef", {"ab", "cdef"}, "at0w bt0w ct0r dt0r et0w ft0w"},
+        {"a\\\\n<P1>b", {"a\\nb"}, "at0w \\t0w nt0w bt1w"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        Draw(c.text, 0);
+        EXPECT_EQ(Rows(), c.rows);
+        std::string chars;
+        for (const TextCharStrip& s : Strips()) {
+            chars += std::string(chars.empty() ? "" : " ") + CodeOf(s) + s.pEntry->pFont->name[0] +
+                     (char)('0' + s.pEntry->page) + (s.colour.y == 0 ? 'r' : 'w');
+        }
+        EXPECT_EQ(chars, c.chars);
+    }
+}
+
 TEST_F(QEFontTest, SwitchesBeyondTheStackAreIgnored) {
     std::string text = "a";
     for (int i = 0; i < 30; i++) {
