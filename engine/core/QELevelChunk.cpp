@@ -235,7 +235,11 @@ bool QELevelChunk::IsReady() const { return IsReadyOrAppLocked() && queuedFileNa
 
 const char* QELevelChunk::GetChunkName() const {
     const char* name = nullptr;
-    if ((state == QECHUNK_READY || state == QECHUNK_DEINIT || state == QECHUNK_APP_LOCKED) && pIni &&
+    // The ini keeps its name after it is freed: it names the contents only
+    // while this load has read it, not in a slot emptied since or a load
+    // undone before its ini was read.
+    const bool bIniRead = (status & (QECHUNK_INI_LOADED | QECHUNK_PROPS_CREATED)) != 0;
+    if ((state == QECHUNK_READY || state == QECHUNK_DEINIT || state == QECHUNK_APP_LOCKED) && bIniRead && pIni &&
         pIni->GetName()[0]) {
         name = pIni->GetName();
     } else if (fileName[0]) {

@@ -275,6 +275,46 @@ TEST_F(QELevelChunkTest, AKeepingLockOnAnEmptySlotEndsReadyAndItsBlocksStayUntil
     gTestChunkHooks.pChosen = nullptr;
 }
 
+TEST_F(QELevelChunkTest, ASlotNamesOnlyTheChunkItHoldsNotOneItHeldBefore) {
+    StartChunks({{"beach", kBeach}, {"cove", kCove}}, 1);
+    QELevelChunk* slot = Queue("beach");
+    ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
+
+    // A load of cove superseded before its ini was read is undone under
+    // its own name.
+    Queue("cove", slot);
+    ASSERT_TRUE(RunUntil(0, QECHUNK_LOADING_INI));
+    Queue("beach", slot);
+    ASSERT_TRUE(RunUntil(0, QECHUNK_DEINIT));
+    EXPECT_STREQ(slot->GetChunkName(), "cove");
+    ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
+    EXPECT_STREQ(slot->GetChunkName(), "beach");
+
+    // Emptied by an unloading lock, then held empty by a keeping one: the
+    // slot holds nothing, so beach is not loaded and queueing it loads it.
+    gTestChunkHooks.pChosen = slot;
+    QEChunkRequest drop = {0, "beach", 0, 0, nullptr};
+    gQE.LockChunk(&drop, nullptr, 0);
+    ASSERT_TRUE(RunUntil(0, QECHUNK_APP_LOCKED));
+    gQE.UnlockChunk(slot);
+    ASSERT_TRUE(RunUntil(0, QECHUNK_UNLOADED));
+    Frame(); // clears the leftover lock bits
+    QEChunkRequest keep = {1, "scratch", 0, 0, nullptr};
+    gQE.LockChunk(&keep, nullptr, 0);
+    ASSERT_TRUE(RunUntil(0, QECHUNK_APP_LOCKED));
+    EXPECT_EQ(slot->GetChunkName(), nullptr);
+    gQE.UnlockChunk(slot);
+    ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
+    EXPECT_EQ(slot->GetChunkName(), nullptr);
+    EXPECT_FALSE(gQE.IsChunkLoaded("beach"));
+    EXPECT_EQ(Queue("beach", slot), slot);
+    EXPECT_STREQ(slot->queuedFileName, "beach") << "queued, not taken for loaded";
+    walk[0] = {slot->state};
+    ASSERT_TRUE(RunUntil(0, QECHUNK_LOADING_INI));
+    ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
+    EXPECT_TRUE(gQE.IsChunkLoaded("beach"));
+}
+
 TEST_F(QELevelChunkTest, ALoadQueuedDuringALoadDivertsItToAnUnloadFirst) {
     struct Case {
         int divertAt;
