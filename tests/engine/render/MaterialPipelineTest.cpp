@@ -199,6 +199,12 @@ TEST_F(MaterialPipeline, MaterialWithoutTextureDrawsAsUseNone) {
     EXPECT_EQ(S().kColor[0].r, 0x80);
     EXPECT_EQ(S().dstAlpha, 63);
     EXPECT_TRUE(S().dstAlphaEnable);
+
+    // Swaps left by a set-up of many stages go back to the default on all 16.
+    GXSetTevSwapMode(GX_TEVSTAGE15, GX_TEV_SWAP2, GX_TEV_SWAP3);
+    Material::UseNone(-1);
+    EXPECT_EQ(S().tev[15].rasSwap, GX_TEV_SWAP0);
+    EXPECT_EQ(S().tev[15].texSwap, GX_TEV_SWAP0);
 }
 
 TEST_F(MaterialPipeline, AlphaTestReferences) {
@@ -355,6 +361,22 @@ TEST_F(MaterialPipeline, TextureCoordinatesByRenderType) {
     Rebuild(m);
     EXPECT_FLOAT_EQ(S().posMtx[GX_TEXMTX0][3], 0.5f);
     EXPECT_FLOAT_EQ(S().posMtx[GX_TEXMTX0 + 1][3], 0.75f);
+
+    // A sphere map goes through the sphere matrix, then the UV matrix.
+    m->type = MATERIAL_TYPE_ENVMAP_SPHERE;
+    m->uvMatrix.SetRotationRoll(0.5f);
+    m->ScrollUVOffset(0.25f, 0.5f);
+    Rebuild(m);
+    const f32(*sp)[4] = &S().ptMtx[GX_PTTEXMTX0 - 64];
+    const f32* uv = m->uvMatrix.m;
+    const f32 normals[2][3] = {{0.6f, 0.8f, 0.0f}, {-0.8f, 0.0f, 0.6f}};
+    for (const f32* n : normals) {
+        f32 u = 0.5f * n[0] + 0.5f, v = -0.5f * n[1] + 0.5f;
+        f32 s = sp[0][0] * n[0] + sp[0][1] * n[1] + sp[0][2] * n[2] + sp[0][3];
+        f32 t = sp[1][0] * n[0] + sp[1][1] * n[1] + sp[1][2] * n[2] + sp[1][3];
+        EXPECT_NEAR(s, u * uv[0] + v * uv[4] + uv[12], 1e-5f);
+        EXPECT_NEAR(t, u * uv[1] + v * uv[5] + uv[13], 1e-5f);
+    }
 
     // Alpha fog: t runs from 0 at the fog start to 1 at its end.
     m->type = MATERIAL_TYPE_ALPHAFOG;
@@ -715,4 +737,75 @@ TEST_F(MaterialPipeline, AlphaFogFadesTowardsTheFogAlphaWithDepth) {
     EXPECT_NEAR((int)((mid >> 16) & 0xFF), 128, 8);
     EXPECT_NEAR((int)(mid & 0xFF), 128, 8);
     EXPECT_EQ(Peek(430, 224), 0x000000FFu);
+}
+
+TEST_F(MaterialPipeline, CaptureTakesItsAlphaFromTheVertices) {
+    // Pixel copies leave the capture's alpha at 0: it must not hide it.
+    Material* capture = Material::Create("capture");
+    std::vector<MaterialPixel> px(256 * 256, MaterialPixel{0, 255, 0, 0});
+    capture->SetAllPixels(px.data());
+    gxtest::Rect(0, 0, 100, 100, 0.9f, GXColor{0, 0, 255, 255});
+    for (u32 mixed : {0x80808080u, 0x808080FFu}) {
+        SCOPED_TRACE(mixed == 0x80808080u ? "neutral" : "tinted");
+        QEMaterial_MixedColor = mixed;
+        capture->Use();
+        const f32 x0 = mixed == 0x80808080u ? 10.0f : 55.0f;
+        TexturedRect(x0, 10, x0 + 35, 90, GXColor{255, 255, 255, 255});
+        EXPECT_EQ(Peek((u16)(x0 + 17), 50) & 0xFFFFFF, 0x00FF00u);
+    }
+    capture->Destroy();
+}
+
+TEST_F(MaterialPipeline, SubtractiveEdgeFadeAndAlphaFogFadeTheColour) {
+    Mtx id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    GXLoadPosMtxImm(id, GX_PNMTX1);
+    view.Init();
+    view.SetFogPlanes(10, 20);
+    view.Use();
+    view.SetLocalToWorldMatrix(nullptr);
+    Material* m = RawMaterial("faded", 8, 8, MaterialPixel{255, 0, 0, 255}, MaterialPixel{255, 0, 0, 255});
+    m->blend = MATERIAL_BLEND_SUBTRACTIVE;
+    // Faded texels have no alpha left; the colour alone shows what is taken.
+    gRenderState.bAlphaTestOff = 1;
+    // A third of the screen (left, middle, right) at depth z.
+    auto column = [](int i, f32 z, f32 nx, f32 nz) {
+        f32 x0 = (-1.0f + i * 2.0f / 3.0f) * z, x1 = x0 + z * 2.0f / 3.0f;
+        QE_SetVDMode(QE_VDMODE_POS_NRM_CLR_TEX);
+        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+        const f32 corners[4][2] = {{x0, z}, {x1, z}, {x1, -z}, {x0, -z}};
+        for (const f32* c : corners) {
+            GXPosition3f32(c[0], c[1] * 0.5f, z);
+            GXNormal3f32(nx, 0, nz);
+            GXColor4u8(255, 255, 255, 255);
+            GXTexCoord2f32(0.5f, 0.5f);
+        }
+        GXEnd();
+    };
+    const u32 kCyan = 0x00FFFF, kWhite = 0xFFFFFF;
+
+    // Edge fade: facing the camera (nearly) all the red is taken from the
+    // white; seen edge-on nothing.
+    view.ClearBuffer(255, 255, 255, 0);
+    m->type = MATERIAL_TYPE_EDGEFADE;
+    m->Use();
+    column(0, 15, 0, -1);
+    column(1, 15, 1, 0);
+    const u32 facing = Peek(80, 224);
+    EXPECT_LE((facing >> 16) & 0xFF, 16u);
+    EXPECT_EQ(facing & 0xFFFF, 0xFFFFu);
+    EXPECT_EQ(Peek(256, 224) & 0xFFFFFF, kWhite);
+
+    // Alpha fog: before the fog start the red is taken; beyond its end the
+    // fog colour's alpha (127) as a grey level.
+    view.ClearBuffer(255, 255, 255, 0);
+    Material::SetFogColour(0x40000000);
+    m->type = MATERIAL_TYPE_ALPHAFOG;
+    m->Use();
+    column(0, 5, 0, -1);
+    column(2, 30, 0, -1);
+    EXPECT_EQ(Peek(80, 224) & 0xFFFFFF, kCyan);
+    u32 far = Peek(430, 224);
+    for (int shift : {16, 8, 0}) {
+        EXPECT_NEAR((int)((far >> shift) & 0xFF), 128, 6) << "channel at bit " << shift;
+    }
 }
