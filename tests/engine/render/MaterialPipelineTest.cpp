@@ -99,6 +99,9 @@ protected:
         Texture::DeinitModule();
         QEMaterial_MixedColor = 0x80808080;
         QELight_LightMask = 0;
+        // Tests switch the alpha test off; the next suite gets start-up's.
+        memset(&gRenderState, 0, sizeof(gRenderState));
+        gRenderState.dstAlphaOverride = -1;
         View::pCurrentView = nullptr;
         DiscFixture::TearDown();
     }

@@ -2,6 +2,8 @@
 // state they leave behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
@@ -25,8 +27,14 @@ protected:
         GXLoadPosMtxImm(id, GX_PNMTX1);
         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
         View::pCurrentView = nullptr;
+        // As start-up leaves it: alpha test on, no destination alpha override.
+        memset(&gRenderState, 0, sizeof(gRenderState));
+        gRenderState.dstAlphaOverride = -1;
     }
-    void TearDown() override { View::pCurrentView = nullptr; }
+    void TearDown() override {
+        View::pCurrentView = nullptr;
+        gRenderState.dstAlphaOverride = -1;
+    }
 
     // A rectangle at camera depth z through the current view.
     static void Quad(f32 x0, f32 y0, f32 x1, f32 y1, f32 z, f32 r, f32 g, f32 b) {
@@ -50,7 +58,9 @@ TEST_F(ViewClear, ClearsTheRenderAreaAndRestoresTheState) {
     full.Init();
     full.Use();
     full.ClearBuffer(0, 0, 0, 0);
-    Quad(-20, -20, 20, 20, 5, 1, 1, 1); // near white everywhere
+    gRenderState.dstAlphaOverride = 200;
+    Quad(-20, -20, 20, 20, 5, 1, 1, 1); // near white everywhere, alpha 200
+    gRenderState.dstAlphaOverride = -1;
     part.Init(320, 256, 639, 511);      // the bottom right quarter
     part.Use();
     f32 before[7];
@@ -68,8 +78,8 @@ TEST_F(ViewClear, ClearsTheRenderAreaAndRestoresTheState) {
     EXPECT_TRUE(S().colorUpdate);
     EXPECT_TRUE(S().alphaUpdate);
     EXPECT_EQ(S().alphaComp[0], GX_ALWAYS);
-    // Depth only, in the area only.
-    EXPECT_EQ(Peek(400, 400) & 0xFFFFFF, 0xFFFFFFu);
+    // Depth only (colour and alpha kept), in the area only.
+    EXPECT_EQ(Peek(400, 400), gxtest::SixARGB(200, 255, 255, 255));
     EXPECT_NEAR((f64)PeekZ(400, 400), 0.999999 * 0xFFFFFF, 2.0);
     EXPECT_LT(PeekZ(100, 100), 0xF00000u);
 
