@@ -504,6 +504,17 @@ TEST_F(MaterialPipeline, CaptureHalvesTheFrameIntoNarrowTextures) {
     EXPECT_EQ(texel(63, 32), 0x0000FFu); // strip 8 starts at line 224
     EXPECT_EQ(texel(0, 63), 0x0000FFu);
 
+    // 64 strips over 448 lines start at 7 x i, made even: strip 1 starts at
+    // line 6, so its first row mixes line 6 (red) with line 7 (green).
+    gxtest::Rect(0, 0, 512, 7, 0.5f, GXColor{255, 0, 0, 255});
+    gxtest::Rect(0, 7, 512, 448, 0.5f, GXColor{0, 255, 0, 255});
+    Material* tall = Material::CreateFromRawData("tall", nullptr, TEXTURE_RAW_RGBA8, 8, 256);
+    tall->CaptureDrawBuffer(0, 0, 0, 0);
+    std::vector<u8> tallRgba(8 * 256 * 4);
+    ASSERT_TRUE(plat::GX_DecodeTexels(tall->pTexture->data, 8, 256, GX_TF_RGBA8, tallRgba.data()));
+    EXPECT_NEAR(tallRgba[4 * 8 * 4], 128, 4);     // red of texel (0, 4)
+    EXPECT_NEAR(tallRgba[4 * 8 * 4 + 1], 128, 4); // green
+
     // A file texture is not raw memory: refused.
     Material* file = Material::Create("checker");
     std::vector<u8> before((u8*)file->pTexture->data, (u8*)file->pTexture->data + 64);
