@@ -823,3 +823,18 @@ TEST_F(MaterialPipeline, SubtractiveEdgeFadeAndAlphaFogFadeTheColour) {
         EXPECT_NEAR((int)((far >> shift) & 0xFF), 128, 6) << "channel at bit " << shift;
     }
 }
+
+TEST_F(MaterialPipeline, OmniLightStageKeepsTheTintedAlpha) {
+    // The omni stage adds channel 1's colour; its alpha (opaque here) must
+    // not replace the tint's.
+    Material* m = RawMaterial("lit", 8, 8, MaterialPixel{255, 255, 255, 255}, MaterialPixel{255, 255, 255, 255});
+    gxtest::Rect(0, 0, 100, 100, 0.9f, GXColor{0, 0, 255, 255});
+    QEMaterial_MixedColor = 0x80808040; // half alpha
+    QELight_LightMask = 0x8;
+    m->Use();
+    ASSERT_EQ(S().numTevStages, 3);
+    GXSetChanCtrl(GX_COLOR1A1, GX_FALSE, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetChanMatColor(GX_COLOR1A1, GXColor{0, 0, 0, 255});
+    TexturedRect(10, 10, 90, 90, GXColor{255, 255, 255, 255});
+    EXPECT_NEAR((int)((Peek(50, 50) >> 16) & 0xFF), 128, 6); // white over blue, half
+}
