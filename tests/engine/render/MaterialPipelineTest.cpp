@@ -124,6 +124,15 @@ protected:
         m->SetAllPixels(px.data());
         return m;
     }
+    // The default view with fog planes, current; matrix slot 1 holds the
+    // identity as after start-up (the clears draw through it).
+    void UseFoggedView(f32 start, f32 end) {
+        Mtx id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        GXLoadPosMtxImm(id, GX_PNMTX1);
+        view.Init();
+        view.SetFogPlanes(start, end);
+        view.Use();
+    }
     // A quad in pixel space with position, colour and texture coordinates.
     static void TexturedRect(f32 x0, f32 y0, f32 x1, f32 y1, GXColor c) {
         GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
@@ -585,6 +594,22 @@ void TileI8(u8* out, int w, int h, const std::function<u8(int, int)>& f) {
     DCFlushRange(out, (u32)(w * h));
 }
 
+// A white quad over a third of a default view's screen (0 left, 1 middle,
+// 2 right) at depth z, with normal (nx, 0, nz), in vertex mode 5.
+void ScreenThird(int i, f32 z, f32 nx, f32 nz) {
+    f32 x0 = (-1.0f + i * 2.0f / 3.0f) * z, x1 = x0 + z * 2.0f / 3.0f;
+    QE_SetVDMode(QE_VDMODE_POS_NRM_CLR_TEX);
+    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+    const f32 corners[4][2] = {{x0, z}, {x1, z}, {x1, -z}, {x0, -z}};
+    for (const f32* c : corners) {
+        GXPosition3f32(c[0], c[1] * 0.5f, z);
+        GXNormal3f32(nx, 0, nz);
+        GXColor4u8(255, 255, 255, 255);
+        GXTexCoord2f32(0.5f, 0.5f);
+    }
+    GXEnd();
+}
+
 } // namespace
 
 TEST_F(MaterialPipeline, MaterialTypesPicture) {
@@ -720,11 +745,7 @@ TEST_F(MaterialPipeline, MaterialTypesPicture) {
 }
 
 TEST_F(MaterialPipeline, AlphaFogFadesTowardsTheFogAlphaWithDepth) {
-    Mtx id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-    GXLoadPosMtxImm(id, GX_PNMTX1);
-    view.Init();
-    view.SetFogPlanes(10, 20);
-    view.Use();
+    UseFoggedView(10, 20);
     view.ClearBuffer(0, 0, 255, 0);
     Material* m = RawMaterial("fogged", 8, 8, MaterialPixel{255, 0, 0, 255}, MaterialPixel{255, 0, 0, 255});
     m->type = MATERIAL_TYPE_ALPHAFOG;
@@ -732,17 +753,7 @@ TEST_F(MaterialPipeline, AlphaFogFadesTowardsTheFogAlphaWithDepth) {
     // Quads across the left (depth 5), middle (15) and right (30).
     const f32 depths[3] = {5, 15, 30};
     for (int i = 0; i < 3; i++) {
-        f32 z = depths[i], x0 = (-1.0f + i * 2.0f / 3.0f) * z, x1 = x0 + z * 2.0f / 3.0f;
-        QE_SetVDMode(QE_VDMODE_POS_NRM_CLR_TEX);
-        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const f32 corners[4][2] = {{x0, z}, {x1, z}, {x1, -z}, {x0, -z}};
-        for (const f32* c : corners) {
-            GXPosition3f32(c[0], c[1] * 0.5f, z);
-            GXNormal3f32(0, 0, -1);
-            GXColor4u8(255, 255, 255, 255);
-            GXTexCoord2f32(0.5f, 0.5f);
-        }
-        GXEnd();
+        ScreenThird(i, depths[i], 0, -1);
     }
     // Before the fog start the texture as it is; halfway half blended
     // towards the fog alpha (0 by default); beyond the end nothing left.
@@ -771,30 +782,12 @@ TEST_F(MaterialPipeline, CaptureTakesItsAlphaFromTheVertices) {
 }
 
 TEST_F(MaterialPipeline, SubtractiveEdgeFadeAndAlphaFogFadeTheColour) {
-    Mtx id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-    GXLoadPosMtxImm(id, GX_PNMTX1);
-    view.Init();
-    view.SetFogPlanes(10, 20);
-    view.Use();
+    UseFoggedView(10, 20);
     view.SetLocalToWorldMatrix(nullptr);
     Material* m = RawMaterial("faded", 8, 8, MaterialPixel{255, 0, 0, 255}, MaterialPixel{255, 0, 0, 255});
     m->blend = MATERIAL_BLEND_SUBTRACTIVE;
     // Faded texels have no alpha left; the colour alone shows what is taken.
     gRenderState.bAlphaTestOff = 1;
-    // A third of the screen (left, middle, right) at depth z.
-    auto column = [](int i, f32 z, f32 nx, f32 nz) {
-        f32 x0 = (-1.0f + i * 2.0f / 3.0f) * z, x1 = x0 + z * 2.0f / 3.0f;
-        QE_SetVDMode(QE_VDMODE_POS_NRM_CLR_TEX);
-        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const f32 corners[4][2] = {{x0, z}, {x1, z}, {x1, -z}, {x0, -z}};
-        for (const f32* c : corners) {
-            GXPosition3f32(c[0], c[1] * 0.5f, z);
-            GXNormal3f32(nx, 0, nz);
-            GXColor4u8(255, 255, 255, 255);
-            GXTexCoord2f32(0.5f, 0.5f);
-        }
-        GXEnd();
-    };
     const u32 kCyan = 0x00FFFF, kWhite = 0xFFFFFF;
 
     // Edge fade: facing the camera (nearly) all the red is taken from the
@@ -802,8 +795,8 @@ TEST_F(MaterialPipeline, SubtractiveEdgeFadeAndAlphaFogFadeTheColour) {
     view.ClearBuffer(255, 255, 255, 0);
     m->type = MATERIAL_TYPE_EDGEFADE;
     m->Use();
-    column(0, 15, 0, -1);
-    column(1, 15, 1, 0);
+    ScreenThird(0, 15, 0, -1);
+    ScreenThird(1, 15, 1, 0);
     const u32 facing = Peek(80, 224);
     EXPECT_LE((facing >> 16) & 0xFF, 16u);
     EXPECT_EQ(facing & 0xFFFF, 0xFFFFu);
@@ -815,8 +808,8 @@ TEST_F(MaterialPipeline, SubtractiveEdgeFadeAndAlphaFogFadeTheColour) {
     Material::SetFogColour(0x40000000);
     m->type = MATERIAL_TYPE_ALPHAFOG;
     m->Use();
-    column(0, 5, 0, -1);
-    column(2, 30, 0, -1);
+    ScreenThird(0, 5, 0, -1);
+    ScreenThird(2, 30, 0, -1);
     EXPECT_EQ(Peek(80, 224) & 0xFFFFFF, kCyan);
     u32 far = Peek(430, 224);
     for (int shift : {16, 8, 0}) {
