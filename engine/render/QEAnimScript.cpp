@@ -523,8 +523,10 @@ bool QEAnimScript_StepAnim(QEAnimScript_AnimInfo* info, f32 speed, QEAnimScript_
         // A huge or infinite position would never leave the wrap loops.
         if (!std::isfinite(p)) {
             p = 0.0f;
-        } else if (p > 2.0f || p < -1.0f) {
-            p = p - std::floor(p) + (p > 0.0f ? 1.0f : 0.0f);
+        } else if (p > 2.0f) {
+            p = p - std::ceil(p) + 2.0f; // into (1, 2]: one wrap is left
+        } else if (p < -1.0f) {
+            p = p - std::floor(p) - 1.0f; // into [-1, 0): one wrap is left
         }
         while (p > 1.0f) {
             info->flags |= QEAnimScript_AnimInfo::WRAPPED;

@@ -2,6 +2,7 @@
 // playback (loop, rebound, stop, tweening, root travel) and events in order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -366,6 +367,27 @@ TEST_F(QEAnimScriptTest, LoopWrapsWithRootTravel) {
     s.Animate(anim, -1);
     EXPECT_GE(s.current.position, 0.0f);
     EXPECT_LE(s.current.position, 1.0f);
+
+    // A step of more than one cycle still wraps, forwards and backwards, and
+    // the travel counts the last wrap.
+    struct Case {
+        f32 from, step, to, travelCycles;
+    } cases[] = {
+        {0.5f, 2.5f, 1.0f, 1.5f},    // 3.0: O(1) - O(0.5) + O(1) - O(0)
+        {0.2f, -1.5f, 0.7f, -0.5f},  // -1.3: O(0) - O(0.2) + O(0.7) - O(1)
+        {0.5f, -2.5f, 0.0f, -1.5f},  // -2.0: O(0) - O(0.5) + O(0) - O(1)
+    };
+    for (const Case& c : cases) {
+        s.JumpToPos(c.from, -1);
+        s.speed = c.step < 0.0f ? -1.0f : 1.0f;
+        gUpdateTimeDelta = std::fabs(c.step);
+        loops = s.loopCount;
+        travel = s.Animate(anim, -1);
+        EXPECT_NEAR(s.current.position, c.to, 1e-5f) << c.step;
+        EXPECT_TRUE(s.current.flags & QEAnimScript_AnimInfo::WRAPPED) << c.step;
+        EXPECT_EQ(s.loopCount, loops + 1) << c.step;
+        EXPECT_NEAR(travel.x, 6.0f * c.travelCycles, 1e-4f) << c.step;
+    }
     s.Deinit();
     anim->Destroy();
 }
