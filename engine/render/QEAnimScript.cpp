@@ -284,8 +284,9 @@ bool ParseFrame(const char* w, const QEAnim* anim, bool bRange, int* start, int*
         float p[2] = {p0, p1};
         int* out[2] = {start, end};
         for (int i = 0; i < 2; i++) {
-            double v = (double)p[i] * (double)range; // inf x 0 is not a number too
-            v = std::isnan(v) ? 0.0 : (v > 2.0e9 ? 2.0e9 : (v < -2.0e9 ? -2.0e9 : v));
+            // A float product, so that 0.7 of 10 frames is 7 and not 6.
+            f32 v = p[i] * (f32)range; // inf x 0 is not a number too
+            v = std::isnan(v) ? 0.0f : (v > 2.0e9f ? 2.0e9f : (v < -2.0e9f ? -2.0e9f : v));
             *out[i] = (int)((s64)anim->start + (s64)v);
         }
         return true;

@@ -118,6 +118,9 @@ anim hold
 cycle loop
 anim ends
 0-30,XZ
+anim tenths
+0-10
+event seven 0.7-0.9
 )";
 
 // Sub-object and alias events on a model of three boxes.
@@ -335,6 +338,14 @@ range 5
     again.Deinit();
     EXPECT_EQ(s.pTemplate->refCount, 1);
     s.Deinit();
+
+    // Proportions multiply in float: 0.7 and 0.9 of 10 frames are 7 and 9.
+    QEAnimScript play;
+    play.Init("play", nullptr);
+    const Ev& seven = play.GetAnim("tenths")->events[QEAnim::LIST_CODE][0];
+    EXPECT_EQ(seven.frame, 7);
+    EXPECT_EQ(seven.end, 9);
+    play.Deinit();
 
     QEAnimScript none;
     none.Init("absent", nullptr);
