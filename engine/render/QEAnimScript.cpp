@@ -170,6 +170,9 @@ const char* CheckBinary(const BinaryImage& img) {
         if (!img.Name((s32)BE32(a), &name)) {
             return "an anim name outside the file";
         }
+        if (a[9] > QELVE_XZ) {
+            return "an unknown root-motion mode"; // it would reach QELVEMode out of its range
+        }
         for (int l = 0; l < QEAnim::LIST_COUNT; l++) {
             int count = (s16)BE16(a + kListAt[l][0]);
             s32 off = (s32)BE32(a + kListAt[l][1]);

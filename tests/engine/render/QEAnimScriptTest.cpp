@@ -590,6 +590,7 @@ TEST_F(QEAnimScriptTest, DamagedBinaryScriptsAreRefused) {
         {"anims past the end", 56 + 8, 0x7F, 0},
         {"code list past the end", 72 + 16, 0x7F, 0},
         {"negative count", 72 + 14, 0x80, 0},
+        {"root-motion mode", 72 + 9, 3, 0},
         {"event of another kind", 72 + 48 * 2 + 5, 3, 0}, // the first code event becomes a disable
         {"unterminated names", 0, 0, 1},
     };
