@@ -101,7 +101,10 @@ void QEAnimScript::SetAnim(QEAnim* anim, f32 newSpeed, f32 tweenTime, int flags)
     current.position = (flags & KEEP_POSITION) ? old.position : 0.0f;
     current.rate = anim->end == anim->start ? 0.0f : 30.0f / (f32)(anim->end - anim->start);
     currentFrame = QEAnimScript_IntFrame(anim, current.position);
-    lastFrame = currentFrame - 1;
+    // The entry step ends on the entry frame coming from the side the anim
+    // plays from; one frame before it, played backwards, would read as a
+    // wrapped step and cross every event.
+    lastFrame = speed < 0.0f ? currentFrame + 1 : currentFrame - 1;
     loopCount = 0;
     entryFrame = currentFrame;
     CheckSwitch(Ev::ON_ENTER);
@@ -215,7 +218,7 @@ void QEAnimScript::JumpToPos(f32 position, int node) {
     current.flags = bFinished ? QEAnimScript_AnimInfo::FINISHED : 0;
     previous.anim = nullptr;
     currentFrame = QEAnimScript_IntFrame(current.anim, position);
-    lastFrame = currentFrame - 1;
+    lastFrame = speed < 0.0f ? currentFrame + 1 : currentFrame - 1; // as in SetAnim
     if (pAnimation) {
         Apply(pAnimation, node);
     }

@@ -475,6 +475,15 @@ TEST_F(QEAnimScriptTest, CodeEventsFireInOrderWithCallbacks) {
     // Leaving the anim sets "OnExit".
     s.SetAnim(s.GetAnim("bounce"), 1.0f, 0.0f, 0);
     EXPECT_TRUE(s.CheckEvent(4));
+    // Set to play backwards, the entry step starts at the entry frame and
+    // crosses no event; stepping down then meets the range.
+    s.SetAnim(s.GetAnim("loop"), -1.0f, 0.0f, 0);
+    EXPECT_EQ(s.firedEvents, 1u << 3) << "only OnEnter";
+    EXPECT_TRUE(gLog.empty());
+    s.Animate(nullptr, -1); // 0 back to 24 through the wrap
+    EXPECT_TRUE(gLog.empty());
+    s.Animate(nullptr, -1); // 24 back to 18
+    EXPECT_EQ(gLog, (std::vector<std::string>{"range", "range2", "range3"}));
     s.Deinit();
 }
 
