@@ -257,6 +257,12 @@ TEST_F(AnimationTest, CacheAndCustomMatrices) {
     // Same parent, no tween: the cache itself.
     EXPECT_EQ(a->CalculateMatrices(nullptr, 3, nullptr, nullptr), a->pMatrixCache);
     EXPECT_EQ(memcmp(first, a->pMatrixCache, 3 * sizeof(Matrix)), 0);
+    // A tween in between recomputes, even after a request of some nodes.
+    a->Tween(0, 1);
+    short some[] = {0, 1};
+    a->CalculateMatrices(nullptr, 2, some, nullptr);
+    EXPECT_EQ(a->CalculateMatrices(nullptr, 3, nullptr, nullptr), a->pResult);
+    EXPECT_EQ(a->CalculateMatrices(nullptr, 3, nullptr, nullptr), a->pMatrixCache);
     Matrix parent;
     parent.SetIdentity();
     parent.m[13] = 1;
