@@ -570,7 +570,8 @@ void Model::DrawModelParticles(Matrix* nodeMatrices) {
     bool bOpen = false;
     for (int i = 0; i < t->particleRefPointCount; i++) {
         const ModelRefPointData* r = t->pFirstParticleRefPoint[i].Get();
-        if (r->material != material) {
+        // No batch is open before the first drawn point, whatever its index.
+        if (!bOpen || r->material != material) {
             Material* mat = GetTemplateMaterial(r->material);
             if (!mat) {
                 continue; // a material index beyond the slots draws nothing

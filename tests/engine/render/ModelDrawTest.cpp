@@ -388,4 +388,25 @@ TEST_F(ModelDraw, ParticlesAreCameraFacingQuadsOfTheirSize) {
     }
 }
 
+TEST_F(ModelDraw, AParticlePointWithoutAMaterialIsSkippedEvenFirst) {
+    MdlModel model = BoxModel({"spark"}, {{0}});
+    MdlRefPoint none, spark;
+    none.name = "b_none";
+    none.material = -1;
+    none.particleSize = 1.0f;
+    spark.name = "b_spark";
+    spark.particleSize = 1.0f;
+    model.refPoints = {none, spark};
+    AddModel("Sparks", model);
+    Begin();
+    Model* m = Model::Create("Sparks");
+    m->GetSubObjectFlags()[0] = SUBOBJECT_FLAG_HIDDEN;
+    // The second draw starts with the first draw's particle batch behind it.
+    for (int draw = 0; draw < 2; draw++) {
+        Tap();
+        m->Draw();
+        EXPECT_EQ(TappedVertexCount(), 4u) << draw;
+    }
+}
+
 } // namespace
