@@ -502,8 +502,9 @@ void Model::DrawCartoonBlack(Matrix* nodeMatrices, unsigned short* list) {
             const ModelSubObjectData& so = subs[s];
             const u8 stride = so.bWeighted ? MESH_WEIGHTED_POSITION_SIZE : MESH_POSITION_SIZE;
             bool bSkinned = so.bWeighted && nodeCount > 0;
-            const Matrix* matrix = (so.node >= 0 && so.node < nodeCount) ? &nodeMatrices[so.node]
-                                   : bSkinned                            ? &nodeMatrices[0]
+            // Skinned: the node matrices, whose first sets the push distance.
+            const Matrix* matrix = bSkinned                              ? &nodeMatrices[0]
+                                   : (so.node >= 0 && so.node < nodeCount) ? &nodeMatrices[so.node]
                                                                          : &localToWorld;
             for (MeshChunkGC* c = pTemplate->GetChunk(m, s); c; c = pTemplate->GetChunkAt(c->GetNextOffset())) {
                 SetArrays(c, stride);

@@ -340,6 +340,48 @@ TEST_F(ModelDraw, TheOutlinePushesTheHullOutAlongItsNormals) {
     EXPECT_EQ(plat::GX_State().cullMode, GX_CULL_NONE);
 }
 
+// A skinned sub-object's outline is pushed by the camera's distance to the
+// first node, even when the sub-object also names a node of its own.
+TEST_F(ModelDraw, ASkinnedOutlinePushesByTheFirstNodesDistance) {
+    Arm arm = TwoNodeArm();
+    AddFile("arm.anm", arm.anm);
+    AddFile("arm.ang", arm.ang);
+    MdlModel bar = WeightedBar();
+    bar.subObjects[0].node = 1;
+    AddModel("Bar", bar);
+    Begin();
+    view.SetCameraLookAt(QEVector(0, -9, -3), QEVector(0, 0, 0));
+    view.Use();
+    Model* m = Model::Create("Bar", "arm");
+    ASSERT_TRUE(m && m->GetAnimation());
+    m->SetToonOutline(true);
+    Matrix nodes[2];
+    m->GetAnimation()->CalculateMatrices(nodes, 2, nullptr, m->GetLocalToWorld());
+    Tap();
+    m->Draw();
+    ASSERT_EQ(TappedVertexCount(), 48u);
+    const float push = 0.0025f * (*nodes[0].Translation3() - view.cameraPosition).Magnitude() / 64.0f;
+    size_t k = 0;
+    for (const auto& strip : bar.subObjects[0].parts[0].strips) {
+        for (const MdlVertex& v : strip) {
+            Matrix blend;
+            float w = std::lround(v.weight * 255.0f) / 255.0f;
+            for (int i = 0; i < 16; i++) {
+                blend.m[i] = nodes[1].m[i] + (nodes[0].m[i] - nodes[1].m[i]) * w;
+            }
+            QEVector3 p = QEVector(v.pos[0] + std::lround(v.normal[0] * 64.0f) * push,
+                                   v.pos[1] + std::lround(v.normal[1] * 64.0f) * push,
+                                   v.pos[2] + std::lround(v.normal[2] * 64.0f) * push);
+            QEVector3 expect = ApplyMatrix(p, &blend);
+            const plat::GXVertex& got = tapped[6 + k / 4].vertices[k % 4];
+            EXPECT_NEAR(got.pos[0], expect.x, 1e-5f) << k;
+            EXPECT_NEAR(got.pos[1], expect.y, 1e-5f) << k;
+            EXPECT_NEAR(got.pos[2], expect.z, 1e-5f) << k;
+            k++;
+        }
+    }
+}
+
 TEST_F(ModelDraw, TheShockWaveLiftsPrelitGroundInItsBand) {
     AddModel("Ground", GroundModel("ground", 4, 1, 1.0f, 0.0f, 0.0f, 7));
     Begin("[ground]\ntype prelit\n");
