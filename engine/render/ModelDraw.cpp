@@ -64,7 +64,8 @@ struct Skin {
     }
 };
 
-s8 SaturateByte(f32 v) { return v >= 127.0f ? 127 : (v <= -128.0f ? -128 : (s8)v); }
+// Saturating; a value that is not a number gives 0.
+s8 SaturateByte(f32 v) { return v >= 127.0f ? 127 : (v <= -128.0f ? -128 : (v == v ? (s8)v : 0)); }
 
 // Each strip's command (the stored one, or the plain strip command) and
 // vertex count go to the FIFO, then vertex(p) runs for each of its vertex

@@ -287,6 +287,31 @@ TEST_F(ModelDraw, SkinnedPositionsBlendTheTwoNodeMatrices) {
     }
 }
 
+// Skinned normals that are not numbers (a damaged animation or placement)
+// are written as zero, not converted undefinedly.
+TEST_F(ModelDraw, SkinnedNormalsThatAreNotNumbersBecomeZero) {
+    Arm arm = TwoNodeArm();
+    AddFile("arm.anm", arm.anm);
+    AddFile("arm.ang", arm.ang);
+    AddModel("Bar", WeightedBar());
+    Begin();
+    Model* m = Model::Create("Bar", "arm");
+    ASSERT_TRUE(m && m->GetAnimation());
+    for (int i = 0; i < 12; i++) {
+        m->GetLocalToWorld()->m[i] = std::nanf("");
+    }
+    Tap();
+    m->Draw();
+    ASSERT_EQ(TappedVertexCount(), 24u);
+    for (const TappedPrimitive& p : tapped) {
+        for (const plat::GXVertex& v : p.vertices) {
+            EXPECT_EQ(v.nrm[0], 0.0f);
+            EXPECT_EQ(v.nrm[1], 0.0f);
+            EXPECT_EQ(v.nrm[2], 0.0f);
+        }
+    }
+}
+
 // An animation the caller owns outlives the model it posed: once the model
 // lets go of it (destroyed, or given another), its nodes use their own rest
 // origins again instead of the model's table, which the purge frees.
