@@ -11,6 +11,7 @@
 #include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/Sound.h"
+#include "engine/core/SoundVoice.h"
 #include "engine/core/System_GC.h"
 #include "engine/core/Video.h"
 #include "engine/render/Material.h"
@@ -38,6 +39,7 @@ protected:
         Sound_CurrentState = SOUND_STATE_NORMAL;
     }
     void TearDown() override {
+        Sound_SetMasterVolume(1.0f, 1.0f);
         Video_DeinitModule();
         Material::DeinitModule();
         Texture::DeinitModule();
@@ -85,6 +87,12 @@ TEST_F(VideoTest, AMovieStartsPlaysAndEnds) {
     EXPECT_NEAR(Video_GetRemainingTime(v), 0.1f, 1e-5);
     QEHeap::GetHeapStatistics(&count, &reserved, &used, &temp, &lost);
     EXPECT_GT(temp, tempBefore) << "work memory in a temporary block";
+
+    // The movie follows the sound module's movie volume while it plays.
+    Sound_SetMasterVolume(0.2f, 0.5f);
+    ASSERT_TRUE(Video_Update(v));
+    EXPECT_EQ(GetVideoVolume(), 63);
+    EXPECT_EQ(THPPlayerGetVolume(), 63);
 
     // Playing, two retraces a frame.
     std::vector<int> frames;
@@ -141,6 +149,19 @@ TEST_F(VideoTest, MissingMoviesGiveNullAndFiftyHertzFallsBackToSixty) {
     v = Video_CreateStreaming("both_50", nullptr, false, 0, nullptr, 0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->videoInfo.xSize, 48u);
+    Video_Destroy(v);
+
+    // Work memory the player cannot take: no movie, and the file is closed
+    // again, so the next movie still starts.
+    std::vector<u8> memory(64 * 1024);
+    u8* misaligned = (u8*)(((uintptr_t)memory.data() + 31) & ~(uintptr_t)31) + 4;
+    EXPECT_EQ(Video_CreateStreaming("intro_60", nullptr, false, 0, misaligned, 0), nullptr);
+    EXPECT_FALSE(ActivePlayer.open);
+    EXPECT_FALSE(Video_IsMovieActive());
+    EXPECT_EQ(Material::Find("intro_60"), nullptr);
+    v = Video_CreateStreaming("intro_60", nullptr, false, 0, nullptr, 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(Video_IsMovieActive());
     Video_Destroy(v);
 }
 
