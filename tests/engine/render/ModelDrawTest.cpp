@@ -290,9 +290,7 @@ TEST_F(ModelDraw, SkinnedPositionsBlendTheTwoNodeMatrices) {
 // Skinned normals that are not numbers (a damaged animation or placement)
 // are written as zero, not converted undefinedly.
 TEST_F(ModelDraw, SkinnedNormalsThatAreNotNumbersBecomeZero) {
-    Arm arm = TwoNodeArm();
-    AddFile("arm.anm", arm.anm);
-    AddFile("arm.ang", arm.ang);
+    AddArm();
     AddModel("Bar", WeightedBar());
     Begin();
     Model* m = Model::Create("Bar", "arm");
@@ -368,9 +366,7 @@ TEST_F(ModelDraw, TheOutlinePushesTheHullOutAlongItsNormals) {
 // A skinned sub-object's outline is pushed by the camera's distance to the
 // first node, even when the sub-object also names a node of its own.
 TEST_F(ModelDraw, ASkinnedOutlinePushesByTheFirstNodesDistance) {
-    Arm arm = TwoNodeArm();
-    AddFile("arm.anm", arm.anm);
-    AddFile("arm.ang", arm.ang);
+    AddArm();
     MdlModel bar = WeightedBar();
     bar.subObjects[0].node = 1;
     AddModel("Bar", bar);
