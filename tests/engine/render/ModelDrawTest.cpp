@@ -238,6 +238,17 @@ void ModelDraw::AddArm() {
     AddFile("arm.ang", ang);
 }
 
+// The blend of the arm's two node matrices for a vertex's first-node weight,
+// as stored (a byte).
+Matrix Blend(const Matrix nodes[2], float weight) {
+    Matrix blend;
+    float w = std::lround(weight * 255.0f) / 255.0f;
+    for (int i = 0; i < 16; i++) {
+        blend.m[i] = nodes[1].m[i] + (nodes[0].m[i] - nodes[1].m[i]) * w;
+    }
+    return blend;
+}
+
 MdlModel WeightedBar() {
     MdlModel m;
     m.materials = {"skin"};
@@ -272,11 +283,7 @@ TEST_F(ModelDraw, SkinnedPositionsBlendTheTwoNodeMatrices) {
     size_t k = 0;
     for (const auto& strip : bar.subObjects[0].parts[0].strips) {
         for (const MdlVertex& v : strip) {
-            Matrix blend;
-            float w = std::lround(v.weight * 255.0f) / 255.0f;
-            for (int i = 0; i < 16; i++) {
-                blend.m[i] = nodes[1].m[i] + (nodes[0].m[i] - nodes[1].m[i]) * w;
-            }
+            Matrix blend = Blend(nodes, v.weight);
             QEVector3 expect = ApplyMatrix(QEVector(v.pos[0], v.pos[1], v.pos[2]), &blend);
             const plat::GXVertex& got = tapped[k / 4].vertices[k % 4];
             EXPECT_NEAR(got.pos[0], expect.x, 1e-4f) << k;
@@ -385,11 +392,7 @@ TEST_F(ModelDraw, ASkinnedOutlinePushesByTheFirstNodesDistance) {
     size_t k = 0;
     for (const auto& strip : bar.subObjects[0].parts[0].strips) {
         for (const MdlVertex& v : strip) {
-            Matrix blend;
-            float w = std::lround(v.weight * 255.0f) / 255.0f;
-            for (int i = 0; i < 16; i++) {
-                blend.m[i] = nodes[1].m[i] + (nodes[0].m[i] - nodes[1].m[i]) * w;
-            }
+            Matrix blend = Blend(nodes, v.weight);
             QEVector3 p = QEVector(v.pos[0] + std::lround(v.normal[0] * 64.0f) * push,
                                    v.pos[1] + std::lround(v.normal[1] * 64.0f) * push,
                                    v.pos[2] + std::lround(v.normal[2] * 64.0f) * push);
