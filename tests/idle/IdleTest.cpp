@@ -365,9 +365,15 @@ TEST(ResetDeathTest, HoldingDoesNothingUntilReleaseThenTheProgramRestarts) {
 
 TEST(ResetDeathTest, ResetDuringASaveWaitsForTheSave) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The same folder in the re-run child that executes the statement.
-    std::string dir = testing::TempDir() + "idle_card_reset_during_save";
-    std::remove((dir + "/Data2").c_str());
+    // The re-run child that executes the statement inherits the parent's
+    // folder through the environment, so runs at the same time keep apart.
+    const char* inherited = getenv("QE_IDLE_RESET_CARD_DIR");
+    std::string dir = inherited ? inherited
+                                : testing::TempDir() + "idle_card_reset_during_save_" + std::to_string(getpid());
+    if (!inherited) {
+        setenv("QE_IDLE_RESET_CARD_DIR", dir.c_str(), 1);
+        std::remove((dir + "/Data2").c_str());
+    }
     EXPECT_EXIT(
         {
             StartIdle();
@@ -385,11 +391,14 @@ TEST(ResetDeathTest, ResetDuringASaveWaitsForTheSave) {
             }
         },
         testing::ExitedWithCode(OS_RESET_RESTART_EXIT_CODE), "card status 0 main suspended 1(.|\n)*reset: restart");
+    unsetenv("QE_IDLE_RESET_CARD_DIR");
     FILE* f = fopen((dir + "/Data2").c_str(), "rb");
     EXPECT_NE(f, nullptr) << "the save reached the card before the reset";
     if (f) {
         fclose(f);
     }
+    std::string rm = "rm -rf '" + dir + "'";
+    EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 TEST(ResetDeathTest, FailedDiscCheckHotResets) {
