@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "engine/collision/SoftBody.h"
 #include "engine/core/File.h"
 #include "engine/core/FileSys.h"
@@ -153,12 +154,6 @@ Scene& TheScene() {
     return *scene;
 }
 
-f64 CpuMs(clockid_t clock) {
-    timespec t;
-    clock_gettime(clock, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-}
-
 void DrawFrame(Scene& s) {
     s.view.Use();
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
@@ -172,14 +167,14 @@ void BM_ModelScene(benchmark::State& state) {
     Scene& s = TheScene();
     f64 engine = 0, frame = 0;
     for (auto _ : state) {
-        f64 t0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        f64 t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
         plat::GX_SetDiscardPrimitives(true);
         DrawFrame(s);
         plat::GX_SetDiscardPrimitives(false);
-        f64 t1 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        f64 p0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        f64 t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        f64 p0 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         DrawFrame(s);
-        f64 p1 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        f64 p1 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         engine += t1 - t0;
         frame += p1 - p0;
     }

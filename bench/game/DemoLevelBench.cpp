@@ -1,18 +1,19 @@
 // The demo level's whole frame, headless, through the game's own code:
 // the level's update (load states and props) and its drawing through its
-// view, up to the finished picture. Engine time is the frame's host time
-// less the pipeline's; pipeline time is what the software pipeline spent
-// decoding, transforming and rasterising (GX_GetPipelineNanos), the work the
-// console's graphics processor would do beside the CPU. The camera sweeps
-// along the level as in make run, so the figures average over its views.
-// The platform keeps its virtual clock, so the level loads as in the tests;
-// the frames are timed on the host's clock.
+// view, up to the finished picture. Each iteration updates the level and
+// draws it with the pipeline dropping the primitives it is handed (engine_ms:
+// main-thread CPU of the update and of the engine's drawing), then draws the
+// same picture for real (pipeline_ms: process CPU of that draw, raster
+// threads included, less the engine's part of it) - the work the console's
+// graphics processor would do beside the CPU. The camera sweeps along the
+// level as in make run, so the figures average over its views. The platform
+// keeps its virtual clock, so the level loads as in the tests.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "DemoLevelRun.h"
+#include "bench/BenchClock.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "game/flow/DemoLevel.h"
 #include "platform/gx.h"
@@ -52,22 +53,26 @@ void BM_DemoLevelFrame(benchmark::State& state) {
         run.End();
         return;
     }
-    using Clock = std::chrono::steady_clock;
     double engine = 0.0, pipeline = 0.0;
     for (auto _ : state) {
-        const u64 p0 = plat::GX_GetPipelineNanos();
-        const auto t0 = Clock::now();
+        const double t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
         run.Frame();
+        const double tu = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        plat::GX_SetDiscardPrimitives(true);
         DemoLevel_Draw();
         GXDrawDone();
-        const double frame = std::chrono::duration<double>(Clock::now() - t0).count();
-        const double inPipeline = (double)(plat::GX_GetPipelineNanos() - p0) * 1e-9;
-        engine += frame - inPipeline;
-        pipeline += inPipeline;
+        plat::GX_SetDiscardPrimitives(false);
+        const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double p0 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        DemoLevel_Draw();
+        GXDrawDone();
+        const double p1 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        engine += t1 - t0;
+        pipeline += (p1 - p0) - (t1 - tu);
     }
     const double n = (double)state.iterations();
-    state.counters["engine_ms"] = engine * 1000.0 / n;
-    state.counters["pipeline_ms"] = pipeline * 1000.0 / n;
+    state.counters["engine_ms"] = engine / n;
+    state.counters["pipeline_ms"] = pipeline / n;
     state.counters["slot_heap_peak_KB"] = peak / 1024.0;
     state.counters["raster_threads"] = plat::GX_GetRasterThreads();
     run.End();

@@ -1,6 +1,5 @@
 // The command stream: one big-endian decoder for the FIFO (immediate
 // writes and raw writes) and for display lists.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -326,33 +325,10 @@ inline void PutF32(f32 f) {
 void GX_SetVertexTap(GXVertexTap tap) { gTap = tap; }
 void GX_SetDiscardPrimitives(bool bDiscard) { gDiscard = bDiscard; }
 
-namespace {
-u64 gPipelineNanos = 0;
-int gPipelineDepth = 0;
-std::chrono::steady_clock::time_point gPipelineStart;
-} // namespace
-
-u64 GX_GetPipelineNanos() { return gPipelineNanos; }
-
-GXPipelineScope::GXPipelineScope() {
-    if (gPipelineDepth++ == 0) {
-        gPipelineStart = std::chrono::steady_clock::now();
-    }
-}
-
-GXPipelineScope::~GXPipelineScope() {
-    if (--gPipelineDepth == 0) {
-        gPipelineNanos += (u64)std::chrono::duration_cast<std::chrono::nanoseconds>(
-                              std::chrono::steady_clock::now() - gPipelineStart)
-                              .count();
-    }
-}
-
 void GX_DrainFifo() {
     if (gFifoLen == 0 || gDraining) {
         return;
     }
-    GXPipelineScope busy;
     gDraining = true;
     Decode(gFifo, gFifoLen, true);
     gFifoLen = 0;
@@ -413,7 +389,6 @@ void GXWriteU32(u32 v) { PutU32(v); }
 void GXWriteF32(f32 v) { PutF32(v); }
 
 void GXCallDisplayList(const void* list, u32 size) {
-    GXPipelineScope busy;
     GX_DrainFifo();
     if (list && size) {
         Decode((const u8*)list, size, true);

@@ -216,19 +216,6 @@ void GX_SetDiscardPrimitives(bool bDiscard);
 // Decodes pending FIFO bytes; called before every state change and sync.
 void GX_DrainFifo();
 
-// Host time spent in the pipeline's own work since start-up, in nanoseconds:
-// decoding, transforming, setting up and rasterising primitives and waiting
-// for the rasteriser, which on the console the graphics processor does
-// beside the CPU. Benchmarks read it to tell engine time from pipeline time.
-// Main thread only.
-u64 GX_GetPipelineNanos();
-// Adds the time of its scope to GX_GetPipelineNanos; nested scopes count once.
-struct GXPipelineScope {
-    GXPipelineScope();
-    ~GXPipelineScope();
-    GXPipelineScope(const GXPipelineScope&) = delete;
-    GXPipelineScope& operator=(const GXPipelineScope&) = delete;
-};
 // Transform stage: draws a decoded primitive.
 void GX_DrawPrimitive(GXPrimitive prim, const GXVertex* v, u32 count);
 

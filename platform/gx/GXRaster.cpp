@@ -1104,7 +1104,6 @@ void GX_SetRasterThreads(int count) {
 int GX_GetRasterThreads() { return ThePool().Count(); }
 
 void GX_RasterFlush() {
-    GXPipelineScope busy;
     ThePool().Wait();
     Batch& b = gBatch[gFill];
     if (b.numTris > 0) {
