@@ -15,7 +15,7 @@
 #include "DemoLevelRun.h"
 #include "bench/BenchClock.h"
 #include "engine/core/QEChunkSceneManager.h"
-#include "game/flow/DemoLevel.h"
+#include "game/demo/DemoLevel.h"
 #include "platform/gx.h"
 #include "platform/gx/GXInternal.h"
 

@@ -1,4 +1,4 @@
-#include "game/flow/DemoAnim.h"
+#include "game/demo/DemoAnim.h"
 
 #include "engine/core/QEHeap.h"
 #include "engine/render/Animation.h"

@@ -1,4 +1,4 @@
-#include "game/flow/DemoProp.h"
+#include "game/demo/DemoProp.h"
 
 #include <math.h>
 #include <stdio.h>

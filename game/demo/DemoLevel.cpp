@@ -1,4 +1,4 @@
-#include "game/flow/DemoLevel.h"
+#include "game/demo/DemoLevel.h"
 
 #include <math.h>
 
@@ -9,7 +9,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/View.h"
-#include "game/flow/DemoProp.h"
+#include "game/demo/DemoProp.h"
 #include "game/flow/Level.h"
 #include "platform/os.h"
 

@@ -10,7 +10,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
-#include "game/flow/DemoLevel.h"
+#include "game/demo/DemoLevel.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
 

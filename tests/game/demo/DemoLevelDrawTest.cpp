@@ -13,8 +13,8 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/render/Model.h"
-#include "game/flow/DemoLevel.h"
-#include "game/flow/DemoProp.h"
+#include "game/demo/DemoLevel.h"
+#include "game/demo/DemoProp.h"
 #include "support/Golden.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/flow/DemoModels.h"
+#include "game/demo/DemoModels.h"
 
 #include "engine/core/QEHeap.h"
 #include "engine/core/QETrig.h"
@@ -7,7 +7,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/OmniLight.h"
 #include "engine/render/View.h"
-#include "game/flow/DemoAnim.h"
+#include "game/demo/DemoAnim.h"
 #include "platform/os.h"
 
 namespace {

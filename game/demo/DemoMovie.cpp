@@ -1,5 +1,5 @@
 // The demo movie, played before the rest of the demo.
-#include "game/flow/DemoMovie.h"
+#include "game/demo/DemoMovie.h"
 
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEString.h"

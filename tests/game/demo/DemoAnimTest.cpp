@@ -1,7 +1,7 @@
 // The demo arm from the built demo disc: its script and skeleton load, the
 // wave loops with its events, the arm eases into rest after three waves,
 // and the skeleton's keys hold the poses its source describes.
-#include "game/flow/DemoAnim.h"
+#include "game/demo/DemoAnim.h"
 
 #include <gtest/gtest.h>
 

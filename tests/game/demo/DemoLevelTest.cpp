@@ -2,7 +2,7 @@
 // walk every load state in their slots under the virtual clock, then their
 // counter props update once a frame; a disc without the descriptors leaves
 // the scene down.
-#include "game/flow/DemoLevel.h"
+#include "game/demo/DemoLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The demo's text: the translated "Press START" at the bottom of the
 // screen and a justified paragraph at the top, in the 640 x 512 interface
 // space.
-#include "game/flow/DemoText.h"
+#include "game/demo/DemoText.h"
 
 #include "engine/core/Translation.h"
 #include "engine/render/QEFont.h"

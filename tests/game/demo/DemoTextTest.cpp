@@ -1,7 +1,7 @@
 // The demo text as make run draws it: the demo fonts the build makes with
 // mkfnt load from the demo disc with both pages and the accented letters,
 // and the paragraph and the translated "Press START" land in their boxes.
-#include "game/flow/DemoText.h"
+#include "game/demo/DemoText.h"
 
 #include <gtest/gtest.h>
 

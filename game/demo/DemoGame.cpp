@@ -1,0 +1,81 @@
+// The game's entry functions while the demo stands in for the game's own
+// states: they size the engine, register the second archive, play the demo
+// sound and music, stream the demo level and draw it over the boot image
+// (which shows alone when the level cannot start), with the demo text over
+// both.
+#include "engine/core/Game.h"
+
+#include "game/demo/DemoAnim.h"
+#include "game/demo/DemoLevel.h"
+#include "game/demo/DemoModels.h"
+#include "game/demo/DemoMovie.h"
+#include "game/demo/DemoText.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/Sound.h"
+#include "engine/core/SoundMusic.h"
+#include "engine/core/SoundVoice.h"
+#include "engine/core/System_GC.h"
+
+extern const u8 gBootImageData[];
+const u8* gpLogoImage = gBootImageData;
+
+void Game_InitSystem() {
+    gQEDefaults.bLockTo30Fps = 1;
+    gQEDefaults.shadowEdgeCount = 1200;
+    gQEDefaults.tempBlockCount = 768;
+    gQEDefaults.maxGrassModels = 1024;
+    gQEDefaults.zRequestCount = 4;
+    gQEDefaults.maxDrawStringChars = 320;
+    gQEDefaults.maxSounds = 512;
+    gbGoldMaster = 1;
+}
+
+namespace {
+bool gDemoStarted = false;
+void StartDemo();
+} // namespace
+
+void Game_Init() {
+    FileSys_RegisterArchive("Media_GC.rkv", false);
+    // movie=NAME plays that movie first; the rest starts when it ends.
+    if (!DemoMovie_Start()) {
+        StartDemo();
+    }
+}
+
+namespace {
+void StartDemo() {
+    gDemoStarted = true;
+    // Until the game's own states exist: the demo bank's chime over the
+    // looping demo track, so a run shows the sound path working.
+    if (Sound_LoadBank("demo", false, -1)) {
+        Sound_Play(Sound_GetID("chime"));
+    }
+    Sound_MusicPlay("demo", true);
+    DemoLevel_Start();
+    DemoAnim_Start();
+    DemoModels_Start();
+}
+} // namespace
+
+void Game_Update() {
+    if (DemoMovie_Update()) {
+        return;
+    }
+    if (!gDemoStarted) {
+        StartDemo();
+    }
+    DemoLevel_Update();
+    DemoAnim_Update();
+    DemoModels_Update();
+}
+
+void Game_Draw() {
+    if (DemoMovie_Draw()) {
+        return;
+    }
+    GPDrawLogoImage(gpLogoImage);
+    DemoLevel_Draw();
+    DemoModels_Draw();
+    DemoText_Draw();
+}
