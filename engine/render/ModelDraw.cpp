@@ -214,7 +214,7 @@ int Model_TrivialRejectTest(BoundingVolume* box, Matrix* m) {
 void SetLight(const QEVector3& pos, const QEVector4& colour, float range, int slot) {
     View* view = View::GetCurrent();
     QEVector3 p = view ? ApplyMatrix(pos, &view->viewMatrix) : pos;
-    GXLightObj light;
+    GXLightObj light = {};
     GXInitLightPos(&light, p.x, p.y, -p.z);
     GXInitLightColor(&light, GXColor{ClampByte(colour.x * 255.0f), ClampByte(colour.y * 255.0f),
                                      ClampByte(colour.z * 255.0f), 255});

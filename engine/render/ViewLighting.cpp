@@ -19,7 +19,9 @@ u8 ColourByte(f32 c) {
 
 void View::UpdateLighting() {
     for (int i = 0; i < 3; i++) {
-        GXLightObj light;
+        // Every field is set: models light with spot attenuation, and a
+        // direction left to chance (NaN) turns the light off.
+        GXLightObj light = {};
         GXColor c = {ColourByte(lightColor[i].x), ColourByte(lightColor[i].y), ColourByte(lightColor[i].z), 255};
         GXInitLightColor(&light, c);
         // Into the library's eye space: the view rotation with z negated.
@@ -31,6 +33,7 @@ void View::UpdateLighting() {
         // A far point light behind the direction of shining acts as a
         // directional light.
         GXInitLightPos(&light, -e.x * 1000000.0f, -e.y * 1000000.0f, -e.z * 1000000.0f);
+        GXInitLightDir(&light, e.x, e.y, e.z);
         GXInitLightAttnA(&light, 1.0f, 0.0f, 0.0f);
         GXInitLightDistAttn(&light, 0.0f, 0.0f, GX_DA_OFF);
         GXLoadLightObjImm(&light, (GXLightID)(GX_LIGHT0 << i));

@@ -109,7 +109,7 @@ TEST_F(GxGolden, LitTexturedCubesWithFog) {
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     GXSetCullMode(GX_CULL_BACK);
     GXSetNumChans(1);
-    GXLightObj l0, l1;
+    GXLightObj l0 = {}, l1 = {};
     GXInitLightColor(&l0, GXColor{230, 220, 200, 255});
     GXInitLightPos(&l0, -1e6f, 1e6f, 1e6f);
     GXInitLightAttnA(&l0, 1, 0, 0);

@@ -357,7 +357,7 @@ TEST_F(GxPipeline, LightingChannels) {
         }
         GXEnd();
     };
-    GXLightObj light;
+    GXLightObj light = {};
     GXInitLightColor(&light, GXColor{200, 100, 50, 255});
     GXInitLightPos(&light, 4, 4, 1e6f);
     GXInitLightAttnA(&light, 1, 0, 0);
