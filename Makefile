@@ -4,10 +4,19 @@
 # make test   installs what is missing, builds and runs every test.
 #             SANITIZE=1 builds and tests with AddressSanitizer and
 #             UndefinedBehaviorSanitizer (in build-san/).
+# make test-repeat  runs the built suite REPEAT times over (default 10), in
+#             parallel on every core.
+# make memcheck  builds without sanitizers (in build-mc/) and runs every test
+#             under valgrind's memcheck: a read of uninitialised memory, an
+#             invalid access or a use of freed memory fails the test.
 #
 # make fuzz   builds the libFuzzer targets of tests/fuzz with clang (in
 #             build-fuzz/, everything instrumented, with AddressSanitizer and
-#             UndefinedBehaviorSanitizer) and runs each for FUZZ_TIME seconds.
+#             UndefinedBehaviorSanitizer) and their seeds (build-fuzz/fuzz-seeds,
+#             from the demo data and the tools' writers), then runs each for
+#             FUZZ_TIME seconds from its seeds (scripts/fuzz.sh). It fails on
+#             a crash, leak or sanitizer report, printing the log's end and
+#             the path of the input that caused it (build-fuzz/fuzz/<Target>/).
 #
 # RUN_ARGS are handed to the game (platform options and game switches).
 
@@ -46,23 +55,27 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The suite again REPEAT times over, every test beside the others on all
+# cores: what passes one run in a few dozen fails here.
+REPEAT ?= 10
+.PHONY: test-repeat
+test-repeat: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-fail:$(REPEAT)
+
+MEMCHECK_DIR ?= build-mc
+
+.PHONY: memcheck
+memcheck: deps
+	@cmake -S . -B $(MEMCHECK_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQE_MEMCHECK=ON \
+	    -DQE_TEST_TIMEOUT=600 > /dev/null
+	@cmake --build $(MEMCHECK_DIR) -j $(JOBS)
+	@cd $(MEMCHECK_DIR) && ctest --output-on-failure -j $(JOBS)
+
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DQE_FUZZ=ON -DQE_SANITIZE=ON \
 	    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link > /dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets demo_data
-	@for t in $$(cat $(FUZZ_DIR)/fuzz-targets.txt); do \
-	    case $$t in \
-	        RkvTableFuzz) seeds=$(FUZZ_DIR)/disc ;; \
-	        TranslationFuzz) seeds=data/disc/Data ;; \
-	        *) seeds= ;; \
-	    esac; \
-	    mkdir -p $(FUZZ_DIR)/corpus/$$t; \
-	    echo "fuzzing $$t for $(FUZZ_TIME) s"; \
-	    $(FUZZ_DIR)/tests/fuzz/$$t -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=4096 \
-	        $(FUZZ_DIR)/corpus/$$t $$seeds > $(FUZZ_DIR)/$$t.log 2>&1 \
-	        || { tail -n 40 $(FUZZ_DIR)/$$t.log; exit 1; }; \
-	    grep -h "^Done" $(FUZZ_DIR)/$$t.log || true; \
-	done
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets fuzz_seeds
+	@sh scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_TIME)
 
 clean:
 	rm -rf build build-san build-fuzz

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/gx.h"
-#include "platform/gx/GXInternal.h"
+#include "platform/gxinspect.h"
 #include "support/TestPlatform.h"
 
 #ifdef QE_BENCH_GL

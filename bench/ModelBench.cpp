@@ -30,6 +30,7 @@
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 #include "platform/os.h"
+#include "support/TestFolder.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/rkv/RkvWriter.h"
 #include "engine/render/ModelModules.h"
@@ -112,8 +113,7 @@ Scene& TheScene() {
         AddTexture("stone");
         AddTexture("skin");
         // The files on a disc of the benchmark's own, loaded into a main heap.
-        char disc[] = "/tmp/qe-bench-XXXXXX";
-        std::string dir = mkdtemp(disc);
+        const std::string& dir = TestFolder_Process().Path();
         std::vector<u8> archive;
         RkvBuildOptions options;
         Rkv_Build(gFiles, options, &archive, &error);

@@ -7,6 +7,8 @@ PACKAGES="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libben
     libsdl2-dev xvfb xauth clang libclang-rt-14-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri"
 # The font writer rasterises DejaVu through FreeType.
 PACKAGES="$PACKAGES fonts-dejavu-core libfreetype-dev"
+# make memcheck runs the tests under valgrind (its header marks arena blocks).
+PACKAGES="$PACKAGES valgrind"
 
 missing=""
 for p in $PACKAGES; do

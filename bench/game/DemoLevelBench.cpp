@@ -17,7 +17,7 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "game/demo/DemoLevel.h"
 #include "platform/gx.h"
-#include "platform/gx/GXInternal.h"
+#include "platform/gxinspect.h"
 
 namespace {
 

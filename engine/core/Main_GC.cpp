@@ -1,5 +1,6 @@
 // The program's entry point.
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Game.h"
 #include "engine/core/Idle_GC.h"
@@ -15,6 +16,8 @@ namespace {
 // The command line must live as long as the program: the parsed switches
 // point into it.
 char sCommandLine[256];
+// As joined: the parser cuts sCommandLine into its switches.
+char sJoinedCommandLine[256];
 
 void PrintRunSummary() {
     int used = 0, temp = 0, free = 0;
@@ -24,7 +27,7 @@ void PrintRunSummary() {
     f64 seconds = (f64)(u32)(OSGetTick() - Platform_GetOptions().tickStart) / OS_TIMER_CLOCK;
     printf("qegame: %u frames updated, %u presented, %.3f s of game time at %.0f Hz\n", gFrameCounter,
            Platform_GetPresentedFrames(), seconds, gDisplay.refreshRate);
-    printf("qegame: command line \"%s\"\n", sCommandLine);
+    printf("qegame: command line \"%s\"\n", sJoinedCommandLine);
     printf("qegame: main heap %d bytes used, %d in temporary blocks, %d free\n", used, temp, free);
 }
 
@@ -51,9 +54,14 @@ int main(int argc, char** argv) {
 
     System_SetFixedGraphicsState();
     System_JoinCommandLine(argc, argv, sCommandLine, sizeof(sCommandLine));
+    memcpy(sJoinedCommandLine, sCommandLine, sizeof(sCommandLine));
 
     System_InitModule(nullptr, sCommandLine);
     System_SetOrthoSize(640, 512);
-    Game_Init();
+    if (gQEGame.Init) {
+        gQEGame.Init();
+    } else {
+        OSReport("qegame: no game is linked; the engine runs alone\n");
+    }
     System_DoGameLoop();
 }

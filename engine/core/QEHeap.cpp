@@ -218,6 +218,9 @@ void* QEHeap::Release(void* mark) {
         HeapFatal("QEHeap::Release: no mark to release in heap %s", name);
     }
     markCount--;
+    if (top > (u8*)mark) {
+        OSMarkNoAccess(mark, (u32)(top - (u8*)mark));
+    }
     top = (u8*)mark;
     lastAlloc = nullptr;
     return mark;
@@ -233,6 +236,9 @@ void* QEHeap::Alloc(int size, const char* file, int line) {
         HeapFatal("No memory allocating %d bytes\n(%d free in heap %s)\n[heapsize=%d]", size, (int)room, name,
                   (int)(end - start));
     }
+    // The alignment gap too: a block that is copied whole (ReAlloc) spans the
+    // gaps of the blocks after it.
+    OSMarkUndefined(top, (u32)(p + size - top));
     lastAlloc = p;
     top = p + size;
     UpdatePeak();
@@ -251,6 +257,9 @@ void* QEHeap::ReAlloc(void* block, int size, const char* file, int line) {
     if (p == lastAlloc) {
         if (size < 0 || (long long)size > (long long)((intptr_t)tempBottom - (intptr_t)p)) {
             HeapFatal("Out of memory realloc'ing %d bytes", size);
+        }
+        if (p + size > top) {
+            OSMarkUndefined(top, (u32)(p + size - top));
         }
         top = p + size;
         UpdatePeak();
@@ -329,6 +338,7 @@ void* QEHeap::TAlloc(int size, const char* file, int line, bool bAllowFail) {
             if ((intptr_t)AlignDown(upper - 1) - (intptr_t)lower >= (intptr_t)size) {
                 u8* address = (u8*)AlignDown(upper - size - 1);
                 tempTable[i] = QEHeapTempRecord{address, size, line, file};
+                OSMarkUndefined(address, (u32)size);
                 if (address < tempBottom) {
                     tempBottom = address;
                 }
@@ -366,6 +376,7 @@ void QEHeap::TFree(void* block, const char* file, int line) {
         return;
     }
     tempUsed -= r->size;
+    OSMarkNoAccess(block, (u32)r->size);
     *r = QEHeapTempRecord{nullptr, -1, 0, nullptr};
     if ((u8*)block == tempBottom) {
         tempBottom = end;

@@ -5,6 +5,7 @@
 
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/FileSys.h"
+#include "engine/core/Game.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEIni.h"
@@ -229,6 +230,19 @@ void QELevelChunk::ApplyFlags(u32 flags) {
         }
     }
     appliedFlags = flags;
+}
+
+bool QELevelChunk::Game_UserInit(QELevelChunk* chunk, bool bInit) {
+    return gQEGame.ChunkUserInit ? gQEGame.ChunkUserInit(chunk, bInit) : true;
+}
+
+bool QELevelChunk::Game_ChunkInitComplete(QELevelChunk* chunk, bool bComplete, QEPropDescriptor* descriptors) {
+    return gQEGame.ChunkInitComplete ? gQEGame.ChunkInitComplete(chunk, bComplete, descriptors) : true;
+}
+
+QELevelChunk* QELevelChunk::Game_ChunkChooser(QEChunkRequest* request, const char** keep, int keepCount,
+                                              QELevelChunk** chunks, int chunkCount) {
+    return gQEGame.ChunkChooser ? gQEGame.ChunkChooser(request, keep, keepCount, chunks, chunkCount) : nullptr;
 }
 
 bool QELevelChunk::IsReady() const { return IsReadyOrAppLocked() && queuedFileName[0] == '\0'; }

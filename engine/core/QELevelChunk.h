@@ -149,7 +149,7 @@ public:
     void AddWaterModel(const char* name);
     bool IsQueuedOrLocked() const { return queuedFileName[0] != '\0' || (status & QECHUNK_LOCK_REQUESTED); }
 
-    // The game's chunk hooks (the game defines them).
+    // The game's chunk hooks, through gQEGame (engine/core/Game.h).
     static bool Game_UserInit(QELevelChunk* chunk, bool bInit);
     static bool Game_ChunkInitComplete(QELevelChunk* chunk, bool bComplete, QEPropDescriptor* descriptors);
     static QELevelChunk* Game_ChunkChooser(QEChunkRequest* request, const char** keep, int keepCount,

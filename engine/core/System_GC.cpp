@@ -69,6 +69,23 @@ u8 gbGoldMaster = 0;
 OSThread* pMainThread = nullptr;
 u8 soundInitialised = 0;
 u8 bWideScreenEnabled = 0;
+const u8* gpLogoImage = nullptr;
+
+// Constant-initialised, so that a game may install its table from its own
+// static initialisers in any order.
+constinit QEGameInterface gQEGame = {};
+
+void QEGame_Install(const QEGameInterface& game) {
+    gQEGame = game;
+    gpLogoImage = game.logoImage;
+}
+
+void QEDebugMenuSystem::AddOption(const char* menu, const char* label, OptionType type, void* value,
+                                  ModifyAmount step, void (*onChange)(void*), void* context) {
+    if (gQEGame.DebugMenuAddOption) {
+        gQEGame.DebugMenuAddOption(menu, label, type, value, step, onChange, context);
+    }
+}
 
 const char* gSystemInitTrace[SYSTEM_INIT_TRACE_MAX];
 int gSystemInitTraceCount = 0;
@@ -339,7 +356,10 @@ void System_InitModule(void*, char* commandLine) {
     memset(&gRenderState, 0, sizeof(gRenderState));
     gRenderState.dstAlphaOverride = -1;
 
-    QE_INIT_STEP(Game_InitSystem());
+    System_TraceInit("Game_InitSystem()");
+    if (gQEGame.InitSystem) {
+        gQEGame.InitSystem();
+    }
     QE_INIT_STEP(QEHeap::InitModule());
     if (commandLine) {
         QE_INIT_STEP(System_InitCommandLineArgs(commandLine));
@@ -402,7 +422,9 @@ void System_Update_Normal() {
     sLastUpdateTick = now;
 
     Material::Update();
-    Game_Update();
+    if (gQEGame.Update) {
+        gQEGame.Update();
+    }
     QECloth::UpdateGlobalCollisionPrims();
     gDynamicBones.Update();
     gClothManager.Update();
@@ -430,7 +452,9 @@ void System_GameDraw() {
     if (View::pDefaultView) {
         View::pDefaultView->Use();
     }
-    Game_Draw();
+    if (gQEGame.Draw) {
+        gQEGame.Draw();
+    }
     Material::UseNone(-1);
     QECollision_Draw();
 }

@@ -67,8 +67,9 @@ extern OSThread* pMainThread;
 extern u8 soundInitialised;
 extern u8 bWideScreenEnabled;
 
-// The boot image the game supplies: a 128 x 128 Windows bitmap with an
-// 8-bit palette (BGRA palette at byte 54, rows bottom-up from byte 1078).
+// The boot image the game supplies (through its QEGameInterface): a 128 x
+// 128 Windows bitmap with an 8-bit palette (BGRA palette at byte 54, rows
+// bottom-up from byte 1078).
 extern const u8* gpLogoImage;
 
 // ---------------------------------------------------------------- start-up

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/FileSys.h"
+#include "engine/core/Game.h"
 #include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
@@ -14,7 +15,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/Texture.h"
-#include "framework/PXSound.h"
 #include "platform/os.h"
 #include "engine/render/QEAnimScriptInternal.h"
 
@@ -23,6 +23,9 @@ PtrList<QEAnimScriptTemplate> QEAnimScript::templates;
 namespace {
 
 typedef QEAnimScriptedEvent Ev;
+
+// Sound events carry the framework's id of their name.
+int ResolveSound(const char* name) { return gQEGame.ResolveSound ? gQEGame.ResolveSound(name) : 0; }
 
 // ------------------------------------------------------------- builder
 //
@@ -232,7 +235,7 @@ void BuildBinary(Builder* bld, const BinaryImage& img) {
                 img.Name((s32)BE32(r), &first);
                 if (l == QEAnim::LIST_SOUND) {
                     bld->Str(first);
-                    e->name = bld->bFill ? (const char*)(intptr_t)PXSound_ResolveSound(first) : nullptr;
+                    e->name = bld->bFill ? (const char*)(intptr_t)ResolveSound(first) : nullptr;
                     e->end = (s32)BE32(r + 12);
                 } else {
                     e->name = bld->Str(first);
@@ -397,7 +400,7 @@ void ParseEventLine(Builder* bld, const QEIniLine* line) {
         if (w2) {
             Ev* e = bld->AddEvent(QEAnim::LIST_SOUND, Ev::SOUND, start);
             bld->Str(w2);
-            e->name = bld->bFill ? (const char*)(intptr_t)PXSound_ResolveSound(w2) : nullptr;
+            e->name = bld->bFill ? (const char*)(intptr_t)ResolveSound(w2) : nullptr;
             e->end = start;
         }
         break;
@@ -460,7 +463,7 @@ void BuildText(Builder* bld, QEIni* ini) {
             if (bld->cur && sound && ParseFrame(line->GetString(1), bld->cur, false, &start, &end)) {
                 Ev* e = bld->AddEvent(QEAnim::LIST_SOUND, Ev::SOUND, start);
                 bld->Str(sound);
-                e->name = bld->bFill ? (const char*)(intptr_t)PXSound_ResolveSound(sound) : nullptr;
+                e->name = bld->bFill ? (const char*)(intptr_t)ResolveSound(sound) : nullptr;
                 e->end = start;
             }
         } else if (Str_CompareIgnoreCase(field, "subobjectevent") == 0) {

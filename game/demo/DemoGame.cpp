@@ -10,6 +10,9 @@
 #include "game/demo/DemoModels.h"
 #include "game/demo/DemoMovie.h"
 #include "game/demo/DemoText.h"
+#include "game/camera/DebugMenu.h"
+#include "game/flow/ChunkHooks.h"
+#include "framework/PXSound.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/Sound.h"
 #include "engine/core/SoundMusic.h"
@@ -17,7 +20,8 @@
 #include "engine/core/System_GC.h"
 
 extern const u8 gBootImageData[];
-const u8* gpLogoImage = gBootImageData;
+
+namespace {
 
 void Game_InitSystem() {
     gQEDefaults.bLockTo30Fps = 1;
@@ -30,10 +34,8 @@ void Game_InitSystem() {
     gbGoldMaster = 1;
 }
 
-namespace {
 bool gDemoStarted = false;
 void StartDemo();
-} // namespace
 
 void Game_Init() {
     FileSys_RegisterArchive("Media_GC.rkv", false);
@@ -43,7 +45,6 @@ void Game_Init() {
     }
 }
 
-namespace {
 void StartDemo() {
     gDemoStarted = true;
     // Until the game's own states exist: the demo bank's chime over the
@@ -56,7 +57,6 @@ void StartDemo() {
     DemoAnim_Start();
     DemoModels_Start();
 }
-} // namespace
 
 void Game_Update() {
     if (DemoMovie_Update()) {
@@ -79,3 +79,20 @@ void Game_Draw() {
     DemoModels_Draw();
     DemoText_Draw();
 }
+
+const QEGameInterface kGame = {
+    .InitSystem = Game_InitSystem,
+    .Init = Game_Init,
+    .Update = Game_Update,
+    .Draw = Game_Draw,
+    .logoImage = gBootImageData,
+    .ChunkUserInit = ChunkHooks_UserInit,
+    .ChunkInitComplete = ChunkHooks_InitComplete,
+    .ChunkChooser = ChunkHooks_Chooser,
+    .DebugMenuAddOption = DebugMenu_AddOption,
+    .ResolveSound = PXSound_ResolveSound,
+};
+
+} // namespace
+
+QE_GAME(kGame);

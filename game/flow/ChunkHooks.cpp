@@ -1,21 +1,20 @@
-// The game's side of chunk streaming: which slot a load takes, and what
-// the game keeps for each chunk.
+#include "game/flow/ChunkHooks.h"
+
 #include "engine/core/QELevelChunk.h"
 #include "engine/core/QEString.h"
 
-// ------------------------------------------------------------ chunk hooks
 // Until the chunk manager exists the game keeps no records of its own: a
 // chunk is bound to nothing, keeps the flags its load asked for, and every
 // unload is agreed to.
 
-bool QELevelChunk::Game_UserInit(QELevelChunk* chunk, bool bInit) {
+bool ChunkHooks_UserInit(QELevelChunk* chunk, bool bInit) {
     if (!bInit) {
         chunk->SetTerrainDrawCallback(nullptr);
     }
     return true;
 }
 
-bool QELevelChunk::Game_ChunkInitComplete(QELevelChunk*, bool, QEPropDescriptor*) { return true; }
+bool ChunkHooks_InitComplete(QELevelChunk*, bool, QEPropDescriptor*) { return true; }
 
 namespace {
 // When each slot was last handed out, for the least-recently-used choice.
@@ -23,8 +22,8 @@ u32 gChunkUseStamp[6];
 u32 gChunkUseClock = 0;
 } // namespace
 
-QELevelChunk* QELevelChunk::Game_ChunkChooser(QEChunkRequest*, const char** keep, int keepCount,
-                                              QELevelChunk** chunks, int chunkCount) {
+QELevelChunk* ChunkHooks_Chooser(QEChunkRequest*, const char** keep, int keepCount, QELevelChunk** chunks,
+                                 int chunkCount) {
     int chosen = -1;
     for (int i = 0; i < chunkCount && i < 6 && chosen < 0; i++) {
         if (chunks[i]->state == QECHUNK_UNLOADED && !(chunks[i]->status & QECHUNK_LOCK_REQUESTED) &&

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,6 +30,13 @@ std::string gOutputRoot;
 bool gHasOutput = false;
 BOOL gAutoFatal = FALSE;
 s32 gScriptedState = DVD_STATE_END;
+// Drive states the pad script set while the one before had not been
+// reported yet: each waits until a drive-status read has reported the one
+// before it. A state that lasts a field (the "busy" that ends a drive error)
+// is seen by the idle thread even when it misses that field, as it can on
+// the real clock.
+std::deque<s32>& gHeldStates = *new std::deque<s32>;
+bool gStateReported = true;
 BOOL gDiskCheck = TRUE;
 u64 gDriveSerial = 0; // counts changes to a usable drive
 int gWaitingWorkerReads = 0;
@@ -177,6 +185,31 @@ bool WaitForDrive(std::unique_lock<std::mutex>& lock) {
     return true;
 }
 
+// Sets the drive state (gMx held). True when readers waiting for the drive
+// were let go.
+bool SetState(s32 state) {
+    gScriptedState = state;
+    if (StateBlocks(gScriptedState)) {
+        return false;
+    }
+    // Readers waiting for the drive go on: they count as running from now.
+    bool bReleased = gWaitingWorkerReads > 0;
+    plat::Worker_Handoff(gWaitingWorkerReads);
+    gWaitingWorkerReads = 0;
+    gDriveSerial++;
+    gDriveCv.notify_all();
+    return bReleased;
+}
+
+// As with a semaphore: the released workers run first on the virtual clock,
+// also when the idle thread's pad script let them go (a worker's read in
+// flight would otherwise show as a busy drive, or not, by chance).
+void SettleReleased(bool bReleased) {
+    if (bReleased) {
+        plat::Workers_SettleForCpu();
+    }
+}
+
 bool IsOpen(const DVDFileInfo* info) { return info && info->host && ((HostFile*)info->host)->fd >= 0; }
 
 } // namespace
@@ -195,6 +228,8 @@ void Dvd_Start(const char* discRoot, const char* outputRoot) {
         mkdir(gOutputRoot.c_str(), 0755);
     }
     gScriptedState = DVD_STATE_END;
+    gHeldStates.clear();
+    gStateReported = true;
     gDiskCheck = TRUE;
     plat::Worker_Handoff(gWaitingWorkerReads);
     gWaitingWorkerReads = 0;
@@ -340,11 +375,23 @@ BOOL DVDSeekAsyncPrio(DVDFileInfo* fileInfo, s32 offset, DVDCallback callback, s
 }
 
 s32 DVDGetDriveStatus() {
-    std::lock_guard<std::mutex> lock(gMx);
-    if (gScriptedState != DVD_STATE_END) {
-        return gScriptedState;
+    bool bReleased = false;
+    s32 status;
+    {
+        std::lock_guard<std::mutex> lock(gMx);
+        status = gScriptedState != DVD_STATE_END ? gScriptedState
+                 : gTransfers > 0                ? DVD_STATE_BUSY
+                                                 : DVD_STATE_END;
+        gStateReported = true;
+        if (!gHeldStates.empty()) {
+            s32 next = gHeldStates.front();
+            gHeldStates.pop_front();
+            bReleased = SetState(next);
+            gStateReported = false;
+        }
     }
-    return gTransfers > 0 ? DVD_STATE_BUSY : DVD_STATE_END;
+    SettleReleased(bReleased);
+    return status;
 }
 
 BOOL DVDCheckDisk() {
@@ -411,24 +458,33 @@ BOOL DVDHasOutput() {
 }
 
 void DVDTest_SetDriveState(s32 state) {
+    bool bReleased;
+    {
+        std::lock_guard<std::mutex> lock(gMx);
+        gHeldStates.clear();
+        gStateReported = true;
+        bReleased = SetState(state);
+    }
+    SettleReleased(bReleased);
+}
+
+namespace plat {
+
+void Dvd_ScriptDriveState(s32 state) {
     bool bReleased = false;
     {
         std::lock_guard<std::mutex> lock(gMx);
-        gScriptedState = state;
-        if (!StateBlocks(gScriptedState)) {
-            // Readers waiting for the drive go on: they count as running from now.
-            bReleased = gWaitingWorkerReads > 0;
-            plat::Worker_Handoff(gWaitingWorkerReads);
-            gWaitingWorkerReads = 0;
-            gDriveSerial++;
-            gDriveCv.notify_all();
+        if (!gStateReported) {
+            gHeldStates.push_back(state);
+            return;
         }
+        bReleased = SetState(state);
+        gStateReported = false;
     }
-    // As with a semaphore: the released workers run first on the virtual clock.
-    if (bReleased && plat::Thread_IsMain() && plat::Clock_IsVirtual()) {
-        plat::Workers_Settle();
-    }
+    SettleReleased(bReleased);
 }
+
+} // namespace plat
 
 void DVDTest_SetDiskCheck(BOOL bGood) {
     std::lock_guard<std::mutex> lock(gMx);

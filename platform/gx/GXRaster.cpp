@@ -457,7 +457,7 @@ u32 SampleLevel(const GXDecodedTex& t, int level, bool bLinear, f32 u, f32 v, u8
 
 u32 Sample(const TexBinding& b, f32 u, f32 v, f32 lod) {
     const GXDecodedTex& t = *b.tex;
-    if (lod <= 0.0f) {
+    if (!(lod > 0.0f)) { // not a number too: the level conversions below want 0..maxL
         return SampleLevel(t, 0, b.magFilter != GX_NEAR, u, v, b.wrapS, b.wrapT);
     }
     u8 f = b.minFilter;
@@ -701,11 +701,16 @@ bool DepthTest(GXCompare f, bool bUpdate, Span& sp, u32* zbuf, int n) {
 void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
     Efb& efb = GX_Efb();
     u8* mask = sp.mask;
+    // Every float-to-integer conversion below clamps first, in the float,
+    // in the order that sends a value not a number to the low end: a plane
+    // of huge or undefined attributes gives defined pixels, and the clamps
+    // are min / max instructions in the vector loops.
     // Depth, and the early test.
     for (int i = 0; i < n; i++) {
-        double zv = t.z[0] * sp.fx[i] + t.z[1] * sp.fy[i] + t.z[2];
-        s32 zi = (s32)(zv + 0.5);
-        sp.z[i] = (u32)(zi < 0 ? 0 : (zi > 0xFFFFFF ? 0xFFFFFF : zi));
+        double zv = t.z[0] * sp.fx[i] + t.z[1] * sp.fy[i] + t.z[2] + 0.5;
+        zv = zv > 0.0 ? zv : 0.0;
+        zv = zv < 16777215.0 ? zv : 16777215.0;
+        sp.z[i] = (u32)zv;
     }
     u32* zbuf = efb.z;
     if (r.bZCompare && r.bZEarly) {
@@ -747,9 +752,10 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             const f32* pl = t.attr[c * 4 + k];
             s32* out = sp.ras[c][k];
             for (int i = 0; i < n; i++) {
-                f32 v = (pl[0] * sp.fx[i] + pl[1] * sp.fy[i] + pl[2]) * sp.w[i];
-                s32 vi = (s32)(v + 0.5f);
-                out[i] = vi < 0 ? 0 : (vi > 255 ? 255 : vi);
+                f32 v = (pl[0] * sp.fx[i] + pl[1] * sp.fy[i] + pl[2]) * sp.w[i] + 0.5f;
+                v = v > 0.0f ? v : 0.0f;
+                v = v < 255.0f ? v : 255.0f;
+                out[i] = (s32)v;
             }
         }
     }
@@ -801,8 +807,8 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
                         f32 rx = dudx * dudx + dvdx * dvdx, ry = dudy * dudy + dvdy * dvdy;
                         f32 rho2 = rx > ry ? rx : ry;
                         f32 lod = 0.5f * log2f(rho2 > 1e-20f ? rho2 : 1e-20f) + b.lodBias;
-                        lod = lod < b.minLod ? b.minLod : lod;
-                        sp.lod[i] = lod > b.maxLod ? b.maxLod : lod;
+                        lod = lod > b.minLod ? lod : b.minLod;
+                        sp.lod[i] = lod < b.maxLod ? lod : b.maxLod;
                     } else {
                         sp.lod[i] = 0.0f;
                     }
@@ -965,7 +971,8 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             f32 z = (f32)sp.z[i] * (1.0f / 16777215.0f);
             f32 ze = bPersp ? nz * fz / (fz - z * (fz - nz)) : nz + z * (fz - nz);
             f32 f = range != 0.0f ? (ze - start) / range : 1.0f;
-            f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+            f = f > 0.0f ? f : 0.0f;
+            f = f < 1.0f ? f : 1.0f;
             s32 fi = (s32)(f * 256.0f + 0.5f);
             outR[i] = (outR[i] * (256 - fi) + r.fogColor[0] * fi + 128) >> 8;
             outG[i] = (outG[i] * (256 - fi) + r.fogColor[1] * fi + 128) >> 8;

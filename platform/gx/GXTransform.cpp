@@ -86,13 +86,20 @@ void Light(const GXState& s, const GXChanState& ch, const f32 vtx[4], const f32 
             f32 da = lo.k[0] + lo.k[1] * cosH + lo.k[2] * cosH * cosH;
             attn = (aa > 0.0f && da > 0.0f) ? aa / da : 0.0f;
         }
+        // A light that a normal, position or parameter not a number leaves
+        // without a direction or strength adds nothing, rather than taking
+        // the ambient term down with it.
         const u8* lc = &lo.color.r;
         for (int i = first; i < first + count; i++) {
-            lit[i] += lc[i] * (1.0f / 255.0f) * diff * attn;
+            f32 add = lc[i] * (1.0f / 255.0f) * diff * attn;
+            lit[i] += add == add ? add : 0.0f;
         }
     }
     for (int i = first; i < first + count; i++) {
-        f32 v = lit[i] < 0.0f ? 0.0f : (lit[i] > 1.0f ? 1.0f : lit[i]);
+        // Written so that a sum not a number (infinite terms of opposite
+        // signs) ends at 0: the rasteriser's conversions want 0..255.
+        f32 v = lit[i] > 0.0f ? lit[i] : 0.0f;
+        v = v < 1.0f ? v : 1.0f;
         out[i] = mat[i] * v;
     }
 }
@@ -253,7 +260,8 @@ void ToScreen(const GXState& s, const ClipVtx& c, int nAttr, GXScreenVtx& o) {
     o.x = vp[0] + vp[2] * 0.5f * (1.0f + c.c[0] * invW);
     o.y = vp[1] + vp[3] * 0.5f * (1.0f - c.c[1] * invW);
     f32 depth = 1.0f + c.c[2] * invW;
-    depth = depth < 0.0f ? 0.0f : (depth > 1.0f ? 1.0f : depth);
+    depth = depth > 0.0f ? depth : 0.0f; // not a number ends at 0 too
+    depth = depth < 1.0f ? depth : 1.0f;
     o.z = vp[4] + (vp[5] - vp[4]) * depth;
     o.invW = invW;
     for (int i = 0; i < nAttr; i++) {

@@ -7,6 +7,11 @@
 
 #include "platform/os/Internal.h"
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define QE_HAVE_MEMCHECK 1
+#endif
+
 namespace {
 
 const u32 kAlign = 32;
@@ -57,6 +62,17 @@ BlockHeader* Prev(Heap* heap, BlockHeader* b) {
     return b->prevSize ? (BlockHeader*)((u8*)b - b->prevSize) : nullptr;
 }
 
+// Whether the heap's chain of blocks reaches b. A block's data may hold
+// anything, a copy of a header too, so the magic number alone proves nothing.
+bool IsBlock(Heap* heap, BlockHeader* target) {
+    for (BlockHeader* b = (BlockHeader*)heap->start; b && b <= target; b = Next(heap, b)) {
+        if (b == target) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 namespace plat {
@@ -89,6 +105,18 @@ void OSSetArenaHi(void* hi) { gArenaHi = (u8*)hi; }
 u8* OSGetArenaBase() { return gArenaBase; }
 u32 OSGetArenaSize() { return gArenaSize; }
 
+void OSMarkUndefined(const void* p, u32 size) {
+#ifdef QE_HAVE_MEMCHECK
+    (void)VALGRIND_MAKE_MEM_UNDEFINED(p, size);
+#endif
+}
+
+void OSMarkNoAccess(const void* p, u32 size) {
+#ifdef QE_HAVE_MEMCHECK
+    (void)VALGRIND_MAKE_MEM_NOACCESS(p, size);
+#endif
+}
+
 u32 OSGetPhysicalMemSize() { return gArenaSize; }
 u32 OSGetConsoleSimulatedMemSize() { return gArenaSize; }
 
@@ -110,6 +138,9 @@ OSHeapHandle OSCreateHeap(void* startPtr, void* endPtr) {
             gHeaps[i].start = start;
             gHeaps[i].end = end;
             gHeaps[i].bUsed = true;
+            // Whatever the memory held before (a heap of an earlier start),
+            // none of it is a value now.
+            OSMarkUndefined(start, (u32)(end - start));
             BlockHeader* b = (BlockHeader*)start;
             memset(b, 0, sizeof(*b));
             b->magic = kMagicFree;
@@ -149,6 +180,9 @@ void* OSAllocFromHeap(OSHeapHandle h, u32 size) {
         }
         if (b->size - need >= 2 * sizeof(BlockHeader)) {
             BlockHeader* rest = (BlockHeader*)((u8*)b + need);
+            // The new header lies in what was a block's data, which its
+            // owner may have marked inaccessible.
+            OSMarkUndefined(rest, sizeof(*rest));
             memset(rest, 0, sizeof(*rest));
             rest->magic = kMagicFree;
             rest->size = b->size - need;
@@ -159,6 +193,7 @@ void* OSAllocFromHeap(OSHeapHandle h, u32 size) {
             b->size = need;
         }
         b->magic = kMagicUsed;
+        OSMarkUndefined((u8*)b + sizeof(BlockHeader), size);
         return (u8*)b + sizeof(BlockHeader);
     }
     return nullptr;
@@ -172,7 +207,7 @@ void OSFreeToHeap(OSHeapHandle h, void* ptr) {
     u8* p = (u8*)ptr;
     BlockHeader* b = (BlockHeader*)(p - sizeof(BlockHeader));
     if (p < heap->start + sizeof(BlockHeader) || p >= heap->end || ((uintptr_t)p & (kAlign - 1)) ||
-        b->magic != kMagicUsed) {
+        !IsBlock(heap, b) || b->magic != kMagicUsed) {
         OSReport("OSFreeToHeap: %p is not a block of heap %d; ignored\n", ptr, h);
         return;
     }

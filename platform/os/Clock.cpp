@@ -16,6 +16,7 @@ bool gVirtual = true;
 u32 gTickStart = 0;
 SteadyClock::time_point gRealStart;
 OSTime gCalendarBase = 0; // OSTime at the moment the clock started
+std::atomic<PlatformTestHook> gTestHook{nullptr};
 
 // 2026-01-01 00:00:00, the virtual clock's calendar start: fixed, so that
 // headless runs are reproducible.
@@ -58,18 +59,28 @@ void Clock_WaitUntil(s64 target) {
         s64 now = gVirtualElapsed.load();
         while (now < target && !gVirtualElapsed.compare_exchange_weak(now, target)) {
         }
-        return;
+    } else {
+        s64 now = RealElapsed();
+        if (target > now) {
+            s64 ns = (s64)((__int128)(target - now) * 2000 / 81);
+            std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+        }
     }
-    s64 now = RealElapsed();
-    if (target > now) {
-        s64 ns = (s64)((__int128)(target - now) * 2000 / 81);
-        std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+    if (Thread_IsMain()) {
+        TestHook_Call(PLATFORM_HOOK_MAIN_CLOCK_MOVED);
     }
 }
 
 void Clock_Advance(s64 ticks) {
     if (gVirtual && ticks > 0) {
         gVirtualElapsed += ticks;
+    }
+}
+
+void TestHook_Call(int point) {
+    PlatformTestHook hook = gTestHook.load();
+    if (hook) {
+        hook(point);
     }
 }
 
@@ -124,3 +135,5 @@ void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td) {
 void PlatformTest_AdvanceClock(s64 ticks) { plat::Clock_Advance(ticks); }
 
 void PlatformTest_SetTickStepPerRead(s64 ticks) { gStepPerRead = ticks > 0 ? ticks : 0; }
+
+void PlatformTest_SetHook(PlatformTestHook hook) { gTestHook = hook; }

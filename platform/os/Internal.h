@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/os.h"
+#include "platform/platform.h"
 
 namespace plat {
 
@@ -14,6 +15,8 @@ s64 Clock_Elapsed();
 // Real clock: sleeps until then.
 void Clock_WaitUntil(s64 elapsedTarget);
 void Clock_Advance(s64 ticks);
+// Runs the test hook (PlatformTest_SetHook) at one of its points.
+void TestHook_Call(int point);
 
 // ---- scheduler baton
 // Every blocking platform call on the main thread is bracketed by these:
@@ -30,6 +33,10 @@ struct WaitScope {
 };
 
 bool Thread_IsMain();
+// The threads that stand for the console's CPU besides the workers: the
+// main thread and the idle thread. On the virtual clock they let the
+// workers they wake run to their next wait before going on.
+bool Thread_IsMainOrIdle();
 void Thread_Start(); // makes the calling thread the main thread
 
 // ---- worker threads (OSCreateThread)
@@ -42,12 +49,18 @@ void Worker_Block();
 void Worker_Handoff(int workers);
 // Main thread, virtual clock: waits until no worker runs.
 void Workers_Settle();
+// The same for the main and the idle thread on the virtual clock; nothing
+// elsewhere.
+void Workers_SettleForCpu();
 
 // ---- arena
 void Arena_Start(u32 size);
 
 // ---- disc: the disc folder and the output folder (null: none)
 void Dvd_Start(const char* discRoot, const char* outputRoot);
+// The pad script's drive state: applied at once when the state before it
+// has been reported by a DVDGetDriveStatus, else held until then.
+void Dvd_ScriptDriveState(s32 state);
 
 // ---- presenting
 // Called by the display copy when a frame reaches the displayed buffer.

@@ -36,6 +36,8 @@ const char* kHelp =
     "                        --card-a DIR the same, --card-b DIR slot B\n"
     "  --card-latency N      polls a memory-card operation takes (default 1)\n"
     "  --wav FILE            write the audio output to a WAV file (32 kHz stereo)\n"
+    "  --frame-hashes FILE   write a line per presented frame: its number and a\n"
+    "                        64-bit hash of the displayed picture\n"
     "  --help                this list\n";
 
 bool ParseInt(const char* s, long lo, long hi, long* out) {
@@ -125,6 +127,9 @@ bool Platform_Init(int* argc, char** argv, int* exitCode) {
             i++;
         } else if (!strcmp(a, "--wav") && value) {
             opt.wavFile = value;
+            i++;
+        } else if (!strcmp(a, "--frame-hashes") && value) {
+            opt.frameHashes = value;
             i++;
         } else if (!strcmp(a, "--output") && value) {
             opt.outputRoot = value;

@@ -67,13 +67,6 @@ s32 OSSignalSemaphore(OSSemaphore* sem) {
         s->workerHandoffs++;
         plat::Worker_Handoff(1);
         s->cv.notify_all();
-        // The woken worker is more urgent than the main thread: on the
-        // virtual clock it runs until it waits again before the main thread
-        // goes on, as on the console, so runs stay reproducible.
-        if (plat::Thread_IsMain() && plat::Clock_IsVirtual()) {
-            lock.unlock();
-            plat::Workers_Settle();
-        }
     } else if (s->otherWaiters > 0) {
         s->otherWaiters--;
         s->otherHandoffs++;
@@ -81,6 +74,14 @@ s32 OSSignalSemaphore(OSSemaphore* sem) {
     } else {
         s->count++;
     }
+    lock.unlock();
+    // A worker is more urgent than the main (or idle) thread: on the virtual
+    // clock the workers run until each waits again before the signalling
+    // thread goes on, as on the console, so runs stay reproducible. That
+    // holds for a worker this signal woke and as well for one still on its
+    // way to its wait (a thread just started, or one busy with the previous
+    // job), which takes the count when it gets there.
+    plat::Workers_SettleForCpu();
     return before;
 }
 

@@ -46,6 +46,7 @@ bool gIdleInstalled = false;
 OSThread gMainThread;
 OSThread gIdleThread;
 
+thread_local bool tIdle = false; // the idle thread
 OSIdleFunction gIdleFunction = nullptr;
 void* gIdleParam = nullptr;
 
@@ -66,6 +67,7 @@ void IdleAcquire() {
 }
 
 void IdleThreadMain() {
+    tIdle = true;
     IdleAcquire();
     gIdleFunction(gIdleParam);
     // An idle function never returns; if one does, keep the CPU free.
@@ -122,6 +124,8 @@ void Thread_Start() {
 
 bool Thread_IsMain() { return std::this_thread::get_id() == gMainThread.id; }
 
+bool Thread_IsMainOrIdle() { return tIdle || Thread_IsMain(); }
+
 bool Thread_IsWorker() { return tWorker != nullptr; }
 
 void Worker_Block() {
@@ -146,6 +150,12 @@ void Workers_Settle() {
     gWorkerCv.wait(lock, [] { return gRunningWorkers <= 0; });
 }
 
+void Workers_SettleForCpu() {
+    if (Clock_IsVirtual() && Thread_IsMainOrIdle()) {
+        Workers_Settle();
+    }
+}
+
 void Wait_Begin() {
     if (!Thread_IsMain()) {
         return;
@@ -162,16 +172,26 @@ void Wait_Begin() {
     if (gIdleInstalled && Clock_IsVirtual()) {
         gCv.wait(lock, [] { return !gIdleInstalled || (gPassSerial >= gWaitSerial && gOwner == OWNER_NONE); });
     }
+    lock.unlock();
+    TestHook_Call(PLATFORM_HOOK_MAIN_WAIT_BEGUN);
 }
 
 void Wait_End() {
     if (!Thread_IsMain()) {
         return;
     }
-    std::unique_lock<std::mutex> lock(gMx);
-    gCv.wait(lock, [] { return gOwner == OWNER_NONE && gMainThread.suspendCount == 0; });
-    gOwner = OWNER_MAIN;
-    gMainWaiting = false;
+    {
+        std::unique_lock<std::mutex> lock(gMx);
+        gCv.wait(lock, [] { return gOwner == OWNER_NONE && gMainThread.suspendCount == 0; });
+        gOwner = OWNER_MAIN;
+        gMainWaiting = false;
+    }
+    // Workers woken while the main thread waited by a thread that does not
+    // wait for them (a test's own) finish their part first, as after a
+    // signal of the main thread.
+    if (Clock_IsVirtual()) {
+        Workers_Settle();
+    }
 }
 
 } // namespace plat
@@ -216,6 +236,7 @@ void OSIdleYield() {
         gPassSerial = gWaitSerial;
         gCv.notify_all();
     }
+    plat::TestHook_Call(PLATFORM_HOOK_IDLE_YIELDED);
     if (!plat::Clock_IsVirtual()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -239,24 +260,34 @@ s32 OSResumeThread(OSThread* thread) {
         return -1;
     }
     if (thread->bWorker) {
-        std::lock_guard<std::mutex> lock(gWorkerMx);
-        s32 prev = thread->suspendCount;
-        if (thread->suspendCount > 0) {
-            thread->suspendCount--;
-        }
-        if (thread->suspendCount == 0 && !thread->bStarted) {
-            thread->bStarted = true;
-            gRunningWorkers++;
-            // A plain POSIX thread: std::thread frees its state through the
-            // global delete, which reads the arena bounds.
-            pthread_attr_t attr;
-            pthread_attr_init(&attr);
-            pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-            pthread_t handle;
-            if (pthread_create(&handle, &attr, WorkerEntry, thread) != 0) {
-                OSPanic(__FILE__, __LINE__, "OSResumeThread: no thread could be made\n");
+        s32 prev;
+        bool bStarting = false;
+        {
+            std::lock_guard<std::mutex> lock(gWorkerMx);
+            prev = thread->suspendCount;
+            if (thread->suspendCount > 0) {
+                thread->suspendCount--;
             }
-            pthread_attr_destroy(&attr);
+            if (thread->suspendCount == 0 && !thread->bStarted) {
+                thread->bStarted = true;
+                bStarting = true;
+                gRunningWorkers++;
+                // A plain POSIX thread: std::thread frees its state through
+                // the global delete, which reads the arena bounds.
+                pthread_attr_t attr;
+                pthread_attr_init(&attr);
+                pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+                pthread_t handle;
+                if (pthread_create(&handle, &attr, WorkerEntry, thread) != 0) {
+                    OSPanic(__FILE__, __LINE__, "OSResumeThread: no thread could be made\n");
+                }
+                pthread_attr_destroy(&attr);
+            }
+        }
+        // As after a semaphore signal: on the virtual clock a worker that
+        // starts runs up to its first wait before the main thread goes on.
+        if (bStarting) {
+            plat::Workers_SettleForCpu();
         }
         return prev;
     }

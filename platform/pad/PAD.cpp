@@ -11,6 +11,7 @@
 
 #include "platform/dvd.h"
 #include "platform/os.h"
+#include "platform/os/Internal.h"
 #include "platform/pad/PadInternal.h"
 #include "platform/vi.h"
 
@@ -104,7 +105,7 @@ void AdvanceScript(u32 frame) {
             continue;
         }
         if (e.port == kEventDrive) {
-            DVDTest_SetDriveState(e.event);
+            plat::Dvd_ScriptDriveState(e.event);
             continue;
         }
         if (e.port == kEventDiskCheck) {

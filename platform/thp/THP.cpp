@@ -9,7 +9,7 @@
 #include "platform/gx.h"
 #include "platform/os.h"
 #include "platform/thp.h"
-#include "platform/thp/ThpFormat.h"
+#include "platform/thpformat.h"
 
 THPPlayer ActivePlayer;
 

@@ -1,5 +1,5 @@
 // The movie container's reader.
-#include "platform/thp/ThpFormat.h"
+#include "platform/thpformat.h"
 
 #include <cstring>
 

@@ -62,10 +62,16 @@ BOOL VIIsBlack() { return gBlack; }
 u32 VIGetRetraceCount() { return (u32)(plat::Clock_Elapsed() / TicksPerField()); }
 
 void VIWaitForRetrace() {
+    plat::TestHook_Call(PLATFORM_HOOK_RETRACE_CALLED);
+    // The retrace after the call, taken before the wait begins: once it has,
+    // the idle function runs (pass after pass while it keeps the main thread
+    // suspended) and moves the clock itself, and a target read from the
+    // moved clock could carry it past a field the idle function has not
+    // seen yet.
+    s64 field = TicksPerField();
+    s64 next = (plat::Clock_Elapsed() / field + 1) * field;
     {
         plat::WaitScope wait;
-        s64 field = TicksPerField();
-        s64 next = (plat::Clock_Elapsed() / field + 1) * field;
         plat::Clock_WaitUntil(next);
     }
     // Audio frames fall due with time, whether or not a voice plays, so the

@@ -1,13 +1,158 @@
 // Fuzzes the .anm/.ang readers: the input is a big-endian u16 length, that
 // many bytes of .anm and the rest as its .ang. An accepted pair is walked
-// the way poses read it: every node's name, every key's three items.
+// the way poses read it: every node's name, every key's three items. Then
+// the pair is loaded as the animation "fuzz" and played: tweened to frames
+// before, inside and past its keys, blended, posed with custom matrices and
+// root travel, unloaded and reloaded; every pose matrix must come out of the
+// files' numbers without reading outside them.
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/File.h"
+#include "engine/core/FileSys.h"
 #include "engine/core/QEEndian.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEString.h"
 #include "engine/render/Animation.h"
+#include "platform/dvd.h"
+#include "platform/os.h"
+#include "support/TestFolder.h"
+#include "support/TestPlatform.h"
+#include "tools/rkv/RkvWriter.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define QE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define QE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#endif
+#endif
+#ifndef QE_POISON
+#define QE_POISON(p, n) ((void)(p), (void)(n))
+#define QE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+const u8* gAnm = nullptr;
+const u8* gAng = nullptr;
+size_t gAnmSize = 0, gAngSize = 0;
+struct Handed {
+    u8* block;
+    u32 size;
+};
+Handed gHanded[8];
+int gNumHanded = 0;
+const u32 kGuard = 64;
+
+// Exactly the file's bytes in the arena (the loader relocates the .anm in
+// place), the bytes behind them poisoned so that any read past is caught.
+// The animation frees nothing the intercept hands it (the blocks belong to
+// no heap); they are freed after each input.
+void* Load(const char* name, int* outSize, void*, int, int* reserved) {
+    const u8* file;
+    size_t size;
+    if (Str_CompareIgnoreCase(name, "fuzz.anm") == 0) {
+        file = gAnm, size = gAnmSize;
+    } else if (Str_CompareIgnoreCase(name, "fuzz.ang") == 0) {
+        file = gAng, size = gAngSize;
+    } else {
+        return nullptr;
+    }
+    if (gNumHanded == 8) {
+        abort(); // a loader that loads again and again
+    }
+    u8* p = (u8*)OSAlloc((u32)size + kGuard);
+    memcpy(p, file, size);
+    QE_POISON(p + size, kGuard);
+    gHanded[gNumHanded++] = {p, (u32)size};
+    *outSize = (int)size;
+    *reserved = 2;
+    return p;
+}
+
+// A disc whose archive lists the two files (so that the animation finds
+// them; their bytes come from the intercept).
+void Start() {
+    static std::string root = TestFolder_Process().Path();
+    std::vector<RkvInputFile> files(2);
+    files[0].name = "fuzz.anm";
+    files[1].name = "fuzz.ang";
+    files[0].data = files[1].data = std::vector<u8>(1, 0);
+    std::vector<u8> archive;
+    std::string error;
+    if (root.empty() || !Rkv_Build(files, RkvBuildOptions(), &archive, &error) ||
+        !Rkv_WriteFile(root + "/Data_GC.rkv", archive)) {
+        abort();
+    }
+    PlatformOptions options;
+    options.discRoot = root.c_str();
+    TestPlatform_Restart(options);
+    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
+    OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+    QEHeap::InitModule();
+    DVDSetAutoFatalMessaging(FALSE);
+    File_InitModule();
+    FileSys_InitModule();
+    if (!FileSys_RegisterArchive("Data_GC.rkv", false)) {
+        abort();
+    }
+    FileSys_SetLoadInterceptHandler(Load);
+    Animation_InitModule();
+}
+
+void Play(Animation* a) {
+    volatile f32 sink = 0.0f;
+    int n = a->GetNmbrOfNodes();
+    Matrix* out = new Matrix[(size_t)(n > 0 ? n : 1)];
+    const f32 frames[] = {-5.0f, 0.0f, 0.5f, 7.25f, 100.0f, 70000.0f};
+    for (f32 f : frames) {
+        a->Tween(f, 1.0f);
+        Matrix* m = a->CalculateMatrices(nullptr, n, nullptr, nullptr);
+        for (int i = 0; m && i < n; i++) {
+            sink = sink + m[i].m[12];
+        }
+    }
+    a->Tween(3.0f, 0.5f); // a blend toward the target
+    a->TweenNode(9.0f, 1.0f, n - 1);
+    short some[3] = {0, (short)(n - 1), (short)n};
+    a->CalculateMatrices(out, 3, some, nullptr);
+    a->EnableCustomMatrices(true);
+    Matrix custom;
+    custom.SetIdentity();
+    a->SetNodeMatrix(0, &custom, false);
+    a->SetNodeMatrix(n - 1, &custom, true);
+    a->Tween(12.0f, 1.0f);
+    a->CalculateMatrices(out, n, nullptr, &custom);
+    a->EnableCustomMatrices(false);
+    a->EnableVelocityExtraction(QELVE_XZ, QEVector3{0, 0, 0, 0});
+    sink = sink + a->GetPositionalOffset(4.0f).x + a->GetPositionalOffset(-1.0f).z + a->GetLVERootPos().y;
+    for (int i = -1; i <= n; i++) {
+        const char* name = a->GetNodeName(i);
+        if (name) {
+            sink = sink + (f32)a->GetNodeIndex(name);
+        }
+        sink = sink + a->GetNodeOrigin(i).x;
+    }
+    a->UnloadGuts();
+    a->Tween(5.0f, 1.0f);
+    a->ReloadGuts();
+    a->Tween(5.0f, 1.0f);
+    a->CalculateMatrices(out, n, nullptr, nullptr);
+    delete[] out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+    static bool bStarted = false;
+    if (!bStarted) {
+        Start();
+        bStarted = true;
+    }
     if (size < 2) {
         return 0;
     }
@@ -23,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     memcpy(ang, data + 2 + anmSize, angSize);
     const char* why = nullptr;
     AnimationData* d = AnimationData::Load(anm, (int)anmSize, &why);
-    if (d && d->CheckGuts((int)angSize, &why)) {
+    bool bGood = d && d->CheckGuts((int)angSize, &why);
+    if (bGood) {
         volatile f32 sink = 0.0f;
         for (int i = 0; i < d->nodeCount; i++) {
             const AnimationData::Node* node = d->GetNode(i);
@@ -45,5 +191,25 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     }
     free(anm);
     free(ang);
+
+    // The same pair through the engine's loading and posing.
+    gAnm = data + 2, gAnmSize = anmSize;
+    gAng = data + 2 + anmSize, gAngSize = angSize;
+    Animation* a = Animation::Create("fuzz", 1);
+    if (!a != !bGood) {
+        abort(); // the animation loads exactly the pairs the readers accept
+    }
+    if (a) {
+        Play(a);
+        a->Destroy();
+    }
+    if (Animation_pTemplates) {
+        abort(); // the last instance frees its template
+    }
+    for (int i = 0; i < gNumHanded; i++) {
+        QE_UNPOISON(gHanded[i].block + gHanded[i].size, kGuard);
+        OSFree(gHanded[i].block);
+    }
+    gNumHanded = 0;
     return 0;
 }

@@ -22,8 +22,9 @@
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "platform/dvd.h"
-#include "platform/gx/GXInternal.h"
+#include "platform/gxinspect.h"
 #include "platform/os.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 #include "tools/fnt/FntWriter.h"
 #include "tools/rkv/RkvWriter.h"
@@ -63,8 +64,10 @@ void* Load(const char* name, int* outSize, void*, int, int* reserved) {
 // A disc whose archive lists the two pages (their bytes come from the
 // intercept) and holds their textures.
 void Start() {
-    char dir[] = "/tmp/qe-fontfuzz-XXXXXX";
-    if (!mkdtemp(dir)) {
+    // This process's own folder under the temporary directory, removed at
+    // exit.
+    const std::string& dir = TestFolder_Process().Path();
+    if (dir.empty()) {
         abort();
     }
     std::vector<u8> rgba(8 * 8 * 4, 255), tex, archive;
@@ -96,7 +99,7 @@ void Start() {
     if (!Fnt_BuildPage(page, &gTemplate, &pageTex, &error)) {
         abort();
     }
-    FILE* f = fopen((std::string(dir) + "/Data_GC.rkv").c_str(), "wb");
+    FILE* f = fopen((dir + "/Data_GC.rkv").c_str(), "wb");
     if (!f || fwrite(archive.data(), 1, archive.size(), f) != archive.size() || fclose(f) != 0) {
         abort();
     }

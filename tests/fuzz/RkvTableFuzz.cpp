@@ -10,6 +10,7 @@
 #include "engine/core/QEHeap.h"
 #include "platform/os.h"
 #include "platform/platform.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -20,8 +21,12 @@ void StartOnce() {
     if (!gDisc.empty()) {
         return;
     }
-    char dir[] = "/tmp/qe-fuzz-disc-XXXXXX";
-    gDisc = mkdtemp(dir);
+    // This process's own folder under the temporary directory, removed at
+    // exit: runs side by side never share the archive.
+    gDisc = TestFolder_Process().Path();
+    if (gDisc.empty()) {
+        abort();
+    }
     PlatformOptions options;
     options.discRoot = gDisc.c_str();
     TestPlatform_Restart(options);

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/QEEndian.h"
 #include "engine/core/QEString.h"
 #include "engine/core/Sound.h"
-#include "engine/core/SoundInternal.h"
+#include "engine/core/SoundVoice.h"
 #include "platform/ai.h"
 #include "support/TestPlatform.h"
 
@@ -60,11 +61,19 @@ bool Exists(const char*, int*) { return false; }
 
 const SoundFileIO kIO = {Open, Read, Seek, IsBusy, GetResult, Close, Load, Unload, Exists};
 
+// The bank's sounds are its header's count of ids from bankId on, named by
+// their records (32 + 96 i, 32 bytes).
 void PlayAll(int bankId) {
-    for (int id = bankId; id <= numSoundsLoaded; id++) {
-        Sound_Play(id);
-        Sound_GetID(soundList[id].name);
+    u32 count = gFile.size() >= 8 ? BE32(gFile.data() + 4) : 0;
+    for (u32 i = 0; i < count && i < 4096; i++) {
+        Sound_Play(bankId + (int)i);
+        char name[33] = {};
+        if (32 + 96 * (size_t)i + 32 <= gFile.size()) {
+            memcpy(name, gFile.data() + 32 + 96 * (size_t)i, 32);
+        }
+        Sound_GetID(name);
     }
+    Sound_Play(bankId + (int)(count < 4096 ? count : 4096)); // past the bank
     AITest_RunFrames(1);
     Sound_Update();
     Sound_StopAll();

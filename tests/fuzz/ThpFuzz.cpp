@@ -4,16 +4,85 @@
 // reaches the records without a corpus. The header and frame table are
 // checked, every record the table names is read from a copy of exactly its
 // bytes and its planes unpacked into buffers of exactly the planes' size, so
-// that any read or write outside is caught.
+// that any read or write outside is caught. A file whose header is
+// accepted is then played from the disc by the movie player (looping or
+// not, one of its tracks) for a few fields; a file the reader refuses must
+// not open.
+#include <filesystem>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/thp/ThpFormat.h"
+#include "platform/ai.h"
+#include "platform/ax.h"
+#include "platform/dvd.h"
+#include "platform/platform.h"
+#include "platform/thp.h"
+#include "platform/thpformat.h"
+#include "platform/vi.h"
+#include "support/TestFolder.h"
+#include "support/TestPlatform.h"
+#include "tools/rkv/RkvWriter.h"
 #include "tools/thp/ThpWriter.h"
 
 namespace {
+
+std::string gDisc;
+
+void Start() {
+    gDisc = TestFolder_Process().Path();
+    std::error_code ec;
+    if (gDisc.empty() || !std::filesystem::create_directories(gDisc + "/video", ec)) {
+        abort();
+    }
+    PlatformOptions options;
+    options.discRoot = gDisc.c_str();
+    TestPlatform_Restart(options);
+    DVDSetAutoFatalMessaging(FALSE);
+    AITest_SetManual(true);
+    AIInit(nullptr);
+    AXInit();
+    if (!THPPlayerInit(TRUE)) {
+        abort();
+    }
+}
+
+// Plays the file for a few fields; choice picks looping and the track.
+void Play(const std::vector<uint8_t>& file, bool bHeaderGood, uint8_t choice) {
+    if (!Rkv_WriteFile(gDisc + "/video/fuzz.thp", file)) {
+        abort();
+    }
+    if (!THPPlayerOpen("video/fuzz.thp", FALSE)) {
+        return;
+    }
+    if (!bHeaderGood) {
+        abort(); // the player opened a file whose header the reader refuses
+    }
+    u32 need = THPPlayerCalcNeedMemory();
+    if (need > (64u << 20)) {
+        THPPlayerClose();
+        return; // a real size the fuzzer's headers can ask for, but no more to test
+    }
+    std::vector<u8> memory(need + 32);
+    u8* aligned = (u8*)(((uintptr_t)memory.data() + 31) & ~(uintptr_t)31);
+    THPVideoInfo video;
+    THPAudioInfo audio;
+    THPPlayerGetVideoInfo(&video);
+    THPPlayerGetAudioInfo(&audio);
+    if (THPPlayerSetBuffer(aligned) && THPPlayerPrepare(0, choice & 1 ? THP_PLAY_LOOP : 0, (choice >> 1) & 3)) {
+        THPPlayerSetVolume(choice, 0);
+        THPPlayerPlay();
+        for (int field = 0; field < 6 && THPPlayerGetState() == THP_STATE_PLAY; field++) {
+            VIWaitForRetrace();
+            AITest_RunFrames(4);
+            THPPlayerDrawDone();
+        }
+        THPPlayerStop();
+    }
+    THPPlayerClose();
+}
 
 std::vector<uint8_t> Template() {
     std::vector<uint8_t> file;
@@ -25,9 +94,15 @@ std::vector<uint8_t> Template() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool bStarted = false;
+    if (!bStarted) {
+        Start();
+        bStarted = true;
+    }
     if (size > (1u << 24)) {
         return 0;
     }
+    uint8_t choice = size ? data[size - 1] : 0;
     std::vector<uint8_t> file;
     if (size >= 4 && !memcmp(data, "QMV1", 4)) {
         file.assign(data, data + size);
@@ -42,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     plat::ThpHeader h;
     if (size < plat::THP_HEADER_SIZE || plat::Thp_ReadHeader(file.data(), (u32)size, &h)) {
+        Play(file, false, choice);
         return 0;
     }
     for (u32 i = 0; i < h.frameCount && i < 64; i++) {
@@ -58,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> video(f.video, f.video + f.videoSize);
         plat::Thp_UnpackPlanes(h, video.data(), f.videoSize, y.data(), u.data(), v.data());
     }
+    Play(file, true, choice);
     return 0;
 }

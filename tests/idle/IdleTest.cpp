@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "platform/platform.h"
 #include "platform/vi.h"
 #include "support/Golden.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -34,9 +36,10 @@ std::vector<u8> gXfb((size_t)kWidth * kLines * 2);
 
 // Starts the platform and the modules the idle thread uses, and installs it
 // (once per process; later installs keep the first).
-void StartIdle(u8 language = 0) {
+void StartIdle(u8 language = 0, bool bVirtualClock = true) {
     PlatformOptions o;
     o.language = language;
+    o.bVirtualClock = bVirtualClock;
     TestPlatform_Restart(o);
     PADTest_Clear();
     OSTest_SetResetButton(-1);
@@ -132,12 +135,12 @@ std::vector<Line> ReadScreen() {
 // Compares the displayed frame with a golden image; QE_UPDATE_GOLDEN=1
 // rewrites the golden image instead.
 void ExpectGolden(const char* name) {
-    std::string shot = testing::TempDir() + "idle_" + std::to_string(getpid()) + "_" + name;
+    TestFolder folder;
+    std::string shot = folder.File(name);
     ASSERT_TRUE(Platform_WriteScreenshot(shot.c_str()));
     int w = 0, h = 0;
     std::vector<u8> rgb;
     ASSERT_TRUE(Golden_ReadPng(shot, &w, &h, &rgb));
-    std::remove(shot.c_str());
     Golden_ExpectPicture(name, w, h, rgb);
 }
 
@@ -252,6 +255,129 @@ TEST(DiscError, CoverOpenFreezesTheGameUntilTheDriveIsBusy) {
     EXPECT_EQ(VIGetRetraceCount(), before + 1);
 }
 
+namespace {
+
+// One interleaving of the main and the idle thread, forced through the
+// platform's test hook, and a way out of a frozen game: from rescueField on
+// the idle thread's hook reports the drive busy itself.
+struct Interleaving {
+    // The idle thread stops before its own retrace wait at the first field
+    // from holdField on. Virtual clock (stallUntil 0): until the main
+    // thread's wait has moved the clock. Real clock: until the clock reaches
+    // stallUntil, as a loaded machine may stall it.
+    u32 holdField = 0;
+    u32 stallUntil = 0;
+    u32 rescueField = 0;
+    std::atomic<bool> bMainBegun{false}, bIdleHeld{false}, bMainMoved{false}, bRescued{false};
+    std::vector<u32> idleFields; // where the idle thread began each retrace wait (its error screens)
+    u32 heldAt = 0;
+
+    void Reset(u32 hold, u32 stall, u32 rescue) {
+        holdField = hold;
+        stallUntil = stall;
+        rescueField = rescue;
+        bMainBegun = bIdleHeld = bMainMoved = bRescued = false;
+        idleFields.clear();
+        heldAt = 0;
+    }
+};
+Interleaving gInterleaving;
+
+// Bounded, so that an interleaving that cannot happen fails instead of hanging.
+template <typename F> void Await(F done) {
+    for (int i = 0; i < 5000 && !done(); i++) {
+        usleep(1000);
+    }
+}
+
+void InterleavingHook(int point) {
+    Interleaving& s = gInterleaving;
+    bool bMain = OSGetCurrentThread() == pMainThread;
+    bool bForced = s.stallUntil == 0;
+    if (point == PLATFORM_HOOK_IDLE_YIELDED && bForced && s.idleFields.size() == 1) {
+        // After the idle thread's first pass the main thread's wait gets
+        // going, before the passes that follow while it is suspended.
+        Await([&] { return s.bMainBegun.load(); });
+    } else if (point == PLATFORM_HOOK_MAIN_WAIT_BEGUN && bMain && bForced) {
+        // The main thread is held up in its wait until the idle thread has
+        // read the script at the hold field and not yet begun its own
+        // retrace wait: the moment at which the game once froze.
+        s.bMainBegun = true;
+        Await([&] { return s.bIdleHeld.load(); });
+    } else if (point == PLATFORM_HOOK_MAIN_CLOCK_MOVED && bMain) {
+        s.bMainMoved = true;
+    } else if (point == PLATFORM_HOOK_RETRACE_CALLED && !bMain) {
+        u32 field = VIGetRetraceCount();
+        s.idleFields.push_back(field);
+        if (field >= s.holdField && !s.bIdleHeld) {
+            s.heldAt = field;
+            s.bIdleHeld = true;
+            if (bForced) {
+                Await([&] { return s.bMainMoved.load(); });
+            } else {
+                Await([&] { return VIGetRetraceCount() >= s.stallUntil; });
+            }
+        }
+        if (field >= s.rescueField && !s.bRescued) {
+            s.bRescued = true;
+            DVDTest_SetDriveState(DVD_STATE_BUSY);
+        }
+    }
+}
+
+} // namespace
+
+// The main thread's retrace wait goes on (and moves the clock) while the
+// suspended main thread's idle thread is between its look at the pad script
+// and its own retrace wait: the idle thread still sees every field, so the
+// drive's one busy field ends the error.
+TEST(DiscError, OneBusyFieldEndsTheErrorWhenTheMainThreadsWaitMovesTheClockMeanwhile) {
+    StartIdle();
+    ASSERT_TRUE(PADLoadScriptText("10 drive coveropen\n"
+                                  "70 drive busy\n"
+                                  "71 drive ready\n"));
+    while (VIGetRetraceCount() < 10) {
+        VIWaitForRetrace();
+    }
+    gInterleaving.Reset(69, 0, 200);
+    PlatformTest_SetHook(InterleavingHook);
+    VIWaitForRetrace();
+    PlatformTest_SetHook(nullptr);
+    EXPECT_TRUE(gInterleaving.heldAt == 69 && gInterleaving.bMainMoved) << "the interleaving did not take place";
+    EXPECT_FALSE(gInterleaving.bRescued) << "the game froze: the idle thread never saw the drive busy";
+    EXPECT_EQ(VIGetRetraceCount(), 70u) << "the wait ends with the busy field";
+    std::vector<u32> every;
+    for (u32 field = 10; field < 70; field++) {
+        every.push_back(field);
+    }
+    EXPECT_EQ(gInterleaving.idleFields, every) << "an error screen a field, none skipped";
+    EXPECT_FALSE(DiscErr_IsError());
+    EXPECT_FALSE(OSIsThreadSuspended(pMainThread));
+}
+
+// On the real clock the idle thread can miss fields (a loaded machine, here
+// a stall from before the busy field to after the ready one): a busy drive
+// of one field is still reported to it, after the error and before the
+// ready that follows.
+TEST(DiscError, OneBusyFieldEndsTheErrorOnTheRealClockWhenTheIdleThreadMissesIt) {
+    StartIdle(0, false);
+    ASSERT_TRUE(PADLoadScriptText("2 drive coveropen\n"
+                                  "30 drive busy\n"
+                                  "31 drive ready\n"));
+    gInterleaving.Reset(20, 33, 60);
+    PlatformTest_SetHook(InterleavingHook);
+    for (int i = 0; i < 200 && VIGetRetraceCount() < 40; i++) {
+        VIWaitForRetrace();
+    }
+    PlatformTest_SetHook(nullptr);
+    ASSERT_TRUE(gInterleaving.heldAt >= 20 && gInterleaving.heldAt < 30)
+        << "the idle thread stalled at field " << gInterleaving.heldAt << ", not before the busy one";
+    EXPECT_FALSE(gInterleaving.bRescued) << "the game froze: the idle thread never saw the drive busy";
+    EXPECT_FALSE(DiscErr_IsError());
+    EXPECT_FALSE(OSIsThreadSuspended(pMainThread));
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END) << "the ready after it followed";
+}
+
 TEST(DiscError, EachDriveStateShowsItsTextInEveryLanguage) {
     StartIdle();
     const struct {
@@ -301,8 +427,8 @@ TEST(DiscError, EachDriveStateShowsItsTextInEveryLanguage) {
 }
 
 TEST(DiscError, FailedDiscCheckProbesTheDriveWithOneSeekAtATime) {
-    std::string root = testing::TempDir() + "idle_disc_" + std::to_string(getpid());
-    std::string mk = "mkdir -p '" + root + "' && head -c 4096 /dev/zero > '" + root + "/Data_GC.rkv'";
+    TestFolder root;
+    std::string mk = "head -c 4096 /dev/zero > '" + root.File("Data_GC.rkv") + "'";
     ASSERT_EQ(system(mk.c_str()), 0);
     StartIdle();
     DVDTest_SetRoots(root.c_str(), nullptr);
@@ -365,15 +491,10 @@ TEST(ResetDeathTest, HoldingDoesNothingUntilReleaseThenTheProgramRestarts) {
 
 TEST(ResetDeathTest, ResetDuringASaveWaitsForTheSave) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The re-run child that executes the statement inherits the parent's
-    // folder through the environment, so runs at the same time keep apart.
-    const char* inherited = getenv("QE_IDLE_RESET_CARD_DIR");
-    std::string dir = inherited ? inherited
-                                : testing::TempDir() + "idle_card_reset_during_save_" + std::to_string(getpid());
-    if (!inherited) {
-        setenv("QE_IDLE_RESET_CARD_DIR", dir.c_str(), 1);
-        std::remove((dir + "/Data2").c_str());
-    }
+    // The re-run child that executes the statement is handed this folder,
+    // so it saves where this process looks.
+    TestFolder card;
+    std::string dir = card.Path();
     EXPECT_EXIT(
         {
             StartIdle();
@@ -391,14 +512,11 @@ TEST(ResetDeathTest, ResetDuringASaveWaitsForTheSave) {
             }
         },
         testing::ExitedWithCode(OS_RESET_RESTART_EXIT_CODE), "card status 0 main suspended 1(.|\n)*reset: restart");
-    unsetenv("QE_IDLE_RESET_CARD_DIR");
-    FILE* f = fopen((dir + "/Data2").c_str(), "rb");
+    FILE* f = fopen(card.File("Data2").c_str(), "rb");
     EXPECT_NE(f, nullptr) << "the save reached the card before the reset";
     if (f) {
         fclose(f);
     }
-    std::string rm = "rm -rf '" + dir + "'";
-    EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 TEST(ResetDeathTest, FailedDiscCheckHotResets) {

@@ -2,7 +2,6 @@
 // one step, removal with its detach callback, and whole-sector transfers.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,16 +11,10 @@
 
 #include "platform/card.h"
 #include "platform/os.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 
 namespace {
-
-std::string Folder(const char* tag) {
-    std::string dir = testing::TempDir() + "cardtest_" + std::to_string(getpid()) + "_" + tag;
-    std::string cmd = "rm -rf '" + dir + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-    return dir;
-}
 
 s32 Finish(s32 chan, int* polls = nullptr) {
     int n = 0;
@@ -58,7 +51,7 @@ void OnDetach(s32 chan, s32 result) { gDetached = chan * 1000 + result; }
 
 TEST(Card, AsyncCallsTakeTheirPollsAndFilesSurviveAPowerCycle) {
     TestPlatform_Start();
-    std::string dir = Folder("cycle");
+    TestFolder dir;
     ASSERT_TRUE(CARDTest_SetFolder(0, dir.c_str()));
     CARDTest_SetLatency(3);
     ASSERT_EQ(CARDMountAsync(0, nullptr, OnDetach, nullptr), CARD_RESULT_READY);
@@ -82,7 +75,7 @@ TEST(Card, AsyncCallsTakeTheirPollsAndFilesSurviveAPowerCycle) {
     st.iconFormat = 2;
     ASSERT_EQ(CARDSetStatusAsync(0, fi.fileNo, &st, nullptr), CARD_RESULT_READY);
     ASSERT_EQ(Finish(0), CARD_RESULT_READY);
-    EXPECT_EQ(HostNames(dir), std::vector<std::string>{"Save"}) << "no temporary files stay";
+    EXPECT_EQ(HostNames(dir.Path()), std::vector<std::string>{"Save"}) << "no temporary files stay";
 
     // Switched off and on: the card reads back from its folder.
     ASSERT_TRUE(CARDTest_SetFolder(0, dir.c_str()));
@@ -113,7 +106,7 @@ TEST(Card, AsyncCallsTakeTheirPollsAndFilesSurviveAPowerCycle) {
     EXPECT_EQ(CARDOpen(0, "Spare", &fi), CARD_RESULT_NOFILE);
     ASSERT_EQ(CARDOpen(0, "Save", &fi), CARD_RESULT_READY);
     EXPECT_EQ(fi.length, 8192u);
-    EXPECT_EQ(HostNames(dir), std::vector<std::string>{"Save"});
+    EXPECT_EQ(HostNames(dir.Path()), std::vector<std::string>{"Save"});
     ASSERT_EQ(CARDCreateAsync(0, "Save", 8192, &other, nullptr), CARD_RESULT_READY);
     EXPECT_EQ(Finish(0), CARD_RESULT_EXIST);
     ASSERT_EQ(CARDCreateAsync(0, "A-name-of-thirty-three-characters", 8192, &other, nullptr), CARD_RESULT_READY);
@@ -123,7 +116,7 @@ TEST(Card, AsyncCallsTakeTheirPollsAndFilesSurviveAPowerCycle) {
 
 TEST(Card, RemovalEndsTheOperationAndCallsTheDetachCallbackOnce) {
     TestPlatform_Start();
-    std::string dir = Folder("removal");
+    TestFolder dir;
     ASSERT_TRUE(CARDTest_SetFolder(0, dir.c_str()));
     CARDTest_SetLatency(5);
     ASSERT_EQ(CARDMountAsync(0, nullptr, OnDetach, nullptr), CARD_RESULT_READY);
@@ -148,7 +141,7 @@ TEST(Card, RemovalEndsTheOperationAndCallsTheDetachCallbackOnce) {
 
 TEST(Card, PowerCutLeavesOnlyTheOldHostFile) {
     TestPlatform_Start();
-    std::string dir = Folder("cut");
+    TestFolder dir;
     ASSERT_TRUE(CARDTest_SetFolder(0, dir.c_str()));
     CARDTest_SetLatency(1);
     ASSERT_EQ(CARDMountAsync(0, nullptr, nullptr, nullptr), CARD_RESULT_READY);
@@ -162,10 +155,10 @@ TEST(Card, PowerCutLeavesOnlyTheOldHostFile) {
     CARDTest_PowerCutNextWrite(0);
     ASSERT_EQ(CARDWriteAsync(&fi, b.data(), 8192, 0, nullptr), CARD_RESULT_READY);
     EXPECT_EQ(Finish(0), CARD_RESULT_BUSY) << "never completes";
-    EXPECT_EQ(HostNames(dir).size(), 2u) << "the old file and the unrenamed temporary one";
+    EXPECT_EQ(HostNames(dir.Path()).size(), 2u) << "the old file and the unrenamed temporary one";
 
     ASSERT_TRUE(CARDTest_SetFolder(0, dir.c_str()));
-    EXPECT_EQ(HostNames(dir), std::vector<std::string>{"F"}) << "the leftover is cleared away";
+    EXPECT_EQ(HostNames(dir.Path()), std::vector<std::string>{"F"}) << "the leftover is cleared away";
     ASSERT_EQ(CARDMountAsync(0, nullptr, nullptr, nullptr), CARD_RESULT_READY);
     ASSERT_EQ(Finish(0), CARD_RESULT_READY);
     ASSERT_EQ(CARDOpen(0, "F", &fi), CARD_RESULT_READY);
@@ -174,7 +167,7 @@ TEST(Card, PowerCutLeavesOnlyTheOldHostFile) {
     EXPECT_EQ(in, a);
 
     // A host file that is not one of ours is left alone and not listed.
-    FILE* f = fopen((dir + "/Foreign").c_str(), "w");
+    FILE* f = fopen(dir.File("Foreign").c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("hello", f);
     fclose(f);

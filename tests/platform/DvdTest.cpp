@@ -16,6 +16,7 @@
 #include "platform/os.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -25,10 +26,6 @@ namespace fs = std::filesystem;
 class DvdTest : public testing::Test {
 protected:
     void SetUp() override {
-        char d[] = "/tmp/qe-dvd-XXXXXX";
-        char o[] = "/tmp/qe-dvd-out-XXXXXX";
-        disc = mkdtemp(d);
-        output = mkdtemp(o);
         fs::create_directories(disc + "/Sub");
         Write("Data_GC.rkv", std::string(70, 'D'));
         Write("Sub/File.bin", "file");
@@ -39,12 +36,11 @@ protected:
     }
     void TearDown() override {
         DVDTest_SetDriveState(DVD_STATE_END);
-        fs::remove_all(disc);
-        fs::remove_all(output);
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(disc + "/" + name) << text; }
 
-    std::string disc, output;
+    TestFolder discFolder, outputFolder;
+    std::string disc = discFolder.Path(), output = outputFolder.Path();
     alignas(32) u8 buf[256];
 };
 

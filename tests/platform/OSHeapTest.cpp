@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/os.h"
 #include "support/TestPlatform.h"
 
@@ -56,4 +59,20 @@ TEST_F(OSHeap, BadFreesAreIgnored) {
     OSFreeToHeap(heap, a);
     OSFreeToHeap(heap, a); // twice
     EXPECT_GT(OSCheckHeap(heap), before);
+}
+
+TEST_F(OSHeap, DataThatCopiesAHeaderIsNoBlock) {
+    // A block's data may hold anything, its own header's bytes too: a free
+    // of a pointer behind such a copy is still not a free of a block, and
+    // leaves the data alone.
+    u8* a = (u8*)OSAllocFromHeap(heap, 64);
+    ASSERT_NE(a, nullptr);
+    memset(a, 0, 64);
+    memcpy(a, a - 32, 32);
+    std::vector<u8> before(a, a + 64);
+    long largest = OSCheckHeap(heap);
+    OSFreeToHeap(heap, a + 32);
+    EXPECT_EQ(std::vector<u8>(a, a + 64), before);
+    EXPECT_EQ(OSCheckHeap(heap), largest);
+    OSFreeToHeap(heap, a);
 }

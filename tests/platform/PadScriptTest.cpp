@@ -1,7 +1,6 @@
 // The pad script: ports, the reset button and the drive by field, its
 // errors, and the options that load it and put cards in the slots.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +12,7 @@
 #include "platform/pad.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -100,6 +100,34 @@ TEST(PadScript, ResetButtonAndDriveLines) {
     PADTest_Clear();
 }
 
+// Each drive state the script sets is reported by a drive-status read
+// before the next one takes its place, however late the reader comes: a
+// busy field between an error and ready always reaches the idle thread.
+TEST(PadScript, EachDriveStateIsReportedOnceBeforeTheNextTakesItsPlace) {
+    TestPlatform_Restart(PlatformOptions{});
+    PADTest_Clear();
+    OSTest_SetResetButton(-1);
+    ASSERT_TRUE(PADLoadScriptText("2 drive coveropen\n3 drive busy\n4 drive ready\n8 drive nodisc\n"));
+    WaitFields(6);
+    OSGetResetButtonState(); // the script moves on to field 6: three drive lines are due
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_COVER_OPEN);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_BUSY);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END) << "the last stays";
+    WaitFields(9);
+    OSGetResetButtonState();
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_NO_DISK) << "a state after a reported one applies at once";
+
+    // A test's own setting applies at once and drops what the script holds.
+    ASSERT_TRUE(PADLoadScriptText("10 drive retry\n11 drive busy\n"));
+    WaitFields(12);
+    OSGetResetButtonState();
+    DVDTest_SetDriveState(DVD_STATE_END);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+    PADTest_Clear();
+}
+
 TEST(PadScript, MalformedLinesAreRefusedWithNoScriptLeft) {
     TestPlatform_Restart(PlatformOptions{});
     const char* bad[] = {
@@ -120,8 +148,9 @@ TEST(PadScript, MalformedLinesAreRefusedWithNoScriptLeft) {
 }
 
 TEST(PadScript, OptionsLoadTheScriptAndTheCards) {
-    std::string dir = testing::TempDir() + "padscript_" + std::to_string(getpid());
-    std::string script = dir + ".txt";
+    TestFolder folder;
+    std::string dir = folder.File("card");
+    std::string script = folder.File("pad.txt");
     FILE* f = fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("0 2 state=ok buttons=B\n", f);

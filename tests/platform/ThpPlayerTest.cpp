@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/thp.h"
 #include "platform/vi.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 #include "tools/common/Bytes.h"
 #include "tools/rkv/RkvWriter.h"
@@ -36,8 +37,6 @@ void Capture(const s16* stereo, int pairs, void* user) {
 class ThpPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char d[] = "/tmp/qe-thp-XXXXXX";
-        disc = mkdtemp(d);
         PlatformOptions options;
         options.discRoot = disc.c_str();
         TestPlatform_Restart(options);
@@ -52,7 +51,6 @@ protected:
         AITest_SetCapture(nullptr, nullptr);
         AXQuit();
         AITest_SetManual(false);
-        fs::remove_all(disc);
     }
     void Write(const std::string& name, const ThpMovie& m) {
         std::vector<u8> file;
@@ -78,7 +76,8 @@ protected:
         const THPTextureSet* s = ActivePlayer.dispTextureSet;
         return s ? s->ytexture[((y / 4) * (width / 8) + x / 8) * 32 + (y % 4) * 8 + x % 8] : -1;
     }
-    std::string disc;
+    TestFolder discFolder;
+    std::string disc = discFolder.Path();
     std::vector<u8> memory;
     Captured out;
 };

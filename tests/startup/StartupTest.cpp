@@ -11,7 +11,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "platform/gx.h"
-#include "platform/gx/GXInternal.h"
+#include "platform/gxinspect.h"
 #include "platform/os.h"
 #include "platform/vi.h"
 #include "support/TestGame.h"

@@ -2,14 +2,59 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/gx.h"
-#include "platform/gx/GXInternal.h"
+#include "platform/gxinspect.h"
+#include "support/TestFolder.h"
 
 std::string Golden_Path(const char* name) { return std::string(QE_GOLDEN_DIR) + "/" + name; }
+
+std::string Golden_OutputDir() {
+    const char* dir = getenv("QE_TEST_OUTPUT_DIR");
+    if (dir && *dir) {
+        return dir;
+    }
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("output") : (program.parent_path() / "output").string();
+}
+
+std::string Golden_ActualPath(const char* name) {
+    std::string test = TestFolder_TestName();
+    return Golden_OutputDir() + "/" + (test.empty() ? std::string("none") : test) + "_" + name;
+}
+
+std::string Golden_WriteActual(const char* name, const std::function<bool(const std::string& path)>& write) {
+    std::string path = Golden_ActualPath(name);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    // The same extension, so writers that go by it still do.
+    std::filesystem::path part = path;
+    part.replace_filename("." + part.filename().string() + "." + std::to_string(getpid()) +
+                          part.extension().string());
+    if (!write(part.string())) {
+        ADD_FAILURE() << "cannot write " << part.string();
+        std::filesystem::remove(part, ec);
+        return "";
+    }
+    std::filesystem::rename(part, path, ec);
+    if (ec) {
+        ADD_FAILURE() << "cannot rename " << part.string() << " to " << path << ": " << ec.message();
+        std::filesystem::remove(part, ec);
+        return "";
+    }
+    return path;
+}
+
+void Golden_RemoveActual(const char* name) {
+    std::error_code ec;
+    std::filesystem::remove(Golden_ActualPath(name), ec);
+}
 
 bool Golden_Update() {
     const char* update = getenv("QE_UPDATE_GOLDEN");
@@ -49,17 +94,25 @@ void Golden_ExpectPicture(const char* name, int w, int h, const std::vector<u8>&
     int gw = 0, gh = 0;
     std::vector<u8> golden;
     ASSERT_TRUE(Golden_ReadPng(path, &gw, &gh, &golden)) << path << " is missing; QE_UPDATE_GOLDEN=1 writes it";
-    ASSERT_EQ(gw, w) << path;
-    ASSERT_EQ(gh, h) << path;
+    auto keepActual = [&] {
+        return Golden_WriteActual(name, [&](const std::string& to) { return Golden_WritePng(to, w, h, rgb); });
+    };
+    if (gw != w || gh != h) {
+        std::string actual = keepActual();
+        ADD_FAILURE() << path << " is " << gw << " x " << gh << ", this run's picture " << w << " x " << h << ": "
+                      << actual;
+        return;
+    }
     size_t differ = 0;
     for (size_t i = 0; i + 2 < rgb.size() && i + 2 < golden.size(); i += 3) {
         differ += memcmp(&rgb[i], &golden[i], 3) != 0;
     }
-    if (differ) {
-        std::string actual = testing::TempDir() + std::string(name) + "_actual.png";
-        Golden_WritePng(actual, w, h, rgb);
-        ADD_FAILURE() << differ << " pixels differ from " << path << "; this run's picture: " << actual;
+    if (!differ) {
+        Golden_RemoveActual(name);
+        return;
     }
+    std::string actual = keepActual();
+    ADD_FAILURE() << differ << " pixels differ from " << path << "; this run's picture: " << actual;
 }
 
 void Golden_ClearEfb(GXColor colour) {

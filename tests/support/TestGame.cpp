@@ -7,7 +7,8 @@
 TestGameRecord gTestGame;
 TestChunkHooks gTestChunkHooks;
 void (*gTestGameUpdateHook)() = nullptr;
-const u8* gpLogoImage = nullptr;
+
+namespace {
 
 // Sets what the engine's start-up and frame loop read of the game's
 // settings, with the game's values.
@@ -30,18 +31,17 @@ void Game_Update() {
 
 void Game_Draw() { gTestGame.drawCalls++; }
 
-bool QELevelChunk::Game_UserInit(QELevelChunk* chunk, bool bInit) {
+bool ChunkUserInit(QELevelChunk* chunk, bool bInit) {
     gTestChunkHooks.calls.push_back("userinit " + std::to_string(chunk->id) + (bInit ? " 1" : " 0"));
     return true;
 }
 
-bool QELevelChunk::Game_ChunkInitComplete(QELevelChunk* chunk, bool bComplete, QEPropDescriptor*) {
+bool ChunkInitComplete(QELevelChunk* chunk, bool bComplete, QEPropDescriptor*) {
     gTestChunkHooks.calls.push_back("complete " + std::to_string(chunk->id) + (bComplete ? " 1" : " 0"));
     return bComplete || gTestChunkHooks.bAllowUnload;
 }
 
-QELevelChunk* QELevelChunk::Game_ChunkChooser(QEChunkRequest*, const char**, int, QELevelChunk** chunks,
-                                              int chunkCount) {
+QELevelChunk* ChunkChooser(QEChunkRequest*, const char**, int, QELevelChunk** chunks, int chunkCount) {
     gTestChunkHooks.chooserCalls++;
     if (gTestChunkHooks.bChooseNone) {
         return nullptr;
@@ -57,3 +57,21 @@ QELevelChunk* QELevelChunk::Game_ChunkChooser(QEChunkRequest*, const char**, int
     }
     return nullptr;
 }
+
+// No boot image and no sound events: tests that need them set their own.
+const QEGameInterface kTestGame = {
+    .InitSystem = Game_InitSystem,
+    .Init = Game_Init,
+    .Update = Game_Update,
+    .Draw = Game_Draw,
+    .logoImage = nullptr,
+    .ChunkUserInit = ChunkUserInit,
+    .ChunkInitComplete = ChunkInitComplete,
+    .ChunkChooser = ChunkChooser,
+    .DebugMenuAddOption = nullptr,
+    .ResolveSound = nullptr,
+};
+
+} // namespace
+
+QE_GAME(kTestGame);

@@ -1,5 +1,5 @@
-// A game for tests: the engine's entry functions, recording what the engine
-// asks of them.
+// A game for tests: the engine's entry functions and chunk hooks, installed
+// in gQEGame, recording what the engine asks of them.
 #pragma once
 
 #include <string>

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/gx.h"
-#include "platform/gx/GXInternal.h"
+#include "platform/gxinspect.h"
+#include "support/TestFolder.h"
 #include "tools/tex/TexWriter.h"
 
 namespace {
@@ -172,7 +173,8 @@ TEST(TexWriter, RefusesWhatTheEngineCannotRead) {
 }
 
 TEST(TexWriter, ReadsPngFiles) {
-    std::string path = testing::TempDir() + "mktex_in.png";
+    TestFolder folder;
+    std::string path = folder.File("in.png");
     std::vector<uint8_t> src = Image(5, 3, true, false);
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -188,7 +190,6 @@ TEST(TexWriter, ReadsPngFiles) {
     EXPECT_EQ(h, 3);
     EXPECT_EQ(rgba, src);
     EXPECT_FALSE(Tex_ReadPng(path + ".missing", &w, &h, &rgba, &error));
-    remove(path.c_str());
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/QEEndian.h"
-#include "platform/thp/ThpFormat.h"
+#include "platform/thpformat.h"
 #include "tools/common/Bytes.h"
 #include "tools/thp/ThpWriter.h"
 

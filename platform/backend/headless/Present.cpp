@@ -1,10 +1,11 @@
 // Headless presenting: counts the frames that reach the displayed frame
-// buffer, ends the run after the last one --frames asks for, and writes
-// the displayed frame as a PNG.
+// buffer, writes a hash line for each (--frame-hashes), ends the run after
+// the last one --frames asks for, and writes the displayed frame as a PNG.
 #include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/backend/Backend.h"
@@ -19,8 +20,53 @@ PlatformExitCallback gExitCallback = nullptr;
 bool gWide = false;
 bool gWindowFailed = false;
 std::vector<u8> gWindowRgb; // reused every frame
+FILE* gHashFile = nullptr;
+std::string gHashPath; // the file gHashFile writes, or the one that failed to open
 
 inline u8 Clamp255(int v) { return (u8)(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// The shown part of the displayed buffer: the pan window clipped to the
+// buffer, with its left edge on a YCbCr pair.
+bool PanWindow(int* px, int* py, int* pw, int* ph, int* stride) {
+    const GXRenderModeObj* mode = VIGetConfiguredMode();
+    if (!mode) {
+        return false;
+    }
+    u16 x, y, w, h;
+    VIGetPan(&x, &y, &w, &h);
+    *stride = mode->fbWidth;
+    int lines = mode->xfbHeight;
+    *px = x & ~1;
+    *py = y;
+    *pw = x + w > *stride ? *stride - x : w;
+    *ph = y + h > lines ? lines - y : h;
+    if (*pw < 0) {
+        *pw = 0;
+    }
+    if (*ph < 0) {
+        *ph = 0;
+    }
+    return true;
+}
+
+void WriteFrameHash(const char* path) {
+    if (gHashPath != path) {
+        if (gHashFile) {
+            fclose(gHashFile);
+        }
+        gHashPath = path;
+        gHashFile = fopen(path, "w");
+        if (!gHashFile) {
+            fprintf(stderr, "--frame-hashes: cannot write %s\n", path);
+        }
+    }
+    if (!gHashFile) {
+        return;
+    }
+    // A line at a time, so that the file is whole whenever the run ends.
+    fprintf(gHashFile, "%u %016llx\n", gPresented, (unsigned long long)Platform_HashDisplayedFrame());
+    fflush(gHashFile);
+}
 
 } // namespace
 
@@ -36,25 +82,30 @@ void Platform_SetWidescreen(bool bWide) {
 
 u32 Platform_GetPresentedFrames() { return gPresented; }
 
+u64 Platform_HashDisplayedFrame() {
+    const u8* fb = (const u8*)VIGetCurrentFrameBuffer();
+    int px, py, pw, ph, stride;
+    if (!fb || !PanWindow(&px, &py, &pw, &ph, &stride)) {
+        return 0;
+    }
+    u64 h = 0xcbf29ce484222325ull;
+    for (int y = 0; y < ph; y++) {
+        const u8* line = fb + ((size_t)(py + y) * stride + px) * 2;
+        for (int i = 0; i < pw * 2; i++) {
+            h = (h ^ line[i]) * 0x100000001b3ull;
+        }
+    }
+    return h;
+}
+
 namespace plat {
 
 bool Present_XfbToRgb(const void* fbPtr, std::vector<u8>* out, int* width, int* height) {
-    const GXRenderModeObj* mode = VIGetConfiguredMode();
     const u8* fb = (const u8*)fbPtr;
-    if (!mode || !fb) {
+    int px, py, pw, ph, stride;
+    if (!fb || !PanWindow(&px, &py, &pw, &ph, &stride)) {
         return false;
     }
-    u16 px, py, pw, ph;
-    VIGetPan(&px, &py, &pw, &ph);
-    int stride = mode->fbWidth;
-    int lines = mode->xfbHeight;
-    if (px + pw > stride) {
-        pw = (u16)(stride - px);
-    }
-    if (py + ph > lines) {
-        ph = (u16)(lines - py);
-    }
-    px &= ~1;
     std::vector<u8>& rgb = *out;
     rgb.resize((size_t)pw * ph * 3);
     for (int y = 0; y < ph; y++) {
@@ -122,6 +173,13 @@ void Present_Notify(const void* fb) {
     }
     gPresented++;
     const PlatformOptions& opt = Platform_GetOptions();
+    if (opt.frameHashes) {
+        WriteFrameHash(opt.frameHashes);
+    } else if (gHashFile) {
+        fclose(gHashFile);
+        gHashFile = nullptr;
+        gHashPath.clear();
+    }
     bool bClosed = false;
     if (!opt.bHeadless && Window_Available() && !gWindowFailed) {
         if (!Window_IsOpen() && !Window_Open(gWide)) {

@@ -77,7 +77,8 @@ s32 DVDSeekPrio(DVDFileInfo* fileInfo, s32 offset, s32 priority);
 BOOL DVDSeekAsyncPrio(DVDFileInfo* fileInfo, s32 offset, DVDCallback callback, s32 priority);
 
 // A DVDDriveState: the scripted state when one is set, else BUSY while a
-// transfer runs and END otherwise.
+// transfer runs and END otherwise. A drive state of the pad script that was
+// held behind this one takes its place after the read.
 s32 DVDGetDriveStatus();
 // FALSE when the disc check fails (scripted; TRUE by default).
 BOOL DVDCheckDisk();
@@ -103,7 +104,8 @@ BOOL DVDHasOutput();
 // the disc check. While the state is NO_DISK, COVER_OPEN, WRONG_DISK or
 // RETRY, reads and seeks wait (the library "retries") until the state is set
 // back to END or BUSY; FATAL_ERROR makes them fail (and stops the program
-// when automatic fatal messaging is on). END clears the script.
+// when automatic fatal messaging is on). END clears the script. A state set
+// here takes effect at once and drops the pad script's held states.
 void DVDTest_SetDriveState(s32 state);
 void DVDTest_SetDiskCheck(BOOL bGood);
 

@@ -76,6 +76,13 @@ void OSFreeToHeap(OSHeapHandle heap, void* ptr);
 // handle.
 long OSCheckHeap(OSHeapHandle heap);
 
+// For a memory checker running the program (valgrind's memcheck; nothing
+// happens without one). An allocator marks a block it hands out undefined,
+// so that reading what nobody wrote there is reported, and a block it takes
+// back inaccessible until it hands it out again.
+void OSMarkUndefined(const void* p, u32 size);
+void OSMarkNoAccess(const void* p, u32 size);
+
 #define OSAlloc(size) OSAllocFromHeap(OSGetCurrentHeap(), (size))
 #define OSFree(ptr) OSFreeToHeap(OSGetCurrentHeap(), (ptr))
 

@@ -14,7 +14,11 @@
 //   FIELD drive STATE          the disc drive: ready, busy, nodisc, coveropen,
 //                              wrongdisc, retry, fatal (a drive error clears
 //                              only when the drive reports busy: script busy,
-//                              then ready)
+//                              then ready). A drive line waits until the state
+//                              before it has been reported once by a
+//                              drive-status read (DVDGetDriveStatus), so a
+//                              busy of one field is seen even by a reader
+//                              that missed that field
 //   FIELD diskcheck good|bad   the disc check (DVDCheckDisk)
 // A port line changes only the keys it names; a port keeps its state until
 // a later line for it. Without lines for it, port 0 holds a controller at

@@ -25,6 +25,9 @@
 //                        a slot without one is empty
 //   --card-latency N     polls a card operation takes (default 1)
 //   --wav FILE           headless: write the audio output to a WAV file
+//   --frame-hashes FILE  write a line per presented frame: its number (from
+//                        1) and the FNV-1a hash (64 bits, 16 hex digits) of
+//                        the displayed frame buffer's pan window
 //   --help               list the options
 #pragma once
 
@@ -45,6 +48,7 @@ struct PlatformOptions {
     const char* outputRoot = nullptr; // null: no output folder
     u8 language = 0;                  // OS_LANG_ENGLISH ...
     const char* wavFile = nullptr;    // --wav: the audio output as a WAV file
+    const char* frameHashes = nullptr; // --frame-hashes: a hash line per presented frame
 };
 
 // Parses and removes the platform options from argv (argv[0] stays), then
@@ -68,6 +72,10 @@ void Platform_SetWidescreen(bool bWide);
 // Number of frames copied to the displayed frame buffer so far.
 u32 Platform_GetPresentedFrames();
 
+// FNV-1a (64 bits) of the displayed frame buffer's pan window: its lines of
+// YCbCr pairs as they are in memory. 0 when nothing is displayed.
+u64 Platform_HashDisplayedFrame();
+
 // Writes the displayed frame buffer (the 512-pixel pan window, display
 // height) to a PNG file. Returns false when there is nothing to write or the
 // file cannot be written.
@@ -80,3 +88,16 @@ void PlatformTest_AdvanceClock(s64 ticks);
 // after reading it, so that time passes inside loops that only measure it
 // (0 stops it).
 void PlatformTest_SetTickStepPerRead(s64 ticks);
+
+// Points inside the platform's waits where a test hook runs, on the thread
+// that waits: tests use them to force one interleaving of the main, idle
+// and worker threads.
+enum PlatformTestHookPoint {
+    PLATFORM_HOOK_RETRACE_CALLED = 0,   // VIWaitForRetrace entered (any thread)
+    PLATFORM_HOOK_MAIN_WAIT_BEGUN = 1,  // a wait of the main thread has begun: the idle function had its pass
+    PLATFORM_HOOK_MAIN_CLOCK_MOVED = 2, // the main thread's retrace wait has moved the clock on
+    PLATFORM_HOOK_IDLE_YIELDED = 3,     // the idle function ended a pass and let go of the CPU
+};
+typedef void (*PlatformTestHook)(int point);
+// null: none (the default).
+void PlatformTest_SetHook(PlatformTestHook hook);

@@ -46,17 +46,10 @@ std::vector<u8> BuildArchiveBytes(const std::vector<RkvInputFile>& files, const 
     return bytes;
 }
 
-void DiscFixture::SetUp() {
-    char disc[] = "/tmp/qe-disc-XXXXXX";
-    char output[] = "/tmp/qe-output-XXXXXX";
-    discDir = mkdtemp(disc);
-    outputDir = mkdtemp(output);
-}
-
 void DiscFixture::Start(bool bOutput, const char* commandLine) {
     PlatformOptions options;
-    options.discRoot = bDemoDisc ? nullptr : discDir.c_str();
-    options.outputRoot = bOutput ? outputDir.c_str() : nullptr;
+    options.discRoot = bDemoDisc ? nullptr : disc.c_str();
+    options.outputRoot = bOutput ? output.c_str() : nullptr;
     options.language = consoleLanguage;
     options.bVirtualClock = !bRealClock;
     TestPlatform_Restart(options);
@@ -88,13 +81,10 @@ void DiscFixture::TearDown() {
         gCommandLine[0] = 0;
         System_InitCommandLineArgs(gCommandLine);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(discDir, ec);
-    std::filesystem::remove_all(outputDir, ec);
 }
 
 void DiscFixture::WriteDiscFile(const std::string& name, const std::vector<u8>& data) {
-    std::filesystem::path path = std::filesystem::path(discDir) / name;
+    std::filesystem::path path = std::filesystem::path(disc.Path()) / name;
     std::filesystem::create_directories(path.parent_path());
     ASSERT_TRUE(Rkv_WriteFile(path.string(), data));
 }
@@ -106,7 +96,7 @@ void DiscFixture::WriteArchive(const std::string& name, const std::vector<RkvInp
 
 std::string DiscFixture::ReadOutputFile(const std::string& name, bool* exists) {
     std::vector<u8> data;
-    bool ok = Rkv_ReadFile(outputDir + "/" + name, &data);
+    bool ok = Rkv_ReadFile(output.File(name), &data);
     if (exists) {
         *exists = ok;
     }

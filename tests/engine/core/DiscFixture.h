@@ -1,6 +1,7 @@
 // A disc of the test's own: a fresh platform whose disc and output folders
-// are temporary folders, a main heap, and the file job thread, the archive
-// file system and (optionally) packages started as at start-up.
+// are the test's own (support/TestFolder.h), a main heap, and the file job
+// thread, the archive file system and (optionally) packages started as at
+// start-up.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,11 +10,11 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "support/TestFolder.h"
 #include "tools/rkv/RkvWriter.h"
 
 class DiscFixture : public testing::Test {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // Starts everything; bOutput gives the platform an output folder;
@@ -26,11 +27,11 @@ protected:
                       const std::vector<std::string>& order = {});
     std::string ReadOutputFile(const std::string& name, bool* exists = nullptr);
 
-    std::string discDir;
-    std::string outputDir;
+    TestFolder disc;
+    TestFolder output;
     bool bStarted = false;
     u8 consoleLanguage = 0; // the platform's --language
-    bool bDemoDisc = false;  // the build's demo disc instead of discDir
+    bool bDemoDisc = false;  // the build's demo disc instead of disc
     bool bRealClock = false; // the host's clock instead of the virtual one (benchmarks)
 };
 

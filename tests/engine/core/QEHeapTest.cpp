@@ -10,6 +10,10 @@
 #include "platform/os.h"
 #include "support/TestPlatform.h"
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#endif
+
 namespace {
 
 const int kMainSize = 1 << 20;
@@ -465,6 +469,50 @@ TEST_F(QEHeapTest, StatisticsAndPeakCountOnlyTopLevelHeaps) {
     EXPECT_EQ(1, count);
     EXPECT_EQ(kMainSize, reserved);
 }
+
+// ------------------------------------------------- what a memory checker sees
+
+#if __has_include(<valgrind/memcheck.h>)
+// Under valgrind's memcheck (make memcheck) a read of what nobody wrote into
+// an arena block is reported only if the heaps say which of their bytes hold
+// no value yet and which belong to nobody.
+enum class Seen { Undefined, Defined, NoAccess };
+
+Seen CheckerSees(const void* p, int size) {
+    std::vector<u8> bits((size_t)size);
+    if (VALGRIND_GET_VBITS(p, bits.data(), size) == 3) {
+        return Seen::NoAccess;
+    }
+    for (u8 b : bits) {
+        if (b) {
+            return Seen::Undefined;
+        }
+    }
+    return Seen::Defined;
+}
+
+TEST_F(QEHeapTest, AMemoryCheckerSeesFreshBlocksUndefinedAndTakenBackOnesInaccessible) {
+    if (!RUNNING_ON_VALGRIND) {
+        GTEST_SKIP() << "only under valgrind's memcheck";
+    }
+    void* mark = gMainHeap.Mark();
+    u8* bump = MainAlloc(100);
+    u8* temp = TAlloc(gMainHeap, 100);
+    u8* os = (u8*)OSAllocFromHeap(OSGetCurrentHeap(), 100);
+    EXPECT_EQ(Seen::Undefined, CheckerSees(bump, 100)) << "a fresh block";
+    EXPECT_EQ(Seen::Undefined, CheckerSees(temp, 100)) << "a fresh temporary block";
+    EXPECT_EQ(Seen::Undefined, CheckerSees(os, 100)) << "a fresh block of the OS heap";
+    memset(bump, 1, 100);
+    EXPECT_EQ(Seen::Defined, CheckerSees(bump, 100)) << "once written";
+    gMainHeap.TFree(temp, __FILE__, __LINE__);
+    EXPECT_EQ(Seen::NoAccess, CheckerSees(temp, 100)) << "a freed temporary block";
+    gMainHeap.Release(mark);
+    EXPECT_EQ(Seen::NoAccess, CheckerSees(bump, 100)) << "released memory";
+    EXPECT_EQ(bump, MainAlloc(100));
+    EXPECT_EQ(Seen::Undefined, CheckerSees(bump, 100)) << "released memory handed out again";
+    OSFreeToHeap(OSGetCurrentHeap(), os);
+}
+#endif
 
 // ------------------------------------------------------- fatal conditions
 

@@ -3,7 +3,6 @@
 // failed or interrupted save never loses the old one.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,22 +14,10 @@
 #include "engine/core/QEString.h"
 #include "platform/card.h"
 #include "platform/os.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 
 namespace {
-
-std::vector<std::string> gFolders;
-
-std::string FreshFolder(const char* tag) {
-    static int n = 0;
-    std::string dir = testing::TempDir() + "qecard_" + std::to_string(getpid()) + "_" + tag + "_" + std::to_string(n++);
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0) {
-        ADD_FAILURE() << cmd;
-    }
-    gFolders.push_back(dir);
-    return dir;
-}
 
 // The card file's bytes as the host holds them (after our 64-byte header).
 std::vector<u8> HostFile(const std::string& dir, const char* name) {
@@ -76,12 +63,9 @@ protected:
     void TearDown() override {
         CARDTest_SetFolder(0, nullptr);
         CARDTest_SetFolder(1, nullptr);
-        for (const std::string& dir : gFolders) {
-            std::string cmd = "rm -rf '" + dir + "'";
-            EXPECT_EQ(system(cmd.c_str()), 0);
-        }
-        gFolders.clear();
     }
+    // A card folder not used before in this test (the card makes it).
+    std::string FreshFolder(const char* tag) { return mFolder.File(tag + std::to_string(mFreshFolders++)); }
     void InsertCard(const CARDTestCard& card) {
         ASSERT_TRUE(CARDTest_SetFolder(0, mDir.c_str()));
         CARDTest_SetCard(0, card);
@@ -114,6 +98,8 @@ protected:
         QEMemoryCard_Load(0, file, out->data(), size);
         return Run();
     }
+    TestFolder mFolder;
+    int mFreshFolders = 0;
     std::string mDir;
     u8 mIcon[QEMEMORYCARD_ICON_FRAME_SIZE];
 };

@@ -6,7 +6,7 @@
 #include "engine/core/System_GC.h"
 #include "platform/ax.h"
 #include "platform/mix.h"
-#include "tests/engine/core/SoundFixture.h"
+#include "engine/core/SoundFixture.h"
 #include "tools/gsb/GsbWriter.h"
 
 using soundtest::Files;

@@ -11,7 +11,7 @@
 #include "platform/ai.h"
 #include "platform/ax.h"
 #include "platform/vi.h"
-#include "tests/engine/core/DiscFixture.h"
+#include "engine/core/DiscFixture.h"
 #include "tools/gsb/GsbWriter.h"
 #include "tools/mus/MusWriter.h"
 

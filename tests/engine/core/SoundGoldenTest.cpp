@@ -10,7 +10,7 @@
 
 #include "engine/core/QEMatrix.h"
 #include "support/Golden.h"
-#include "tests/engine/core/SoundFixture.h"
+#include "engine/core/SoundFixture.h"
 #include "tools/gsb/GsbWriter.h"
 #include "tools/gsb/Synth.h"
 
@@ -84,27 +84,33 @@ TEST_F(SoundGolden, TwoDAndThreeDSoundsMixAsTheReference) {
     }
     gsb::Pcm golden;
     ASSERT_TRUE(gsb::ReadWav(path.c_str(), &golden, &error)) << error << "; QE_UPDATE_GOLDEN=1 writes it";
-    ASSERT_EQ(golden.samples.size(), mixed.size());
+    const bool bSameLength = golden.samples.size() == mixed.size();
+    EXPECT_TRUE(bSameLength) << golden.samples.size() << " samples in " << path << ", " << mixed.size() << " mixed";
     // The laws use the maths library (pow, sin): allow a step of rounding.
     size_t differ = 0;
     int worst = 0;
     double energyL = 0, energyR = 0;
     for (size_t i = 0; i < mixed.size(); i++) {
-        s16 want = golden.samples[i];
-        int d = std::abs(want - mixed[i]);
-        worst = d > worst ? d : worst;
-        differ += d > 2;
+        if (bSameLength) {
+            int d = std::abs(golden.samples[i] - mixed[i]);
+            worst = d > worst ? d : worst;
+            differ += d > 2;
+        }
         (i & 1 ? energyR : energyL) += (double)mixed[i] * mixed[i];
     }
-    EXPECT_EQ(differ, 0u) << "largest difference " << worst;
     // Not silence, and the 2D sound leans left.
     EXPECT_GT(energyL, 1e9);
     EXPECT_GT(energyL, energyR);
-    if (differ) {
-        std::string actual = testing::TempDir() + "sound_2d_3d_actual.wav";
-        gsb::WriteWav(actual.c_str(), Stereo(mixed));
-        ADD_FAILURE() << "this run's mix: " << actual;
+    if (bSameLength && !differ) {
+        Golden_RemoveActual("sound_2d_3d.wav");
+        return;
     }
+    std::string actual = Golden_WriteActual(
+        "sound_2d_3d.wav", [&](const std::string& to) { return gsb::WriteWav(to.c_str(), Stereo(mixed)); });
+    ADD_FAILURE() << (bSameLength ? std::to_string(differ) + " samples differ from " + path + ", largest difference " +
+                                        std::to_string(worst) + "; "
+                                  : std::string())
+                  << "this run's mix: " << actual;
 }
 
 } // namespace

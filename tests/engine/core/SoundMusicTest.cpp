@@ -7,7 +7,7 @@
 #include "engine/core/QEEndian.h"
 #include "platform/ax.h"
 #include "platform/mix.h"
-#include "tests/engine/core/SoundFixture.h"
+#include "engine/core/SoundFixture.h"
 #include "tools/mus/MusWriter.h"
 
 using soundtest::Files;

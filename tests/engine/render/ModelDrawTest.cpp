@@ -159,11 +159,11 @@ TEST_F(ModelDraw, BlobsSetArraysOnlyWhenTheirChunkChanges) {
     blobs[1].geometryIndex = 0;
     blobs[2].geometryIndex = 1;
     m->Blob_Begin();
-    plat::GX_DrainFifo();
+    GXFlush();
     tapped.clear();
     plat::GX_SetVertexTap(ZeroPositions);
     m->Blob_Draw(3, blobs, -1);
-    plat::GX_DrainFifo();
+    GXFlush();
     plat::GX_SetVertexTap(nullptr);
     ASSERT_EQ(tapped.size(), 18u);
     auto x = [](const TappedPrimitive& p) { return p.vertices[0].pos[0]; };

@@ -83,13 +83,13 @@ void ModelFixture::ClearFrame(GXColor colour) {
 }
 
 void ModelFixture::Tap() {
-    plat::GX_DrainFifo();
+    GXFlush(); // the tap sees what the FIFO holds so far
     tapped.clear();
     plat::GX_SetVertexTap(Record);
 }
 
 size_t ModelFixture::TappedVertexCount() {
-    plat::GX_DrainFifo();
+    GXFlush(); // the tap sees what the FIFO holds so far
     size_t n = 0;
     for (const auto& p : tapped) {
         n += p.vertices.size();

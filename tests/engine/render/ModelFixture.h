@@ -11,7 +11,7 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/render/Model.h"
 #include "engine/render/View.h"
-#include "platform/gx/GXInternal.h"
+#include "platform/gxinspect.h"
 #include "tools/mdl/MdlWriter.h"
 
 // One decoded primitive with the pipeline state it was drawn under.

@@ -15,7 +15,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/QEAnimScript.h"
 #include "engine/render/Texture.h"
-#include "framework/PXSound.h"
+#include "engine/core/Game.h"
+#include "engine/core/QEString.h"
 #include "platform/gx.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/anm/BbiWriter.h"
@@ -29,6 +30,17 @@ namespace {
 typedef QEAnimScriptedEvent Ev;
 
 const char* const kSounds[] = {"", "step", "swish", "thud"};
+
+// The framework's part of the seam, as far as scripts use it: a name's
+// position in the table, 0 for none.
+int ResolveTestSound(const char* name) {
+    for (int i = 1; i < 4; i++) {
+        if (Str_CompareIgnoreCase(kSounds[i], name) == 0) {
+            return i;
+        }
+    }
+    return 0;
+}
 
 // The same script in both forms, the text laid out in the order the binary
 // form is read (so that even the pooled strings come out alike).
@@ -202,14 +214,14 @@ protected:
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
         ModelModules_Start();
         QEAnimScript_InitModule();
-        PXSound_SetEventTable(kSounds, 4);
+        gQEGame.ResolveSound = ResolveTestSound;
         gUpdateTimeDelta = 0.1f;
         gLog.clear();
     }
     void TearDown() override {
         EXPECT_TRUE(QEAnimScript::templates.IsEmpty()) << "every test releases its scripts";
         QEAnimScript::templates.Deinit();
-        PXSound_SetEventTable(nullptr, 0);
+        gQEGame.ResolveSound = nullptr;
         ModelModules_Stop();
         gUpdateTimeDelta = 1.0f / 60.0f;
         DiscFixture::TearDown();

@@ -9,7 +9,8 @@
 
 TEST(Game, InitSystemSizesTheEngineAndSetsTheReleaseFlag) {
     QEDefaults before = gQEDefaults;
-    Game_InitSystem();
+    ASSERT_NE(gQEGame.InitSystem, nullptr) << "the demo installs the game's table before main";
+    gQEGame.InitSystem();
     EXPECT_EQ(gQEDefaults.bLockTo30Fps, 1);
     EXPECT_EQ(gQEDefaults.shadowEdgeCount, 1200u);
     EXPECT_EQ(gQEDefaults.tempBlockCount, 768u);
@@ -24,8 +25,20 @@ TEST(Game, InitSystemSizesTheEngineAndSetsTheReleaseFlag) {
     EXPECT_EQ(gQEDefaults.maxTranslationStrings, before.maxTranslationStrings);
 }
 
+TEST(Game, InstallsEveryEntryOfTheTable) {
+    EXPECT_NE(gQEGame.Init, nullptr);
+    EXPECT_NE(gQEGame.Update, nullptr);
+    EXPECT_NE(gQEGame.Draw, nullptr);
+    EXPECT_NE(gQEGame.ChunkUserInit, nullptr);
+    EXPECT_NE(gQEGame.ChunkInitComplete, nullptr);
+    EXPECT_NE(gQEGame.ChunkChooser, nullptr);
+    EXPECT_NE(gQEGame.DebugMenuAddOption, nullptr);
+    EXPECT_NE(gQEGame.ResolveSound, nullptr) << "animation scripts resolve their sounds through the framework";
+}
+
 TEST(Game, BootImageIsAnEightBitBitmapOf128Square) {
     ASSERT_NE(gpLogoImage, nullptr);
+    EXPECT_EQ(gpLogoImage, gQEGame.logoImage);
     EXPECT_EQ(LE32(gpLogoImage + 10), 1078u) << "pixels right after the 256-entry palette";
     TestPlatform_Start();
     GXInit(nullptr, 0);

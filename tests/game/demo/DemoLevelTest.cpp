@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "platform/gx.h"
 #include "platform/dvd.h"
 #include "platform/os.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 #include "tools/rkv/RkvWriter.h"
 
@@ -75,10 +75,6 @@ protected:
             }
             QEHeap::InitModule();
         }
-        if (!tempDisc.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(tempDisc, ec);
-        }
     }
     // One game frame of the level; the states each slot went through are
     // appended to walk[slot] (repeats left out).
@@ -101,7 +97,7 @@ protected:
     }
 
     bool bStarted = false;
-    std::string tempDisc;
+    TestFolder ownDisc; // for a test that makes a disc of its own
     std::vector<std::vector<int>> walk;
 };
 
@@ -153,16 +149,14 @@ TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFram
 }
 
 TEST_F(DemoLevel, ADiscWithoutTheDescriptorsLeavesTheSceneDown) {
-    char dir[] = "/tmp/qe-demo-disc-XXXXXX";
-    tempDisc = mkdtemp(dir);
     RkvInputFile placeholder;
     placeholder.name = "placeholder.txt";
     placeholder.data = {'x'};
     std::vector<u8> bytes;
     std::string error;
     ASSERT_TRUE(Rkv_Build({placeholder}, RkvBuildOptions(), &bytes, &error)) << error;
-    ASSERT_TRUE(Rkv_WriteFile(tempDisc + "/Data_GC.rkv", bytes));
-    Start(tempDisc.c_str());
+    ASSERT_TRUE(Rkv_WriteFile(ownDisc.File("Data_GC.rkv"), bytes));
+    Start(ownDisc.c_str());
     EXPECT_FALSE(DemoLevel_Start());
     EXPECT_FALSE(gQE.IsInitialised());
     DemoLevel_Update(); // harmless while the level is down

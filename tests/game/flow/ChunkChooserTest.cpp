@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/QEDistanceLevelChunk.h"
+#include "game/flow/ChunkHooks.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     }
     QELevelChunk* Choose(const char** keep = nullptr, int keepCount = 0) {
         QEChunkRequest request = {0, "next", 0, 0, nullptr};
-        return QELevelChunk::Game_ChunkChooser(&request, keep, keepCount, list, 3);
+        return ChunkHooks_Chooser(&request, keep, keepCount, list, 3);
     }
     QEDistanceLevelChunk slots[3];
     QELevelChunk* list[3];

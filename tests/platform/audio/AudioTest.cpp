@@ -6,9 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/ai.h"
 #include "platform/ar.h"
@@ -16,6 +15,7 @@
 #include "platform/axart.h"
 #include "platform/mix.h"
 #include "platform/os.h"
+#include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 #include "tools/gsb/Adpcm.h"
 
@@ -346,11 +346,9 @@ TEST(AudioClock, HeadlessFramesFollowTheClockAndGoToTheWavFile) {
     AITest_SetManual(false);
     AIInit(nullptr);
     AXInit();
-    char path[] = "/tmp/qe_audio_XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    ASSERT_TRUE(AISetWavOutput(path));
+    TestFolder folder;
+    std::string path = folder.File("out.wav");
+    ASSERT_TRUE(AISetWavOutput(path.c_str()));
     u64 before = AITest_GetFrameCount();
     PlatformTest_AdvanceClock(OS_TIMER_CLOCK / 10); // 100 ms
     AXGetVoiceState(AXTest_GetVoice(0));
@@ -365,14 +363,13 @@ TEST(AudioClock, HeadlessFramesFollowTheClockAndGoToTheWavFile) {
     EXPECT_EQ(AITest_GetFrameCount() - before, 22u);
     AISetWavOutput(nullptr);
 
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     u8 h[44];
     ASSERT_EQ(fread(h, 1, 44, f), 44u);
     fseek(f, 0, SEEK_END);
     long size = ftell(f);
     fclose(f);
-    remove(path);
     EXPECT_EQ(memcmp(h, "RIFF", 4), 0);
     u32 data = h[40] | (h[41] << 8) | (h[42] << 16) | ((u32)h[43] << 24);
     EXPECT_EQ(data, 22u * AI_FRAME_SAMPLES * 4);
@@ -386,27 +383,24 @@ TEST(AudioClock, HeadlessFramesFollowTheClockAndGoToTheWavFile) {
 namespace {
 
 TEST(AudioClock, WavOptionOpensTheFileAtStart) {
-    char path[] = "/tmp/qe_wavopt_XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    TestFolder folder;
+    std::string path = folder.File("option.wav");
     char a0[] = "game", a1[] = "--wav", a2[] = "keep", a3[] = "--headless";
-    char* argv[] = {a0, a1, path, a2, a3, nullptr};
+    char* argv[] = {a0, a1, path.data(), a2, a3, nullptr};
     int argc = 5, exitCode = -1;
     ASSERT_TRUE(Platform_Init(&argc, argv, &exitCode));
     EXPECT_EQ(argc, 2);
     EXPECT_STREQ(argv[1], "keep");
-    EXPECT_STREQ(Platform_GetOptions().wavFile, path);
+    EXPECT_STREQ(Platform_GetOptions().wavFile, path.c_str());
     AITest_SetManual(true);
     AIInit(nullptr);
     AITest_RunFrames(2);
     AIReset();
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     fseek(f, 0, SEEK_END);
     EXPECT_EQ(ftell(f), 44 + 2 * AI_FRAME_SAMPLES * 4);
     fclose(f);
-    remove(path);
     AITest_SetManual(false);
     TestPlatform_Restart(PlatformOptions{});
 }

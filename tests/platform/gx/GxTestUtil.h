@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gx.h"
-#include "platform/gx/GXInternal.h"
+#include "platform/gxinspect.h"
 #include "support/TestPlatform.h"
 
 namespace gxtest {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/gx/GXInternal.h"
 #include "platform/gx/GxTestUtil.h"
 
 namespace {

@@ -1,0 +1,580 @@
+// Writes the seed corpus of every fuzz target, one folder per target under
+// OUT (emptied first), in the form each target reads its input:
+//
+//   fuzzseeds OUT STAGE DISC DATA
+//
+// STAGE is the build's data-stage folder (the demo data's built files),
+// DISC the demo disc, DATA the data sources. Each target gets the demo's own
+// files of its kind and fixtures made with the writers of tools/ that reach
+// what the demo does not use (other formats, sorted and unsorted tables,
+// masks, loops, mip maps ...). A demo file larger than kMaxSeed is replaced
+// by a small one of the same shape: mutating megabytes makes every run slow.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/QEMemoryCard.h"
+#include "platform/card.h"
+#include "support/TestFolder.h"
+#include "support/TestPlatform.h"
+#include "tools/anm/AnmWriter.h"
+#include "tools/anm/BbiWriter.h"
+#include "tools/fnt/FntWriter.h"
+#include "tools/gsb/GsbWriter.h"
+#include "tools/ini/IniCompiler.h"
+#include "tools/mdl/MdlWriter.h"
+#include "tools/rkv/RkvWriter.h"
+#include "tools/tex/TexWriter.h"
+#include "tools/thp/ThpWriter.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+const size_t kMaxSeed = 64 * 1024;
+std::string gOut;
+int gFailures = 0;
+
+void Fail(const std::string& what) {
+    fprintf(stderr, "fuzzseeds: %s\n", what.c_str());
+    gFailures++;
+}
+
+void Put(const std::string& target, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(gOut + "/" + target);
+    if (!Rkv_WriteFile(gOut + "/" + target + "/" + name, bytes)) {
+        Fail("cannot write " + target + "/" + name);
+    }
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Read(const fs::path& p) {
+    Bytes b;
+    if (!Rkv_ReadFile(p.string(), &b)) {
+        Fail("cannot read " + p.string());
+    }
+    return b;
+}
+
+// The files below dir (recursively) whose names end in suffix, by name.
+std::vector<fs::path> Find(const std::string& dir, const std::string& suffix) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (it->is_regular_file() && name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            out.push_back(it->path());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    if (out.empty()) {
+        Fail("no " + suffix + " files in " + dir);
+    }
+    return out;
+}
+
+void PutBE16(Bytes* b, size_t v) {
+    b->push_back((uint8_t)(v >> 8));
+    b->push_back((uint8_t)v);
+}
+
+// ------------------------------------------------------------- archives
+
+uint32_t LE32(const Bytes& b, size_t at) {
+    return at + 4 <= b.size() ? (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 |
+                                    (uint32_t)b[at + 3] << 24
+                              : 0;
+}
+
+// The archive again with the same table (names, play order) and each
+// entry's data cut to its first bytes: the demo's real table at a size the
+// fuzzer can mutate.
+bool ShrinkArchive(const Bytes& rkv, Bytes* out) {
+    uint32_t count = LE32(rkv, 4);
+    size_t names = 128 + (size_t)count * 20;
+    if (rkv.size() < 128 || names > rkv.size()) {
+        return false;
+    }
+    std::vector<RkvInputFile> files(count);
+    std::vector<std::pair<uint32_t, std::string>> byRank;
+    for (uint32_t k = 0; k < count; k++) {
+        size_t rec = 128 + (size_t)k * 20;
+        size_t name = names + LE32(rkv, rec);
+        uint32_t size = LE32(rkv, rec + 8), offset = LE32(rkv, rec + 12);
+        if (name >= rkv.size() || !memchr(&rkv[name], 0, rkv.size() - name) || (size_t)offset + size > rkv.size()) {
+            return false;
+        }
+        files[k].name = (const char*)&rkv[name];
+        files[k].data.assign(rkv.begin() + offset, rkv.begin() + offset + std::min<uint32_t>(size, 48));
+        byRank.emplace_back(LE32(rkv, rec + 4), files[k].name);
+    }
+    std::sort(byRank.begin(), byRank.end());
+    RkvBuildOptions options;
+    for (auto& r : byRank) {
+        options.order.push_back(r.second);
+    }
+    std::string error;
+    return Rkv_Build(files, options, out, &error);
+}
+
+void ArchiveSeeds(const std::string& stage, const std::string& disc) {
+    for (const fs::path& p : Find(disc, ".rkv")) {
+        Bytes small;
+        if (!ShrinkArchive(Read(p), &small)) {
+            Fail("cannot read the table of " + p.string());
+            continue;
+        }
+        Put("RkvTableFuzz", p.filename().string(), small);
+    }
+    for (const fs::path& p : Find(stage, ".bpk")) {
+        Put("RkvTableFuzz", p.filename().string(), Read(p));
+    }
+    // Folders, keys given and left to the writer, a play order, a wider
+    // alignment, an empty entry.
+    std::vector<RkvInputFile> files(5);
+    const char* names[5] = {"Data/a.txt", "data/B.bin", "_first", "zz/deep/name.tex", "empty"};
+    for (int i = 0; i < 5; i++) {
+        files[(size_t)i].name = names[i];
+        files[(size_t)i].data.assign((size_t)(i * 37), (uint8_t)('a' + i));
+    }
+    files[1].bHasKey = true;
+    files[1].key = 0x12345678;
+    RkvBuildOptions options;
+    options.order = {"zz/deep/name.tex", "_FIRST"};
+    std::string error;
+    Bytes out;
+    if (Rkv_Build(files, options, &out, &error)) {
+        Put("RkvTableFuzz", "writer-folders.rkv", out);
+    }
+    options = RkvBuildOptions();
+    options.alignment = 2048;
+    files.resize(2);
+    if (Rkv_Build(files, options, &out, &error)) {
+        Put("RkvTableFuzz", "writer-aligned.rkv", out);
+    }
+}
+
+// ------------------------------------------------------------- text files
+
+void TranslationSeeds(const std::string& data) {
+    for (const fs::path& p : Find(data + "/disc/Data", ".txt")) {
+        if (p.filename().string().rfind("Translations.", 0) == 0) {
+            Put("TranslationFuzz", p.filename().string(), Read(p));
+        }
+    }
+    // Line ends of every kind, a tag without text, tabs and blanks, a last
+    // line without an end, bytes above 127.
+    Put("TranslationFuzz", "writer-mixed.txt",
+        Text("# comment\r\nTXT_A\tfirst\r\nTXT_B second\nTXT_C\t\r\n\r\nTXT_D\t\xE9t\xE9\rTXT_E  last"));
+}
+
+const char kIniFixture[] = "// every construct of the dialect\n"
+                           "top = 1 2.5 -3 #255 \"a b\"\n"
+                           "[First] pool 3\n"
+                           "field = a {\n"
+                           "    sub = 1\n"
+                           "    deeper {\n"
+                           "        x = \"q\"\n"
+                           "    }\n"
+                           "}\n"
+                           "@GC:P2 masked = x\n"
+                           "@XB skipped = y\n"
+                           "= w1 w2\n"
+                           "=\n"
+                           "* PXModel = name with blanks\n"
+                           "[Second]\n"
+                           "vec = 1 2 3 4\n"
+                           "flag = true\n"
+                           "[First]\n"
+                           "again = 1\n";
+
+void IniSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, ".bni")) {
+        Put("QEIniFuzz", p.filename().string(), Read(p));
+    }
+    std::vector<fs::path> sources = Find(data + "/level", ".lv3");
+    for (const fs::path& p : Find(data + "/level", ".ini")) {
+        sources.push_back(p);
+    }
+    for (const fs::path& p : Find(data + "/anims", ".bad")) {
+        sources.push_back(p);
+    }
+    for (const fs::path& p : sources) {
+        Bytes text = Read(p);
+        text.insert(text.begin(), '#');
+        Put("QEIniFuzz", p.filename().string() + ".txt", text);
+    }
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kIniFixture, "fixture.ini", &image, &error)) {
+        Fail("fixture.ini: " + error);
+    }
+    Put("QEIniFuzz", "writer-fixture.bni", image);
+    Put("QEIniFuzz", "writer-fixture.txt", Text(std::string("#") + kIniFixture));
+}
+
+// ------------------------------------------------------------- animation
+
+void AnimationSeeds(const std::string& stage) {
+    for (const fs::path& anm : Find(stage, ".anm")) {
+        fs::path ang = anm;
+        ang.replace_extension(".ang");
+        Bytes a = Read(anm), g = Read(ang), seed;
+        PutBE16(&seed, a.size());
+        seed.insert(seed.end(), a.begin(), a.end());
+        seed.insert(seed.end(), g.begin(), g.end());
+        Put("AnimationFuzz", anm.stem().string(), seed);
+    }
+    // A deeper hierarchy with scale keys, big and tiny values and many keys.
+    std::vector<AnmNode> nodes(4);
+    for (int n = 0; n < 4; n++) {
+        nodes[(size_t)n].name = "node" + std::to_string(n);
+        nodes[(size_t)n].parent = n - 1;
+        nodes[(size_t)n].origin[1] = (float)n;
+        for (int k = 0; k < 3 + n * 4; k++) {
+            AnmKey key;
+            key.frame = k * (n + 1);
+            key.pos[0] = (float)k * 1000.0f;
+            key.pos[2] = 1e-3f * (float)k;
+            float angle = 0.3f * (float)k;
+            key.rot[1] = sinf(angle), key.rot[3] = cosf(angle);
+            key.scale[0] = key.scale[1] = 1.0f + 0.5f * (float)k;
+            nodes[(size_t)n].keys.push_back(key);
+        }
+    }
+    nodes[2].name = ""; // a node without a name
+    Bytes anm, ang, seed;
+    std::string error;
+    if (!Anm_Write(nodes, &anm, &ang, &error)) {
+        Fail("animation fixture: " + error);
+        return;
+    }
+    PutBE16(&seed, anm.size());
+    seed.insert(seed.end(), anm.begin(), anm.end());
+    seed.insert(seed.end(), ang.begin(), ang.end());
+    Put("AnimationFuzz", "writer-chain", seed);
+}
+
+void AnimScriptSeeds(const std::string& data) {
+    for (const fs::path& p : Find(data + "/anims", ".bad")) {
+        Put("AnimScriptFuzz", p.filename().string(), Read(p));
+    }
+    // Every event kind and frame form, through the binary writer.
+    const char* source = "mesh DemoArm\n"
+                         "skeleton DemoArm\n"
+                         "anim wave 0 60 loop LVE\n"
+                         "code hit 10 20\n"
+                         "code start OnEnter\n"
+                         "sound whoosh 5\n"
+                         "enable F_lid 12\n"
+                         "disable F_lid 30\n"
+                         "enableall OnExit\n"
+                         "disableall 40\n"
+                         "alias skin iron 15\n"
+                         "anim rest 60 90 rebound XZ\n"
+                         "sound whoosh OnExit\n"
+                         "anim stop 90 91 stop\n";
+    BbiScript script;
+    std::string error;
+    Bytes bbi;
+    if (!Bbi_Parse(source, &script, &error) || !Bbi_Write(script, &bbi, &error)) {
+        Fail("script fixture: " + error);
+        return;
+    }
+    bbi.insert(bbi.begin(), 'B');
+    Put("AnimScriptFuzz", "writer-events.bbi", bbi);
+}
+
+// ------------------------------------------------------------- models
+
+void ModelSeeds(const std::string& stage) {
+    auto put = [](const std::string& name, const Bytes& mdl, const Bytes& mdg) {
+        if (mdl.size() > 0xFFFF || mdl.size() + mdg.size() > kMaxSeed) {
+            return; // the target takes a 16-bit .mdl length
+        }
+        Bytes seed = {1};
+        PutBE16(&seed, mdl.size());
+        seed.insert(seed.end(), mdl.begin(), mdl.end());
+        seed.insert(seed.end(), mdg.begin(), mdg.end());
+        Put("ModelFuzz", name, seed);
+    };
+    for (const fs::path& mdl : Find(stage, ".mdl")) {
+        fs::path mdg = mdl;
+        mdg.replace_extension(".mdg");
+        put(mdl.stem().string(), Read(mdl), Read(mdg));
+    }
+    // A textured terrain grid split into chunks and a weighted box over two
+    // nodes, with reference points of several types.
+    MdlModel m;
+    m.materials = {"demo_ground", "skin"};
+    m.nodeOrigins = {{0, 0, 0, 0}, {0, 1, 0, 0}};
+    const uint8_t green[4] = {60, 200, 60, 255}, white[4] = {255, 255, 255, 128};
+    const float at[3] = {0, 0, 0}, size[3] = {1, 2, 1}, up[3] = {0, 1, 0};
+    MdlSubObject ground, arm;
+    ground.name = "ground";
+    MdlPart g;
+    Mdl_AddGrid(&g, 6, 5, 1.0f, 0.4f, 0.7f, 2, at, green);
+    g.stripsPerChunk = 2;
+    ground.parts = {g};
+    arm.name = "arm";
+    arm.bWeighted = true;
+    MdlPart a;
+    a.material = 1;
+    Mdl_AddBox(&a, size, up, white);
+    Mdl_SetWeightsByHeight(&a, 0, 1, 0.0f, 2.0f);
+    arm.parts = {a};
+    m.subObjects = {ground, arm};
+    for (int t = 0; t < 6; t++) {
+        MdlRefPoint r;
+        r.name = "r_point" + std::to_string(t);
+        r.type = t;
+        r.node = t % 2;
+        r.radius = 0.5f * (float)t;
+        m.refPoints.push_back(r);
+    }
+    Bytes mdl, mdg;
+    std::string error;
+    if (!Mdl_Write(m, &mdl, &mdg, &error)) {
+        Fail("model fixture: " + error);
+        return;
+    }
+    put("writer-grid", mdl, mdg);
+    // The target's other form: (offset, xor) patches of its own model; a
+    // lone even byte is that model as it is.
+    Put("ModelFuzz", "patch-none", Bytes{0});
+    Put("ModelFuzz", "patch-some", Bytes{2, 0x00, 0x10, 0x01, 0x01, 0x20, 0x80});
+}
+
+// ------------------------------------------------------------- textures and fonts
+
+std::vector<uint8_t> Pattern(int w, int h) {
+    std::vector<uint8_t> rgba((size_t)w * h * 4);
+    for (int i = 0; i < w * h; i++) {
+        int x = i % w, y = i / w;
+        rgba[(size_t)i * 4 + 0] = (uint8_t)(x * 255 / (w > 1 ? w - 1 : 1));
+        rgba[(size_t)i * 4 + 1] = (uint8_t)(y * 255 / (h > 1 ? h - 1 : 1));
+        rgba[(size_t)i * 4 + 2] = (uint8_t)((x ^ y) * 16);
+        rgba[(size_t)i * 4 + 3] = (uint8_t)((x + y) % 3 ? 255 : 40);
+    }
+    return rgba;
+}
+
+void TextureSeeds(const std::string& stage) {
+    for (const fs::path& p : Find(stage, ".tex")) {
+        Bytes t = Read(p);
+        if (t.size() <= kMaxSeed) {
+            Put("TextureFuzz", p.filename().string(), t);
+        }
+    }
+    struct Fixture {
+        const char* name;
+        int w, h, kind;
+        bool bMip;
+    };
+    const Fixture fixtures[] = {
+        {"writer-rgb5a3-odd.tex", 5, 3, TEX_KIND_RGB5A3, false},
+        {"writer-cmpr-alpha.tex", 12, 8, TEX_KIND_CMPR, false},
+        {"writer-cmpr-mip.tex", 32, 16, TEX_KIND_CMPR, true},
+        {"writer-rgb5a3-tall.tex", 4, 64, TEX_KIND_RGB5A3, false},
+    };
+    for (const Fixture& f : fixtures) {
+        Bytes out;
+        std::string error;
+        std::vector<uint8_t> rgba = Pattern(f.w, f.h);
+        if (!Tex_Write(rgba.data(), f.w, f.h, f.kind, f.bMip, &out, &error)) {
+            Fail(std::string(f.name) + ": " + error);
+            continue;
+        }
+        Put("TextureFuzz", f.name, out);
+    }
+}
+
+void FontSeeds(const std::string& stage) {
+    for (const fs::path& p : Find(stage, ".fnt")) {
+        Put("FontFuzz", p.filename().string(), Read(p));
+    }
+    // Few glyphs, wide and narrow, spacing and a blank width of their own.
+    FntPageSource page;
+    page.lineHeight = 9;
+    page.blankWidth = 3.5f;
+    page.spacing = -0.5f;
+    for (int c : {65, 97, 87, 105, 32, 60, 62, 92, 0xE9, 0xFF}) { // A a W i blank < > backslash
+        FntGlyph g;
+        g.code = c;
+        g.width = 1 + c % 12;
+        g.coverage.assign((size_t)g.width * 9, (uint8_t)(c * 7));
+        page.glyphs.push_back(g);
+    }
+    Bytes fnt, tex;
+    std::string error;
+    if (!Fnt_BuildPage(page, &fnt, &tex, &error)) {
+        Fail("font fixture: " + error);
+        return;
+    }
+    Put("FontFuzz", "writer-few.fnt", fnt);
+}
+
+// ------------------------------------------------------------- sound and movies
+
+std::vector<int16_t> Tone(int n, int period, int amplitude) {
+    std::vector<int16_t> pcm((size_t)n);
+    for (int i = 0; i < n; i++) {
+        pcm[(size_t)i] = (int16_t)((i % period) < period / 2 ? amplitude : -amplitude);
+    }
+    return pcm;
+}
+
+void SoundSeeds(const std::string& stage) {
+    for (const fs::path& p : Find(stage, ".gsb")) {
+        Bytes b = Read(p);
+        if (b.size() <= kMaxSeed) {
+            Put("SoundBankFuzz", p.filename().string(), b);
+        }
+    }
+    // Every format, looping and not, at other rates; sorted and in order.
+    std::vector<gsb::Sound> sounds(4);
+    const int formats[4] = {gsb::FORMAT_ADPCM, gsb::FORMAT_PCM16, gsb::FORMAT_PCM8, gsb::FORMAT_ADPCM};
+    const char* names[4] = {"zap", "Blip", "hum", "a_long_name_that_fills_the_field_"};
+    for (int i = 0; i < 4; i++) {
+        sounds[(size_t)i].name = names[i];
+        sounds[(size_t)i].format = formats[i];
+        sounds[(size_t)i].rate = 8000 * (i + 1);
+        sounds[(size_t)i].bLoop = i % 2 == 1;
+        sounds[(size_t)i].pcm = Tone(100 + 150 * i, 10 + i, 12000);
+    }
+    Put("SoundBankFuzz", "writer-sorted.gsb", gsb::Write(sounds, true));
+    Put("SoundBankFuzz", "writer-ordered.gsb", gsb::Write(sounds, false));
+    sounds.resize(1);
+    sounds[0].pcm.resize(1);
+    Put("SoundBankFuzz", "writer-one-sample.gsb", gsb::Write(sounds, true));
+}
+
+void MovieSeeds(const std::string& disc) {
+    for (const fs::path& p : Find(disc, ".thp")) {
+        Bytes b = Read(p);
+        if (b.size() <= kMaxSeed) {
+            Put("ThpFuzz", p.filename().string(), b);
+        }
+    }
+    // The demo movie's kind (bars, a bouncing square, one stereo track) at a
+    // small size, and pattern movies without sound and with several tracks.
+    ThpMovie demo;
+    std::string error;
+    Bytes out;
+    if (Thp_MakeDemo(32, 32, 60000, 0.1, Tone(6400, 64, 9000), &demo, &error) && Thp_Write(demo, &out, &error)) {
+        Put("ThpFuzz", "writer-demo.thp", out);
+    } else {
+        Fail("movie fixture: " + error);
+    }
+    struct Pattern {
+        const char* name;
+        int w, h;
+        uint32_t rate;
+        int frames, tracks, channels;
+    };
+    const Pattern patterns[] = {
+        {"writer-silent.thp", 16, 16, 29970, 4, 0, 0},
+        {"writer-tracks.thp", 48, 16, 50000, 3, 3, 1},
+    };
+    for (const Pattern& p : patterns) {
+        if (Thp_Write(Thp_PatternMovie(p.w, p.h, p.rate, p.frames, p.tracks, p.channels), &out, &error)) {
+            Put("ThpFuzz", p.name, out);
+        } else {
+            Fail(std::string(p.name) + ": " + error);
+        }
+    }
+}
+
+// ------------------------------------------------------------- save files
+
+// Save files as the engine's card service writes them, read back from the
+// card's folder. The target takes a byte for the caller's buffer size (in
+// 64s) before the file.
+void SaveSeeds() {
+    TestPlatform_Start();
+    const TestFolder& folder = TestFolder_Process();
+    if (!CARDTest_SetFolder(0, folder.c_str())) {
+        Fail("no card folder");
+        return;
+    }
+    CARDTest_SetCard(0, CARDTestCard{});
+    QEMemoryCard_InitModule();
+    QEMemoryCard_SetAppInfo("game", "QE Fuzz Seeds", nullptr);
+    static u8 icon[QEMEMORYCARD_ICON_FRAME_SIZE];
+    gCardTemplate.iconSize = QEMEMORYCARD_ICON_FRAME_SIZE;
+    gCardTemplate.iconData = icon;
+    gCardTemplate.iconFrameCount = 1;
+    gCardTemplate.iconFormats[0] = CARD_STAT_ICON_RGB5A3;
+    struct Save {
+        int file, size;
+        uint8_t bufferByte; // fits, or is one short
+    };
+    const Save saves[] = {{0, 300, 5}, {1, 300, 4}, {2, 5000, 79}, {3, 1, 1}};
+    for (const Save& s : saves) {
+        Bytes data((size_t)s.size);
+        for (size_t i = 0; i < data.size(); i++) {
+            data[i] = (uint8_t)(i * 13 + s.file);
+        }
+        QEMemoryCard_Save(0, s.file, data.data(), (int)data.size(), "seed", nullptr);
+        for (int i = 0; i < 2000 && QEMemoryCard_GetStatus(0) == QEMC_STATUS_BUSY; i++) {
+            QEMemoryCard_Update();
+        }
+        if (QEMemoryCard_GetStatus(0) != QEMC_STATUS_OK) {
+            Fail("the card service did not save file " + std::to_string(s.file));
+            continue;
+        }
+        // The card's host file: our 64-byte header, then the card file.
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(folder.Path())) {
+            if (e.path().filename().string() == "Data" + std::to_string(s.file)) {
+                found.push_back(e.path());
+            }
+        }
+        if (found.size() != 1) {
+            Fail("no single host file for save " + std::to_string(s.file));
+            continue;
+        }
+        Bytes host = Read(found[0]);
+        if (host.size() <= 64) {
+            Fail("short host file " + found[0].string());
+            continue;
+        }
+        Bytes seed = {s.bufferByte};
+        seed.insert(seed.end(), host.begin() + 64, host.end());
+        Put("SaveFileFuzz", "save" + std::to_string(s.file), seed);
+    }
+    CARDTest_SetFolder(0, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        fprintf(stderr, "usage: fuzzseeds OUT STAGE DISC DATA\n");
+        return 2;
+    }
+    gOut = argv[1];
+    std::string stage = argv[2], disc = argv[3], data = argv[4];
+    std::error_code ec;
+    fs::remove_all(gOut, ec);
+    fs::create_directories(gOut);
+    ArchiveSeeds(stage, disc);
+    TranslationSeeds(data);
+    IniSeeds(stage, data);
+    AnimationSeeds(stage);
+    AnimScriptSeeds(data);
+    ModelSeeds(stage);
+    TextureSeeds(stage);
+    FontSeeds(stage);
+    SoundSeeds(stage);
+    MovieSeeds(disc);
+    SaveSeeds();
+    return gFailures ? 1 : 0;
+}
