@@ -78,4 +78,4 @@ fuzz: deps
 	@sh scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_TIME)
 
 clean:
-	rm -rf build build-san build-fuzz
+	rm -rf build build-san build-fuzz build-mc

@@ -33,12 +33,13 @@ if(QE_MEMCHECK)
     message(FATAL_ERROR "QE_MEMCHECK needs valgrind's header valgrind/memcheck.h")
   endif()
   # The exit code valgrind gives a program in which it found an error; no
-  # test or tool of ours exits with it.
+  # test of ours exits with it.
   set(QE_MEMCHECK_EXIT_CODE 99)
   set(QE_MEMCHECK_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/valgrind.supp)
   # Under valgrind every thread takes turns on one core: the rasteriser's
-  # workers only add switches, so the tests draw on the calling thread
-  # (tests that set a thread count themselves still get it).
+  # workers only add switches (a drawing test takes a third longer with
+  # them), so the tests draw on the calling thread; tests that set a thread
+  # count themselves still get it.
   set(CMAKE_CROSSCOMPILING_EMULATOR
       env QE_GX_THREADS=1
       ${QE_VALGRIND} --tool=memcheck --quiet
@@ -47,6 +48,7 @@ if(QE_MEMCHECK)
       --soname-synonyms=somalloc=nouserintercepts
       --trace-children=yes "--trace-children-skip=/usr/*,/bin/*,/sbin/*"
       --suppressions=${QE_MEMCHECK_SUPPRESSIONS})
-  # Valgrind runs a program some 20 to 50 times slower.
-  set(QE_TEST_TIMEOUT 600 CACHE STRING "Per-test timeout in seconds")
+  # Valgrind runs a program some 20 to 50 times slower, and spends seconds
+  # reading a test program's debug information before it starts.
+  set(QE_TEST_TIMEOUT 600 CACHE STRING "Seconds one test may run (600 under valgrind)")
 endif()
