@@ -90,9 +90,7 @@ void Start() {
     }
     PlatformOptions options;
     options.discRoot = root.c_str();
-    TestPlatform_Restart(options);
-    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+    TestPlatform_RestartOsHeap(options);
     QEHeap::InitModule();
     DVDSetAutoFatalMessaging(FALSE);
     File_InitModule();

@@ -99,16 +99,13 @@ void Start() {
     if (!Fnt_BuildPage(page, &gTemplate, &pageTex, &error)) {
         abort();
     }
-    FILE* f = fopen((dir + "/Data_GC.rkv").c_str(), "wb");
-    if (!f || fwrite(archive.data(), 1, archive.size(), f) != archive.size() || fclose(f) != 0) {
+    if (!Rkv_WriteFile(dir + "/Data_GC.rkv", archive)) {
         abort();
     }
     static std::string root = dir;
     PlatformOptions options;
     options.discRoot = root.c_str();
-    TestPlatform_Restart(options);
-    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+    TestPlatform_RestartOsHeap(options);
     QEHeap::InitModule();
     DVDSetAutoFatalMessaging(FALSE);
     File_InitModule();

@@ -31,9 +31,7 @@ void Start() {
     }
     PlatformOptions options;
     options.discRoot = gDisc.c_str();
-    TestPlatform_Restart(options);
-    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+    TestPlatform_RestartOsHeap(options);
     QEHeap::InitModule();
     gMainHeap.Init(8 << 20, 64, "Main", nullptr);
     gMainHeap.Push();

@@ -20,10 +20,21 @@ void TestPlatform_Restart(const PlatformOptions& options) {
     gStarted = true;
 }
 
-void TestPlatform_StartOsHeap() {
-    TestPlatform_Start();
+namespace {
+void MakeOsHeap() {
     void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
     OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+}
+} // namespace
+
+void TestPlatform_StartOsHeap() {
+    TestPlatform_Start();
+    MakeOsHeap();
+}
+
+void TestPlatform_RestartOsHeap(const PlatformOptions& options) {
+    TestPlatform_Restart(options);
+    MakeOsHeap();
 }
 
 bool TestPlatform_Init(std::vector<std::string> given, int* exitCode, std::vector<std::string>* rest) {

@@ -52,9 +52,7 @@ void DiscFixture::Start(bool bOutput, const char* commandLine) {
     options.outputRoot = bOutput ? output.c_str() : nullptr;
     options.language = consoleLanguage;
     options.bVirtualClock = !bRealClock;
-    TestPlatform_Restart(options);
-    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
+    TestPlatform_RestartOsHeap(options);
     QEHeap::InitModule();
     QEHeap::SetTempMemOverrideStatus(false);
     gMainHeap.Init(16 << 20, 128, "Main", nullptr);
