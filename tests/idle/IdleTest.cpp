@@ -263,8 +263,10 @@ namespace {
 struct Interleaving {
     // The idle thread stops before its own retrace wait at the first field
     // from holdField on. Virtual clock (stallUntil 0): until the main
-    // thread's wait has moved the clock. Real clock: until the clock reaches
-    // stallUntil, as a loaded machine may stall it.
+    // thread's wait has moved the clock. Real clock (stallUntil set): the
+    // hook scripts a busy field right after the held one and stalls the
+    // idle thread past it, as a loaded machine may; stallUntil and
+    // rescueField are set there.
     u32 holdField = 0;
     u32 stallUntil = 0;
     u32 rescueField = 0;
@@ -311,6 +313,18 @@ void InterleavingHook(int point) {
         s.idleFields.push_back(field);
         if (field >= s.holdField && !s.bIdleHeld) {
             s.heldAt = field;
+            if (!bForced) {
+                // Real clock: the busy field comes right after the one the
+                // idle thread reached (how fast it got there depends on the
+                // host's load), and the stall runs past the ready after it.
+                std::string script = std::to_string(field + 1) + " drive busy\n" + std::to_string(field + 2) +
+                                     " drive ready\n";
+                if (!PADLoadScriptText(script.c_str())) {
+                    abort();
+                }
+                s.stallUntil = field + 4;
+                s.rescueField = field + 60;
+            }
             s.bIdleHeld = true;
             if (bForced) {
                 Await([&] { return s.bMainMoved.load(); });
@@ -361,17 +375,19 @@ TEST(DiscError, OneBusyFieldEndsTheErrorWhenTheMainThreadsWaitMovesTheClockMeanw
 // ready that follows.
 TEST(DiscError, OneBusyFieldEndsTheErrorOnTheRealClockWhenTheIdleThreadMissesIt) {
     StartIdle(0, false);
-    ASSERT_TRUE(PADLoadScriptText("2 drive coveropen\n"
-                                  "30 drive busy\n"
-                                  "31 drive ready\n"));
-    gInterleaving.Reset(20, 33, 60);
+    // Fields relative to now: on the real clock a loaded host may take many
+    // fields to get here.
+    u32 start = VIGetRetraceCount();
+    ASSERT_TRUE(PADLoadScriptText((std::to_string(start + 2) + " drive coveropen\n").c_str()));
+    // Held at the idle thread's first error screen, where the stall's end and
+    // the rescue are set (1: not the forced interleaving).
+    gInterleaving.Reset(start + 2, 1, 0xFFFFFFFFu);
     PlatformTest_SetHook(InterleavingHook);
-    for (int i = 0; i < 200 && VIGetRetraceCount() < 40; i++) {
+    for (int i = 0; i < 400 && !(gInterleaving.bIdleHeld && VIGetRetraceCount() > gInterleaving.stallUntil); i++) {
         VIWaitForRetrace();
     }
     PlatformTest_SetHook(nullptr);
-    ASSERT_TRUE(gInterleaving.heldAt >= 20 && gInterleaving.heldAt < 30)
-        << "the idle thread stalled at field " << gInterleaving.heldAt << ", not before the busy one";
+    ASSERT_TRUE(gInterleaving.bIdleHeld) << "the idle thread never drew the error screen";
     EXPECT_FALSE(gInterleaving.bRescued) << "the game froze: the idle thread never saw the drive busy";
     EXPECT_FALSE(DiscErr_IsError());
     EXPECT_FALSE(OSIsThreadSuspended(pMainThread));
