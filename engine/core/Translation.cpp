@@ -83,12 +83,12 @@ int Translation_Parse(char* text, int size, const char** strings, int capacity) 
         if (tag[0] == '[') {
             if (!strcmp(tag, "[]")) {
                 block = BLOCK_COMMON;
-            } else if (!Str_CompareIgnoreCase(tag, "[GCN]")) {
+            } else if (!strcmp(tag, "[GCN]")) {
                 block = BLOCK_GCN;
-            } else if (!Str_CompareIgnoreCase(tag, "[PS2]") || !Str_CompareIgnoreCase(tag, "[XBOX]") ||
-                       !Str_CompareIgnoreCase(tag, "[PC]")) {
+            } else if (!strcmp(tag, "[PS2]") || !strcmp(tag, "[XBOX]") || !strcmp(tag, "[PC]")) {
                 block = BLOCK_OTHER;
             }
+            // Any other bracketed word ("[gcn]" too) leaves the block as it is.
             while (pos < size && text[pos] != '\n') {
                 pos++;
             }

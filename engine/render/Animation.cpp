@@ -140,8 +140,11 @@ AnimationData* AnimationData::Load(void* image, int size, const char** error) {
             why = "a block index outside the block table";
         }
         for (u32 k = 1; k < keyCount && !why; k++) {
-            if (BE16(b + keys + k * KEY_SIZE) <= BE16(b + keys + (k - 1) * KEY_SIZE)) {
-                why = "key frames do not strictly ascend";
+            // Two keys may share a frame (the search takes the later one
+            // from that frame on); only a frame before its predecessor's
+            // breaks the search.
+            if (BE16(b + keys + k * KEY_SIZE) < BE16(b + keys + (k - 1) * KEY_SIZE)) {
+                why = "key frames descend";
             }
         }
     }
@@ -439,8 +442,14 @@ void Animation::InterpolateFrame(FrameInstance* fi, AnimationData::Node* node, f
     }
     const AnimationData::Key* k0 = &keys[lo];
     const AnimationData::Key* k1 = &keys[hi];
-    if (n == 1 || t == k0->Frame() || t == k1->Frame()) {
-        const AnimationData::Key* k = (n == 1 || t == k0->Frame()) ? k0 : k1;
+    // Keys on one frame have no span to blend over: before that frame the
+    // earlier holds, from it on the later.
+    const bool bOneFrame = k0->Frame() == k1->Frame();
+    if (bOneFrame || t == k0->Frame() || t == k1->Frame()) {
+        const AnimationData::Key* k = bOneFrame ? (t < k0->Frame() ? k0 : k1) : (t == k0->Frame() ? k0 : k1);
+        while (t >= k->Frame() && k + 1 < keys + n && k[1].Frame() == k->Frame()) {
+            k++;
+        }
         fi->pos = DecompressVector(block + k->Pos() * ITEM);
         fi->rot = DecompressQuaternion(block + k->Rot() * ITEM);
         fi->scale = DecompressVector(block + k->Scale() * ITEM);
@@ -675,9 +684,10 @@ QEVector3 Animation::GetPositionalOffset(f32 frame) {
         }
     }
     QEVector3 pos;
-    if (n == 1 || frame == keys[lo].Frame()) {
+    const bool bOneFrame = keys[lo].Frame() == keys[hi].Frame();
+    if (bOneFrame ? frame < keys[lo].Frame() : frame == keys[lo].Frame()) {
         pos = DecompressVector(block + keys[lo].Pos() * ITEM);
-    } else if (frame == keys[hi].Frame()) {
+    } else if (bOneFrame || frame == keys[hi].Frame()) {
         pos = DecompressVector(block + keys[hi].Pos() * ITEM);
     } else {
         f32 p = (frame - keys[lo].Frame()) / (f32)(keys[hi].Frame() - keys[lo].Frame());

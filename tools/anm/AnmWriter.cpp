@@ -79,8 +79,8 @@ bool Anm_Write(const std::vector<AnmNode>& nodes, std::vector<uint8_t>* anm, std
         }
         for (size_t k = 0; k < node.keys.size(); k++) {
             int f = node.keys[k].frame;
-            if (f < 0 || f > 65535 || (k > 0 && f <= node.keys[k - 1].frame)) {
-                *error = "node " + node.name + ": key frames must ascend strictly within 0 to 65535";
+            if (f < 0 || f > 65535 || (k > 0 && f < node.keys[k - 1].frame)) {
+                *error = "node " + node.name + ": key frames must not descend, within 0 to 65535";
                 return false;
             }
         }

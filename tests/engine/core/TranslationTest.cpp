@@ -37,8 +37,10 @@ TEST(TranslationParse, BlocksCommentsAndTags) {
         Strings expect;
     } cases[] = {
         {"platform blocks", "A one\r\n[PS2]\r\nB two\r\n[GCN]\r\nC three\r\n[]\r\nD four\r\n[XBOX]\r\nE x\r\n"
-                            "[Other] words\r\nF y\r\n[PC]\r\nG z\r\n[gcn]\r\nH eight\r\n",
-         {"one", "three", "four", "eight"}},
+                            "[Other] words\r\nF y\r\n[PC]\r\nG z\r\n[gcn]\r\nH eight\r\n[]\r\nI nine\r\n",
+         {"one", "three", "four", "nine"}},
+        {"markers are matched as written: other cases leave the block", "[GCN]\r\nA a\r\n[ps2]\r\nB b\r\n[Pc]\r\nC c\r\n",
+         {"a", "b", "c"}},
         {"comments, blank lines and leading blanks", "# note\r\n\r\n   \t A  first \r\n#B no\r\n\tC second\r\n",
          {"first", "second"}},
         {"indexed tags fill the gap", "a 0\nb 1\nc 2\nd 3\ne 4\nf 5\ng 6\nT=10 ten\nafter 11\n",

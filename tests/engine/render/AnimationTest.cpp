@@ -377,6 +377,34 @@ TEST_F(AnimationTest, RootTravel) {
     r->Destroy();
 }
 
+// Two keys on one frame: the earlier holds before that frame, the later
+// from it on, and nothing blends over the empty span (even past the last
+// key, where a blend would divide by zero).
+TEST_F(AnimationTest, KeysOnOneFrameSwitchThere) {
+    Add("cut", {Node("a", -1, 0, 0, 0, {Key(0, 1, 0, 0), Key(5, 2, 0, 0), Key(5, 7, 0, 0), Key(10, 9, 0, 0)}),
+                Node("b", 0, 0, 0, 0, {Key(0, 1, 0, 0), Key(5, 2, 0, 0), Key(5, 7, 0, 0)})});
+    Mount();
+    Animation* a = Animation::Create("cut", 0);
+    ASSERT_NE(a, nullptr) << "equal key frames are not damage";
+    const struct {
+        int node;
+        float frame, x;
+    } cases[] = {
+        {0, 2.5f, 1.5f}, {0, 5.0f, 7.0f}, {0, 7.5f, 8.0f}, {0, 4.0f, 1.8f},
+        {1, 5.0f, 7.0f}, {1, 8.0f, 7.0f}, {1, 2.5f, 1.5f},
+    };
+    for (const auto& c : cases) {
+        Animation::FrameInstance* fi = a->GetFrameInstance(c.node);
+        // Both from a fresh search and from the key found the step before.
+        for (int pass = 0; pass < 2; pass++) {
+            fi->lastKey = pass == 0 ? 0 : fi->lastKey;
+            a->InterpolateFrame(fi, fi->node, c.frame);
+            EXPECT_FLOAT_EQ(fi->pos.x, c.x) << "node " << c.node << " at " << c.frame << " pass " << pass;
+        }
+    }
+    a->Destroy();
+}
+
 TEST_F(AnimationTest, DamagedFilesAreRefused) {
     std::vector<u8> anm, ang;
     std::string error;
@@ -391,7 +419,7 @@ TEST_F(AnimationTest, DamagedFilesAreRefused) {
     } cases[] = {
         {"parentafter", 16 + 22, 1, 0},      // node 0's parent is node 1
         {"nokeys", 16 + 32 + 21, 0, 0},      // node 1 has no keys
-        {"frames", 16 + 64 + 8 + 1, 0, 0},   // node 0's second key at frame 0
+        {"frames", 16 + 64 + 1, 9, 0},       // node 0's first key after its second
         {"tablehead", 16 + 24 + 3, 4, 0},    // node 0's key table in the header
         {"nodes", 4, 100, 0},                // more node records than the file holds
         {"block", 16 + 32 + 23, 120, 0},     // block index past the table
