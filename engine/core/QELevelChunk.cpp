@@ -170,8 +170,10 @@ void QELevelChunk::Deinit() {
                 EnterDeinit();
             }
         }
-        // The slot is going away, so the game is not asked to hold it.
-        if (state == QECHUNK_DEINIT) {
+        // The slot is going away: the game is told, so that it lets go of
+        // what it keeps of the chunk, but its answer cannot hold the unload.
+        if (state == QECHUNK_DEINIT && !(status & QECHUNK_UNLOAD_AGREED)) {
+            Game_ChunkInitComplete(this, false, GetDescriptorList());
             status |= QECHUNK_UNLOAD_AGREED;
         }
         UpdateState();

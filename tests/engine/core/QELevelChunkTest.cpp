@@ -364,6 +364,26 @@ TEST_F(QELevelChunkTest, TheGameCanHoldAnUnloadAndIdsFollowInitOrder) {
     EXPECT_STREQ(slot->GetChunkName(), "cove");
 }
 
+// A slot torn down while the game holds its unload: the game is still told,
+// once, and the unload goes on whatever it answers.
+TEST_F(QELevelChunkTest, DeinitTellsTheGameOfAnUnloadItHolds) {
+    StartChunks({{"beach", kBeach}, {"cove", kCove}}, 3);
+    QELevelChunk* slot = Queue("beach");
+    ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
+    gTestChunkHooks.bAllowUnload = false;
+    Queue("cove", slot);
+    for (int i = 0; i < 5; i++) {
+        Frame();
+    }
+    ASSERT_EQ(slot->state, QECHUNK_DEINIT) << "the game holds the unload";
+    const std::string asked = "complete " + std::to_string(slot->id) + " 0";
+    gTestChunkHooks.calls.clear();
+    slot->Deinit();
+    EXPECT_EQ(std::count(gTestChunkHooks.calls.begin(), gTestChunkHooks.calls.end(), asked), 1);
+    EXPECT_EQ(slot->state, QECHUNK_UNLOADED);
+    EXPECT_TRUE(Logged("deinit prop_lamp#7")) << "its props went";
+}
+
 // A collision file of one empty cell over the box from lo to hi.
 RkvInputFile Cgr(const char* name, QEVector3 lo, QEVector3 hi, size_t size = QECOLLISION_HEADER_SIZE + 4) {
     std::vector<u8> b(size, 0);
