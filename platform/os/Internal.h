@@ -47,10 +47,8 @@ void Thread_Start(); // makes the calling thread the main thread
 bool Thread_IsWorker();
 void Worker_Block();
 void Worker_Handoff(int workers);
-// Main thread, virtual clock: waits until no worker runs.
-void Workers_Settle();
-// The same for the main and the idle thread on the virtual clock; nothing
-// elsewhere.
+// On the virtual clock, on the main or the idle thread: waits until no
+// worker runs. Nothing elsewhere.
 void Workers_SettleForCpu();
 
 // ---- arena

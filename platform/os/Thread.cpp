@@ -110,6 +110,11 @@ void WorkerMain(OSThread* self) {
     }
 }
 
+void Workers_Settle() {
+    std::unique_lock<std::mutex> lock(gWorkerMx);
+    gWorkerCv.wait(lock, [] { return gRunningWorkers <= 0; });
+}
+
 } // namespace
 
 namespace plat {
@@ -143,11 +148,6 @@ void Worker_Handoff(int workers) {
     }
     std::lock_guard<std::mutex> lock(gWorkerMx);
     gRunningWorkers += workers;
-}
-
-void Workers_Settle() {
-    std::unique_lock<std::mutex> lock(gWorkerMx);
-    gWorkerCv.wait(lock, [] { return gRunningWorkers <= 0; });
 }
 
 void Workers_SettleForCpu() {

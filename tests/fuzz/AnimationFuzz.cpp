@@ -11,47 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/File.h"
-#include "engine/core/FileSys.h"
+#include "FuzzStart.h"
 #include "engine/core/QEEndian.h"
-#include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "engine/render/Animation.h"
-#include "platform/dvd.h"
-#include "platform/os.h"
-#include "support/TestFolder.h"
-#include "support/TestPlatform.h"
-#include "tools/rkv/RkvWriter.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define QE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define QE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#endif
-#endif
-#ifndef QE_POISON
-#define QE_POISON(p, n) ((void)(p), (void)(n))
-#define QE_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 
 const u8* gAnm = nullptr;
 const u8* gAng = nullptr;
 size_t gAnmSize = 0, gAngSize = 0;
-struct Handed {
-    u8* block;
-    u32 size;
-};
-Handed gHanded[8];
-int gNumHanded = 0;
-const u32 kGuard = 64;
 
 // Exactly the file's bytes in the arena (the loader relocates the .anm in
-// place), the bytes behind them poisoned so that any read past is caught.
-// The animation frees nothing the intercept hands it (the blocks belong to
-// no heap); they are freed after each input.
+// place), freed after each input.
 void* Load(const char* name, int* outSize, void*, int, int* reserved) {
     const u8* file;
     size_t size;
@@ -62,43 +34,20 @@ void* Load(const char* name, int* outSize, void*, int, int* reserved) {
     } else {
         return nullptr;
     }
-    if (gNumHanded == 8) {
+    if (Fuzz_HandedOutCount() == 8) {
         abort(); // a loader that loads again and again
     }
-    u8* p = (u8*)OSAlloc((u32)size + kGuard);
-    memcpy(p, file, size);
-    QE_POISON(p + size, kGuard);
-    gHanded[gNumHanded++] = {p, (u32)size};
-    *outSize = (int)size;
-    *reserved = 2;
-    return p;
+    return Fuzz_HandOut(file, (u32)size, outSize, reserved);
 }
 
 // A disc whose archive lists the two files (so that the animation finds
 // them; their bytes come from the intercept).
 void Start() {
-    static std::string root = TestFolder_Process().Path();
     std::vector<RkvInputFile> files(2);
     files[0].name = "fuzz.anm";
     files[1].name = "fuzz.ang";
     files[0].data = files[1].data = std::vector<u8>(1, 0);
-    std::vector<u8> archive;
-    std::string error;
-    if (root.empty() || !Rkv_Build(files, RkvBuildOptions(), &archive, &error) ||
-        !Rkv_WriteFile(root + "/Data_GC.rkv", archive)) {
-        abort();
-    }
-    PlatformOptions options;
-    options.discRoot = root.c_str();
-    TestPlatform_RestartOsHeap(options);
-    QEHeap::InitModule();
-    DVDSetAutoFatalMessaging(FALSE);
-    File_InitModule();
-    FileSys_InitModule();
-    if (!FileSys_RegisterArchive("Data_GC.rkv", false)) {
-        abort();
-    }
-    FileSys_SetLoadInterceptHandler(Load);
+    Fuzz_StartDisc(files, Load);
     Animation_InitModule();
 }
 
@@ -204,10 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     if (Animation_pTemplates) {
         abort(); // the last instance frees its template
     }
-    for (int i = 0; i < gNumHanded; i++) {
-        QE_UNPOISON(gHanded[i].block + gHanded[i].size, kGuard);
-        OSFree(gHanded[i].block);
-    }
-    gNumHanded = 0;
+    Fuzz_FreeHandedOut();
     return 0;
 }

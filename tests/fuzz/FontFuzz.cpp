@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/File.h"
+#include "FuzzStart.h"
 #include "engine/core/FileSys.h"
-#include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
@@ -21,13 +20,9 @@
 #include "engine/render/QEFont.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
-#include "platform/dvd.h"
 #include "platform/gxinspect.h"
 #include "platform/os.h"
-#include "support/TestFolder.h"
-#include "support/TestPlatform.h"
 #include "tools/fnt/FntWriter.h"
-#include "tools/rkv/RkvWriter.h"
 #include "tools/tex/TexWriter.h"
 
 namespace {
@@ -64,13 +59,7 @@ void* Load(const char* name, int* outSize, void*, int, int* reserved) {
 // A disc whose archive lists the two pages (their bytes come from the
 // intercept) and holds their textures.
 void Start() {
-    // This process's own folder under the temporary directory, removed at
-    // exit.
-    const std::string& dir = TestFolder_Process().Path();
-    if (dir.empty()) {
-        abort();
-    }
-    std::vector<u8> rgba(8 * 8 * 4, 255), tex, archive;
+    std::vector<u8> rgba(8 * 8 * 4, 255), tex;
     std::string error;
     if (!Tex_Write(rgba.data(), 8, 8, TEX_KIND_RGB5A3, false, &tex, &error)) {
         abort();
@@ -80,9 +69,6 @@ void Start() {
     for (int i = 0; i < 4; i++) {
         files[(size_t)i].name = names[i];
         files[(size_t)i].data = i < 2 ? std::vector<u8>(1, 0) : tex;
-    }
-    if (!Rkv_Build(files, RkvBuildOptions(), &archive, &error)) {
-        abort();
     }
     FntPageSource page;
     page.lineHeight = 12;
@@ -99,21 +85,7 @@ void Start() {
     if (!Fnt_BuildPage(page, &gTemplate, &pageTex, &error)) {
         abort();
     }
-    if (!Rkv_WriteFile(dir + "/Data_GC.rkv", archive)) {
-        abort();
-    }
-    static std::string root = dir;
-    PlatformOptions options;
-    options.discRoot = root.c_str();
-    TestPlatform_RestartOsHeap(options);
-    QEHeap::InitModule();
-    DVDSetAutoFatalMessaging(FALSE);
-    File_InitModule();
-    FileSys_InitModule();
-    if (!FileSys_RegisterArchive("Data_GC.rkv", false)) {
-        abort();
-    }
-    FileSys_SetLoadInterceptHandler(Load);
+    Fuzz_StartDisc(files, Load);
     FontModules_Start(320);
     // Held for the whole run, so that every font shares them and their
     // textures load once.

@@ -2,12 +2,91 @@
 // the calling thread alone: with raster threads a fault found while drawing
 // fired the sanitizer on several threads at once and libFuzzer wrote an
 // empty crash file; on one thread the report names the input that made it.
-#include <cstdlib>
+#include "FuzzStart.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/File.h"
+#include "engine/core/QEHeap.h"
+#include "platform/dvd.h"
 #include "platform/gxinspect.h"
+#include "platform/os.h"
+#include "support/TestFolder.h"
+#include "support/TestPlatform.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define QE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define QE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#endif
+#endif
+#ifndef QE_POISON
+#define QE_POISON(p, n) ((void)(p), (void)(n))
+#define QE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+struct Handed {
+    u8* block;
+    u32 size;
+};
+std::vector<Handed> gHanded;
+const u32 kGuard = 64;
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("QE_GX_THREADS", "1", 1); // for a pool made afresh later
     plat::GX_SetRasterThreads(1);
     return 0;
+}
+
+void Fuzz_StartDisc(const std::vector<RkvInputFile>& files, FileSysLoadInterceptHandler load) {
+    // This process's own folder, removed at exit: runs side by side never
+    // share the archive. The options keep a pointer to the name.
+    static std::string root = TestFolder_Process().Path();
+    std::vector<u8> archive;
+    std::string error;
+    if (root.empty() || !Rkv_Build(files, RkvBuildOptions(), &archive, &error) ||
+        !Rkv_WriteFile(root + "/Data_GC.rkv", archive)) {
+        abort();
+    }
+    PlatformOptions options;
+    options.discRoot = root.c_str();
+    TestPlatform_RestartOsHeap(options);
+    QEHeap::InitModule();
+    DVDSetAutoFatalMessaging(FALSE);
+    File_InitModule();
+    FileSys_InitModule();
+    if (!FileSys_RegisterArchive("Data_GC.rkv", false)) {
+        abort();
+    }
+    FileSys_SetLoadInterceptHandler(load);
+}
+
+void* Fuzz_HandOut(const u8* data, u32 size, int* outSize, int* reserved) {
+    u8* p = (u8*)OSAlloc(size + kGuard);
+    if (size) {
+        memcpy(p, data, size);
+    }
+    QE_POISON(p + size, kGuard);
+    gHanded.push_back({p, size});
+    *outSize = (int)size;
+    *reserved = 2;
+    return p;
+}
+
+int Fuzz_HandedOutCount() { return (int)gHanded.size(); }
+
+void Fuzz_FreeHandedOut() {
+    for (const Handed& h : gHanded) {
+        QE_UNPOISON(h.block + h.size, kGuard);
+        OSFree(h.block);
+    }
+    gHanded.clear();
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzStart.h"
 #include "engine/collision/SoftBody.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEString.h"
@@ -21,30 +22,12 @@
 #include "engine/render/ModelModules.h"
 #include "tools/mdl/MdlWriter.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define QE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define QE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#endif
-#endif
-#ifndef QE_POISON
-#define QE_POISON(p, n) ((void)(p), (void)(n))
-#define QE_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 namespace {
 
 std::vector<u8> gMdl, gMdg, gBaseMdl, gBaseMdg;
-struct Handed {
-    u8* block;
-    u32 size;
-};
-std::vector<Handed> gHanded;
-const u32 kGuard = 64;
 
 // Exactly the file's bytes in the arena (the loader uses images in place),
-// with the bytes behind them poisoned so that any read past them is caught.
+// freed after each input.
 void* Load(const char* name, int* outSize, void*, int, int* reserved) {
     const std::vector<u8>* file = nullptr;
     if (Str_CompareIgnoreCase(name, "fuzz.mdl") == 0) {
@@ -54,16 +37,7 @@ void* Load(const char* name, int* outSize, void*, int, int* reserved) {
     } else {
         return nullptr;
     }
-    u32 size = (u32)file->size();
-    u8* p = (u8*)OSAlloc(size + kGuard);
-    if (size) {
-        memcpy(p, file->data(), size);
-    }
-    QE_POISON(p + size, kGuard);
-    gHanded.push_back({p, size});
-    *outSize = (int)size;
-    *reserved = 2;
-    return p;
+    return Fuzz_HandOut(file->data(), (u32)file->size(), outSize, reserved);
 }
 
 void MakeBase() {
@@ -204,10 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     ModelModules_Stop();
     View::pCurrentView = nullptr;
     plat::GX_DropTextureCache();
-    for (const Handed& h : gHanded) {
-        QE_UNPOISON(h.block + h.size, kGuard);
-        OSFree(h.block);
-    }
-    gHanded.clear();
+    Fuzz_FreeHandedOut();
     return 0;
 }

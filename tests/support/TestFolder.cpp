@@ -38,23 +38,25 @@ Registry& TheRegistry() {
     return *registry;
 }
 
-std::string FileNamePart(const char* text) {
+// text with every character but letters, digits and those of keep made '_',
+// cut to limit characters.
+std::string Replaced(const std::string& text, const char* keep, size_t limit) {
     std::string out;
-    for (const char* c = text; *c && out.size() < 120; c++) {
-        bool bKeep = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '.' ||
-                     *c == '-' || *c == '_';
-        out += bKeep ? *c : '_';
+    for (char c : text) {
+        if (out.size() == limit) {
+            break;
+        }
+        bool bKeep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     (c && strchr(keep, c));
+        out += bKeep ? c : '_';
     }
     return out;
 }
 
+std::string FileNamePart(const std::string& text) { return Replaced(text, ".-_", 120); }
+
 std::string EnvName(const std::string& owner, int n) {
-    std::string name = "QE_TEST_FOLDER_";
-    for (char c : owner) {
-        bool bAlnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        name += bAlnum ? c : '_';
-    }
-    return name + "_" + std::to_string(n);
+    return "QE_TEST_FOLDER_" + Replaced(owner, "", owner.size()) + "_" + std::to_string(n);
 }
 
 bool InDeathTestChild() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
@@ -111,7 +113,7 @@ std::string TestFolder_TestName() {
     if (!test) {
         return "";
     }
-    return FileNamePart((std::string(test->test_suite_name()) + "." + test->name()).c_str());
+    return FileNamePart(std::string(test->test_suite_name()) + "." + test->name());
 }
 
 TestFolder::TestFolder(Scope scope, TestFolderWhere where) {

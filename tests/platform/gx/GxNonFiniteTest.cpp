@@ -36,23 +36,6 @@ TEST(GxNonFinite, TrianglesWithUnusableVerticesAreDropped) {
     EXPECT_EQ(gxtest::Peek(65, 65) & 0xFFFFFF, gxtest::SixARGB(255, 0, 255, 0) & 0xFFFFFF);
 }
 
-// A white quad at x, 0..8, lit through channel 0, with one normal for all
-// four corners.
-void DrawLitQuad(f32 x, f32 nx, f32 ny, f32 nz) {
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-    const f32 p[4][2] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
-    for (auto& q : p) {
-        GXPosition3f32(x + q[0], q[1], 0.5f);
-        GXNormal3f32(nx, ny, nz);
-        GXColor4u8(255, 255, 255, 255);
-    }
-    GXEnd();
-}
-
 TEST(GxNonFinite, LightingThatIsNotANumberLeavesThatLightOut) {
     // Ambient (32) plus a light of (200, 100, 50) straight above: 0xE88452
     // when lit, 0x202020 with the light left out.
@@ -97,7 +80,7 @@ TEST(GxNonFinite, LightingThatIsNotANumberLeavesThatLightOut) {
         GXLoadLightObjImm(&light, GX_LIGHT0);
         GXSetChanAmbColor(GX_COLOR0A0, GXColor{32, 32, 32, 255});
         GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, c.diffFn, c.attnFn);
-        DrawLitQuad(0, c.normal[0], c.normal[1], c.normal[2]);
+        gxtest::DrawLitQuad(c.normal[0], c.normal[1], c.normal[2]);
         GXDrawDone();
         EXPECT_EQ(gxtest::Peek(4, 4) & 0xFFFFFF, c.expected) << c.what;
     }
@@ -116,7 +99,7 @@ TEST(GxNonFinite, AnUnusableLightDoesNotDimTheOthers) {
     GXLoadLightObjImm(&bad, GX_LIGHT1);
     GXSetChanAmbColor(GX_COLOR0A0, GXColor{32, 32, 32, 255});
     GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_NONE);
-    DrawLitQuad(0, 0, 0, 1);
+    gxtest::DrawLitQuad(0, 0, 1);
     GXDrawDone();
     EXPECT_EQ(gxtest::Peek(4, 4) & 0xFFFFFF, 0xE88452u);
 }

@@ -343,20 +343,7 @@ TEST_F(GxPipeline, FogBlendsColourByEyeDistance) {
 
 TEST_F(GxPipeline, LightingChannels) {
     gxtest::Reset(GX_PF_RGB8_Z24);
-    auto drawLit = [](f32 nz) {
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const f32 p[4][2] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
-        for (auto& q : p) {
-            GXPosition3f32(q[0], q[1], 0.5f);
-            GXNormal3f32(0, 0, nz);
-            GXColor4u8(255, 255, 255, 255);
-        }
-        GXEnd();
-    };
+    auto drawLit = [](f32 nz) { gxtest::DrawLitQuad(0, 0, nz); };
     GXLightObj light = {};
     GXInitLightColor(&light, GXColor{200, 100, 50, 255});
     GXInitLightPos(&light, 4, 4, 1e6f);

@@ -101,6 +101,23 @@ inline void Draw(GXPrimitive prim, const std::vector<V>& v, bool bTex = false) {
     GXEnd();
 }
 
+// A white quad over 0..8, lit through channel 0, with one normal for all
+// four corners (position, normal and colour direct, in format 1).
+inline void DrawLitQuad(f32 nx, f32 ny, f32 nz) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+    const f32 p[4][2] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+    for (auto& q : p) {
+        GXPosition3f32(q[0], q[1], 0.5f);
+        GXNormal3f32(nx, ny, nz);
+        GXColor4u8(255, 255, 255, 255);
+    }
+    GXEnd();
+}
+
 // An axis-aligned rectangle in pixel space, texture 0..1 across it.
 inline void Rect(f32 x0, f32 y0, f32 x1, f32 y1, f32 z, GXColor c, bool bTex = false, f32 s1 = 1, f32 t1 = 1) {
     Draw(GX_QUADS,

@@ -1,0 +1,25 @@
+// Start-up and file hand-outs that the fuzz targets share (FuzzStart.cpp is
+// linked into every target). Each aborts on a failure of its own set-up, so
+// that it is never taken for a finding.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/FileSys.h"
+#include "platform/types.h"
+#include "tools/rkv/RkvWriter.h"
+
+// The platform on a disc folder of this process whose Data_GC.rkv holds
+// files, a fresh OS heap, the heap module, the file thread and the archive
+// file system with that archive registered, and load as the load intercept.
+// Drive errors do not stop the program.
+void Fuzz_StartDisc(const std::vector<RkvInputFile>& files, FileSysLoadInterceptHandler load);
+
+// For a load intercept: exactly size bytes copied into the arena (loaders use
+// their images in place) with the bytes behind them poisoned, so that any
+// read past them is caught. Sets the intercept's size and ownership results.
+// The block belongs to no heap the loader frees: Fuzz_FreeHandedOut frees
+// every block handed out since its last call.
+void* Fuzz_HandOut(const u8* data, u32 size, int* outSize, int* reserved);
+int Fuzz_HandedOutCount();
+void Fuzz_FreeHandedOut();
