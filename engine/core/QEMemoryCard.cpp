@@ -420,18 +420,27 @@ StepResult WriteStep() {
                 End(QEMC_STATUS_FATAL);
                 return STEP_ENDED;
             }
-            CARDCreateAsync(c.slot, spare, total, &c.fileInfo, nullptr);
+            CARDCreateAsync(c.slot, c.bInPlace ? c.fileName : spare, total, &c.fileInfo, nullptr);
             DCFlushRange(c.transferBuffer, total);
             return Issued(1);
         }
         case 1: {
+            s32 r = CARDGetResultCode(c.slot);
+            if (r == CARD_RESULT_BUSY && !Ended()) {
+                return STEP_WAIT;
+            }
+            if (!c.bInPlace && !Ended() && (r == CARD_RESULT_INSSPACE || r == CARD_RESULT_NOENT)) {
+                c.spareResult = r;
+                c.subStep = 12;
+                break;
+            }
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
                                        {CARD_RESULT_EXIST, QEMC_STATUS_EXISTS},
                                        {CARD_RESULT_NOENT, QEMC_STATUS_NOENTRY},
                                        {CARD_RESULT_INSSPACE, QEMC_STATUS_NOSPACE},
                                        {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!AwaitSubStep(kMap, &out)) {
+            if (!SubStep(r, kMap, &out)) {
                 return out;
             }
             c.subStep = 2;
@@ -519,6 +528,10 @@ StepResult WriteStep() {
                 End(QEMC_STATUS_CORRUPT);
                 return STEP_ENDED;
             }
+            if (c.bInPlace) {
+                c.subStep = 11;
+                break;
+            }
             CARDRenameAsync(c.slot, spare, c.fileName, nullptr);
             return Issued(10);
         }
@@ -546,8 +559,64 @@ StepResult WriteStep() {
                 }
                 ToTimer(c.stat.time, c.pTime);
             }
-            c.subStep = 12;
+            c.subStep = 15;
             break;
+        case 12: {
+            // The spare does not fit beside the old save. Where deleting the
+            // old save makes room, the save goes the old way (delete, then
+            // write) and only then risks the old save; where it would not
+            // fit even so, the old save is kept and the save fails.
+            CARDFileInfo old;
+            s32 r = CARDOpen(c.slot, c.fileName, &old);
+            if (Ended()) {
+                return STEP_ENDED;
+            }
+            s32 oldBytes = 0;
+            if (r == CARD_RESULT_READY) {
+                oldBytes = (s32)RoundToSector(old.length);
+                CARDClose(&old);
+            } else if (r != CARD_RESULT_NOFILE) {
+                static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                                           {CARD_RESULT_BROKEN, QEMC_STATUS_DAMAGED},
+                                           {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
+                                           {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+                return Finish(Lookup(r, kMap));
+            }
+            s32 freeBytes = 0, freeFiles = 0;
+            s32 f = CARDFreeBlocks(c.slot, &freeBytes, &freeFiles);
+            if (Ended()) {
+                return STEP_ENDED;
+            }
+            if (f != CARD_RESULT_READY) {
+                static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                                           {CARD_RESULT_BROKEN, QEMC_STATUS_DAMAGED},
+                                           {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+                return Finish(Lookup(f, kMap));
+            }
+            if (oldBytes == 0) {
+                End(c.spareResult == CARD_RESULT_NOENT ? QEMC_STATUS_NOENTRY : QEMC_STATUS_NOSPACE);
+                return STEP_ENDED;
+            }
+            if ((u32)freeBytes + (u32)oldBytes < RoundToSector(c.header[1] + c.header[0])) {
+                End(QEMC_STATUS_NOSPACE);
+                return STEP_ENDED;
+            }
+            CARDDeleteAsync(c.slot, c.fileName, nullptr);
+            return Issued(13);
+        }
+        case 13: {
+            static const Map kMap[] = {{CARD_RESULT_NOFILE, kGo},
+                                       {CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                                       {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
+                                       {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
+                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+            if (!AwaitSubStep(kMap, &out)) {
+                return out;
+            }
+            c.bInPlace = 1;
+            c.subStep = 0;
+            break;
+        }
         default: {
             static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                        {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
@@ -735,6 +804,7 @@ void StartRequest(int kind, int slot) {
     c.request = kind;
     c.step = 0;
     c.subStep = 0;
+    c.bInPlace = 0;
     c.status = QEMC_STATUS_BUSY;
     RunStep();
 }

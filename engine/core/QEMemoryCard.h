@@ -106,6 +106,10 @@ struct CardTemplate {
     CARDFileInfo dirFileInfo; // the directory scan's handle
     CARDStat stat;
     s32 dirFile; // directory scan: the file number being read
+    // Save: the spare did not fit, so the old save was deleted and the file
+    // is written under its own name (no rename at the end).
+    s32 bInPlace;
+    s32 spareResult; // save: the spare's create result while checking room
 };
 
 extern CardTemplate gCardTemplate;

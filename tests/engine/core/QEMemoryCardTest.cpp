@@ -293,8 +293,7 @@ TEST_F(MemoryCardTest, EveryMappedCardResultGivesItsStatus) {
         {SAVE, CARD_OP_CREATE, CARD_RESULT_NOCARD, -2},
         {SAVE, CARD_OP_CREATE, CARD_RESULT_IOERROR, -18},
         {SAVE, CARD_OP_CREATE, CARD_RESULT_EXIST, -8},
-        {SAVE, CARD_OP_CREATE, CARD_RESULT_NOENT, -10},
-        {SAVE, CARD_OP_CREATE, CARD_RESULT_INSSPACE, -11},
+        // The create's NOENT and INSSPACE: the full-card test below.
         {SAVE, CARD_OP_CREATE, CARD_RESULT_FATAL_ERROR, -1},
         {SAVE, CARD_OP_GETSTATUS, CARD_RESULT_NOCARD, -2},
         {SAVE, CARD_OP_GETSTATUS, CARD_RESULT_NOFILE, -9},
@@ -499,6 +498,72 @@ TEST_F(MemoryCardTest, PowerCutDuringTheWriteLeavesTheOldSaveLoadable) {
     EXPECT_EQ(Save(5, old), QEMC_STATUS_CORRUPT);
     ASSERT_EQ(Load(5, &back, 2100), QEMC_STATUS_OK);
     EXPECT_EQ(back, fresh);
+}
+
+// Saving over a save on a nearly full card. The spare is written beside the
+// old save whenever it fits; where it does not, the old save is deleted
+// first if that makes room (the one case where a failed write loses it),
+// and kept where even that would not be enough.
+TEST_F(MemoryCardTest, ASaveWhoseSpareDoesNotFitReplacesTheOldSaveWhereThereIsRoom) {
+    const int kFixed = QEMemoryCard_CalculateFileSize();
+    auto sectors = [&](int n) { return n * QEMEMORYCARD_SECTOR_SIZE - kFixed; };
+    enum After { OLD, NEW, NONE, DAMAGED }; // what file 1 holds afterwards
+    const struct {
+        const char* name;
+        s32 blocks, entries;
+        int oldSectors, otherSectors, newSectors; // 0: no such save
+        bool bFailWrite;
+        int status;
+        After after;
+    } cases[] = {
+        {"room for the spare", 59, 127, 2, 0, 3, false, QEMC_STATUS_OK, NEW},
+        {"room for the spare, the write fails", 59, 127, 2, 0, 2, true, QEMC_STATUS_IOERROR, OLD},
+        {"no blocks for the spare", 3, 127, 2, 0, 2, false, QEMC_STATUS_OK, NEW},
+        {"no blocks for the spare, a larger save", 5, 127, 2, 1, 4, false, QEMC_STATUS_OK, NEW},
+        {"no directory entry for the spare", 59, 1, 1, 0, 1, false, QEMC_STATUS_OK, NEW},
+        {"no blocks for the spare, the write fails", 3, 127, 2, 0, 2, true, QEMC_STATUS_IOERROR, DAMAGED},
+        {"no room even without the old save", 5, 127, 2, 2, 4, false, QEMC_STATUS_NOSPACE, OLD},
+        {"no room and no old save", 4, 127, 0, 3, 2, false, QEMC_STATUS_NOSPACE, NONE},
+        {"no directory entry and no old save", 59, 1, 0, 1, 1, false, QEMC_STATUS_NOENTRY, NONE},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        mDir = FreshFolder("full");
+        CARDTestCard card;
+        card.blocks = t.blocks;
+        card.entries = t.entries;
+        InsertCard(card);
+        PowerOn();
+        std::vector<u8> old = Data(sectors(t.oldSectors > 0 ? t.oldSectors : 1), 21);
+        std::vector<u8> fresh = Data(sectors(t.newSectors), 22);
+        if (t.otherSectors > 0) {
+            ASSERT_EQ(Save(2, Data(sectors(t.otherSectors), 23)), QEMC_STATUS_OK);
+        }
+        if (t.oldSectors > 0) {
+            ASSERT_EQ(Save(1, old), QEMC_STATUS_OK);
+        }
+        if (t.bFailWrite) {
+            CARDTest_InjectFault(0, CARD_OP_WRITE, CARD_RESULT_IOERROR);
+        }
+        EXPECT_EQ(Save(1, fresh), t.status);
+        CARDTest_InjectFault(0, CARD_OP_WRITE, CARD_RESULT_IOERROR, 0);
+
+        const std::vector<u8>& expected = t.after == NEW ? fresh : old;
+        std::vector<u8> back;
+        int load = Load(1, &back, (int)expected.size());
+        switch (t.after) {
+        case OLD:
+        case NEW:
+            ASSERT_EQ(load, QEMC_STATUS_OK);
+            EXPECT_EQ(back, expected);
+            break;
+        case NONE: EXPECT_EQ(load, QEMC_STATUS_NOFILE); break;
+        case DAMAGED: EXPECT_EQ(load, QEMC_STATUS_CORRUPT); break;
+        }
+        if (t.status == QEMC_STATUS_OK) {
+            EXPECT_FALSE(HostExists(mDir + "/" + slotName[1] + ".new")) << "no spare left behind";
+        }
+    }
 }
 
 TEST(SaveImage, HeaderFieldsOutsideTheFileAreRefused) {
