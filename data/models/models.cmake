@@ -9,7 +9,8 @@
 #   DemoCrate    a textured crate that turns
 #   DemoBall     a ball under a moving omni light
 #   DemoArm      the skinned mesh of the DemoArm skeleton and script
-#   <chunk>_ground  a demo level chunk's terrain: 4 x 4 tiles, one sub-object each
+#   <chunk>_ground  a demo level chunk's terrain: 4 x 4 tiles, one sub-object each;
+#                   mkcgr also makes its collision model <chunk>_ground_all.cgr
 #   brook_water  the brook's translucent water sheet
 #   LevelCrate, LevelTree, LevelBall   the demo level's prop models
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -24,6 +25,17 @@ foreach(source ${QE_MODEL_SOURCES})
     COMMENT "Building model ${name}")
   list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/${name}.mdl ${name}.mdl ${QE_MODEL_STAGE}/${name}.mdg ${name}.mdg)
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/${name}.mdl)
+  if(name MATCHES "_ground$")
+    set(cgr ${QE_MODEL_STAGE}/${name}_all.cgr)
+    add_custom_command(
+      OUTPUT ${cgr}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
+      COMMAND mkcgr ${cgr} --model ${source}
+      DEPENDS mkcgr ${source}
+      COMMENT "Building collision model ${name}_all")
+    list(APPEND QE_DATA_FILES ${cgr} ${name}_all.cgr)
+    list(APPEND QE_DATA_FILES_DEPENDS ${cgr})
+  endif()
 endforeach()
 
 # name size cell colour-a colour-b

@@ -1,13 +1,131 @@
-// The collision system's module entry points.
+// The collision system's shared records and its module entry points: the
+// mode bits every query and item carries, the result every query answers
+// in, the record an owner attaches to its collision items, the best-contact
+// record of box sweeps, the ground hint, and collision file names.
+//
+// Main thread only.
 #pragma once
+
+#include "engine/core/QEVector.h"
+#include "platform/types.h"
+
+class Model;
+class QECollisionItem;
+class QECollisionManager;
+struct QEIniLine;
+class QEProp;
+struct ColGridData;
+
+// What a query tests, as bits: the static and dynamic item lists of the
+// managers' grids, and the managers' own models (level geometry). The own
+// models are tested with bit 1 or bit 4.
+enum QECollisionMode : u32 {
+    QECOLLISION_MODE_NONE = 0,
+    QECOLLISION_MODE_STATIC = 1,
+    QECOLLISION_MODE_DYNAMIC = 2,
+    QECOLLISION_MODE_GROUND = 4,
+    QECOLLISION_MODE_ALL = 7,
+};
+
+// A collision item as its owner keeps it: the item's address, pointer-sized
+// (props keep these too). Null means none.
+typedef QECollisionItem* QECollisionHandle;
+
+// The record an owner supplies with each of its collision items.
+struct QECollisionInfo {
+    u32 ownerWord = 0;                 // the owner's own; not read by collision
+    u8 enabled = 1;                    // 0: every query skips the item
+    QEProp* prop = nullptr;            // the owning prop, or null
+    QECollisionHandle handle = nullptr; // written when the item is made
+};
+
+enum {
+    QECOLLISION_CELL_OWN_MODEL = 0xFFFF, // itemCell of a hit on a manager's own model
+    QECOLLISION_LIST_STATIC = 1,
+    QECOLLISION_LIST_DYNAMIC = 2,
+    QECOLLISION_LIST_OWN_MODEL = 7,
+};
+
+// The answer of every query. A test accepts a contact only when it is not
+// farther than the current dist, so callers pass an Init-ed record (dist the
+// largest float) or one whose dist is their limit. dist is a sweep fraction
+// for rays and sweeps, a depth for sphere and box contacts and a squared
+// distance in the stationary sphere-against-polygon test.
+struct QECollisionResult {
+    QEVector3 pos;
+    QEVector3 normal; // fourth word: the plane constant (swept-box and ellipsoid queries only)
+    QEVector4 color;
+    f32 spare0;
+    f32 spare1;
+    u16 itemCell;  // grid cell of the hit item, QECOLLISION_CELL_OWN_MODEL for own models
+    u8 itemSlot;   // its place in that cell's list, 0 the front
+    u8 itemList;   // QECOLLISION_LIST_*
+    u32 triIndex;  // record index of the hit triangle in its collision model
+    f32 dist;
+    u32 collisionFlags; // the triangle's material word ORed with the item's flags
+    s32 subObject;
+    u8 hit;
+    QECollisionManager* manager;
+    Model* model;
+    QECollisionInfo* info;
+
+    // pos, normal 0; color (0, 0, 0, 1); dist the largest float; subObject
+    // -1; everything else 0 or null.
+    void Init();
+    // The hit item's info, or null: null too when the info lies in the
+    // memory of a chunk slot that is not ready or application-locked (or
+    // above its heap's top), so a result kept past its chunk's unloading
+    // hands out nothing. An info in no slot's memory is handed out.
+    QECollisionInfo* GetInfo() const;
+    // The prop of GetInfo, or null; always null unless hit is set.
+    QEProp* GetProp() const;
+    // model when set, else the model of GetProp's prop, else null.
+    Model* GetModel() const;
+};
+
+// The best contact of one box vertex, edge or face in a box sweep.
+struct QEBestResult {
+    QEVector3 pos;
+    QEVector3 otherPos; // not carried into results
+    QEVector3 normal;
+    QEVector4 color;
+    f32 planeDist = 0.0f;
+    f32 dist = 1.0f; // the sweep fraction
+    u32 collisionFlags = 0;
+    QECollisionInfo* info = nullptr;
+    Model* model = nullptr;
+};
+
+// Where ground was last found, so that the next ground query from nearly
+// the same place can be answered without a search. Valid while pVertexIndex
+// is set and the model that filled it stays loaded.
+class QECollisionGroundHint {
+public:
+    virtual ~QECollisionGroundHint() {}
+    // Copies every field of the other hint.
+    virtual void Set(QECollisionGroundHint* other);
+
+    QEVector3 normal = {0.0f, 1.0f, 0.0f, 0.0f};
+    QEVector4 color = {0.0f, 0.0f, 0.0f, 0.0f};
+    u32 triIndex = 0;
+    u32 collisionFlags = 0;         // the triangle's resolved material word
+    unsigned short* pVertexIndex = nullptr; // the record's vertex indices in the model's block
+    ColGridData* pGridData = nullptr;       // that model's block
+};
 
 void QECollision_InitModule();
 // Per-frame debug drawing after the game's draw; draws nothing.
 void QECollision_Draw();
 
+// When the line's field is field (ignoring case): the OR of the bits of
+// the words "all", "ground", "dynamic" and "static" (ignoring case; other
+// words add nothing) replaces *mode and the answer is true. Otherwise false
+// and *mode is left alone.
+bool QECollision_LoadCollisionMode(QEIniLine* line, const char* field, QECollisionMode* mode);
+
 // The collision file name of a name and index: the name cut so that the
 // whole fits 27 characters, then "_%02d" of the index, or "_all" when it is
 // negative. The alternate form adds "b" (alternate) or "s" to the suffix.
-// Temporary strings.
+// Temporary strings (Str_Printf): copy what you keep.
 const char* QECollision_MangleName(const char* name, int index);
 const char* QECollision_MangleName(const char* name, int index, bool bAlternate);

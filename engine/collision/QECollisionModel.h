@@ -1,33 +1,138 @@
-// A collision model: the static triangle soup of one piece of level geometry,
-// loaded whole from "<name>.cgr" (big-endian: a 208-byte header with the cell
-// counts, cell size and bounds, then the cell, triangle and vertex tables).
+// A collision model: the static triangle soup of one piece of level geometry
+// or of one collision sub-object, loaded whole from "<name>.cgr" and queried
+// in place through the regular grid of cells the file carries.
 //
-// Only what the chunks' collision managers need exists yet: loading a file
-// and its bounds. Queries over the triangles are not built.
+// The file (big-endian, IEEE singles) is one block: a 208-byte header, the
+// cell table (4-byte cells, x fastest, then z, then y), the 14-byte triangle
+// records (each cell's records consecutive, sorted by qMax y descending),
+// the 16-byte vertices (position, then colour bytes R, G, B, A) and the
+// material names. The loader checks every count and offset against the
+// block, refusing a broken file with a message, then swaps it once to host
+// order in place: the header, the cells, the records' vertex indices and
+// the vertex positions (never colour bytes or names). Words 49 to 51 then
+// hold the cell, record and vertex tables' offsets from the block start.
+// So a block is loaded once; a second load of the same block is checked like
+// any file.
 //
-// Main thread only.
+// Main thread only; queries must not overlap on one model.
 #pragma once
 
+#include <string.h>
+
+#include "engine/collision/QECollisionUtil.h"
 #include "engine/core/QEVector.h"
 #include "platform/types.h"
+
+class Model;
 
 enum {
     QECOLLISION_HEADER_SIZE = 208,
     QECOLLISION_BOUNDS_MIN_OFFSET = 32,
     QECOLLISION_BOUNDS_MAX_OFFSET = 48,
+    QECOLLISION_MAX_MATERIALS = 32,
+    QECOLLISION_CELL_SIZE = 4,
+    QECOLLISION_TRI_SIZE = 14,
+    QECOLLISION_VERTEX_SIZE = 16,
+    // Record flags: the triangle also has a record in the cell at x - 1,
+    // y - 1, z - 1.
+    QECOLLISION_TRI_IN_PREV_X = 0x10,
+    QECOLLISION_TRI_IN_PREV_Y = 0x20,
+    QECOLLISION_TRI_IN_PREV_Z = 0x40,
 };
+
+struct ColGridCell {
+    u16 firstTri;
+    u16 triCount;
+};
+
+// A triangle record as it lies in the block (host order after loading).
+// Records need not be aligned: read the vertex indices through
+// ColGridTri_VertexIndex.
+struct ColGridTri {
+    u8 qMin[3]; // the triangle's box relative to the record's cell, 255 per cell size
+    u8 qMax[3];
+    u8 vertexIndex[6]; // three u16: A, B, C
+    u8 materialIndex;
+    u8 flags;
+};
+static_assert(sizeof(ColGridTri) == QECOLLISION_TRI_SIZE, "records are 14 bytes");
+
+inline u16 ColGridTri_VertexIndex(const ColGridTri* tri, int i) {
+    u16 v;
+    memcpy(&v, tri->vertexIndex + 2 * i, 2);
+    return v;
+}
+
+// The loaded block's header (host order after loading).
+struct ColGridData {
+    u32 version; // 2: materials hold name offsets (resolved to id words at load)
+    u32 cellCount[3];
+    f32 cellSize[3];
+    u32 reserved;
+    QEVector3 boundsMin; // the grid's origin
+    QEVector3 boundsMax;
+    u32 materialCount;
+    u32 materials[QECOLLISION_MAX_MATERIALS]; // id words after loading
+    u32 cellTableOffset;   // after loading: from the block start
+    u32 triTableOffset;    // after loading: from the block start
+    u32 vertexTableOffset; // after loading: from the block start
+
+    // The tables of a loaded block.
+    ColGridCell* GetCells() { return (ColGridCell*)((u8*)this + cellTableOffset); }
+    ColGridCell* GetCell(u32 ix, u32 iy, u32 iz) { return GetCells() + (iy * cellCount[2] + iz) * cellCount[0] + ix; }
+    ColGridTri* GetTri(u32 index) { return (ColGridTri*)((u8*)this + triTableOffset + QECOLLISION_TRI_SIZE * index); }
+    u8* GetVertexTable() { return (u8*)this + vertexTableOffset; }
+};
+static_assert(sizeof(ColGridData) == QECOLLISION_HEADER_SIZE, "the header is 52 words");
 
 class QECollisionModel {
 public:
     virtual ~QECollisionModel() {}
-    // A new model from "<name>.cgr" in the current heap, or null when there
-    // is no such file or it is shorter than its header.
-    static QECollisionModel* Create(const char* name);
-    // Frees the file block.
+
+    // A new model (current heap) loaded from "<name>.cgr", or null when
+    // there is no such file or it is refused. The model is not used.
+    static QECollisionModel* Create(const char* name, Model* model = nullptr);
+    // A new model over a block that no earlier load has rewritten, of size
+    // bytes (the block's extent: nothing past it is read); it takes the
+    // block, and frees it when the block is refused (null).
+    static QECollisionModel* Create(void* data, int size);
+
+    // Loads "<name>.cgr" into a new block: 1, or 0 with the model as it was
+    // when the file is missing or refused.
+    int Load(const char* name);
+    // Checks, swaps and fixes up the block and takes it (freeing the block
+    // held before): 1; or 0, the block freed and the model as it was.
+    int Load(void* data, int size);
+    // Frees the block (Deinit); bounds stay. Safe to repeat.
+    void UnLoad();
+    int ReLoad(const char* name) { return Load(name); }
+    // Frees the block.
     virtual void Deinit();
 
-    QEVector3 boundsMin;
-    QEVector3 boundsMax;
-    u8* pData = nullptr; // the loaded file, owned
+    // The three vertices named by indices into out[0..2] (through
+    // pVertexMatrix when set; the colour word is kept); returns out. The
+    // indices must come from a record of this model.
+    QEVector3* GetVerts(QEVector3* out, const unsigned short* indices) const;
+    // The vertices of record index: false, writing nothing, when there is
+    // no such record (or no block).
+    bool GetVerts(unsigned int index, QEVector3* out) const;
+
+    u32 GetRecordCount() const { return recordCount; }
+    u32 GetVertexCount() const { return vertexCount; }
+
+    QEVector3 boundsMin = {};
+    QEVector3 boundsMax = {};
+    // Set by a caller around one query and cleared after it.
+    Matrix* pVertexMatrix = nullptr;          // carries every fetched vertex
+    const QECollisionRay* pTestRay = nullptr; // the ray the per-triangle tests use instead
+    ColGridData* pData = nullptr;             // the loaded block, owned
+    f32 invCellSize[3] = {};
     QECollisionModel* pNext = nullptr; // the manager's own models
+
+private:
+    // Checks, swaps and takes the block; refuses it naming name.
+    int Adopt(void* data, int size, const char* name);
+
+    u32 recordCount = 0; // records that fit wholly before the vertex table
+    u32 vertexCount = 0; // the largest vertex index + 1
 };

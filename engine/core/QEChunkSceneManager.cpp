@@ -440,6 +440,16 @@ bool QEChunkSceneManager::ValidateChunkPointer(const void* p) {
     return false;
 }
 
+bool QEChunkSceneManager::IsStaleChunkPointer(const void* p) {
+    for (int i = 0; bChunksUseHeaps && i < chunkCount; i++) {
+        int code = pChunks[i]->heap.ValidatePointerStrict(p);
+        if (code != 2) {
+            return code != 0 || !pChunks[i]->IsReadyOrAppLocked();
+        }
+    }
+    return false;
+}
+
 const char* QEChunkSceneManager::StripExtension(const char* name, char c) {
     const char* at = name ? Str_FindChar(name, c) : nullptr;
     if (!at || at == name) {

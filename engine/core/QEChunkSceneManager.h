@@ -67,6 +67,11 @@ public:
     bool IsChunkReadyOrAppLocked(int chunkIndex) override;
 
     bool ValidateChunkPointer(const void* p);
+    // True when p lies in the heap of a slot that is neither ready nor
+    // application-locked, or above that heap's top: memory released or on
+    // its way out. Memory of no slot (and slots without heaps) is not
+    // stale.
+    bool IsStaleChunkPointer(const void* p);
     int GetChunkCount() const { return chunkCount; }
     bool IsInitialised() const { return bInitialised != 0; }
 

@@ -106,23 +106,27 @@ bool QECollision_SphereBoxAxisTest(const QEVector3& p, f32 r, const QEVector3& c
 bool QECollision_SweepBoxAxisTest(const QEVector3& a, const QEVector3& b, const QEVector3& d, f32 r,
                                   const QEVector3& c, const QEVector3& n, f32 lo, f32 hi, QEVector3* point, f32* t,
                                   QEVector3* normal) {
-    if (QECollision_SphereBoxAxisTest(b, r, c, n, lo, hi, point, t, normal)) {
+    if (QECollision_SphereBoxAxisTest(a, r, c, n, lo, hi, point, t, normal)) {
         return true;
     }
     f32 dLo, dHi;
     FacePlanes(c, n, lo, hi, &dLo, &dHi);
     f32 sa = n.Dot(a);
-    f32 sb = n.Dot(b);
-    f32 plane;
-    if (n.Dot(d) > 0.0f) {
-        plane = dLo < dHi ? dLo : dHi;
-    } else {
-        plane = dLo > dHi ? dLo : dHi;
+    f32 ds = n.Dot(b) - sa;
+    if (ds == 0.0f) {
+        return false; // moving along the face
     }
-    f32 f = (r + sa - plane) / (sb - plane);
+    // The leading point of the sphere's surface meets the entry face.
+    f32 f;
+    if (n.Dot(d) > 0.0f) {
+        f = ((dLo < dHi ? dLo : dHi) - (sa + r)) / ds;
+    } else {
+        f = ((dLo > dHi ? dLo : dHi) - (sa - r)) / ds;
+    }
     if (f > 0.0f && f < 1.0f) {
+        QEVector3 at = a + d * f;
         *t = f;
-        *point = a + d * f;
+        *point = at;
         return true;
     }
     return false;

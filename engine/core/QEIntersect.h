@@ -36,11 +36,10 @@ bool QECollision_RayBoxAxisTest(const QEVector3& a, const QEVector3& b, const QE
 bool QECollision_SphereBoxAxisTest(const QEVector3& p, f32 r, const QEVector3& c, const QEVector3& n, f32 lo, f32 hi,
                                    QEVector3* point, f32* depth, QEVector3* normal);
 
-// The sphere test at the end point b (the depth in *t); else a crossing test
-// of the swept sphere against the entry face with the fraction
-// (r + n.a - plane) / (n.b - plane), which lies in (0, 1) only when the start
-// is within r outside the plane: a sphere that starts farther out is found
-// only by the end-point test. The crossing writes *t and *point, not *normal.
+// The sphere test at the start a (its answer as it stands); else the first
+// moment, strictly inside (0, 1), at which the surface of the sphere moving
+// from a to b reaches the entry face: *t that fraction and *point = a + d*t
+// (`normal` not written then).
 bool QECollision_SweepBoxAxisTest(const QEVector3& a, const QEVector3& b, const QEVector3& d, f32 r,
                                   const QEVector3& c, const QEVector3& n, f32 lo, f32 hi, QEVector3* point, f32* t,
                                   QEVector3* normal);

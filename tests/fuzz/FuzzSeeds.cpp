@@ -23,6 +23,7 @@
 #include "support/TestPlatform.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/anm/BbiWriter.h"
+#include "tools/cgr/CgrWriter.h"
 #include "tools/fnt/FntWriter.h"
 #include "tools/gsb/GsbWriter.h"
 #include "tools/ini/IniCompiler.h"
@@ -555,6 +556,45 @@ void SaveSeeds() {
 
 } // namespace
 
+// ------------------------------------------------------- collision models
+
+// Whole files carry a first byte 1; patches of the target's own base file
+// a first byte 0 and (offset, xor) triples.
+void CollisionModelSeeds(const std::string& stage) {
+    for (const fs::path& p : Find(stage + "/models", ".cgr")) {
+        Bytes b = Read(p);
+        if (b.size() > kMaxSeed) {
+            continue;
+        }
+        b.insert(b.begin(), 1);
+        Put("CollisionModelFuzz", p.filename().string(), b);
+    }
+    // Version 1 words, several cells per triangle, an empty model.
+    CgrSoup s;
+    s.version = 1;
+    s.materialWords = {0x10, 0x80000000u};
+    const float pos[4][3] = {{0, 0, 0}, {0, 2, 9}, {9, 0, 0}, {9, 4, 9}};
+    for (const auto& p : pos) {
+        CgrVertex v;
+        memcpy(v.pos, p, sizeof(v.pos));
+        s.vertices.push_back(v);
+    }
+    s.triangles = {{{0, 1, 2}, 0}, {{2, 1, 3}, 1}};
+    s.cellSize[0] = s.cellSize[1] = s.cellSize[2] = 2.0f;
+    for (const CgrSoup& soup : {s, CgrSoup()}) {
+        Bytes b;
+        std::string error;
+        if (!Cgr_Write(soup, &b, &error)) {
+            Fail("collision fixture: " + error);
+            return;
+        }
+        b.insert(b.begin(), 1);
+        Put("CollisionModelFuzz", soup.triangles.empty() ? "writer-empty" : "writer-words", b);
+    }
+    Put("CollisionModelFuzz", "patch-none", Bytes{0});
+    Put("CollisionModelFuzz", "patch-some", Bytes{0, 0x00, 0xCB, 0x01, 0x00, 0xD2, 0x40});
+}
+
 int main(int argc, char** argv) {
     if (argc != 5) {
         fprintf(stderr, "usage: fuzzseeds OUT STAGE DISC DATA\n");
@@ -576,5 +616,6 @@ int main(int argc, char** argv) {
     SoundSeeds(stage);
     MovieSeeds(disc);
     SaveSeeds();
+    CollisionModelSeeds(stage);
     return gFailures ? 1 : 0;
 }

@@ -142,7 +142,7 @@ TEST(QEIntersectTest, SphereBoxAxis) {
     }
 }
 
-TEST(QEIntersectTest, SweepBoxAxisKeepsItsCrossingFraction) {
+TEST(QEIntersectTest, SweepBoxAxisTestsTheStartThenTheFirstTouch) {
     struct {
         const char* name;
         QEVector3 a, b;
@@ -152,17 +152,21 @@ TEST(QEIntersectTest, SweepBoxAxisKeepsItsCrossingFraction) {
         bool normalWritten;
         QEVector3 normal;
     } const cases[] = {
-        // The end point reaches through the top: the sphere test's depth.
-        {"end point touches", QEVector(0, 5, 0), QEVector(0, 2.25f, 0), true, 0.5f, QEVector(0, 2, 0), true, kN},
-        // Upward with the start within r below the lo plane: (r + sa - 0) /
-        // (sb - 0) = 0.2.
-        {"crossing from within r", QEVector(0, -0.3f, 0), QEVector(0, 1, 0), true, 0.2f, QEVector(0, -0.04f, 0), false, {}},
-        // A start farther out than r is found only by the end-point test.
-        {"crossing from farther out", QEVector(0, -0.6f, 0), QEVector(0, 1, 0), false, 0, {}, false, {}},
-        // Downward onto the top the fraction is negative, so only the end
-        // point counts.
-        {"downward crossing", QEVector(0, 2.3f, 0), QEVector(0, 1, 0), false, 0, {}, false, {}},
-        {"far away", QEVector(0, 9, 0), QEVector(0, 8, 0), false, 0, {}, false, {}},
+        // The sphere at the start reaches through the top: the sphere
+        // test's answer (depth 0.25 of 0.5).
+        {"start reaches in", QEVector(0, 2.25f, 0), QEVector(0, 5, 0), true, 0.5f, QEVector(0, 2, 0), true, kN},
+        // From 5 down to 2.25: the surface (centre - 0.5) meets y = 2 when
+        // the centre is at 2.5, at (4.5 - 2) / 2.75 of the way.
+        {"surface meets the top", QEVector(0, 5, 0), QEVector(0, 2.25f, 0), true, 2.5f / 2.75f, QEVector(0, 2.5f, 0),
+         false, {}},
+        // Upward from -3 to 1: the surface meets y = 0 at 2.5 / 4.
+        {"surface meets the bottom", QEVector(0, -3, 0), QEVector(0, 1, 0), true, 0.625f, QEVector(0, -0.5f, 0), false,
+         {}},
+        // The end point reaches through, yet the first touch is at exactly 1.
+        {"touch exactly at the end", QEVector(0, 5, 0), QEVector(0, 2.5f, 0), false, 0, {}, false, {}},
+        {"starts inside the slab", QEVector(0, 1, 0), QEVector(0, 3, 0), false, 0, {}, false, {}},
+        {"moving along the face", QEVector(0, 3, 0), QEVector(4, 3, 0), false, 0, {}, false, {}},
+        {"moving away", QEVector(0, 9, 0), QEVector(0, 10, 0), false, 0, {}, false, {}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -171,7 +175,7 @@ TEST(QEIntersectTest, SweepBoxAxisKeepsItsCrossingFraction) {
         bool hit = QECollision_SweepBoxAxisTest(k.a, k.b, k.b - k.a, 0.5f, kC, kN, -1, 1, &point, &t, &normal);
         EXPECT_EQ(hit, k.hit);
         EXPECT_NEAR(t, k.hit ? k.t : kUntouched, 1e-6f);
-        ExpectVec(point, k.hit ? k.point : kUntouchedVec, 1e-6f);
+        ExpectVec(point, k.hit ? k.point : kUntouchedVec, 1e-5f);
         ExpectVec(normal, k.normalWritten ? k.normal : kUntouchedVec, 0.0f);
     }
 }

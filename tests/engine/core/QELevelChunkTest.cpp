@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "ChunkFixture.h"
+#include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/collision/QECollisionModel.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/Sound.h"
+#include "tools/cgr/CgrWriter.h"
 #include "tools/gsb/GsbWriter.h"
 
 namespace {
@@ -385,26 +387,25 @@ TEST_F(QELevelChunkTest, DeinitTellsTheGameOfAnUnloadItHolds) {
 }
 
 // A collision file of one empty cell over the box from lo to hi.
-RkvInputFile Cgr(const char* name, QEVector3 lo, QEVector3 hi, size_t size = QECOLLISION_HEADER_SIZE + 4) {
-    std::vector<u8> b(size, 0);
-    auto word = [&](size_t at, u32 v) {
-        if (at + 4 <= b.size()) {
-            StoreBE32(&b[at], v);
-        }
-    };
-    auto real = [&](size_t at, float f) {
-        u32 v;
-        memcpy(&v, &f, 4);
-        word(at, v);
-    };
-    word(0, 2);
-    for (int i = 0; i < 3; i++) {
-        word(4 + 4 * (size_t)i, 1);
-        real(16 + 4 * (size_t)i, (&hi.x)[i] - (&lo.x)[i]);
-        real(QECOLLISION_BOUNDS_MIN_OFFSET + 4 * (size_t)i, (&lo.x)[i]);
-        real(QECOLLISION_BOUNDS_MAX_OFFSET + 4 * (size_t)i, (&hi.x)[i]);
+// A collision file whose one triangle spans lo to hi; cut to size bytes
+// when size is given.
+RkvInputFile Cgr(const char* name, QEVector3 lo, QEVector3 hi, size_t size = 0) {
+    CgrSoup soup;
+    soup.version = 1;
+    soup.materialWords = {0};
+    const float corners[3][3] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}};
+    for (const auto& c : corners) {
+        CgrVertex v;
+        memcpy(v.pos, c, sizeof(v.pos));
+        soup.vertices.push_back(v);
     }
-    word(200, 4); // the triangle table after the one cell; no triangles
+    soup.triangles = {{{0, 1, 2}, 0}};
+    std::vector<u8> b;
+    std::string error;
+    EXPECT_TRUE(Cgr_Write(soup, &b, &error)) << error;
+    if (size) {
+        b.resize(size);
+    }
     return {name, b};
 }
 
@@ -417,7 +418,7 @@ TEST_F(QELevelChunkTest, TheLevelIniBlockGivesTheCollisionModels) {
         // The plain name is missing, so the alternative is taken.
         Cgr("rocks_allb.cgr", QEVector3{0, 0, 0, 0}, QEVector3{3000, 20, 400, 0}),
         Cgr("x_all.cgr", QEVector3{-9000, 0, 0, 0}, QEVector3{0, 0, 0, 0}),
-        // Shorter than its header: no bounds.
+        // Shorter than its header: refused.
         Cgr("stub_all.cgr", QEVector3{-1e6f, 0, 0, 0}, QEVector3{0, 0, 0, 0}, 40),
     };
     StartChunks({{"beach", kBeach}, {"cove", kCove}}, 1, "", files, level);
@@ -526,6 +527,41 @@ TEST_F(QELevelChunkSoundTest, ARefusedBankEndsTheLoadWithAMessage) {
     ASSERT_NE(slot->GetLoadError(), nullptr);
     EXPECT_NE(std::string(slot->GetLoadError()).find("sfx_beach.gsb"), std::string::npos);
     EXPECT_EQ(slot->heap.GetTop(), emptyTop);
+}
+
+// A collision result hands out its info only while the info's memory is
+// live: in a ready slot's heap below its top, or in no slot's memory.
+TEST_F(QELevelChunkTest, ACollisionResultHandsOutNoInfoOfAChunkOnItsWayOut) {
+    StartChunks({{"beach", kBeach}, {"cove", kCove}}, 1);
+    QELevelChunk* slot = Slot(0);
+    Queue("beach");
+    ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
+    QECollisionInfo* inChunk = new (slot->heap.Alloc(sizeof(QECollisionInfo), nullptr, 0)) QECollisionInfo;
+    QEProp prop;
+    inChunk->prop = &prop;
+    QECollisionInfo outside;
+    outside.prop = &prop;
+
+    QECollisionResult r;
+    r.Init();
+    r.info = inChunk;
+    EXPECT_EQ(r.GetInfo(), inChunk) << "a ready slot";
+    EXPECT_EQ(r.GetProp(), nullptr) << "no hit";
+    r.hit = 1;
+    EXPECT_EQ(r.GetProp(), &prop);
+    QECollisionResult free = r;
+    free.info = &outside;
+    EXPECT_EQ(free.GetProp(), &prop) << "in no slot's memory";
+
+    Queue("cove", slot);
+    Frame();
+    ASSERT_FALSE(slot->IsReadyOrAppLocked());
+    EXPECT_EQ(r.GetInfo(), nullptr) << "the slot is unloading";
+    EXPECT_EQ(r.GetProp(), nullptr);
+    EXPECT_EQ(r.GetModel(), nullptr);
+    ASSERT_TRUE(RunUntil(0, QECHUNK_UNLOADED));
+    EXPECT_EQ(r.GetInfo(), nullptr) << "unloaded";
+    EXPECT_EQ(free.GetProp(), &prop);
 }
 
 } // namespace
