@@ -181,7 +181,13 @@ void SMTree::GatherProps(u32 start, u32 budget) {
         QEProp* p = pCursorProp;
         SMNode* node = pCursorNode;
         const BoundingVolume* local = p->pBoundingVolume ? p->pBoundingVolume : p->pDescriptor->pBoundingVolume;
-        if (local) {
+        if (local && local->IsUnbounded()) {
+            // Never culled: a box about the prop that every view crosses.
+            BoundingVolume everywhere;
+            everywhere.min = {-1e18f, -1e18f, -1e18f, 0.0f};
+            everywhere.size = {2e18f, 2e18f, 2e18f, 0.0f};
+            node->bv = SMTree_WorldBox(everywhere, nullptr);
+        } else if (local) {
             node->bv = SMTree_WorldBox(*local, p->pLocalToWorld);
         } else {
             // No bounds at all: a point at the prop's position.

@@ -736,7 +736,7 @@ void QEDistanceLevelChunk::CalculateVisibility(bool bUnder) {
                                                                 : &point;
         Matrix m;
         m.Multiply4x4(p->pLocalToWorld, &view->viewProjectionMatrix);
-        const int test = Model_TrivialRejectTest(box, &m);
+        const int test = box->IsUnbounded() ? -1 : Model_TrivialRejectTest(box, &m);
         if (test == 0) {
             continue;
         }

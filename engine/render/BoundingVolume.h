@@ -11,6 +11,9 @@ struct BoundingVolume {
     QEVector3 size;
 
     QEVector3 GetCentre() const { return min + size * 0.5f; }
+    // A negative size bounds nothing (the particle systems' default box):
+    // visibility passes never cull by it.
+    bool IsUnbounded() const { return size.x < 0.0f || size.y < 0.0f || size.z < 0.0f; }
     f32 GetRadius() const { return min.w; }
     // Minimum corner, radius and size times f.
     void Scale(float f) {

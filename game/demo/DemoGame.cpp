@@ -18,6 +18,7 @@
 #include "engine/core/SoundMusic.h"
 #include "engine/core/SoundVoice.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/QESplineTube.h"
 
 extern const u8 gBootImageData[];
 
@@ -39,6 +40,7 @@ void StartDemo();
 
 void Game_Init() {
     FileSys_RegisterArchive("Media_GC.rkv", false);
+    QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     // movie=NAME plays that movie first; the rest starts when it ends.
     if (!DemoMovie_Start()) {
         StartDemo();

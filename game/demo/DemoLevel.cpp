@@ -8,7 +8,12 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
+#include "engine/render/QEParticleGen.h"
+#include "engine/render/QEParticleSystem.h"
+#include "engine/render/QESplineTube.h"
+#include "engine/render/QEWind.h"
 #include "engine/render/View.h"
+#include "game/demo/DemoFountain.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/Level.h"
 #include "platform/os.h"
@@ -33,6 +38,7 @@ public:
 QEPropCreationTable gCreationTable[] = {
     {"CLS_Counter", nullptr, [](QEPropDescriptor*) -> QEProp* { return QE_NEW CounterProp; }},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
+    {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -45,6 +51,61 @@ int gChunkCount = 0;
 int gLastState[QEChunkSceneManager::MAX_CHUNKS];
 u32 gFrame = 0;
 bool gbAllReadyReported = false;
+
+// Rain about the camera: streaks falling at 16 units a second, drifting
+// with the wind, fading towards the edge of their cube.
+QEParticleGenType::Envelope gRainSway[2] = {{{0, 0, 0}, {}}, {{0, 0, 0}, {}}};
+QEParticleGenType gRainType;
+QEParticleGen gRain;
+QEVector3 gRainReference;
+bool gbRainReferenceSet = false;
+
+// A rope slung between two trees of the grove (its slot is 1).
+const int kGroveSlot = 1;
+const int kRopeNodes = 7;
+QESplineTube gRope;
+Material* gpRopeMaterial = nullptr;
+
+void StartRain() {
+    gRainType = QEParticleGenType{};
+    gRainType.alpha = 0.8f;
+    gRainType.radius = 14.0f;
+    gRainType.kind = QEPARTICLEGEN_LINE;
+    gRainType.halfHeight = 0.35f;
+    gRainType.colours[0] = QEVector(0.85f, 0.9f, 1.0f, 0.6f);
+    gRainType.colours[1] = QEVector(0.85f, 0.9f, 1.0f, 0.1f);
+    gRainType.velocity[1] = -16.0f;
+    gRainType.numParticles = 1800;
+    gRainType.maxHeight = 60.0f;
+    gRainType.minHeight = -20.0f;
+    gRainType.windMultiplier = 0.004f; // the game's wind is far stronger than this level is large
+    gRainType.SetEnvelope(gRainSway, 2);
+    gRain.Init(&gRainType, nullptr);
+    gbRainReferenceSet = false;
+}
+
+// The rope sags half a unit below the line between the trunks, a little
+// below their crowns, as a parabola through its nodes.
+void StartRope() {
+    const QEVector3 a = QEVector(1.75f, 0.21f + 2.2f, -3.9f), b = QEVector(-5.75f, -1.6f + 2.2f, -0.1f);
+    const f32 sag = 0.9f;
+    gpRopeMaterial = Material::Create("demo_rope");
+    if (!gRope.Init(gpRopeMaterial, kRopeNodes - 1, 6, 0.05f, 4.0f)) {
+        return;
+    }
+    QEVector3 points[kRopeNodes];
+    for (int i = 0; i < kRopeNodes; i++) {
+        const f32 t = (f32)i / (f32)(kRopeNodes - 1);
+        points[i] = Lerp(a, b, t) - QEVector(0.0f, 4.0f * sag * t * (1.0f - t), 0.0f);
+    }
+    const QEVector4 colour = QEVector(0.9f, 0.8f, 0.6f, 1.0f);
+    gRope.AddStartNode({points[0], QEVector(0, 1, 0), colour});
+    for (int i = 1; i < kRopeNodes; i++) {
+        const QEVector3 before = points[i > 1 ? i - 2 : 0], after = points[i + 1 < kRopeNodes ? i + 1 : i];
+        gRope.AddSegment({points[i], QEVector(0, 1, 0), colour}, (points[i] - before) * 0.5f,
+                         (after - points[i - 1]) * 0.5f, 1.0f);
+    }
+}
 
 // The band of the screen the level is drawn in (ortho units), and its sky.
 const float kBandTop = 160.0f, kBandBottom = 327.0f;
@@ -103,6 +164,12 @@ bool DemoLevel_Start() {
         OSReport("demo level: demolevel.ini.bni not read: %s\n", why ? why : "missing");
     }
     SetUpView();
+    // What the game does as a level starts: the wind, and the particle
+    // pool for the level's systems (before any chunk makes one).
+    QEWind_Set(400.0f, 40000.0f, 1000.0f, 400.0f, QEVector(0.0f, 0.0f, 0.0f), 0.5f);
+    QEParticleSystem_InitModule(1400);
+    StartRain();
+    StartRope();
     gChunkCount = 0;
     while (gDemoLevelChunks[gChunkCount] && gChunkCount < QEChunkSceneManager::MAX_CHUNKS) {
         gChunkCount++;
@@ -141,6 +208,8 @@ void DemoLevel_Update() {
     }
     gFrame++;
     gClock += gUpdateTimeDelta;
+    QEWind_Update();
+    gRain.Update();
     gQE.UpdateState();
     bool bAllReady = true;
     for (int i = 0; i < gChunkCount; i++) {
@@ -165,7 +234,15 @@ void DemoLevel_Update() {
 
 void DemoLevel_Stop() {
     if (gbUp) {
+        // The chunks' particle systems go with gQE, before their pool.
         gQE.Deinit();
+        QEParticleSystem_DeinitModule();
+        gRain.Deinit();
+        gRope.Deinit();
+        if (gpRopeMaterial) {
+            gpRopeMaterial->Destroy();
+            gpRopeMaterial = nullptr;
+        }
         gbUp = false;
     }
     gDescriptorIni.Deinit();
@@ -183,6 +260,15 @@ void DemoLevel_Draw() {
     Material::SetFogColour(0x80000000u | ((u32)kSky[2] << 16) | ((u32)kSky[1] << 8) | (u32)kSky[0]);
     Level::ApplyViewParameters();
     Level::Draw();
+    if (gChunkCount > kGroveSlot && gQE.GetChunkArray()[kGroveSlot]->IsReady()) {
+        gRope.Draw();
+    }
+    // The weather pass: the rain keeps the place it first saw the camera.
+    if (!gbRainReferenceSet) {
+        gRainReference = gView.cameraPosition;
+        gbRainReferenceSet = true;
+    }
+    gRain.Draw(&gView, gView.cameraPosition, gRainReference);
     Material::UseNone(-1);
     if (previous) {
         previous->Use();

@@ -1,6 +1,7 @@
 // The demo level: a few chunks streamed into the slots of gQE, each with its
 // terrain, crates, trees and bouncing balls, and global counter props that
-// count their updates. The game starts it from Game_Init, steps it from
+// count their updates; the meadow has a fountain (a particle system), rain
+// falls about the camera and a rope hangs between two trees of the grove. The game starts it from Game_Init, steps it from
 // Game_Update and draws it from Game_Draw, through a view of its own in a
 // band across the middle of the screen whose camera sweeps slowly along the
 // chunks.
@@ -11,7 +12,8 @@
 // Loads the prop descriptors ("demoprops.ini.bni") and the level ini
 // ("demolevel.ini.bni", whose blocks name each chunk's terrain; without it
 // the chunks load with none), sets gQE up with one slot per chunk and
-// queues every chunk. False, with a message, when the
+// queues every chunk. Like the game's level start it sets the wind and
+// sizes the particle pool (1400). False, with a message, when the
 // descriptors cannot be read or a chunk finds no slot; gQE is left down
 // when the descriptors are missing.
 bool DemoLevel_Start();

@@ -14,6 +14,7 @@
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/render/Model.h"
 #include "game/demo/DemoLevel.h"
+#include "game/demo/DemoFountain.h"
 #include "game/demo/DemoProp.h"
 #include "support/Golden.h"
 
@@ -82,6 +83,37 @@ TEST_F(DemoLevelDraw, BallsBounceWithinAUnitAboveTheirPlaces) {
     EXPECT_GE(low, ball->restHeight);
     EXPECT_LE(high, ball->restHeight + 1.0f);
     EXPECT_GT(high - low, 0.9f) << "two seconds cover whole bounces";
+}
+
+TEST_F(DemoLevelDraw, TheMeadowsFountainSpraysDropsThatBounceAndFade) {
+    ASSERT_TRUE(RunUntilReady());
+    DemoFountain* fountain = nullptr;
+    QEProp* head = Chunk(0)->GetDynamicHead();
+    for (QEProp* p = head->pNext; p != head; p = p->pNext) {
+        if (!strcmp(p->pDescriptor->name, "prop_fountain")) {
+            fountain = (DemoFountain*)p;
+        }
+    }
+    ASSERT_NE(fountain, nullptr);
+    for (int frame = 0; frame < 75; frame++) {
+        Frame();
+    }
+    EXPECT_TRUE(fountain->bActive) << "started as its chunk updates it";
+    EXPECT_GT(fountain->particleCount, 100);
+    int bounced = 0, fading = 0;
+    QEBaseParticleSystem::ParticleRec c;
+    for (QEParticle* p = fountain->GetFirstParticle(&c); p; p = fountain->GetNextParticle(&c)) {
+        const QEParticleSystem::ParticleData* d = QEParticleSystem::Data(p);
+        const f32 age = fountain->systemTime - d->birthTime;
+        EXPECT_GE(p->position.y, 0.0f) << "never below the ground it stands on";
+        bounced += age > 1.3f && d->velocity.y > 0.0f; // past the top of its arc, rising again
+        fading += p->colour.w < 0.9f;
+    }
+    EXPECT_GT(bounced, 0);
+    EXPECT_GT(fading, 0);
+    // Leaving the updated props stops it and frees its drops.
+    fountain->SimpleMessage(QEPROP_MSG_UPDATE_OFF);
+    EXPECT_EQ(fountain->particleCount, 0);
 }
 
 TEST_F(DemoLevelDraw, TheBandMatchesItsGoldenPictureAndTheRestStaysBlack) {

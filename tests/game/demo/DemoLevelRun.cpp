@@ -4,10 +4,12 @@
 #include "engine/core/FileSys.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEPackage.h"
+#include "engine/core/QERand.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/QESplineTube.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoLevel.h"
@@ -27,6 +29,10 @@ void DemoLevelRun::Begin() {
     Texture::InitModule();
     Material::InitModule();
     Model_InitModule();
+    QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
+    // The shared random numbers as a run starts them: the level's wind
+    // draws its directions from them.
+    QERand_SetSeed((int)0xBABECAFEu);
     gUpdateTimeDelta = 1.0f / 30.0f;
     seconds = 0.0f;
     ASSERT_TRUE(DemoLevel_Start());
