@@ -1,7 +1,9 @@
-# make run    installs what is missing, builds, builds the demo data and runs
-#             the game headless for a few seconds of game time, leaving a
-#             screenshot of the last frame.
-# make test   installs what is missing, builds and runs every test.
+# make run    installs what is missing, builds the game, its tools and the
+#             demo data, and runs the game: in a window until it is closed
+#             when a display is set (DISPLAY), else headless for FRAMES
+#             presented frames, leaving a screenshot of the last one.
+# make test   installs what is missing, builds everything (tests and
+#             benchmarks too) and runs every test.
 #             SANITIZE=1 builds and tests with AddressSanitizer and
 #             UndefinedBehaviorSanitizer (in build-san/).
 # make test-repeat  runs the built suite REPEAT times over (default 10), in
@@ -40,7 +42,7 @@ FUZZ_DIR ?= build-fuzz
 all: build
 
 deps:
-	@sh scripts/install-deps.sh
+	@sh scripts/install-deps.sh $(BUILD_DIR)
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) > /dev/null
@@ -48,9 +50,17 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	@cmake --build $(BUILD_DIR) --target demo_data > /dev/null
-	$(BUILD_DIR)/game/qegame --headless --frames $(FRAMES) --screenshot $(SCREENSHOT) $(RUN_ARGS)
+# In a window without --frames, so that it runs until closed; headless (no
+# display, or --headless among RUN_ARGS) for FRAMES frames with a screenshot.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target qegame demo_data
+	@if [ -n "$$DISPLAY" ] && ! printf ' %s ' $(RUN_ARGS) | grep -q -- ' --headless '; then \
+	    echo $(BUILD_DIR)/game/qegame $(RUN_ARGS); \
+	    $(BUILD_DIR)/game/qegame $(RUN_ARGS); \
+	else \
+	    echo $(BUILD_DIR)/game/qegame --headless --frames $(FRAMES) --screenshot $(SCREENSHOT) $(RUN_ARGS); \
+	    $(BUILD_DIR)/game/qegame --headless --frames $(FRAMES) --screenshot $(SCREENSHOT) $(RUN_ARGS); \
+	fi
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

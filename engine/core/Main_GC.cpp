@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/FileSys.h"
 #include "engine/core/Game.h"
 #include "engine/core/Idle_GC.h"
 #include "engine/core/QEHeap.h"
@@ -19,6 +20,26 @@ char sCommandLine[256];
 // As joined: the parser cuts sCommandLine into its switches.
 char sJoinedCommandLine[256];
 
+// What --help lists after the platform's options: the switches the engine
+// and the game read.
+const char* const kGameHelp =
+    "Game switches (words without dashes: \"name\" or \"name+\" turns one on, \"name-\" off,\n"
+    "\"name=value\" gives it a value):\n"
+    "  movie=NAME        first play the movie video/NAME_60.thp (NAME_50.thp at 50 Hz),\n"
+    "                    then the demo; the demo disc has movie=demo (two seconds)\n"
+    "  sound-            level chunks reserve no sound memory and play no sounds\n"
+    "  outputOrder       read package files one by one and record the order in which\n"
+    "                    files are first read (for order.txt in the --output folder)\n"
+    "  outputPackages    record each package's files as they load (for package lists\n"
+    "                    in the --output folder)\n"
+    "  languageOrder     with outputOrder: rank each language's variant of a text file\n"
+    "                    beside the English one\n"
+    "  disablePackages   read a package's files one by one instead of from its archive\n"
+    "  enginechunks      level chunks load into the engine's heap, not heaps of their own\n"
+    "  autolevelswitch   double the queue of props waiting to be made (for runs that\n"
+    "                    switch levels by themselves)\n"
+    "  makeall           the same\n";
+
 void PrintRunSummary() {
     int used = 0, temp = 0, free = 0;
     if (QEHeap::Main()) {
@@ -35,8 +56,13 @@ void PrintRunSummary() {
 
 int main(int argc, char** argv) {
     int exitCode = 0;
+    Platform_SetGameHelp(kGameHelp);
     if (!Platform_Init(&argc, argv, &exitCode)) {
         return exitCode;
+    }
+    // Without its main archive nothing can start: say so before any frame.
+    if (!Platform_CheckDisc("Data_GC.rkv")) {
+        Platform_Exit(1);
     }
     Platform_SetExitCallback(PrintRunSummary);
 
@@ -57,6 +83,10 @@ int main(int argc, char** argv) {
     memcpy(sJoinedCommandLine, sCommandLine, sizeof(sCommandLine));
 
     System_InitModule(nullptr, sCommandLine);
+    if (FileSys_GetArchiveCount() < 1) {
+        OSReport("qegame: the disc's Data_GC.rkv did not register (see above); nothing to run\n");
+        Platform_Exit(1);
+    }
     System_SetOrthoSize(640, 512);
     if (gQEGame.Init) {
         gQEGame.Init();

@@ -14,15 +14,20 @@ bool Present_XfbToRgb(const void* fb, std::vector<u8>* rgb, int* width, int* hei
 // The window. Window_Available is false when the build has no SDL2.
 bool Window_Available();
 // Opens the window (4:3 or 16:9 at 480 lines); false without a display.
-bool Window_Open(bool bWide);
+// bVsync: presents wait for the display's retrace (real-clock runs).
+bool Window_Open(bool bWide, bool bVsync = false);
 bool Window_IsOpen();
-// Shows an RGB picture stretched over the whole window.
+// Shows an RGB picture stretched to the largest 4:3 or 16:9 rectangle (the
+// shape Window_Open was given) that the window holds, centred, with black
+// bars beside or above and below it.
 void Window_Show(const u8* rgb, int width, int height);
 // Reads back what the window shows (RGB, window size).
 bool Window_ReadBack(std::vector<u8>* rgb, int* width, int* height);
 // Handles window events; true once the user asked to close the window
-// (close button or Escape).
+// (close button or Escape). F11 and Alt+Enter toggle full screen here.
 bool Window_PollQuit();
+// True once after the screenshot key (F10) was pressed.
+bool Window_TakeScreenshotRequest();
 void Window_Close();
 
 } // namespace plat

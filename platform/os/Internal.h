@@ -1,6 +1,9 @@
 // Services the platform libraries share among themselves; not for the engine.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "platform/os.h"
 #include "platform/platform.h"
 
@@ -63,5 +66,21 @@ void Dvd_ScriptDriveState(s32 state);
 // ---- presenting
 // Called by the display copy when a frame reaches the displayed buffer.
 void Present_Notify(const void* fb);
+
+// ---- start-up
+// The bytes with everything outside printable ASCII (and the backslash)
+// written as \xNN: for messages that echo what a user or a file gave.
+std::string Printable(const char* s, size_t n);
+// Makes a folder and its missing parents; false with the reason.
+bool MakeFolders(const char* path, std::string* why);
+// The program's data folder ($XDG_DATA_HOME/qegame, else
+// ~/.local/share/qegame); empty when neither is set. Not made here.
+std::string DataFolder();
+// Starts the program again from start-up with the arguments Platform_Init
+// was given (the console's restart in a window). Returns only when that is
+// not possible (no arguments known, or exec failed).
+bool Program_Restart();
+// True when Platform_Init started the platform (the program, not a test).
+bool Program_FromCommandLine();
 
 } // namespace plat

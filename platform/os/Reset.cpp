@@ -43,6 +43,13 @@ void OSResetSystem(int reset, u32, BOOL forceMenu) {
     if (gResetHook) {
         gResetHook(reset, forceMenu);
     }
+    // In a window the console starts the game again, from start-up; headless
+    // runs and tests see the kind of reset in the exit code.
+    if (!Platform_GetOptions().bHeadless) {
+        fflush(stdout);
+        fprintf(stderr, "reset: %s; starting again\n", what);
+        plat::Program_Restart();
+    }
     fflush(stdout);
     fprintf(stderr, "reset: %s (exit code %d)\n", what, code);
     fflush(stderr);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <mutex>
@@ -327,17 +328,21 @@ bool ParseLine(const std::string& raw, ScriptEvent* e) {
     return true;
 }
 
-bool LoadText(const char* text, const char* source) {
+bool LoadText(const char* text, size_t length, const char* source) {
     std::vector<ScriptEvent> events;
     int lineNo = 0;
     const char* p = text;
-    while (*p) {
-        const char* end = strchr(p, '\n');
-        size_t n = end ? (size_t)(end - p) : strlen(p);
+    const char* stop = text + length;
+    while (p < stop) {
+        const char* end = (const char*)memchr(p, '\n', (size_t)(stop - p));
+        size_t n = end ? (size_t)(end - p) : (size_t)(stop - p);
         lineNo++;
         ScriptEvent e;
-        if (!ParseLine(std::string(p, n), &e)) {
-            OSReport("pad script %s:%d: cannot read \"%.*s\"\n", source, lineNo, (int)n, p);
+        // A NUL inside a line is not text: the line is refused whole.
+        if (memchr(p, 0, n) || !ParseLine(std::string(p, n), &e)) {
+            // Shown escaped: the line may hold any bytes.
+            OSReport("pad script %s:%d: cannot read \"%s\"\n", plat::Printable(source, strlen(source)).c_str(), lineNo,
+                     plat::Printable(p, n > 80 ? 80 : n).c_str());
             std::lock_guard<std::mutex> lock(gMx);
             gScript.clear();
             gHasScript = false;
@@ -348,7 +353,7 @@ bool LoadText(const char* text, const char* source) {
             events.push_back(e);
         }
         p += n;
-        if (*p == '\n') {
+        if (p < stop && *p == '\n') {
             p++;
         }
     }
@@ -468,9 +473,11 @@ bool PADLoadScript(const char* path) {
         ResetScriptState();
         return true;
     }
-    FILE* f = fopen(path, "rb");
+    struct stat st;
+    FILE* f = stat(path, &st) == 0 && S_ISREG(st.st_mode) ? fopen(path, "rb") : nullptr;
     if (!f) {
-        OSReport("pad script: cannot open %s\n", path);
+        OSReport("pad script: cannot open %s%s\n", plat::Printable(path, strlen(path)).c_str(),
+                 stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? " (it is a folder)" : "");
         PADLoadScript(nullptr);
         return false;
     }
@@ -480,11 +487,17 @@ bool PADLoadScript(const char* path) {
     while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) {
         text.append(buffer, n);
     }
+    bool bReadError = ferror(f) != 0;
     fclose(f);
-    return LoadText(text.c_str(), path);
+    if (bReadError) {
+        OSReport("pad script: cannot read %s\n", plat::Printable(path, strlen(path)).c_str());
+        PADLoadScript(nullptr);
+        return false;
+    }
+    return LoadText(text.data(), text.size(), path);
 }
 
-bool PADLoadScriptText(const char* text) { return LoadText(text ? text : "", "(text)"); }
+bool PADLoadScriptText(const char* text) { return LoadText(text ? text : "", text ? strlen(text) : 0, "(text)"); }
 
 void PADTest_SetStatus(s32 chan, const PADStatus& status) {
     if (chan < 0 || chan >= PAD_MAX_CONTROLLERS) {

@@ -29,10 +29,10 @@ TEST(PlatformOptions, AreConsumedAndTheGameKeepsTheRest) {
     TestFolder folder;
     std::string shot = folder.File("a.png");
     std::string hashes = folder.File("hashes.txt");
-    Parsed p = Parse({"level=x", "--tv", "pal", "--frames", "12", "sound-", "--screenshot", shot, "--clock", "real",
-                      "--arena", "64", "--frame-hashes", hashes, "--headless"});
+    Parsed p = Parse({"level=x", "--tv", "pal", "--frames=12", "sound-", "--screenshot", shot, "--clock=real",
+                      "--arena", "64", "--frame-hashes", hashes, "--headless", "--", "--tv"});
     ASSERT_TRUE(p.ok);
-    EXPECT_EQ(p.rest, (std::vector<std::string>{"level=x", "sound-"}));
+    EXPECT_EQ(p.rest, (std::vector<std::string>{"level=x", "sound-", "--tv"}));
     const PlatformOptions& o = Platform_GetOptions();
     EXPECT_EQ(o.tvFormat, VI_PAL);
     EXPECT_EQ(o.frames, 12);
@@ -47,6 +47,7 @@ TEST(PlatformOptions, BadOptionsEndTheProgram) {
     const std::vector<std::string> bad[] = {
         {"--tv", "secam"}, {"--frames", "0"}, {"--frames", "12x"}, {"--frames"},
         {"--arena", "1"},  {"--clock", "fast"}, {"--bogus"}, {"--frame-hashes"},
+        {"--frames="},     {"-x"},              {"--headless=1"},
     };
     for (const auto& args : bad) {
         Parsed p = Parse(args);
@@ -58,7 +59,7 @@ TEST(PlatformOptions, BadOptionsEndTheProgram) {
     std::string list = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(help.ok);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--frames N", "--screenshot FILE", "--wav FILE", "--frame-hashes FILE"}) {
+    for (const char* option : {"--frames N", "--screenshot FILE", "--wav FILE", "--frame-hashes FILE", "--version"}) {
         EXPECT_NE(list.find(option), std::string::npos) << option;
     }
 }

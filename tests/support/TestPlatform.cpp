@@ -1,8 +1,11 @@
 #include "support/TestPlatform.h"
 
+#include <stdlib.h>
+
 #include <deque>
 
 #include "platform/os.h"
+#include "support/TestFolder.h"
 
 namespace {
 bool gStarted = false;
@@ -38,6 +41,13 @@ void TestPlatform_RestartOsHeap(const PlatformOptions& options) {
 }
 
 bool TestPlatform_Init(std::vector<std::string> given, int* exitCode, std::vector<std::string>* rest) {
+    // The default memory cards are made in the user's data folder: a test's
+    // go into a folder of its own process.
+    static bool bDataFolder = false;
+    if (!bDataFolder) {
+        setenv("XDG_DATA_HOME", TestFolder_Process().File("data").c_str(), 1);
+        bDataFolder = true;
+    }
     static std::deque<std::vector<std::string>> keep;
     std::vector<std::string>& args = keep.emplace_back(std::move(given));
     args.insert(args.begin(), "qegame");

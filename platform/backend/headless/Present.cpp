@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,37 @@ bool Platform_WriteScreenshot(const char* path) {
 
 namespace plat {
 
+namespace {
+
+// The screenshot key: a PNG named for the host's date and time in the data
+// folder's screenshots.
+void WriteDatedScreenshot() {
+    std::string folder = DataFolder();
+    std::string why;
+    if (folder.empty() || !MakeFolders((folder += "/screenshots").c_str(), &why)) {
+        fprintf(stderr, "screenshot: no folder for screenshots (%s)\n", folder.empty() ? "no data folder" : why.c_str());
+        return;
+    }
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char name[64];
+    strftime(name, sizeof(name), "/qegame-%Y%m%d-%H%M%S", &local);
+    std::string path = folder + name;
+    // Two in one second get a number.
+    std::string file = path + ".png";
+    for (int n = 2; access(file.c_str(), F_OK) == 0 && n < 100; n++) {
+        file = path + "-" + std::to_string(n) + ".png";
+    }
+    if (Platform_WriteScreenshot(file.c_str())) {
+        printf("screenshot: %s\n", file.c_str());
+    } else {
+        fprintf(stderr, "screenshot: cannot write %s\n", Printable(file.c_str(), file.size()).c_str());
+    }
+}
+
+} // namespace
+
 void Present_Notify(const void* fb) {
     if (fb != VIGetCurrentFrameBuffer()) {
         return;
@@ -180,10 +213,16 @@ void Present_Notify(const void* fb) {
         gHashFile = nullptr;
         gHashPath.clear();
     }
+    if (gPresented == 1 && opt.bHeadless && opt.frames < 0 && Program_FromCommandLine()) {
+        fprintf(stderr, "running headless until stopped (Ctrl+C); --frames N ends the run after N frames\n");
+    }
     bool bClosed = false;
     if (!opt.bHeadless && Window_Available() && !gWindowFailed) {
-        if (!Window_IsOpen() && !Window_Open(gWide)) {
+        if (!Window_IsOpen() && !Window_Open(gWide, !Clock_IsVirtual())) {
             gWindowFailed = true;
+            if (opt.frames < 0) {
+                fprintf(stderr, "window: running headless until stopped (Ctrl+C)\n");
+            }
         }
         std::vector<u8>& rgb = gWindowRgb;
         int w = 0, h = 0;
@@ -191,6 +230,9 @@ void Present_Notify(const void* fb) {
             Window_Show(rgb.data(), w, h);
         }
         bClosed = Window_IsOpen() && Window_PollQuit();
+        if (Window_TakeScreenshotRequest()) {
+            WriteDatedScreenshot();
+        }
     }
     if (!bClosed && (opt.frames < 0 || gPresented < (u32)opt.frames)) {
         return;
@@ -199,11 +241,13 @@ void Present_Notify(const void* fb) {
     if (gExitCallback) {
         gExitCallback();
     }
+    int code = 0;
     if (opt.screenshot) {
         if (Platform_WriteScreenshot(opt.screenshot)) {
             printf("screenshot: %s\n", opt.screenshot);
         } else {
-            fprintf(stderr, "screenshot: cannot write %s\n", opt.screenshot);
+            fprintf(stderr, "screenshot: cannot write %s\n", Printable(opt.screenshot, strlen(opt.screenshot)).c_str());
+            code = 1;
         }
     }
     if (Window_IsOpen()) {
@@ -211,7 +255,7 @@ void Present_Notify(const void* fb) {
     }
     fflush(stdout);
     fflush(stderr);
-    _exit(0);
+    _exit(code);
 }
 
 } // namespace plat
@@ -220,11 +264,12 @@ void Present_Notify(const void* fb) {
 // Built without SDL2: there is no window.
 namespace plat {
 bool Window_Available() { return false; }
-bool Window_Open(bool) { return false; }
+bool Window_Open(bool, bool) { return false; }
 bool Window_IsOpen() { return false; }
 void Window_Show(const u8*, int, int) {}
 bool Window_ReadBack(std::vector<u8>*, int*, int*) { return false; }
 bool Window_PollQuit() { return false; }
+bool Window_TakeScreenshotRequest() { return false; }
 void Window_Close() {}
 } // namespace plat
 #endif

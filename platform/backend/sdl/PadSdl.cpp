@@ -101,8 +101,10 @@ bool ReadKeyboard(PADStatus* s) {
         {SDL_SCANCODE_RIGHT, PAD_BUTTON_RIGHT},
     };
     bool any = false;
+    // Alt+Enter is the window's full-screen key, not Start.
+    bool bAlt = (SDL_GetModState() & KMOD_ALT) != 0;
     for (const auto& m : kKeys) {
-        if (k[m.key]) {
+        if (k[m.key] && !(bAlt && m.key == SDL_SCANCODE_RETURN)) {
             s->button |= m.bit;
             any = true;
         }
@@ -135,6 +137,9 @@ bool Start() {
     }
     if (!gStarted) {
         gStarted = true;
+        // SDL names face buttons by their labels on some layouts unless told
+        // otherwise; the console's pad reads them by position.
+        SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             SDL_Log("pads: no game controllers: %s", SDL_GetError());
         }

@@ -1,5 +1,6 @@
-// The SDL2 window: shows the external frame buffer, stretched to the
-// display width and a 4:3 or 16:9 picture.
+// The SDL2 window: shows the external frame buffer stretched to a 4:3 or
+// 16:9 picture, kept in shape with black bars when the window is resized or
+// full screen.
 #include <SDL.h>
 
 #include <cstdio>
@@ -14,12 +15,43 @@ SDL_Window* gWindow = nullptr;
 SDL_Renderer* gRenderer = nullptr;
 SDL_Texture* gTexture = nullptr;
 int gTexW = 0, gTexH = 0;
+bool gWide = false;
+bool gScreenshotAsked = false;
+
+// The picture's rectangle in an output of w x h: as large as fits, centred.
+SDL_Rect PictureRect(int w, int h) {
+    int aw = gWide ? 16 : 4, ah = gWide ? 9 : 3;
+    SDL_Rect r;
+    if ((long)w * ah > (long)h * aw) {
+        r.h = h;
+        r.w = (int)((long)h * aw / ah);
+    } else {
+        r.w = w;
+        r.h = (int)((long)w * ah / aw);
+    }
+    // The window's starting sizes (640 x 480, 854 x 480) are the picture.
+    if (r.w > w - 2 && r.h == h) {
+        r.w = w;
+    }
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
 
 void Draw() {
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
     SDL_RenderClear(gRenderer);
-    if (gTexture) {
-        SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+    int w = 0, h = 0;
+    if (gTexture && SDL_GetRendererOutputSize(gRenderer, &w, &h) == 0) {
+        SDL_Rect r = PictureRect(w, h);
+        SDL_RenderCopy(gRenderer, gTexture, nullptr, &r);
+    }
+}
+
+void ToggleFullScreen() {
+    bool bFull = (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(gWindow, bFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        fprintf(stderr, "window: cannot change to %s: %s\n", bFull ? "a window" : "full screen", SDL_GetError());
     }
 }
 
@@ -29,7 +61,7 @@ bool Window_Available() { return true; }
 
 bool Window_IsOpen() { return gWindow != nullptr; }
 
-bool Window_Open(bool bWide) {
+bool Window_Open(bool bWide, bool bVsync) {
     if (gWindow) {
         return true;
     }
@@ -40,16 +72,18 @@ bool Window_Open(bool bWide) {
     // Nearest scaling keeps the picture's pixels sharp and the read-back
     // exact.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    gWide = bWide;
     int w = bWide ? 854 : 640, h = 480;
     gWindow = SDL_CreateWindow("QE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (gWindow) {
-        gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
+        gRenderer = SDL_CreateRenderer(gWindow, -1, bVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     }
     if (!gWindow || !gRenderer) {
         fprintf(stderr, "window: %s; running headless\n", SDL_GetError());
         Window_Close();
         return false;
     }
+    gScreenshotAsked = false;
     return true;
 }
 
@@ -94,11 +128,26 @@ bool Window_PollQuit() {
     bool bQuit = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
+        if (e.type == SDL_QUIT) {
             bQuit = true;
+        } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_ESCAPE) {
+                bQuit = true;
+            } else if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                ToggleFullScreen();
+            } else if (key == SDLK_F10) {
+                gScreenshotAsked = true;
+            }
         }
     }
     return bQuit;
+}
+
+bool Window_TakeScreenshotRequest() {
+    bool b = gScreenshotAsked;
+    gScreenshotAsked = false;
+    return b;
 }
 
 void Window_Close() {

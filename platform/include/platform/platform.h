@@ -1,7 +1,8 @@
 // Start-up of the platform layer and its options.
 //
-// Options are command-line arguments with a double dash, consumed before the
-// rest become the game's command line:
+// Options are command-line arguments with a double dash ("--opt value" or
+// "--opt=value"), consumed before the rest become the game's command line
+// (--help prints the full text, with the keys of the window):
 //   --tv ntsc|pal|mpal   TV format (default ntsc)
 //   --frames N           end the process after N presented frames
 //   --screenshot FILE    write the last presented frame as a PNG at the end
@@ -22,13 +23,14 @@
 //                        (format in platform/pad.h)
 //   --card DIR           memory card in slot A: a host folder (created when
 //                        missing); --card-a DIR the same, --card-b DIR slot B;
-//                        a slot without one is empty
+//                        by default card-a and card-b in the data folder
 //   --card-latency N     polls a card operation takes (default 1)
 //   --wav FILE           headless: write the audio output to a WAV file
 //   --frame-hashes FILE  write a line per presented frame: its number (from
 //                        1) and the FNV-1a hash (64 bits, 16 hex digits) of
 //                        the displayed frame buffer's pan window
-//   --help               list the options
+//   -h, --help           list the options, the game's switches and the keys
+//   --version            the program's version
 #pragma once
 
 #include "platform/types.h"
@@ -51,10 +53,24 @@ struct PlatformOptions {
     const char* frameHashes = nullptr; // --frame-hashes: a hash line per presented frame
 };
 
-// Parses and removes the platform options from argv (argv[0] stays), then
-// starts the platform. Returns false when the program should end at once:
-// after --help (exitCode 0) or a bad option (exitCode 2, message printed).
+// Parses and removes the platform options from argv (argv[0] stays; both
+// "--opt value" and "--opt=value"; "--" ends the options), then starts the
+// platform. Returns false when the program should end at once: after
+// -h/--help or --version (exitCode 0), or a bad option, a value naming a
+// file that cannot be written, a folder that is a file or a pad script that
+// cannot be read (exitCode 2, message printed). Without --card/--card-b the
+// slots are folders of the user's data folder, made here; one that cannot
+// be made is reported and its slot is empty.
 bool Platform_Init(int* argc, char** argv, int* exitCode);
+// Text that --help prints after the platform's own: the game's switches.
+// The text must outlive Platform_Init.
+void Platform_SetGameHelp(const char* text);
+// True when the disc folder holds a non-empty file of this name; else
+// prints what it looked for and returns false.
+bool Platform_CheckDisc(const char* mainArchive);
+// Ends the process at once with this code, output flushed: for start-up
+// failures, while threads are running that must not see destructors.
+[[noreturn]] void Platform_Exit(int code);
 
 // Starts the platform with the given options: reserves the arena, starts the
 // clock. Calling it again restarts the clock and the arena (tests).

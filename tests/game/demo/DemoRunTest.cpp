@@ -97,7 +97,7 @@ TEST(DemoRun, SixRunsAtOnceOnABusyHostAreTheSameBitForBit) {
     ASSERT_FALSE(folder.Path().empty());
     std::vector<std::string> inherited;
     for (char** e = environ; *e; e++) {
-        if (strncmp(*e, "QE_GX_THREADS=", 14) != 0) {
+        if (strncmp(*e, "QE_GX_THREADS=", 14) != 0 && strncmp(*e, "XDG_DATA_HOME=", 14) != 0) {
             inherited.push_back(*e);
         }
     }
@@ -110,6 +110,8 @@ TEST(DemoRun, SixRunsAtOnceOnABusyHostAreTheSameBitForBit) {
                   "--frame-hashes", r.dir + "/hashes.txt", "--wav", r.dir + "/audio.wav"};
         r.env = inherited;
         r.env.push_back(std::string("QE_GX_THREADS=") + kRasterThreads[i]);
+        // The default memory cards go to the run's own folder.
+        r.env.push_back("XDG_DATA_HOME=" + r.dir + "/data");
     }
 
     std::atomic<bool> bStop{false};

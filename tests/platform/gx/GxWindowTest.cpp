@@ -12,41 +12,11 @@
 #include "platform/backend/Backend.h"
 #include "platform/gx/GxTestUtil.h"
 #include "platform/vi.h"
+#include "support/Xvfb.h"
 
 namespace {
 
 constexpr int kSkip = 77;
-
-// Starts Xvfb on a free display; returns its process id, or -1.
-pid_t StartXvfb(std::string* display) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return -1;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               (char*)nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        return -1;
-    }
-    char buf[32] = {};
-    ssize_t n = read(fds[0], buf, sizeof(buf) - 1);
-    close(fds[0]);
-    if (n <= 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    *display = ":" + std::string(buf, strcspn(buf, "\n"));
-    return pid;
-}
 
 // Runs in a child process, so that the display libraries' own state and
 // leaks stay out of the test program; returns the exit code.
@@ -130,7 +100,7 @@ TEST(GxWindow, ShowsThePictureStretchedToTheWindow) {
     }
     // Always a private server: the test must not open windows on a desktop.
     std::string display;
-    pid_t xvfb = StartXvfb(&display);
+    pid_t xvfb = Xvfb_Start(&display);
     if (xvfb < 0) {
         GTEST_SKIP() << "Xvfb cannot be started";
     }
@@ -151,6 +121,5 @@ TEST(GxWindow, ShowsThePictureStretchedToTheWindow) {
     } else {
         unsetenv("DISPLAY");
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    Xvfb_Stop(xvfb);
 }

@@ -1,0 +1,29 @@
+// The real program (qegame) started from a test: in a folder of the test's,
+// its standard output and error in files there, with a deadline.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct GameProcess {
+    std::string dir;               // the working folder; out.txt and err.txt are written there
+    std::vector<std::string> args; // after the program's name
+    std::vector<std::string> env;  // added to (or replacing) the test's own environment
+    pid_t pid = -1;
+    int status = -1; // as waitpid gives it; -1 while running, -2 when stopped at the deadline
+};
+
+// Starts the game; false when it cannot be started.
+bool GameProcess_Start(GameProcess* game);
+// Waits until the game ends or the deadline passes (then it is killed, and
+// status is -2). True when it ended by itself.
+bool GameProcess_Wait(GameProcess* game, std::chrono::steady_clock::time_point deadline);
+// The exit code, or -1 when it did not exit by itself.
+int GameProcess_ExitCode(const GameProcess& game);
+std::string GameProcess_Out(const GameProcess& game);
+std::string GameProcess_Err(const GameProcess& game);
+// Starts, waits up to the given seconds and returns the exit code.
+int GameProcess_Run(GameProcess* game, int seconds);
