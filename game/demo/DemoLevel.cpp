@@ -9,6 +9,8 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/View.h"
+#include "engine/core/SoundVoice.h"
+#include "framework/PXSoundProp.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/Level.h"
 #include "platform/os.h"
@@ -33,6 +35,7 @@ public:
 QEPropCreationTable gCreationTable[] = {
     {"CLS_Counter", nullptr, [](QEPropDescriptor*) -> QEProp* { return QE_NEW CounterProp; }},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
+    {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -45,6 +48,7 @@ int gChunkCount = 0;
 int gLastState[QEChunkSceneManager::MAX_CHUNKS];
 u32 gFrame = 0;
 bool gbAllReadyReported = false;
+QEVector3 gListener = {};
 
 // The band of the screen the level is drawn in (ortho units), and its sky.
 const float kBandTop = 160.0f, kBandBottom = 327.0f;
@@ -178,6 +182,9 @@ void DemoLevel_Draw() {
     }
     View* previous = View::GetCurrent();
     PlaceCamera(gClock);
+    // Sounds are heard from the camera: range tests, and the engine's panning.
+    gListener = gView.cameraPosition;
+    Sound_SetListener(&gView.cameraMatrix);
     gView.Use();
     gView.ClearBuffer(kSky[0], kSky[1], kSky[2], 0);
     Material::SetFogColour(0x80000000u | ((u32)kSky[2] << 16) | ((u32)kSky[1] << 8) | (u32)kSky[0]);
@@ -190,3 +197,5 @@ void DemoLevel_Draw() {
 }
 
 u32 DemoLevel_GetUpdateCount() { return gUpdateCount; }
+
+QEVector3* DemoLevel_GetListener() { return &gListener; }
