@@ -1,25 +1,46 @@
-# The demo sound bank and music track, synthesised by the sound tools (no
-# recorded files). Include this from data/CMakeLists.txt before the archive
-# rules: it adds "demo.gsb" to Data_GC.rkv and "demo.mus" to Media_GC.rkv.
+# The demo's sound: banks and the music track synthesised by the sound tools
+# (no recorded files), named as the sound layer loads them, and the sound
+# events. Include this from data/CMakeLists.txt before the archive rules: it
+# adds the banks and "global.sound.bni" to Data_GC.rkv and the track to
+# Media_GC.rkv.
 #
-#   demo.gsb  chime (ADPCM, 880 Hz, 0.4 s), blip (PCM16, a 0.15 s sweep),
-#             hum (PCM8 loop, 110 Hz)
-#   demo.mus  an arpeggio of 14 s (eight 64 KB blocks), looping from the start
+#   SFX_common.gsb   chime (ADPCM, 880 Hz, 0.4 s), blip (PCM16, a 0.15 s sweep),
+#                    hum (PCM8 loop, 110 Hz)
+#   SFX_demo.gsb     the level's bank: bounce (a falling 0.12 s sweep), tweet
+#                    (a rising 0.2 s sweep)
+#   VOX_demo_EN.gsb  the level's English voice bank: hello (two short tones)
+#   music_demo.mus   the level's track: an arpeggio of 14 s (eight 64 KB
+#                    blocks), looping from the start
+#   global.sound.bni the sound events (data/sound/global.sound)
 set(QE_SOUND_STAGE ${QE_DATA_STAGE}/sound)
+function(qe_sound_bank name)
+  add_custom_command(
+    OUTPUT ${QE_SOUND_STAGE}/${name}.gsb
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
+    COMMAND mkgsb ${QE_SOUND_STAGE}/${name}.gsb ${ARGN}
+    DEPENDS mkgsb
+    COMMENT "Building the sound bank ${name}")
+endfunction()
+qe_sound_bank(SFX_common chime=tone:880:0.4,adpcm blip=chirp:400:1600:0.15,pcm16 hum=tone:110:0.5:16000,pcm8,loop)
+qe_sound_bank(SFX_demo bounce=chirp:300:90:0.12,adpcm tweet=chirp:2200:3400:0.2,adpcm)
+qe_sound_bank(VOX_demo_EN hello=chirp:520:660:0.3,adpcm)
 add_custom_command(
-  OUTPUT ${QE_SOUND_STAGE}/demo.gsb
+  OUTPUT ${QE_SOUND_STAGE}/music_demo.mus
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
-  COMMAND mkgsb ${QE_SOUND_STAGE}/demo.gsb chime=tone:880:0.4,adpcm blip=chirp:400:1600:0.15,pcm16
-          hum=tone:110:0.5:16000,pcm8,loop
-  DEPENDS mkgsb
-  COMMENT "Building the demo sound bank")
-add_custom_command(
-  OUTPUT ${QE_SOUND_STAGE}/demo.mus
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
-  COMMAND mkmus ${QE_SOUND_STAGE}/demo.mus tune:14
+  COMMAND mkmus ${QE_SOUND_STAGE}/music_demo.mus tune:14
   DEPENDS mkmus
   COMMENT "Building the demo music track")
-list(APPEND QE_DATA_FILES ${QE_SOUND_STAGE}/demo.gsb demo.gsb)
-list(APPEND QE_DATA_FILES_DEPENDS ${QE_SOUND_STAGE}/demo.gsb)
-list(APPEND QE_MEDIA_FILES ${QE_SOUND_STAGE}/demo.mus demo.mus)
-list(APPEND QE_MEDIA_FILES_DEPENDS ${QE_SOUND_STAGE}/demo.mus)
+add_custom_command(
+  OUTPUT ${QE_SOUND_STAGE}/global.sound.bni
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
+  COMMAND mkini ${CMAKE_CURRENT_SOURCE_DIR}/sound/global.sound ${QE_SOUND_STAGE}/global.sound.bni
+  DEPENDS mkini ${CMAKE_CURRENT_SOURCE_DIR}/sound/global.sound
+  COMMENT "Compiling global.sound")
+foreach(bank SFX_common SFX_demo VOX_demo_EN)
+  list(APPEND QE_DATA_FILES ${QE_SOUND_STAGE}/${bank}.gsb ${bank}.gsb)
+  list(APPEND QE_DATA_FILES_DEPENDS ${QE_SOUND_STAGE}/${bank}.gsb)
+endforeach()
+list(APPEND QE_DATA_FILES ${QE_SOUND_STAGE}/global.sound.bni global.sound.bni)
+list(APPEND QE_DATA_FILES_DEPENDS ${QE_SOUND_STAGE}/global.sound.bni)
+list(APPEND QE_MEDIA_FILES ${QE_SOUND_STAGE}/music_demo.mus music_demo.mus)
+list(APPEND QE_MEDIA_FILES_DEPENDS ${QE_SOUND_STAGE}/music_demo.mus)

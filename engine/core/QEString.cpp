@@ -216,13 +216,14 @@ const char* QEStringCache::Add(const char* s) {
     char* data = Data();
     char* end = data + GetUsedLength();
     // The free bytes run up to the block's last byte, which is 0.
+    // The string, its terminator and the new closing empty string replace
+    // the old closing terminator and length + 1 free bytes; only those are
+    // looked at.
+    int length = (int)strlen(s);
     int freeBytes = 0;
-    while (end[1 + freeBytes] == kFreeByte) {
+    while (freeBytes < length + 1 && end[1 + freeBytes] == kFreeByte) {
         freeBytes++;
     }
-    // The string, its terminator and the new closing empty string replace
-    // the old closing terminator and length + 1 free bytes.
-    int length = (int)strlen(s);
     if (freeBytes < length + 1) {
         return data;
     }

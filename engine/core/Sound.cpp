@@ -581,6 +581,8 @@ int Sound_UnloadBank(int) {
     return 0;
 }
 
+int Sound_GetTopBankId() { return numReservedAreas > 0 ? reservedBankIDs[numReservedAreas - 1].firstId : 0; }
+
 int Sound_GetID(const char* name) {
     if (!name || !*name) {
         return 0;

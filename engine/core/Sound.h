@@ -60,6 +60,9 @@ bool Sound_IsBankLoading();
 bool Sound_IsBankLoaded(int* bankId);
 // Pops the topmost area whatever the argument; returns 0.
 int Sound_UnloadBank(int bankId);
+// The bank id (first sound id) of the topmost area, the one Sound_UnloadBank
+// pops next; 0 when no area is reserved.
+int Sound_GetTopBankId();
 // Sound id of a name (ASCII case ignored), searching areas from the bottom
 // of the stack up; 0 when unknown.
 int Sound_GetID(const char* name);

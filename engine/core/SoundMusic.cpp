@@ -175,6 +175,11 @@ bool Sound_MusicIsPlaying() {
     return gStreamingMusic.state == MUSIC_STATE_PLAYING || gStreamingMusic.state == MUSIC_STATE_PAUSED;
 }
 
+bool Sound_MusicIsStarting() {
+    return gStreamingMusic.bPlayRequested || gStreamingMusic.state == MUSIC_STATE_HEADER ||
+           gStreamingMusic.state == MUSIC_STATE_FILLING;
+}
+
 void Sound_MusicSetVolume(u8 volume) {
     musicVolume = volume;
     int v = (int)((f32)volume * musicMasterVolumeMultiplier * musicFadeVolumeMultiplier);

@@ -33,6 +33,9 @@ void Sound_MusicStop();
 void Sound_MusicPause(bool bPause);
 // Playing or paused.
 bool Sound_MusicIsPlaying();
+// A track asked for by Sound_MusicPlay that the stream is still opening or
+// filling (not playing yet); false once it plays or has been refused.
+bool Sound_MusicIsStarting();
 void Sound_MusicSetVolume(u8 volume);
 u8 Sound_MusicGetVolume();
 void Sound_MusicDuckVolume();

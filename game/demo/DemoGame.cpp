@@ -14,9 +14,6 @@
 #include "game/flow/ChunkHooks.h"
 #include "framework/PXSound.h"
 #include "engine/core/FileSys.h"
-#include "engine/core/Sound.h"
-#include "engine/core/SoundMusic.h"
-#include "engine/core/SoundVoice.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QESplineTube.h"
 
@@ -49,12 +46,14 @@ void Game_Init() {
 
 void StartDemo() {
     gDemoStarted = true;
-    // Until the game's own states exist: the demo bank's chime over the
-    // looping demo track, so a run shows the sound path working.
-    if (Sound_LoadBank("demo", false, -1)) {
-        Sound_Play(Sound_GetID("chime"));
-    }
-    Sound_MusicPlay("demo", true);
+    // Until the game's own states exist: the sound layer with the demo's
+    // banks, the chime as an event and the level's track fading in.
+    PXSound_InitModule(true, 0);
+    PXSound_Init("demo");
+    PXSound_SetListenerPos(DemoLevel_GetListener());
+    PXSound_Play(PXSound_ResolveSound("Chime"));
+    PXSound_Play(PXSound_ResolveSound("Greeting"));
+    PXSound_PlayMusic(PXMUSIC_LEVEL, 2.0f, 0.0f);
     DemoLevel_Start();
     DemoAnim_Start();
     DemoModels_Start();
@@ -70,6 +69,7 @@ void Game_Update() {
     DemoLevel_Update();
     DemoAnim_Update();
     DemoModels_Update();
+    PXSound_Update();
 }
 
 void Game_Draw() {

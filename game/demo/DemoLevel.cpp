@@ -6,6 +6,7 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEProp.h"
+#include "engine/core/SoundVoice.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/QEParticleGen.h"
@@ -13,6 +14,7 @@
 #include "engine/render/QESplineTube.h"
 #include "engine/render/QEWind.h"
 #include "engine/render/View.h"
+#include "framework/PXSoundProp.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/Level.h"
@@ -39,6 +41,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Counter", nullptr, [](QEPropDescriptor*) -> QEProp* { return QE_NEW CounterProp; }},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
+    {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -51,6 +54,7 @@ int gChunkCount = 0;
 int gLastState[QEChunkSceneManager::MAX_CHUNKS];
 u32 gFrame = 0;
 bool gbAllReadyReported = false;
+QEVector3 gListener = {};
 
 // Rain about the camera: streaks falling at 16 units a second, drifting
 // with the wind, fading towards the edge of their cube.
@@ -255,6 +259,9 @@ void DemoLevel_Draw() {
     }
     View* previous = View::GetCurrent();
     PlaceCamera(gClock);
+    // Sounds are heard from the camera: range tests, and the engine's panning.
+    gListener = gView.cameraPosition;
+    Sound_SetListener(&gView.cameraMatrix);
     gView.Use();
     gView.ClearBuffer(kSky[0], kSky[1], kSky[2], 0);
     Material::SetFogColour(0x80000000u | ((u32)kSky[2] << 16) | ((u32)kSky[1] << 8) | (u32)kSky[0]);
@@ -276,3 +283,5 @@ void DemoLevel_Draw() {
 }
 
 u32 DemoLevel_GetUpdateCount() { return gUpdateCount; }
+
+QEVector3* DemoLevel_GetListener() { return &gListener; }

@@ -7,6 +7,7 @@
 // chunks.
 #pragma once
 
+#include "engine/core/QEVector.h"
 #include "platform/types.h"
 
 // Loads the prop descriptors ("demoprops.ini.bni") and the level ini
@@ -28,6 +29,8 @@ void DemoLevel_Draw();
 
 // How many updates all counter props of ready chunks have had.
 u32 DemoLevel_GetUpdateCount();
+// The camera position of the last drawn frame, where sounds are heard.
+QEVector3* DemoLevel_GetListener();
 // The chunk names in queueing order, null-terminated.
 extern const char* const gDemoLevelChunks[];
 // A state's name as the lines print it ("Ready"); "?" for others.

@@ -15,6 +15,9 @@ bool DemoPropDescriptor::LoadLine(QEIniLine* line) {
         snprintf(modelName, sizeof(modelName), "%s", name);
         return true;
     }
+    if (PXSound_LoadLine(line, "BounceSound", &bounceSound)) {
+        return true;
+    }
     return QEPropDescriptor::LoadLine(line);
 }
 
@@ -37,8 +40,13 @@ void DemoProp::Update() {
     if (!pModel || (flags & QEPROP_TYPE_MASK) != QEPROP_TYPE_DYNAMIC) {
         return;
     }
+    const float before = sinf(clock * 2.5f);
     clock += gUpdateTimeDelta;
-    pLocalToWorld->Translation3()->y = restHeight + fabsf(sinf(clock * 2.5f));
+    const float now = sinf(clock * 2.5f);
+    pLocalToWorld->Translation3()->y = restHeight + fabsf(now);
+    if ((before < 0.0f) != (now < 0.0f)) {
+        PXSound_Play3d(((DemoPropDescriptor*)pDescriptor)->bounceSound, GetPosPtr(), 0, -1);
+    }
     pModel->SetLocalToWorldDirty();
 }
 

@@ -5,13 +5,16 @@
 #pragma once
 
 #include "engine/core/QEProp.h"
+#include "framework/PXSound.h"
 
 class DemoPropDescriptor : public QEPropDescriptor {
 public:
-    // Reads "DemoModel"; everything else as every descriptor.
+    // Reads "DemoModel" and "BounceSound" (a sound event); everything else
+    // as every descriptor.
     bool LoadLine(QEIniLine* line) override;
 
     char modelName[NAME_LENGTH] = {};
+    int bounceSound = PXSOUND_NO_SOUND;
 };
 
 class DemoProp : public QEProp {
@@ -21,7 +24,8 @@ public:
     void CreateGeometry() override;
     // Places the model and keeps its box for the visibility pass.
     void LoadDone() override;
-    // Dynamic props bounce: up to a unit above where they were placed.
+    // Dynamic props bounce: up to a unit above where they were placed,
+    // playing their descriptor's bounce sound where they touch down.
     void Update() override;
     void Draw() override;
 

@@ -457,6 +457,23 @@ void SoundSeeds(const std::string& stage) {
     Put("SoundBankFuzz", "writer-one-sample.gsb", gsb::Write(sounds, true));
 }
 
+// The demo's sound events, and a text with every kind of line the loader
+// reads (setup section, GroupIndex inside a material block, chances).
+void SoundEventSeeds(const std::string& stage) {
+    for (const fs::path& p : Find(stage, "global.sound.bni")) {
+        Put("PXSoundEventsFuzz", p.filename().string(), Read(p));
+    }
+    const char* text = "[setup]\nSoundEvent = Skipped\n[events]\nGroupIndex 1\nSoundEvent A\nrange 50\n"
+                       "volume 200\nmaterial 1\nsound a\nchance 0.5\nsound b\nGroupIndex 9\nmaterial 2\n"
+                       "minPitch 1.2\nmaxPitch 0.8\nsound c\nSoundEvent B\nGroupIndex 3\nSoundEvent C\n";
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(text, "global.sound", &image, &error)) {
+        Fail("sound events fixture: " + error);
+    }
+    Put("PXSoundEventsFuzz", "writer-events.bni", image);
+}
+
 void MovieSeeds(const std::string& disc) {
     for (const fs::path& p : Find(disc, ".thp")) {
         Bytes b = Read(p);
@@ -614,6 +631,7 @@ int main(int argc, char** argv) {
     TextureSeeds(stage);
     FontSeeds(stage);
     SoundSeeds(stage);
+    SoundEventSeeds(stage);
     MovieSeeds(disc);
     SaveSeeds();
     CollisionModelSeeds(stage);
