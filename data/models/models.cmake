@@ -12,6 +12,7 @@
 #   <chunk>_ground  a demo level chunk's terrain: 4 x 4 tiles, one sub-object each
 #   brook_water  the brook's translucent water sheet
 #   LevelCrate, LevelTree, LevelBall   the demo level's prop models
+#   GrassTuft, GrassFlower   the copies the meadow's grass types grow
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
 file(GLOB QE_MODEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.txt)
 foreach(source ${QE_MODEL_SOURCES})

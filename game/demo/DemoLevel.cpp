@@ -8,6 +8,7 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
+#include "engine/render/QEGrass.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/Level.h"
@@ -154,6 +155,7 @@ void DemoLevel_Update() {
         bAllReady = bAllReady && chunk->IsReady();
     }
     gQE.Update();
+    QEGrass_Update();
     if (bAllReady && !gbAllReadyReported) {
         gbAllReadyReported = true;
         OSReport("demo level: frame %u: every chunk ready\n", gFrame);

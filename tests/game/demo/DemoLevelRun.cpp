@@ -4,10 +4,12 @@
 #include "engine/core/FileSys.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEPackage.h"
+#include "engine/core/QERand.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEGrass.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoLevel.h"
@@ -27,13 +29,18 @@ void DemoLevelRun::Begin() {
     Texture::InitModule();
     Material::InitModule();
     Model_InitModule();
+    QEGrass_InitModule();
     gUpdateTimeDelta = 1.0f / 30.0f;
     seconds = 0.0f;
+    // The shared generator as a fresh run has it (grass takes its sway
+    // phases from it), whatever ran before in this process.
+    QERand_SetSeed((int)0xBABECAFE);
     ASSERT_TRUE(DemoLevel_Start());
 }
 
 void DemoLevelRun::End() {
     DemoLevel_Stop();
+    QEGrass_DeinitModule();
     Model_DeinitModule();
     Material::DeinitModule();
     Texture::DeinitModule();
