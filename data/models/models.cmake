@@ -13,10 +13,11 @@
 #                   mkcgr also makes its collision model <chunk>_ground_all.cgr
 #   brook_water  the brook's translucent water sheet
 #   LevelCrate, LevelTree, LevelBall   the demo level's prop models
-#   demo_drop    the fountain's four-frame drop (alpha blended by global.mad)
+#   GrassTuft, GrassFlower   the copies the meadow's grass types grow
+#   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   demo_rope    the rope slung between two trees of the grove
 #
-# global.mad, the material definitions, is compiled to global.mad.bni.
+# The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
 file(GLOB QE_MODEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.txt)
 foreach(source ${QE_MODEL_SOURCES})
@@ -73,12 +74,3 @@ foreach(source ${QE_MODEL_TEXTURES})
   list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/${name}.tex ${name}.tex)
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/${name}.tex)
 endforeach()
-
-add_custom_command(
-  OUTPUT ${QE_MODEL_STAGE}/global.mad.bni
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
-  COMMAND mkini ${CMAKE_CURRENT_SOURCE_DIR}/models/global.mad ${QE_MODEL_STAGE}/global.mad.bni
-  DEPENDS mkini ${CMAKE_CURRENT_SOURCE_DIR}/models/global.mad
-  COMMENT "Compiling global.mad")
-list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/global.mad.bni global.mad.bni)
-list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/global.mad.bni)

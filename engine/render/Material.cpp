@@ -10,6 +10,7 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/QEGrass.h"
 #include "engine/render/Texture.h"
 #include "platform/gx.h"
 
@@ -40,9 +41,6 @@ bool AsNumber(const char* w, int* out) {
     *out = (int)v;
     return true;
 }
-
-// Grass types come with the grass module; until then no name has an id.
-int GrassTypeId(const char*) { return -1; }
 
 void SetFlag(u32* flags, u32 bit, bool bOn) { *flags = bOn ? (*flags | bit) : (*flags & ~bit); }
 
@@ -388,7 +386,7 @@ void Material::ApplyLine(QEIniLine* line, MaterialUpdater*** tail, const char** 
     } else if (line->IsField("effect")) {
         if (Same(w0, "grass")) {
             effect = MATERIAL_EFFECT_GRASS;
-            effectParam = GrassTypeId(line->GetString(1));
+            effectParam = QEGrass_GetGrassTypeId(line->GetString(1));
         }
     } else if (line->IsField("masked")) {
         if (bFlag && flag) {

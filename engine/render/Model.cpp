@@ -351,6 +351,9 @@ void Model::Purge() {
         m->flags = (u8)((m->flags & ~MODEL_FLAG_COUNTDOWN_MASK) | (count << MODEL_FLAG_COUNTDOWN_SHIFT));
         if (count == 0) {
             ModelTemplate* t = m->pTemplate;
+            if (t->pGrassData) {
+                QEGrass_RemoveModel(m);
+            }
             if (--t->refCount == 0) {
                 FreeTemplate(t);
             }

@@ -9,6 +9,7 @@
 #include "engine/core/SoundVoice.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
+#include "engine/render/QEGrass.h"
 #include "engine/render/QEParticleGen.h"
 #include "engine/render/QEParticleSystem.h"
 #include "engine/render/QESplineTube.h"
@@ -227,6 +228,7 @@ void DemoLevel_Update() {
         bAllReady = bAllReady && chunk->IsReady();
     }
     gQE.Update();
+    QEGrass_Update();
     if (bAllReady && !gbAllReadyReported) {
         gbAllReadyReported = true;
         OSReport("demo level: frame %u: every chunk ready\n", gFrame);

@@ -7,6 +7,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEGrass.h"
 
 bool DemoPropDescriptor::LoadLine(QEIniLine* line) {
     const char* name;
@@ -24,6 +25,13 @@ bool DemoPropDescriptor::LoadLine(QEIniLine* line) {
 void DemoProp::CreateGeometry() {
     const char* name = ((DemoPropDescriptor*)pDescriptor)->modelName;
     pModel = name[0] ? Model::Create(name) : nullptr;
+}
+
+bool DemoProp::LoadLine(QEIniLine* line) {
+    if (line->LoadInt("grassSphere", &grassSphere)) {
+        return true;
+    }
+    return QEProp::LoadLine(line);
 }
 
 void DemoProp::LoadDone() {
@@ -48,6 +56,13 @@ void DemoProp::Update() {
         PXSound_Play3d(((DemoPropDescriptor*)pDescriptor)->bounceSound, GetPosPtr(), 0, -1);
     }
     pModel->SetLocalToWorldDirty();
+    if (grassSphere >= 0) {
+        // About the ball's centre (radius 0.8), reaching well past it.
+        QEVector3 sphere = *pLocalToWorld->Translation3();
+        sphere.y += 0.8f;
+        sphere.w = 2.6f;
+        QEGrass_SetPushAwaySphere(sphere, grassSphere);
+    }
 }
 
 void DemoProp::Draw() {

@@ -1,7 +1,9 @@
 // The demo level's props: each makes its own instance of the model its
 // descriptor names ("DemoModel = name" in the descriptor's section), is
 // placed by its pos and rot lines, and draws that model faded by its
-// distance band. Dynamic ones bounce in place as they update.
+// distance band. Dynamic ones bounce in place as they update; a placement
+// with "grassSphere = n" also parts the grass around it with push-away
+// sphere n (0 to 3) as it updates.
 #pragma once
 
 #include "engine/core/QEProp.h"
@@ -22,6 +24,8 @@ public:
     // Creates the descriptor's model (none when it names no model or the
     // model is missing; the prop then draws nothing).
     void CreateGeometry() override;
+    // Reads "grassSphere"; everything else as every prop.
+    bool LoadLine(QEIniLine* line) override;
     // Places the model and keeps its box for the visibility pass.
     void LoadDone() override;
     // Dynamic props bounce: up to a unit above where they were placed,
@@ -31,6 +35,7 @@ public:
 
     f32 clock = 0.0f;
     f32 restHeight = 0.0f;
+    s32 grassSphere = -1; // none
 };
 
 // The creation table row's factories.

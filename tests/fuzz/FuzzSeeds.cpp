@@ -221,6 +221,31 @@ void IniSeeds(const std::string& stage, const std::string& data) {
     Put("QEIniFuzz", "writer-fixture.txt", Text(std::string("#") + kIniFixture));
 }
 
+// ------------------------------------------------------------- grass types
+
+const char kGrassFixture[] = "// every field of grass_types.ini\n"
+                             "[meadow]\n"
+                             "model = Tuft\noverlay = flowers\nseed = 3\nDistribution = 3 1\n"
+                             "minColorSub = 0.5 1 0.2 1\nmaxColorSub = 1 1.5 0.5 1\nmovementSub = 2 0\n"
+                             "highDetailRadius = 0.03\nmaxVisibleRadius = 0.08\ndensity = 4\nclumpSize = 20\n"
+                             "minScale = 0.5\nmaxScale = 1.5\nminRotation = -30\nmaxRotation = 200\n"
+                             "minColor = 0.5 0.5 0.5\nmaxColor = 2.5 1 1\nmovement = 0.2\nanimSpeed = 3\n"
+                             "animSpeedRange = 1\nupVector = 0.2 1 0 0.5\npushAwayScale = 2\nvisibilityScale = 2\n"
+                             "color0 = 1 0 0\ncolor15 = 0 1 0\ncolor16 = 1 1 1\n"
+                             "[flowers]\n"
+                             "COPY = meadow\nmodel = Flower\nnormalFacing = true\ndensity = 1\nupVector = 2\n"
+                             "[late]\ncopy = later\n[later]\nmodel = Tuft\n";
+
+void GrassSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, "grass_types.ini.bni")) {
+        Put("GrassTypesFuzz", p.filename().string(), Read(p));
+    }
+    Bytes text = Read(data + "/ini/grass_types.ini");
+    text.insert(text.begin(), '#');
+    Put("GrassTypesFuzz", "grass_types.ini.txt", text);
+    Put("GrassTypesFuzz", "writer-fields.txt", Text(std::string("#") + kGrassFixture));
+}
+
 // ------------------------------------------------------------- animation
 
 void AnimationSeeds(const std::string& stage) {
@@ -625,6 +650,7 @@ int main(int argc, char** argv) {
     ArchiveSeeds(stage, disc);
     TranslationSeeds(data);
     IniSeeds(stage, data);
+    GrassSeeds(stage, data);
     AnimationSeeds(stage);
     AnimScriptSeeds(data);
     ModelSeeds(stage);

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/OmniLight.h"
+#include "engine/render/QEGrass.h"
 #include "engine/render/QEShockWave.h"
 #include "engine/render/Texture.h"
 
@@ -19,9 +20,11 @@ inline void ModelModules_Start() {
     gClothManager.Init();
     QEShockWave_Disable();
     Model_InitModule();
+    QEGrass_InitModule();
 }
 
 inline void ModelModules_Stop() {
+    QEGrass_DeinitModule();
     Model_DeinitModule();
     OmniLight_DeinitModule();
     Material::DeinitModule();

@@ -9,6 +9,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEGrass.h"
 #include "engine/render/QESplineTube.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
@@ -30,16 +31,18 @@ void DemoLevelRun::Begin() {
     Material::InitModule();
     Model_InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
-    // The shared random numbers as a run starts them: the level's wind
-    // draws its directions from them.
-    QERand_SetSeed((int)0xBABECAFEu);
+    QEGrass_InitModule();
     gUpdateTimeDelta = 1.0f / 30.0f;
     seconds = 0.0f;
+    // The shared generator as a fresh run has it (grass takes its sway
+    // phases from it), whatever ran before in this process.
+    QERand_SetSeed((int)0xBABECAFE);
     ASSERT_TRUE(DemoLevel_Start());
 }
 
 void DemoLevelRun::End() {
     DemoLevel_Stop();
+    QEGrass_DeinitModule();
     Model_DeinitModule();
     Material::DeinitModule();
     Texture::DeinitModule();
