@@ -1,6 +1,7 @@
 #include "game/demo/DemoLevel.h"
 
 #include <math.h>
+#include <string.h>
 
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
@@ -17,6 +18,8 @@
 #include "engine/render/View.h"
 #include "framework/PXSoundProp.h"
 #include "game/demo/DemoFountain.h"
+#include "framework/PXPath.h"
+#include "framework/PXWaterVolume.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/Level.h"
 #include "platform/os.h"
@@ -43,13 +46,15 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
     {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
+    {"CLS_PXPathSegmentProp", nullptr, PXPathSegmentProp::Create},
+    {"CLS_PXSplinePathSegmentProp", nullptr, PXSplinePathSegmentProp::Create},
+    {"CLS_PXWaterVolume", PXWaterVolumeDescriptor::Create, PXWaterVolume::Create},
     {nullptr, nullptr, nullptr},
 };
 
 QEIni gDescriptorIni;
 QEIni gLevelIni;
 View gView;
-f32 gClock = 0.0f;
 bool gbUp = false;
 int gChunkCount = 0;
 int gLastState[QEChunkSceneManager::MAX_CHUNKS];
@@ -133,11 +138,65 @@ void SetUpView() {
     gView.SetAmbientColor(&ambient);
 }
 
-// The camera sweeps slowly along the three chunks and back, looking ahead
-// and down over them.
-void PlaceCamera(float seconds) {
-    const float x = 34.0f * sinf(0.15f * seconds - 1.2f);
-    gView.SetCameraLookAt(QEVector(x, 18.0f, -36.0f), QEVector(x + 6.0f, 0.0f, 2.0f));
+// The camera's eye follows the spline path of the grove (prop ID
+// kCameraPathId) round its loop at kCameraSpeed units a second, from when
+// its chunk is ready, looking ahead and down over the level; until then it
+// waits at kCameraStart. The path is sampled forward with a cached segment,
+// started again at each lap.
+const int kCameraPathId = 100;
+const float kCameraSpeed = 5.0f;
+const QEVector3 kCameraStart = {-34.0f, 18.0f, -36.0f, 0.0f};
+const QEVector3 kCameraLook = {6.0f, -18.0f, 38.0f, 0.0f};
+
+struct CameraPath {
+    float f;
+    Matrix cache;
+    int segment;
+    float segmentEnd;
+    QEVector3 eye;
+};
+CameraPath gCamera;
+
+PXSplinePathSegment* FindCameraPath() {
+    QEProp* p = QESceneManager::PropResolver_Resolve(kCameraPathId);
+    if (!p || !p->pDescriptor || !p->pDescriptor->name || strcmp(p->pDescriptor->name, "prop_camerapath") != 0 ||
+        !gQE.IsChunkReadyOrAppLocked(p->chunkIndex)) {
+        return nullptr;
+    }
+    PXSplinePathSegment* path = &static_cast<PXSplinePathSegmentProp*>(p)->segment;
+    return path->spline.totalLength > 0.0f ? path : nullptr;
+}
+
+void MoveCamera(float dt) {
+    PXSplinePathSegment* path = FindCameraPath();
+    if (!path) {
+        return;
+    }
+    gCamera.f += kCameraSpeed * dt / path->spline.totalLength;
+    if (gCamera.f >= 1.0f) {
+        gCamera.f -= floorf(gCamera.f);
+        gCamera.segmentEnd = 0.0f;
+    }
+    gCamera.eye = path->spline.GetNextPositionFast(gCamera.f, &gCamera.cache, &gCamera.segment, &gCamera.segmentEnd);
+}
+
+void PlaceCamera() { gView.SetCameraLookAt(gCamera.eye, gCamera.eye + kCameraLook); }
+
+// One line on the level's paths and water once every chunk is ready.
+void ReportPathsAndWater() {
+    int segments = 0, junctions = 0;
+    for (PXPathSegment* s = PXPathManager::GetPathList(0); s; s = s->pNext) {
+        segments++;
+        junctions += s->endNode.numBranches > 0;
+    }
+    PXSplinePathSegment* camera = FindCameraPath();
+    const QEVector3 brook = QEVector(30.0f, -1.0f, -8.0f);
+    float surface = 0.0f;
+    const bool bWater = PXWaterVolume::IsWithin(brook, &surface, nullptr);
+    OSReport("demo level: paths: %d segments meet at %d junction%s; the camera's spline path is %.0f units, %s; "
+             "water at (30, -1, -8): %s, surface %.2f\n",
+             segments, junctions, junctions == 1 ? "" : "s", camera ? camera->spline.totalLength : 0.0f,
+             camera && camera->bLooped ? "looped" : "open", bWater ? "yes" : "no", bWater ? surface : 0.0f);
 }
 
 } // namespace
@@ -155,8 +214,9 @@ bool DemoLevel_Start() {
     }
     gUpdateCount = 0;
     gFrame = 0;
-    gClock = 0.0f;
     gbAllReadyReported = false;
+    gCamera = {};
+    gCamera.eye = kCameraStart;
     if (!gDescriptorIni.Init("demoprops.ini", 0, nullptr)) {
         const char* why = QEIni::GetLoadError();
         OSReport("demo level: demoprops.ini.bni not read: %s\n", why ? why : "missing");
@@ -191,6 +251,7 @@ bool DemoLevel_Start() {
         // which peaks at about 48 KB (qe_game_bench reports it).
         init.chunks[i].heapSize = 128 << 10;
     }
+    PXPathManager::Init(29);
     gQE.Init(&init);
     gbUp = true;
     bool ok = true;
@@ -212,7 +273,6 @@ void DemoLevel_Update() {
         return;
     }
     gFrame++;
-    gClock += gUpdateTimeDelta;
     QEWind_Update();
     gRain.Update();
     gQE.UpdateState();
@@ -229,9 +289,11 @@ void DemoLevel_Update() {
     }
     gQE.Update();
     QEGrass_Update();
+    MoveCamera(gUpdateTimeDelta);
     if (bAllReady && !gbAllReadyReported) {
         gbAllReadyReported = true;
         OSReport("demo level: frame %u: every chunk ready\n", gFrame);
+        ReportPathsAndWater();
     }
     if (gFrame % 60 == 0) {
         OSReport("demo level: frame %u: %u prop updates so far\n", gFrame, gUpdateCount);
@@ -240,8 +302,10 @@ void DemoLevel_Update() {
 
 void DemoLevel_Stop() {
     if (gbUp) {
-        // The chunks' particle systems go with gQE, before their pool.
+        // The chunks' particle systems go with gQE, before their pool; their
+        // path props leave the path manager as they go.
         gQE.Deinit();
+        PXPathManager::Deinit();
         QEParticleSystem_DeinitModule();
         gRain.Deinit();
         gRope.Deinit();
@@ -260,7 +324,7 @@ void DemoLevel_Draw() {
         return;
     }
     View* previous = View::GetCurrent();
-    PlaceCamera(gClock);
+    PlaceCamera();
     // Sounds are heard from the camera: range tests, and the engine's panning.
     gListener = gView.cameraPosition;
     Sound_SetListener(&gView.cameraMatrix);
@@ -287,3 +351,5 @@ void DemoLevel_Draw() {
 u32 DemoLevel_GetUpdateCount() { return gUpdateCount; }
 
 QEVector3* DemoLevel_GetListener() { return &gListener; }
+
+QEVector3 DemoLevel_GetCameraEye() { return gCamera.eye; }

@@ -1,10 +1,12 @@
 // The demo level: a few chunks streamed into the slots of gQE, each with its
-// terrain, crates, trees and bouncing balls, and global counter props that
-// count their updates; the meadow has a fountain (a particle system), rain
-// falls about the camera and a rope hangs between two trees of the grove. The game starts it from Game_Init, steps it from
-// Game_Update and draws it from Game_Draw, through a view of its own in a
-// band across the middle of the screen whose camera sweeps slowly along the
-// chunks.
+// terrain, crates, trees and bouncing balls, global counter props that count
+// their updates, two path segments that meet at a junction, the camera's
+// spline path and the brook's water volume; the meadow has grass and a
+// fountain (a particle system), rain falls about the camera and a rope hangs
+// between two trees of the grove. The game starts it from Game_Init, steps it
+// from Game_Update and draws it from Game_Draw, through a view of its own in
+// a band across the middle of the screen whose camera follows the spline
+// path round the level.
 #pragma once
 
 #include "engine/core/QEVector.h"
@@ -27,6 +29,9 @@ void DemoLevel_Stop();
 // that was current is current again after.
 void DemoLevel_Draw();
 
+// Where the camera's eye is: on the camera's spline path once its chunk is
+// ready, at its start before.
+QEVector3 DemoLevel_GetCameraEye();
 // How many updates all counter props of ready chunks have had.
 u32 DemoLevel_GetUpdateCount();
 // The camera position of the last drawn frame, where sounds are heard.

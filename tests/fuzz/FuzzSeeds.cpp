@@ -246,6 +246,62 @@ void GrassSeeds(const std::string& stage, const std::string& data) {
     Put("GrassTypesFuzz", "writer-fields.txt", Text(std::string("#") + kGrassFixture));
 }
 
+// ------------------------------------------------------------- paths
+
+// Both waypoint forms, plain and spline segments, a junction, a loop, a
+// closing node, lines beyond the single-line buffer and out-of-range types.
+const char* const kPathFixture = "[prop_path] {\n"
+                                 "type = 0\n"
+                                 "waypoint = 0 0 0\n"
+                                 "waypoint = 50 0 0\n"
+                                 "=\n"
+                                 "type = 0\n"
+                                 "waypoints {\n"
+                                 "  waypoint = 60 0 0\n"
+                                 "  junk = 3\n"
+                                 "  waypoint = 60 0 90\n"
+                                 "}\n"
+                                 "=\n"
+                                 "type = 31\n"
+                                 "waypoint = 1 2 3\n"
+                                 "waypoint = 4 5 6\n"
+                                 "}\n"
+                                 "[prop_splinepath_loop] {\n"
+                                 "type = 0\n"
+                                 "waypoints {\n"
+                                 "  waypoint = 0 0 0\n"
+                                 "  waypoint = 200 0 0\n"
+                                 "  waypoint = 200 0 200\n"
+                                 "}\n"
+                                 "=\n"
+                                 "type = 0\n"
+                                 "waypoint = 0 5 0\n"
+                                 "waypoint = 0 5 0\n"
+                                 "waypoint = 300 5 0\n"
+                                 "waypoint = 40 5 30\n"
+                                 "}\n";
+
+void PathSeeds(const std::string& data) {
+    for (const fs::path& p : Find(data + "/level", ".lv3")) {
+        Bytes text = Read(p);
+        text.insert(text.begin(), '#');
+        Put("PathFuzz", p.filename().string() + ".txt", text);
+    }
+    Put("PathFuzz", "fixture.txt", Text(std::string("#") + kPathFixture));
+    std::string many = "#[prop_path] {\ntype = 1\n";
+    for (int i = 0; i < 70; i++) {
+        many += "waypoint = " + std::to_string(i * 7) + " 0 " + std::to_string(i % 3) + "\n";
+    }
+    many += "}\n";
+    Put("PathFuzz", "many-singles.txt", Text(many));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kPathFixture, "paths.lv3", &image, &error)) {
+        Fail("paths.lv3: " + error);
+    }
+    Put("PathFuzz", "fixture.bni", image);
+}
+
 // ------------------------------------------------------------- animation
 
 void AnimationSeeds(const std::string& stage) {
@@ -651,6 +707,7 @@ int main(int argc, char** argv) {
     TranslationSeeds(data);
     IniSeeds(stage, data);
     GrassSeeds(stage, data);
+    PathSeeds(data);
     AnimationSeeds(stage);
     AnimScriptSeeds(data);
     ModelSeeds(stage);

@@ -13,8 +13,10 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/render/Model.h"
-#include "game/demo/DemoLevel.h"
+#include "framework/PXPath.h"
+#include "framework/PXWaterVolume.h"
 #include "game/demo/DemoFountain.h"
+#include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
 #include "support/Golden.h"
 
@@ -114,6 +116,53 @@ TEST_F(DemoLevelDraw, TheMeadowsFountainSpraysDropsThatBounceAndFade) {
     // Leaving the updated props stops it and frees its drops.
     fountain->SimpleMessage(QEPROP_MSG_UPDATE_OFF);
     EXPECT_EQ(fountain->particleCount, 0);
+}
+
+TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
+    ASSERT_TRUE(RunUntilReady());
+    // The meadow's path (single lines) and the brook's (one block) meet once.
+    PXPathSegment* meadow = PXPathManager::GetPathList(0);
+    ASSERT_NE(meadow, nullptr);
+    PXPathSegment* brook = meadow->pNext;
+    ASSERT_NE(brook, nullptr);
+    EXPECT_EQ(brook->pNext, nullptr);
+    EXPECT_EQ(meadow->GetNumPoints(), 3);
+    EXPECT_EQ(brook->GetNumPoints(), 3);
+    EXPECT_EQ(meadow->endNode.GetNext(), &brook->startNode) << "the junction";
+    EXPECT_EQ(meadow->startNode.numBranches + brook->endNode.numBranches, 0) << "the far ends meet nothing";
+    PXPathIterator it = PXPathManager::Begin(0);
+    it.bBiDirectional = false;
+    it.bBounce = false;
+    int steps = 0;
+    while (it.Next()) {
+        steps++;
+    }
+    EXPECT_EQ(it.GetCurrentSegment(), brook) << "walked across the junction to the end";
+    EXPECT_EQ(steps, 4);
+
+    PXSplinePathSegment* camera = (PXSplinePathSegment*)PXPathManager::GetPathList(1);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->pointSize, 32);
+    EXPECT_TRUE(camera->bLooped);
+    float surface = 0.0f;
+    EXPECT_TRUE(PXWaterVolume::IsWithin(QEVector(30.0f, -1.0f, -8.0f), &surface, nullptr));
+    EXPECT_FLOAT_EQ(surface, -0.5f);
+    EXPECT_FALSE(PXWaterVolume::IsWithin(QEVector(0.0f, -1.0f, -8.0f), nullptr, nullptr)) << "no water in the grove";
+
+    // The eye moves, and always lies on the spline.
+    QEVector3 last = DemoLevel_GetCameraEye();
+    for (int frame = 0; frame < 90; frame++) {
+        Frame();
+        const QEVector3 eye = DemoLevel_GetCameraEye();
+        float nearest = 1e9f;
+        for (int i = 0; i <= 4000; i++) {
+            const float d2 = SquareDistance(eye, camera->GetPosition((float)i / 4000.0f));
+            nearest = d2 < nearest ? d2 : nearest;
+        }
+        EXPECT_LT(nearest, 0.01f) << frame;
+        EXPECT_GT(SquareDistance(eye, last), 0.0f) << frame;
+        last = eye;
+    }
 }
 
 TEST_F(DemoLevelDraw, TheBandMatchesItsGoldenPictureAndTheRestStaysBlack) {
