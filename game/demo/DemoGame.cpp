@@ -6,13 +6,16 @@
 #include "engine/core/Game.h"
 
 #include "game/demo/DemoAnim.h"
+#include "game/demo/DemoCard.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModels.h"
 #include "game/demo/DemoMovie.h"
 #include "game/demo/DemoText.h"
 #include "game/camera/DebugMenu.h"
 #include "game/flow/ChunkHooks.h"
+#include "framework/Controls.h"
 #include "framework/PXSound.h"
+#include "framework/UIControls.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/Sound.h"
 #include "engine/core/SoundMusic.h"
@@ -39,6 +42,9 @@ void StartDemo();
 
 void Game_Init() {
     FileSys_RegisterArchive("Media_GC.rkv", false);
+    UIControls_Setup();
+    Controls_InitModule();
+    DemoCard_Start();
     // movie=NAME plays that movie first; the rest starts when it ends.
     if (!DemoMovie_Start()) {
         StartDemo();
@@ -59,6 +65,8 @@ void StartDemo() {
 }
 
 void Game_Update() {
+    Controls_Update();
+    DemoCard_Update();
     if (DemoMovie_Update()) {
         return;
     }

@@ -220,6 +220,38 @@ void IniSeeds(const std::string& stage, const std::string& data) {
     Put("QEIniFuzz", "writer-fixture.txt", Text(std::string("#") + kIniFixture));
 }
 
+// -------------------------------------------------------------- controls
+
+const char* const kControlsFixture = "[ConfigA]\n"
+                                     "A = jump\n"
+                                     "b = ACTION\n"
+                                     "Q = jump\n"
+                                     "start = throw\n"
+                                     "[CartConfigD]\n"
+                                     "Z = enemycamera\n"
+                                     "[PlaneConfigB] X = bite\n"
+                                     "Y = extra2 extra\n"
+                                     "[ConfigE]\n"
+                                     "L = extra\n";
+
+void ControlsSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, ".bni")) {
+        if (p.filename() == "controls.ini.bni") {
+            Put("ControlsIniFuzz", p.filename().string(), Read(p));
+        }
+    }
+    Bytes text = Read(data + "/controls.ini");
+    text.insert(text.begin(), '#');
+    Put("ControlsIniFuzz", "controls.ini.txt", text);
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kControlsFixture, "controls.ini", &image, &error)) {
+        Fail("controls fixture: " + error);
+    }
+    Put("ControlsIniFuzz", "writer-fixture.bni", image);
+    Put("ControlsIniFuzz", "writer-fixture.txt", Text(std::string("#") + kControlsFixture));
+}
+
 // ------------------------------------------------------------- animation
 
 void AnimationSeeds(const std::string& stage) {
@@ -568,6 +600,7 @@ int main(int argc, char** argv) {
     ArchiveSeeds(stage, disc);
     TranslationSeeds(data);
     IniSeeds(stage, data);
+    ControlsSeeds(stage, data);
     AnimationSeeds(stage);
     AnimScriptSeeds(data);
     ModelSeeds(stage);
