@@ -2,22 +2,30 @@
 # fonts-dejavu-core). Include this from data/CMakeLists.txt before the
 # archive rules: it adds the pages (.fnt and .tex) to Data_GC.rkv.
 #
-#   demofont   page 0 DejaVu Sans, page 1 DejaVu Sans Bold, 20 pixels
+#   demofont   page 0 DejaVu Sans with the pad-button glyphs (mkfnt
+#              --pad-glyphs), page 1 DejaVu Sans Bold, 20 pixels
 #   demoserif  page 0 DejaVu Serif, 20 pixels
 set(QE_FONT_STAGE ${QE_DATA_STAGE}/font)
 set(QE_DEJAVU_DIR /usr/share/fonts/truetype/dejavu)
+# qe_demo_font(<name> [PAD_GLYPHS] <face>...)
 function(qe_demo_font name)
+  cmake_parse_arguments(ARG "PAD_GLYPHS" "" "" ${ARGN})
+  set(face_files ${ARG_UNPARSED_ARGUMENTS})
+  set(options)
+  if(ARG_PAD_GLYPHS)
+    set(options --pad-glyphs)
+  endif()
   set(outputs)
   set(index 0)
-  foreach(face ${ARGN})
+  foreach(face ${face_files})
     list(APPEND outputs ${QE_FONT_STAGE}/${name}${index}.fnt ${QE_FONT_STAGE}/${name}${index}.tex)
     math(EXPR index "${index} + 1")
   endforeach()
-  list(TRANSFORM ARGN PREPEND ${QE_DEJAVU_DIR}/ OUTPUT_VARIABLE faces)
+  list(TRANSFORM face_files PREPEND ${QE_DEJAVU_DIR}/ OUTPUT_VARIABLE faces)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_FONT_STAGE}
-    COMMAND mkfnt --size 20 ${QE_FONT_STAGE}/${name} ${faces}
+    COMMAND mkfnt --size 20 ${options} ${QE_FONT_STAGE}/${name} ${faces}
     DEPENDS mkfnt ${faces}
     COMMENT "Building the demo font ${name}")
   foreach(out ${outputs})
@@ -28,5 +36,5 @@ function(qe_demo_font name)
   set(QE_DATA_FILES ${QE_DATA_FILES} PARENT_SCOPE)
   set(QE_DATA_FILES_DEPENDS ${QE_DATA_FILES_DEPENDS} PARENT_SCOPE)
 endfunction()
-qe_demo_font(demofont DejaVuSans.ttf DejaVuSans-Bold.ttf)
+qe_demo_font(demofont PAD_GLYPHS DejaVuSans.ttf DejaVuSans-Bold.ttf)
 qe_demo_font(demoserif DejaVuSerif.ttf)

@@ -6,13 +6,16 @@
 #include "engine/core/Game.h"
 
 #include "game/demo/DemoAnim.h"
+#include "game/demo/DemoCard.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModels.h"
 #include "game/demo/DemoMovie.h"
 #include "game/demo/DemoText.h"
 #include "game/camera/DebugMenu.h"
 #include "game/flow/ChunkHooks.h"
+#include "framework/Controls.h"
 #include "framework/PXSound.h"
+#include "framework/UIControls.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QESplineTube.h"
@@ -38,6 +41,9 @@ void StartDemo();
 void Game_Init() {
     FileSys_RegisterArchive("Media_GC.rkv", false);
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
+    UIControls_Setup();
+    Controls_InitModule();
+    DemoCard_Start();
     // movie=NAME plays that movie first; the rest starts when it ends.
     if (!DemoMovie_Start()) {
         StartDemo();
@@ -60,6 +66,8 @@ void StartDemo() {
 }
 
 void Game_Update() {
+    Controls_Update();
+    DemoCard_Update();
     if (DemoMovie_Update()) {
         return;
     }

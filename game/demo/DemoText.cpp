@@ -1,15 +1,20 @@
 // The demo's text: the translated "Press START" at the bottom of the
-// screen and a justified paragraph at the top, in the 640 x 512 interface
-// space.
+// screen, under it "Press" with the start button's glyph, and a justified
+// paragraph at the top, in the 640 x 512 interface space.
 #include "game/demo/DemoText.h"
+
+#include <cstring>
 
 #include "engine/core/Translation.h"
 #include "engine/render/QEFont.h"
+#include "framework/PXInput.h"
 
 const char* const gDemoTextParagraph =
     "<FONT=demoserif:0>Demo text.</FONT> Lines wrap at blanks and are justified to both edges of their box; "
     "a <P1>bold run<P0> comes from the font's second page, a <COLOUR=1,0.6,0.25,1>colour range</COLOUR> "
     "tints its letters, and accents such as caf\xE9, \xFC" "ber and se\xF1" "or are drawn as well.";
+
+const char gDemoTextPressButton[18] = "Press <btn=start>";
 
 namespace {
 
@@ -35,6 +40,14 @@ void DemoText_Draw() {
                                    FONT_JUSTIFY_FULL | FONT_JUSTIFY_MIDDLE, 0x80808080);
     gDemoFont->DrawText(Translation_GetString(TXT_PRESS_START), 320, 462, 1.25f, 1.25f,
                         (FontJustify)(FONT_JUSTIFY_CENTRE | FONT_JUSTIFY_MIDDLE), 0x80408080);
+    // The button's glyph (from the current input's map) in place of its tag.
+    if (const PXInput* input = PXInput::GetCurrentInput()) {
+        char text[sizeof(gDemoTextPressButton)];
+        memcpy(text, gDemoTextPressButton, sizeof(text));
+        input->RemapString(text, (int)sizeof(text));
+        gDemoFont->DrawText(text, 320, 494, 1.0f, 1.0f, (FontJustify)(FONT_JUSTIFY_CENTRE | FONT_JUSTIFY_MIDDLE),
+                            0x80808080);
+    }
 }
 
 void DemoText_Stop() {

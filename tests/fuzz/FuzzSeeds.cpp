@@ -302,6 +302,38 @@ void PathSeeds(const std::string& data) {
     Put("PathFuzz", "fixture.bni", image);
 }
 
+// -------------------------------------------------------------- controls
+
+const char* const kControlsFixture = "[ConfigA]\n"
+                                     "A = jump\n"
+                                     "b = ACTION\n"
+                                     "Q = jump\n"
+                                     "start = throw\n"
+                                     "[CartConfigD]\n"
+                                     "Z = enemycamera\n"
+                                     "[PlaneConfigB] X = bite\n"
+                                     "Y = extra2 extra\n"
+                                     "[ConfigE]\n"
+                                     "L = extra\n";
+
+void ControlsSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, ".bni")) {
+        if (p.filename() == "controls.ini.bni") {
+            Put("ControlsIniFuzz", p.filename().string(), Read(p));
+        }
+    }
+    Bytes text = Read(data + "/ini/controls.ini");
+    text.insert(text.begin(), '#');
+    Put("ControlsIniFuzz", "controls.ini.txt", text);
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kControlsFixture, "controls.ini", &image, &error)) {
+        Fail("controls fixture: " + error);
+    }
+    Put("ControlsIniFuzz", "writer-fixture.bni", image);
+    Put("ControlsIniFuzz", "writer-fixture.txt", Text(std::string("#") + kControlsFixture));
+}
+
 // ------------------------------------------------------------- animation
 
 void AnimationSeeds(const std::string& stage) {
@@ -708,6 +740,7 @@ int main(int argc, char** argv) {
     IniSeeds(stage, data);
     GrassSeeds(stage, data);
     PathSeeds(data);
+    ControlsSeeds(stage, data);
     AnimationSeeds(stage);
     AnimScriptSeeds(data);
     ModelSeeds(stage);

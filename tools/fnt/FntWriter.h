@@ -45,6 +45,16 @@ bool Fnt_BuildPage(const FntPageSource& page, std::vector<uint8_t>* fnt, std::ve
 // letters and signs (33..126, 160..255).
 std::vector<int> Fnt_Latin1Codes();
 
+// Pad-button glyphs drawn into codes FNT_PAD_GLYPH_FIRST to _LAST of a page
+// (the game's button glyph map): the face buttons, L, R and Z as discs with
+// their letter cut out, the d-pad directions as arrows, start as a pill,
+// the main stick as a ring with a dot, the C stick as a disc with a C, the
+// d-pad as a cross and the unused codes as rings; square cells a little
+// lower than the line, centred on it. False with a message when the line is
+// under 4 texels or the page already has one of those codes.
+enum { FNT_PAD_GLYPH_FIRST = 0x7F, FNT_PAD_GLYPH_LAST = 0x90 };
+bool Fnt_AddPadGlyphs(FntPageSource* page, std::string* error);
+
 // Rasterises the glyphs of a font file (TrueType or OpenType, through
 // FreeType) at pixelSize pixels per em, byte values read as Latin-1 code
 // points; codes the font lacks are left out. The line height is the

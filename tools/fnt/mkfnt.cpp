@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
     int size = 20;
     float spacing = 0.0f;
+    bool bPadGlyphs = false;
     std::string base;
     std::vector<std::string> fonts;
     for (int i = 1; i < argc; i++) {
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
             size = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "--spacing") && i + 1 < argc) {
             spacing = (float)atof(argv[++i]);
+        } else if (!strcmp(argv[i], "--pad-glyphs")) {
+            bPadGlyphs = true;
         } else if (base.empty()) {
             base = argv[i];
         } else {
@@ -25,7 +28,7 @@ int main(int argc, char** argv) {
         }
     }
     if (base.empty() || fonts.empty()) {
-        fprintf(stderr, "usage: mkfnt [--size PIXELS] [--spacing N] OUT_BASE FONT_FILE...\n");
+        fprintf(stderr, "usage: mkfnt [--size PIXELS] [--spacing N] [--pad-glyphs] OUT_BASE FONT_FILE...\n");
         return 2;
     }
     for (size_t i = 0; i < fonts.size(); i++) {
@@ -37,6 +40,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         page.spacing = spacing;
+        // The pad-button glyphs go on the first page only.
+        if (bPadGlyphs && i == 0 && !Fnt_AddPadGlyphs(&page, &error)) {
+            fprintf(stderr, "mkfnt: %s: %s\n", fonts[i].c_str(), error.c_str());
+            return 1;
+        }
         if (!Fnt_BuildPage(page, &fnt, &tex, &error)) {
             fprintf(stderr, "mkfnt: %s: %s\n", fonts[i].c_str(), error.c_str());
             return 1;

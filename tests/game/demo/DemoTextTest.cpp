@@ -1,9 +1,12 @@
 // The demo text as make run draws it: the demo fonts the build makes with
-// mkfnt load from the demo disc with both pages and the accented letters,
-// and the paragraph and the translated "Press START" land in their boxes.
+// mkfnt load from the demo disc with both pages, the accented letters and
+// the pad-button glyphs, and the paragraph, the translated "Press START" and
+// the line with the start button's glyph land in their boxes.
 #include "game/demo/DemoText.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "DemoLevelRun.h"
 #include "engine/core/DiscFixture.h"
@@ -16,6 +19,7 @@
 #include "engine/render/QEFont.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
+#include "framework/Controls.h"
 #include "platform/gx.h"
 
 namespace {
@@ -30,8 +34,10 @@ protected:
         savedChars = gQEDefaults.maxDrawStringChars;
         FontModules_Start(320);
         Translation_InitModule();
+        Controls_InitModule();
     }
     void TearDown() override {
+        Controls_Deinit();
         DemoText_Stop();
         FontModules_Stop();
         Translation_DeInitModule();
@@ -64,6 +70,14 @@ TEST_F(DemoText, TheDemoFontsHaveTheirPagesAndAccents) {
     EXPECT_FALSE(demo->GetGlyph(0, ' ')->IsPresent());
     EXPECT_GT(demo->GetGlyph(1, 'm')->Width(), demo->GetGlyph(0, 'm')->Width()) << "page 1 is bold";
     EXPECT_GT(demo->CalcLength(gDemoTextParagraph), 1000.0f);
+    // The pad-button glyphs (mkfnt --pad-glyphs) are on the first page only,
+    // as square cells.
+    for (int c = 0x7F; c <= 0x90; c++) {
+        const CharInfo* g = demo->GetGlyph(0, (u8)c);
+        EXPECT_TRUE(g->IsPresent()) << c;
+        EXPECT_NEAR(g->Width(), demo->GetHeight(), 2.0f) << c;
+        EXPECT_FALSE(demo->GetGlyph(1, (u8)c)->IsPresent()) << c;
+    }
 }
 
 TEST_F(DemoText, TheParagraphAndPressStartLandInTheirBoxes) {
@@ -80,7 +94,15 @@ TEST_F(DemoText, TheParagraphAndPressStartLandInTheirBoxes) {
     EXPECT_GT(LitIn(20, 135), 5000);  // the paragraph's box
     EXPECT_EQ(LitIn(140, 385), 0);    // nothing between
     EXPECT_GT(LitIn(390, 418), 400);  // "Press START"
-    EXPECT_EQ(LitIn(420, 448), 0);
+    EXPECT_GT(LitIn(420, 446), 300);  // "Press" and the start glyph
+    EXPECT_EQ(LitIn(446, 448), 0);
+
+    // The tag becomes the glyph of the button that the hero map binds to start.
+    char text[sizeof(gDemoTextPressButton)];
+    memcpy(text, gDemoTextPressButton, sizeof(text));
+    ASSERT_NE(PXInput::GetCurrentInput(), nullptr);
+    PXInput::GetCurrentInput()->RemapString(text, (int)sizeof(text));
+    EXPECT_STREQ(text, "Press \x8D");
 }
 
 } // namespace

@@ -1,0 +1,111 @@
+// The controls' per-frame cost: Controls_Update (the six game inputs) with
+// UIControls_Update (the seven front-end trackers) after the engine's pad
+// read, in microseconds per frame, and the heap bytes and host allocations
+// that 600 such frames add after start-up (both should be 0); and
+// RemapString over a 500-character text with ten button tags.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/Input_GC.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/System_GC.h"
+#include "framework/Controls.h"
+#include "framework/UIControls.h"
+#include "platform/pad.h"
+#include "support/TestPlatform.h"
+
+namespace {
+
+QEHeap gBenchHeap{};
+
+void StartControls() {
+    static bool bStarted = false;
+    if (bStarted) {
+        return;
+    }
+    bStarted = true;
+    TestPlatform_StartOsHeap();
+    QEHeap::InitModule();
+    gBenchHeap.Init(256 * 1024, 0, "ControlsBench", nullptr);
+    gBenchHeap.Push();
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    PADTest_Clear();
+    for (int i = 0; i < 2; i++) {
+        PADStatus s = {};
+        PADTest_SetStatus(i, s);
+    }
+    UIControls_Setup();
+    Controls_InitModule();
+}
+
+// Pads that move every frame, so every path of the shaping runs.
+void MovePads(int frame) {
+    PADStatus s = {};
+    s.stickX = (s8)((frame * 7) % 120 - 60);
+    s.stickY = (s8)((frame * 5) % 100 - 50);
+    s.substickX = (s8)((frame * 3) % 80 - 40);
+    s.button = (frame / 10) & 1 ? PAD_BUTTON_A | PAD_BUTTON_DOWN : 0;
+    s.triggerL = (u8)((frame * 11) % 200);
+    PADTest_SetStatus(0, s);
+}
+
+void Frame(int frame) {
+    MovePads(frame);
+    Input_Update(true);
+    Controls_Update();
+    UIControls_Update();
+}
+
+int HeapUsed() {
+    int heaps = 0, reserved = 0, used = 0, temp = 0, lost = 0;
+    QEHeap::GetHeapStatistics(&heaps, &reserved, &used, &temp, &lost);
+    return used + temp;
+}
+
+void BM_ControlsFrame(benchmark::State& state) {
+    StartControls();
+    int frame = 0;
+    for (auto _ : state) {
+        Frame(frame++);
+        benchmark::DoNotOptimize(Controls_GetInputs()->pGlobalInput->controls);
+    }
+    // What frames allocate once everything is started.
+    int heapBefore = HeapUsed();
+    struct mallinfo2 before = mallinfo2();
+    for (int i = 0; i < 600; i++) {
+        Frame(frame++);
+    }
+    struct mallinfo2 after = mallinfo2();
+    state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
+    state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
+}
+BENCHMARK(BM_ControlsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RemapString(benchmark::State& state) {
+    StartControls();
+    static const char* const kTags[] = {"<btn=jump>", "<btn=start>", "<btn=action>", "<btn=dpad>", "<b>",
+                                        "<btn=throw>", "</b>", "<btn=up>", "<btn=cross>", "<btn=r1>"};
+    std::string text;
+    int tags = 0;
+    while (text.size() < 500) {
+        text += "Some words of the tutorial text between the tags ";
+        if (tags < 10) {
+            text += kTags[tags++];
+            text += " ";
+        }
+    }
+    text.resize(500);
+    std::string work;
+    const PXInput* input = PXInput::GetCurrentInput();
+    for (auto _ : state) {
+        work = text;
+        input->RemapString(work.data(), (int)work.size() + 1);
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+BENCHMARK(BM_RemapString)->Unit(benchmark::kMicrosecond);
+
+} // namespace
