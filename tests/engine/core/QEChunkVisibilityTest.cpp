@@ -144,6 +144,27 @@ TEST_F(QEChunkVisibilityTest, VisiblePropsFillTheLayersInTheirDrawingOrder) {
     EXPECT_FLOAT_EQ(chunk.activePoint.z, 0.0f);
 }
 
+// A box of negative size bounds nothing (the particle systems' untouched
+// default): neither the tree nor the one-by-one test culls by it, while a
+// real box at the same place is culled; the draw distance still holds.
+TEST_F(QEChunkVisibilityTest, APropWithAnUnboundedBoxIsNeverCulledByIt) {
+    BoundingVolume unbounded = {{-100000, -100000, -100000, 0}, {-100000, -100000, -100000, 0}};
+    ChunkDescriptor* rock = Kind("rock", QEPROP_TYPE_STATIC);
+    ChunkDescriptor* spray = Kind("spray", QEPROP_TYPE_STATIC);
+    ChunkDescriptor* mist = Kind("mist", QEPROP_TYPE_DYNAMIC);
+    spray->pBoundingVolume = &unbounded;
+    mist->pBoundingVolume = &unbounded;
+    At(rock, 1, 40, 10);  // outside the view's side
+    At(spray, 2, 40, 10);
+    At(mist, 3, 40, 10);
+    At(spray, 4, 0, -10); // behind the camera
+    At(mist, 5, 0, 200);  // beyond the draw distance
+    Optimise();
+    chunk.CalculateVisibility(false);
+    EXPECT_EQ(DrawAll(), (std::vector<std::string>{"draw mist#3", "draw spray#2", "draw spray#4", "layer 0",
+                                                    "layer 1", "layer 2", "layer 3", "layer 4"}));
+}
+
 TEST_F(QEChunkVisibilityTest, PropsGetTheirBandFadeAndClipCode) {
     ChunkDescriptor* rock = Kind("rock", QEPROP_TYPE_STATIC, 100.0f);
     ChunkDescriptor* ball = Kind("ball", QEPROP_TYPE_DYNAMIC, 100.0f);
