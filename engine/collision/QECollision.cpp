@@ -113,4 +113,5 @@ void QECollisionGroundHint::Set(QECollisionGroundHint* other) {
     collisionFlags = other->collisionFlags;
     pVertexIndex = other->pVertexIndex;
     pGridData = other->pGridData;
+    generation = other->generation;
 }

@@ -15,6 +15,7 @@ class QECollisionManager;
 struct QEIniLine;
 class QEProp;
 struct ColGridData;
+struct QECollisionRay;
 
 // What a query tests, as bits: the static and dynamic item lists of the
 // managers' grids, and the managers' own models (level geometry). The own
@@ -104,6 +105,18 @@ public:
     virtual ~QECollisionGroundHint() {}
     // Copies every field of the other hint.
     virtual void Set(QECollisionGroundHint* other);
+    // Stores where a ground search found ground (color is left), with the
+    // models' unload generation of now.
+    virtual void Set(ColGridData* data, const QEVector3& normal, unsigned int triIndex, unsigned int collisionFlags,
+                     unsigned short* vertexIndex);
+    // Retests the hinted triangle (model space, no ignore mask) under a
+    // downward vertical ray: true with the result filled when the ray's
+    // start lies over it and the ground is within the ray (t in [0, 1]),
+    // so a hinted query never finds ground the search would not. False,
+    // without reading the model's data, once any collision model was
+    // unloaded since Set. Options QECOLLISION_GROUND_OPTION_COLOR fills
+    // color. The result is cleared first.
+    virtual bool Update(const QECollisionRay& ray, QECollisionResult* result, int options);
 
     QEVector3 normal = {0.0f, 1.0f, 0.0f, 0.0f};
     QEVector4 color = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -111,6 +124,7 @@ public:
     u32 collisionFlags = 0;         // the triangle's resolved material word
     unsigned short* pVertexIndex = nullptr; // the record's vertex indices in the model's block
     ColGridData* pGridData = nullptr;       // that model's block
+    u32 generation = 0;                     // QECollisionModel::GetUnloadGeneration at Set
 };
 
 void QECollision_InitModule();

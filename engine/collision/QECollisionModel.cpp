@@ -230,10 +230,13 @@ int QECollisionModel::Adopt(void* data, int size, const char* name) {
 
 void QECollisionModel::UnLoad() { Deinit(); }
 
+u32 QECollisionModel::unloadGeneration = 1;
+
 void QECollisionModel::Deinit() {
     if (pData) {
         operator delete(pData);
         pData = nullptr;
+        unloadGeneration++; // hints into the block are stale now
     }
 }
 

@@ -24,6 +24,10 @@
 #include "platform/types.h"
 
 class Model;
+struct QEBestResult;
+struct QECollisionInfo;
+struct QECollisionResult;
+class QECollisionGroundHint;
 
 enum {
     QECOLLISION_HEADER_SIZE = 208,
@@ -38,7 +42,34 @@ enum {
     QECOLLISION_TRI_IN_PREV_X = 0x10,
     QECOLLISION_TRI_IN_PREV_Y = 0x20,
     QECOLLISION_TRI_IN_PREV_Z = 0x40,
+    // The gather walk's candidates per cell: records of an over-full cell
+    // past this many are not tested (nor, through their neighbour bits, in
+    // the next cell). Overflows are counted.
+    QECOLLISION_MAX_CANDIDATES = 256,
+    // The vertices a triangle clipped by three slabs can have.
+    QECOLLISION_MAX_CLIP_VERTICES = 9,
+    // GroundHint::Update option: fill the result's colour.
+    QECOLLISION_GROUND_OPTION_COLOR = 0x10,
 };
+
+// The work of model queries, counted in builds with QE_COLLISION_COUNTERS
+// (all but release builds), so that tests can see that a triangle is
+// tested once or that a walk stops early. Main thread only.
+struct QECollisionModelCounters {
+    u64 cellsVisited;
+    u64 recordsScanned;     // records whose bytes were read
+    u64 byteRejects;        // of those, stopped or skipped before any vertex was read
+    u64 triTests;           // per-triangle tests run (vertices fetched)
+    u64 candidateOverflows; // cells whose candidate list filled with records left
+};
+#if defined(QE_COLLISION_COUNTERS) && QE_COLLISION_COUNTERS
+constexpr bool kQECollisionCounters = true;
+#else
+constexpr bool kQECollisionCounters = false;
+#endif
+// The counters so far (all 0 when they are compiled out).
+const QECollisionModelCounters& QECollisionModel_GetCounters();
+void QECollisionModel_ResetCounters();
 
 struct ColGridCell {
     u16 firstTri;
@@ -85,6 +116,34 @@ struct ColGridData {
 };
 static_assert(sizeof(ColGridData) == QECOLLISION_HEADER_SIZE, "the header is 52 words");
 
+class QECollisionModel;
+
+// A per-triangle test of the nearest-hit walk: the model, the walk ray, the
+// record's flags byte, the three fetched vertices and the result to fill
+// (its dist the hit's distance); true on a hit.
+typedef bool (*QECollisionTriTest)(QECollisionModel*, const QECollisionRay&, int, QEVector3*, QECollisionResult*);
+
+// The ray against one triangle (pTestRay when set, else the passed ray):
+// a hit at t in [0, 1] inside the triangle (not on edges A-B or A-C),
+// |N . delta| at least 0.015 with N = (C - B) x (B - A) unnormalised (so
+// the threshold scales with the triangle's area and the ray's length);
+// normal = N facing the start, pos, dist = t. normal and pos are written
+// even on a miss.
+bool RayTestTri(QECollisionModel* model, const QECollisionRay& ray, int flags, QEVector3* verts,
+                QECollisionResult* result);
+// The swept sphere against one triangle (pTestRay when set), within the
+// segment: a contact past its end is none.
+bool SweepTestTri(QECollisionModel* model, const QECollisionRay& ray, int flags, QEVector3* verts,
+                  QECollisionResult* result);
+
+// Narrows [tEnter, tExit] (0 and 1 from the caller) to where p + t * d lies
+// in the open slab -h < x < h; false when the segment misses it.
+bool QECollision_Clip2(float d, float p, float h, float& tEnter, float& tExit);
+// Clips a convex polygon of count vertices to the open slab -h < x < h on
+// axis (0, 1, 2); count becomes the output's (never more than
+// QECOLLISION_MAX_CLIP_VERTICES are written). True when any vertex is left.
+bool QECollision_Scissor(QEVector3* in, QEVector3* out, int& count, int axis, float h);
+
 class QECollisionModel {
 public:
     virtual ~QECollisionModel() {}
@@ -117,6 +176,53 @@ public:
     // no such record (or no block).
     bool GetVerts(unsigned int index, QEVector3* out) const;
 
+    // Queries, in the model's space (pVertexMatrix and pTestRay let a placed
+    // item walk the grid with a model-space query and test in world space).
+    // None allocates; a model without data must not be queried.
+
+    // The nearest hit of a ray over every cell of its box (later wins at
+    // equal distance); an Init result when nothing is hit.
+    bool RayTest(const QECollisionRay& ray, QECollisionResult* result);
+    // The first contact of a sphere swept along the ray, within the segment.
+    bool SweepSphereTest(const QECollisionRay& ray, QECollisionResult* result);
+    // The nearest-hit walk with test.
+    bool IterateGrid(const QECollisionRay& ray, QECollisionResult* result, QECollisionTriTest test);
+    // The stationary or swept sphere against one triangle (pTestRay when set).
+    bool SphereTestTri(const QECollisionRay& ray, int flags, QEVector3* verts, QECollisionResult* result);
+    // The contacts of a stationary sphere (start = end) into Init-ed slots:
+    // dist the depth (radius less the distance), at most slotCount of them
+    // (the first still fills slot 0 for a count of 0 or less). Returns the
+    // number written.
+    int SphereTest(const QECollisionRay& sphere, QECollisionResult* slots, int slotCount);
+    // The contacts of an oriented box, as SphereTest: dist the depth, normal
+    // the way out, its fourth word an area measure.
+    int BoxTest(const QECollisionBox& box, QECollisionResult* slots, int slotCount);
+    bool BoxTestTri(const QECollisionBox& box, QEVector3* verts, QECollisionResult* result);
+    // The earliest contacts of a swept box, per box corner, edge and face,
+    // into records whose dist starts at the caller's limit (1).
+    void SweepBoxTest(const QESweptBox& box, QEBestResult* corners, QEBestResult* edges, QEBestResult* faces,
+                      int ignoreMask, QECollisionInfo* info);
+    void SweepBoxToTri(const QESweptBox& box, QEVector3* verts, QEBestResult* corners, QEBestResult* edges,
+                       QEBestResult* faces, unsigned int collisionFlags, QECollisionInfo* info);
+    // The deepest contact of each ellipsoid into its result (pos in the
+    // ellipsoid's unit space, normal the push, dist its squared length). No
+    // ignore mask applies.
+    void EllipsoidsTest(QECollisionEllipsoid* ellipsoids, int count, QECollisionAABB box,
+                        QECollisionResult* results);
+    bool EllipsoidIntersectTri(QECollisionEllipsoid& ellipsoid, QEVector3* verts, QECollisionResult* result);
+    // The ground under a downward vertical ray: the first up-facing triangle
+    // under its start in the one grid column of its box minimum, cells from
+    // the top down. Points on a triangle's edge or vertex count as on it, so
+    // seams have ground. The ground may lie below the ray's end (dist > 1)
+    // when its cell was visited: callers that want ground within the depth
+    // read dist. Only one column is searched, so a ray slanted in model
+    // space (a tilted item) can miss ground. With hint, the hint is Set.
+    bool GetGroundPoint(const QECollisionRay& ray, QECollisionResult* result, QECollisionGroundHint* hint);
+
+    // Advanced by every unload (and every load over a loaded block): a ground
+    // hint set before is no longer updated.
+    static u32 GetUnloadGeneration() { return unloadGeneration; }
+
     u32 GetRecordCount() const { return recordCount; }
     u32 GetVertexCount() const { return vertexCount; }
 
@@ -132,6 +238,8 @@ public:
 private:
     // Checks, swaps and takes the block; refuses it naming name.
     int Adopt(void* data, int size, const char* name);
+
+    static u32 unloadGeneration;
 
     u32 recordCount = 0; // records that fit wholly before the vertex table
     u32 vertexCount = 0; // the largest vertex index + 1

@@ -2,8 +2,8 @@
 // input (after a first byte with bit 0 set) or made by patching a valid file
 // from the writer with (offset, xor) triples, so that the mutations reach
 // past the first checks. A file that loads has every record fetched (and one
-// past the last), its cells walked and its colours interpolated; nothing may
-// read outside the file.
+// past the last), its cells walked, its colours interpolated and every query
+// kind asked of it; nothing may read outside the file.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +81,55 @@ void Exercise(QECollisionModel* m) {
         gSink += Bits(v[1].z);
     }
     m->pVertexMatrix = nullptr;
+
+    // Every query kind across the model's box (damaged bounds and vertices
+    // included: NaNs and huge values must give no undefined conversion).
+    const QEVector3 lo = m->boundsMin, hi = m->boundsMax;
+    const QEVector3 mid = (lo + hi) * 0.5f;
+    QECollisionRay ray;
+    QECollisionResult r;
+    ray.Init(lo - QEVector(1, 1, 1), hi + QEVector(1, 1, 1), 0, 2);
+    r.Init();
+    gSink += m->RayTest(ray, &r) + r.triIndex;
+    ray.Init(hi + QEVector(1, 1, 1), lo, 0.5f, 0);
+    gSink += m->SweepSphereTest(ray, &r) + r.triIndex;
+    QECollisionResult slots[3];
+    for (QECollisionResult& s : slots) {
+        s.Init();
+    }
+    ray.Init(mid, mid, 4, 0);
+    gSink += m->SphereTest(ray, slots, 3);
+    Matrix place = Matrix::identity;
+    place.SetRotationYaw(0.3f);
+    place.SetTranslation(mid);
+    QECollisionBox box;
+    box.Init(place, QEVector(3, 2, 3), 0);
+    gSink += m->BoxTest(box, slots, 3);
+    QESweptBox swept;
+    swept.Init(lo, place, QEVector(1, 1, 1), 1.0f);
+    QEBestResult corners[8], edges[12], faces[6];
+    m->SweepBoxTest(swept, corners, edges, faces, 0, nullptr);
+    gSink += Bits(corners[0].dist) + Bits(edges[0].dist) + Bits(faces[0].dist);
+    QECollisionEllipsoid e[2];
+    e[0].Init(place, QEVector(2, 3, 2));
+    place.SetTranslation(lo);
+    e[1].Init(place, QEVector(1, 1, 1));
+    r.Init();
+    QECollisionResult er[2];
+    er[0].Init();
+    er[1].Init();
+    m->EllipsoidsTest(e, 2, QECollisionEllipsoid::GetTotalAABB(e, 2), er);
+    gSink += er[0].hit + er[1].hit;
+    QECollisionGroundHint hint;
+    for (int i = 0; i < 9; i++) {
+        const QEVector3 p = QEVector(lo.x + (hi.x - lo.x) * 0.125f * (float)i, hi.y + 1,
+                                     lo.z + (hi.z - lo.z) * 0.125f * (float)(8 - i));
+        ray.Init(p, p - QEVector(0, hi.y - lo.y + 2, 0), 0, 0);
+        if (!hint.Update(ray, &r, QECOLLISION_GROUND_OPTION_COLOR)) {
+            gSink += m->GetGroundPoint(ray, &r, &hint);
+        }
+        gSink += Bits(r.pos.y);
+    }
 }
 
 } // namespace

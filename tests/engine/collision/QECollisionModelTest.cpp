@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,8 @@ std::vector<QEVector3> AllVerts(const QECollisionModel* m) {
     }
     return v;
 }
+
+float Axis(const QEVector3& v, int a) { return a == 0 ? v.x : (a == 1 ? v.y : v.z); }
 
 bool SameBits(const std::vector<QEVector3>& a, const std::vector<QEVector3>& b) {
     return a.size() == b.size() && memcmp(a.data(), b.data(), a.size() * sizeof(QEVector3)) == 0;
@@ -336,6 +339,128 @@ TEST_F(QECollisionModelTest, TheWriterTurnsModelTrianglesToTheirNormals) {
     }
     EXPECT_EQ(outward + up, seen) << "every record faces its source normal";
     EXPECT_GT(up, 0);
+    m->Deinit();
+    delete m;
+}
+
+// The writer lists every triangle in exactly the cells its box overlaps
+// (cells as the engine computes them, in float), with neighbour bits set
+// exactly when the triangle is also listed in the cell at x - 1, y - 1 or
+// z - 1, boxes quantised outward and records sorted by their top: the walks
+// rely on all of it.
+TEST_F(QECollisionModelTest, TheWriterListsEachTriangleInExactlyTheCellsItsBoxOverlaps) {
+    CgrSoup s;
+    s.version = 1;
+    s.materialWords = {1};
+    u32 seed = 7;
+    auto next = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (float)(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 400; i++) {
+        // Small and large triangles, some flat, some on cell boundaries.
+        const float size = i % 5 == 0 ? 9.0f : 1.5f;
+        const float x = i % 7 == 0 ? 3.0f * (float)(i % 4) : next(-2, 10);
+        const float y = next(-1, 5), z = next(0, 12);
+        for (int k = 0; k < 3; k++) {
+            CgrVertex v;
+            v.pos[0] = x + (k == 1 ? size : next(0, 0.5f));
+            v.pos[1] = i % 3 == 0 ? y : y + next(0, size);
+            v.pos[2] = z + (k == 2 ? size : next(0, 0.5f));
+            s.vertices.push_back(v);
+        }
+        s.triangles.push_back({{3 * i, 3 * i + 1, 3 * i + 2}, 0});
+    }
+    s.cellSize[0] = 1.5f;
+    s.cellSize[1] = 2.0f;
+    s.cellSize[2] = 3.0f;
+    const std::vector<u8> bytes = Write(s);
+    QECollisionModel* m = QECollisionModel::Create(Block(bytes, bytes.size()), (int)bytes.size());
+    ASSERT_NE(m, nullptr);
+    ColGridData* d = m->pData;
+    auto cellOf = [&](int a, float c) {
+        const float mins[3] = {m->boundsMin.x, m->boundsMin.y, m->boundsMin.z};
+        float f = (c - mins[a]) * m->invCellSize[a];
+        const float n = (float)d->cellCount[a] - 1.0f;
+        f = f < 0.0f ? 0.0f : (f > n ? n : f);
+        return (int)f;
+    };
+    // Where each triangle is listed: (cell, record) pairs.
+    std::vector<std::vector<int>> listed(s.triangles.size());
+    const int nx = (int)d->cellCount[0], ny = (int)d->cellCount[1], nz = (int)d->cellCount[2];
+    auto cellIndex = [&](int ix, int iy, int iz) { return (iy * nz + iz) * nx + ix; };
+    for (int iy = 0; iy < ny; iy++) {
+        for (int iz = 0; iz < nz; iz++) {
+            for (int ix = 0; ix < nx; ix++) {
+                const ColGridCell* cell = d->GetCell((u32)ix, (u32)iy, (u32)iz);
+                for (u32 k = 0; k < cell->triCount; k++) {
+                    const ColGridTri* tri = d->GetTri(cell->firstTri + k);
+                    if (k > 0) {
+                        EXPECT_GE(d->GetTri(cell->firstTri + k - 1)->qMax[1], tri->qMax[1]) << "sorted by top";
+                    }
+                    listed[ColGridTri_VertexIndex(tri, 0) / 3].push_back(cellIndex(ix, iy, iz));
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < s.triangles.size(); i++) {
+        SCOPED_TRACE(i);
+        float lo[3], hi[3];
+        for (int a = 0; a < 3; a++) {
+            lo[a] = hi[a] = s.vertices[3 * i].pos[a];
+            for (int k = 1; k < 3; k++) {
+                lo[a] = std::min(lo[a], s.vertices[3 * i + k].pos[a]);
+                hi[a] = std::max(hi[a], s.vertices[3 * i + k].pos[a]);
+            }
+        }
+        int c0[3], c1[3];
+        for (int a = 0; a < 3; a++) {
+            c0[a] = cellOf(a, lo[a]);
+            c1[a] = cellOf(a, hi[a]);
+        }
+        std::vector<int> want;
+        for (int iy = c0[1]; iy <= c1[1]; iy++) {
+            for (int iz = c0[2]; iz <= c1[2]; iz++) {
+                for (int ix = c0[0]; ix <= c1[0]; ix++) {
+                    want.push_back(cellIndex(ix, iy, iz));
+                }
+            }
+        }
+        std::vector<int> got = listed[i];
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        ASSERT_EQ(got, want) << "listed once in each overlapped cell, nowhere else";
+    }
+    // Neighbour bits and quantised boxes, record by record.
+    for (int iy = 0; iy < ny; iy++) {
+        for (int iz = 0; iz < nz; iz++) {
+            for (int ix = 0; ix < nx; ix++) {
+                const ColGridCell* cell = d->GetCell((u32)ix, (u32)iy, (u32)iz);
+                const float corner[3] = {m->boundsMin.x + ix * d->cellSize[0], m->boundsMin.y + iy * d->cellSize[1],
+                                         m->boundsMin.z + iz * d->cellSize[2]};
+                for (u32 k = 0; k < cell->triCount; k++) {
+                    const ColGridTri* tri = d->GetTri(cell->firstTri + k);
+                    const std::vector<int>& in = listed[ColGridTri_VertexIndex(tri, 0) / 3];
+                    auto has = [&](int jx, int jy, int jz) {
+                        return jx >= 0 && jy >= 0 && jz >= 0 &&
+                               std::find(in.begin(), in.end(), cellIndex(jx, jy, jz)) != in.end();
+                    };
+                    EXPECT_EQ((tri->flags & QECOLLISION_TRI_IN_PREV_X) != 0, has(ix - 1, iy, iz));
+                    EXPECT_EQ((tri->flags & QECOLLISION_TRI_IN_PREV_Y) != 0, has(ix, iy - 1, iz));
+                    EXPECT_EQ((tri->flags & QECOLLISION_TRI_IN_PREV_Z) != 0, has(ix, iy, iz - 1));
+                    QEVector3 v[3];
+                    ASSERT_TRUE(m->GetVerts(cell->firstTri + k, v));
+                    for (int a = 0; a < 3; a++) {
+                        const float c[3] = {Axis(v[0], a), Axis(v[1], a), Axis(v[2], a)};
+                        const float tlo = 255.0f * (std::min({c[0], c[1], c[2]}) - corner[a]) * m->invCellSize[a];
+                        const float thi = 255.0f * (std::max({c[0], c[1], c[2]}) - corner[a]) * m->invCellSize[a];
+                        EXPECT_LE((float)tri->qMin[a], std::max(tlo, 0.0f) + 1e-3f) << "minima round down";
+                        EXPECT_GE((float)tri->qMax[a], std::min(thi, 255.0f) - 1e-3f) << "maxima round up";
+                    }
+                }
+            }
+        }
+    }
     m->Deinit();
     delete m;
 }
