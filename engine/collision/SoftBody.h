@@ -4,12 +4,12 @@
 // Only the least that models ask exists: cloth objects are built from the
 // model's cloth records with their particles, rest positions, material
 // slots and collision primitives, and follow the model's pose; they are not
-// simulated and draw nothing. Wobble bones are taken from their pool and
-// given back, but do not move.
+// simulated and draw nothing. Wobble bones are in QEDynamicBones.h.
 //
 // Main thread only.
 #pragma once
 
+#include "engine/collision/QEDynamicBones.h"
 #include "engine/core/QEVector.h"
 #include "platform/types.h"
 
@@ -18,28 +18,6 @@ class Model;
 struct ModelClothData;
 
 void SoftBody_Init();
-
-class QEDynamicBoneSystem {
-public:
-    enum { MAX_BONES = 192 };
-
-    void Init();
-    // Moves the wobble bones of every registered, enabled model.
-    void Update();
-    // Needs a model with an animation: switches it to custom node matrices
-    // and takes one bone per record of the model's wobble-bone entry, as long
-    // as the pool lasts.
-    void AddModel(Model* model);
-    // Gives back every bone of the model.
-    void RemoveModel(Model* model);
-    int GetBoneCount(const Model* model) const;
-
-    struct Bone {
-        u8 record[128]; // copied from the model's data
-        Model* pModel;  // null: free
-    };
-    Bone bones[MAX_BONES];
-};
 
 class QEClothManager {
 public:
@@ -144,5 +122,4 @@ public:
     u8 flags; // low four bits: disabled (the model's cloth sub-object bits)
 };
 
-extern QEDynamicBoneSystem gDynamicBones;
 extern QEClothManager gClothManager;

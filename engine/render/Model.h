@@ -74,6 +74,7 @@ enum {
     MODEL_CUSTOM_CLOTH_REFPOINTS = 5,
     MODEL_CUSTOM_WOBBLE_BONES = 7,
     MODEL_CUSTOM_SHADOWS = 8,
+    MODEL_CUSTOM_RAGDOLL = 9,
     MODEL_CUSTOM_HULLS = 10,
 
     MODEL_CLOTH_RECORD_SIZE = 88,
@@ -82,6 +83,7 @@ enum {
     MODEL_SHADOW_RECORD_SIZE = 8,
     MODEL_HULL_RECORD_SIZE = 48,
     MODEL_WOBBLE_RECORD_SIZE = 128, // in either byte order; the wobble-bone system swaps its copy
+    MODEL_RAGDOLL_RECORD_SIZE = 192, // 48 floats, swapped to host order at load
 };
 
 struct ModelCustomDataEntry {

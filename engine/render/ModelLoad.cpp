@@ -293,6 +293,13 @@ public:
                     return false;
                 }
                 break;
+            case MODEL_CUSTOM_RAGDOLL:
+                // Used in place by the rag doll: all floats, once into host order.
+                if (!Table(e + 4, count, MODEL_RAGDOLL_RECORD_SIZE, &data) ||
+                    !SwapWords(data, (u32)count * (MODEL_RAGDOLL_RECORD_SIZE / 4))) {
+                    return false;
+                }
+                break;
             case MODEL_CUSTOM_SHADOWS:
                 if (!Table(e + 4, count, MODEL_SHADOW_RECORD_SIZE, &data)) {
                     return false;

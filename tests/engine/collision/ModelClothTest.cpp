@@ -160,6 +160,8 @@ TEST_F(ModelClothTest, WobbleBonesAreTakenPerRecordAndGivenBack) {
     bones.count = 2;
     bones.raw.assign(2 * 128, 0);
     PutBE16(bones.raw, 0x70, 0);
+    PutBEF32(bones.raw, 0x3C, 1.0f); // the byte-order mark of both records
+    PutBEF32(bones.raw, 128 + 0x3C, 1.0f);
     model.custom = {bones};
     AddModel("Tree", model);
     Begin();

@@ -26,6 +26,7 @@ inline void ModelModules_Start() {
 inline void ModelModules_Stop() {
     QEGrass_DeinitModule();
     Model_DeinitModule();
+    gDynamicBones.Deinit();
     OmniLight_DeinitModule();
     Material::DeinitModule();
     Texture::DeinitModule();
