@@ -116,8 +116,10 @@ protected:
 
     View view;
     QEBaseParticleSystemDescriptor descriptor;
-    CountingSystem base;
-    QEParticleSystem standard;
+    // Value-initialised, as the pool's props start cleared: tear-down ends
+    // both, whichever the test started.
+    CountingSystem base{};
+    QEParticleSystem standard{};
     std::vector<Material*> materials;
     f32 savedDelta = 0;
 };

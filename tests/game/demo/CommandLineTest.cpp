@@ -83,6 +83,7 @@ TEST(CommandLine, GivesItsMessagesAndExitCodes) {
     int n = 0;
     for (const Case& c : cases) {
         GameProcess game;
+        game.bChecked = false;
         game.dir = folder.File("run" + std::to_string(n++));
         ASSERT_EQ(mkdir(game.dir.c_str(), 0755), 0);
         for (const std::string& a : c.args) {
@@ -120,6 +121,7 @@ TEST(CommandLine, CardsDefaultToTheDataFolder) {
     int n = 0;
     for (const auto& c : cases) {
         GameProcess game;
+        game.bChecked = false;
         game.dir = folder.File("run" + std::to_string(n++));
         ASSERT_EQ(mkdir(game.dir.c_str(), 0755), 0);
         game.args = {"--disc=" QE_DEMO_DISC, "--headless", "--frames=1"};

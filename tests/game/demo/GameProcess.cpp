@@ -25,6 +25,9 @@ std::string ReadAll(const std::string& path) {
 bool GameProcess_Start(GameProcess* game) {
     std::vector<std::string> args = game->args;
     args.insert(args.begin(), QE_QEGAME);
+    if (!game->bChecked) {
+        args.insert(args.begin(), "/usr/bin/env");
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
         const char* eq = strchr(*e, '=');

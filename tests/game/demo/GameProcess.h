@@ -12,6 +12,11 @@ struct GameProcess {
     std::string dir;               // the working folder; out.txt and err.txt are written there
     std::vector<std::string> args; // after the program's name
     std::vector<std::string> env;  // added to (or replacing) the test's own environment
+    // False: under the memory-checker run the game runs natively, started
+    // through /usr/bin/env, a host program the checker does not follow into.
+    // For tables of many short runs that check messages and exit codes; the
+    // game's own memory is checked by the runs that leave this true.
+    bool bChecked = true;
     pid_t pid = -1;
     int status = -1; // as waitpid gives it; -1 while running, -2 when stopped at the deadline
 };

@@ -69,6 +69,7 @@ TEST(ReadmeExamples, MakeRunExamplesRunAndTheirSwitchesExist) {
         std::string given = (*it)[1];
         int frames = (*it)[3].matched ? std::stoi((*it)[3]) : 120;
         GameProcess game;
+        game.bChecked = false;
         game.dir = folder.File("example" + std::to_string(n++));
         ASSERT_EQ(mkdir(game.dir.c_str(), 0755), 0);
         // A few frames show the arguments are taken; what the movie example
