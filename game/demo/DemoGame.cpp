@@ -2,11 +2,12 @@
 // states: they size the engine, register the second archive, play the demo
 // sound and music, stream the demo level and draw it over the boot image
 // (which shows alone when the level cannot start), with the demo text over
-// both.
+// both, and the demo's front end over everything.
 #include "engine/core/Game.h"
 
 #include "game/demo/DemoAnim.h"
 #include "game/demo/DemoCard.h"
+#include "game/demo/DemoFrontEnd.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModels.h"
 #include "game/demo/DemoMovie.h"
@@ -63,6 +64,7 @@ void StartDemo() {
     DemoLevel_Start();
     DemoAnim_Start();
     DemoModels_Start();
+    DemoFrontEnd_Start();
 }
 
 void Game_Update() {
@@ -77,6 +79,7 @@ void Game_Update() {
     DemoLevel_Update();
     DemoAnim_Update();
     DemoModels_Update();
+    DemoFrontEnd_Update();
     PXSound_Update();
 }
 
@@ -88,6 +91,7 @@ void Game_Draw() {
     DemoLevel_Draw();
     DemoModels_Draw();
     DemoText_Draw();
+    DemoFrontEnd_Draw();
 }
 
 const QEGameInterface kGame = {

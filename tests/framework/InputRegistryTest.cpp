@@ -15,7 +15,7 @@ struct Log {
 };
 Log* gLog = nullptr;
 
-class ListeningProp : public QEProp {
+class ListeningProp final : public QEProp {
 public:
     std::string name;
     bool bHandle = false;

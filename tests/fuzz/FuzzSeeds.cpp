@@ -334,6 +334,19 @@ void ControlsSeeds(const std::string& stage, const std::string& data) {
     Put("ControlsIniFuzz", "writer-fixture.txt", Text(std::string("#") + kControlsFixture));
 }
 
+// ---------------------------------------------------------- screen files
+
+void UISeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage + "/ui", ".bni")) {
+        Put("UIScreenFileFuzz", p.filename().string(), Read(p));
+    }
+    for (const fs::path& p : Find(data + "/ui", ".ui")) {
+        Bytes text = Read(p);
+        text.insert(text.begin(), '#');
+        Put("UIScreenFileFuzz", p.filename().string() + ".txt", text);
+    }
+}
+
 // ------------------------------------------------------------- animation
 
 void AnimationSeeds(const std::string& stage) {
@@ -741,6 +754,7 @@ int main(int argc, char** argv) {
     GrassSeeds(stage, data);
     PathSeeds(data);
     ControlsSeeds(stage, data);
+    UISeeds(stage, data);
     AnimationSeeds(stage);
     AnimScriptSeeds(data);
     ModelSeeds(stage);

@@ -1,0 +1,102 @@
+// Fuzzes screen files: any bytes as "fuzz.ui.bni" (or, when the first byte
+// is '#', the rest compiled as ini text) are refused or loaded into a UI
+// system, which is resolved, given its resources (fonts, materials, models
+// and scripts that mostly do not exist), entered, updated, drawn and
+// destroyed. Includes of "fuzz.ui" nest into the same file up to the depth
+// limit. Every interned name must be given back by the end.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FuzzStart.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/ModelModules.h"
+#include "engine/render/QEAnimScript.h"
+#include "engine/render/QEFont.h"
+#include "engine/render/View.h"
+#include "engine/core/QEVertexModes.h"
+#include "framework/UIElements.h"
+#include "platform/gx.h"
+#include "platform/gxinspect.h"
+#include "tools/ini/IniCompiler.h"
+
+namespace {
+
+std::vector<uint8_t> gImage;
+View* gView = nullptr;
+
+void* Load(const char* name, int* outSize, void* buffer, int, int* reserved) {
+    if (buffer || strcmp(name, "fuzz.ui.bni") != 0) {
+        return nullptr;
+    }
+    return Fuzz_HandOut(gImage.data(), (u32)gImage.size(), outSize, reserved);
+}
+
+void Start() {
+    Fuzz_StartDisc({}, Load);
+    GXInit(nullptr, 0);
+    System_SetFixedGraphicsState();
+    QE_InvalidateVDMode();
+    gQEDefaults.maxDrawStringChars = 320;
+    ModelModules_Start();
+    QEFont::InitModule();
+    QEAnimScript_InitModule();
+    gView = new View;
+    gView->Init();
+    gView->Use();
+    gView->SetOrtho(true);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool bStarted = false;
+    if (!bStarted) {
+        Start();
+        bStarted = true;
+    }
+    gImage.clear();
+    if (size > 0 && data[0] == '#') {
+        std::string error;
+        if (!Ini_Compile(std::string((const char*)data + 1, size - 1), "fuzz.ui", &gImage, &error)) {
+            return 0;
+        }
+    } else {
+        gImage.assign(data, data + size);
+    }
+    UIObject_MenuStringsInit(16 * 1024);
+    UISystem* system = (UISystem*)UISystem::descriptor.CreateInstance();
+    if (system->Load("fuzz.ui", "GC")) {
+        system->Resolve();
+        system->LoadResources();
+        // The first screen child, if any, and every message once to it.
+        UIScreen* screen = nullptr;
+        for (UIObject* o = system->GetChildList(); o && !screen; o = o->pNext) {
+            screen = ui_cast<UIScreen*>(o);
+        }
+        system->ChangeScreen(screen);
+        RenderContext ctx;
+        for (int frame = 0; frame < 4; frame++) {
+            system->Update();
+            system->Draw(ctx);
+            if (screen) {
+                UIMessage msg(frame * 4 + 1, frame);
+                screen->Message(&msg);
+            }
+        }
+        GXDrawDone();
+    } else if (system->GetChildCount() != 0 || system->id) {
+        abort(); // a refused file leaves the object unchanged
+    }
+    system->Destroy();
+    if (menuStrings.GetCount() != 0) {
+        abort(); // a name was not given back
+    }
+    UIObject_MenuStringsDeinit();
+    Fuzz_FreeHandedOut();
+    plat::GX_DropTextureCache();
+    return 0;
+}
