@@ -8,8 +8,15 @@
 // material and light set-up, skinning), then for real up to draw done.
 // Counters: engine_ms (main-thread CPU), frame_ms (process CPU of the real
 // frame, raster threads included) and pipeline_ms (the difference).
+//
+// Cloth on the same disc: one cloth's step at 64, 256 and 1,024 nodes with
+// 3 iterations among 4 own spheres, 2 own capsules, a 20-plane hull, 10
+// global shapes and 4 sweep spheres, its parts timed apart (gather,
+// integrate, respond, constrain, light) with nodes per second; the draw's
+// time per vertex; and a frame (update and draw) of 10 cloth models.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +28,7 @@
 #include "engine/core/File.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEHeap.h"
+#include "engine/core/System_GC.h"
 #include "engine/core/QEString.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Material.h"
@@ -57,6 +65,61 @@ void AddTexture(const char* name) {
     std::string error;
     Tex_Write(rgba.data(), 32, 32, TEX_KIND_RGB5A3, false, &tex, &error);
     gFiles.push_back({std::string(name) + ".tex", tex});
+}
+
+const int kClothSides[] = {8, 16, 32}; // 64, 256 and 1,024 nodes
+
+MdlRefPoint ClothPoint(const std::string& name, int type, float x, float y, float z, float s0, float s1,
+                       float radius) {
+    MdlRefPoint r;
+    r.name = name;
+    r.type = type;
+    r.origin[0] = x, r.origin[1] = y, r.origin[2] = z;
+    r.sizes[0] = s0, r.sizes[1] = s1;
+    r.radius = radius;
+    return r;
+}
+
+// "Cloth8" .. "Cloth32": a square cloth 2 units wide pinned along its top,
+// with 4 own spheres, 2 own capsules and a 20-plane hull around it; and
+// "Shapes": 10 global spheres across the same place.
+void AddClothModels() {
+    for (int side : kClothSides) {
+        MdlModel m;
+        m.materials = {"skin"};
+        const float top[3] = {-1.0f, 1.0f, 0.0f};
+        MdlCustom cloth, run, hulls;
+        cloth.type = 2;
+        cloth.cloths = {Mdl_GridCloth("sheet", side, side, 2.0f / (float)(side - 1), top, 0, true, -1)};
+        for (int i = 0; i < 4; i++) {
+            m.refPoints.push_back(ClothPoint("ball" + std::to_string(i), 1, -0.6f + 0.4f * i, 0.2f, 0.1f, 0.2f, 0, 0));
+        }
+        for (int i = 0; i < 2; i++) {
+            m.refPoints.push_back(ClothPoint("rod" + std::to_string(i), 3, -0.8f + 1.2f * i, -0.6f, 0.1f, 0.5f, 0.15f, 0));
+        }
+        run.type = 5;
+        run.count = (int)m.refPoints.size();
+        std::vector<std::array<float, 4>> planes;
+        for (int i = 0; i < 20; i++) {
+            float a = 6.2831853f * (float)i / 20.0f;
+            planes.push_back({std::cos(a), 0.0f, std::sin(a), -0.3f}); // a prism round the middle
+        }
+        hulls.type = 10;
+        hulls.hulls = {planes};
+        m.custom = {cloth, run, hulls};
+        AddModel(("Cloth" + std::to_string(side)).c_str(), m);
+    }
+    MdlModel shapes;
+    shapes.materials = {"skin"};
+    for (int i = 0; i < 10; i++) {
+        shapes.refPoints.push_back(
+            ClothPoint("r_p_g_" + std::to_string(i), 0, -0.9f + 0.2f * i, -0.2f * (i % 3), -0.1f, 0, 0, 0.15f));
+    }
+    MdlCustom run;
+    run.type = 5;
+    run.count = 10;
+    shapes.custom = {run};
+    AddModel("Shapes", shapes);
 }
 
 struct Scene {
@@ -110,6 +173,7 @@ Scene& TheScene() {
         Anm_Write(nodes, &anm, &ang, &error);
         gFiles.push_back({"Bend.anm", anm});
         gFiles.push_back({"Bend.ang", ang});
+        AddClothModels();
         AddTexture("stone");
         AddTexture("skin");
         // The files on a disc of the benchmark's own, loaded into a main heap.
@@ -188,3 +252,134 @@ void BM_ModelScene(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ModelScene)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+struct ClothSet {
+    Model* models[3];
+    Model* frame[10];
+    Model* shapes;
+    int sweeps[4];
+};
+
+ClothSet& TheCloth() {
+    static ClothSet* set = [] {
+        TheScene();
+        SoftBody_Init();
+        gClothManager.Init();
+        ClothSet* c = new ClothSet;
+        c->shapes = Model::Create("Shapes");
+        for (int i = 0; i < 3; i++) {
+            c->models[i] = Model::Create(("Cloth" + std::to_string(kClothSides[i])).c_str());
+        }
+        for (int i = 0; i < 10; i++) {
+            c->frame[i] = Model::Create("Cloth16");
+            c->frame[i]->SetPosition(QEVector((f32)(i % 5) * 3.0f - 6.0f, 2.0f, (f32)(i / 5) * 3.0f));
+        }
+        for (int i = 0; i < 4; i++) {
+            c->sweeps[i] = QECloth::AllocateSweepSphere();
+            QEVector4 at = QEVector(-0.8f + 0.5f * i, -0.4f, -0.3f, 0.2f);
+            QECloth::ResetCollisionSweepSphere(c->sweeps[i], &at);
+        }
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        QECloth::UpdateGlobalCollisionPrims();
+        return c;
+    }();
+    return *set;
+}
+
+double NowUs() { return Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID) * 1e3; }
+
+// One step in UpdateInternal's order, its parts timed apart.
+void BM_ClothStep(benchmark::State& state) {
+    ClothSet& set = TheCloth();
+    Model* m = set.models[state.range(0)];
+    QECloth* c = m->GetClothObject(0);
+    c->Reset();
+    f64 t[5] = {0, 0, 0, 0, 0};
+    int frame = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 4; i++) {
+            f32 s = (f32)((frame + 7 * i) % 60) / 60.0f;
+            QECloth::MoveCollisionSweepSphere(set.sweeps[i], QEVector(-0.8f + 0.5f * i + 0.3f * s, -0.4f, 0.05f));
+        }
+        frame++;
+        c->UpdateCollisionPrims();
+        f64 a = NowUs();
+        c->IncludeCollision();
+        f64 b = NowUs();
+        c->Integrate();
+        f64 d = NowUs();
+        c->ApplyCollision();
+        f64 e = NowUs();
+        for (int i = 0; i < c->iterations; i++) {
+            c->SatisfyConstraints();
+        }
+        f64 f = NowUs();
+        c->LightCloth();
+        f64 g = NowUs();
+        t[0] += b - a, t[1] += d - b, t[2] += e - d, t[3] += f - e, t[4] += g - f;
+        if (frame % 120 == 0) {
+            c->Reset(); // keep the motion in the shapes' reach
+        }
+    }
+    f64 n = (f64)state.iterations();
+    const char* names[] = {"gather_us", "integrate_us", "respond_us", "constrain_us", "light_us"};
+    f64 all = 0;
+    for (int i = 0; i < 5; i++) {
+        state.counters[names[i]] = t[i] / n;
+        all += t[i];
+    }
+    state.counters["step_us"] = all / n;
+    state.counters["nodes"] = c->NodeCount();
+    state.counters["nodes_per_s"] = benchmark::Counter((f64)c->NodeCount() * n / (all * 1e-6));
+}
+
+void BM_ClothDraw(benchmark::State& state) {
+    ClothSet& set = TheCloth();
+    Scene& s = TheScene();
+    Model* m = set.models[2];
+    QECloth* c = m->GetClothObject(0);
+    s.view.Use();
+    plat::GX_SetDiscardPrimitives(true);
+    u64 vertices = 0;
+    for (u32 k = 0; k < c->pData->stripCount; k++) {
+        vertices += (u64)c->pData->pStrips.Get()[k].vertexCount;
+    }
+    for (auto _ : state) {
+        c->Draw();
+    }
+    GXDrawDone();
+    plat::GX_SetDiscardPrimitives(false);
+    state.counters["vertices"] = (f64)vertices;
+    state.counters["ns_per_vertex"] =
+        benchmark::Counter((f64)vertices * (f64)state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The frame of 10 cloth models: global shapes, the manager's pass and each
+// model's cloth draw (primitives dropped: the engine's share).
+void BM_ClothFrame10(benchmark::State& state) {
+    ClothSet& set = TheCloth();
+    Scene& s = TheScene();
+    s.view.Use();
+    plat::GX_SetDiscardPrimitives(true);
+    for (auto _ : state) {
+        QECloth::UpdateGlobalCollisionPrims();
+        for (Model* m : set.frame) {
+            m->UpdateCloth();
+        }
+        for (Model* m : set.frame) {
+            m->pCloth->Draw();
+        }
+        gFrameCounter++;
+    }
+    GXDrawDone();
+    plat::GX_SetDiscardPrimitives(false);
+}
+
+} // namespace
+
+BENCHMARK(BM_ClothStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClothDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClothFrame10)->Unit(benchmark::kMicrosecond);

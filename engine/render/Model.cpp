@@ -454,7 +454,7 @@ const char* Model::GetSubObjectName(SubObjectType type, int i) const {
     switch (type) {
     case SUBOBJECT_MESH: return pTemplate->pData->pSubObjects.Get()[i].pName.Get();
     case SUBOBJECT_SHADOW: return ((ModelShadowData*)pTemplate->pShadowEntry->pData.Get())[i].pName.Get();
-    case SUBOBJECT_CLOTH: return pCloth->pObjects[i].GetName();
+    case SUBOBJECT_CLOTH: return pCloth->pCloths[i].GetName();
     }
     return nullptr;
 }
@@ -489,7 +489,7 @@ u8* FlagByte(Model* m, SubObjectType type, int i) {
     switch (type) {
     case SUBOBJECT_MESH: return &m->pSubObjectFlags[i];
     case SUBOBJECT_SHADOW: return &m->pSubObjectFlags[m->pTemplate->pData->meshCount + i];
-    case SUBOBJECT_CLOTH: return &m->pCloth->pObjects[i].flags;
+    case SUBOBJECT_CLOTH: return &m->pCloth->pCloths[i].subObjectFlags;
     }
     return nullptr;
 }
@@ -534,7 +534,7 @@ QEVector3 Model::GetSubObjectOrigin(SubObjectType, int i) const {
 
 BoundingVolume* Model::GetBoundingVolume(SubObjectType, int i) {
     if (i < 0 || i >= pTemplate->pData->meshCount) {
-        return pCloth ? &pCloth->box : &pTemplate->pData->box;
+        return pCloth ? &pCloth->bounds : &pTemplate->pData->box;
     }
     return &pTemplate->pData->pSubObjects.Get()[i].box;
 }

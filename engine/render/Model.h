@@ -48,7 +48,8 @@ static_assert(sizeof(ModelSubObjectData) == 64, "sub-object record");
 
 enum {
     MODEL_REFPOINT_HEAD_SIZE = 0x20,  // a position-only record without particle data
-    MODEL_REFPOINT_FULL_SIZE = 0x64,  // with its orientation and particle size
+    MODEL_REFPOINT_PARTICLE_SIZE = 0x64, // an untyped particle point: orientation and particle size
+    MODEL_REFPOINT_FULL_SIZE = 0x68,  // a typed point: orientation and two size values
     MODEL_REFPOINT_TYPE_CAPSULE = 3,  // read by the cloth system
     MODEL_REFPOINT_TYPE_PLANE = 4,
 };
@@ -64,7 +65,11 @@ struct ModelRefPointData {
     s16 material; // particle reference points
     u16 unused1E;
     Matrix orientation; // present when type != 0 (3x3 part used)
+    // Particle points: the particle size. Typed points (type != 0): the
+    // first size value (a cloth capsule's length, sphere radius or plane
+    // extent), with the second at 0x64.
     f32 particleSize;
+    f32 secondSize; // typed points only: an untyped record ends before it
 };
 static_assert(sizeof(ModelRefPointData) == MODEL_REFPOINT_FULL_SIZE, "reference point record");
 
@@ -78,10 +83,11 @@ enum {
     MODEL_CUSTOM_HULLS = 10,
 
     MODEL_CLOTH_RECORD_SIZE = 88,
-    MODEL_CLOTH_NAME_OFFSET = 48,
-    MODEL_CLOTH_NAME_LENGTH = 36, // inline, up to the offset at byte 84
+    MODEL_CLOTH_NAME_OFFSET = 0x30,
+    MODEL_CLOTH_NAME_LENGTH = 32,
     MODEL_SHADOW_RECORD_SIZE = 8,
     MODEL_HULL_RECORD_SIZE = 48,
+    CLOTH_MAX_HULL_PLANES = 100,
     MODEL_WOBBLE_RECORD_SIZE = 128, // in either byte order; the wobble-bone system swaps its copy
     MODEL_RAGDOLL_RECORD_SIZE = 192, // 48 floats, swapped to host order at load
 };
@@ -95,24 +101,72 @@ struct ModelCustomDataEntry {
 };
 static_assert(sizeof(ModelCustomDataEntry) == 16, "custom data entry");
 
-// A cloth object record (custom type 2), host order except the inline name.
-struct ModelClothData {
-    s32 particleCount;
-    Ptr32<u8> p4;
-    s32 word8;
-    Ptr32<u8> pC;
-    s32 restCount;
-    Ptr32<f32> pRest; // restCount x (x, y, z)
-    s32 slotCount;
-    Ptr32<u32> pSlots; // slotCount x 16 bytes; word 1 a material index
-    s32 word20;
-    Ptr32<u8> p24;
-    s32 word28;
-    Ptr32<u8> p2C;
-    char name[MODEL_CLOTH_NAME_LENGTH];
-    Ptr32<u8> p54;
+// Cloth records (custom type 2), host order after loading; every offset is
+// a Ptr32 into the image. The loader has checked every index against its
+// table.
+struct ClothNodeData {
+    f32 bind[3]; // model space
+    u32 unused0C;
+    f32 invMass; // 0: pinned to the skinned pose
+    f32 follow;  // in (0, 1): pulled towards the skinned pose each step
+    u32 unused18[2];
 };
-static_assert(sizeof(ModelClothData) == MODEL_CLOTH_RECORD_SIZE, "cloth record");
+static_assert(sizeof(ClothNodeData) == 32, "cloth node record");
+
+struct ClothVertex {
+    f32 colour[4];
+    u32 unused10[4];
+    s32 node;
+    u32 unused24;
+    f32 u, v;
+    s32 bone1, bone2; // node matrix indices, -1 none
+    f32 weight1, weight2;
+};
+static_assert(sizeof(ClothVertex) == 64, "cloth vertex record");
+
+struct ClothConstraint {
+    u32 a, b;
+    f32 rest;
+};
+static_assert(sizeof(ClothConstraint) == 12, "cloth constraint record");
+
+struct ClothStrip {
+    u32 material;      // reserved: the cloth keeps its material itself
+    u32 materialIndex; // into the template's materials
+    s16 vertexCount;
+    u16 unused0A;
+    u32 first; // first entry of the strip index list
+};
+static_assert(sizeof(ClothStrip) == 16, "cloth strip record");
+
+struct ClothData {
+    u32 nodeCount;
+    Ptr32<ClothNodeData> pNodes;
+    u32 vertexCount;
+    Ptr32<ClothVertex> pVertices;
+    u32 constraintCount;
+    Ptr32<ClothConstraint> pConstraints;
+    u32 stripCount;
+    Ptr32<ClothStrip> pStrips;
+    u32 stripIndexCount;
+    Ptr32<u32> pStripIndices; // vertex indices
+    u32 triangleIndexCount;   // three per triangle
+    Ptr32<u32> pTriangles;    // node indices
+    char name[MODEL_CLOTH_NAME_LENGTH];
+    u32 unused50;
+    Ptr32<u8> pUnused54;
+};
+static_assert(sizeof(ClothData) == MODEL_CLOTH_RECORD_SIZE, "cloth record");
+
+// A convex hull of the cloth (custom type 10); planes n.xyz and d in model
+// space, inside where n . p + d < 0.
+struct ClothCollisionHull {
+    u32 unused00[8];
+    s32 planeCount; // at most 100
+    Ptr32<QEVector4> pPlanes;
+    u32 unused28[2];
+};
+static_assert(sizeof(ClothCollisionHull) == MODEL_HULL_RECORD_SIZE, "cloth hull record");
 
 // A shadow sub-object record (custom type 8).
 struct ModelShadowData {
@@ -235,22 +289,23 @@ public:
 extern ModelTemplate* Model_pTemplates;
 extern Model* Model_pInstances;
 
-// The instance's cloth holder, used by the cloth system.
+// The instance's cloth holder: its cloth objects and the model-space box of
+// the model together with them.
 class ModelCloth {
 public:
-    // Creates the cloth on first use, follows the pose, keeps the box up to
-    // date and simulates.
+    // Steps every cloth object and recomputes the box.
     void Update();
-    // Draws with the current QEMaterial_MixedColor.
+    // Draws with the current QEMaterial_MixedColor; cloth that was out of
+    // view (not drawn last frame) is first put back on the pose.
     void Draw();
 
-    u32 word0;
-    s32 count;
-    QECloth* pObjects;
-    BoundingVolume box;
+    s32 lastDrawnFrame;
+    s32 clothCount;
+    QECloth* pCloths;
+    BoundingVolume bounds;
     u8 bManualUpdate;
     u8 bUpdateEnabled;
-    Model* pModel; // the owner (the cloth update poses from it)
+    Model* pModel; // the owner
 };
 
 // The state of one walk over a model's geometry, face by face.

@@ -1,31 +1,75 @@
 // The model's side of cloth: building its cloth objects from the template's
 // cloth records, registering its global collision reference points, and
-// tearing both down.
+// tearing both down; the model cloth's update, bounds and draw.
+#include <cmath>
+#include <cstring>
+
 #include "engine/collision/SoftBody.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Animation.h"
 #include "engine/render/ModelInternal.h"
+#include "platform/os.h"
 
 namespace {
 
 enum { MAX_LOCAL_REFPOINTS = 16 };
 
-bool IsGlobalPrimName(const char* name) { return strnicmp(name, "r_p_g_", 6) == 0; }
+bool IsGlobalPrimName(const char* name) { return name && strnicmp(name, "r_p_g_", 6) == 0; }
 
+int AllocateFor(int type) {
+    return type == MODEL_REFPOINT_TYPE_CAPSULE ? QECloth::AllocateCapsule()
+           : type == MODEL_REFPOINT_TYPE_PLANE ? QECloth::AllocatePlane()
+                                               : QECloth::AllocateSphere();
+}
+
+void ReleaseFor(int type, int prim) {
+    if (type == MODEL_REFPOINT_TYPE_CAPSULE) {
+        QECloth::ReleaseCapsule(prim);
+    } else if (type == MODEL_REFPOINT_TYPE_PLANE) {
+        QECloth::ReleasePlane(prim);
+    } else {
+        QECloth::ReleaseSphere(prim);
+    }
+}
+
+// A full table or pool skips the shape: -1 is never stored.
 void RegisterGlobalPrim(Model* m, int refPoint) {
-    for (QEClothGlobalPrim& slot : QECloth::globalCollisionPrim) {
-        if (slot.bInUse) {
+    for (QEClothGlobalPrim& g : QECloth::globalCollisionPrim) {
+        if (g.bUsed) {
             continue;
         }
-        int type = m->GetRefPointType(refPoint);
-        slot.bInUse = 1;
-        slot.pModel = m;
-        slot.refPoint = refPoint;
-        slot.prim = type == MODEL_REFPOINT_TYPE_CAPSULE ? QECloth::AllocateCapsule()
-                    : type == MODEL_REFPOINT_TYPE_PLANE ? QECloth::AllocatePlane()
-                                                        : QECloth::AllocateSphere();
+        int prim = AllocateFor(m->GetRefPointType(refPoint));
+        if (prim < 0) {
+            OSReport("Model %s: no global cloth shape left for %s\n", m->GetName(), m->GetRefPointName(refPoint));
+            return;
+        }
+        g.bUsed = 1;
+        g.model = m;
+        g.refPoint = refPoint;
+        g.prim = prim;
         return;
     }
+    OSReport("Model %s: all %d global cloth registrations are used; %s skipped\n", m->GetName(),
+             (int)QECloth::MAX_GLOBAL_PRIMS, m->GetRefPointName(refPoint));
+}
+
+// Why the record cannot be simulated on this model (its bones against the
+// animation), or null.
+const char* CheckBones(const Model* m, const ClothData* d) {
+    Animation* a = m->GetAnimation();
+    if (!a) {
+        return nullptr; // every vertex is skinned by the model's matrix
+    }
+    int nodes = a->GetNmbrOfNodes();
+    for (u32 v = 0; v < d->vertexCount; v++) {
+        const ClothVertex& x = d->pVertices.Get()[v];
+        if (x.bone1 >= nodes || x.bone2 >= nodes) {
+            return "a vertex names a bone beyond the animation's nodes";
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -34,60 +78,74 @@ void Model_SetupCloth(Model* m) {
     m->pCloth = nullptr;
     ModelTemplate* t = m->pTemplate;
     const ModelCustomDataEntry* run = t->FindCustomData(MODEL_CUSTOM_CLOTH_REFPOINTS);
+    int local[MAX_LOCAL_REFPOINTS], localCount = 0;
     if (run) {
         for (int i = run->word; i < run->word + run->count; i++) {
             if (IsGlobalPrimName(m->GetRefPointName(i))) {
                 RegisterGlobalPrim(m, i);
+            } else if (localCount < MAX_LOCAL_REFPOINTS) {
+                local[localCount++] = i;
+            } else {
+                OSReport("Model %s: more than %d cloth collision points; %s skipped\n", m->GetName(),
+                         (int)MAX_LOCAL_REFPOINTS, m->GetRefPointName(i));
             }
         }
     }
     const ModelCustomDataEntry* cloths = t->FindCustomData(MODEL_CUSTOM_CLOTH);
+
     if (!cloths || cloths->count < 1 || QECloth::clothCreateDisabled) {
         return;
     }
-    ModelCloth* mc = QEHeap_NewZeroedArray<ModelCloth>(1);
-    mc->count = cloths->count;
-    mc->bUpdateEnabled = 1;
-    mc->bManualUpdate = 0;
-    mc->box = t->pData->box;
-    mc->pModel = m;
-
-    int local[MAX_LOCAL_REFPOINTS], localCount = 0, capsules = 0, planes = 0;
-    if (run) {
-        for (int i = run->word; i < run->word + run->count && localCount < MAX_LOCAL_REFPOINTS; i++) {
-            if (!IsGlobalPrimName(m->GetRefPointName(i))) {
-                local[localCount++] = i;
-                int type = m->GetRefPointType(i);
-                capsules += type == MODEL_REFPOINT_TYPE_CAPSULE;
-                planes += type == MODEL_REFPOINT_TYPE_PLANE;
-            }
+    ClothData* records = (ClothData*)cloths->pData.Get();
+    for (int c = 0; c < cloths->count; c++) {
+        if (const char* why = CheckBones(m, &records[c])) {
+            OSReport("Model %s: no cloth: %s\n", m->GetName(), why);
+            return;
         }
     }
-    const ModelCustomDataEntry* hulls = t->FindCustomData(MODEL_CUSTOM_HULLS);
-    mc->pObjects = QEHeap_NewZeroedArray<QECloth>(mc->count);
+    ModelCloth* mc = QEHeap_NewZeroedArray<ModelCloth>(1);
+    mc->clothCount = cloths->count;
+    mc->bUpdateEnabled = 1;
+    mc->bManualUpdate = 0;
+    mc->lastDrawnFrame = 0;
+    mc->bounds = t->pData->box;
+    mc->pModel = m;
+    mc->pCloths = QEHeap_NewZeroedArray<QECloth>(mc->clothCount);
     m->pCloth = mc;
-    ModelClothData* records = (ModelClothData*)cloths->pData.Get();
-    for (int c = 0; c < mc->count; c++) {
-        QECloth* cloth = &mc->pObjects[c];
-        ModelClothData* r = &records[c];
+
+    int capsules = 0, planes = 0;
+    for (int k = 0; k < localCount; k++) {
+        int type = m->GetRefPointType(local[k]);
+        capsules += type == MODEL_REFPOINT_TYPE_CAPSULE;
+        planes += type == MODEL_REFPOINT_TYPE_PLANE;
+    }
+    int spheres = localCount - capsules - planes;
+    const ModelCustomDataEntry* hulls = t->FindCustomData(MODEL_CUSTOM_HULLS);
+    for (int c = 0; c < mc->clothCount; c++) {
+        QECloth* cloth = &mc->pCloths[c];
+        ClothData* r = &records[c];
         cloth->pModel = m;
-        cloth->pRecord = r;
+        cloth->pData = r;
         cloth->Init();
-        cloth->ppSlotMaterials = QEHeap_NewZeroedArray<Material*>(r->slotCount);
-        for (int k = 0; k < r->slotCount; k++) {
-            cloth->ppSlotMaterials[k] = m->GetTemplateMaterial((s32)r->pSlots.Get()[4 * k + 1]);
-        }
-        cloth->pParticles = QEHeap_NewZeroedArray<QEClothParticle>(r->particleCount);
-        cloth->pRestPositions = QEHeap_NewZeroedArray<QEVector3>(r->restCount);
-        const f32* rest = r->pRest.Get();
-        for (int k = 0; k < r->restCount; k++) {
-            cloth->pRestPositions[k] = {rest[3 * k], rest[3 * k + 1], rest[3 * k + 2], 0.0f};
+        // Strip 0's material is the only one drawn; the shared record is
+        // never written.
+        cloth->pMaterial = r->stripCount ? m->GetTemplateMaterial((int)r->pStrips.Get()[0].materialIndex) : nullptr;
+        cloth->pNodes = QEHeap_NewZeroedArray<ClothNode>((int)r->nodeCount);
+        cloth->pConstraints = QEHeap_NewZeroedArray<ClothConstraint>((int)r->constraintCount);
+        if (r->constraintCount) {
+            memcpy(cloth->pConstraints, r->pConstraints.Get(), sizeof(ClothConstraint) * r->constraintCount);
         }
         cloth->Create();
         if (localCount) {
-            cloth->CreateInternalCollisionCapsules(capsules);
-            cloth->CreateInternalCollisionPlanes(planes);
-            cloth->CreateInternalCollisionSpheres(localCount - capsules - planes);
+            if (capsules) {
+                cloth->CreateInternalCollisionCapsules(capsules);
+            }
+            if (planes) {
+                cloth->CreateInternalCollisionPlanes(planes);
+            }
+            if (spheres) {
+                cloth->CreateInternalCollisionSpheres(spheres);
+            }
             int nc = 0, np = 0, ns = 0;
             for (int k = 0; k < localCount; k++) {
                 int type = m->GetRefPointType(local[k]);
@@ -101,47 +159,98 @@ void Model_SetupCloth(Model* m) {
             }
             cloth->UpdateCollisionPrims();
         }
-        cloth->pHulls = hulls ? hulls->pData.Get() : nullptr;
-        cloth->hullCount = hulls ? hulls->count : 0;
+        if (hulls && hulls->count > 0) {
+            cloth->pHulls = (const ClothCollisionHull*)hulls->pData.Get();
+            cloth->hullCount = hulls->count;
+        }
     }
 }
 
 void Model_DestroyCloth(Model* m) {
-    for (QEClothGlobalPrim& slot : QECloth::globalCollisionPrim) {
-        if (!slot.bInUse || slot.pModel != m) {
+    for (QEClothGlobalPrim& g : QECloth::globalCollisionPrim) {
+        if (!g.bUsed || g.model != m) {
             continue;
         }
-        int type = m->GetRefPointType(slot.refPoint);
-        if (type == MODEL_REFPOINT_TYPE_CAPSULE) {
-            QECloth::ReleaseCapsule(slot.prim);
-        } else if (type == MODEL_REFPOINT_TYPE_PLANE) {
-            QECloth::ReleasePlane(slot.prim);
-        } else {
-            QECloth::ReleaseSphere(slot.prim);
-        }
-        slot.bInUse = 0;
-        slot.pModel = nullptr;
+        ReleaseFor(m->GetRefPointType(g.refPoint), g.prim);
+        g.bUsed = 0;
+        g.model = nullptr;
     }
     if (!m->pCloth) {
         return;
     }
-    for (int c = 0; c < m->pCloth->count; c++) {
-        m->pCloth->pObjects[c].Deinit();
+    for (int c = 0; c < m->pCloth->clothCount; c++) {
+        m->pCloth->pCloths[c].Deinit();
     }
-    ::operator delete(m->pCloth->pObjects);
+    ::operator delete(m->pCloth->pCloths);
     ::operator delete(m->pCloth);
     m->pCloth = nullptr;
 }
 
-int Model::GetNmbrOfClothObjects() const { return pCloth ? pCloth->count : 0; }
+// ------------------------------------------------------------ model cloth
+
+void ModelCloth::Update() {
+    if (!bUpdateEnabled) {
+        return;
+    }
+    for (int c = 0; c < clothCount; c++) {
+        if (!pCloths[c].bCreated) {
+            pCloths[c].Create();
+        }
+    }
+    Animation* a = pModel->GetAnimation();
+    Matrix* nodeMatrices = a ? a->CalculateMatrices(nullptr, a->GetNmbrOfNodes(), nullptr, pModel->GetLocalToWorld())
+                             : nullptr;
+    const BoundingVolume& tb = pModel->pTemplate->pData->box;
+    QEVector3 far = tb.min + tb.size;
+    QEVector3 lo = Min(tb.min, far), hi = Max(tb.min, far);
+    // All eight corners through the general inverse: two corners through a
+    // rigid inverse under-size the box of a rotated or scaled model.
+    Matrix inverse;
+    inverse.Inverse(pModel->GetLocalToWorld());
+    for (int c = 0; c < clothCount; c++) {
+        QECloth& cloth = pCloths[c];
+        cloth.UpdateInternal(nodeMatrices);
+        if (!(cloth.boxMin.x <= cloth.boxMax.x) || cloth.boxMax.x >= 999999.0f) {
+            continue; // not stepped yet (its box spans everything) or no nodes
+        }
+        for (int k = 0; k < 8; k++) {
+            QEVector3 corner = QEVector(k & 1 ? cloth.boxMax.x : cloth.boxMin.x, k & 2 ? cloth.boxMax.y : cloth.boxMin.y,
+                                        k & 4 ? cloth.boxMax.z : cloth.boxMin.z);
+            QEVector3 p = ApplyMatrix(corner, &inverse);
+            lo = Min(lo, p);
+            hi = Max(hi, p);
+        }
+    }
+    bounds.min = lo;
+    bounds.size = hi - lo;
+    bounds.min.w = 0.5f * sqrtf(bounds.size.MagSquared());
+}
+
+void ModelCloth::Draw() {
+    for (int c = 0; c < clothCount; c++) {
+        if (!pCloths[c].bCreated) {
+            pCloths[c].Create();
+        }
+    }
+    bool bWasOutOfView = !bManualUpdate && (s64)lastDrawnFrame < (s64)gFrameCounter - 1;
+    for (int c = 0; c < clothCount; c++) {
+        if (bWasOutOfView) {
+            pCloths[c].Reset();
+        }
+        pCloths[c].Draw();
+    }
+    lastDrawnFrame = (s32)gFrameCounter;
+}
+
+int Model::GetNmbrOfClothObjects() const { return pCloth ? pCloth->clothCount : 0; }
 
 QECloth* Model::GetClothObject(int i) const {
-    return (pCloth && i >= 0 && i < pCloth->count) ? &pCloth->pObjects[i] : nullptr;
+    return (pCloth && i >= 0 && i < pCloth->clothCount) ? &pCloth->pCloths[i] : nullptr;
 }
 
 void Model::InitialiseCloth() {
     for (int c = 0; c < GetNmbrOfClothObjects(); c++) {
-        pCloth->pObjects[c].Reset();
+        pCloth->pCloths[c].Reset();
     }
 }
 

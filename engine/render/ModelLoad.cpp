@@ -201,50 +201,103 @@ public:
             if ((type != 0 || bParticle) && !SwapWords(r + 0x20, 16)) {
                 return false;
             }
-            if (bParticle && !Swap32(r + 0x60)) {
+            if ((type != 0 || bParticle) && !Swap32(r + 0x60)) {
+                return false;
+            }
+            // A typed point carries its second size value too (the cloth's
+            // capsules and planes read both, whatever the point's name).
+            if (type != 0 && !Swap32(r + 0x64)) {
                 return false;
             }
         }
         return true;
     }
 
-    bool Cloth(u32 data, s32 count, ModelTemplateData* d) {
+    // Unpacks the cloth records; a table outside the image refuses the file.
+    // Out: why an index is out of its table (the model then gets no cloth),
+    // or null.
+    bool Cloth(u32 data, s32 count, const char** bad) {
+        *bad = nullptr;
         for (s32 i = 0; i < count; i++) {
             u32 r = data + MODEL_CLOTH_RECORD_SIZE * i;
             if (!memchr(base + r + MODEL_CLOTH_NAME_OFFSET, 0, MODEL_CLOTH_NAME_LENGTH)) {
                 return Fail("a cloth name runs into the record's next field");
             }
-            for (u32 w = 0; w < MODEL_CLOTH_RECORD_SIZE; w += 4) {
-                if (w >= MODEL_CLOTH_NAME_OFFSET && w < MODEL_CLOTH_NAME_OFFSET + MODEL_CLOTH_NAME_LENGTH) {
-                    continue;
-                }
-                bool bOffset = w == 4 || w == 12 || w == 20 || w == 28 || w == 36 || w == 44 || w == 84;
-                if (!bOffset && !Swap32(r + w)) {
+            if (!Swap32(r + 0x00) || !Swap32(r + 0x08) || !Swap32(r + 0x10) || !Swap32(r + 0x18) ||
+                !Swap32(r + 0x20) || !Swap32(r + 0x28) || !Claim(r + MODEL_CLOTH_NAME_OFFSET, MODEL_CLOTH_NAME_LENGTH) ||
+                !Swap32(r + 0x50)) {
+                return false;
+            }
+            ClothData* c = (ClothData*)(base + r);
+            if ((s32)c->nodeCount < 0 || (s32)c->vertexCount < 0 || (s32)c->constraintCount < 0 ||
+                (s32)c->stripCount < 0 || (s32)c->stripIndexCount < 0 || (s32)c->triangleIndexCount < 0) {
+                return Fail("a negative count");
+            }
+            u32 nodes, vertices, constraints, strips, indices, triangles;
+            if (!Table(r + 0x04, (s32)c->nodeCount, sizeof(ClothNodeData), &nodes) ||
+                !Table(r + 0x0C, (s32)c->vertexCount, sizeof(ClothVertex), &vertices) ||
+                !Table(r + 0x14, (s32)c->constraintCount, sizeof(ClothConstraint), &constraints) ||
+                !Table(r + 0x1C, (s32)c->stripCount, sizeof(ClothStrip), &strips) ||
+                !Table(r + 0x24, (s32)c->stripIndexCount, 4, &indices) ||
+                !Table(r + 0x2C, (s32)c->triangleIndexCount, 4, &triangles) || !Relocate(r + 0x54, 0, false)) {
+                return false;
+            }
+            if (!SwapWords(nodes, 8 * c->nodeCount) || !SwapWords(vertices, 16 * c->vertexCount) ||
+                !SwapWords(constraints, 3 * c->constraintCount) || !SwapWords(indices, c->stripIndexCount) ||
+                !SwapWords(triangles, c->triangleIndexCount)) {
+                return false;
+            }
+            for (u32 k = 0; k < c->stripCount; k++) {
+                u32 e = strips + 16 * k;
+                if (!SwapWords(e, 2) || !Swap16(e + 8) || !Claim(e + 10, 2) || !Swap32(e + 12)) {
                     return false;
                 }
             }
-            if (!Claim(r + MODEL_CLOTH_NAME_OFFSET, MODEL_CLOTH_NAME_LENGTH)) {
-                return false;
+            if (!*bad) {
+                *bad = CheckClothIndices(c);
             }
-            ModelClothData* c = (ModelClothData*)(base + r);
-            u32 rest, slots;
-            if (!Relocate(r + 4, 0, false) || !Relocate(r + 12, 0, false) || !Table(r + 20, c->restCount, 12, &rest) ||
-                !Table(r + 28, c->slotCount, 16, &slots) || !Relocate(r + 36, 0, false) ||
-                !Relocate(r + 44, 0, false) || !Relocate(r + 84, 0, false)) {
-                return false;
-            }
-            if (c->particleCount < 0 || c->particleCount > c->restCount) {
-                return Fail("a cloth has more particles than rest positions");
-            }
-            if (!SwapWords(rest, 3 * c->restCount) || !SwapWords(slots, 4 * c->slotCount)) {
-                return false;
-            }
-            (void)d;
         }
         return true;
     }
 
-    bool Hulls(u32 data, s32 count) {
+    static const char* CheckClothIndices(const ClothData* c) {
+        if (c->triangleIndexCount % 3) {
+            return "its triangle indices are not in threes";
+        }
+        for (u32 k = 0; k < c->triangleIndexCount; k++) {
+            if (c->pTriangles.Get()[k] >= c->nodeCount) {
+                return "a triangle names a node beyond its nodes";
+            }
+        }
+        for (u32 k = 0; k < c->vertexCount; k++) {
+            const ClothVertex& v = c->pVertices.Get()[k];
+            if (v.node < 0 || (u32)v.node >= c->nodeCount) {
+                return "a vertex names a node beyond its nodes";
+            }
+        }
+        for (u32 k = 0; k < c->constraintCount; k++) {
+            const ClothConstraint& q = c->pConstraints.Get()[k];
+            if (q.a >= c->nodeCount || q.b >= c->nodeCount) {
+                return "a constraint names a node beyond its nodes";
+            }
+        }
+        for (u32 k = 0; k < c->stripCount; k++) {
+            const ClothStrip& s = c->pStrips.Get()[k];
+            if (s.vertexCount < 0 || s.first > c->stripIndexCount ||
+                (u32)s.vertexCount > c->stripIndexCount - s.first) {
+                return "a strip runs beyond the strip index list";
+            }
+        }
+        for (u32 k = 0; k < c->stripIndexCount; k++) {
+            if (c->pStripIndices.Get()[k] >= c->vertexCount) {
+                return "a strip names a vertex beyond its vertices";
+            }
+        }
+        return nullptr;
+    }
+
+    bool Hulls(u32 data, s32 count, const char** bad) {
+        *bad = nullptr;
         for (s32 i = 0; i < count; i++) {
             u32 r = data + MODEL_HULL_RECORD_SIZE * i;
             if (!SwapWords(r, 9)) {
@@ -254,6 +307,9 @@ public:
             u32 p;
             if (!Table(r + 0x24, planes, 16, &p) || !SwapWords(p, 4 * planes) || !SwapWords(r + 0x28, 2)) {
                 return false;
+            }
+            if (planes > CLOTH_MAX_HULL_PLANES && !*bad) {
+                *bad = "a hull has more than 100 planes";
             }
         }
         return true;
@@ -274,10 +330,17 @@ public:
             u32 data;
             switch (entry->type) {
             case MODEL_CUSTOM_CLOTH:
-                if (!Table(e + 4, count, MODEL_CLOTH_RECORD_SIZE, &data) || !Cloth(data, count, d)) {
+            {
+                const char* bad = nullptr;
+                if (!Table(e + 4, count, MODEL_CLOTH_RECORD_SIZE, &data) || !Cloth(data, count, &bad)) {
                     return false;
                 }
+                if (bad) {
+                    OSReport("Model: cloth dropped: %s\n", bad);
+                    entry->count = 0;
+                }
                 break;
+            }
             case MODEL_CUSTOM_CLOTH_REFPOINTS:
                 if (count < 0 || entry->word < 0 || entry->word > d->refPointCount ||
                     count > d->refPointCount - entry->word) {
@@ -311,10 +374,17 @@ public:
                 }
                 break;
             case MODEL_CUSTOM_HULLS:
-                if (!Table(e + 4, count, MODEL_HULL_RECORD_SIZE, &data) || !Hulls(data, count)) {
+            {
+                const char* bad = nullptr;
+                if (!Table(e + 4, count, MODEL_HULL_RECORD_SIZE, &data) || !Hulls(data, count, &bad)) {
                     return false;
                 }
+                if (bad) {
+                    OSReport("Model: cloth hulls dropped: %s\n", bad);
+                    entry->count = 0;
+                }
                 break;
+            }
             default:
                 if (!Relocate(e + 4, 0, false)) {
                     return false;

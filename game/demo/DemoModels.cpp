@@ -4,6 +4,7 @@
 #include "engine/core/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
+#include "engine/collision/QECloth.h"
 #include "engine/render/Model.h"
 #include "engine/render/OmniLight.h"
 #include "engine/render/View.h"
@@ -55,6 +56,11 @@ bool DemoModels_Start() {
     }
     if (Model* arm = DemoAnim_GetModel()) {
         arm->SetToonOutline(true);
+        // The banner is a hand's breadth across: the engine's default
+        // gravity (981, for centimetres) would stretch it like gum.
+        for (int i = 0; i < arm->GetNmbrOfClothObjects(); i++) {
+            arm->GetClothObject(i)->SetForce(0, QEVector(0, -40.0f, 0), -1);
+        }
     }
     gpLight = OmniLight_Create();
     if (gpLight) {

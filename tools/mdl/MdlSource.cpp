@@ -238,7 +238,12 @@ struct Parser {
             if (i + 1 >= w.size()) {
                 return Fail("expected a value after '" + k + "'");
             }
-            if (k == "radius" || k == "size") {
+            if (k == "sizes") {
+                if (!Floats(w, i + 1, 2, r.sizes, "sizes")) {
+                    return false;
+                }
+                i += 1;
+            } else if (k == "radius" || k == "size") {
                 if (!Number(w[i + 1], &f)) {
                     return Fail("expected a number after '" + k + "'");
                 }
@@ -323,6 +328,39 @@ struct Parser {
         }
         if (k == "explore") {
             return Ints(w, 1, 3, m->explore, "explore");
+        }
+        if (k == "cloth") {
+            // cloth NAME COLS ROWS SPACING X Y Z MATERIAL [pin BONE]
+            int cols, rows, material, bone = -1;
+            float spacing, at[3];
+            bool bPin = false;
+            if (w.size() < 2 || !Ints(w, 2, 1, &cols, "the columns") || !Ints(w, 3, 1, &rows, "the rows") ||
+                !Floats(w, 4, 1, &spacing, "the spacing") || !Floats(w, 5, 3, at, "the top corner") ||
+                !Ints(w, 8, 1, &material, "the material slot")) {
+                return false;
+            }
+            if (w.size() > 9) {
+                if (w[9] != "pin" || !Ints(w, 10, 1, &bone, "the pinning node") || w.size() > 11) {
+                    return Fail("expected 'pin NODE' after a cloth's material");
+                }
+                bPin = true;
+            }
+            if (cols < 2 || rows < 2 || cols * rows > 65536) {
+                return Fail("a cloth grid needs 2 to 65536 nodes a side and in all");
+            }
+            MdlCustom* entry = nullptr;
+            for (MdlCustom& c : m->custom) {
+                if (c.type == 2) {
+                    entry = &c;
+                }
+            }
+            if (!entry) {
+                m->custom.push_back({});
+                entry = &m->custom.back();
+                entry->type = 2;
+            }
+            entry->cloths.push_back(Mdl_GridCloth(w[1], cols, rows, spacing, at, material, bPin, bone));
+            return true;
         }
         if (k == "custom") {
             MdlCustom c;

@@ -12,7 +12,7 @@ namespace {
 enum {
     HEADER_SIZE = 0x70,
     SUBOBJECT_SIZE = 64,
-    REFPOINT_SIZE = 0x64,
+    REFPOINT_SIZE = 0x68,
     CUSTOM_SIZE = 16,
     CLOTH_SIZE = 88,
     HULL_SIZE = 48,
@@ -235,8 +235,37 @@ bool Check(const MdlModel& m, std::string* error) {
     }
     for (const auto& c : m.custom) {
         for (const auto& cl : c.cloths) {
-            if (cl.name.size() > 35) {
-                return Fail(error, "cloth name longer than 35 characters: " + cl.name);
+            if (cl.name.size() > 31) {
+                return Fail(error, "cloth name longer than 31 characters: " + cl.name);
+            }
+            int nodes = (int)cl.nodes.size();
+            for (const auto& v : cl.vertices) {
+                if (v.node < 0 || v.node >= nodes) {
+                    return Fail(error, "cloth " + cl.name + ": a vertex names a node out of range");
+                }
+            }
+            for (const auto& q : cl.constraints) {
+                if (q[0] < 0 || q[0] >= nodes || q[1] < 0 || q[1] >= nodes) {
+                    return Fail(error, "cloth " + cl.name + ": a constraint names a node out of range");
+                }
+            }
+            for (const auto& st : cl.strips) {
+                if (st.vertices.size() > 32767) {
+                    return Fail(error, "cloth " + cl.name + ": a strip longer than 32767 vertices");
+                }
+                for (int v : st.vertices) {
+                    if (v < 0 || v >= (int)cl.vertices.size()) {
+                        return Fail(error, "cloth " + cl.name + ": a strip names a vertex out of range");
+                    }
+                }
+            }
+            if (cl.triangles.size() % 3) {
+                return Fail(error, "cloth " + cl.name + ": triangle indices not in threes");
+            }
+            for (int t : cl.triangles) {
+                if (t < 0 || t >= nodes) {
+                    return Fail(error, "cloth " + cl.name + ": a triangle names a node out of range");
+                }
             }
         }
     }
@@ -253,21 +282,70 @@ void WriteCustom(Image& img, size_t entry, const MdlCustom& c) {
         for (size_t i = 0; i < c.cloths.size(); i++) {
             const MdlCloth& cl = c.cloths[i];
             size_t r = records + CLOTH_SIZE * i;
-            img.U32(r + 0, (uint32_t)cl.particleCount);
-            img.U32(r + 16, (uint32_t)cl.rest.size());
-            size_t rest = img.Reserve(12 * cl.rest.size());
-            for (size_t k = 0; k < cl.rest.size(); k++) {
+            img.U32(r + 0x00, (uint32_t)cl.nodes.size());
+            size_t nodes = img.Reserve(32 * cl.nodes.size());
+            for (size_t k = 0; k < cl.nodes.size(); k++) {
                 for (int j = 0; j < 3; j++) {
-                    img.F32(rest + 12 * k + 4 * j, cl.rest[k][j]);
+                    img.F32(nodes + 32 * k + 4 * j, cl.nodes[k].pos[j]);
+                }
+                img.F32(nodes + 32 * k + 0x10, cl.nodes[k].invMass);
+                img.F32(nodes + 32 * k + 0x14, cl.nodes[k].follow);
+            }
+            img.U32(r + 0x04, cl.nodes.empty() ? 0 : (uint32_t)nodes);
+            img.U32(r + 0x08, (uint32_t)cl.vertices.size());
+            size_t verts = img.Reserve(64 * cl.vertices.size());
+            for (size_t k = 0; k < cl.vertices.size(); k++) {
+                const MdlClothVertex& v = cl.vertices[k];
+                size_t at = verts + 64 * k;
+                for (int j = 0; j < 4; j++) {
+                    img.F32(at + 4 * j, v.colour[j]);
+                }
+                img.U32(at + 0x20, (uint32_t)v.node);
+                img.F32(at + 0x28, v.u);
+                img.F32(at + 0x2C, v.v);
+                img.U32(at + 0x30, (uint32_t)v.bone1);
+                img.U32(at + 0x34, (uint32_t)v.bone2);
+                img.F32(at + 0x38, v.weight1);
+                img.F32(at + 0x3C, v.weight2);
+            }
+            img.U32(r + 0x0C, cl.vertices.empty() ? 0 : (uint32_t)verts);
+            img.U32(r + 0x10, (uint32_t)cl.constraints.size());
+            size_t cons = img.Reserve(12 * cl.constraints.size());
+            for (size_t k = 0; k < cl.constraints.size(); k++) {
+                const float* a = cl.nodes[cl.constraints[k][0]].pos;
+                const float* b = cl.nodes[cl.constraints[k][1]].pos;
+                float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+                img.U32(cons + 12 * k, (uint32_t)cl.constraints[k][0]);
+                img.U32(cons + 12 * k + 4, (uint32_t)cl.constraints[k][1]);
+                img.F32(cons + 12 * k + 8, std::sqrt(dx * dx + dy * dy + dz * dz));
+            }
+            img.U32(r + 0x14, cl.constraints.empty() ? 0 : (uint32_t)cons);
+            img.U32(r + 0x18, (uint32_t)cl.strips.size());
+            size_t strips = img.Reserve(16 * cl.strips.size());
+            size_t indexCount = 0;
+            for (const auto& st : cl.strips) {
+                indexCount += st.vertices.size();
+            }
+            size_t indices = img.Reserve(4 * indexCount);
+            size_t first = 0;
+            for (size_t k = 0; k < cl.strips.size(); k++) {
+                const MdlClothStrip& st = cl.strips[k];
+                img.U32(strips + 16 * k + 4, (uint32_t)st.material);
+                img.U16(strips + 16 * k + 8, (uint32_t)st.vertices.size());
+                img.U32(strips + 16 * k + 12, (uint32_t)first);
+                for (int v : st.vertices) {
+                    img.U32(indices + 4 * first++, (uint32_t)v);
                 }
             }
-            img.U32(r + 20, cl.rest.empty() ? 0 : (uint32_t)rest);
-            img.U32(r + 24, (uint32_t)cl.slotMaterials.size());
-            size_t slots = img.Reserve(16 * cl.slotMaterials.size());
-            for (size_t k = 0; k < cl.slotMaterials.size(); k++) {
-                img.U32(slots + 16 * k + 4, (uint32_t)cl.slotMaterials[k]);
+            img.U32(r + 0x1C, cl.strips.empty() ? 0 : (uint32_t)strips);
+            img.U32(r + 0x20, (uint32_t)indexCount);
+            img.U32(r + 0x24, indexCount ? (uint32_t)indices : 0);
+            img.U32(r + 0x28, (uint32_t)cl.triangles.size());
+            size_t tris = img.Reserve(4 * cl.triangles.size());
+            for (size_t k = 0; k < cl.triangles.size(); k++) {
+                img.U32(tris + 4 * k, (uint32_t)cl.triangles[k]);
             }
-            img.U32(r + 28, cl.slotMaterials.empty() ? 0 : (uint32_t)slots);
+            img.U32(r + 0x2C, cl.triangles.empty() ? 0 : (uint32_t)tris);
             memcpy(&img.b[r + 48], cl.name.c_str(), cl.name.size());
         }
     } else if (c.type == 10 && !c.hulls.empty()) {
@@ -375,7 +453,8 @@ bool Mdl_Write(const MdlModel& m, std::vector<uint8_t>* mdl, std::vector<uint8_t
             for (int k = 0; k < 16; k++) {
                 img.F32(r + 0x20 + 4 * k, rp.matrix[k]);
             }
-            img.F32(r + 0x60, rp.particleSize);
+            img.F32(r + 0x60, rp.particleSize != 0 ? rp.particleSize : rp.sizes[0]);
+            img.F32(r + 0x64, rp.sizes[1]);
         }
     }
     if (!m.nodeOrigins.empty()) {
@@ -499,4 +578,54 @@ void Mdl_SetWeightsByHeight(MdlPart* part, int a, int b, float y0, float y1) {
             v.weight = 1.0f - t;
         }
     }
+}
+
+MdlCloth Mdl_GridCloth(const std::string& name, int cols, int rows, float spacing, const float at[3], int material,
+                       bool bPinTop, int bone) {
+    MdlCloth c;
+    c.name = name;
+    for (int r = 0; r < rows; r++) {
+        for (int k = 0; k < cols; k++) {
+            MdlClothNode n;
+            n.pos[0] = at[0] + spacing * (float)k;
+            n.pos[1] = at[1] - spacing * (float)r;
+            n.pos[2] = at[2];
+            n.invMass = bPinTop && r == 0 ? 0.0f : 1.0f;
+            c.nodes.push_back(n);
+            MdlClothVertex v;
+            v.node = r * cols + k;
+            v.u = cols > 1 ? (float)k / (float)(cols - 1) : 0.0f;
+            v.v = rows > 1 ? (float)r / (float)(rows - 1) : 0.0f;
+            v.bone1 = bone;
+            c.vertices.push_back(v);
+        }
+    }
+    for (int r = 0; r < rows; r++) {
+        for (int k = 0; k < cols; k++) {
+            int i = r * cols + k;
+            if (k + 1 < cols) {
+                c.constraints.push_back({i, i + 1});
+            }
+            if (r + 1 < rows) {
+                c.constraints.push_back({i, i + cols});
+            }
+            if (k + 1 < cols && r + 1 < rows) {
+                c.constraints.push_back({i, i + cols + 1});
+            }
+        }
+    }
+    for (int r = 0; r + 1 < rows; r++) {
+        MdlClothStrip st;
+        st.material = material;
+        for (int k = 0; k < cols; k++) {
+            st.vertices.push_back((r + 1) * cols + k);
+            st.vertices.push_back(r * cols + k);
+        }
+        c.strips.push_back(st);
+        for (int k = 0; k + 1 < cols; k++) {
+            int i = r * cols + k;
+            c.triangles.insert(c.triangles.end(), {i, i + 1, i + cols, i + 1, i + cols + 1, i + cols});
+        }
+    }
+    return c;
 }

@@ -55,17 +55,48 @@ struct MdlRefPoint {
     int type = 0;
     int material = 0;
     float particleSize = 0;
+    // A typed point's two size values (cloth capsule length and radius,
+    // plane extents, the sphere radius of type 1); the first shares its word
+    // with the particle size, which wins when not 0.
+    float sizes[2] = {0, 0};
     // Rows of the orientation (written whatever the type).
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
-// A cloth object record (custom type 2).
-struct MdlCloth {
-    std::string name; // at most 35 characters
-    int particleCount = 0;
-    std::vector<std::array<float, 3>> rest;
-    std::vector<int> slotMaterials; // material slot of each strip
+// A cloth object record (custom type 2). The constraints' rest lengths are
+// written from the nodes' bind positions.
+struct MdlClothNode {
+    float pos[3] = {0, 0, 0}; // bind position, model space
+    float invMass = 1;        // 0: pinned to the skinned pose
+    float follow = 0;
 };
+struct MdlClothVertex {
+    float colour[4] = {1, 1, 1, 1};
+    int node = 0;
+    float u = 0, v = 0;
+    int bone1 = -1, bone2 = -1;
+    float weight1 = 1, weight2 = 0;
+};
+struct MdlClothStrip {
+    int material = 0;          // material slot
+    std::vector<int> vertices; // vertex indices, laid out in one shared list
+};
+struct MdlCloth {
+    std::string name; // at most 31 characters
+    std::vector<MdlClothNode> nodes;
+    std::vector<MdlClothVertex> vertices;
+    std::vector<std::array<int, 2>> constraints;
+    std::vector<MdlClothStrip> strips;
+    std::vector<int> triangles; // node indices, three per triangle
+};
+
+// A grid of cols x rows nodes (one vertex each) spaced `spacing` apart from
+// `at` along +x (columns) and -y (rows): constraints along rows, columns and
+// one diagonal per cell, a strip per row of cells, two triangles per cell,
+// uv 0..1 over the grid. The top row is pinned to `bone` (-1: the model's
+// matrix) when bPinTop.
+MdlCloth Mdl_GridCloth(const std::string& name, int cols, int rows, float spacing, const float at[3], int material,
+                       bool bPinTop, int bone);
 
 // A custom data entry. Types 2 (cloth) and 10 (hulls: planes per hull) are
 // written from their own fields; any other type from raw big-endian record

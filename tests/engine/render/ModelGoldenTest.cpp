@@ -1,12 +1,15 @@
 // Reference pictures of models through a view: a lit, fogged terrain with a
 // turned textured crate on it, and a skinned arm bent by its animation with
-// its black outline. Compared with tests/golden/; QE_UPDATE_GOLDEN=1
+// its black outline, and a cloth banner hanging from a post after fixed
+// steps, pushed aside by a capsule. Compared with tests/golden/; QE_UPDATE_GOLDEN=1
 // rewrites them (look at them before keeping them).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "ModelFixture.h"
+#include "engine/collision/SoftBody.h"
+#include "engine/core/System_GC.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Material.h"
 #include "support/Golden.h"
@@ -125,6 +128,60 @@ TEST_F(ModelGolden, SkinnedArmBentByItsAnimationWithAnOutline) {
     m->SetToonOutline(true);
     m->Draw();
     Golden_ExpectEfbPicture("model_skinned.png");
+}
+
+TEST_F(ModelGolden, ClothBannerAfterFixedStepsPushedByACapsule) {
+    const u8 red[3] = {190, 40, 40}, gold[3] = {220, 180, 60}, wood[3] = {140, 100, 60};
+    AddFile("banner.tex", Checker(16, red, gold, 4));
+    AddFile("post.tex", Checker(16, wood, wood, 4));
+    MdlModel post = BoxModel({"post", "banner"}, {{0}});
+    MdlRefPoint rod;
+    rod.name = "r_p_g_rod";
+    rod.type = 3;
+    rod.origin[0] = 0.2f;
+    rod.origin[1] = -0.8f;
+    rod.origin[2] = -0.5f; // in front of the banner: the breeze blows it onto the rod
+    // The Y row along +x: the rod lies across the banner.
+    rod.matrix[0] = 0.0f, rod.matrix[1] = -1.0f;
+    rod.matrix[4] = 1.0f, rod.matrix[5] = 0.0f;
+    rod.sizes[0] = 2.0f;
+    rod.sizes[1] = 0.45f;
+    post.refPoints = {rod};
+    MdlCustom cloth, run;
+    cloth.type = 2;
+    const float top[3] = {-0.5f, 0.5f, 0.0f};
+    cloth.cloths = {Mdl_GridCloth("banner", 6, 4, 0.6f, top, 1, true, -1)};
+    run.type = 5;
+    run.count = 1;
+    post.custom = {cloth, run};
+    AddModel("Post", post);
+    Begin("[post]\ntype decal\n[banner]\ntype decal\ncullmode back\n");
+    SoftBody_Init();
+    gClothManager.Init();
+    ClearFrame(GXColor{150, 170, 190, 255});
+    view.SetCameraLookAt(QEVector(6.5f, 0.5f, -5.0f), QEVector(1.0f, -0.6f, 0));
+    view.SetProjection(1.0f, 0.5f, 60.0f);
+    QEVector3 key = QEVector(0.3f, -0.5f, 1.0f);
+    QEVector4 light = QEVector(0.9f, 0.9f, 0.85f, 1), ambient = QEVector(0.4f, 0.4f, 0.45f, 1);
+    view.SetLightDirection(0, &key);
+    view.SetLightColor(0, &light);
+    view.SetAmbientColor(&ambient);
+    view.Use();
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Model* m = Model::Create("Post");
+    ASSERT_TRUE(m && m->pCloth);
+    m->GetClothObject(0)->SetForce(0, QEVector(0, -40.0f, 0), -1);
+    m->GetClothObject(0)->SetForce(1, QEVector(6.0f, 0, -12.0f), -1); // a breeze towards the camera
+    f32 savedDt = gUpdateTimeDelta;
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    for (int i = 0; i < 90; i++) {
+        QECloth::UpdateGlobalCollisionPrims();
+        gClothManager.Update();
+    }
+    gUpdateTimeDelta = savedDt;
+    m->SetClothManualUpdate(true); // drawn as stepped, not reset onto the pose
+    m->Draw();
+    Golden_ExpectEfbPicture("cloth_banner.png");
 }
 
 } // namespace
