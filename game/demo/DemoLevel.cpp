@@ -8,6 +8,9 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
+#include "engine/render/QEDOF.h"
+#include "engine/render/QEHeatwave.h"
+#include "engine/render/QEWake.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/Level.h"
@@ -74,6 +77,77 @@ void PlaceCamera(float seconds) {
     gView.SetCameraLookAt(QEVector(x, 18.0f, -36.0f), QEVector(x + 6.0f, 0.0f, 2.0f));
 }
 
+// The level's effects at the demo's scale: shadows of crates and balls from
+// a light above the level, depth of field on the far end, a ripple trail
+// circling on the brook's water with a splash each second, and heat haze
+// over the meadow. Depth of field and the haze read the whole screen, so
+// they go through a full-screen view with the band's camera and planes.
+View gEffectView;
+QEWake gWake;
+QEHeatwave gHaze;
+bool gbEffects = false;
+float gSplashClock = 0.0f;
+const QEVector3 kBrookCentre = {32.0f, -0.45f, -8.0f, 0.0f};
+
+void StartEffects() {
+    Level::bShadows = true;
+    // High above the level's west end: shadows fall east, across the
+    // picture, where the camera sees them.
+    Level::shadowLight = QEVector(-70.0f, 45.0f, 0.0f);
+    Level::shadowLength = 8.0f;
+    QEDOF_InitModule();
+    // Game code applies the effect only when all four planes are set: the
+    // near pair lies closer than anything the camera sees.
+    QEDOF_SetPlanes(0.5f, 1.0f, 35.0f, 70.0f);
+    gWake.Init("wake", 20.0f, 1.5f);
+    gWake.rippleSpeed = 1.5f;
+    gHaze.Init(3.5f, 0.8f, 0.15f, 1.6f);
+    gHaze.SetPosition(QEVector(-26.0f, 3.0f, -3.0f));
+    gEffectView.Init();
+    gEffectView.SetProjection(1.4f, 0.5f, 150.0f);
+    gSplashClock = 0.0f;
+    gbEffects = true;
+}
+
+void StopEffects() {
+    if (gbEffects) {
+        gWake.Deinit();
+        gHaze.Deinit();
+        Level::bShadows = false;
+        gbEffects = false;
+    }
+}
+
+void UpdateEffects() {
+    const float a = 0.8f * gClock;
+    gWake.AddNextPoint(kBrookCentre + QEVector(5.0f * cosf(a), 0.0f, 2.5f * sinf(a)), 0.25f, 1.0f);
+    gSplashClock += gUpdateTimeDelta;
+    if (gSplashClock >= 1.0f) {
+        gSplashClock -= 1.0f;
+        gWake.AddSingleRipple(kBrookCentre, 1.0f, 0.6f);
+    }
+    gWake.Update();
+    gHaze.Update();
+}
+
+void DrawEffects() {
+    // The wake pass leaves out a wake the camera cannot see.
+    const float* b = gWake.bounds;
+    const float dx = b[2] - b[0], dz = b[3] - b[1];
+    const QEVector3 centre = QEVector(0.5f * (b[0] + b[2]), kBrookCentre.y, 0.5f * (b[1] + b[3]));
+    if (dx > 0.0f && dz > 0.0f && gView.worldFrustum.IsVisible(centre, 0.5f * sqrtf(dx * dx + dz * dz))) {
+        gWake.Draw();
+    }
+    gEffectView.SetCameraMatrix(&gView.cameraMatrix);
+    gEffectView.Use();
+    // The haze shows the frame as it is before the haze.
+    if (gHaze.pMaterial) {
+        gHaze.pMaterial->CaptureDrawBuffer(0, 0, 0, 0);
+    }
+    gHaze.Draw();
+    QEDOF_ApplyEffect();
+}
+
 } // namespace
 
 const char* DemoLevel_StateName(int state) {
@@ -103,6 +177,7 @@ bool DemoLevel_Start() {
         OSReport("demo level: demolevel.ini.bni not read: %s\n", why ? why : "missing");
     }
     SetUpView();
+    StartEffects();
     gChunkCount = 0;
     while (gDemoLevelChunks[gChunkCount] && gChunkCount < QEChunkSceneManager::MAX_CHUNKS) {
         gChunkCount++;
@@ -154,6 +229,7 @@ void DemoLevel_Update() {
         bAllReady = bAllReady && chunk->IsReady();
     }
     gQE.Update();
+    UpdateEffects();
     if (bAllReady && !gbAllReadyReported) {
         gbAllReadyReported = true;
         OSReport("demo level: frame %u: every chunk ready\n", gFrame);
@@ -164,6 +240,7 @@ void DemoLevel_Update() {
 }
 
 void DemoLevel_Stop() {
+    StopEffects();
     if (gbUp) {
         gQE.Deinit();
         gbUp = false;
@@ -183,6 +260,10 @@ void DemoLevel_Draw() {
     Material::SetFogColour(0x80000000u | ((u32)kSky[2] << 16) | ((u32)kSky[1] << 8) | (u32)kSky[0]);
     Level::ApplyViewParameters();
     Level::Draw();
+    // While chunks still stream in there is no scene to blur or shimmer.
+    if (gbAllReadyReported) {
+        DrawEffects();
+    }
     Material::UseNone(-1);
     if (previous) {
         previous->Use();

@@ -7,6 +7,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
+#include "game/flow/Level.h"
 
 bool DemoPropDescriptor::LoadLine(QEIniLine* line) {
     const char* name;
@@ -46,6 +47,7 @@ void DemoProp::Draw() {
     if (pModel) {
         pModel->SetColour(1.0f, 1.0f, 1.0f, fadeAlpha);
         pModel->Draw();
+        Level::AddShadowCaster(pModel);
     }
 }
 

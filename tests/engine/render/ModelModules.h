@@ -7,12 +7,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/OmniLight.h"
+#include "engine/render/QEShadow.h"
 #include "engine/render/QEShockWave.h"
 #include "engine/render/Texture.h"
 
 inline void ModelModules_Start() {
     Texture::InitModule();
     Material::InitModule();
+    QEShadow_InitModule();
     OmniLight_InitModule();
     SoftBody_Init();
     gDynamicBones.Init();
@@ -23,6 +25,7 @@ inline void ModelModules_Start() {
 
 inline void ModelModules_Stop() {
     Model_DeinitModule();
+    QEShadow_DeinitModule();
     OmniLight_DeinitModule();
     Material::DeinitModule();
     Texture::DeinitModule();
