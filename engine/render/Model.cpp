@@ -370,7 +370,8 @@ void Model::ReloadGuts() {
         int size = 0;
         void* mdg = FileSys_Load(Str_Printf("%s%s", t->name, ".mdg"), &size, nullptr, -1);
         const char* why = nullptr;
-        if (mdg && !ModelData_CheckGeometry(t->pData, (const u8*)mdg, size, &why)) {
+        if (mdg && (!ModelData_UnpackShadows(t->pData, (u8*)mdg, size, &why) ||
+                    !ModelData_CheckGeometry(t->pData, (const u8*)mdg, size, &why))) {
             snprintf(gLoadError, sizeof(gLoadError), "%s.mdg: %s", t->name, why);
             OSReport("Model %s, left without geometry\n", gLoadError);
             FreeBlock(mdg);

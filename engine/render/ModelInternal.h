@@ -16,6 +16,15 @@ ModelTemplateData* ModelData_Unpack(u8* image, int size, const char** error);
 // colour and texture index inside its arrays.
 bool ModelData_CheckGeometry(const ModelTemplateData* data, const u8* mdg, int size, const char** error);
 
+// Checks the shadow-volume data of the template's shadow sub-objects in an
+// .mdg of size bytes and swaps it to host order once (data that several
+// sub-objects share is swapped once; data that overlaps another's is
+// refused): counts, offsets, every vertex's node (-1 or one of the
+// template's nodes) and every edge's vertices. A sub-object beyond the
+// shadow buffers is kept, with a message (it casts no shadow). Run before
+// ModelData_CheckGeometry, which then sees the bytes the meshes will use.
+bool ModelData_UnpackShadows(const ModelTemplateData* data, u8* mdg, int size, const char** error);
+
 // Reference point i's record, null outside the table.
 ModelRefPointData* ModelData_RefPoint(const ModelTemplateData* data, int i);
 

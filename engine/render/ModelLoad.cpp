@@ -8,7 +8,9 @@
 
 #include "engine/core/QEEndian.h"
 #include "engine/core/QEString.h"
+#include "engine/core/System_GC.h"
 #include "engine/render/ModelInternal.h"
+#include "engine/render/QEShadow.h"
 #include "platform/os.h"
 
 namespace {
@@ -521,6 +523,105 @@ bool ModelData_CheckGeometry(const ModelTemplateData* d, const u8* mdg, int size
                 }
                 at = c->GetNextOffset();
             }
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool ShadowFail(const char** error, const char* what, int subObject) {
+    if (error) {
+        snprintf(gError, sizeof(gError), "%s (shadow sub-object %d)", what, subObject);
+        *error = gError;
+    }
+    return false;
+}
+
+// Swaps count big-endian words at at to host order.
+void SwapWords(u8* at, u64 count) {
+    for (u64 i = 0; i < count; i++) {
+        u32 v = BE32(at + 4 * i);
+        memcpy(at + 4 * i, &v, 4);
+    }
+}
+
+} // namespace
+
+bool ModelData_UnpackShadows(const ModelTemplateData* d, u8* mdg, int size, const char** error) {
+    const ModelCustomDataEntry* entry = nullptr;
+    const ModelCustomDataEntry* table = d->pCustomData.Get();
+    for (int i = 0; i < d->customCount && !entry; i++) {
+        entry = table[i].type == MODEL_CUSTOM_SHADOWS ? &table[i] : nullptr;
+    }
+    if (!entry || entry->count <= 0) {
+        return true;
+    }
+    if (!mdg || size < 0) {
+        return ShadowFail(error, "no geometry", 0);
+    }
+    const u32 usize = (u32)size;
+    const ModelShadowData* records = (const ModelShadowData*)entry->pData.Get();
+    // Bytes already taken by a sub-object's data: two sub-objects may share
+    // the same data, but not parts of it.
+    std::vector<u8> claimed(usize, 0);
+    auto Claim = [&](u32 at, u64 n) {
+        if ((at & 3) || at > usize || n > usize - at) {
+            return false;
+        }
+        for (u64 i = 0; i < n; i++) {
+            if (claimed[at + i]) {
+                return false;
+            }
+            claimed[at + i] = 1;
+        }
+        return true;
+    };
+    const int maxVertices = QEShadow_MaxVertices(), maxEdges = (int)gQEDefaults.shadowEdgeCount;
+    for (int k = 0; k < entry->count; k++) {
+        const u32 at = records[k].mdgOffset;
+        bool bShared = false;
+        for (int j = 0; j < k && !bShared; j++) {
+            bShared = records[j].mdgOffset == at;
+        }
+        if (bShared) {
+            continue;
+        }
+        if (!Claim(at, sizeof(QEShadowSubObjectMP::Header))) {
+            return ShadowFail(error, "the data lies beyond the geometry, off a 4-byte boundary or over another's", k);
+        }
+        SwapWords(mdg + at, 4);
+        QEShadowSubObjectMP::Header* h = (QEShadowSubObjectMP::Header*)(mdg + at);
+        if (h->vertexCount < 0 || h->edgeCount < 0) {
+            return ShadowFail(error, "a negative count", k);
+        }
+        const u64 vBytes = (u64)h->vertexCount * sizeof(QEShadowSubObjectMP::Vertex);
+        const u64 eBytes = (u64)h->edgeCount * sizeof(QEShadowSubObjectMP::Edge);
+        if (!Claim(h->vertexOffset, vBytes) || !Claim(h->edgeOffset, eBytes)) {
+            return ShadowFail(error, "the vertices or edges lie beyond the geometry or over other data", k);
+        }
+        SwapWords(mdg + h->vertexOffset, vBytes / 4);
+        SwapWords(mdg + h->edgeOffset, eBytes / 4);
+        const auto* v = (const QEShadowSubObjectMP::Vertex*)(mdg + h->vertexOffset);
+        for (s32 i = 0; i < h->vertexCount; i++) {
+            const f32 node = v[i].node;
+            if (!(node >= -1.0f && node < (f32)d->nodeCount) || node != (f32)(int)node) {
+                return ShadowFail(error, "a vertex names a node the model does not have", k);
+            }
+        }
+        const auto* e = (const QEShadowSubObjectMP::Edge*)(mdg + h->edgeOffset);
+        for (s32 i = 0; i < h->edgeCount; i++) {
+            for (u32 index : e[i].v) {
+                if (index >= (u32)h->vertexCount) {
+                    return ShadowFail(error, "an edge names a vertex outside the sub-object", k);
+                }
+            }
+        }
+        if (h->vertexCount > maxVertices || h->edgeCount > maxEdges) {
+            const char* name = records[k].pName.Get();
+            OSReport("Model shadow sub-object %s: %d vertices and %d edges, over the buffers (%d, %d); it casts no "
+                     "shadow\n",
+                     name ? name : "", (int)h->vertexCount, (int)h->edgeCount, maxVertices, maxEdges);
         }
     }
     return true;

@@ -10,16 +10,19 @@
 #include "engine/core/SoundVoice.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
+#include "engine/render/QEDOF.h"
 #include "engine/render/QEGrass.h"
+#include "engine/render/QEHeatwave.h"
 #include "engine/render/QEParticleGen.h"
 #include "engine/render/QEParticleSystem.h"
 #include "engine/render/QESplineTube.h"
+#include "engine/render/QEWake.h"
 #include "engine/render/QEWind.h"
 #include "engine/render/View.h"
-#include "framework/PXSoundProp.h"
-#include "game/demo/DemoFountain.h"
 #include "framework/PXPath.h"
+#include "framework/PXSoundProp.h"
 #include "framework/PXWaterVolume.h"
+#include "game/demo/DemoFountain.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/Level.h"
 #include "platform/os.h"
@@ -199,6 +202,80 @@ void ReportPathsAndWater() {
              camera && camera->bLooped ? "looped" : "open", bWater ? "yes" : "no", bWater ? surface : 0.0f);
 }
 
+// The level's effects at the demo's scale: shadows of crates and balls from
+// a light above the level, depth of field on the far end, a ripple trail
+// circling on the brook's water with a splash each second, and heat haze
+// over the meadow. Depth of field and the haze read the whole screen, so
+// they go through a full-screen view with the band's camera and planes.
+View gEffectView;
+QEWake gWake;
+QEHeatwave gHaze;
+bool gbEffects = false;
+float gEffectClock = 0.0f;
+float gSplashClock = 0.0f;
+const QEVector3 kBrookCentre = {32.0f, -0.45f, -8.0f, 0.0f};
+
+void StartEffects() {
+    Level::bShadows = true;
+    // High above the level's west end: shadows fall east, across the
+    // picture, where the camera sees them.
+    Level::shadowLight = QEVector(-70.0f, 45.0f, 0.0f);
+    Level::shadowLength = 8.0f;
+    QEDOF_InitModule();
+    // Game code applies the effect only when all four planes are set: the
+    // near pair lies closer than anything the camera sees.
+    QEDOF_SetPlanes(0.5f, 1.0f, 35.0f, 70.0f);
+    gWake.Init("wake", 20.0f, 1.5f);
+    gWake.rippleSpeed = 1.5f;
+    gHaze.Init(3.5f, 0.8f, 0.15f, 1.6f);
+    gHaze.SetPosition(QEVector(-26.0f, 3.0f, -3.0f));
+    gEffectView.Init();
+    gEffectView.SetProjection(1.4f, 0.5f, 150.0f);
+    gEffectClock = 0.0f;
+    gSplashClock = 0.0f;
+    gbEffects = true;
+}
+
+void StopEffects() {
+    if (gbEffects) {
+        gWake.Deinit();
+        gHaze.Deinit();
+        Level::bShadows = false;
+        gbEffects = false;
+    }
+}
+
+void UpdateEffects() {
+    gEffectClock += gUpdateTimeDelta;
+    const float a = 0.8f * gEffectClock;
+    gWake.AddNextPoint(kBrookCentre + QEVector(5.0f * cosf(a), 0.0f, 2.5f * sinf(a)), 0.25f, 1.0f);
+    gSplashClock += gUpdateTimeDelta;
+    if (gSplashClock >= 1.0f) {
+        gSplashClock -= 1.0f;
+        gWake.AddSingleRipple(kBrookCentre, 1.0f, 0.6f);
+    }
+    gWake.Update();
+    gHaze.Update();
+}
+
+void DrawEffects() {
+    // The wake pass leaves out a wake the camera cannot see.
+    const float* b = gWake.bounds;
+    const float dx = b[2] - b[0], dz = b[3] - b[1];
+    const QEVector3 centre = QEVector(0.5f * (b[0] + b[2]), kBrookCentre.y, 0.5f * (b[1] + b[3]));
+    if (dx > 0.0f && dz > 0.0f && gView.worldFrustum.IsVisible(centre, 0.5f * sqrtf(dx * dx + dz * dz))) {
+        gWake.Draw();
+    }
+    gEffectView.SetCameraMatrix(&gView.cameraMatrix);
+    gEffectView.Use();
+    // The haze shows the frame as it is before the haze.
+    if (gHaze.pMaterial) {
+        gHaze.pMaterial->CaptureDrawBuffer(0, 0, 0, 0);
+    }
+    gHaze.Draw();
+    QEDOF_ApplyEffect();
+}
+
 } // namespace
 
 const char* DemoLevel_StateName(int state) {
@@ -235,6 +312,7 @@ bool DemoLevel_Start() {
     QEParticleSystem_InitModule(1400);
     StartRain();
     StartRope();
+    StartEffects();
     gChunkCount = 0;
     while (gDemoLevelChunks[gChunkCount] && gChunkCount < QEChunkSceneManager::MAX_CHUNKS) {
         gChunkCount++;
@@ -290,6 +368,7 @@ void DemoLevel_Update() {
     gQE.Update();
     QEGrass_Update();
     MoveCamera(gUpdateTimeDelta);
+    UpdateEffects();
     if (bAllReady && !gbAllReadyReported) {
         gbAllReadyReported = true;
         OSReport("demo level: frame %u: every chunk ready\n", gFrame);
@@ -301,6 +380,7 @@ void DemoLevel_Update() {
 }
 
 void DemoLevel_Stop() {
+    StopEffects();
     if (gbUp) {
         // The chunks' particle systems go with gQE, before their pool; their
         // path props leave the path manager as they go.
@@ -342,6 +422,10 @@ void DemoLevel_Draw() {
         gbRainReferenceSet = true;
     }
     gRain.Draw(&gView, gView.cameraPosition, gRainReference);
+    // While chunks still stream in there is no scene to blur or shimmer.
+    if (gbAllReadyReported) {
+        DrawEffects();
+    }
     Material::UseNone(-1);
     if (previous) {
         previous->Use();

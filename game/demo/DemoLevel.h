@@ -25,8 +25,9 @@ bool DemoLevel_Start();
 void DemoLevel_Update();
 // Ends the level: gQE down, descriptors and level ini freed.
 void DemoLevel_Stop();
-// Clears the band to the sky, then the level through its view; the view
-// that was current is current again after.
+// Clears the band to the sky, then the level through its view with its
+// shadows, the brook's wake, the meadow's heat haze and depth of field on
+// the far end; the view that was current is current again after.
 void DemoLevel_Draw();
 
 // Where the camera's eye is: on the camera's spline path once its chunk is

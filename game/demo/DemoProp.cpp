@@ -8,6 +8,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEGrass.h"
+#include "game/flow/Level.h"
 
 bool DemoPropDescriptor::LoadLine(QEIniLine* line) {
     const char* name;
@@ -69,6 +70,7 @@ void DemoProp::Draw() {
     if (pModel) {
         pModel->SetColour(1.0f, 1.0f, 1.0f, fadeAlpha);
         pModel->Draw();
+        Level::AddShadowCaster(pModel);
     }
 }
 

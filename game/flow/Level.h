@@ -6,13 +6,28 @@
 // Main thread only.
 #pragma once
 
+#include "engine/core/QEVector.h"
+
+class Model;
+
 class Level {
 public:
     // Sets the scene manager's prop distance scale from the level; each
     // frame before drawing.
     static void ApplyViewParameters();
-    // Draws every ready chunk through the current view.
+    // Draws every ready chunk through the current view; after the solid
+    // layer, the shadows of the casters it drew.
     static void Draw();
+
+    // Shadow casters: models the solid layer draws this frame cast shadow
+    // volumes from shadowLight (props add themselves as they draw; calls at
+    // any other time are ignored). Beyond MAX_SHADOW_CASTERS a frame's
+    // casters are left out.
+    enum { MAX_SHADOW_CASTERS = 64 };
+    static void AddShadowCaster(Model* model);
+    static bool bShadows;
+    static QEVector3 shadowLight;
+    static float shadowLength; // how far volumes reach beyond their casters
 
     // The level's prop distance scale.
     static float propDistanceScale;

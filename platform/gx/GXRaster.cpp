@@ -50,6 +50,14 @@ struct StageProg {
     s8 map;       // bound texture or -1
     s8 ras;       // 0, 1: colour channel; -1: zero
     u8 rasSwap[4], texSwap[4];
+    s8 ind;       // indirect stage warping the coordinate, or -1
+    bool bIndSigned, bIndReplace;
+    f32 indMtx[2][3]; // the matrix times 2^scale exponent (zero when off)
+};
+
+struct IndProg {
+    s8 coord, map; // -1 when the stage has no coordinate or no texture
+    f32 scaleS, scaleT;
 };
 
 struct RasterState {
@@ -76,6 +84,11 @@ struct RasterState {
     f32 fog[4];
     s32 fogColor[3];
     int scissor[4]; // x0, y0, x1, y1 (exclusive)
+    IndProg ind[GX_MAX_INDTEXSTAGE];
+    u8 indUsed;     // bit per indirect stage some TEV stage is warped through
+    s8 zTexStage;   // the stage whose texel is the depth texture, or -1
+    GXZTexOp zTexOp;
+    u32 zTexBias;
 };
 
 struct Edge {
@@ -244,6 +257,43 @@ s32 KonstValue(const GXState& s, GXTevKColorSel sel, int channel) {
     return (&s.kColor[n & 3].r)[n >> 2];
 }
 
+// The indirect part of the programme: which stages are warped, through
+// which matrix, and what each indirect stage samples.
+void BuildIndirect(const GXState& s, RasterState& r) {
+    r.indUsed = 0;
+    for (int i = 0; i < r.numStages; i++) {
+        const GXTevStageState& t = s.tev[i];
+        StageProg& p = r.stage[i];
+        p.ind = -1;
+        bool bWarp = t.indMtx != GX_ITM_OFF || t.indReplace;
+        if (!bWarp || t.indStage >= s.numIndStages) {
+            continue;
+        }
+        p.ind = (s8)t.indStage;
+        p.bIndSigned = t.indSigned;
+        p.bIndReplace = t.indReplace;
+        memset(p.indMtx, 0, sizeof(p.indMtx));
+        if (t.indMtx != GX_ITM_OFF) {
+            const GXIndMtxState& m = s.indMtx[t.indMtx - GX_ITM_0];
+            f32 scale = ldexpf(1.0f, m.scaleExp);
+            for (int row = 0; row < 2; row++) {
+                for (int col = 0; col < 3; col++) {
+                    p.indMtx[row][col] = m.m[row][col] * scale;
+                }
+            }
+        }
+        r.indUsed |= (u8)(1u << t.indStage);
+    }
+    for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+        const GXIndStageState& is = s.indStage[k];
+        IndProg& ip = r.ind[k];
+        ip.coord = (is.coord < GX_MAX_TEXCOORD && is.coord < s.numTexGens) ? (s8)is.coord : (s8)-1;
+        ip.map = (is.map < GX_MAX_TEXMAP && s.texMap[is.map].bLoaded) ? (s8)is.map : (s8)-1;
+        ip.scaleS = ldexpf(1.0f, -(int)is.scaleS);
+        ip.scaleT = ldexpf(1.0f, -(int)is.scaleT);
+    }
+}
+
 void BuildState(RasterState& r) {
     const GXState& s = GX_State();
     r.numStages = s.numTevStages < 1 ? 1 : (s.numTevStages > 16 ? 16 : s.numTevStages);
@@ -301,6 +351,7 @@ void BuildState(RasterState& r) {
     }
     // The output register of a programme whose last stage writes elsewhere.
     r.regsRead |= 1u << GX_TEVPREV;
+    BuildIndirect(s, r);
     r.attrUsed = 0;
     for (int i = 0; i < r.numStages; i++) {
         const StageProg& p = r.stage[i];
@@ -311,12 +362,20 @@ void BuildState(RasterState& r) {
             r.attrUsed |= 0x7u << (kAttrTex + 3 * p.coord);
         }
     }
+    for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+        if ((r.indUsed & (1u << k)) && r.ind[k].coord >= 0) {
+            r.attrUsed |= 0x7u << (kAttrTex + 3 * r.ind[k].coord);
+        }
+    }
     for (int m = 0; m < GX_MAX_TEXMAP; m++) {
         TexBinding& b = r.tex[m];
         b.tex = nullptr;
         bool bUsed = false;
         for (int i = 0; i < r.numStages; i++) {
             bUsed |= r.stage[i].map == m;
+        }
+        for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+            bUsed |= (r.indUsed & (1u << k)) && r.ind[k].map == m;
         }
         if (!bUsed) {
             continue;
@@ -331,7 +390,15 @@ void BuildState(RasterState& r) {
     }
     r.bZCompare = s.zCompare;
     r.bZUpdate = s.zUpdate;
-    r.bZEarly = s.zCompLoc;
+    // A depth texture is only known after texturing.
+    const bool bZTex = (s.zTexOp == GX_ZT_ADD || s.zTexOp == GX_ZT_REPLACE) && s.zTexFmt == GX_TF_Z24X8;
+    r.zTexStage = -1;
+    if (bZTex && r.stage[r.numStages - 1].coord >= 0 && r.stage[r.numStages - 1].map >= 0) {
+        r.zTexStage = (s8)(r.numStages - 1);
+    }
+    r.zTexOp = s.zTexOp;
+    r.zTexBias = s.zTexBias;
+    r.bZEarly = s.zCompLoc && !bZTex;
     r.zFunc = s.zFunc;
     r.alphaComp[0] = s.alphaComp[0], r.alphaComp[1] = s.alphaComp[1];
     r.alphaRef[0] = s.alphaRef[0], r.alphaRef[1] = s.alphaRef[1];
@@ -387,6 +454,7 @@ struct Span {
     f32 u[kBatch], v[kBatch], lod[kBatch];
     u32 z[kBatch];
     u8 mask[kBatch];
+    s32 ind[GX_MAX_INDTEXSTAGE][3][kBatch]; // indirect texel: alpha, blue, green
 };
 
 const s32 kZero[kBatch] = {};
@@ -698,6 +766,70 @@ bool DepthTest(GXCompare f, bool bUpdate, Span& sp, u32* zbuf, int n) {
     return DepthLoop([](s32, s32) { return true; }, bUpdate, sp, zbuf, n);
 }
 
+// ------------------------------------------- indirect and depth textures
+
+// The texels of every indirect stage that some TEV stage is warped
+// through, as the matrices' three inputs (alpha, blue, green). A stage
+// without a coordinate or texture reads zeros.
+void SampleIndirect(const Tri& t, const RasterState& r, Span& sp, int n) {
+    for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+        if (!(r.indUsed & (1u << k))) {
+            continue;
+        }
+        const IndProg& ip = r.ind[k];
+        s32* in[3] = {sp.ind[k][0], sp.ind[k][1], sp.ind[k][2]};
+        if (ip.coord < 0 || ip.map < 0 || !r.tex[ip.map].tex) {
+            for (int c = 0; c < 3; c++) {
+                memset(in[c], 0, sizeof(s32) * n);
+            }
+            continue;
+        }
+        const f32* ps = t.attr[kAttrTex + ip.coord * 3];
+        const f32* pt = t.attr[kAttrTex + ip.coord * 3 + 1];
+        const f32* pq = t.attr[kAttrTex + ip.coord * 3 + 2];
+        f32 u[kBatch], v[kBatch];
+        u32 texels[kBatch];
+        for (int i = 0; i < n; i++) {
+            f32 fx = sp.fx[i], fy = sp.fy[i];
+            f32 Q = pq[0] * fx + pq[1] * fy + pq[2];
+            f32 iq = Q != 0.0f ? 1.0f / Q : 0.0f;
+            u[i] = (ps[0] * fx + ps[1] * fy + ps[2]) * iq * ip.scaleS;
+            v[i] = (pt[0] * fx + pt[1] * fy + pt[2]) * iq * ip.scaleT;
+        }
+        SampleBatch(r.tex[ip.map], u, v, n, texels);
+        for (int i = 0; i < n; i++) {
+            in[0][i] = (s32)(texels[i] >> 24);
+            in[1][i] = (s32)((texels[i] >> 16) & 255);
+            in[2][i] = (s32)((texels[i] >> 8) & 255);
+        }
+    }
+}
+
+// Adds a warped stage's offsets, in texels of its map (tw x th), to its
+// normalised coordinates (or replaces them).
+void WarpCoords(const StageProg& p, const Span& sp, int n, f32 tw, f32 th, f32* u, f32* v) {
+    const s32* in[3] = {sp.ind[p.ind][0], sp.ind[p.ind][1], sp.ind[p.ind][2]};
+    const s32 bias = p.bIndSigned ? 128 : 0;
+    const f32(&m)[2][3] = p.indMtx;
+    for (int i = 0; i < n; i++) {
+        f32 a = (f32)(in[0][i] - bias), b = (f32)(in[1][i] - bias), c = (f32)(in[2][i] - bias);
+        f32 ds = m[0][0] * a + m[0][1] * b + m[0][2] * c;
+        f32 dt = m[1][0] * a + m[1][1] * b + m[1][2] * c;
+        u[i] = (p.bIndReplace ? 0.0f : u[i]) + ds / tw;
+        v[i] = (p.bIndReplace ? 0.0f : v[i]) + dt / th;
+    }
+}
+
+// The depth texture: the last stage's texel read as Z24X8 replaces or is
+// added to the fragment depth.
+void DepthFromTexture(const RasterState& r, Span& sp, int n) {
+    for (int i = 0; i < n; i++) {
+        u32 tz = ((u32)sp.tex[0][i] << 16) | ((u32)sp.tex[1][i] << 8) | (u32)sp.tex[2][i];
+        u32 z = (r.zTexOp == GX_ZT_REPLACE ? tz : sp.z[i] + tz) + r.zTexBias;
+        sp.z[i] = z > 0xFFFFFFu ? 0xFFFFFFu : z;
+    }
+}
+
 void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
     Efb& efb = GX_Efb();
     u8* mask = sp.mask;
@@ -770,6 +902,10 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             }
         }
     }
+    if (r.indUsed) {
+        SampleIndirect(t, r, sp, n);
+    }
+    bool bDepthTexel = false;
     int lastColour = GX_TEVPREV, lastAlpha = GX_TEVPREV;
     for (int s = 0; s < r.numStages; s++) {
         const StageProg& p = r.stage[s];
@@ -814,6 +950,10 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
                     }
                 }
             }
+            if (p.ind >= 0) {
+                WarpCoords(p, sp, n, tw, th, sp.u, sp.v);
+            }
+            bDepthTexel = s == r.zTexStage;
             u32* texels = (u32*)sp.lod; // the level of detail is read before it is overwritten
             if (!bLod) {
                 SampleBatch(b, sp.u, sp.v, n, texels);
@@ -959,6 +1099,9 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
                 mask[i] = 0;
             }
         }
+    }
+    if (bDepthTexel) {
+        DepthFromTexture(r, sp, n);
     }
     if (r.bZCompare && !r.bZEarly) {
         DepthTest(r.zFunc, r.bZUpdate, sp, zbuf, n);

@@ -592,8 +592,55 @@ void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan r, GXTevColorChan 
     }
 }
 
-void GXSetTevDirect(GXTevStageID) { Touch(); }
-void GXSetNumIndStages(u8 count) { Touch().numIndStages = count; }
+// ------------------------------------------------------------ indirect
+
+void GXSetNumIndStages(u8 count) { Touch().numIndStages = count > (u8)GX_MAX_INDTEXSTAGE ? (u8)GX_MAX_INDTEXSTAGE : count; }
+
+void GXSetIndTexOrder(GXIndTexStageID stage, GXTexCoordID coord, GXTexMapID map) {
+    if (stage < GX_MAX_INDTEXSTAGE) {
+        plat::GXIndStageState& s = Touch().indStage[stage];
+        s.coord = coord;
+        s.map = map;
+    }
+}
+
+void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTexScale scaleT) {
+    if (stage < GX_MAX_INDTEXSTAGE) {
+        plat::GXIndStageState& s = Touch().indStage[stage];
+        s.scaleS = scaleS > GX_ITS_256 ? GX_ITS_256 : scaleS;
+        s.scaleT = scaleT > GX_ITS_256 ? GX_ITS_256 : scaleT;
+    }
+}
+
+void GXSetIndTexMtx(GXIndTexMtxID id, const f32 offset[2][3], s8 scaleExp) {
+    if (id < GX_ITM_0 || id > GX_ITM_2) {
+        return;
+    }
+    plat::GXIndMtxState& m = Touch().indMtx[id - GX_ITM_0];
+    memcpy(m.m, offset, sizeof(m.m));
+    m.scaleExp = scaleExp < -17 ? (s8)-17 : (scaleExp > 46 ? (s8)46 : scaleExp);
+}
+
+void GXSetTevIndWarp(GXTevStageID stage, GXIndTexStageID indStage, GXBool signedOffsets, GXBool replaceMode,
+                     GXIndTexMtxID matrixSel) {
+    if (stage < GX_MAX_TEVSTAGE) {
+        plat::GXTevStageState& t = Touch().tev[stage];
+        t.indStage = indStage < GX_MAX_INDTEXSTAGE ? indStage : GX_INDTEXSTAGE0;
+        t.indMtx = matrixSel >= GX_ITM_0 && matrixSel <= GX_ITM_2 ? matrixSel : GX_ITM_OFF;
+        t.indSigned = signedOffsets;
+        t.indReplace = replaceMode;
+    }
+}
+
+void GXSetTevDirect(GXTevStageID stage) {
+    if (stage < GX_MAX_TEVSTAGE) {
+        plat::GXTevStageState& t = Touch().tev[stage];
+        t.indStage = GX_INDTEXSTAGE0;
+        t.indMtx = GX_ITM_OFF;
+        t.indSigned = GX_FALSE;
+        t.indReplace = GX_FALSE;
+    }
+}
 
 // ------------------------------------------------------------ pixel engine
 
@@ -619,6 +666,13 @@ void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor
 }
 
 void GXSetFogColor(GXColor color) { Touch().fogColor = color; }
+
+void GXSetZTexture(GXZTexOp op, GXTexFmt fmt, u32 bias) {
+    plat::GXState& s = Touch();
+    s.zTexOp = op;
+    s.zTexFmt = fmt;
+    s.zTexBias = bias & 0xFFFFFF;
+}
 
 void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height) {
     u16* s = Touch().texCopySrc;

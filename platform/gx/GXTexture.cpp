@@ -26,7 +26,8 @@ bool Shape(u32 fmt, TileShape* out) {
     case GX_TF_IA8:
     case GX_TF_RGB565:
     case GX_TF_RGB5A3: *out = {4, 4, 32}; return true;
-    case GX_TF_RGBA8: *out = {4, 4, 64}; return true;
+    case GX_TF_RGBA8:
+    case GX_TF_Z24X8: *out = {4, 4, 64}; return true;
     case GX_TF_CMPR: *out = {8, 8, 32}; return true;
     default: return false;
     }
@@ -129,6 +130,7 @@ void DecodeLevel(const u8* src, int w, int h, u32 fmt, u32* out) {
                 }
                 break;
             case GX_TF_RGBA8:
+            case GX_TF_Z24X8:
                 for (int i = 0; i < 16; i++) {
                     texel[i] = Rgba(tile[2 * i + 1], tile[32 + 2 * i], tile[32 + 2 * i + 1], tile[2 * i]);
                 }
@@ -201,8 +203,19 @@ bool CopyShape(u32 fmt, TileShape* out) {
         *out = {8, 4, 32};
         return true;
     }
-    bool bColour = fmt == GX_TF_RGBA8 || fmt == GX_TF_RGB565 || fmt == GX_TF_RGB5A3;
+    bool bColour = fmt == GX_TF_RGBA8 || fmt == GX_TF_RGB565 || fmt == GX_TF_RGB5A3 || fmt == GX_TF_Z24X8;
     return bColour && Shape(fmt, out);
+}
+
+// The depth at (x, y), or the rounded mean of the 2 x 2 block there, as a
+// Z24X8 texel: red, green, blue from the high byte down, alpha 255.
+void DepthTexel(const Efb& efb, int x, int y, int step, u8 c[4]) {
+    const u32* z = &efb.z[y * GX_EFB_WIDTH + x];
+    u32 v = step == 2 ? (z[0] + z[1] + z[GX_EFB_WIDTH] + z[GX_EFB_WIDTH + 1] + 2) >> 2 : z[0];
+    c[0] = (u8)(v >> 16);
+    c[1] = (u8)(v >> 8);
+    c[2] = (u8)v;
+    c[3] = 255;
 }
 
 // Writes one texel into a tiled destination of a copy format.
@@ -216,6 +229,7 @@ void PutTexel(u8* dst, int w, u32 fmt, int x, int y, const u8 c[4]) {
     int i = (y % t.h) * t.w + (x % t.w);
     switch (fmt) {
     case GX_TF_RGBA8:
+    case GX_TF_Z24X8:
         tile[2 * i] = c[3];
         tile[2 * i + 1] = c[0];
         tile[32 + 2 * i] = c[1];
@@ -503,7 +517,6 @@ void GXCopyTex(void* dest, GXBool clear) {
     plat::TileShape t;
     bool bFormat = plat::CopyShape(fmt, &t);
     if (!bFormat) {
-        // Depth copies come with the effects that need them.
         fprintf(stderr, "GX: texture copy format 0x%X not supported; nothing copied\n", fmt);
     }
     if (dest && bFormat && w > 0 && h > 0) {
@@ -513,7 +526,9 @@ void GXCopyTex(void* dest, GXBool clear) {
             for (int x = 0; x < w; x++) {
                 u8 c[4];
                 int sx = left + x * step, sy = top + y * step;
-                if (step == 2) {
+                if (fmt == GX_TF_Z24X8) {
+                    plat::DepthTexel(efb, sx, sy, step, c);
+                } else if (step == 2) {
                     // The halving box filter.
                     const u8* p0 = &efb.rgba[(sy * GX_EFB_WIDTH + sx) * 4];
                     const u8* p1 = p0 + GX_EFB_WIDTH * 4;

@@ -2,8 +2,8 @@
 // input or made by patching a valid model from the writer (a weighted and a
 // plain sub-object, reference points with particles, cloth, hulls and
 // shadows), so that the mutations reach past the first checks. A model that
-// loads is drawn, skinned, outlined, blobbed and explored; nothing may read
-// outside the two files.
+// loads is drawn, skinned, outlined, blobbed, explored and casts its shadow
+// volumes; nothing may read outside the two files.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "engine/core/QEString.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEShadow.h"
 #include "engine/render/OmniLight.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
@@ -83,6 +84,10 @@ void MakeBase() {
     shadows.type = 3;
     shadows.count = 1;
     m.custom = {cloth, run, hulls, shadows};
+    MdlShadow hull;
+    hull.name = "hull";
+    Mdl_MakeShadowBox(&hull, size, at, 1);
+    m.shadows = {hull};
     std::string error;
     Mdl_Write(m, &gBaseMdl, &gBaseMdg, &error);
 }
@@ -128,6 +133,11 @@ void Exercise(Model* m, View* view) {
     }
     m->UpdateCloth();
     QECloth::UpdateGlobalCollisionPrims();
+    // The shadow volumes read the shadow data (the end of the shadow scene
+    // reads none, and is left out).
+    const QEVector3 light = QEVector(0, 10, -5);
+    QEShadow_BeginScene();
+    QEShadow_Render(m, light, 5.0f, light);
     (void)view;
     GXDrawDone();
 }

@@ -261,6 +261,56 @@ struct Parser {
         return true;
     }
 
+    // shadow NAME box SX SY SZ | sphere R RINGS SEGMENTS, then [at X Y Z] [node N].
+    bool Shadow(const std::vector<std::string>& w) {
+        if (w.size() < 3) {
+            return Fail("expected a name and 'box' or 'sphere' after 'shadow'");
+        }
+        MdlShadow sh;
+        sh.name = w[1];
+        float size[3] = {0, 0, 0}, at[3] = {0, 0, 0}, radius = 0;
+        int n[2] = {0, 0}, node = -1;
+        size_t i;
+        if (w[2] == "box") {
+            if (!Floats(w, 3, 3, size, "the box size")) {
+                return false;
+            }
+            i = 6;
+        } else if (w[2] == "sphere") {
+            if (!Floats(w, 3, 1, &radius, "the radius") || !Ints(w, 4, 2, n, "rings and segments")) {
+                return false;
+            }
+            if (n[0] < 2 || n[1] < 3 || n[0] > 64 || n[1] > 64) {
+                return Fail("a shadow sphere needs 2 to 64 rings and 3 to 64 segments");
+            }
+            i = 6;
+        } else {
+            return Fail("expected 'box' or 'sphere' after the shadow's name");
+        }
+        while (i < w.size()) {
+            if (w[i] == "at") {
+                if (!Floats(w, i + 1, 3, at, "at")) {
+                    return false;
+                }
+                i += 4;
+            } else if (w[i] == "node") {
+                if (!Ints(w, i + 1, 1, &node, "node")) {
+                    return false;
+                }
+                i += 2;
+            } else {
+                return Fail("unknown shadow option '" + w[i] + "'");
+            }
+        }
+        if (w[2] == "box") {
+            Mdl_MakeShadowBox(&sh, size, at, node);
+        } else {
+            Mdl_MakeShadowSphere(&sh, radius, n[0], n[1], at, node);
+        }
+        m->shadows.push_back(sh);
+        return true;
+    }
+
     bool Line(const std::vector<std::string>& w) {
         const std::string& k = w[0];
         if (strip) {
@@ -325,6 +375,9 @@ struct Parser {
         }
         if (k == "refpoint") {
             return RefPoint(w);
+        }
+        if (k == "shadow") {
+            return Shadow(w);
         }
         if (k == "explore") {
             return Ints(w, 1, 3, m->explore, "explore");

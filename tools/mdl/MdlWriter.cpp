@@ -16,6 +16,7 @@ enum {
     CUSTOM_SIZE = 16,
     CLOTH_SIZE = 88,
     HULL_SIZE = 48,
+    SHADOW_RECORD_SIZE = 8,
     CHUNK_HEADER = 32,
     MAX_CHUNK_VERTICES = 65536,
 };
@@ -233,6 +234,23 @@ bool Check(const MdlModel& m, std::string* error) {
             return Fail(error, "reference point " + r.name + ": second index or type out of range");
         }
     }
+    for (const auto& sh : m.shadows) {
+        for (const auto& v : sh.vertices) {
+            if (v[3] != -1.0f && (v[3] < 0 || v[3] >= (float)m.nodeOrigins.size() || v[3] != (float)(int)v[3])) {
+                return Fail(error, "shadow " + sh.name + ": vertex node out of range");
+            }
+        }
+        for (const auto& e : sh.edges) {
+            for (uint32_t i : e) {
+                if (i >= sh.vertices.size()) {
+                    return Fail(error, "shadow " + sh.name + ": edge vertex out of range");
+                }
+            }
+        }
+    }
+    if (m.custom.size() + (m.shadows.empty() ? 0 : 1) > 32767) {
+        return Fail(error, "more entries than the format's 16-bit counts hold");
+    }
     for (const auto& c : m.custom) {
         for (const auto& cl : c.cloths) {
             if (cl.name.size() > 31) {
@@ -373,6 +391,40 @@ void WriteCustom(Image& img, size_t entry, const MdlCustom& c) {
     }
 }
 
+// The type 8 entry: a record per shadow (name, .mdg offset) and, in the
+// .mdg, each shadow's header, vertices and edges.
+void WriteShadows(Image& img, size_t entry, std::vector<uint8_t>& mdg, const std::vector<MdlShadow>& shadows) {
+    img.U16(entry, 8);
+    img.U32(entry + 8, (uint32_t)shadows.size());
+    size_t records = img.Reserve(SHADOW_RECORD_SIZE * shadows.size());
+    img.U32(entry + 4, (uint32_t)records);
+    for (size_t i = 0; i < shadows.size(); i++) {
+        const MdlShadow& sh = shadows[i];
+        while (mdg.size() % 32) {
+            mdg.push_back(0);
+        }
+        size_t at = mdg.size();
+        size_t vertices = at + 16, edges = vertices + 16 * sh.vertices.size();
+        mdg.resize(edges + 16 * sh.edges.size(), 0);
+        PutBE32(mdg, at, (uint32_t)sh.vertices.size());
+        PutBE32(mdg, at + 4, (uint32_t)sh.edges.size());
+        PutBE32(mdg, at + 8, (uint32_t)vertices);
+        PutBE32(mdg, at + 12, (uint32_t)edges);
+        for (size_t k = 0; k < sh.vertices.size(); k++) {
+            for (int j = 0; j < 4; j++) {
+                PutBEF32(mdg, vertices + 16 * k + 4 * j, sh.vertices[k][j]);
+            }
+        }
+        for (size_t k = 0; k < sh.edges.size(); k++) {
+            for (int j = 0; j < 4; j++) {
+                PutBE32(mdg, edges + 16 * k + 4 * j, sh.edges[k][j]);
+            }
+        }
+        img.String(records + SHADOW_RECORD_SIZE * i, sh.name);
+        img.U32(records + SHADOW_RECORD_SIZE * i + 4, (uint32_t)at);
+    }
+}
+
 } // namespace
 
 bool Mdl_Write(const MdlModel& m, std::vector<uint8_t>* mdl, std::vector<uint8_t>* mdg, std::string* error) {
@@ -386,7 +438,8 @@ bool Mdl_Write(const MdlModel& m, std::vector<uint8_t>* mdl, std::vector<uint8_t
     img.U16(0x06, (uint32_t)materialCount);
     img.U16(0x08, (uint32_t)m.nodeOrigins.size());
     img.U16(0x0A, (uint32_t)m.refPoints.size());
-    img.U16(0x0C, (uint32_t)m.custom.size());
+    const size_t customCount = m.custom.size() + (m.shadows.empty() ? 0 : 1);
+    img.U16(0x0C, (uint32_t)customCount);
     img.U32(0x14, (uint32_t)m.explore[0]);
     img.U32(0x18, (uint32_t)m.explore[1]);
     img.U16(0x1E, (uint32_t)m.explore[2]);
@@ -466,11 +519,14 @@ bool Mdl_Write(const MdlModel& m, std::vector<uint8_t>* mdl, std::vector<uint8_t
             }
         }
     }
-    if (!m.custom.empty()) {
-        size_t t = img.Reserve(CUSTOM_SIZE * m.custom.size());
+    if (customCount) {
+        size_t t = img.Reserve(CUSTOM_SIZE * customCount);
         img.U32(0x60, (uint32_t)t);
         for (size_t i = 0; i < m.custom.size(); i++) {
             WriteCustom(img, t + CUSTOM_SIZE * i, m.custom[i]);
+        }
+        if (!m.shadows.empty()) {
+            WriteShadows(img, t + CUSTOM_SIZE * m.custom.size(), geometry, m.shadows);
         }
     }
     if (!table.empty()) {
@@ -628,4 +684,84 @@ MdlCloth Mdl_GridCloth(const std::string& name, int cols, int rows, float spacin
         }
     }
     return c;
+}
+
+bool Mdl_ShadowFromTriangles(MdlShadow* shadow, const std::vector<std::array<float, 3>>& positions,
+                             const std::vector<std::array<uint32_t, 3>>& triangles, int node, std::string* error) {
+    shadow->vertices.clear();
+    shadow->edges.clear();
+    for (const auto& p : positions) {
+        shadow->vertices.push_back({p[0], p[1], p[2], (float)node});
+    }
+    // Each directed edge (from, to) and the third vertex of its face.
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> directed;
+    for (const auto& t : triangles) {
+        for (int k = 0; k < 3; k++) {
+            uint32_t a = t[k], b = t[(k + 1) % 3], c = t[(k + 2) % 3];
+            if (a >= positions.size() || b >= positions.size() || c >= positions.size()) {
+                return Fail(error, "shadow " + shadow->name + ": a triangle names a vertex out of range");
+            }
+            if (!directed.emplace(std::make_pair(a, b), c).second) {
+                return Fail(error, "shadow " + shadow->name + ": an edge is run the same way by two faces");
+            }
+        }
+    }
+    for (const auto& [key, third] : directed) {
+        auto twin = directed.find({key.second, key.first});
+        if (twin == directed.end()) {
+            return Fail(error, "shadow " + shadow->name + ": the mesh is not closed");
+        }
+        // Each undirected edge once, from its lower vertex: v0 -> v1 is run by
+        // the twin's face, v1 -> v0 by this one's.
+        if (key.first > key.second) {
+            shadow->edges.push_back({key.second, key.first, twin->second, third});
+        }
+    }
+    return true;
+}
+
+void Mdl_MakeShadowBox(MdlShadow* shadow, const float size[3], const float at[3], int node) {
+    std::vector<std::array<float, 3>> p;
+    for (int i = 0; i < 8; i++) {
+        p.push_back({at[0] + ((i & 1) ? 0.5f : -0.5f) * size[0], at[1] + ((i & 2) ? 0.5f : -0.5f) * size[1],
+                     at[2] + ((i & 4) ? 0.5f : -0.5f) * size[2]});
+    }
+    // Counter-clockwise seen from outside (x right, y up, z toward the viewer).
+    const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<std::array<uint32_t, 3>> tris;
+    for (const auto& q : quads) {
+        tris.push_back({q[0], q[1], q[2]});
+        tris.push_back({q[0], q[2], q[3]});
+    }
+    std::string ignored;
+    Mdl_ShadowFromTriangles(shadow, p, tris, node, &ignored);
+}
+
+void Mdl_MakeShadowSphere(MdlShadow* shadow, float radius, int rings, int segments, const float at[3], int node) {
+    rings = rings < 2 ? 2 : rings;
+    segments = segments < 3 ? 3 : segments;
+    std::vector<std::array<float, 3>> p;
+    p.push_back({at[0], at[1] + radius, at[2]}); // top pole
+    for (int r = 1; r < rings; r++) {
+        float theta = 3.14159265f * (float)r / (float)rings;
+        for (int s = 0; s < segments; s++) {
+            float phi = 6.28318531f * (float)s / (float)segments;
+            p.push_back({at[0] + radius * std::sin(theta) * std::cos(phi), at[1] + radius * std::cos(theta),
+                         at[2] - radius * std::sin(theta) * std::sin(phi)});
+        }
+    }
+    p.push_back({at[0], at[1] - radius, at[2]}); // bottom pole
+    const uint32_t bottom = (uint32_t)p.size() - 1;
+    auto ring = [&](int r, int s) { return (uint32_t)(1 + (r - 1) * segments + (s % segments)); };
+    std::vector<std::array<uint32_t, 3>> tris;
+    for (int s = 0; s < segments; s++) {
+        tris.push_back({0, ring(1, s), ring(1, s + 1)});
+        for (int r = 1; r < rings - 1; r++) {
+            tris.push_back({ring(r, s), ring(r + 1, s), ring(r + 1, s + 1)});
+            tris.push_back({ring(r, s), ring(r + 1, s + 1), ring(r, s + 1)});
+        }
+        tris.push_back({ring(rings - 1, s), bottom, ring(rings - 1, s + 1)});
+    }
+    std::string ignored;
+    Mdl_ShadowFromTriangles(shadow, p, tris, node, &ignored);
 }

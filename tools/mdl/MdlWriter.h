@@ -110,12 +110,24 @@ struct MdlCustom {
     std::vector<std::vector<std::array<float, 4>>> hulls;
 };
 
+// A shadow sub-object: a closed mesh of shared vertices, each with its node
+// (-1: the model's own matrix), and per edge its two vertices and the third
+// vertex of the face on either side, laid out as the engine reads them
+// (engine/render/QEShadow.h). Written as one record of a custom type 8
+// entry and its data in the .mdg.
+struct MdlShadow {
+    std::string name;
+    std::vector<std::array<float, 4>> vertices; // x, y, z, node
+    std::vector<std::array<uint32_t, 4>> edges;
+};
+
 struct MdlModel {
     std::vector<std::string> materials;
     std::vector<MdlSubObject> subObjects;
     std::vector<MdlRefPoint> refPoints;
     std::vector<std::array<float, 4>> nodeOrigins;
     std::vector<MdlCustom> custom;
+    std::vector<MdlShadow> shadows; // after every custom entry, as one more
     int explore[3] = {0, 0, 0}; // the three header counts the explorer passes on
 };
 
@@ -139,6 +151,17 @@ void Mdl_AddGrid(MdlPart* part, int cols, int rows, float cell, float amplitude,
 // Weights of every vertex of the part so far: the first node (a) has weight
 // 1 at y <= y0 and 0 at y >= y1, linear between; the second is b.
 void Mdl_SetWeightsByHeight(MdlPart* part, int a, int b, float y0, float y1);
+
+// A shadow mesh from triangles wound counter-clockwise seen from outside,
+// over shared positions (every vertex on one node). False with a message
+// when the mesh is not closed: an edge that is not shared by exactly two
+// faces running it in opposite directions.
+bool Mdl_ShadowFromTriangles(MdlShadow* shadow, const std::vector<std::array<float, 3>>& positions,
+                             const std::vector<std::array<uint32_t, 3>>& triangles, int node, std::string* error);
+// Closed shadow meshes: a box of the given size (8 vertices, 18 edges) and a
+// sphere of rings x segments (poles shared), centred at `at`.
+void Mdl_MakeShadowBox(MdlShadow* shadow, const float size[3], const float at[3], int node);
+void Mdl_MakeShadowSphere(MdlShadow* shadow, float radius, int rings, int segments, const float at[3], int node);
 
 // Reads the text source form (tools/README.md) into a model. False with
 // "file:line: what was expected".

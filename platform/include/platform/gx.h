@@ -563,8 +563,10 @@ enum GXTexFmt {
     GX_TF_RGB5A3 = 0x5,
     GX_TF_RGBA8 = 0x6,
     GX_TF_CMPR = 0xE,
-    // Copy-only formats (A8 and R8 copies are laid out as I8); depth later.
+    // Depth: laid out as RGBA8 with depth bits 23-16, 15-8 and 7-0 in red,
+    // green and blue (alpha 255).
     GX_TF_Z24X8 = 0x16,
+    // Copy-only formats (A8 and R8 copies are laid out as I8).
     GX_CTF_R8 = 0x28,
     GX_CTF_A8 = 0x27,
 };
@@ -761,9 +763,55 @@ void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel);
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);
 void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasSel, GXTevSwapSel texSel);
 void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan r, GXTevColorChan g, GXTevColorChan b, GXTevColorChan a);
-// No indirect texturing yet: the stage samples its own coordinates.
-void GXSetTevDirect(GXTevStageID stage);
+
+// ------------------------------------------------------------ indirect
+// An indirect stage samples its own map at its own (scaled) coordinate; a
+// TEV stage warped through it adds to its regular coordinate the offset,
+// in texels of the stage's own (warped) map,
+//     (ds, dt) = 2^scaleExp x M x (A - 128, B - 128, G - 128)
+// with A, B, G the alpha, blue and green bytes of the indirect texel (the
+// -128 only with signed offsets; unsigned ones use the bytes as they are).
+// Replace mode drops the regular coordinate (only the offset is left).
+// Stages at or above GXSetNumIndStages' count warp nothing.
+enum GXIndTexStageID {
+    GX_INDTEXSTAGE0 = 0,
+    GX_INDTEXSTAGE1,
+    GX_INDTEXSTAGE2,
+    GX_INDTEXSTAGE3,
+    GX_MAX_INDTEXSTAGE,
+};
+
+// The indirect coordinate is the regular one divided by 2^n.
+enum GXIndTexScale {
+    GX_ITS_1 = 0,
+    GX_ITS_2,
+    GX_ITS_4,
+    GX_ITS_8,
+    GX_ITS_16,
+    GX_ITS_32,
+    GX_ITS_64,
+    GX_ITS_128,
+    GX_ITS_256,
+};
+
+enum GXIndTexMtxID {
+    GX_ITM_OFF = 0,
+    GX_ITM_0,
+    GX_ITM_1,
+    GX_ITM_2,
+};
+
 void GXSetNumIndStages(u8 count);
+void GXSetIndTexOrder(GXIndTexStageID stage, GXTexCoordID coord, GXTexMapID map);
+void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTexScale scaleT);
+// A 2 x 3 matrix; scaleExp from -17 to 46 (outside: clamped).
+void GXSetIndTexMtx(GXIndTexMtxID id, const f32 offset[2][3], s8 scaleExp);
+// Warps the stage's coordinate through indirect stage indStage and matrix
+// matrixSel (GX_ITM_OFF: no offset).
+void GXSetTevIndWarp(GXTevStageID stage, GXIndTexStageID indStage, GXBool signedOffsets, GXBool replaceMode,
+                     GXIndTexMtxID matrixSel);
+// The stage samples its own coordinate, unwarped.
+void GXSetTevDirect(GXTevStageID stage);
 
 // ------------------------------------------------------------ textures
 // Texel data are in the tiled big-endian layouts; mip-mapped images hold
@@ -796,16 +844,28 @@ void GXLoadTexObjPreLoaded(const GXTexObj* obj, const GXTexRegion* region, GXTex
 // fragments) or late depth test.
 void GXSetZCompLoc(GXBool beforeTex);
 void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1);
+// Depth from a texture: the texel that the last TEV stage samples, read as
+// Z24X8 (red, green, blue = depth bits 23-16, 15-8, 7-0), replaces the
+// fragment depth (GX_ZT_REPLACE) or is added to it (GX_ZT_ADD), plus bias,
+// before the depth test and the fog. The depth test is then always made
+// after texturing. Formats other than Z24X8 turn the depth texture off.
+enum GXZTexOp {
+    GX_ZT_DISABLE = 0,
+    GX_ZT_ADD,
+    GX_ZT_REPLACE,
+};
+void GXSetZTexture(GXZTexOp op, GXTexFmt fmt, u32 bias);
+
 // Linear fog on colour: f = clamp((eye distance - start) / (end - start)),
 // start > end allowed; the distance comes from depth through near and far.
 void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor color);
 void GXSetFogColor(GXColor color);
 
 // Copies the texture-copy source rectangle of the EFB into dest in the
-// tiled layout of format (RGBA8, RGB565, RGB5A3, and the one-channel A8
-// and R8 in the I8 layout; depth copies come later); with mipmap the copy
-// is halved in both directions by a 2 x 2 box filter. With clear the
-// source area is cleared afterwards.
+// tiled layout of format (RGBA8, RGB565, RGB5A3, the one-channel A8 and R8
+// in the I8 layout, and the depth buffer as Z24X8); with mipmap the copy
+// is halved in both directions by a 2 x 2 box filter (of depth values, for
+// Z24X8). With clear the source area is cleared afterwards.
 void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height);
 void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, GXBool mipmap);
 void GXCopyTex(void* dest, GXBool clear);

@@ -76,6 +76,23 @@ struct GXTevStageState {
     GXTevKAlphaSel kasel = GX_TEV_KCSEL_1;
     GXTevSwapSel rasSwap = GX_TEV_SWAP0;
     GXTevSwapSel texSwap = GX_TEV_SWAP0;
+    // Indirect warp (matrix GX_ITM_OFF: direct).
+    GXIndTexStageID indStage = GX_INDTEXSTAGE0;
+    GXIndTexMtxID indMtx = GX_ITM_OFF;
+    GXBool indSigned = GX_FALSE;
+    GXBool indReplace = GX_FALSE;
+};
+
+struct GXIndStageState {
+    GXTexCoordID coord = GX_TEXCOORD0;
+    GXTexMapID map = GX_TEXMAP0;
+    GXIndTexScale scaleS = GX_ITS_1;
+    GXIndTexScale scaleT = GX_ITS_1;
+};
+
+struct GXIndMtxState {
+    f32 m[2][3] = {{0.5f, 0, 0}, {0, 0.5f, 0}};
+    s8 scaleExp = 0;
 };
 
 struct GXArrayState {
@@ -151,6 +168,8 @@ struct GXState {
     GXColor kColor[GX_MAX_KCOLOR] = {};
     u8 swapTable[GX_MAX_TEVSWAP][4] = {{0, 1, 2, 3}, {0, 0, 0, 3}, {1, 1, 1, 3}, {2, 2, 2, 3}};
     u8 numIndStages = 0;
+    GXIndStageState indStage[GX_MAX_INDTEXSTAGE];
+    GXIndMtxState indMtx[3];
 
     // Textures.
     GXTexMapState texMap[GX_MAX_TEXMAP];
@@ -164,6 +183,9 @@ struct GXState {
     GXFogType fogType = GX_FOG_NONE;
     f32 fog[4] = {0, 1, 0.1f, 1}; // start, end, near, far
     GXColor fogColor = {0, 0, 0, 0};
+    GXZTexOp zTexOp = GX_ZT_DISABLE;
+    GXTexFmt zTexFmt = GX_TF_Z24X8;
+    u32 zTexBias = 0;
 
     // Texture copies.
     u16 texCopySrc[4] = {0, 0, 640, 480};

@@ -8,12 +8,14 @@
 #include "engine/render/Model.h"
 #include "engine/render/OmniLight.h"
 #include "engine/render/QEGrass.h"
+#include "engine/render/QEShadow.h"
 #include "engine/render/QEShockWave.h"
 #include "engine/render/Texture.h"
 
 inline void ModelModules_Start() {
     Texture::InitModule();
     Material::InitModule();
+    QEShadow_InitModule();
     OmniLight_InitModule();
     SoftBody_Init();
     gDynamicBones.Init();
@@ -27,6 +29,7 @@ inline void ModelModules_Stop() {
     QEGrass_DeinitModule();
     Model_DeinitModule();
     gDynamicBones.Deinit();
+    QEShadow_DeinitModule();
     OmniLight_DeinitModule();
     Material::DeinitModule();
     Texture::DeinitModule();

@@ -1,5 +1,7 @@
 #include "DemoLevelRun.h"
 
+#include <cstring>
+
 #include "engine/collision/QECollision.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEChunkSceneManager.h"
@@ -11,6 +13,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/QEGrass.h"
 #include "engine/render/QESplineTube.h"
+#include "engine/render/QEShadow.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoLevel.h"
@@ -22,13 +25,20 @@ void DemoLevelRun::Begin() {
     bDemoDisc = true;
     Start();
     GXInit(nullptr, 0);
+    // The frame buffer as start-up leaves it: 6-bit colour and alpha (the
+    // shadows' stencil), black copy clears.
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
     System_SetFixedGraphicsState();
+    memset(&gRenderState, 0, sizeof(gRenderState));
+    gRenderState.dstAlphaOverride = -1; // materials write their alpha 63
     QE_InvalidateVDMode();
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
     QEPackage_InitModule();
     QECollision_InitModule();
     Texture::InitModule();
     Material::InitModule();
+    QEShadow_InitModule();
     Model_InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     QEGrass_InitModule();
@@ -44,6 +54,7 @@ void DemoLevelRun::End() {
     DemoLevel_Stop();
     QEGrass_DeinitModule();
     Model_DeinitModule();
+    QEShadow_DeinitModule();
     Material::DeinitModule();
     Texture::DeinitModule();
     QEPackage_DeInitModule();

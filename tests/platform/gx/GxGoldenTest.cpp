@@ -204,3 +204,49 @@ TEST_F(GxGolden, LinesPointsBlendModesAndTextureCopy) {
     Rect(330, 300, 510, 446, 0.5f, GXColor{255, 255, 255, 255}, true);
     CompareWithGolden("gx_lines_points_blend_copy");
 }
+
+TEST_F(GxGolden, IndirectWarpOfACheckerThroughRipples) {
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    // The checker, repeated, warped through a 32 x 32 map of ripple slopes
+    // (alpha: x slope, blue: y slope) at half the coordinate rate; the left
+    // half with signed offsets through one matrix, the right half replaced
+    // by the offsets of a stronger one.
+    std::vector<u8> checker = Checker();
+    GXTexObj map;
+    GXInitTexObj(&map, checker.data(), 16, 16, GX_TF_RGB5A3, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXLoadTexObj(&map, GX_TEXMAP0);
+    std::vector<u8> slopes(32 * 32 * 4);
+    for (int y = 0; y < 32; y++) {
+        for (int x = 0; x < 32; x++) {
+            f32 dx = x - 15.5f, dy = y - 15.5f, r = sqrtf(dx * dx + dy * dy);
+            f32 s = sinf(r * 0.6f);
+            u8* t = &slopes[(y * 32 + x) * 4];
+            t[0] = 0;
+            t[1] = 128;
+            t[2] = (u8)(128 + 120 * s * (r > 0 ? dy / r : 0));
+            t[3] = (u8)(128 + 120 * s * (r > 0 ? dx / r : 0));
+        }
+    }
+    std::vector<u8> ind = gxtest::TileRGBA8(slopes, 32, 32);
+    GXTexObj indObj;
+    GXInitTexObj(&indObj, ind.data(), 32, 32, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXLoadTexObj(&indObj, GX_TEXMAP1);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetNumIndStages(1);
+    GXSetIndTexOrder(GX_INDTEXSTAGE0, GX_TEXCOORD0, GX_TEXMAP1);
+    GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_2, GX_ITS_2);
+    const f32 soft[2][3] = {{0.03f, 0, 0}, {0, 0.03f, 0}};
+    const f32 strong[2][3] = {{0.1f, 0.02f, 0}, {-0.02f, 0.1f, 0}};
+    GXSetIndTexMtx(GX_ITM_0, soft, -1);
+    GXSetIndTexMtx(GX_ITM_1, strong, -1);
+    GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_TRUE, GX_FALSE, GX_ITM_0);
+    Rect(16, 16, 248, 432, 0.5f, GXColor{255, 255, 255, 255}, true, 6, 10);
+    GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_TRUE, GX_TRUE, GX_ITM_1);
+    Rect(264, 16, 496, 432, 0.5f, GXColor{255, 255, 255, 255}, true, 6, 10);
+    GXSetTevDirect(GX_TEVSTAGE0);
+    GXSetNumIndStages(0);
+    CompareWithGolden("gx_indirect_warp");
+}
