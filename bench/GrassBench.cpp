@@ -139,16 +139,7 @@ void BM_GrassNearTheCamera(benchmark::State& state) {
     Scene& s = TheScene();
     f64 engine = 0, frame = 0;
     for (auto _ : state) {
-        f64 t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        plat::GX_SetDiscardPrimitives(true);
-        DrawFrame(s);
-        plat::GX_SetDiscardPrimitives(false);
-        f64 t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        f64 p0 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-        DrawFrame(s);
-        f64 p1 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-        engine += t1 - t0;
-        frame += p1 - p0;
+        Bench_TimeDraw([&] { DrawFrame(s); }, &engine, &frame);
     }
     f64 n = (f64)state.iterations();
     state.counters["blobs"] = gBlobs;

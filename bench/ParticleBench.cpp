@@ -137,17 +137,8 @@ void BM_ParticlePoolAndRain(benchmark::State& state) {
     for (auto _ : state) {
         f64 u0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
         Update(s);
-        f64 t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        plat::GX_SetDiscardPrimitives(true);
-        DrawFrame(s);
-        plat::GX_SetDiscardPrimitives(false);
-        f64 t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        f64 p0 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-        DrawFrame(s);
-        f64 p1 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-        update += t0 - u0;
-        engine += t1 - t0;
-        frame += p1 - p0;
+        update += Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID) - u0;
+        Bench_TimeDraw([&] { DrawFrame(s); }, &engine, &frame);
     }
     f64 n = (f64)state.iterations();
     int particles = 0;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "FuzzStart.h"
 #include "engine/core/QEIni.h"
 #include "framework/Controls.h"
-#include "tools/ini/IniCompiler.h"
 
 namespace {
 
@@ -34,18 +34,10 @@ void CheckMaps(const PXInputMapping* maps) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image;
-    if (size > 0 && data[0] == '#') {
-        std::string error;
-        if (!Ini_Compile(std::string((const char*)data + 1, size - 1), "controls.ini", &image, &error)) {
-            return 0;
-        }
-    } else {
-        image.assign(data, data + size);
+    if (!Fuzz_IniImage(data, size, "controls.ini", &image)) {
+        return 0;
     }
-    std::vector<uint32_t> aligned((image.size() + 3) / 4 + 1);
-    if (!image.empty()) {
-        memcpy(aligned.data(), image.data(), image.size());
-    }
+    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
     QEIni ini;
     if (ini.InitFromImage("controls.ini", aligned.data(), (int)image.size(), 0, nullptr)) {
         Controls_LoadMaps(&ini);

@@ -16,6 +16,7 @@
 #include "platform/os.h"
 #include "support/TestFolder.h"
 #include "support/TestPlatform.h"
+#include "tools/ini/IniCompiler.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -89,4 +90,21 @@ void Fuzz_FreeHandedOut() {
         OSFree(h.block);
     }
     gHanded.clear();
+}
+
+bool Fuzz_IniImage(const uint8_t* data, size_t size, const char* name, std::vector<uint8_t>* image) {
+    if (size > 0 && data[0] == '#') {
+        std::string error;
+        return Ini_Compile(std::string((const char*)data + 1, size - 1), name, image, &error);
+    }
+    image->assign(data, data + size);
+    return true;
+}
+
+std::vector<uint32_t> Fuzz_Aligned(const std::vector<uint8_t>& image) {
+    std::vector<uint32_t> aligned((image.size() + 3) / 4 + 1);
+    if (!image.empty()) {
+        memcpy(aligned.data(), image.data(), image.size());
+    }
+    return aligned;
 }

@@ -3,6 +3,8 @@
 // that it is never taken for a finding.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/FileSys.h"
@@ -23,3 +25,11 @@ void Fuzz_StartDisc(const std::vector<RkvInputFile>& files, FileSysLoadIntercept
 void* Fuzz_HandOut(const u8* data, u32 size, int* outSize, int* reserved);
 int Fuzz_HandedOutCount();
 void Fuzz_FreeHandedOut();
+
+// The image an ini-reading target works on: input starting with '#' is ini
+// text, compiled under the given file name (false when it does not
+// compile), anything else is taken as a compiled image as it stands.
+bool Fuzz_IniImage(const uint8_t* data, size_t size, const char* name, std::vector<uint8_t>* image);
+// The image in a 4-byte aligned buffer with a spare word behind it: the ini
+// loader swaps in place and wants its image aligned.
+std::vector<uint32_t> Fuzz_Aligned(const std::vector<uint8_t>& image);

@@ -101,13 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         Start();
         bStarted = true;
     }
-    if (size > 0 && data[0] == '#') {
-        std::string error;
-        if (!Ini_Compile(std::string((const char*)data + 1, size - 1), "grass_types.ini", &gImage, &error)) {
-            return 0;
-        }
-    } else {
-        gImage.assign(data, data + size);
+    if (!Fuzz_IniImage(data, size, "grass_types.ini", &gImage)) {
+        return 0;
     }
     ModelModules_Start();
     View view;

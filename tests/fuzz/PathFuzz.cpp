@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "FuzzStart.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
 #include "framework/PXPath.h"
-#include "tools/ini/IniCompiler.h"
 
 extern uintptr_t gSink;
 uintptr_t gSink;
@@ -106,18 +106,10 @@ void Walk(PXPathSegment* s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image;
-    if (size > 0 && data[0] == '#') {
-        std::string error;
-        if (!Ini_Compile(std::string((const char*)data + 1, size - 1), "fuzz.lv3", &image, &error)) {
-            return 0;
-        }
-    } else {
-        image.assign(data, data + size);
+    if (!Fuzz_IniImage(data, size, "fuzz.lv3", &image)) {
+        return 0;
     }
-    std::vector<uint32_t> aligned((image.size() + 3) / 4 + 1);
-    if (!image.empty()) {
-        memcpy(aligned.data(), image.data(), image.size());
-    }
+    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
     QEIni ini;
     if (!ini.InitFromImage("fuzz", aligned.data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr)) {
         return 0;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "FuzzStart.h"
 #include "engine/core/QEIni.h"
-#include "tools/ini/IniCompiler.h"
 
 // What the walk read, kept so that no read is optimised away.
 extern uintptr_t gSink;
@@ -56,19 +56,10 @@ void Walk(QEIni* ini, QEIniLine* first, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image;
-    if (size > 0 && data[0] == '#') {
-        std::string error;
-        if (!Ini_Compile(std::string((const char*)data + 1, size - 1), "fuzz.ini", &image, &error)) {
-            return 0;
-        }
-    } else {
-        image.assign(data, data + size);
+    if (!Fuzz_IniImage(data, size, "fuzz.ini", &image)) {
+        return 0;
     }
-    // The loader swaps in place and wants a 4-byte aligned image.
-    std::vector<uint32_t> aligned((image.size() + 3) / 4 + 1);
-    if (!image.empty()) {
-        memcpy(aligned.data(), image.data(), image.size());
-    }
+    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
     const char* masks[] = {nullptr, "ABCD"};
     for (int pass = 0; pass < 2; pass++) {
         std::vector<uint32_t> copy = aligned;

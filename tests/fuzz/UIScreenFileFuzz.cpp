@@ -20,7 +20,6 @@
 #include "framework/UIElements.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
-#include "tools/ini/IniCompiler.h"
 
 namespace {
 
@@ -59,13 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bStarted = true;
     }
     gImage.clear();
-    if (size > 0 && data[0] == '#') {
-        std::string error;
-        if (!Ini_Compile(std::string((const char*)data + 1, size - 1), "fuzz.ui", &gImage, &error)) {
-            return 0;
-        }
-    } else {
-        gImage.assign(data, data + size);
+    if (!Fuzz_IniImage(data, size, "fuzz.ui", &gImage)) {
+        return 0;
     }
     UIObject_MenuStringsInit(16 * 1024);
     UISystem* system = (UISystem*)UISystem::descriptor.CreateInstance();
