@@ -183,6 +183,10 @@ TEST(DemoWindow, OpensKeepsItsShapeGoesFullScreenRestartsOnResetAndEndsOnEscape)
     TestFolder folder;
     GameProcess game;
     game.dir = folder.Path();
+    // What is checked here is the window's behaviour on the real clock, which
+    // needs frames at the real pace: under the memory checker the game runs
+    // natively.
+    game.bChecked = false;
     // As make run starts it at a desktop: a window, on the real clock.
     game.args = {"--disc=" QE_DEMO_DISC};
     // SDL's own software renderer: what it shows does not hang on the GL
