@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchDisc.h"
 #include "engine/core/File.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEHeap.h"
@@ -95,26 +96,7 @@ Scene& TheScene() {
         Add(files, "Ground", ground);
         Add(files, "Crate", Caster(false));
         Add(files, "Ball", Caster(true));
-        const std::string& dir = TestFolder_Process().Path();
-        std::vector<u8> archive;
-        std::string error;
-        RkvBuildOptions options;
-        Rkv_Build(files, options, &archive, &error);
-        Rkv_WriteFile(dir + "/Data_GC.rkv", archive);
-        PlatformOptions platform;
-        platform.discRoot = dir.c_str();
-        TestPlatform_Restart(platform);
-        void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-        OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
-        QEHeap::InitModule();
-        gMainHeap.Init(32 << 20, 128, "Main", nullptr);
-        gMainHeap.Push();
-        File_InitModule();
-        FileSys_InitModule();
-        FileSys_RegisterArchive("Data_GC.rkv", false);
-        GXInit(nullptr, 0);
-        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-        gxtest::SetEngineVertexFormats();
+        Bench_StartDisc(files);
         Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
         GXLoadPosMtxImm(identity, GX_PNMTX1);
         gRenderState.dstAlphaOverride = -1;

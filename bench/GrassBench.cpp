@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchDisc.h"
 #include "engine/core/File.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEChunkSceneManager.h"
@@ -90,26 +91,7 @@ Scene& TheScene() {
         ini("grass_types.ini", "[meadow]\nmodel = Tuft\noverlay = flowers\ndensity = 3\nclumpSize = 2\n"
                                "movement = 0.1\nhighDetailRadius = 1\nmaxVisibleRadius = 2\n"
                                "[flowers]\nmodel = Flower\nhighDetailRadius = 1\nmaxVisibleRadius = 2\n");
-        const std::string& dir = TestFolder_Process().Path();
-        std::vector<u8> archive;
-        std::string error;
-        RkvBuildOptions options;
-        Rkv_Build(files, options, &archive, &error);
-        Rkv_WriteFile(dir + "/Data_GC.rkv", archive);
-        PlatformOptions platform;
-        platform.discRoot = dir.c_str();
-        TestPlatform_Restart(platform);
-        void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-        OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
-        QEHeap::InitModule();
-        gMainHeap.Init(32 << 20, 128, "Main", nullptr);
-        gMainHeap.Push();
-        File_InitModule();
-        FileSys_InitModule();
-        FileSys_RegisterArchive("Data_GC.rkv", false);
-        GXInit(nullptr, 0);
-        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-        gxtest::SetEngineVertexFormats();
+        Bench_StartDisc(files);
         ModelModules_Start();
         QEResource::sWorkingChunkID = 1;
         Scene* s = new Scene;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchDisc.h"
 #include "engine/collision/SoftBody.h"
 #include "engine/core/File.h"
 #include "engine/core/FileSys.h"
@@ -134,7 +135,7 @@ Scene& TheScene() {
         rock.materials = {"stone"};
         for (int i = 0; i < 20; i++) {
             MdlSubObject s;
-            s.name = "piece" + std::to_string(i);
+            s.name = "sub" + std::to_string(i);
             MdlPart p;
             const float size[3] = {0.4f, 0.4f, 0.4f}, at[3] = {(float)(i % 5) * 0.5f, (float)(i / 5) * 0.5f, 0};
             Mdl_AddBox(&p, size, at, white);
@@ -177,25 +178,7 @@ Scene& TheScene() {
         AddTexture("stone");
         AddTexture("skin");
         // The files on a disc of the benchmark's own, loaded into a main heap.
-        const std::string& dir = TestFolder_Process().Path();
-        std::vector<u8> archive;
-        RkvBuildOptions options;
-        Rkv_Build(gFiles, options, &archive, &error);
-        Rkv_WriteFile(dir + "/Data_GC.rkv", archive);
-        PlatformOptions platform;
-        platform.discRoot = dir.c_str();
-        TestPlatform_Restart(platform);
-        void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-        OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
-        QEHeap::InitModule();
-        gMainHeap.Init(32 << 20, 128, "Main", nullptr);
-        gMainHeap.Push();
-        File_InitModule();
-        FileSys_InitModule();
-        FileSys_RegisterArchive("Data_GC.rkv", false);
-        GXInit(nullptr, 0);
-        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-        gxtest::SetEngineVertexFormats();
+        Bench_StartDisc(gFiles);
         ModelModules_Start();
         Scene* s = new Scene;
         s->view.Init();

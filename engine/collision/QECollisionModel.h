@@ -1,4 +1,4 @@
-// A collision model: the static triangle soup of one piece of level geometry
+// A collision model: the static triangle soup of one stretch of level geometry
 // or of one collision sub-object, loaded whole from "<name>.cgr" and queried
 // in place through the regular grid of cells the file carries.
 //

@@ -387,30 +387,33 @@ bool QECollisionModel::SphereTestTri(const QECollisionRay& ray, int, QEVector3* 
 
 // ------------------------------------------------------------- gather walk
 
-int QECollisionModel::SphereTest(const QECollisionRay& sphere, QECollisionResult* slots, int slotCount) {
+namespace {
+
+// The gather walk that fills result slots: every candidate triangle of the
+// cells the box [min, max] covers goes to test(tri, v, slot), which fills the
+// slot and says whether it touched; the walk stops when the slots are full.
+template <class Test>
+int FillSlots(const QECollisionModel& m, const QEVector3& min, const QEVector3& max, u32 flags,
+              QECollisionResult* slots, int slotCount, Test&& test) {
     int count = 0;
     CellRange range;
-    if (!pData || !GetCellRange(*this, sphere.min, sphere.max, &range)) {
+    if (!m.pData || !GetCellRange(m, min, max, &range)) {
         return 0;
     }
-    const u32 ignoreBits = IgnoreBits(pData, sphere.flags);
-    // The depth is measured where the test ran: for a placed item that is
-    // the world sphere, whose radius the walk's local one is not.
-    const float radius = pTestRay ? pTestRay->radius : sphere.radius;
-    WalkCells(*this, range, [&](const ColGridCell* cell, const QEVector3& corner, u8 skip) {
+    const u32 ignoreBits = IgnoreBits(m.pData, flags);
+    WalkCells(m, range, [&](const ColGridCell* cell, const QEVector3& corner, u8 skip) {
         u16 list[QECOLLISION_MAX_CANDIDATES];
-        const int n = Gather(*this, cell, QuantiseBox(*this, corner, sphere.min, sphere.max), skip, ignoreBits, list);
+        const int n = Gather(m, cell, QuantiseBox(m, corner, min, max), skip, ignoreBits, list);
         for (int i = 0; i < n; i++) {
             const u32 index = cell->firstTri + list[i];
-            const ColGridTri* tri = pData->GetTri(index);
+            const ColGridTri* tri = m.pData->GetTri(index);
             QECollisionResult* slot = slots + count;
             QEVector3 v[3];
-            GetVerts(v, VertexIndices(tri));
+            m.GetVerts(v, VertexIndices(tri));
             QECOLLISION_COUNT(triTests, 1);
-            if (SphereTestTri(sphere, tri->flags, v, slot)) {
-                slot->dist = radius - sqrtf(slot->dist);
+            if (test(tri, v, slot)) {
                 slot->triIndex = index;
-                slot->collisionFlags = pData->materials[tri->materialIndex];
+                slot->collisionFlags = m.pData->materials[tri->materialIndex];
                 if (++count >= slotCount) {
                     return false;
                 }
@@ -419,6 +422,22 @@ int QECollisionModel::SphereTest(const QECollisionRay& sphere, QECollisionResult
         return true;
     });
     return count;
+}
+
+} // namespace
+
+int QECollisionModel::SphereTest(const QECollisionRay& sphere, QECollisionResult* slots, int slotCount) {
+    // The depth is measured where the test ran: for a placed item that is
+    // the world sphere, whose radius the walk's local one is not.
+    const float radius = pTestRay ? pTestRay->radius : sphere.radius;
+    return FillSlots(*this, sphere.min, sphere.max, sphere.flags, slots, slotCount,
+                     [&](const ColGridTri* tri, QEVector3* v, QECollisionResult* slot) {
+                         if (!SphereTestTri(sphere, tri->flags, v, slot)) {
+                             return false;
+                         }
+                         slot->dist = radius - sqrtf(slot->dist);
+                         return true;
+                     });
 }
 
 bool QECollisionModel::BoxTestTri(const QECollisionBox& box, QEVector3* verts, QECollisionResult* result) {
@@ -473,33 +492,8 @@ bool QECollisionModel::BoxTestTri(const QECollisionBox& box, QEVector3* verts, Q
 }
 
 int QECollisionModel::BoxTest(const QECollisionBox& box, QECollisionResult* slots, int slotCount) {
-    int count = 0;
-    CellRange range;
-    if (!pData || !GetCellRange(*this, box.min, box.max, &range)) {
-        return 0;
-    }
-    const u32 ignoreBits = IgnoreBits(pData, box.flags);
-    WalkCells(*this, range, [&](const ColGridCell* cell, const QEVector3& corner, u8 skip) {
-        u16 list[QECOLLISION_MAX_CANDIDATES];
-        const int n = Gather(*this, cell, QuantiseBox(*this, corner, box.min, box.max), skip, ignoreBits, list);
-        for (int i = 0; i < n; i++) {
-            const u32 index = cell->firstTri + list[i];
-            const ColGridTri* tri = pData->GetTri(index);
-            QECollisionResult* slot = slots + count;
-            QEVector3 v[3];
-            GetVerts(v, VertexIndices(tri));
-            QECOLLISION_COUNT(triTests, 1);
-            if (BoxTestTri(box, v, slot)) {
-                slot->triIndex = index;
-                slot->collisionFlags = pData->materials[tri->materialIndex];
-                if (++count >= slotCount) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    });
-    return count;
+    return FillSlots(*this, box.min, box.max, box.flags, slots, slotCount,
+                     [&](const ColGridTri*, QEVector3* v, QECollisionResult* slot) { return BoxTestTri(box, v, slot); });
 }
 
 void QECollisionModel::SweepBoxToTri(const QESweptBox& box, QEVector3* v, QEBestResult* corners, QEBestResult* edges,

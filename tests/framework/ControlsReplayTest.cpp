@@ -167,20 +167,5 @@ TEST_F(ControlsReplayTest, AReplayGivesTheSameControlValuesEveryTime) {
         snprintf(line, sizeof(line), "%zu %016llx\n", i, (unsigned long long)first[i]);
         text << line;
     }
-    std::string golden = Golden_Path("controls_replay.txt");
-    if (Golden_Update()) {
-        std::ofstream(golden) << text.str();
-        return;
-    }
-    std::ifstream in(golden);
-    std::stringstream want;
-    want << in.rdbuf();
-    if (want.str() != text.str()) {
-        std::string actual = Golden_WriteActual("controls_replay.txt", [&](const std::string& path) {
-            return (bool)(std::ofstream(path) << text.str());
-        });
-        ADD_FAILURE() << "the replay's hashes differ from " << golden << " (this run's: " << actual << ")";
-    } else {
-        Golden_RemoveActual("controls_replay.txt");
-    }
+    Golden_ExpectText("controls_replay.txt", text.str(), "the replay's hashes");
 }

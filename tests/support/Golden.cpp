@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
@@ -132,4 +134,22 @@ void Golden_ExpectEfbPicture(const char* name) {
         }
     }
     Golden_ExpectPicture(name, 512, 448, rgb);
+}
+
+void Golden_ExpectText(const char* name, const std::string& text, const char* what) {
+    std::string golden = Golden_Path(name);
+    if (Golden_Update()) {
+        std::ofstream(golden) << text;
+        return;
+    }
+    std::ifstream in(golden);
+    std::stringstream want;
+    want << in.rdbuf();
+    if (want.str() != text) {
+        std::string actual =
+            Golden_WriteActual(name, [&](const std::string& path) { return (bool)(std::ofstream(path) << text); });
+        ADD_FAILURE() << what << " differ from " << golden << " (this run's: " << actual << ")";
+    } else {
+        Golden_RemoveActual(name);
+    }
 }

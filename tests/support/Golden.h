@@ -36,6 +36,9 @@ void Golden_RemoveActual(const char* name);
 // A difference is a test failure that names the pixels that differ and
 // where this run's picture was written (Golden_WriteActual).
 void Golden_ExpectPicture(const char* name, int w, int h, const std::vector<u8>& rgb);
+// The same for a text golden (a replay's per-frame hashes, say): what is
+// named in the failure says what differs.
+void Golden_ExpectText(const char* name, const std::string& text, const char* what);
 
 // Clears the whole EFB to a colour at the far depth, as a frame starts.
 void Golden_ClearEfb(GXColor colour);

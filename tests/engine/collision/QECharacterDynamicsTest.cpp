@@ -17,7 +17,7 @@
 
 namespace {
 
-struct NodeSpec {
+struct NodeLayout {
     std::string name;
     int parent;
     float y;          // origin height
@@ -54,29 +54,29 @@ protected:
     }
     // The model and animation "name" with these nodes; recordCount records
     // (-1: one per node).
-    void Add(const std::string& name, const std::vector<NodeSpec>& spec, int recordCount = -1) {
-        std::vector<AnmNode> nodes(spec.size());
+    void Add(const std::string& name, const std::vector<NodeLayout>& layout, int recordCount = -1) {
+        std::vector<AnmNode> nodes(layout.size());
         MdlModel model = BoxModel({"wood"}, {{0}});
         model.nodeOrigins.clear();
-        for (size_t i = 0; i < spec.size(); i++) {
-            nodes[i].name = spec[i].name;
-            nodes[i].parent = spec[i].parent;
-            nodes[i].origin[1] = spec[i].y;
+        for (size_t i = 0; i < layout.size(); i++) {
+            nodes[i].name = layout[i].name;
+            nodes[i].parent = layout[i].parent;
+            nodes[i].origin[1] = layout[i].y;
             nodes[i].keys.resize(1);
-            model.nodeOrigins.push_back({0, spec[i].y, 0, 0});
+            model.nodeOrigins.push_back({0, layout[i].y, 0, 0});
         }
         std::vector<u8> anm, ang;
         std::string error;
         ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
         AddFile(name + ".anm", anm);
         AddFile(name + ".ang", ang);
-        int n = recordCount < 0 ? (int)spec.size() : recordCount;
+        int n = recordCount < 0 ? (int)layout.size() : recordCount;
         MdlCustom c;
         c.type = 9;
         c.count = n;
         c.raw.assign((size_t)n * 192, 0);
         for (int i = 0; i < n; i++) {
-            const NodeSpec& s = spec[(size_t)i % spec.size()];
+            const NodeLayout& s = layout[(size_t)i % layout.size()];
             size_t at = (size_t)i * 192;
             for (int k = 0; k < 3; k++) {
                 PutBEF32(c.raw, at + 4 * k, s.bLimits ? -0.5f : 0.0f);
@@ -102,7 +102,7 @@ protected:
     QECharacterDynamics rag;
 };
 
-std::vector<NodeSpec> Arm(float radius = 0.0f) {
+std::vector<NodeLayout> Arm(float radius = 0.0f) {
     return {{"shoulder", -1, 0, true, radius, 2}, {"elbow", 0, 4, true, radius, 2}, {"wrist", 1, 8, true, radius, 2}};
 }
 
@@ -161,10 +161,10 @@ TEST_F(CharacterDynamicsTest, TheRootLiesBelowWorldAndCarriesLimitlessBones) {
 TEST_F(CharacterDynamicsTest, BadDataIsRefusedAndLeavesNoBodies) {
     struct Case {
         const char* name;
-        std::vector<NodeSpec> nodes;
+        std::vector<NodeLayout> nodes;
         int records;
     };
-    std::vector<NodeSpec> deep;
+    std::vector<NodeLayout> deep;
     for (int i = 0; i < 34; i++) {
         deep.push_back({"n" + std::to_string(i), i - 1, (float)i, true});
     }

@@ -169,20 +169,5 @@ TEST_F(DemoFrontEnd, ThePadScriptWalksTheMenuWithTheSameStatesEveryFrame) {
     EXPECT_EQ(selections, (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(screens, (std::vector<int>{title, second, title}));
 
-    std::string golden = Golden_Path("frontend_replay.txt");
-    if (Golden_Update()) {
-        std::ofstream(golden) << text.str();
-        return;
-    }
-    std::ifstream in(golden);
-    std::stringstream want;
-    want << in.rdbuf();
-    if (want.str() != text.str()) {
-        std::string actual = Golden_WriteActual("frontend_replay.txt", [&](const std::string& path) {
-            return (bool)(std::ofstream(path) << text.str());
-        });
-        ADD_FAILURE() << "the replay's hashes differ from " << golden << " (this run's: " << actual << ")";
-    } else {
-        Golden_RemoveActual("frontend_replay.txt");
-    }
+    Golden_ExpectText("frontend_replay.txt", text.str(), "the replay's hashes");
 }

@@ -1,0 +1,37 @@
+// Start-up the drawing benchmarks share: their files on a disc of the
+// benchmark process's own, the platform on it with a fresh OS heap, a 32 MB
+// main heap pushed, the file system with that archive registered, and the
+// software pipeline with the engine's pixel and vertex formats.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/File.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/QEHeap.h"
+#include "platform/gx/GxTestUtil.h"
+#include "support/TestFolder.h"
+#include "support/TestPlatform.h"
+#include "tools/rkv/RkvWriter.h"
+
+inline void Bench_StartDisc(const std::vector<RkvInputFile>& files) {
+    const std::string& dir = TestFolder_Process().Path();
+    std::vector<u8> archive;
+    RkvBuildOptions options;
+    std::string error;
+    Rkv_Build(files, options, &archive, &error);
+    Rkv_WriteFile(dir + "/Data_GC.rkv", archive);
+    PlatformOptions platform;
+    platform.discRoot = dir.c_str();
+    TestPlatform_RestartOsHeap(platform);
+    QEHeap::InitModule();
+    gMainHeap.Init(32 << 20, 128, "Main", nullptr);
+    gMainHeap.Push();
+    File_InitModule();
+    FileSys_InitModule();
+    FileSys_RegisterArchive("Data_GC.rkv", false);
+    GXInit(nullptr, 0);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    gxtest::SetEngineVertexFormats();
+}
