@@ -126,9 +126,10 @@ typedef bool (*QECollisionTriTest)(QECollisionModel*, const QECollisionRay&, int
 // The ray against one triangle (pTestRay when set, else the passed ray):
 // a hit at t in [0, 1] inside the triangle (not on edges A-B or A-C),
 // |N . delta| at least 0.015 with N = (C - B) x (B - A) unnormalised (so
-// the threshold scales with the triangle's area and the ray's length);
-// normal = N facing the start, pos, dist = t. normal and pos are written
-// even on a miss.
+// the threshold scales with the triangle's area and the ray's length; a
+// triangle without area is never hit, however long the ray); normal = N
+// facing the start, pos, dist = t. normal and pos are written even on a
+// miss.
 bool RayTestTri(QECollisionModel* model, const QECollisionRay& ray, int flags, QEVector3* verts,
                 QECollisionResult* result);
 // The swept sphere against one triangle (pTestRay when set), within the
@@ -178,7 +179,8 @@ public:
 
     // Queries, in the model's space (pVertexMatrix and pTestRay let a placed
     // item walk the grid with a model-space query and test in world space).
-    // None allocates; a model without data must not be queried.
+    // None allocates; a model without data must not be queried. A triangle
+    // without area (the writer warns of one) is touched by none of them.
 
     // The nearest hit of a ray over every cell of its box (later wins at
     // equal distance); an Init result when nothing is hit.

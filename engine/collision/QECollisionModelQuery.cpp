@@ -177,6 +177,11 @@ int Gather(const QECollisionModel& m, const ColGridCell* cell, const CellBox& bo
 
 const unsigned short* VertexIndices(const ColGridTri* tri) { return (const unsigned short*)tri->vertexIndex; }
 
+// A triangle's area vector (any of its cross products), long enough to give
+// it a plane. Without one there is no face to stand on or push out of, and
+// the edges of such a sliver are no surface either: no query touches it.
+bool HasArea(const QEVector3& n) { return n.MagSquared() > kNoArea; }
+
 // The ground test's edge function (P - U) x (V - U) seen from above, the
 // same number (negated) for the edge walked either way: a point on an edge
 // two triangles share is on the inside of at least one of them, so seams
@@ -293,8 +298,8 @@ bool RayTestTri(QECollisionModel* model, const QECollisionRay& walk, int, QEVect
     SetXYZ(result->normal, n);
     const float denom = n.Dot(ray.delta);
     const float num = n.Dot(v[0] - ray.start);
-    if (!(fabsf(denom) >= 0.015f)) {
-        return false; // near-parallel (or no area)
+    if (!HasArea(n) || !(fabsf(denom) >= 0.015f)) {
+        return false; // no area, or near-parallel
     }
     const float t = num / denom;
     if (t < 0.0f || t > result->dist || t > 1.0f) {
@@ -447,6 +452,10 @@ bool QECollisionModel::BoxTestTri(const QECollisionBox& box, QEVector3* verts, Q
         bufA[i] = ApplyMatrix(verts[i], &box.invMatrix);
     }
     const QEVector3 a = bufA[0], b = bufA[1], c = bufA[2];
+    const QEVector3 N = CrossRH(c - a, b - a);
+    if (!HasArea(N)) {
+        return false; // rounding would leave the clipped sliver a speck of area
+    }
     int n = 3;
     if (!QECollision_Scissor(bufA, bufB, n, 1, box.halfSize.y) ||
         !QECollision_Scissor(bufB, bufA, n, 0, box.halfSize.x) ||
@@ -454,7 +463,6 @@ bool QECollisionModel::BoxTestTri(const QECollisionBox& box, QEVector3* verts, Q
         return false;
     }
     const QEVector3* poly = bufB;
-    const QEVector3 N = CrossRH(c - a, b - a);
     const float nx = fabsf(N.x), ny = fabsf(N.y), nz = fabsf(N.z);
     int d;
     if (nx > nz) {
@@ -500,6 +508,9 @@ void QECollisionModel::SweepBoxToTri(const QESweptBox& box, QEVector3* v, QEBest
                                      QEBestResult* faces, unsigned int collisionFlags, QECollisionInfo* info) {
     const QEVector3 A = v[0], B = v[1], C = v[2];
     const QEVector3 N = CrossRH(B - A, A - C);
+    if (!HasArea(N)) {
+        return; // its vertices and edges alone would stop the box in mid-air
+    }
     const QEVector3 nAB = CrossRH(N, B - A), nBC = CrossRH(N, C - B), nCA = CrossRH(N, A - C);
     const QEVector3 unitN = Normalise(N);
 
@@ -642,8 +653,8 @@ void QECollisionModel::SweepBoxTest(const QESweptBox& box, QEBestResult* corners
 bool QECollisionModel::EllipsoidIntersectTri(QECollisionEllipsoid& e, QEVector3* v, QECollisionResult* result) {
     const QEVector3 A = v[0], B = v[1], C = v[2];
     const QEVector3 N = CrossRH(B - A, A - C);
-    if (!(N.MagSquared() > kNoArea)) {
-        return false; // no area: no plane, no contact
+    if (!HasArea(N)) {
+        return false; // no plane: P would be 0 / 0
     }
     const QEVector3 centre = {e.matrix.m[12], e.matrix.m[13], e.matrix.m[14], 0.0f};
     const QEVector3 r = e.radii;

@@ -650,15 +650,48 @@ TEST(QECollisionModelQuery, EllipsoidsKeepTheirDeepestContact) {
     }
 }
 
-TEST(QECollisionModelQuery, SliversNearASphereGiveNoContact) {
-    std::vector<Tri> t = {T(QEVector(-1, 0.5f, 0), QEVector(0, 0.5f, 0), QEVector(1, 0.5f, 0)),
-                          T(QEVector(-5, -5, -5), QEVector(-5, -5, -4.9f), QEVector(-4.9f, -5, -5))};
-    Loaded m(t, 2, 2, 2);
-    QECollisionResult slots[2] = {Fresh(), Fresh()};
-    EXPECT_EQ(m->SphereTest(Ray(QEVector(0, 0, 0), QEVector(0, 0, 0), 1.0f), slots, 2), 0);
-    QECollisionResult r = Fresh();
-    EXPECT_FALSE(m->SweepSphereTest(Ray(QEVector(0, -2, 0), QEVector(0, 2, 0), 1.0f), &r));
-    EXPECT_FALSE(m->RayTest(Ray(QEVector(0, 0, 0), QEVector(0, 1, 0)), &r));
+// A triangle without area (the writer warns of it) is touched by no query,
+// though its edges and vertices lie well within reach of each shape.
+TEST(QECollisionModelQuery, SliversGiveNoContact) {
+    const Tri slivers[] = {
+        T(QEVector(-1, 0.5f, 0), QEVector(0, 0.5f, 0), QEVector(1, 0.5f, 0)),
+        // Slanted, on coordinates no float holds exactly.
+        T(QEVector(-0.3f, 0.1f, -0.2f), QEVector(0.3f, 0.3f, 0.1f), QEVector(0.9f, 0.5f, 0.4f)),
+    };
+    for (const Tri& sliver : slivers) {
+        SCOPED_TRACE(&sliver == slivers ? "along x" : "slanted");
+        std::vector<Tri> t = {sliver, T(QEVector(-5, -5, -5), QEVector(-5, -5, -4.9f), QEVector(-4.9f, -5, -5))};
+        std::vector<u8> bytes;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(Cgr_Write(Soup(t, 2, 2, 2), &bytes, &error, &warnings)) << error;
+        EXPECT_EQ(warnings.size(), 1u) << "the writer warns of the sliver alone";
+        Loaded m(bytes);
+        QECollisionResult slots[2] = {Fresh(), Fresh()};
+        EXPECT_EQ(m->SphereTest(Ray(QEVector(0, 0, 0), QEVector(0, 0, 0), 1.0f), slots, 2), 0);
+        QECollisionResult r = Fresh();
+        EXPECT_FALSE(m->SweepSphereTest(Ray(QEVector(0, -2, 0), QEVector(0, 2, 0), 1.0f), &r));
+        EXPECT_FALSE(m->RayTest(Ray(QEVector(0, 0, 0), QEVector(0, 1, 0)), &r));
+        EXPECT_FALSE(m->RayTest(Ray(QEVector(0.3f, 0.3f, -9), QEVector(0.3f, 0.3f, 9)), &r));
+        EXPECT_EQ(m->BoxTest(Box(QEVector(0.1f, 0.3f, 0.1f), 0.5f, QEVector(1.5f, 1, 1.5f)), slots, 2), 0);
+        // Down over it, its vertices and edges met by the bottom face and
+        // the box's edges.
+        Bests b;
+        m->SweepBoxTest(Swept(QEVector(0.1f, 3, 0.1f), QEVector(0.1f, 0, 0.1f), QEVector(1, 1, 1)), b.corners,
+                        b.edges, b.faces, 0, nullptr);
+        for (const QEBestResult* part : {b.corners, b.edges, b.faces}) {
+            const int n = part == b.corners ? 8 : (part == b.edges ? 12 : 6);
+            for (int i = 0; i < n; i++) {
+                EXPECT_EQ(part[i].dist, 1.0f) << i;
+            }
+        }
+        QECollisionEllipsoid e = Ellipsoid(QEVector(0, 0.2f, 0), QEVector(1.5f, 1, 1));
+        r = Fresh();
+        m->EllipsoidsTest(&e, 1, QECollisionEllipsoid::GetTotalAABB(&e, 1), &r);
+        EXPECT_EQ(r.hit, 0);
+        r = Fresh();
+        EXPECT_FALSE(m->GetGroundPoint(Ray(QEVector(0, 2, 0), QEVector(0, -2, 0)), &r, nullptr));
+    }
 }
 
 // ---------------------------------------------------------------- ground
@@ -757,6 +790,28 @@ TEST(QECollisionModelQuery, SeamsAndSharedVerticesHaveGround) {
         r = Fresh();
         EXPECT_TRUE(tile->GetGroundPoint(Ray(p, p - QEVector(0, 4, 0)), &r, nullptr)) << s;
         EXPECT_NEAR(r.pos.y, 2.0f, 1e-6f);
+    }
+
+    // Unit tiles on unit cells: every whole coordinate is a vertex shared
+    // by up to six triangles and a cell corner, every half one on a seam.
+    std::vector<Tri> tiles;
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 4; j++) {
+            Floor(&tiles, (float)i, (float)j, (float)(i + 1), (float)(j + 1), 1.0f);
+        }
+    }
+    Loaded grid(tiles, 1, 1, 1);
+    for (int i = 0; i <= 8; i++) {
+        for (int j = 0; j <= 8; j++) {
+            if (i % 2 && j % 2) {
+                continue; // inside a tile
+            }
+            const QEVector3 p = QEVector(0.5f * (float)i, 3, 0.5f * (float)j);
+            r = Fresh();
+            EXPECT_TRUE(grid->GetGroundPoint(Ray(p, p - QEVector(0, 3, 0)), &r, nullptr)) << p.x << ", " << p.z;
+            EXPECT_EQ(r.pos.y, 1.0f);
+            EXPECT_FLOAT_EQ(r.dist, 2.0f / 3.0f);
+        }
     }
 }
 
