@@ -566,7 +566,10 @@ void Animation::CalculateNodePose(int node) {
     }
 }
 
+u32 Animation::calculateMatricesCalls = 0;
+
 Matrix* Animation::CalculateMatrices(Matrix* out, int count, short* nodes, Matrix* parent) {
+    calculateMatricesCalls++;
     int n = GetNmbrOfNodes();
     const Matrix* pm = parent ? parent : &Matrix::identity;
     if (pMatrixCache && !bDirty && memcmp(&pMatrixCache[n], pm, sizeof(Matrix)) == 0) {

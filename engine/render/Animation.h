@@ -160,6 +160,8 @@ public:
     // CalculateMatrices on this same animation, so a model can keep using it
     // for its whole draw while other animations (or calls with out) run.
     Matrix* CalculateMatrices(Matrix* out, int count, short* nodes, Matrix* parent);
+    // CalculateMatrices calls made by every animation, for benchmarks.
+    static u32 calculateMatricesCalls;
     // For each of the count listed nodes, its local matrix at the node's own
     // index in out.
     void ConvertFramesToMatrices(Matrix* out, char* nodes, int count);

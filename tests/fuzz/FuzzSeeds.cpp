@@ -473,6 +473,41 @@ void ModelSeeds(const std::string& stage) {
         return;
     }
     put("writer-grid", mdl, mdg);
+    // Secondary dynamics: wobble bones in both byte orders (type 7) and a
+    // rag-doll record per node (type 9), one with limits and an ellipsoid.
+    MdlModel d;
+    d.materials = {"skin"};
+    d.nodeOrigins = m.nodeOrigins;
+    d.subObjects = {arm};
+    d.subObjects[0].parts[0].material = 0;
+    MdlCustom wobble, ragDoll;
+    wobble.type = 7;
+    wobble.wobbleBones.resize(2);
+    for (int i = 0; i < 2; i++) {
+        MdlWobbleBone& b = wobble.wobbleBones[i];
+        b.node = 1;
+        b.matrix[13] = 1.0f;
+        b.length = 1.5f;
+        b.stiffness = 0.3f;
+        b.damping = 2.0f;
+        b.drift[1] = -1.0f;
+        b.bLittleEndian = i == 1;
+    }
+    ragDoll.type = 9;
+    ragDoll.ragDollBones.resize(2);
+    for (int k = 0; k < 3; k++) {
+        ragDoll.ragDollBones[1].minAngles[k] = -0.5f;
+        ragDoll.ragDollBones[1].maxAngles[k] = 0.5f;
+        ragDoll.ragDollBones[1].radii[k] = 0.4f;
+    }
+    ragDoll.ragDollBones[0].size = ragDoll.ragDollBones[1].size = 1.0f;
+    ragDoll.ragDollBones[1].centreOffset[1] = 0.5f;
+    d.custom = {wobble, ragDoll};
+    if (!Mdl_Write(d, &mdl, &mdg, &error)) {
+        Fail("model fixture: " + error);
+        return;
+    }
+    put("writer-dynamics", mdl, mdg);
     // The target's other form: (offset, xor) patches of its own model; a
     // lone even byte is that model as it is.
     Put("ModelFuzz", "patch-none", Bytes{0});

@@ -15,6 +15,7 @@ struct Parser {
     MdlSubObject* sub = nullptr;
     MdlPart* part = nullptr;
     std::vector<MdlVertex>* strip = nullptr;
+    std::vector<bool> ragDollGiven; // by node
 
     bool Fail(const std::string& what) {
         *error = file + ":" + std::to_string(line) + ": " + what;
@@ -207,28 +208,8 @@ struct Parser {
         for (size_t i = 5; i < w.size(); i += 2) {
             const std::string& k = w[i];
             if (k == "rotate") {
-                float pyr[3];
-                if (!Floats(w, i + 1, 3, pyr, "rotate")) {
+                if (!Rotation(w, i + 1, r.matrix, "rotate")) {
                     return false;
-                }
-                // Pitch, then yaw, then roll, on row vectors.
-                float cp = std::cos(pyr[0]), sp = std::sin(pyr[0]), cy = std::cos(pyr[1]), sy = std::sin(pyr[1]),
-                      cr = std::cos(pyr[2]), sr = std::sin(pyr[2]);
-                float P[9] = {1, 0, 0, 0, cp, -sp, 0, sp, cp}, Y[9] = {cy, 0, sy, 0, 1, 0, -sy, 0, cy},
-                      R[9] = {cr, -sr, 0, sr, cr, 0, 0, 0, 1}, PY[9], PYR[9];
-                auto mul = [](const float* a, const float* b, float* o) {
-                    for (int r0 = 0; r0 < 3; r0++) {
-                        for (int c = 0; c < 3; c++) {
-                            o[3 * r0 + c] = a[3 * r0] * b[c] + a[3 * r0 + 1] * b[3 + c] + a[3 * r0 + 2] * b[6 + c];
-                        }
-                    }
-                };
-                mul(P, Y, PY);
-                mul(PY, R, PYR);
-                for (int r0 = 0; r0 < 3; r0++) {
-                    for (int c = 0; c < 3; c++) {
-                        r.matrix[4 * r0 + c] = PYR[3 * r0 + c];
-                    }
                 }
                 i += 2;
                 continue;
@@ -311,6 +292,120 @@ struct Parser {
         return true;
     }
 
+    // Three angles PITCH YAW ROLL at w[at ..] into the rotation rows of
+    // matrix: pitch, then yaw, then roll, on row vectors.
+    bool Rotation(const std::vector<std::string>& w, size_t at, float matrix[16], const char* what) {
+        float pyr[3];
+        if (!Floats(w, at, 3, pyr, what)) {
+            return false;
+        }
+        float cp = std::cos(pyr[0]), sp = std::sin(pyr[0]), cy = std::cos(pyr[1]), sy = std::sin(pyr[1]),
+              cr = std::cos(pyr[2]), sr = std::sin(pyr[2]);
+        float P[9] = {1, 0, 0, 0, cp, -sp, 0, sp, cp}, Y[9] = {cy, 0, sy, 0, 1, 0, -sy, 0, cy},
+              R[9] = {cr, -sr, 0, sr, cr, 0, 0, 0, 1}, PY[9], PYR[9];
+        auto mul = [](const float* a, const float* b, float* o) {
+            for (int r0 = 0; r0 < 3; r0++) {
+                for (int c = 0; c < 3; c++) {
+                    o[3 * r0 + c] = a[3 * r0] * b[c] + a[3 * r0 + 1] * b[3 + c] + a[3 * r0 + 2] * b[6 + c];
+                }
+            }
+        };
+        mul(P, Y, PY);
+        mul(PY, R, PYR);
+        for (int r0 = 0; r0 < 3; r0++) {
+            for (int c = 0; c < 3; c++) {
+                matrix[4 * r0 + c] = PYR[3 * r0 + c];
+            }
+        }
+        return true;
+    }
+
+    // The model's one entry of a type, made when missing.
+    MdlCustom* Entry(int type) {
+        for (MdlCustom& c : m->custom) {
+            if (c.type == type) {
+                return &c;
+            }
+        }
+        m->custom.push_back({});
+        m->custom.back().type = type;
+        return &m->custom.back();
+    }
+
+    // wobble NODE LENGTH STIFFNESS DAMPING [at X Y Z] [rotate P Y R] [drift X Y Z]
+    bool Wobble(const std::vector<std::string>& w) {
+        MdlWobbleBone b;
+        if (!Ints(w, 1, 1, &b.node, "the node") || !Floats(w, 2, 1, &b.length, "the length") ||
+            !Floats(w, 3, 1, &b.stiffness, "the stiffness") || !Floats(w, 4, 1, &b.damping, "the damping")) {
+            return false;
+        }
+        if (b.node < 0 || b.node >= (int)m->nodeOrigins.size()) {
+            return Fail("wobble bone on node " + std::to_string(b.node) + ": no such node (node lines come first)");
+        }
+        for (size_t i = 5; i < w.size(); i += 4) {
+            bool ok = w[i] == "at"       ? Floats(w, i + 1, 3, &b.matrix[12], "at")
+                      : w[i] == "drift"  ? Floats(w, i + 1, 3, b.drift, "drift")
+                      : w[i] == "rotate" ? Rotation(w, i + 1, b.matrix, "rotate")
+                                         : Fail("unknown wobble bone option '" + w[i] + "'");
+            if (!ok) {
+                return false;
+            }
+        }
+        Entry(7)->wobbleBones.push_back(b);
+        return true;
+    }
+
+    // ragdoll NODE [limits MINX MINY MINZ MAXX MAXY MAXZ] [radii X Y Z]
+    //   [shapeat X Y Z] [shaperotate P Y R] [centre X Y Z] [size S] [joint P Y R]
+    bool RagDoll(const std::vector<std::string>& w) {
+        int node;
+        if (!Ints(w, 1, 1, &node, "the node")) {
+            return false;
+        }
+        if (node < 0 || node >= (int)m->nodeOrigins.size()) {
+            return Fail("rag-doll bone on node " + std::to_string(node) + ": no such node (node lines come first)");
+        }
+        MdlCustom* e = Entry(9);
+        if (e->ragDollBones.size() < m->nodeOrigins.size()) {
+            e->ragDollBones.resize(m->nodeOrigins.size());
+            ragDollGiven.resize(m->nodeOrigins.size(), false);
+        }
+        if (ragDollGiven[node]) {
+            return Fail("rag-doll bone on node " + std::to_string(node) + " given twice");
+        }
+        ragDollGiven[node] = true;
+        MdlRagDollBone& b = e->ragDollBones[node];
+        for (size_t i = 2; i < w.size();) {
+            const std::string& k = w[i];
+            bool ok;
+            size_t n = 4;
+            if (k == "limits") {
+                float f[6];
+                ok = Floats(w, i + 1, 6, f, "limits");
+                for (int j = 0; ok && j < 3; j++) {
+                    b.minAngles[j] = f[j];
+                    b.maxAngles[j] = f[3 + j];
+                }
+                n = 7;
+            } else if (k == "size") {
+                ok = Floats(w, i + 1, 1, &b.size, "size");
+                n = 2;
+            } else {
+                ok = k == "radii"         ? Floats(w, i + 1, 3, b.radii, "radii")
+                     : k == "shapeat"     ? Floats(w, i + 1, 3, &b.shapeMatrix[12], "shapeat")
+                     : k == "shaperotate" ? Rotation(w, i + 1, b.shapeMatrix, "shaperotate")
+                     : k == "centre"      ? Floats(w, i + 1, 3, b.centreOffset, "centre")
+                     : k == "joint"       ? Rotation(w, i + 1, b.jointMatrix, "joint")
+                                          : Fail("unknown rag-doll bone option '" + k + "'");
+            }
+            if (!ok) {
+                return false;
+            }
+            i += n;
+        }
+        return true;
+    }
+
     bool Line(const std::vector<std::string>& w) {
         const std::string& k = w[0];
         if (strip) {
@@ -379,6 +474,12 @@ struct Parser {
         if (k == "shadow") {
             return Shadow(w);
         }
+        if (k == "wobble") {
+            return Wobble(w);
+        }
+        if (k == "ragdoll") {
+            return RagDoll(w);
+        }
         if (k == "explore") {
             return Ints(w, 1, 3, m->explore, "explore");
         }
@@ -401,18 +502,7 @@ struct Parser {
             if (cols < 2 || rows < 2 || cols * rows > 65536) {
                 return Fail("a cloth grid needs 2 to 65536 nodes a side and in all");
             }
-            MdlCustom* entry = nullptr;
-            for (MdlCustom& c : m->custom) {
-                if (c.type == 2) {
-                    entry = &c;
-                }
-            }
-            if (!entry) {
-                m->custom.push_back({});
-                entry = &m->custom.back();
-                entry->type = 2;
-            }
-            entry->cloths.push_back(Mdl_GridCloth(w[1], cols, rows, spacing, at, material, bPin, bone));
+            Entry(2)->cloths.push_back(Mdl_GridCloth(w[1], cols, rows, spacing, at, material, bPin, bone));
             return true;
         }
         if (k == "custom") {
@@ -454,6 +544,13 @@ bool Mdl_ParseSource(const std::string& text, const std::string& fileName, MdlMo
     }
     if (p.strip) {
         return p.Fail("a strip is not closed with 'end'");
+    }
+    // One rag-doll record per node, also for nodes declared after the last
+    // rag-doll line.
+    for (MdlCustom& c : model->custom) {
+        if (c.type == 9 && c.ragDollBones.size() < model->nodeOrigins.size()) {
+            c.ragDollBones.resize(model->nodeOrigins.size());
+        }
     }
     return true;
 }

@@ -16,6 +16,8 @@ enum {
     CUSTOM_SIZE = 16,
     CLOTH_SIZE = 88,
     HULL_SIZE = 48,
+    WOBBLE_SIZE = 128,
+    RAGDOLL_SIZE = 192,
     SHADOW_RECORD_SIZE = 8,
     CHUNK_HEADER = 32,
     MAX_CHUNK_VERTICES = 65536,
@@ -252,6 +254,11 @@ bool Check(const MdlModel& m, std::string* error) {
         return Fail(error, "more entries than the format's 16-bit counts hold");
     }
     for (const auto& c : m.custom) {
+        for (const auto& b : c.wobbleBones) {
+            if (b.node < 0 || b.node >= (int)m.nodeOrigins.size()) {
+                return Fail(error, "wobble bone on node " + std::to_string(b.node) + ": node out of range");
+            }
+        }
         for (const auto& cl : c.cloths) {
             if (cl.name.size() > 31) {
                 return Fail(error, "cloth name longer than 31 characters: " + cl.name);
@@ -288,6 +295,27 @@ bool Check(const MdlModel& m, std::string* error) {
         }
     }
     return true;
+}
+
+// One 128-byte wobble-bone record at r, the tip words and the enabled flag
+// 0; little-endian when the bone asks for it.
+void WriteWobbleBone(uint8_t* r, const MdlWobbleBone& b) {
+    auto f32 = [&](size_t at, float f) {
+        uint32_t v;
+        memcpy(&v, &f, 4);
+        b.bLittleEndian ? PutLE32(r + at, v) : PutBE32(r + at, v);
+    };
+    for (int k = 0; k < 15; k++) {
+        f32(4 * k, b.matrix[k]);
+    }
+    f32(0x3C, 1.0f);
+    for (int k = 0; k < 3; k++) {
+        f32(0x40 + 4 * k, b.drift[k]);
+    }
+    b.bLittleEndian ? PutLE16(r + 0x70, (uint32_t)b.node) : PutBE16(r + 0x70, (uint32_t)b.node);
+    f32(0x74, b.length);
+    f32(0x78, b.stiffness);
+    f32(0x7C, b.damping);
 }
 
 void WriteCustom(Image& img, size_t entry, const MdlCustom& c) {
@@ -365,6 +393,32 @@ void WriteCustom(Image& img, size_t entry, const MdlCustom& c) {
             }
             img.U32(r + 0x2C, cl.triangles.empty() ? 0 : (uint32_t)tris);
             memcpy(&img.b[r + 48], cl.name.c_str(), cl.name.size());
+        }
+    } else if (c.type == 7 && !c.wobbleBones.empty()) {
+        img.U32(entry + 8, (uint32_t)c.wobbleBones.size());
+        size_t records = img.Reserve(WOBBLE_SIZE * c.wobbleBones.size());
+        img.U32(entry + 4, (uint32_t)records);
+        for (size_t i = 0; i < c.wobbleBones.size(); i++) {
+            WriteWobbleBone(&img.b[records + WOBBLE_SIZE * i], c.wobbleBones[i]);
+        }
+    } else if (c.type == 9 && !c.ragDollBones.empty()) {
+        img.U32(entry + 8, (uint32_t)c.ragDollBones.size());
+        size_t records = img.Reserve(RAGDOLL_SIZE * c.ragDollBones.size());
+        img.U32(entry + 4, (uint32_t)records);
+        for (size_t i = 0; i < c.ragDollBones.size(); i++) {
+            const MdlRagDollBone& b = c.ragDollBones[i];
+            size_t r = records + RAGDOLL_SIZE * i;
+            for (int k = 0; k < 3; k++) {
+                img.F32(r + 0x00 + 4 * k, b.minAngles[k]);
+                img.F32(r + 0x10 + 4 * k, b.maxAngles[k]);
+                img.F32(r + 0x60 + 4 * k, b.radii[k]);
+                img.F32(r + 0x70 + 4 * k, b.centreOffset[k]);
+            }
+            for (int k = 0; k < 16; k++) {
+                img.F32(r + 0x20 + 4 * k, b.shapeMatrix[k]);
+                img.F32(r + 0x80 + 4 * k, b.jointMatrix[k]);
+            }
+            img.F32(r + 0x7C, b.size);
         }
     } else if (c.type == 10 && !c.hulls.empty()) {
         img.U32(entry + 8, (uint32_t)c.hulls.size());

@@ -98,15 +98,47 @@ struct MdlCloth {
 MdlCloth Mdl_GridCloth(const std::string& name, int cols, int rows, float spacing, const float at[3], int material,
                        bool bPinTop, int bone);
 
-// A custom data entry. Types 2 (cloth) and 10 (hulls: planes per hull) are
-// written from their own fields; any other type from raw big-endian record
-// bytes.
+// A wobble bone (custom type 7): a 128-byte record whose run-time words are
+// written 0. The matrix is the bone's frame relative to its node's matrix
+// (model space for an unposed node, so its translation is usually the node's
+// origin); its element 15 is always written 1.0, the engine's byte-order
+// mark. The engine reads records in either byte order; bLittleEndian writes
+// one as a little-endian tool would leave it.
+struct MdlWobbleBone {
+    int node = 0;
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float drift[3] = {0, 0, 0}; // added to the tip per second
+    float length = 1;
+    float stiffness = 0; // as stored: the engine multiplies it by 30
+    float damping = 0;
+    bool bLittleEndian = false;
+};
+
+// A rag-doll bone (custom type 9): one 192-byte record per animation node,
+// record k for node k. All zero (the default but for the two matrices) is a
+// node without limits, ellipsoid or size.
+struct MdlRagDollBone {
+    float minAngles[3] = {0, 0, 0}; // joint limits, radians, in the joint frame
+    float maxAngles[3] = {0, 0, 0};
+    float shapeMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // from the node's rest origin
+    float radii[3] = {0, 0, 0};                                                // all 0: no ellipsoid
+    float centreOffset[3] = {0, 0, 0};
+    float size = 0;
+    float jointMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // only its rotation is read
+};
+
+// A custom data entry. Types 2 (cloth), 7 (wobble bones), 9 (rag-doll
+// bones) and 10 (hulls: planes per hull) are written from their own fields
+// when these are not empty; any other entry from raw big-endian record
+// bytes and its count.
 struct MdlCustom {
     int type = 0;
     int count = 0;
     int word = 0;
     std::vector<uint8_t> raw;
     std::vector<MdlCloth> cloths;
+    std::vector<MdlWobbleBone> wobbleBones;
+    std::vector<MdlRagDollBone> ragDollBones;
     std::vector<std::vector<std::array<float, 4>>> hulls;
 };
 
@@ -131,8 +163,8 @@ struct MdlModel {
     int explore[3] = {0, 0, 0}; // the three header counts the explorer passes on
 };
 
-// Writes both files. False with a message for a material index, node index
-// or reference point node out of range, a name too long, a strip of fewer
+// Writes both files. False with a message for a material index, node index,
+// reference point node or wobble-bone node out of range, a name too long, a strip of fewer
 // than 3 vertices or more than 65535, or counts beyond the format's fields.
 bool Mdl_Write(const MdlModel& model, std::vector<uint8_t>* mdl, std::vector<uint8_t>* mdg, std::string* error);
 

@@ -13,7 +13,6 @@
 #include "engine/render/Animation.h"
 #include "engine/render/ModelFixture.h"
 #include "tools/anm/AnmWriter.h"
-#include "tools/common/Bytes.h"
 
 namespace {
 
@@ -73,22 +72,17 @@ protected:
         int n = recordCount < 0 ? (int)layout.size() : recordCount;
         MdlCustom c;
         c.type = 9;
-        c.count = n;
-        c.raw.assign((size_t)n * 192, 0);
         for (int i = 0; i < n; i++) {
             const NodeLayout& s = layout[(size_t)i % layout.size()];
-            size_t at = (size_t)i * 192;
+            MdlRagDollBone b;
             for (int k = 0; k < 3; k++) {
-                PutBEF32(c.raw, at + 4 * k, s.bLimits ? -0.5f : 0.0f);
-                PutBEF32(c.raw, at + 16 + 4 * k, s.bLimits ? 0.5f : 0.0f);
-                PutBEF32(c.raw, at + 0x20 + 20 * k, 1.0f); // shape matrix identity
-                PutBEF32(c.raw, at + 0x60 + 4 * k, s.radius);
-                PutBEF32(c.raw, at + 0x80 + 20 * k, 1.0f); // joint matrix identity
+                b.minAngles[k] = s.bLimits ? -0.5f : 0.0f;
+                b.maxAngles[k] = s.bLimits ? 0.5f : 0.0f;
+                b.radii[k] = s.radius;
             }
-            PutBEF32(c.raw, at + 0x5C, 1.0f);
-            PutBEF32(c.raw, at + 0xBC, 1.0f);
-            PutBEF32(c.raw, at + 0x74, 0.5f); // centre half a unit above the node
-            PutBEF32(c.raw, at + 0x7C, s.size);
+            b.centreOffset[1] = 0.5f; // centre half a unit above the node
+            b.size = s.size;
+            c.ragDollBones.push_back(b);
         }
         model.custom = {c};
         AddModel(name, model);
@@ -333,6 +327,193 @@ TEST_F(CharacterDynamicsTest, AnArmDroppedOnAFloorComesToRest) {
     EXPECT_EQ(QECharacterDynamics::queryCount > 0, true);
     // The pose went back into the animation.
     EXPECT_TRUE(m->GetAnimation()->GetFrameInstance(2)->flags & Animation::FRAME_VALID);
+}
+
+// One joint bent about z beyond its limit (or within it), the other joint
+// straight: the limit's correction of one iteration, for both solvers.
+TEST_F(CharacterDynamicsTest, AJointLimitSharesItsExcessByInverseInertiaAndMass) {
+    struct Case {
+        bool bFast;
+        float bend; // of body 1 about z, radians; the limits are +-0.5
+        float spin; // angular velocity of body 1 about z
+    };
+    const Case cases[] = {{false, 0.8f, 0.0f}, {true, 0.8f, 0.0f}, {false, 0.3f, 0.0f}, {false, 0.3f, 2.0f}};
+    // Sizes 2, 3, 2: masses 1/2, 1/3, 1/2 and inverse inertias apart.
+    Add("arm", {{"shoulder", -1, 0, true, 0, 2}, {"elbow", 0, 4, true, 0, 3}, {"wrist", 1, 8, true, 0, 2}});
+    Model* m = Start("arm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fast " << c.bFast << " bend " << c.bend << " spin " << c.spin);
+        rag.Deinit();
+        rag.Init();
+        rag.bFastSolver = c.bFast;
+        ASSERT_TRUE(rag.Load(m));
+        rag.SetToCurrentPosition();
+        QuatRotation bent = {0.0f, 0.0f, std::sin(c.bend * 0.5f), std::cos(c.bend * 0.5f)};
+        rag.pBodies[1].rot = bent;
+        rag.pBodies[2].rot = bent; // the wrist straight on the elbow
+        rag.pBodies[1].angVel = QEVector(0, 0, c.spin);
+        rag.pBodies[2].angVel = QEVector(0, 0, c.spin);
+        rag.BuildStuff();
+        rag.BuildMatrices();
+        rag.CalculateMuscleForces();
+        for (int i = 0; i < 3; i++) {
+            QECharacterDynamics::tempData[i].shift = QEVector(0, 0, 0);
+            QECharacterDynamics::tempData[i].angShift = QEVector(0, 0, 0);
+        }
+        c.bFast ? rag.ApplyJointConstraintsFast() : rag.ApplyJointConstraints();
+
+        const QECharacterDynamics::RigidBody& p = rag.pBodies[0];
+        const QECharacterDynamics::RigidBody& b = rag.pBodies[1];
+        const QEVector3 wp = QECharacterDynamics::tempData[0].angShift, wi = QECharacterDynamics::tempData[1].angShift;
+        EXPECT_EQ(QECharacterDynamics::tempData[2].angShift.MagSquared(), 0.0f); // the straight joint
+        EXPECT_EQ(wi.x, 0.0f);
+        EXPECT_EQ(wi.y, 0.0f);
+        float excess = 0.5f - RagDoll_RotationVector(bent).z;
+        float ci = b.invInertia * b.invMass, cp = p.invInertia * p.invMass;
+        float share = QECharacterDynamics::jointHardness *
+                      (c.bFast ? 1.0f / (ci + cp) : QECharacterDynamics::hardnessMultiplier / (b.invInertia + p.invInertia));
+        if (c.bend > 0.5f) {
+            // The child is turned back, the parent forward, in the ratio ci : cp.
+            EXPECT_NEAR(wi.z, excess * share * ci, 1e-6f);
+            EXPECT_NEAR(wp.z, -excess * share * cp, 1e-6f);
+        } else {
+            // Inside the limits only the relative spin is damped.
+            float d = c.spin * gUpdateTimeDelta * QECharacterDynamics::tempData[1].dampingFraction;
+            EXPECT_NEAR(wi.z, -d * share * ci, 1e-6f);
+            EXPECT_NEAR(wp.z, d * share * cp, 1e-6f);
+            if (c.spin == 0.0f) {
+                EXPECT_EQ(wi.z, 0.0f);
+            }
+        }
+    }
+}
+
+// One body touching a plane by hand, no friction push: the push-out's
+// direction keeps |v|^2 / groundStaticFriction of its horizontal part on a
+// floor when the point moves slowly.
+TEST_F(CharacterDynamicsTest, ASlowFloorPointIsPushedOutNearlyStraightUp) {
+    struct Case {
+        bool bFast;
+        float nx;    // the contact normal (nx, 1, 0), normalised
+        float speed; // of the body along x
+        float keep;  // fraction of the horizontal push kept
+    };
+    const Case cases[] = {
+        {false, 0.3f, 10.0f, 0.25f}, // |v|^2 = 100 of 400
+        {false, 0.3f, 30.0f, 1.0f},  // fast: all of it
+        {false, 1.0f, 10.0f, 1.0f},  // n.y 0.71: a slope, not a floor
+        {true, 0.3f, 10.0f, 0.25f},
+        {true, 0.3f, 30.0f, 1.0f},
+    };
+    Add("ball", {{"ball", -1, 0, true, 1, 5}});
+    Model* m = Start("ball");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fast " << c.bFast << " nx " << c.nx << " speed " << c.speed);
+        rag.Deinit();
+        rag.Init();
+        rag.bFastSolver = c.bFast;
+        ASSERT_TRUE(rag.Load(m));
+        rag.SetToCurrentPosition();
+        QEVector3 n = Normalise(QEVector(c.nx, 1, 0));
+        rag.pBodies[0].vel = Normalise(QEVector(1, -c.nx, 0)) * c.speed; // along the plane
+        rag.BuildMatrices();
+        rag.groundFrictionFactor = 0.0f;
+        QECharacterDynamics::TempData& t = QECharacterDynamics::tempData[0];
+        t.bContact = 1;
+        t.contactNormal = n;
+        t.contactNormal.w = n.Dot(rag.pBodies[0].pos); // the plane through the centre
+        t.contactPoint = n * -1.0f;                     // the unit sphere's lowest point
+        t.shift = QEVector(0, 0, 0);
+        t.angShift = QEVector(0, 0, 0);
+        c.bFast ? rag.ApplyCollisionsNew() : rag.ApplyCollisions();
+        ASSERT_GT(t.shift.y, 0.0f);
+        EXPECT_NEAR(t.shift.x / t.shift.y, c.keep * n.x / n.y, 1e-4f);
+        EXPECT_EQ(t.shift.z, 0.0f);
+        if (!c.bFast) {
+            // h x depth x m along the reduced normal, depth 1 (the radius).
+            float push = QECharacterDynamics::hardnessMultiplier * rag.pBodies[0].invMass;
+            EXPECT_NEAR(t.shift.y, n.y * push, 1e-5f);
+        }
+    }
+}
+
+// With bCollide cleared the sweep still asks the world and marks contacts,
+// but the step is the free one, bit for bit. Each run has a model (and so
+// a pose) of its own.
+TEST_F(CharacterDynamicsTest, WithoutCollideTheSweepRunsAndNothingActs) {
+    struct Run {
+        QECharacterDynamicsQuery query;
+        bool bCollide;
+    };
+    const Run runs[] = {{FloorQuery, false}, {nullptr, true}, {FloorQuery, true}};
+    Add("arm", Arm(1.0f));
+    Begin();
+    std::vector<QECharacterDynamics::RigidBody> after[3];
+    for (int run = 0; run < 3; run++) {
+        Model* m = Model::Create("arm", "arm");
+        ASSERT_TRUE(m);
+        QECharacterDynamics r;
+        r.Init();
+        ASSERT_TRUE(r.Load(m));
+        m->SetPosition(QEVector(0, 0.5f, 0)); // every body within the floor's reach
+        r.SetToCurrentPosition();
+        QECharacterDynamics::worldQuery = runs[run].query;
+        QECharacterDynamics::queryCount = 0;
+        r.bCollide = runs[run].bCollide;
+        for (int i = 0; i < 5; i++) {
+            r.Update();
+        }
+        after[run].assign(r.pBodies, r.pBodies + r.numBodies);
+        if (run == 0) {
+            EXPECT_EQ(QECharacterDynamics::queryCount, 5);
+            EXPECT_EQ(QECharacterDynamics::tempData[0].bContact, 1);
+        }
+        r.Deinit();
+    }
+    ASSERT_EQ(after[0].size(), 3u);
+    EXPECT_EQ(memcmp(after[0].data(), after[1].data(), 3 * sizeof(QECharacterDynamics::RigidBody)), 0);
+    EXPECT_LT(after[0][0].vel.y, -5.0f); // falling through the floor
+    EXPECT_GT(after[2][0].pos.y, after[0][0].pos.y + 0.1f); // held up by it
+}
+
+// The source statements: a record per declared node, the statements' fields
+// in them, nodes without one all zero.
+TEST_F(CharacterDynamicsTest, TheSourceStatementsMakeTheBodies) {
+    const char* kArm = "material wood\nnode 0 0 0\nnode 0 4 0\nnode 0 8 0\nsubobject box\npart wood\nbox 1 1 1\nend\n";
+    MdlModel text;
+    std::string error;
+    ASSERT_TRUE(Mdl_ParseSource(std::string(kArm) +
+                                    "ragdoll 0 limits -0.5 -0.5 -0.5 0.5 0.5 0.5 centre 0 0.5 0 size 2\n"
+                                    "ragdoll 1 limits -1 0 0 1 0 0 radii 1 2 1 shapeat 0 1 0 size 3\n",
+                                "r.msrc", &text, &error))
+        << error;
+    ASSERT_EQ(text.custom.size(), 1u);
+    ASSERT_EQ(text.custom[0].ragDollBones.size(), 3u); // node 2 too
+    EXPECT_EQ(text.custom[0].ragDollBones[2].size, 0.0f);
+    Add("arm", Arm());
+    AddModel("text", text);
+    Begin();
+    Model* m = Model::Create("text", "arm");
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(rag.Load(m));
+    ASSERT_EQ(rag.numBodies, 2); // node 2 has no limits: carried by body 1
+    EXPECT_FLOAT_EQ(rag.pBodies[0].pos.y, 0.5f);
+    EXPECT_FLOAT_EQ(rag.pBodies[1].pos.y, 5.0f); // the ellipsoid's frame gives the centre
+    EXPECT_FLOAT_EQ(rag.pBodies[1].radii.y, 2.0f);
+    EXPECT_FLOAT_EQ(rag.pBodies[1].minAngles.x, -1.0f);
+    EXPECT_FLOAT_EQ(rag.pBodies[1].radius, 3.0f);
+
+    const char* bad[] = {
+        "ragdoll 3 size 1\n",                  // no such node
+        "ragdoll 1 size 1\nragdoll 1 size 2\n", // given twice
+        "ragdoll 1 limits 1 2 3\n",            // six numbers
+        "ragdoll 1 mass 4\n",                  // unknown option
+    };
+    for (const char* lines : bad) {
+        MdlModel other;
+        EXPECT_FALSE(Mdl_ParseSource(std::string(kArm) + lines, "e.msrc", &other, &error)) << lines;
+        EXPECT_EQ(error.rfind("e.msrc:", 0), 0u) << error;
+    }
 }
 
 } // namespace

@@ -10,46 +10,20 @@
 #include "engine/render/Animation.h"
 #include "engine/render/ModelFixture.h"
 #include "tools/anm/AnmWriter.h"
-#include "tools/common/Bytes.h"
 
 namespace {
 
-struct BoneSpec {
-    int node = 1;
-    float length = 2.0f;
-    float stiffness = 0.5f; // before the x30
-    float damping = 1.0f;
-    float drift[3] = {0, 0, 0};
-};
-
-// One 128-byte record, big-endian (bNative false) or in host order.
-std::vector<u8> BoneRecord(const BoneSpec& b, bool bNative) {
-    std::vector<u8> r(128, 0);
-    float f[32] = {};
-    for (int i = 0; i < 16; i++) {
-        f[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    }
-    f[13] = 1.0f; // the bone starts at the arm's origin
-    for (int i = 0; i < 3; i++) {
-        f[16 + i] = b.drift[i];
-    }
-    if (bNative) {
-        memcpy(r.data(), f, 128);
-        u16 node = (u16)b.node;
-        memcpy(&r[0x70], &node, 2);
-        memcpy(&r[0x74], &b.length, 4);
-        memcpy(&r[0x78], &b.stiffness, 4);
-        memcpy(&r[0x7C], &b.damping, 4);
-    } else {
-        for (int i = 0; i < 28; i++) {
-            PutBEF32(r, 4 * i, f[i]);
-        }
-        PutBE16(r, 0x70, (u32)b.node);
-        PutBEF32(r, 0x74, b.length);
-        PutBEF32(r, 0x78, b.stiffness);
-        PutBEF32(r, 0x7C, b.damping);
-    }
-    return r;
+// A bone on the arm node, from the arm's origin, in the model's byte order
+// (big-endian) or the other one.
+MdlWobbleBone Bone(bool bLittleEndian = false) {
+    MdlWobbleBone b;
+    b.node = 1;
+    b.matrix[13] = 1.0f;
+    b.length = 2.0f;
+    b.stiffness = 0.5f; // before the x30
+    b.damping = 1.0f;
+    b.bLittleEndian = bLittleEndian;
+    return b;
 }
 
 class DynamicBonesTest : public ModelFixture {
@@ -76,15 +50,16 @@ protected:
         gDynamicBoneEnable = 1;
         ModelFixture::TearDown();
     }
-    void AddBones(const std::string& name, const std::vector<std::vector<u8>>& records) {
+    // nodes: the model's node origins (the animation has two).
+    void AddBones(const std::string& name, const std::vector<MdlWobbleBone>& bones, int nodes = 2) {
         MdlModel model = BoxModel({"wood"}, {{0}});
-        model.nodeOrigins = {{0, 0, 0, 0}, {0, 1, 0, 0}};
+        model.nodeOrigins.clear();
+        for (int i = 0; i < nodes; i++) {
+            model.nodeOrigins.push_back({0, (float)i, 0, 0});
+        }
         MdlCustom c;
         c.type = 7;
-        c.count = (int)records.size();
-        for (const auto& r : records) {
-            c.raw.insert(c.raw.end(), r.begin(), r.end());
-        }
+        c.wobbleBones = bones;
         model.custom = {c};
         AddModel(name, model);
     }
@@ -101,10 +76,10 @@ protected:
 };
 
 TEST_F(DynamicBonesTest, ASwappedRecordMovesBitForBitLikeANativeOne) {
-    BoneSpec b;
-    b.drift[0] = 3.0f;
-    AddBones("Big", {BoneRecord(b, false)});
-    AddBones("Host", {BoneRecord(b, true)});
+    MdlWobbleBone b = Bone(), little = Bone(true);
+    b.drift[0] = little.drift[0] = 3.0f;
+    AddBones("Big", {b});
+    AddBones("Host", {little});
     Begin();
     Model* big = Model::Create("Big", "arm");
     Model* host = Model::Create("Host", "arm");
@@ -129,10 +104,10 @@ TEST_F(DynamicBonesTest, ASwappedRecordMovesBitForBitLikeANativeOne) {
 }
 
 TEST_F(DynamicBonesTest, ALooseBoneTrailsAndTheNodeTurnsTowardsItsTip) {
-    BoneSpec b;
+    MdlWobbleBone b = Bone();
     b.stiffness = 0.0f;
     b.damping = 0.0f;
-    AddBones("Loose", {BoneRecord(b, true)});
+    AddBones("Loose", {b});
     Begin();
     Model* m = Model::Create("Loose", "arm");
     ASSERT_TRUE(m);
@@ -157,10 +132,10 @@ TEST_F(DynamicBonesTest, ALooseBoneTrailsAndTheNodeTurnsTowardsItsTip) {
 }
 
 TEST_F(DynamicBonesTest, RestDisabledAndFullDampingCases) {
-    BoneSpec b;
+    MdlWobbleBone b = Bone();
     b.damping = 30.0f; // x dt = 1: no velocity carried
     b.stiffness = 0.0f;
-    AddBones("Arm", {BoneRecord(b, true)});
+    AddBones("Arm", {b});
     Begin();
     Model* m = Model::Create("Arm", "arm");
     QEDynamicBone* bone = FirstBone(m);
@@ -195,10 +170,10 @@ TEST_F(DynamicBonesTest, RestDisabledAndFullDampingCases) {
 }
 
 TEST_F(DynamicBonesTest, LongFramesDoNotMakeAStiffBoneDiverge) {
-    BoneSpec b;
+    MdlWobbleBone b = Bone();
     b.stiffness = 2.0f; // x30 x dt far beyond 1
     b.damping = 0.0f;
-    AddBones("Stiff", {BoneRecord(b, true)});
+    AddBones("Stiff", {b});
     Begin();
     gUpdateTimeDelta = 4.0f / 60.0f;
     Model* m = Model::Create("Stiff", "arm");
@@ -213,11 +188,10 @@ TEST_F(DynamicBonesTest, LongFramesDoNotMakeAStiffBoneDiverge) {
 }
 
 TEST_F(DynamicBonesTest, ThePoolKeepsModelsApartAndRefusesTheFullCase) {
-    BoneSpec b;
-    BoneSpec outside;
-    outside.node = 2; // beyond the two nodes
-    AddBones("Two", {BoneRecord(b, true), BoneRecord(b, false)});
-    AddBones("Bad", {BoneRecord(outside, true), BoneRecord(b, true)});
+    MdlWobbleBone outside = Bone();
+    outside.node = 2; // beyond the animation's two nodes
+    AddBones("Two", {Bone(true), Bone()});
+    AddBones("Bad", {outside, Bone()}, 3);
     Begin();
     Model* x = Model::Create("Two", "arm");
     Model* y = Model::Create("Two", "arm");
@@ -270,6 +244,44 @@ TEST_F(DynamicBonesTest, ThePoolKeepsModelsApartAndRefusesTheFullCase) {
     gDynamicBones.Update(); // every entry still works
     x->Destroy();
     EXPECT_EQ(gDynamicBones.pool.GetSize(), QEDynamicBoneSystem::MAX_BONES - 2);
+}
+
+TEST_F(DynamicBonesTest, TheSourceStatementWritesTheLibrarysRecord) {
+    const char* kBox = "material wood\nnode 0 0 0\nnode 0 1 0\nsubobject box\npart wood\nbox 1 1 1\nend\n";
+    MdlModel text;
+    std::string error;
+    ASSERT_TRUE(Mdl_ParseSource(std::string(kBox) + "wobble 1 2 0.5 1 at 0 1 0 drift 3 0 0\n", "w.msrc", &text,
+                                &error))
+        << error;
+    AddModel("Text", text);
+    MdlWobbleBone b = Bone();
+    b.drift[0] = 3.0f;
+    AddBones("Lib", {b});
+    Begin();
+    Model* a = Model::Create("Text", "arm");
+    Model* c = Model::Create("Lib", "arm");
+    ASSERT_TRUE(a && c && FirstBone(a) && FirstBone(c));
+    EXPECT_EQ(memcmp(FirstBone(a), FirstBone(c), sizeof(QEDynamicBone)), 0);
+
+    const char* bad[] = {
+        "wobble 2 1 0 0\n",           // no such node
+        "wobble 1 1 0\n",             // no damping
+        "wobble 1 1 0 0 spin 1 2 3\n" // unknown option
+    };
+    for (const char* line : bad) {
+        MdlModel m;
+        EXPECT_FALSE(Mdl_ParseSource(std::string(kBox) + line, "e.msrc", &m, &error)) << line;
+        EXPECT_EQ(error.rfind("e.msrc:8:", 0), 0u) << error;
+    }
+    // The writer refuses a node the model does not have.
+    MdlModel m;
+    MdlCustom e;
+    e.type = 7;
+    e.wobbleBones = {Bone()};
+    m.custom = {e};
+    std::vector<uint8_t> mdl, mdg;
+    EXPECT_FALSE(Mdl_Write(m, &mdl, &mdg, &error));
+    EXPECT_NE(error.find("wobble bone on node 1"), std::string::npos) << error;
 }
 
 } // namespace

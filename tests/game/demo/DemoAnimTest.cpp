@@ -1,12 +1,14 @@
 // The demo arm from the built demo disc: its script and skeleton load, the
 // wave loops with its events, the arm eases into rest after three waves,
-// and the skeleton's keys hold the poses its source describes.
+// the skeleton's keys hold the poses its source describes, and the hand's
+// wobble bone trails the wave and swings on when it stops.
 #include "game/demo/DemoAnim.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/collision/QEDynamicBones.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/System_GC.h"
@@ -73,6 +75,53 @@ TEST_F(DemoAnim, SkeletonKeysHoldTheSourcePoses) {
     a->CalculateFrame(elbow, elbow->node);
     EXPECT_NEAR(elbow->rot.z, std::sin(25.0f * 3.14159265f / 180.0f), 1e-3f);
     EXPECT_NEAR(elbow->rot.w, std::cos(25.0f * 3.14159265f / 180.0f), 1e-3f);
+}
+
+TEST_F(DemoAnim, TheHandTrailsTheWaveAndSwingsOnWhenItStops) {
+    ASSERT_TRUE(DemoAnim_Start());
+    Model* m = DemoAnim_GetModel();
+    ASSERT_NE(m, nullptr);
+    QEDynamicBoneData** slot = gDynamicBones.GetBoneData(m, nullptr);
+    ASSERT_NE(slot, nullptr);
+    QEDynamicBone* bone = &(*slot)->bone;
+    EXPECT_EQ(bone->node, 2); // the wrist
+    Animation* a = m->GetAnimation();
+    // Where the animation alone puts the tip (the bone's custom matrix is
+    // cleared here; the next update writes it again).
+    auto rest = [&] {
+        a->SetNodeMatrix(bone->node, nullptr, false);
+        Matrix n, b;
+        short node = (short)bone->node;
+        a->CalculateMatrices(&n, 1, &node, m->GetLocalToWorld());
+        b.Multiply(&bone->matrix, &n);
+        return *b.Translation3() + Normalise(*b.YAxis3()) * bone->length;
+    };
+    QEVector3 last = rest();
+    int behind = 0, moving = 0;
+    float widest = 0.0f, ahead = 0.0f, late = 0.0f;
+    // Three waves (180 frames), the turn into the slow rest swing, and two
+    // seconds of it.
+    for (int frame = 0; frame < 300; frame++) {
+        DemoAnim_Update();
+        gDynamicBones.Update();
+        QEVector3 tip = bone->tip, r = rest();
+        QEVector3 lag = tip - r, motion = r - last;
+        last = r;
+        float along = motion.MagSquared() > 1e-8f ? lag.Dot(Normalise(motion)) : 0.0f;
+        if (frame < 180 && motion.MagSquared() > 1e-4f) {
+            moving++;
+            behind += along < 0.0f;
+            widest = lag.Magnitude() > widest ? lag.Magnitude() : widest;
+        } else if (frame < 240) {
+            ahead = along > ahead ? along : ahead;
+        } else {
+            late = lag.Magnitude() > late ? lag.Magnitude() : late;
+        }
+    }
+    EXPECT_GT(behind, moving * 3 / 4); // it trails the way the hand moves,
+    EXPECT_GT(widest, 0.1f);           // by a visible amount (the bone is 1 long);
+    EXPECT_GT(ahead, 0.02f);           // when the wave stops it swings on past the hand,
+    EXPECT_LT(late, widest * 0.5f);    // and on the slower rest swing it lags less.
 }
 
 } // namespace
