@@ -1,7 +1,11 @@
 // Start-up the drawing benchmarks share: their files on a disc of the
 // benchmark process's own, the platform on it with a fresh OS heap, a 32 MB
-// main heap pushed, the file system with that archive registered, and the
-// software pipeline with the engine's pixel and vertex formats.
+// main heap pushed, the file system with that archive registered, the
+// software pipeline with the engine's pixel and vertex formats, and the
+// modules models stand on. Each benchmark file builds one such scene when
+// its first benchmark runs; a scene started before (another file's, run
+// earlier in the same process) is stopped first, because its modules still
+// point into the OS heap that the restart takes back.
 #pragma once
 
 #include <string>
@@ -10,12 +14,19 @@
 #include "engine/core/File.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEHeap.h"
+#include "engine/render/ModelModules.h"
 #include "platform/gx/GxTestUtil.h"
 #include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 #include "tools/rkv/RkvWriter.h"
 
 inline void Bench_StartDisc(const std::vector<RkvInputFile>& files) {
+    static bool bStarted = false;
+    if (bStarted) {
+        ModelModules_Stop();
+        QEHeap::Pop();
+    }
+    bStarted = true;
     const std::string& dir = TestFolder_Process().Path();
     std::vector<u8> archive;
     RkvBuildOptions options;
@@ -34,4 +45,5 @@ inline void Bench_StartDisc(const std::vector<RkvInputFile>& files) {
     GXInit(nullptr, 0);
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     gxtest::SetEngineVertexFormats();
+    ModelModules_Start();
 }

@@ -100,7 +100,6 @@ Scene& TheScene() {
         Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
         GXLoadPosMtxImm(identity, GX_PNMTX1);
         gRenderState.dstAlphaOverride = -1;
-        ModelModules_Start();
         QEDOF_InitModule();
         QEDOF_SetPlanes(0.0f, 0.0f, 30.0f, 60.0f);
         Scene* s = new Scene;

@@ -92,7 +92,6 @@ Scene& TheScene() {
                                "movement = 0.1\nhighDetailRadius = 1\nmaxVisibleRadius = 2\n"
                                "[flowers]\nmodel = Flower\nhighDetailRadius = 1\nmaxVisibleRadius = 2\n");
         Bench_StartDisc(files);
-        ModelModules_Start();
         QEResource::sWorkingChunkID = 1;
         Scene* s = new Scene;
         s->ground = Model::Create("Ground");

@@ -179,7 +179,6 @@ Scene& TheScene() {
         AddTexture("skin");
         // The files on a disc of the benchmark's own, loaded into a main heap.
         Bench_StartDisc(gFiles);
-        ModelModules_Start();
         Scene* s = new Scene;
         s->view.Init();
         s->view.SetCameraLookAt(QEVector(0, 8, -30), QEVector(0, 0, 10));

@@ -173,7 +173,6 @@ Scene& TheScene() {
         files.push_back({"skin.tex", tex});
 
         Bench_StartDisc(files);
-        ModelModules_Start();
         Scene* s = new Scene;
         s->view.Init();
         s->view.SetCameraLookAt(QEVector(0, -30, -160), QEVector(0, -30, 0));
