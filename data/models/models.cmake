@@ -11,7 +11,7 @@
 #   DemoArm      the skinned mesh of the DemoArm skeleton and script
 #   <chunk>_ground  a demo level chunk's terrain: 4 x 4 tiles, one sub-object each;
 #                   mkcgr also makes its collision model <chunk>_ground_all.cgr
-#   brook_water  the brook's translucent water sheet
+#   brook_water  the brook's FFT water sheets and the sea beyond it (data/ini/water.ini)
 #   LevelCrate, LevelTree, LevelBall   the demo level's prop models
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
@@ -58,6 +58,8 @@ function(qe_demo_texture name size cell)
   set(QE_DATA_FILES_DEPENDS ${QE_DATA_FILES_DEPENDS} PARENT_SCOPE)
 endfunction()
 qe_demo_texture(DemoMeadow 32 4 80 150 60 60 110 50)
+# The water's sky map: a soft two-blue check.
+qe_demo_texture(DemoSky 32 8 150 182 226 128 164 212)
 qe_demo_texture(DemoCrate 32 8 170 110 50 110 70 30)
 qe_demo_texture(DemoBall 16 4 220 220 230 180 180 190)
 qe_demo_texture(DemoSkin 16 4 210 160 120 90 60 140)

@@ -7,6 +7,7 @@
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/QEString.h"
+#include "engine/render/QEFFTWater.h"
 #include "platform/os.h"
 
 QEChunkSceneManager gQE;
@@ -166,13 +167,17 @@ void QEChunkSceneManager::DrawTerrain(int group) {
 }
 
 void QEChunkSceneManager::DrawWater() {
-    // The managed water pass between the two chunk passes is not built yet.
+    // Every chunk lists its water, one managed pass draws it all, then each
+    // chunk draws its ocean.
     static const int kPasses[] = {0, 3};
     for (int pass : kPasses) {
         for (int i = 0; i < chunkCount; i++) {
             if (pChunks[i]->IsReadyOrAppLocked() && (pChunks[i]->appliedFlags & QECHUNK_APPLY_DRAWN)) {
                 pChunks[i]->DrawWater(pass);
             }
+        }
+        if (pass == 0) {
+            QEFFTWater::ManagedDraw();
         }
     }
 }

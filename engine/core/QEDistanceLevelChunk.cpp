@@ -9,6 +9,7 @@
 #include "engine/core/QEString.h"
 #include "engine/render/BoundingVolume.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEFFTWater.h"
 #include "engine/render/View.h"
 #include "platform/os.h"
 
@@ -839,5 +840,39 @@ void QEDistanceLevelChunk::DrawTerrain(int group) {
         } else {
             t->pModel->Draw(list);
         }
+    }
+}
+
+// ------------------------------------------------------------------ water
+
+void QEDistanceLevelChunk::DrawWater(int pass) {
+    View* view = View::GetCurrent();
+    if (!pWater || !pWaterVisList || !pWater->pModel || !view) {
+        return;
+    }
+    Model* model = pWater->pModel;
+    const int n = model->GetNmbrOfSubObjects(SUBOBJECT_MESH);
+    int count = 0;
+    for (int i = 0; i < n; i++) {
+        const int test = Model_TrivialRejectTest(model->GetBoundingVolume(i), &view->viewProjectionMatrix);
+        if (test != 0) {
+            pWaterVisList[1 + count++] = (u16)(test == 1 ? (i | 0x8000) : i);
+        }
+    }
+    pWaterVisList[0] = (u16)count;
+    pWaterVisList[1 + count] = 0xFFFF;
+    if (count == 0) {
+        return;
+    }
+    if (pass < 3) {
+        pWater->Draw(pWaterVisList, pass);
+    } else {
+        pWater->PreDrawOcean(pWaterVisList);
+    }
+}
+
+void QEDistanceLevelChunk::PostDrawWater() {
+    if (pWater && pWaterVisList && pWaterVisList[0] != 0) {
+        pWater->PostDrawOcean(pWaterVisList);
     }
 }

@@ -10,7 +10,7 @@
 // time-sliced, in the Optimise state), and the per-frame visibility pass
 // that sorts the visible props into five draw layers: 0 solid, 1 below
 // water, 2 above water (both sorted by depth, drawn farthest first), 3 draw
-// last and 4 very last. The water hooks have no water system to drive yet.
+// last and 4 very last.
 //
 // Main thread only.
 #pragma once
@@ -69,9 +69,12 @@ public:
     // A group outside 0..7, or a model that cannot be made, adds nothing.
     void AddTerrainModel(const char* name, int group) override;
     void* FindTerrainModel(const char*) override { return nullptr; }
-    // No water system exists, so a chunk never has water to draw.
-    void DrawWater(int) override {}
-    void PostDrawWater() override {}
+    // With water: lists the water sub-objects in the current view's frustum
+    // (bit 15 when wholly inside) and hands them to the water system, to
+    // collect for the managed pass (passes 0 to 2) or to draw the ocean
+    // (pass 3 and above).
+    void DrawWater(int pass) override;
+    void PostDrawWater() override;
     // The smallest squared distance to the centre of a terrain model's
     // whole-model box; the largest float without terrain.
     float GetDistanceFromPoint(const QEVector3& point) override;

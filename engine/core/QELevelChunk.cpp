@@ -14,6 +14,7 @@
 #include "engine/core/Sound.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEFFTWater.h"
 #include "engine/render/QEGrass.h"
 #include "platform/os.h"
 
@@ -266,8 +267,19 @@ const char* QELevelChunk::GetChunkName() const {
     return name ? QEChunkSceneManager::StripExtension(name, '.') : nullptr;
 }
 
-void QELevelChunk::AddWaterModel(const char*) {
-    // Water systems are not built yet; the slot keeps none.
+void QELevelChunk::AddWaterModel(const char* name) {
+    if (pWater) {
+        // A second system would leave the first one's types in the
+        // cross-chunk lists: one water model per chunk.
+        OSReport("Chunk %s: only the first fftwater line makes water (%s is skipped)\n",
+                 fileName[0] ? fileName : "?", name);
+        return;
+    }
+    pWater = QEHeap_NewZeroedArray<QEFFTWater>(1);
+    pWater->Init(name);
+    const int n = pWater->pModel ? pWater->pModel->GetNmbrOfSubObjects(SUBOBJECT_MESH) : 0;
+    pWaterVisList = QEHeap_NewZeroedArray<u16>(n + 2);
+    pWaterVisList[1] = 0xFFFF;
 }
 
 // ------------------------------------------------------------ the machine
@@ -648,6 +660,11 @@ bool QELevelChunk::DeinitChunk() {
         break;
     case 5:
         if (status & QECHUNK_WATER_CREATED) {
+            if (pWater) {
+                pWater->Deinit();
+                ::operator delete(pWater);
+            }
+            ::operator delete(pWaterVisList);
             pWater = nullptr;
             pWaterVisList = nullptr;
             status &= ~QECHUNK_WATER_CREATED;

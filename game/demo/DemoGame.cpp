@@ -19,6 +19,8 @@
 #include "framework/UIControls.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/QEFFTWater.h"
+#include "engine/render/QEOcean.h"
 #include "engine/render/QESplineTube.h"
 
 extern const u8 gBootImageData[];
@@ -42,6 +44,8 @@ void StartDemo();
 void Game_Init() {
     FileSys_RegisterArchive("Media_GC.rkv", false);
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
+    QEFFTWater::InitModule();
+    QEOcean::InitModule();
     UIControls_Setup();
     Controls_InitModule();
     DemoCard_Start();

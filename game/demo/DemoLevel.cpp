@@ -23,6 +23,7 @@
 #include "framework/PXSoundProp.h"
 #include "framework/PXWaterVolume.h"
 #include "game/demo/DemoFountain.h"
+#include "game/demo/DemoOcean.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/Level.h"
 #include "platform/os.h"
@@ -313,6 +314,7 @@ bool DemoLevel_Start() {
     StartRain();
     StartRope();
     StartEffects();
+    DemoOcean_Start();
     gChunkCount = 0;
     while (gDemoLevelChunks[gChunkCount] && gChunkCount < QEChunkSceneManager::MAX_CHUNKS) {
         gChunkCount++;
@@ -326,8 +328,9 @@ bool DemoLevel_Start() {
     init.loadTimeSlice = 2.0f;
     for (int i = 0; i < gChunkCount; i++) {
         // Terrain, prop models and their textures live in the slot's heap,
-        // which peaks at about 48 KB (qe_game_bench reports it).
-        init.chunks[i].heapSize = 128 << 10;
+        // and the brook's water (its types' wave simulations and textures,
+        // about 60 KB more); qe_game_bench reports the peak.
+        init.chunks[i].heapSize = 256 << 10;
     }
     PXPathManager::Init(29);
     gQE.Init(&init);
@@ -369,6 +372,7 @@ void DemoLevel_Update() {
     QEGrass_Update();
     MoveCamera(gUpdateTimeDelta);
     UpdateEffects();
+    DemoOcean_Update();
     if (bAllReady && !gbAllReadyReported) {
         gbAllReadyReported = true;
         OSReport("demo level: frame %u: every chunk ready\n", gFrame);
@@ -381,6 +385,7 @@ void DemoLevel_Update() {
 
 void DemoLevel_Stop() {
     StopEffects();
+    DemoOcean_Stop();
     if (gbUp) {
         // The chunks' particle systems go with gQE, before their pool; their
         // path props leave the path manager as they go.
@@ -413,6 +418,7 @@ void DemoLevel_Draw() {
     Material::SetFogColour(0x80000000u | ((u32)kSky[2] << 16) | ((u32)kSky[1] << 8) | (u32)kSky[0]);
     Level::ApplyViewParameters();
     Level::Draw();
+    DemoOcean_Draw();
     if (gChunkCount > kGroveSlot && gQE.GetChunkArray()[kGroveSlot]->IsReady()) {
         gRope.Draw();
     }

@@ -246,6 +246,36 @@ void GrassSeeds(const std::string& stage, const std::string& data) {
     Put("GrassTypesFuzz", "writer-fields.txt", Text(std::string("#") + kGrassFixture));
 }
 
+// ------------------------------------------------------------- water
+
+const char kWaterFixture[] = "// every key of water.ini\n"
+                             "[brook]\n"
+                             "baseColor = 0.1 0.2 0.3\nwaterRed = 0.5\nwaterGreen = 0.5\nwaterBlue = 0.5\n"
+                             "waterAlpha = 0.5\nreflectionVariance = 0.7\nreflectionBrightness = 0.4\n"
+                             "useSkyMap = sky\nscreenSpaceSkyMap = 1\nskymapScrollSpeed = 0.3\n"
+                             "directionality = 0.5\ngravity = 9\noverallWaveHeight = 0.01\npatchWidth = 3\n"
+                             "randomSeed = 7\nsmoothness = 0.1\nwaterDepth = 2\nwindAngle = 40\nwindSpeed = 6\n"
+                             "specularLight = 1 1 1\nspecularRed = 1\nspecularGreen = 1\nspecularBlue = 1\n"
+                             "specularScale = 2\nspecularPower = 2\nspecularVariance = 0.4\nsubTractiveBase = 0\n"
+                             "reflectionWobbleUSpeed = 1\nreflectionWobbleVSpeed = 1\nreflectionWobbleHoriz = 1\n"
+                             "reflectionWobbleVert = 1\nreflectionWobbleSpeed = 1\ncaptureAlpha = 0.5\n"
+                             "reflectionOffset = 0.1\n"
+                             "[pond]\nspecularPower = 40\n"
+                             "[ocean]\nuseSkyMap = sky\nWave1XFrequency = 3\nWave1ZFrequency = 3\n"
+                             "SmallestWaveLength = 0.1\nLargestWaveLength = 0.5\nFadeOff = 0.3\nWaveHeight = 0.01\n"
+                             "heightScaler = 2\ndeadDistance = 10\nEnabled = 1\nWobbleAmount = 0.2\n"
+                             "[OCEAN_SEA]\nWaveHeight = 1\n";
+
+void WaterSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, "water.ini.bni")) {
+        Put("WaterIniFuzz", p.filename().string(), Read(p));
+    }
+    Bytes text = Read(data + "/ini/water.ini");
+    text.insert(text.begin(), '#');
+    Put("WaterIniFuzz", "water.ini.txt", text);
+    Put("WaterIniFuzz", "writer-keys.txt", Text(std::string("#") + kWaterFixture));
+}
+
 // ------------------------------------------------------------- paths
 
 // Both waypoint forms, plain and spline segments, a junction, a loop, a
@@ -787,6 +817,7 @@ int main(int argc, char** argv) {
     TranslationSeeds(data);
     IniSeeds(stage, data);
     GrassSeeds(stage, data);
+    WaterSeeds(stage, data);
     PathSeeds(data);
     ControlsSeeds(stage, data);
     UISeeds(stage, data);

@@ -13,6 +13,8 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEFFTWater.h"
+#include "engine/render/QEOcean.h"
 #include "framework/PXPath.h"
 #include "framework/PXWaterVolume.h"
 #include "game/demo/DemoFountain.h"
@@ -60,12 +62,17 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
         EXPECT_EQ(DemoProps(c->GetStaticHead(), "LevelTree"), expected[i].trees);
         EXPECT_EQ(DemoProps(c->GetDynamicHead(), "LevelBall"), expected[i].balls);
         EXPECT_EQ(c->staticTree.leafCount, expected[i].crates + expected[i].trees);
-        TerrainModel* water = c->GetTerrainGroupHead(3)->pNext;
+        EXPECT_EQ(c->GetTerrainGroupHead(3)->pNext, c->GetTerrainGroupHead(3)) << "no overlay water sheet";
         if (i == 2) {
-            ASSERT_NE(water, c->GetTerrainGroupHead(3));
-            EXPECT_STREQ(water->pModel->GetName(), "brook_water");
+            ASSERT_TRUE(c->pWater);
+            EXPECT_STREQ(c->pWater->pModel->GetName(), "brook_water");
+            ASSERT_EQ(c->pWater->numTypes, 1);
+            EXPECT_STREQ(c->pWater->pTypes[0].typeName, "brookwater");
+            ASSERT_TRUE(c->pWater->pOcean);
+            EXPECT_TRUE(c->pWater->pOcean->pSkyMat);
+            EXPECT_EQ(QEOcean::FindOcean(QEVector(62, 0, -2)), c->pWater->pOcean);
         } else {
-            EXPECT_EQ(water, c->GetTerrainGroupHead(3)) << "only the brook has water";
+            EXPECT_FALSE(c->pWater) << "only the brook has water";
         }
     }
 }

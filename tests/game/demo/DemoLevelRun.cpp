@@ -11,7 +11,9 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEFFTWater.h"
 #include "engine/render/QEGrass.h"
+#include "engine/render/QEOcean.h"
 #include "engine/render/QESplineTube.h"
 #include "engine/render/QEShadow.h"
 #include "engine/render/Texture.h"
@@ -42,6 +44,8 @@ void DemoLevelRun::Begin() {
     Model_InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     QEGrass_InitModule();
+    QEFFTWater::InitModule();
+    QEOcean::InitModule();
     gUpdateTimeDelta = 1.0f / 30.0f;
     seconds = 0.0f;
     // The shared generator as a fresh run has it (grass takes its sway
@@ -52,6 +56,7 @@ void DemoLevelRun::Begin() {
 
 void DemoLevelRun::End() {
     DemoLevel_Stop();
+    QEOcean::DeinitModule();
     QEGrass_DeinitModule();
     Model_DeinitModule();
     QEShadow_DeinitModule();
