@@ -63,7 +63,6 @@ WaterScene& TheScene() {
         Bench_StartDisc({{"Water.mdl", mdl}, {"Water.mdg", mdg}, {"water.ini.bni", ini},
                          {"sky.tex", FlatTexture(32, 32, 180)}});
         gRenderState.dstAlphaOverride = -1;
-        ModelModules_Start();
         QEFFTWater::InitModule();
         QEOcean::InitModule();
         WaterScene* s = new WaterScene;
