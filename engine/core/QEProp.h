@@ -116,6 +116,9 @@ class QEPropDescriptor;
 
 class QEProp {
 public:
+    // Props are taken down by Deinit; the destructor is virtual so that a
+    // prop deleted through its base still runs its own class's.
+    virtual ~QEProp() {}
     // Clears the prop (links, geometry, id 0, groupMask 1, flags from the
     // descriptor, the working chunk's index) and the placement record.
     virtual void Init();
@@ -173,6 +176,8 @@ public:
 class QEPropDescriptor {
 public:
     enum { NAME_LENGTH = 32 };
+
+    virtual ~QEPropDescriptor() {}
 
     // Distances 1000, flags 0x40 (prelit), geometry and lists cleared.
     virtual void Init();

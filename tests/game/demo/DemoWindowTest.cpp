@@ -215,7 +215,7 @@ TEST(DemoWindow, OpensKeepsItsShapeGoesFullScreenRestartsOnResetAndEndsOnEscape)
     for (auto [newW, newH] : {std::pair{1000, 480}, std::pair{640, 700}}) {
         XMoveResizeWindow(d, w, 0, 0, (unsigned)newW, (unsigned)newH);
         XSync(d, False);
-        bool bResized = WaitFor(deadline, [&] {
+        bool bResized = WaitFor(deadline, [&, newW = newW, newH = newH] {
             return Size(d, w, &width, &height) && width == newW && height == newH && KeepsItsShape(d, w);
         });
         EXPECT_TRUE(bResized) << newW << "x" << newH << ": " << KeepsItsShape(d, w).message();
