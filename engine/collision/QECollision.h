@@ -16,6 +16,8 @@ struct QEIniLine;
 class QEProp;
 struct ColGridData;
 struct QECollisionRay;
+struct QECollisionEllipsoid;
+struct Matrix;
 
 // What a query tests, as bits: the static and dynamic item lists of the
 // managers' grids, and the managers' own models (level geometry). The own
@@ -61,6 +63,7 @@ struct QECollisionResult {
     u16 itemCell;  // grid cell of the hit item, QECOLLISION_CELL_OWN_MODEL for own models
     u8 itemSlot;   // its place in that cell's list, 0 the front
     u8 itemList;   // QECOLLISION_LIST_*
+    u16 modelIndex; // an own-model hit's model: its place in the manager's list, 0 the front
     u32 triIndex;  // record index of the hit triangle in its collision model
     f32 dist;
     u32 collisionFlags; // the triangle's material word ORed with the item's flags
@@ -127,9 +130,142 @@ public:
     u32 generation = 0;                     // QECollisionModel::GetUnloadGeneration at Set
 };
 
+// ------------------------------------------------------------ front end
+//
+// The one door through which the program asks collision questions of the
+// world. A registry of up to QECOLLISION_MAX_MANAGERS managers (one per
+// loaded level chunk) lives between QECollision_Init and QECollision_Deinit;
+// each query goes to every registered manager whose box overlaps the
+// query's box strictly (touching is not overlapping), newest first, and the
+// nearest answer is kept (between equal distances the manager visited
+// later). Queries allocate nothing; with no manager they find nothing.
+// Main thread only: no manager may be added or removed during a query.
+
+// The default box: +-500,000 on every axis. Once at engine start-up.
 void QECollision_InitModule();
+void QECollision_SetDefaultBoundingBox(const QEVector3& min, const QEVector3& max);
+// The empty registry, from the current heap, as a level starts.
+void QECollision_Init();
+// Frees the registry as the level ends (managers are not touched).
+void QECollision_Deinit();
+// QECollisionManager::Update on every registered manager, newest first;
+// once a frame from the level update.
+void QECollision_Update();
 // Per-frame debug drawing after the game's draw; draws nothing.
 void QECollision_Draw();
+// Registers a manager: false (with a message) without a registry or when
+// all QECOLLISION_MAX_MANAGERS places are used. A manager already
+// registered stays registered once (true).
+bool QECollision_AddManager(QECollisionManager* manager);
+// The place of a manager that is not registered changes nothing. Removal
+// moves the newest entry into the vacated place.
+void QECollision_RemoveManager(QECollisionManager* manager);
+bool QECollision_IsManagerRegistered(const QECollisionManager* manager);
+int QECollision_GetManagerCount();
+// The registered manager at place index (0 the newest), or null.
+QECollisionManager* QECollision_GetManager(int index);
+
+// Queries. mode says what is tested, flags is an ignore mask (items whose
+// flags share a bit with it are skipped). A miss leaves the caller's result
+// as it was (ray, sweep, ground), or Init-ed (sphere, box sweep,
+// ellipsoids).
+
+// The nearest hit of the segment; result may be null.
+bool QECollision_RayCollide(const QEVector3& start, const QEVector3& end, QECollisionResult* result,
+                            QECollisionMode mode, int flags);
+// Whether the managers' own models (mode 4) lie on the vertical from 10000
+// above the point to 10000 below it: props and items never count.
+bool QECollision_Exists(const QEVector3& point);
+// The first contact (smallest fraction, 1 included) of the sphere swept
+// from start to end; result may be null.
+bool QECollision_SweepSphereCollide(const QEVector3& start, const QEVector3& end, float radius,
+                                    QECollisionResult* result, QECollisionMode mode, int flags);
+// Contacts of a stationary sphere, unsorted (in the order managers and
+// items found them), at most count into results. With null results one
+// local record is used; a count of 0 or less counts as 1, so results must
+// have room for one.
+int QECollision_SphereCollide(const QEVector3& centre, float radius, QECollisionResult* results, int count,
+                              QECollisionMode mode, int flags);
+enum { QECOLLISION_MAX_BOX_SWEEP_RESULTS = 26 };
+// A box (size: its half extents) swept from start to the pose of end:
+// writes up to QECOLLISION_MAX_BOX_SWEEP_RESULTS contacts (corners, then
+// edges, then faces; fraction below 1) and returns their number. results
+// must have room for all 26.
+int QECollision_ProtoSweepBoxCollide(const QEVector3& start, const Matrix& end, const QEVector3& size,
+                                     QECollisionResult* results, QECollisionMode mode, int flags);
+// One result per ellipsoid (count results), brought back to world space:
+// pos, unit normal and planeDist = pos . normal. Up to 32 ellipsoids.
+void QECollision_CollideEllipsoids(QECollisionEllipsoid* ellipsoids, int count, QECollisionResult* results,
+                                   QECollisionMode mode, int flags);
+// Ground below the point, searched down to depth. The models' own ground
+// test may report ground a little below that depth (dist above 1): read
+// dist when the limit matters. With a hint and a result, a hint still valid
+// answers without visiting any manager, and the hint takes what the search
+// found. options (QECollisionModel.h): QECOLLISION_GROUND_OPTION_NORMAL
+// (normal made unit and kept in the hint), QECOLLISION_GROUND_OPTION_COLOR
+// (the ground colour).
+bool QECollision_GetGroundPoint(const QEVector3& point, float depth, QECollisionResult* result, int rayFlags,
+                                int options, QECollisionGroundHint* hint, QECollisionMode mode);
+
+// For its lifetime, an info's enabled byte holds the given value (so that
+// queries skip or test its item); the old value comes back at the end of
+// the scope. Over no info it does nothing.
+class QECollisionTempDisableHelper {
+public:
+    QECollisionTempDisableHelper() {}
+    QECollisionTempDisableHelper(QECollisionInfo* info, bool bEnabled) { Set(info, bEnabled); }
+    ~QECollisionTempDisableHelper() { Restore(); }
+    QECollisionTempDisableHelper(const QECollisionTempDisableHelper&) = delete;
+    QECollisionTempDisableHelper& operator=(const QECollisionTempDisableHelper&) = delete;
+
+    void Set(QECollisionInfo* info, bool bEnabled) {
+        Restore();
+        pInfo = info;
+        if (pInfo) {
+            saved = pInfo->enabled;
+            pInfo->enabled = bEnabled ? 1 : 0;
+        }
+    }
+    void Restore() {
+        if (pInfo) {
+            pInfo->enabled = saved;
+            pInfo = nullptr;
+        }
+    }
+
+private:
+    QECollisionInfo* pInfo = nullptr;
+    u8 saved = 0;
+};
+
+// Up to N temporary changes held together and undone at the end of the
+// scope, the last pushed first (so an info pushed twice ends as it began).
+// Push refuses (false) a null info and a full set.
+template <int N>
+class QECollisionTempDisableHelperVect {
+public:
+    ~QECollisionTempDisableHelperVect() { RestoreAll(); }
+
+    bool Push(QECollisionInfo* info, bool bEnabled) {
+        if (!info || count >= N) {
+            return false;
+        }
+        helpers[count++].Set(info, bEnabled);
+        return true;
+    }
+    // The info of a result's hit item (none for level geometry).
+    bool Push(const QECollisionResult* result, bool bEnabled) { return result && Push(result->GetInfo(), bEnabled); }
+    void RestoreAll() {
+        while (count > 0) {
+            helpers[--count].Restore();
+        }
+    }
+    int GetCount() const { return count; }
+
+private:
+    QECollisionTempDisableHelper helpers[N];
+    int count = 0;
+};
 
 // When the line's field is field (ignoring case): the OR of the bits of
 // the words "all", "ground", "dynamic" and "static" (ignoring case; other

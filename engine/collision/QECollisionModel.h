@@ -48,7 +48,9 @@ enum {
     QECOLLISION_MAX_CANDIDATES = 256,
     // The vertices a triangle clipped by three slabs can have.
     QECOLLISION_MAX_CLIP_VERTICES = 9,
-    // GroundHint::Update option: fill the result's colour.
+    // Ground query options: make the normal unit length and keep it in the
+    // hint (the front end and managers); fill the result's colour.
+    QECOLLISION_GROUND_OPTION_NORMAL = 0x04,
     QECOLLISION_GROUND_OPTION_COLOR = 0x10,
 };
 

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "engine/collision/QECollision.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
@@ -333,6 +334,10 @@ bool DemoLevel_Start() {
         init.chunks[i].heapSize = 256 << 10;
     }
     PXPathManager::Init(29);
+    // The level's collision: each chunk registers its manager as it loads.
+    QECollision_Init();
+    QECollision_SetDefaultBoundingBox(QEVector(-10000.0f, -10000.0f, -10000.0f),
+                                      QEVector(10000.0f, 10000.0f, 10000.0f));
     gQE.Init(&init);
     gbUp = true;
     bool ok = true;
@@ -369,6 +374,7 @@ void DemoLevel_Update() {
         bAllReady = bAllReady && chunk->IsReady();
     }
     gQE.Update();
+    QECollision_Update();
     QEGrass_Update();
     MoveCamera(gUpdateTimeDelta);
     UpdateEffects();
@@ -390,6 +396,7 @@ void DemoLevel_Stop() {
         // The chunks' particle systems go with gQE, before their pool; their
         // path props leave the path manager as they go.
         gQE.Deinit();
+        QECollision_Deinit();
         PXPathManager::Deinit();
         QEParticleSystem_DeinitModule();
         gRain.Deinit();

@@ -3,6 +3,8 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "engine/collision/QECollisionManager.h"
+#include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
@@ -45,9 +47,36 @@ void DemoProp::LoadDone() {
     }
 }
 
+namespace {
+const float kBallRadius = 0.8f;
+}
+
+void DemoProp::Resolve() {
+    QECollisionManager* manager = gQE.GetCollisionManager();
+    if (!pModel || !manager || !manager->IsInitialised()) {
+        return;
+    }
+    collisionInfo.prop = this;
+    if ((flags & QEPROP_TYPE_MASK) == QEPROP_TYPE_DYNAMIC) {
+        // The ball's centre follows the bouncing placement.
+        manager->AddSphere(pLocalToWorld->Translation3(), kBallRadius, kBallRadius, QEVector(1.0f, 1.0f, 1.0f, 1.0f),
+                           QECOLLISION_MODE_DYNAMIC, &collisionInfo, 0);
+    } else {
+        manager->AddModel(pModel, 0, QECOLLISION_MODE_STATIC, &collisionInfo, 0);
+    }
+}
+
 void DemoProp::Update() {
     if (!pModel || (flags & QEPROP_TYPE_MASK) != QEPROP_TYPE_DYNAMIC) {
         return;
+    }
+    // Rest on the level's ground; the hint answers without a search while
+    // the ball stays over the same triangle.
+    QEVector3 probe = *pLocalToWorld->Translation3();
+    probe.y = restHeight + 2.0f;
+    QECollisionResult ground;
+    if (QECollision_GetGroundPoint(probe, 6.0f, &ground, 0, 0, &groundHint, QECOLLISION_MODE_GROUND)) {
+        restHeight = ground.pos.y;
     }
     const float before = sinf(clock * 2.5f);
     clock += gUpdateTimeDelta;

@@ -6,6 +6,7 @@
 // sphere n (0 to 3) as it updates.
 #pragma once
 
+#include "engine/collision/QECollision.h"
 #include "engine/core/QEProp.h"
 #include "framework/PXSound.h"
 
@@ -28,14 +29,21 @@ public:
     bool LoadLine(QEIniLine* line) override;
     // Places the model and keeps its box for the visibility pass.
     void LoadDone() override;
-    // Dynamic props bounce: up to a unit above where they were placed,
-    // playing their descriptor's bounce sound where they touch down.
+    // Registers the prop's collision with its chunk's manager: a dynamic
+    // sphere for a dynamic prop, a model item for a static one whose model
+    // has a collision file (<model>_00.cgr).
+    void Resolve() override;
+    // Dynamic props bounce: up to a unit above the ground below them (found
+    // through their ground hint, else where they were placed), playing their
+    // descriptor's bounce sound where they touch down.
     void Update() override;
     void Draw() override;
 
     f32 clock = 0.0f;
     f32 restHeight = 0.0f;
     s32 grassSphere = -1; // none
+    QECollisionInfo collisionInfo;
+    QECollisionGroundHint groundHint;
 };
 
 // The creation table row's factories.

@@ -69,6 +69,7 @@ void ChunkFixture::TearDown() {
         gQE.Deinit();
         bGQEUp = false;
     }
+    QECollision_Deinit();
     if (bSound && bStarted) {
         Sound_DeinitModule();
         AITest_SetManual(false);
@@ -90,10 +91,13 @@ void ChunkFixture::StartChunks(const std::vector<ChunkFile>& chunks, int slotCou
     }
     files.push_back(MakeText("placeholder.txt", "x"));
     WriteArchive("Data_GC.rkv", files);
+    // A registry from an earlier start goes while its heap is still there.
+    QECollision_Deinit();
     Start(false, commandLine);
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
     QEPackage_InitModule();
     QECollision_InitModule();
+    QECollision_Init();
     if (bSound) {
         AITest_SetManual(true);
         Sound_SetFileIO(nullptr);

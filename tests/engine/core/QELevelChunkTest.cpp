@@ -18,6 +18,7 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
+#include "engine/core/QEProp.h"
 #include "engine/core/Sound.h"
 #include "tools/cgr/CgrWriter.h"
 #include "tools/gsb/GsbWriter.h"
@@ -429,7 +430,7 @@ TEST_F(QELevelChunkTest, TheLevelIniBlockGivesTheCollisionModels) {
                                         "a name listed twice shares its model";
     ASSERT_NE(m->FindTemplate("rocks_allb"), nullptr);
     EXPECT_EQ(m->FindTemplate("rocks_allb")->refCount, 2);
-    EXPECT_EQ(m->FindTemplate("gone_allb")->pModel, nullptr) << "the name last tried is kept";
+    EXPECT_EQ(m->FindTemplate("gone_allb")->model, nullptr) << "the name last tried is kept";
     // The box holds every model; the grid follows the last name's model
     // (3000 wide: 6 cells).
     EXPECT_EQ(m->min.x, -100.0f);
@@ -443,11 +444,62 @@ TEST_F(QELevelChunkTest, TheLevelIniBlockGivesTheCollisionModels) {
     Queue("cove", slot);
     ASSERT_TRUE(RunUntil(0, QECHUNK_UNLOADED));
     EXPECT_FALSE(m->IsInitialised());
-    EXPECT_EQ(m->pTemplates, nullptr);
+    EXPECT_EQ(m->templates, nullptr);
     ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
     EXPECT_EQ(m->GetModelCount(), 0) << "no ground lines: the default box";
     EXPECT_EQ(m->max.x, 500000.0f);
     EXPECT_EQ(m->cellsPerSide, 31);
+}
+
+// The chunk's collision while it unloads: disabled at step 0 but still
+// answering, unregistered at step 7; a result kept from before names no
+// prop once the chunk has left ready.
+TEST_F(QELevelChunkTest, AChunksCollisionAnswersUntilStepSevenButNamesNoPropOnceItLeftReady) {
+    const char* level = "level = level {\n  chunk = beach {\n    ground = sand\n    ground = rocks\n  }\n}\n";
+    const std::vector<RkvInputFile> files = {
+        Cgr("sand_all.cgr", QEVector3{-100, 0, -100, 0}, QEVector3{100, 0, 100, 0}),
+        Cgr("rocks_all.cgr", QEVector3{0, 0, 0, 0}, QEVector3{300, 20, 300, 0}),
+    };
+    StartChunks({{"beach", "[beach]\n"}, {"cove", "[cove]\nother = 1\n"}}, 1, "", files, level);
+    QELevelChunk* slot = Queue("beach");
+    ASSERT_TRUE(RunUntil(0, QECHUNK_READY));
+    QECollisionManager* m = slot->pCollisionManager;
+    ASSERT_EQ(m->GetModelCount(), 2);
+    ASSERT_TRUE(QECollision_IsManagerRegistered(m));
+    // An item whose info lies in the chunk's heap, owned by a prop.
+    slot->heap.Push();
+    QECollisionInfo* info = QE_NEW QECollisionInfo;
+    QEHeap::Pop();
+    QEProp owner;
+    owner.groupMask = 1; // enabled, in zone 1: the chunk's scene manager is asked
+    info->prop = &owner;
+    QEVector3 pos = QEVector(100, 12, 50);
+    m->AddSphere(&pos, 5, 0, QEVector(1, 1, 1, 1), QECOLLISION_MODE_DYNAMIC, info, 0);
+    QECollisionResult kept;
+    const QEVector3 a = QEVector(100, 19, 50), b = QEVector(100, 15, 50); // inside the manager's box
+    ASSERT_TRUE(QECollision_RayCollide(a, b, &kept, QECOLLISION_MODE_ALL, 0));
+    EXPECT_EQ(kept.GetProp(), &owner);
+
+    Queue("cove", slot);
+    int disabledFrames = 0;
+    for (int frame = 0; frame < 200 && slot->state != QECHUNK_UNLOADED; frame++) {
+        Frame();
+        if (slot->state != QECHUNK_DEINIT || slot->deinitStep < 1) {
+            continue;
+        }
+        EXPECT_FALSE(m->IsEnabled()) << "step 0 disables it";
+        if (QECollision_IsManagerRegistered(m)) {
+            disabledFrames++;
+            QECollisionResult r;
+            EXPECT_TRUE(QECollision_RayCollide(a, b, &r, QECOLLISION_MODE_ALL, 0)) << "step " << slot->deinitStep;
+            EXPECT_EQ(r.GetProp(), nullptr);
+            EXPECT_EQ(kept.GetProp(), nullptr);
+        }
+    }
+    EXPECT_GE(disabledFrames, 5) << "answering through the steps before the last";
+    ASSERT_EQ(slot->state, QECHUNK_UNLOADED);
+    EXPECT_FALSE(QECollision_IsManagerRegistered(m));
+    EXPECT_FALSE(QECollision_RayCollide(a, b, nullptr, QECOLLISION_MODE_ALL, 0));
 }
 
 } // namespace

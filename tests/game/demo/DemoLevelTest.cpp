@@ -138,6 +138,23 @@ TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFram
     }
     EXPECT_EQ(QESceneManager::PropResolver_Resolve(5), nullptr);
 
+    // Each chunk's collision is registered: its ground, its crates as model
+    // items and its balls as dynamic spheres, each naming its prop.
+    EXPECT_EQ(QECollision_GetManagerCount(), chunkCount);
+    QECollisionResult crate, ball, ground;
+    ASSERT_TRUE(QECollision_RayCollide(QEVector(-40.3f, 10, -6.2f), QEVector(-40.3f, -10, -6.2f), &crate,
+                                       QECOLLISION_MODE_STATIC, 0));
+    ASSERT_NE(crate.GetProp(), nullptr) << "a crate, not the ground";
+    EXPECT_NE(crate.model, nullptr);
+    EXPECT_NEAR(crate.pos.y, -0.74f + 2.0f, 0.01f) << "the crate's top";
+    ASSERT_TRUE(
+        QECollision_RayCollide(QEVector(-34, 10, -4), QEVector(-34, -10, -4), &ball, QECOLLISION_MODE_DYNAMIC, 0));
+    ASSERT_NE(ball.GetProp(), nullptr);
+    EXPECT_NE(ball.GetProp(), crate.GetProp());
+    ASSERT_TRUE(QECollision_GetGroundPoint(QEVector(-34, 10, -4), 20, &ground, 0, 0, nullptr, QECOLLISION_MODE_GROUND));
+    EXPECT_EQ(ground.GetProp(), nullptr) << "the level's own ground";
+    EXPECT_LT(ground.pos.y, ball.pos.y);
+
     const u32 before = DemoLevel_GetUpdateCount();
     for (int i = 0; i < 10; i++) {
         Frame();
