@@ -115,3 +115,17 @@ float PXWaterVolume::GetWaterSurface(const QEVector3& p) {
     });
     return best;
 }
+
+bool PXWaterVolume::GetWaterHeight(const QEVector3& p, float depth, float* surface, QECollisionResult* result,
+                                   int ignore) {
+    const QEVector3 end = {p.x, p.y - depth, p.z, p.w};
+    QECollisionResult hit;
+    hit.Init();
+    if (!QECollision_RayCollide(p, end, &hit, QECOLLISION_MODE_STATIC, ignore)) {
+        return false;
+    }
+    if (result) {
+        *result = hit;
+    }
+    return IsWithin(hit.pos, surface, nullptr);
+}

@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include "engine/collision/QECollision.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 #include "framework/PXVolume.h"
@@ -61,6 +62,13 @@ public:
     // The highest top of the enabled volumes over p in X and Z, -1e11 when
     // none.
     static float GetWaterSurface(const QEVector3& p);
+    // Whether the static ground straight below p (within depth; items whose
+    // flags share a bit with ignore are passed over) lies in water: *surface
+    // (may be null) the highest top among the volumes holding that ground
+    // point, *result (may be null) the ground's hit. False, and neither
+    // written, when no ground lies within depth.
+    static bool GetWaterHeight(const QEVector3& p, float depth, float* surface, QECollisionResult* result,
+                               int ignore);
 
     static QEProp* Create(QEPropDescriptor* descriptor);
 

@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "engine/collision/QECollisionManager.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/QETrig.h"
 #include "framework/PXWaterVolume.h"
@@ -200,3 +201,54 @@ TEST_F(PXWaterVolumeTest, VolumeTypeNamesTheKindsOfTheTable) {
 }
 
 } // namespace
+
+TEST_F(PXWaterVolumeTest, WaterHeightIsTheWaterOverTheStaticGroundBelow) {
+    // Ground: the top of a static sphere at y 1 under a pool whose top is 3,
+    // and a rock ignored by mask 4 at x 40, where the pool also stands.
+    QECollision_InitModule();
+    QECollision_Init();
+    QECollisionManager world;
+    world.Init(V(-100, -100, -100), V(100, 100, 100), 0, nullptr);
+    ASSERT_TRUE(QECollision_AddManager(&world));
+    QEVector3 floorAt = V(0, -9, 0), dryAt = V(60, -9, 0), rockAt = V(40, -9, 0), rockFloorAt = V(40, -30, 0);
+    const QEVector4 white = QEVector(1, 1, 1, 1);
+    world.AddSphere(&floorAt, 10, 0, white, QECOLLISION_MODE_STATIC, nullptr, 0);
+    world.AddSphere(&dryAt, 10, 0, white, QECOLLISION_MODE_STATIC, nullptr, 0);
+    world.AddSphere(&rockAt, 10, 0, white, QECOLLISION_MODE_STATIC, nullptr, 4);
+    world.AddSphere(&rockFloorAt, 10, 0, white, QECOLLISION_MODE_STATIC, nullptr, 0);
+    Water(Descriptor(), V(20, 0, 0), V(50, 6, 20)); // x -5 to 45, y -3 to 3
+
+    const struct {
+        QEVector3 p;
+        float depth;
+        int ignore;
+        bool bWater;
+        bool bGround;
+        float groundY;
+    } cases[] = {
+        {V(0, 10, 0), 20, 0, true, true, 1},     // ground in the pool
+        {V(0, 10, 0), 5, 0, false, false, 0},    // the ground lies deeper than asked
+        {V(60, 10, 0), 20, 0, false, true, 1},   // dry ground beside the pool
+        {V(40, 10, 0), 20, 0, true, true, 1},    // the rock stands in the pool
+        {V(40, 10, 0), 40, 4, false, true, -20}, // ignored: the ground under it, below the pool
+        {V(-50, 10, 0), 50, 0, false, false, 0}, // no ground at all
+    };
+    for (const auto& c : cases) {
+        float surface = -7.0f;
+        QECollisionResult hit;
+        hit.Init();
+        hit.dist = 123.0f;
+        EXPECT_EQ(PXWaterVolume::GetWaterHeight(c.p, c.depth, &surface, &hit, c.ignore), c.bWater)
+            << c.p.x << " depth " << c.depth;
+        EXPECT_FLOAT_EQ(surface, c.bWater ? 3.0f : -7.0f) << c.p.x;
+        if (c.bGround) {
+            EXPECT_NEAR(hit.pos.y, c.groundY, 1e-3f) << c.p.x << ": the ground's hit is handed back";
+        } else {
+            EXPECT_EQ(hit.dist, 123.0f) << c.p.x << ": no ground leaves the result alone";
+        }
+        EXPECT_EQ(PXWaterVolume::GetWaterHeight(c.p, c.depth, nullptr, nullptr, c.ignore), c.bWater);
+    }
+    QECollision_RemoveManager(&world);
+    world.Deinit();
+    QECollision_Deinit();
+}
