@@ -1,9 +1,12 @@
 // Property props: one frame's update plus a broadcast flag message over
 // 2,000 props of six properties (two of them updating), and loading
 // descriptors of ten properties that name each other (declaration, layout
-// and the resolving Finds).
+// and the resolving Finds). The frame also reports the bytes a steady frame
+// allocates (none).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -77,7 +80,7 @@ void BM_PropertyPropFrame(benchmark::State& state) {
         props.push_back(p);
     }
     QEMessage flag = {PROPFLAG_MSG_UPDATE_ON};
-    for (auto _ : state) {
+    auto frame = [&]() {
         for (BenchPropEx* p : props) {
             p->Update();
         }
@@ -85,10 +88,22 @@ void BM_PropertyPropFrame(benchmark::State& state) {
             p->Message(&flag);
         }
         benchmark::ClobberMemory();
+    };
+    double ns = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["ns_per_prop"] =
-        benchmark::Counter((double)count * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+    // Plain numbers: the per-prop time, and what ten steady frames allocate
+    // (no heap is current, so every allocation goes to the host's).
+    state.counters["ns_per_prop"] = ns / ((double)state.iterations() * count);
+    const struct mallinfo2 before = mallinfo2();
+    for (int i = 0; i < 10; i++) {
+        frame();
+    }
+    const struct mallinfo2 after = mallinfo2();
+    state.counters["bytes_per_frame"] = (double)((long)after.uordblks - (long)before.uordblks) / 10.0;
     for (BenchPropEx* p : props) {
         p->Deinit();
         ::operator delete(p);
@@ -100,14 +115,15 @@ BENCHMARK(BM_PropertyPropFrame)->Unit(benchmark::kMicrosecond);
 void BM_PropertyDescriptorLoad(benchmark::State& state) {
     const int count = 300;
     CompiledIni ini(TenProperties());
+    double us = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < count; i++) {
             Free(Load(ini));
         }
+        us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["us_per_descriptor"] =
-        benchmark::Counter((double)count * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+    state.counters["us_per_descriptor"] = us / ((double)state.iterations() * count);
 }
 BENCHMARK(BM_PropertyDescriptorLoad)->Unit(benchmark::kMillisecond);
 

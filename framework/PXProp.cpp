@@ -7,6 +7,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
@@ -171,6 +172,13 @@ void PXProp::CreateGeometry() {
     PXPropDescriptor* d = GetDescriptor();
     if (d->pAnimScript) {
         animScript = QEAnimScript::Create(d->pAnimScript->GetName(), 0);
+        // Custom node matrices as the descriptor's own animation has them
+        // (the engine's Create takes its cache setting, not this one).
+        Animation* shared = d->pAnimScript->GetAnimation();
+        Animation* own = animScript ? animScript->GetAnimation() : nullptr;
+        if (own && shared && shared->pCustomMatrices && !own->pCustomMatrices) {
+            own->EnableCustomMatrices(true);
+        }
         if (animScript) {
             pModel = animScript->GetModel();
             QEAnim* idle = animScript->GetAnim("idle01");

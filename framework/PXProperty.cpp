@@ -4,6 +4,7 @@
 
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
+#include "platform/os.h"
 
 QEProp* PXProperty::pInstanceMem = nullptr;
 
@@ -234,12 +235,23 @@ void PXPropertyCommandList::Resolve(PXPropertySet* set) {
 }
 
 void PXPropertyCommandList::Execute() {
+    // Scripts may trigger scripts; data whose scripts trigger each other in
+    // a ring (or a script itself) would recurse without end, so the chain is
+    // cut at a depth no real chain reaches.
+    static int depth = 0;
+    if (depth >= PXPROPERTY_MAX_SCRIPT_DEPTH) {
+        OSReport("PXScript: commands nested deeper than %d: a script triggers itself; the rest is skipped\n",
+                 PXPROPERTY_MAX_SCRIPT_DEPTH);
+        return;
+    }
+    depth++;
     PXPropertyCommand* c = Commands();
     for (int i = 0; i < count; i++) {
         if (c[i].property) {
             c[i].property->Command(c[i].command);
         }
     }
+    depth--;
 }
 
 void PXPropertyCommandList::Deinit() {

@@ -170,6 +170,10 @@ struct PXPropertyCommand {
     s32 command = 0;
 };
 
+// How deeply command lists may run inside one another (a script that
+// triggers a script ...); deeper ones are skipped.
+const int PXPROPERTY_MAX_SCRIPT_DEPTH = 16;
+
 // Commands run in order; one is held in place, two or more in an array from
 // the current heap.
 struct PXPropertyCommandList {
@@ -178,7 +182,8 @@ struct PXPropertyCommandList {
     // or one per sub-line.
     bool LoadLine(QEIniLine* line, const char* key);
     void Resolve(PXPropertySet* set);
-    // A command whose property did not resolve is skipped.
+    // A command whose property did not resolve is skipped, and so is the
+    // whole list when PXPROPERTY_MAX_SCRIPT_DEPTH lists already run.
     void Execute();
     void Deinit();
     PXPropertyCommand* Commands() { return count > 1 ? pMany : &one; }

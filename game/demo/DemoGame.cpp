@@ -14,6 +14,7 @@
 #include "game/demo/DemoText.h"
 #include "game/camera/DebugMenu.h"
 #include "game/flow/ChunkHooks.h"
+#include "game/flow/GameProps.h"
 #include "framework/Controls.h"
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
@@ -44,6 +45,7 @@ void Game_Init() {
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     UIControls_Setup();
     Controls_InitModule();
+    GameProps_InitModule();
     DemoCard_Start();
     // movie=NAME plays that movie first; the rest starts when it ends.
     if (!DemoMovie_Start()) {

@@ -261,6 +261,23 @@ TEST_F(PXPropertyTest, CommandListsHoldOneInPlaceAndSeveralInOrder) {
     }
 }
 
+TEST_F(PXPropertyTest, ScriptsThatTriggerEachOtherInARingStopAtTheDepthLimit) {
+    PXPropExDescriptor* d = Descriptor("*TestRecord = A\n"
+                                       "*PXScript = ping {\n  script {\n    A = one\n    pong = Trigger\n  }\n}\n"
+                                       "*PXScript = pong {\n  script = ping Trigger\n}\n");
+    TestPropEx* p = Prop(d, 4);
+    PXScriptProperty* ping = property_cast<PXScriptProperty*>(d->propertySet.Find("ping"));
+    ASSERT_TRUE(ping);
+    // Twice: the depth is back to 0 after the first ring was cut.
+    for (int run = 0; run < 2; run++) {
+        TakeLog();
+        PropertyContextHelper context(p);
+        ping->Trigger();
+        // ping runs at depths 1, 3, ..., 15; pong's list at 16 is skipped.
+        EXPECT_EQ(TakeLog(), Log(PXPROPERTY_MAX_SCRIPT_DEPTH / 2, "A.Command 1 4")) << run;
+    }
+}
+
 TEST_F(PXPropertyTest, HandlersChainInListOrderAndMatchTheirOwnIds) {
     PXPropExDescriptor* d = Descriptor("*TestRecord = A\n*TestRecord = B\n"
                                        "*MessageHandler = onHit {\n  message = Hit\n  script = B one\n}\n"

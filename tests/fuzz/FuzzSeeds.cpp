@@ -316,8 +316,12 @@ const char* const kPropertyFixture = "[prop_a] {\n"
                                      "*PXMatrixRef = r\n"
                                      "bUseGroundColor = false\n";
 
-void PropertySeeds() {
+void PropertySeeds(const std::string& data) {
     Put("PropertyPropFuzz", "fixture.txt", Text(std::string("#") + kPropertyFixture));
+    // The demo's descriptors: property props declared as level data has them.
+    Bytes demo = Read(data + "/level/demoprops.ini");
+    demo.insert(demo.begin(), '#');
+    Put("PropertyPropFuzz", "demoprops.txt", demo);
     Bytes image;
     std::string error;
     if (!Ini_Compile(kPropertyFixture, "props.ini", &image, &error)) {
@@ -798,7 +802,7 @@ int main(int argc, char** argv) {
     IniSeeds(stage, data);
     GrassSeeds(stage, data);
     PathSeeds(data);
-    PropertySeeds();
+    PropertySeeds(data);
     ControlsSeeds(stage, data);
     UISeeds(stage, data);
     AnimationSeeds(stage);

@@ -11,12 +11,14 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEAnimScript.h"
 #include "engine/render/QEGrass.h"
 #include "engine/render/QESplineTube.h"
 #include "engine/render/QEShadow.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoLevel.h"
+#include "game/flow/GameProps.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
 
@@ -40,6 +42,7 @@ void DemoLevelRun::Begin() {
     Material::InitModule();
     QEShadow_InitModule();
     Model_InitModule();
+    QEAnimScript_InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     QEGrass_InitModule();
     gUpdateTimeDelta = 1.0f / 30.0f;
@@ -47,11 +50,13 @@ void DemoLevelRun::Begin() {
     // The shared generator as a fresh run has it (grass takes its sway
     // phases from it), whatever ran before in this process.
     QERand_SetSeed((int)0xBABECAFE);
+    GameProps_InitModule(); // as Game_Init
     ASSERT_TRUE(DemoLevel_Start());
 }
 
 void DemoLevelRun::End() {
     DemoLevel_Stop();
+    QEAnimScript::templates.Deinit();
     QEGrass_DeinitModule();
     Model_DeinitModule();
     QEShadow_DeinitModule();
