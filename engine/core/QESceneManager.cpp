@@ -219,6 +219,18 @@ void QESceneManager::CreatePropDeferred(const char* name, QEProp** out) {
     deferredHead = (deferredHead + 1) % deferredLength;
 }
 
+void QESceneManager::CancelPropDeferred(QEProp** out) {
+    if (!pDeferredRing || !out) {
+        return;
+    }
+    for (int i = 0; i < deferredLength; i++) {
+        if (pDeferredRing[i].name[0] && pDeferredRing[i].out == out) {
+            // Left in the ring, so the ring's order holds; the drain skips it.
+            pDeferredRing[i].out = nullptr;
+        }
+    }
+}
+
 // --------------------------------------------------------- chunk loading
 
 void QESceneManager::BeginChunkLoad(QEIni* chunkIni) {
@@ -241,9 +253,9 @@ bool QESceneManager::RingEmpty() const { return !pDeferredRing[deferredTail].nam
 bool QESceneManager::DrainDeferred(u32 startTick, u32 budget) {
     while (!RingEmpty()) {
         QEDeferredProp& e = pDeferredRing[deferredTail];
-        QEProp* prop = CreateProp(e.name);
+        // A request without out was cancelled.
         if (e.out) {
-            *e.out = prop;
+            *e.out = CreateProp(e.name);
         }
         e.out = nullptr;
         e.name[0] = 0;

@@ -148,6 +148,9 @@ public:
     // chunk-load step that drains the ring. A full ring, or a name of 64
     // characters or more, is refused (out stays null).
     void CreatePropDeferred(const char* name, QEProp** out);
+    // Drops the pending requests that store through out (their owner is
+    // going): nothing is made for them and nothing is written.
+    void CancelPropDeferred(QEProp** out);
 
     static void PropResolver_Init();
     static void PropResolver_Deinit();

@@ -14,6 +14,7 @@
 #include "game/demo/DemoText.h"
 #include "game/camera/DebugMenu.h"
 #include "game/flow/ChunkHooks.h"
+#include "game/flow/GameProps.h"
 #include "framework/Controls.h"
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
@@ -48,6 +49,7 @@ void Game_Init() {
     QEOcean::InitModule();
     UIControls_Setup();
     Controls_InitModule();
+    GameProps_InitModule();
     DemoCard_Start();
     // movie=NAME plays that movie first; the rest starts when it ends.
     if (!DemoMovie_Start()) {

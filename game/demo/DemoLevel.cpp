@@ -26,7 +26,9 @@
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoOcean.h"
 #include "game/demo/DemoProp.h"
+#include "game/flow/GameProps.h"
 #include "game/flow/Level.h"
+#include "game/flow/MessageMap.h"
 #include "platform/os.h"
 
 const char* const gDemoLevelChunks[] = {"meadow", "grove", "brook", nullptr};
@@ -54,6 +56,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_PXPathSegmentProp", nullptr, PXPathSegmentProp::Create},
     {"CLS_PXSplinePathSegmentProp", nullptr, PXSplinePathSegmentProp::Create},
     {"CLS_PXWaterVolume", PXWaterVolumeDescriptor::Create, PXWaterVolume::Create},
+    {"CLS_PXProp", GameProps_CreateDescriptor, GameProps_CreateProp},
+    {"CLS_PXPropEx", PXPropExRow::CreateDescriptor, PXPropExRow::CreateProp},
     {nullptr, nullptr, nullptr},
 };
 
@@ -386,6 +390,10 @@ void DemoLevel_Update() {
     }
     if (gFrame % 60 == 0) {
         OSReport("demo level: frame %u: %u prop updates so far\n", gFrame, gUpdateCount);
+        // Every two seconds the property props are told to switch their
+        // material aliases on or off (the grove's arm changes its skin).
+        QEMessage skin = {gMessageMap.GetIdFromString((gFrame / 60) % 2 ? "Activate" : "Deactivate")};
+        gQE.SendMessage(&skin, PXPROPEX_MESSAGE_GROUP, true, nullptr, 0.0f, false);
     }
 }
 

@@ -311,6 +311,55 @@ const char* const kPathFixture = "[prop_path] {\n"
                                  "waypoint = 40 5 30\n"
                                  "}\n";
 
+// Property-prop descriptors that cross-reference each other, with
+// placements in their blocks.
+const char* const kPropertyFixture = "[prop_a] {\n"
+                                     "pos = 1 2 3\n"
+                                     "offset = 4 5 6\n"
+                                     "}\n"
+                                     "*PXPosition = offset\n"
+                                     "*PXMatrix = m\n"
+                                     "*PXRefPoint = tip {\n"
+                                     "  model = defaultModel\n"
+                                     "}\n"
+                                     "*PXScript = s {\n"
+                                     "  script {\n"
+                                     "    alias = activate\n"
+                                     "    open = Play\n"
+                                     "    missing = x\n"
+                                     "  }\n"
+                                     "}\n"
+                                     "*PXAnim = open {\n"
+                                     "  tweenTime = 0.2\n"
+                                     "}\n"
+                                     "*PXAnimEvent = step {\n"
+                                     "  script = s Trigger\n"
+                                     "}\n"
+                                     "*PXMaterialAlias = alias {\n"
+                                     "  modelMaterial = a\n"
+                                     "  aliasMaterial = b\n"
+                                     "}\n"
+                                     "[prop_b] {\n"
+                                     "collide = false\n"
+                                     "}\n"
+                                     "*NoSuchClass = x\n"
+                                     "*PXMatrixRef = r\n"
+                                     "bUseGroundColor = false\n";
+
+void PropertySeeds(const std::string& data) {
+    Put("PropertyPropFuzz", "fixture.txt", Text(std::string("#") + kPropertyFixture));
+    // The demo's descriptors: property props declared as level data has them.
+    Bytes demo = Read(data + "/level/demoprops.ini");
+    demo.insert(demo.begin(), '#');
+    Put("PropertyPropFuzz", "demoprops.txt", demo);
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kPropertyFixture, "props.ini", &image, &error)) {
+        Fail("props.ini: " + error);
+    }
+    Put("PropertyPropFuzz", "fixture.bni", image);
+}
+
 void PathSeeds(const std::string& data) {
     for (const fs::path& p : Find(data + "/level", ".lv3")) {
         Bytes text = Read(p);
@@ -819,6 +868,7 @@ int main(int argc, char** argv) {
     GrassSeeds(stage, data);
     WaterSeeds(stage, data);
     PathSeeds(data);
+    PropertySeeds(data);
     ControlsSeeds(stage, data);
     UISeeds(stage, data);
     AnimationSeeds(stage);

@@ -30,12 +30,18 @@ protected:
     void TearDown() override { End(); }
 
     static QEDistanceLevelChunk* Chunk(int i) { return (QEDistanceLevelChunk*)gQE.GetChunkArray()[i]; }
-    // The demo props of a list with a model and its box.
+    // The props of a list with a model and its box: a demo prop's own, or
+    // (framework props) their descriptor's model's.
     static int DemoProps(QEProp* head, const char* modelName) {
         int n = 0;
         for (QEProp* p = head->pNext; p != head; p = p->pNext) {
             if (p->pModel && !strcmp(p->pModel->GetName(), modelName)) {
-                EXPECT_EQ(p->pBoundingVolume, p->pModel->GetBoundingVolume(-1));
+                if (Model* shared = p->pDescriptor->pModel) {
+                    EXPECT_EQ(p->pBoundingVolume, nullptr);
+                    EXPECT_EQ(p->pDescriptor->pBoundingVolume, shared->GetBoundingVolume(-1));
+                } else {
+                    EXPECT_EQ(p->pBoundingVolume, p->pModel->GetBoundingVolume(-1));
+                }
                 EXPECT_EQ(p->pLocalToWorld, p->pModel->GetLocalToWorld());
                 n++;
             }

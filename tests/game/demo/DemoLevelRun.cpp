@@ -11,6 +11,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEAnimScript.h"
 #include "engine/render/QEFFTWater.h"
 #include "engine/render/QEGrass.h"
 #include "engine/render/QEOcean.h"
@@ -19,6 +20,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoLevel.h"
+#include "game/flow/GameProps.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
 
@@ -42,6 +44,7 @@ void DemoLevelRun::Begin() {
     Material::InitModule();
     QEShadow_InitModule();
     Model_InitModule();
+    QEAnimScript_InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     QEGrass_InitModule();
     QEFFTWater::InitModule();
@@ -51,12 +54,14 @@ void DemoLevelRun::Begin() {
     // The shared generator as a fresh run has it (grass takes its sway
     // phases from it), whatever ran before in this process.
     QERand_SetSeed((int)0xBABECAFE);
+    GameProps_InitModule(); // as Game_Init
     ASSERT_TRUE(DemoLevel_Start());
 }
 
 void DemoLevelRun::End() {
     DemoLevel_Stop();
     QEOcean::DeinitModule();
+    QEAnimScript::templates.Deinit();
     QEGrass_DeinitModule();
     Model_DeinitModule();
     QEShadow_DeinitModule();

@@ -1,0 +1,65 @@
+#include "framework/support/PropertyDouble.h"
+
+#include "engine/core/QEIni.h"
+#include "engine/core/QEString.h"
+
+namespace {
+
+const char* const kMessageNames[] = {
+    "Null",      "Start",    "Stop",       "Trigger", "Reset",       "Open",        "UpdateOff",  "UpdateOn",
+    "DrawOff",   "DrawOn",   "CollideOff", "CollideOn", "FunctionOff", "FunctionOn", "Activate", "Deactivate",
+    "Hit",       "Use",      "Spawn",      "Kill",    "Show",        "Hide",        "Enable",     "Disable",
+    "SwitchSkin",
+};
+
+std::vector<std::string> sLog;
+
+} // namespace
+
+int TestMessageMap_GetId(const char* name) {
+    for (size_t i = 0; name && i < sizeof(kMessageNames) / sizeof(kMessageNames[0]); i++) {
+        if (Str_CompareIgnoreCase(kMessageNames[i], name) == 0) {
+            return 255 + (int)i;
+        }
+    }
+    return 0;
+}
+
+PXPropertyClassInfo TestHandlerProperty::classInfo = {
+    "MessageHandler", &PXPropertyConstructor<TestHandlerProperty>::Construct, &PXMessageHandlerProperty::classInfo,
+    nullptr};
+PXPropertyClassInfo TestRecordProperty::classInfo = {"TestRecord", &PXPropertyConstructor<TestRecordProperty>::Construct,
+                                                     nullptr, nullptr};
+PXPropertyClassInfo TestUpdateProperty::classInfo = {"TestUpdate", &PXPropertyConstructor<TestUpdateProperty>::Construct,
+                                                     &TestRecordProperty::classInfo, nullptr};
+
+void TestHandlerProperty::Resolve(PXPropertySet* set) {
+    message = TestMessageMap_GetId(messageName);
+    PXMessageHandlerProperty::Resolve(set);
+}
+
+int TestRecordProperty::ResolveCommand(const char* command) const {
+    if (Str_CompareIgnoreCase(command, "one") == 0) {
+        return 1;
+    }
+    return Str_CompareIgnoreCase(command, "two") == 0 ? 2 : 0;
+}
+
+bool TestRecordProperty::LoadLine(QEIniLine* line) {
+    return line->LoadInt("size", &size) || line->LoadInt("alignment", &alignment);
+}
+
+void TestRecordProperty::Log(const std::string& what) {
+    TestPropEx* p = (TestPropEx*)GetOwnerProp();
+    sLog.push_back(std::string(name ? name : "?") + "." + what + " " + (p ? std::to_string(p->index) : "-"));
+}
+
+void TestProperties_RegisterAll() {
+    PXPropertyClassRegistry* r = &PXPropExDescriptor::propertyClassRegistry;
+    PXCommonProperties_RegisterAll(r);
+    r->Add(&TestHandlerProperty::classInfo);
+    r->Add(&TestRecordProperty::classInfo);
+    r->Add(&TestUpdateProperty::classInfo);
+}
+
+std::vector<std::string>& TestProperties_Log() { return sLog; }
