@@ -1,6 +1,7 @@
 #include "game/flow/GameProps.h"
 
 #include "engine/core/QEHeap.h"
+#include "game/flow/Level.h"
 #include "game/flow/MessageMap.h"
 
 f32 gMinFadingPropAlpha = 0.4f;
@@ -28,4 +29,20 @@ void GameProps_InitModule() {
 }
 
 QEPropDescriptor* GameProps_CreateDescriptor() { return QE_NEW PXPropDescriptor(); }
-QEProp* GameProps_CreateProp(QEPropDescriptor*) { return QE_NEW PXProp(); }
+namespace {
+
+// The level's props cast shadows: what their model draws in the solid
+// layer is handed to the level's shadow pass.
+class GameProp : public PXProp {
+public:
+    void Draw() override {
+        PXProp::Draw();
+        if (pDescriptor->pModel && pModel) {
+            Level::AddShadowCaster(pModel);
+        }
+    }
+};
+
+} // namespace
+
+QEProp* GameProps_CreateProp(QEPropDescriptor*) { return QE_NEW GameProp(); }
