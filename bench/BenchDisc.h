@@ -20,13 +20,41 @@
 #include "support/TestPlatform.h"
 #include "tools/rkv/RkvWriter.h"
 
-inline void Bench_StartDisc(const std::vector<RkvInputFile>& files) {
+// The same start on the disc the options name (the default: the demo's);
+// false when it has no archive.
+inline bool& Bench_SceneStarted() {
     static bool bStarted = false;
-    if (bStarted) {
+    return bStarted;
+}
+
+// Stops the scene started last, if any: before anything restarts the OS
+// heap its modules point into.
+inline void Bench_StopScene() {
+    if (Bench_SceneStarted()) {
         ModelModules_Stop();
         QEHeap::Pop();
+        Bench_SceneStarted() = false;
     }
-    bStarted = true;
+}
+
+inline bool Bench_StartOn(const PlatformOptions& platform) {
+    Bench_StopScene();
+    Bench_SceneStarted() = true;
+    TestPlatform_RestartOsHeap(platform);
+    QEHeap::InitModule();
+    gMainHeap.Init(32 << 20, 128, "Main", nullptr);
+    gMainHeap.Push();
+    File_InitModule();
+    FileSys_InitModule();
+    const bool bArchive = FileSys_RegisterArchive("Data_GC.rkv", false);
+    GXInit(nullptr, 0);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    gxtest::SetEngineVertexFormats();
+    ModelModules_Start();
+    return bArchive;
+}
+
+inline void Bench_StartDisc(const std::vector<RkvInputFile>& files) {
     const std::string& dir = TestFolder_Process().Path();
     std::vector<u8> archive;
     RkvBuildOptions options;
@@ -35,15 +63,5 @@ inline void Bench_StartDisc(const std::vector<RkvInputFile>& files) {
     Rkv_WriteFile(dir + "/Data_GC.rkv", archive);
     PlatformOptions platform;
     platform.discRoot = dir.c_str();
-    TestPlatform_RestartOsHeap(platform);
-    QEHeap::InitModule();
-    gMainHeap.Init(32 << 20, 128, "Main", nullptr);
-    gMainHeap.Push();
-    File_InitModule();
-    FileSys_InitModule();
-    FileSys_RegisterArchive("Data_GC.rkv", false);
-    GXInit(nullptr, 0);
-    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-    gxtest::SetEngineVertexFormats();
-    ModelModules_Start();
+    Bench_StartOn(platform);
 }

@@ -18,6 +18,7 @@
 #include "engine/core/File.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEHeap.h"
+#include "BenchDisc.h"
 #include "engine/render/ModelModules.h"
 #include "platform/gx/GxTestUtil.h"
 #include "support/TestPlatform.h"
@@ -68,19 +69,9 @@ float GroundY(const QEVector3& p) {
 World& TheWorld() {
     static World* world = [] {
         World* w = new World;
-        PlatformOptions platform; // the demo disc
-        TestPlatform_RestartOsHeap(platform);
-        QEHeap::InitModule();
-        gMainHeap.Init(32 << 20, 128, "Main", nullptr);
-        gMainHeap.Push();
-        File_InitModule();
-        FileSys_InitModule();
-        if (!FileSys_RegisterArchive("Data_GC.rkv", false)) {
+        if (!Bench_StartOn(PlatformOptions())) { // the demo disc
             return w;
         }
-        GXInit(nullptr, 0);
-        gxtest::SetEngineVertexFormats();
-        ModelModules_Start();
         QECollision_InitModule();
         QECollision_Init();
         for (int i = 0; i < 3; i++) {

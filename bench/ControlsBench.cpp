@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "BenchDisc.h"
 #include "engine/core/Input_GC.h"
+#include "engine/core/FileSys.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "framework/Controls.h"
@@ -27,7 +29,11 @@ void StartControls() {
         return;
     }
     bStarted = true;
-    TestPlatform_StartOsHeap();
+    // A fresh platform and file system: a drawing scene run before may have
+    // left an archive registered in the OS heap this takes back.
+    Bench_StopScene();
+    TestPlatform_RestartOsHeap(PlatformOptions());
+    FileSys_InitModule();
     QEHeap::InitModule();
     gBenchHeap.Init(256 * 1024, 0, "ControlsBench", nullptr);
     gBenchHeap.Push();

@@ -66,6 +66,32 @@ struct PlacedQuery {
 
 float AxisLength(const QEVector3* row) { return sqrtf(row->x * row->x + row->y * row->y + row->z * row->z); }
 
+// The query sphere (ray.start, ray.radius) against a sphere of radius at
+// centre: one contact on that sphere's surface, facing the query's centre,
+// with the overlap as its distance (no normal when the centres meet).
+int SphereContact(const QECollisionRay& ray, const QEVector3& centre, float radius, const QEVector4& color,
+                  u32 flags, QECollisionInfo* info, QECollisionResult* r) {
+    const QEVector3 d = ray.start - centre;
+    const float reach = ray.radius + radius;
+    const float d2 = d.MagSquared();
+    if (d2 >= reach * reach) {
+        return 0;
+    }
+    r->color = color;
+    r->collisionFlags = flags;
+    float length = 0.0f;
+    if (d2 > 1e-6f) {
+        length = sqrtf(d2);
+        r->normal = d / length;
+    } else {
+        r->normal = QEVector(0.0f, 0.0f, 0.0f);
+    }
+    r->info = info;
+    r->pos = centre + r->normal * radius;
+    r->dist = reach - length;
+    return 1;
+}
+
 } // namespace
 
 bool QECollisionModelItem::IsLive() const { return model && collisionModel && collisionModel->pData; }
@@ -332,26 +358,7 @@ bool QECollisionSphereItem::SweepSphereCollide(QECollisionRay& ray, QECollisionR
 }
 
 int QECollisionSphereItem::SphereCollide(QECollisionRay& ray, QECollisionResult* results, int) {
-    const QEVector3 d = ray.start - centre;
-    const float reach = ray.radius + radius;
-    const float d2 = d.MagSquared();
-    if (d2 >= reach * reach) {
-        return 0;
-    }
-    QECollisionResult* r = results;
-    r->color = color;
-    r->collisionFlags = flags;
-    float length = 0.0f;
-    if (d2 > 1e-6f) {
-        length = sqrtf(d2);
-        r->normal = d / length;
-    } else {
-        r->normal = QEVector(0.0f, 0.0f, 0.0f);
-    }
-    r->info = info;
-    r->pos = centre + r->normal * radius;
-    r->dist = reach - length;
-    return 1;
+    return SphereContact(ray, centre, radius, color, flags, info, results);
 }
 
 int QECollisionSphereItem::BoxCollide(QECollisionBox& box, QECollisionResult* results, int) {
@@ -524,27 +531,8 @@ int QECollisionCapsuleItem::SphereCollide(QECollisionRay& ray, QECollisionResult
     const float abab = ab.Dot(ab);
     float u = abab > 0.0f ? (s - end0).Dot(ab) / abab : 0.0f;
     u = fminf(fmaxf(u, 0.0f), 1.0f);
-    const QEVector3 p = end0 + ab * u;
-    const QEVector3 d = s - p;
-    const float reach = ray.radius + radius;
-    const float d2 = d.MagSquared();
-    if (d2 >= reach * reach) {
-        return 0;
-    }
-    QECollisionResult* r = results;
-    r->color = InterpolateLinear(color0, color1, u);
-    r->collisionFlags = flags;
-    float length = 0.0f;
-    if (d2 > 1e-6f) {
-        length = sqrtf(d2);
-        r->normal = d / length;
-    } else {
-        r->normal = QEVector(0.0f, 0.0f, 0.0f);
-    }
-    r->info = info;
-    r->pos = p + r->normal * radius;
-    r->dist = reach - length;
-    return 1;
+    // The nearest point of the axis stands in for a sphere's centre.
+    return SphereContact(ray, end0 + ab * u, radius, InterpolateLinear(color0, color1, u), flags, info, results);
 }
 
 int QECollisionCapsuleItem::BoxCollide(QECollisionBox& box, QECollisionResult* results, int) {

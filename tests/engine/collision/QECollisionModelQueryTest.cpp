@@ -18,15 +18,12 @@
 #include "engine/collision/QECollisionPrims.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
+#include "CgrSoup.h"
 #include "tools/cgr/CgrWriter.h"
 
 namespace {
 
-struct Tri {
-    QEVector3 a, b, c;
-    int material = 0;
-    uint8_t colour[4] = {255, 255, 255, 255};
-};
+using Tri = SoupTri;
 
 Tri T(const QEVector3& a, const QEVector3& b, const QEVector3& c, int material = 0) {
     Tri t;
@@ -45,36 +42,7 @@ void Floor(std::vector<Tri>* out, float x0, float z0, float x1, float z1, float 
     out->push_back(T(QEVector(x0, y, z0), QEVector(x1, y, z1), QEVector(x0, y, z1), material));
 }
 
-// The soup of the triangles (three vertices each, in order), with material
-// words 1 << i for material i (version 1: no name resolution).
-CgrSoup Soup(const std::vector<Tri>& tris, float cx, float cy, float cz) {
-    CgrSoup s;
-    s.version = 1;
-    int materials = 1;
-    for (const Tri& t : tris) {
-        const QEVector3* v[3] = {&t.a, &t.b, &t.c};
-        CgrTriangle ct;
-        for (int k = 0; k < 3; k++) {
-            CgrVertex cv;
-            cv.pos[0] = v[k]->x;
-            cv.pos[1] = v[k]->y;
-            cv.pos[2] = v[k]->z;
-            memcpy(cv.colour, t.colour, 4);
-            ct.v[k] = (int)s.vertices.size();
-            s.vertices.push_back(cv);
-        }
-        ct.material = t.material;
-        materials = std::max(materials, t.material + 1);
-        s.triangles.push_back(ct);
-    }
-    for (int i = 0; i < materials; i++) {
-        s.materialWords.push_back(1u << i);
-    }
-    s.cellSize[0] = cx;
-    s.cellSize[1] = cy;
-    s.cellSize[2] = cz;
-    return s;
-}
+CgrSoup Soup(const std::vector<Tri>& tris, float cx, float cy, float cz) { return CgrSoupOf(tris, cx, cy, cz); }
 
 std::vector<u8> Bytes(const CgrSoup& soup) {
     std::vector<u8> out;
