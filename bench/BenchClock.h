@@ -29,3 +29,28 @@ void Bench_TimeDraw(Draw draw, double* engine, double* frame) {
     *engine += t1 - t0;
     *frame += Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID) - p0;
 }
+
+// The same two draws, with the real one's wall time and its pipeline work
+// split by thread: the main thread's (decoding, transform, lighting and
+// set-up, and the tiles it draws itself) and the raster workers'.
+struct BenchDrawSplit {
+    double engine = 0, wall = 0, main = 0, workers = 0;
+};
+
+template <class Draw>
+void Bench_TimeDrawSplit(Draw draw, BenchDrawSplit* sum) {
+    const double t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    plat::GX_SetDiscardPrimitives(true);
+    draw();
+    plat::GX_SetDiscardPrimitives(false);
+    const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double w0 = Bench_CpuMs(CLOCK_MONOTONIC);
+    const double p0 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    draw();
+    const double p1 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double t2 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    sum->wall += Bench_CpuMs(CLOCK_MONOTONIC) - w0;
+    sum->engine += t1 - t0;
+    sum->main += (t2 - t1) - (t1 - t0);
+    sum->workers += (p1 - p0) - (t2 - t1);
+}

@@ -1,8 +1,12 @@
 // The software GX against Mesa's llvmpipe on the same scene: 15,000
 // textured, depth-tested triangles in three full-screen layers (overdraw
 // 3) at 512 x 448, the nearest layer's every third quad alpha-blended.
-// Both use the same number of threads (QE_BENCH_THREADS, default 8).
-// BM_GxRatio prints software time / llvmpipe time (below 1: we are faster).
+// BM_GxSoftware and BM_GxLlvmpipe use QE_BENCH_THREADS threads (default 8).
+// BM_GxRatio prints software time / llvmpipe time (below 1: we are faster)
+// with both at 1, 4, 8 and every hardware thread (argument 0). BM_GxScaling
+// does the same at QE_BENCH_THREADS threads for finer grids over the same
+// pixels (15,000 to 240,000 triangles) and for more layers, with each
+// renderer's time per triangle.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gx.h"
@@ -28,6 +33,7 @@ namespace {
 
 constexpr int kW = 512, kH = 448;
 constexpr int kGrid = 50; // 50 x 50 quads = 5000 triangles per layer
+constexpr int kLayers = 3;
 constexpr f32 kNear = 1.0f, kFar = 10.0f;
 
 struct Vtx {
@@ -48,40 +54,46 @@ int Threads() {
     return n < 1 ? 1 : n;
 }
 
-const Scene& TheScene() {
-    static Scene scene = [] {
-        Scene s;
+int AllThreads() {
+    int n = (int)std::thread::hardware_concurrency();
+    return n < 1 ? 1 : n;
+}
+
+// grid x grid quads in each of layers full-screen layers between depths 4
+// and 2, from far to near so that every fragment passes the test.
+Scene MakeScene(int grid, int layers) {
+    Scene s;
+    {
         u32 seed = 12345;
         auto rnd = [&]() {
             seed = seed * 1664525u + 1013904223u;
             return (f32)(seed >> 8) / (f32)(1 << 24);
         };
-        // Layers from far to near so that every fragment passes the test.
-        const f32 depths[3] = {-4.0f, -3.0f, -2.0f};
-        for (int l = 0; l < 3; l++) {
-            f32 d = -depths[l];
+        for (int l = 0; l < layers; l++) {
+            const f32 depth = layers > 1 ? -4.0f + 2.0f * (f32)l / (f32)(layers - 1) : -3.0f;
+            f32 d = -depth;
             // The frustum's width at this depth (P00 = 1, P11 = 1 / 0.75).
             f32 hx = d * 1.02f, hy = d * 0.75f * 1.02f;
-            std::vector<Vtx> grid((kGrid + 1) * (kGrid + 1));
-            for (int j = 0; j <= kGrid; j++) {
-                for (int i = 0; i <= kGrid; i++) {
-                    f32 jx = (i > 0 && i < kGrid) ? (rnd() - 0.5f) * 0.6f : 0.0f;
-                    f32 jy = (j > 0 && j < kGrid) ? (rnd() - 0.5f) * 0.6f : 0.0f;
-                    Vtx& v = grid[j * (kGrid + 1) + i];
-                    v.x = -hx + 2 * hx * (i + jx) / kGrid;
-                    v.y = -hy + 2 * hy * (j + jy) / kGrid;
-                    v.z = depths[l] + (rnd() - 0.5f) * 0.2f;
+            std::vector<Vtx> pts((size_t)(grid + 1) * (grid + 1));
+            for (int j = 0; j <= grid; j++) {
+                for (int i = 0; i <= grid; i++) {
+                    f32 jx = (i > 0 && i < grid) ? (rnd() - 0.5f) * 0.6f : 0.0f;
+                    f32 jy = (j > 0 && j < grid) ? (rnd() - 0.5f) * 0.6f : 0.0f;
+                    Vtx& v = pts[j * (grid + 1) + i];
+                    v.x = -hx + 2 * hx * (i + jx) / grid;
+                    v.y = -hy + 2 * hy * (j + jy) / grid;
+                    v.z = depth + (rnd() - 0.5f) * 0.2f;
                     v.r = (u8)(128 + 127 * rnd()), v.g = (u8)(128 + 127 * rnd()), v.b = (u8)(128 + 127 * rnd());
                     v.a = 255;
-                    v.s = 4.0f * i / kGrid + l * 0.3f;
-                    v.t = 4.0f * j / kGrid;
+                    v.s = 4.0f * i / grid + l * 0.3f;
+                    v.t = 4.0f * j / grid;
                 }
             }
-            for (int j = 0; j < kGrid; j++) {
-                for (int i = 0; i < kGrid; i++) {
-                    Vtx q[4] = {grid[j * (kGrid + 1) + i], grid[j * (kGrid + 1) + i + 1],
-                                grid[(j + 1) * (kGrid + 1) + i + 1], grid[(j + 1) * (kGrid + 1) + i]};
-                    bool bBlend = l == 2 && (i + j) % 3 == 0;
+            for (int j = 0; j < grid; j++) {
+                for (int i = 0; i < grid; i++) {
+                    Vtx q[4] = {pts[j * (grid + 1) + i], pts[j * (grid + 1) + i + 1],
+                                pts[(j + 1) * (grid + 1) + i + 1], pts[(j + 1) * (grid + 1) + i]};
+                    bool bBlend = l == layers - 1 && (i + j) % 3 == 0;
                     std::vector<Vtx>& out = bBlend ? s.blended : s.opaque;
                     if (bBlend) {
                         for (Vtx& v : q) {
@@ -114,8 +126,12 @@ const Scene& TheScene() {
                 tile[2 * i] = c[3], tile[2 * i + 1] = c[0], tile[32 + 2 * i] = c[1], tile[33 + 2 * i] = c[2];
             }
         }
-        return s;
-    }();
+    }
+    return s;
+}
+
+const Scene& TheScene() {
+    static Scene scene = MakeScene(kGrid, kLayers);
     return scene;
 }
 
@@ -158,22 +174,23 @@ std::vector<u8> DisplayList(const std::vector<Vtx>& v) {
     return b;
 }
 
+GxScene MakeGxScene(const Scene& sc) {
+    GxScene s;
+    s.opaqueList = DisplayList(sc.opaque);
+    s.blendedList = DisplayList(sc.blended);
+    GXInitTexObj(&s.tex, (void*)sc.texTiled.data(), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    return s;
+}
+
 GxScene& TheGxScene() {
-    static GxScene g = [] {
-        GxScene s;
-        const Scene& sc = TheScene();
-        s.opaqueList = DisplayList(sc.opaque);
-        s.blendedList = DisplayList(sc.blended);
-        GXInitTexObj(&s.tex, (void*)sc.texTiled.data(), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
-        return s;
-    }();
+    static GxScene g = MakeGxScene(TheScene());
     return g;
 }
 
-void GxSetUp() {
+void GxSetUp(int threads, const GxScene& g) {
     TestPlatform_Start();
     GXInit(nullptr, 0);
-    plat::GX_SetRasterThreads(Threads());
+    plat::GX_SetRasterThreads(threads);
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
     GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
@@ -200,14 +217,13 @@ void GxSetUp() {
     GXSetNumTevStages(1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
     GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
-    GXLoadTexObj(&TheGxScene().tex, GX_TEXMAP0);
+    GXLoadTexObj(&g.tex, GX_TEXMAP0);
     GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
     GXSetTexCopySrc(0, 0, kW, kH);
     GXSetTexCopyDst(kW / 2, kH / 2, GX_TF_RGBA8, GX_TRUE);
 }
 
-void GxFrame() {
-    GxScene& g = TheGxScene();
+void GxFrame(const GxScene& g) {
     GXCopyTex(nullptr, GX_TRUE); // clear colour and depth
     auto t0 = std::chrono::steady_clock::now();
     GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
@@ -230,10 +246,11 @@ void GxFrame() {
 #ifdef QE_BENCH_GL
 struct Gl {
     bool bOk = false;
+    int threads = 0;
     std::string renderer;
     EGLDisplay dpy = EGL_NO_DISPLAY;
     EGLContext ctx = EGL_NO_CONTEXT;
-    GLuint prog = 0, vbo = 0, tex = 0, fbo = 0;
+    GLuint prog = 0, vbo = 0, tex = 0, fbo = 0, rb[2] = {0, 0};
     GLint locProj = -1;
     GLsizei opaqueCount = 0, blendedCount = 0;
 };
@@ -247,111 +264,131 @@ GLuint Compile(GLenum type, const char* src) {
     return ok ? s : 0;
 }
 
-Gl& TheGl() {
-    static Gl gl = [] {
-        Gl g;
-        std::string n = std::to_string(Threads());
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-        setenv("LP_NUM_THREADS", n.c_str(), 1);
-        auto getPlatformDisplay = (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
-        if (getPlatformDisplay) {
-            g.dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        }
-        if (g.dpy == EGL_NO_DISPLAY || !eglInitialize(g.dpy, nullptr, nullptr)) {
-            fprintf(stderr, "EGL: no surfaceless display (0x%X)\n", eglGetError());
-            return g;
-        }
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint cfgAttr[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
-        EGLConfig cfg;
-        EGLint num = 0;
-        if (!eglChooseConfig(g.dpy, cfgAttr, &cfg, 1, &num) || num < 1) {
-            fprintf(stderr, "EGL: no configuration\n");
-            return g;
-        }
-        const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        g.ctx = eglCreateContext(g.dpy, cfg, EGL_NO_CONTEXT, ctxAttr);
-        if (g.ctx == EGL_NO_CONTEXT || !eglMakeCurrent(g.dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, g.ctx)) {
-            fprintf(stderr, "EGL: no context (0x%X)\n", eglGetError());
-            return g;
-        }
-        g.renderer = (const char*)glGetString(GL_RENDERER);
-        GLuint rb[2];
-        glGenFramebuffers(1, &g.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-        glGenRenderbuffers(2, rb);
-        glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, 0x8058 /* GL_RGBA8_OES */, kW, kH);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, 0x81A6 /* GL_DEPTH_COMPONENT24_OES */, kW, kH);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            fprintf(stderr, "GL: incomplete frame buffer\n");
-            return g;
-        }
-        GLuint vs =
-            Compile(GL_VERTEX_SHADER, "attribute vec3 pos; attribute vec4 clr; attribute vec2 uv; uniform mat4 proj;"
-                                      "varying vec4 vClr; varying vec2 vUv;"
-                                      "void main() { vClr = clr; vUv = uv; gl_Position = proj * vec4(pos, 1.0); }");
-        GLuint fs = Compile(GL_FRAGMENT_SHADER,
-                            "precision mediump float; varying vec4 vClr; varying vec2 vUv; uniform sampler2D tex;"
-                            "void main() { gl_FragColor = texture2D(tex, vUv) * vClr; }");
-        if (!vs || !fs) {
-            fprintf(stderr, "GL: shaders do not compile\n");
-            return g;
-        }
-        g.prog = glCreateProgram();
-        glAttachShader(g.prog, vs);
-        glAttachShader(g.prog, fs);
-        glBindAttribLocation(g.prog, 0, "pos");
-        glBindAttribLocation(g.prog, 1, "clr");
-        glBindAttribLocation(g.prog, 2, "uv");
-        glLinkProgram(g.prog);
-        glUseProgram(g.prog);
-        g.locProj = glGetUniformLocation(g.prog, "proj");
-        const Scene& sc = TheScene();
-        std::vector<Vtx> all = sc.opaque;
-        all.insert(all.end(), sc.blended.begin(), sc.blended.end());
-        g.opaqueCount = (GLsizei)sc.opaque.size();
-        g.blendedCount = (GLsizei)sc.blended.size();
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(all.size() * sizeof(Vtx)), all.data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, x));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), (void*)offsetof(Vtx, r));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, s));
-        for (int a = 0; a < 3; a++) {
-            glEnableVertexAttribArray(a);
-        }
-        glGenTextures(1, &g.tex);
-        glBindTexture(GL_TEXTURE_2D, g.tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, sc.texRGBA.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        // The same projection in the GL depth convention (column-major).
-        const f32 q = -(kFar + kNear) / (kFar - kNear), r = -2 * kFar * kNear / (kFar - kNear);
-        const f32 proj[16] = {1, 0, 0, 0, 0, 1 / 0.75f, 0, 0, 0, 0, q, -1, 0, 0, r, 0};
-        glUniformMatrix4fv(g.locProj, 1, GL_FALSE, proj);
-        glViewport(0, 0, kW, kH);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glClearColor(0, 0, 0, 0);
-        GLenum err = glGetError();
-        if (err != GL_NO_ERROR) {
-            fprintf(stderr, "GL: error 0x%X during set-up\n", err);
-        }
-        g.bOk = err == GL_NO_ERROR;
-        return g;
-    }();
-    return gl;
+// The scene's vertices into the vertex buffer.
+void GlLoad(Gl& g, const Scene& sc) {
+    std::vector<Vtx> all = sc.opaque;
+    all.insert(all.end(), sc.blended.begin(), sc.blended.end());
+    g.opaqueCount = (GLsizei)sc.opaque.size();
+    g.blendedCount = (GLsizei)sc.blended.size();
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(all.size() * sizeof(Vtx)), all.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, x));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), (void*)offsetof(Vtx, r));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, s));
 }
 
-void GlFrame() {
-    Gl& g = TheGl();
+void GlStop(Gl& g) {
+    if (g.dpy == EGL_NO_DISPLAY) {
+        return;
+    }
+    if (g.ctx != EGL_NO_CONTEXT) {
+        eglMakeCurrent(g.dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(g.dpy, g.ctx);
+    }
+    eglTerminate(g.dpy);
+    g = Gl();
+}
+
+// llvmpipe with a number of threads, the standard scene loaded. The thread
+// count is read when the display starts, so another count starts it anew.
+Gl& GlFor(int threads) {
+    static Gl gl;
+    if (gl.threads == threads) {
+        return gl;
+    }
+    GlStop(gl);
+    Gl& g = gl;
+    g.threads = threads;
+    std::string n = std::to_string(threads);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    setenv("LP_NUM_THREADS", n.c_str(), 1);
+    auto getPlatformDisplay = (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
+    if (getPlatformDisplay) {
+        g.dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    }
+    if (g.dpy == EGL_NO_DISPLAY || !eglInitialize(g.dpy, nullptr, nullptr)) {
+        fprintf(stderr, "EGL: no surfaceless display (0x%X)\n", eglGetError());
+        return g;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint cfgAttr[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+    EGLConfig cfg;
+    EGLint num = 0;
+    if (!eglChooseConfig(g.dpy, cfgAttr, &cfg, 1, &num) || num < 1) {
+        fprintf(stderr, "EGL: no configuration\n");
+        return g;
+    }
+    const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    g.ctx = eglCreateContext(g.dpy, cfg, EGL_NO_CONTEXT, ctxAttr);
+    if (g.ctx == EGL_NO_CONTEXT || !eglMakeCurrent(g.dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, g.ctx)) {
+        fprintf(stderr, "EGL: no context (0x%X)\n", eglGetError());
+        return g;
+    }
+    g.renderer = (const char*)glGetString(GL_RENDERER);
+    glGenFramebuffers(1, &g.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glGenRenderbuffers(2, g.rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.rb[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, 0x8058 /* GL_RGBA8_OES */, kW, kH);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.rb[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.rb[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, 0x81A6 /* GL_DEPTH_COMPONENT24_OES */, kW, kH);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.rb[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        fprintf(stderr, "GL: incomplete frame buffer\n");
+        return g;
+    }
+    GLuint vs =
+        Compile(GL_VERTEX_SHADER, "attribute vec3 pos; attribute vec4 clr; attribute vec2 uv; uniform mat4 proj;"
+                                  "varying vec4 vClr; varying vec2 vUv;"
+                                  "void main() { vClr = clr; vUv = uv; gl_Position = proj * vec4(pos, 1.0); }");
+    GLuint fs = Compile(GL_FRAGMENT_SHADER,
+                        "precision mediump float; varying vec4 vClr; varying vec2 vUv; uniform sampler2D tex;"
+                        "void main() { gl_FragColor = texture2D(tex, vUv) * vClr; }");
+    if (!vs || !fs) {
+        fprintf(stderr, "GL: shaders do not compile\n");
+        return g;
+    }
+    g.prog = glCreateProgram();
+    glAttachShader(g.prog, vs);
+    glAttachShader(g.prog, fs);
+    glBindAttribLocation(g.prog, 0, "pos");
+    glBindAttribLocation(g.prog, 1, "clr");
+    glBindAttribLocation(g.prog, 2, "uv");
+    glLinkProgram(g.prog);
+    glUseProgram(g.prog);
+    g.locProj = glGetUniformLocation(g.prog, "proj");
+    const Scene& sc = TheScene();
+    glGenBuffers(1, &g.vbo);
+    GlLoad(g, sc);
+    for (int a = 0; a < 3; a++) {
+        glEnableVertexAttribArray(a);
+    }
+    glGenTextures(1, &g.tex);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, sc.texRGBA.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // The same projection in the GL depth convention (column-major).
+    const f32 q = -(kFar + kNear) / (kFar - kNear), r = -2 * kFar * kNear / (kFar - kNear);
+    const f32 proj[16] = {1, 0, 0, 0, 0, 1 / 0.75f, 0, 0, 0, 0, q, -1, 0, 0, r, 0};
+    glUniformMatrix4fv(g.locProj, 1, GL_FALSE, proj);
+    glViewport(0, 0, kW, kH);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearColor(0, 0, 0, 0);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        fprintf(stderr, "GL: error 0x%X during set-up\n", err);
+    }
+    g.bOk = err == GL_NO_ERROR;
+    return g;
+}
+
+void GlFrame(Gl& g) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
@@ -365,10 +402,10 @@ void GlFrame() {
 #endif
 
 void BM_GxSoftware(benchmark::State& state) {
-    GxSetUp();
-    GxFrame();
+    GxSetUp(Threads(), TheGxScene());
+    GxFrame(TheGxScene());
     for (auto _ : state) {
-        GxFrame();
+        GxFrame(TheGxScene());
     }
     state.counters["threads"] = Threads();
     state.counters["triangles"] = (double)(TheScene().opaque.size() + TheScene().blended.size()) / 3;
@@ -377,32 +414,26 @@ BENCHMARK(BM_GxSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef QE_BENCH_GL
 void BM_GxLlvmpipe(benchmark::State& state) {
-    if (!TheGl().bOk) {
+    Gl& gl = GlFor(Threads());
+    if (!gl.bOk) {
         state.SkipWithError("no llvmpipe through EGL");
         return;
     }
-    GlFrame();
+    GlFrame(gl);
     for (auto _ : state) {
-        GlFrame();
+        GlFrame(gl);
     }
-    state.SetLabel(TheGl().renderer);
+    state.SetLabel(gl.renderer);
     state.counters["threads"] = Threads();
 }
 BENCHMARK(BM_GxLlvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Both in one run, one after the other (interleaving them lets each
-// renderer's threads get in the other's way): software time / llvmpipe
-// time per frame.
-void BM_GxRatio(benchmark::State& state) {
-    if (!TheGl().bOk) {
-        state.SkipWithError("no llvmpipe through EGL");
-        return;
-    }
-    GxSetUp();
-    // Rounds of 20 frames each; the best round of each renderer counts, so
-    // that other work on the machine disturbs both the same way.
+// renderer's threads get in the other's way): the best of 6 rounds of 20
+// frames each, so that other work on the machine disturbs both the same
+// way. Returns the seconds per frame of each.
+void TimeBoth(Gl& gl, const GxScene& gx, double* soft, double* hard) {
     constexpr int kRounds = 6, kFrames = 20;
-    double soft = 1e9, gl = 1e9;
     auto perFrame = [](auto&& frame) {
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames; i++) {
@@ -410,22 +441,77 @@ void BM_GxRatio(benchmark::State& state) {
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kFrames;
     };
-    for (auto _ : state) {
-        GxFrame();
-        GlFrame();
-        for (int r = 0; r < kRounds; r++) {
-            soft = std::min(soft, perFrame(GxFrame));
-            gl = std::min(gl, perFrame(GlFrame));
-        }
+    *soft = *hard = 1e9;
+    GxFrame(gx);
+    GlFrame(gl);
+    for (int r = 0; r < kRounds; r++) {
+        *soft = std::min(*soft, perFrame([&] { GxFrame(gx); }));
+        *hard = std::min(*hard, perFrame([&] { GlFrame(gl); }));
     }
-    double ratio = gl > 0 ? soft / gl : 0;
-    state.counters["gx_ms"] = 1000 * soft;
-    state.counters["llvmpipe_ms"] = 1000 * gl;
-    state.counters["ratio"] = ratio;
-    printf("GX/llvmpipe time ratio with %d threads: %.3f (%.2f ms / %.2f ms, %s)\n", Threads(), ratio, 1000 * soft,
-           1000 * gl, TheGl().renderer.c_str());
 }
-BENCHMARK(BM_GxRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Software time / llvmpipe time per frame, both with the argument's number
+// of threads (0: every hardware thread).
+void BM_GxRatio(benchmark::State& state) {
+    const int threads = state.range(0) > 0 ? (int)state.range(0) : AllThreads();
+    Gl& gl = GlFor(threads);
+    if (!gl.bOk) {
+        state.SkipWithError("no llvmpipe through EGL");
+        return;
+    }
+    GxSetUp(threads, TheGxScene());
+    double soft = 0, hard = 0;
+    for (auto _ : state) {
+        TimeBoth(gl, TheGxScene(), &soft, &hard);
+    }
+    double ratio = hard > 0 ? soft / hard : 0;
+    state.counters["threads"] = threads;
+    state.counters["gx_ms"] = 1000 * soft;
+    state.counters["llvmpipe_ms"] = 1000 * hard;
+    state.counters["ratio"] = ratio;
+    printf("GX/llvmpipe time ratio with %d threads: %.3f (%.2f ms / %.2f ms, %s)\n", threads, ratio, 1000 * soft,
+           1000 * hard, gl.renderer.c_str());
+}
+BENCHMARK(BM_GxRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1)->Arg(4)->Arg(8)->Arg(0);
+
+// The ratio and each renderer's time per triangle as the scene grows:
+// arguments grid (quads per layer side) and layers.
+void BM_GxScaling(benchmark::State& state) {
+    const int threads = Threads();
+    Gl& gl = GlFor(threads);
+    if (!gl.bOk) {
+        state.SkipWithError("no llvmpipe through EGL");
+        return;
+    }
+    const Scene sc = MakeScene((int)state.range(0), (int)state.range(1));
+    const GxScene gx = MakeGxScene(sc);
+    GlLoad(gl, sc);
+    GxSetUp(threads, gx);
+    double soft = 0, hard = 0;
+    for (auto _ : state) {
+        TimeBoth(gl, gx, &soft, &hard);
+    }
+    GlLoad(gl, TheScene());
+    const double tris = (double)(sc.opaque.size() + sc.blended.size()) / 3;
+    state.counters["threads"] = threads;
+    state.counters["triangles"] = tris;
+    state.counters["gx_ms"] = 1000 * soft;
+    state.counters["llvmpipe_ms"] = 1000 * hard;
+    state.counters["ratio"] = hard > 0 ? soft / hard : 0;
+    state.counters["gx_ns_per_tri"] = 1e9 * soft / tris;
+    state.counters["llvmpipe_ns_per_tri"] = 1e9 * hard / tris;
+    printf("GX/llvmpipe with %d threads, %.0f triangles in %d layers: %.3f (%.2f ms / %.2f ms)\n", threads, tris,
+           (int)state.range(1), hard > 0 ? soft / hard : 0, 1000 * soft, 1000 * hard);
+}
+BENCHMARK(BM_GxScaling)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Args({50, 3})
+    ->Args({100, 3})
+    ->Args({200, 3})
+    ->Args({50, 6})
+    ->Args({50, 12});
 #endif
 
 } // namespace

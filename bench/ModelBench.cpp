@@ -6,8 +6,11 @@
 // Each iteration draws the frame twice: once with the pipeline dropping the
 // primitives it is handed (the engine's own time: posing, culling choices,
 // material and light set-up, skinning), then for real up to draw done.
-// Counters: engine_ms (main-thread CPU), frame_ms (process CPU of the real
-// frame, raster threads included) and pipeline_ms (the difference).
+// The argument is the number of raster threads. Counters: engine_ms
+// (main-thread CPU), frame_wall_ms (the real frame's wall time, up to draw
+// done), pipeline_main_ms (the real frame's main-thread CPU less the
+// engine's: decoding, transform, lighting and set-up, and the tiles the
+// main thread draws itself) and pipeline_workers_ms (the raster workers' CPU).
 //
 // Cloth on the same disc: one cloth's step at 64, 256 and 1,024 nodes with
 // 3 iterations among 4 own spheres, 2 own capsules, a 20-plane hull, 10
@@ -211,20 +214,25 @@ void DrawFrame(Scene& s) {
 
 void BM_ModelScene(benchmark::State& state) {
     Scene& s = TheScene();
-    f64 engine = 0, frame = 0;
+    const int before = plat::GX_GetRasterThreads();
+    plat::GX_SetRasterThreads((int)state.range(0));
+    BenchDrawSplit t;
     for (auto _ : state) {
-        Bench_TimeDraw([&] { DrawFrame(s); }, &engine, &frame);
+        Bench_TimeDrawSplit([&] { DrawFrame(s); }, &t);
     }
+    plat::GX_SetRasterThreads(before);
     f64 n = (f64)state.iterations();
-    state.counters["engine_ms"] = engine / n;
-    state.counters["frame_ms"] = frame / n;
-    state.counters["pipeline_ms"] = (frame - engine) / n;
+    state.counters["engine_ms"] = t.engine / n;
+    state.counters["frame_wall_ms"] = t.wall / n;
+    state.counters["pipeline_main_ms"] = t.main / n;
+    state.counters["pipeline_workers_ms"] = t.workers / n;
+    state.counters["raster_threads"] = (f64)state.range(0);
     state.counters["sub_objects"] = 100 * 20 + 60 * 10;
 }
 
 } // namespace
 
-BENCHMARK(BM_ModelScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelScene)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(8);
 
 namespace {
 

@@ -15,6 +15,13 @@ endif()
 function(qe_target target)
   cmake_parse_arguments(ARG "ENGINE;NO_RTTI" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  # GCC 12 at -O3 (Release) reports overlapping copies inside the standard
+  # library's string concatenation that cannot happen, a false -Wrestrict
+  # of that release alone; the warning stays on everywhere else.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>)
+  endif()
   if(ARG_ENGINE)
     target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
   elseif(ARG_NO_RTTI)

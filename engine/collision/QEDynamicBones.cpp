@@ -18,12 +18,14 @@ QEVector3 RightCross(const QEVector3& a, const QEVector3& b) { return Cross(b, a
 
 u32 Swap32(u32 v) { return __builtin_bswap32(v); }
 
-void SwapFloats(f32* f, int count) {
+// Swaps count 4-byte words of one object (a vector, a matrix, a float).
+void SwapWords(void* object, int count) {
+    u8* at = (u8*)object;
     for (int i = 0; i < count; i++) {
         u32 v;
-        memcpy(&v, &f[i], 4);
+        memcpy(&v, at + 4 * i, 4);
         v = Swap32(v);
-        memcpy(&f[i], &v, 4);
+        memcpy(at + 4 * i, &v, 4);
     }
 }
 
@@ -44,10 +46,16 @@ void QEDynamicBone::CopyData(QEDynamicBone* other) const {
 }
 
 void QEDynamicBone::SwapByteOrder() {
-    SwapFloats(matrix.m, 16);
-    SwapFloats(&drift.x, 12); // drift, tip and prevTip
+    // Field by field: a run from one field across the next writes past the
+    // first as far as the compiler can tell.
+    SwapWords(matrix.m, 16);
+    SwapWords(&drift, 4);
+    SwapWords(&tip, 4);
+    SwapWords(&prevTip, 4);
     node = __builtin_bswap16(node);
-    SwapFloats(&length, 3);
+    SwapWords(&length, 1);
+    SwapWords(&stiffness, 1);
+    SwapWords(&damping, 1);
 }
 
 void QEDynamicBone::Reset(Model* model) {

@@ -13,7 +13,6 @@ namespace {
 // and whenever the buffer fills up.
 constexpr u32 kFifoSize = 256 * 1024;
 u8 gFifo[kFifoSize];
-u32 gFifoLen = 0;
 bool gDraining = false;
 
 // One primitive's vertices: the count is 16 bits.
@@ -69,8 +68,8 @@ int DataSize(GXAttr attr, const GXVtxAttrFmtState& f) {
     return Components(attr, f) * CompSize(f.type);
 }
 
-f32 ReadComp(const u8* p, GXCompType t, int frac) {
-    f32 scale = 1.0f / (f32)(1 << frac);
+// A component at a fixed-point scale found once per format (1 / 2^frac).
+inline f32 ReadComp(const u8* p, GXCompType t, f32 scale) {
     switch (t) {
     case GX_U8: return p[0] * scale;
     case GX_S8: return (s8)p[0] * scale;
@@ -108,46 +107,71 @@ void ReadColour(const u8* p, GXCompType t, f32 out[4]) {
     out[0] = (f32)r, out[1] = (f32)g, out[2] = (f32)b, out[3] = (f32)a;
 }
 
-// Bytes per vertex in the stream for the current descriptor and a format.
-int VertexSize(const GXState& s, int fmt) {
-    int size = 0;
-    for (int a = 0; a < GX_VA_MAX_ATTR; a++) {
-        switch (s.vtxDesc[a]) {
-        case GX_NONE: break;
-        case GX_INDEX8: size += 1; break;
-        case GX_INDEX16: size += 2; break;
-        case GX_DIRECT: size += a <= GX_VA_TEX7MTXIDX ? 1 : DataSize((GXAttr)a, s.vtxFmt[fmt][a]); break;
-        }
+// How one vertex format is read: the attributes present, in stream order,
+// with their sizes and scales. Built again only when the descriptor or the
+// format changes.
+struct AttrLoad {
+    u8 attr;
+    u8 desc;     // GXAttrType
+    u8 type;     // GXCompType
+    u8 n;        // components read (position, texture coordinate)
+    u8 cs;       // bytes per component
+    u8 dataSize; // bytes of the data where it is stored
+    f32 scale;
+};
+
+struct VtxLoader {
+    u32 serial = 0;
+    int count = 0;
+    AttrLoad load[GX_VA_MAX_ATTR];
+    u32 size = 0; // bytes per vertex in the stream
+};
+VtxLoader gLoader[GX_MAX_VTXFMT];
+
+// Bumped by every change of the descriptor or a format; a loader built
+// under another count is built again.
+u32 gLayoutSerial = 1;
+
+const VtxLoader& Loader(const GXState& s, int fmt) {
+    VtxLoader& L = gLoader[fmt];
+    if (L.serial == gLayoutSerial) {
+        return L;
     }
-    return size;
+    const GXVtxAttrFmtState* f = s.vtxFmt[fmt];
+    L.serial = gLayoutSerial;
+    L.count = 0;
+    L.size = 0;
+    for (int a = 0; a < GX_VA_MAX_ATTR; a++) {
+        GXAttrType type = s.vtxDesc[a];
+        if (type == GX_NONE) {
+            continue;
+        }
+        AttrLoad& d = L.load[L.count++];
+        d.attr = (u8)a;
+        d.desc = (u8)type;
+        d.type = (u8)f[a].type;
+        d.cs = (u8)CompSize(f[a].type);
+        d.n = a <= GX_VA_TEX7MTXIDX ? 1 : (u8)Components((GXAttr)a, f[a]);
+        d.dataSize = a <= GX_VA_TEX7MTXIDX ? 1 : (u8)DataSize((GXAttr)a, f[a]);
+        // Normal fractions are fixed: 6 bits for bytes, 14 for shorts.
+        int frac = a == GX_VA_NRM ? (d.cs == 1 ? 6 : 14) : f[a].frac;
+        d.scale = 1.0f / (f32)(1 << frac);
+        L.size += type == GX_INDEX8 ? 1 : (type == GX_INDEX16 ? 2 : (type == GX_DIRECT ? d.dataSize : 0));
+    }
+    return L;
 }
 
 // Decodes one vertex; returns false when an index points outside memory
 // the caller gave (no array set).
-// The attributes a vertex carries, found once per primitive.
-struct ActiveAttrs {
-    u8 attr[GX_VA_MAX_ATTR];
-    int count;
-};
-
-void FindActive(const GXState& s, ActiveAttrs& out) {
-    out.count = 0;
-    for (int a = 0; a < GX_VA_MAX_ATTR; a++) {
-        if (s.vtxDesc[a] != GX_NONE) {
-            out.attr[out.count++] = (u8)a;
-        }
-    }
-}
-
-bool DecodeVertex(const GXState& s, const ActiveAttrs& active, int fmt, const u8*& p, GXVertex& v) {
+bool DecodeVertex(const GXState& s, const VtxLoader& L, const u8*& p, GXVertex& v) {
     v.pnMtx = (u8)s.currentMtx;
     for (int i = 0; i < 8; i++) {
         v.texMtx[i] = 0xFF;
     }
     bool ok = true;
-    for (int k = 0; k < active.count; k++) {
-        int a = active.attr[k];
-        GXAttrType type = s.vtxDesc[a];
+    for (int k = 0; k < L.count; k++) {
+        const AttrLoad& ld = L.load[k];
+        int a = ld.attr;
         if (a <= GX_VA_TEX7MTXIDX) {
             u8 idx = *p++;
             if (a == GX_VA_PNMTXIDX) {
@@ -157,13 +181,12 @@ bool DecodeVertex(const GXState& s, const ActiveAttrs& active, int fmt, const u8
             }
             continue;
         }
-        const GXVtxAttrFmtState& f = s.vtxFmt[fmt][a];
         const u8* d = p;
-        if (type == GX_DIRECT) {
-            p += DataSize((GXAttr)a, f);
+        if (ld.desc == GX_DIRECT) {
+            p += ld.dataSize;
         } else {
-            u32 idx = type == GX_INDEX8 ? *p : BE16(p);
-            p += type == GX_INDEX8 ? 1 : 2;
+            u32 idx = ld.desc == GX_INDEX8 ? *p : BE16(p);
+            p += ld.desc == GX_INDEX8 ? 1 : 2;
             const GXArrayState& arr = s.array[a];
             if (!arr.base) {
                 ok = false;
@@ -171,36 +194,38 @@ bool DecodeVertex(const GXState& s, const ActiveAttrs& active, int fmt, const u8
             }
             d = arr.base + (size_t)idx * arr.stride;
         }
+        GXCompType t = (GXCompType)ld.type;
         if (a == GX_VA_POS) {
-            int n = Components(GX_VA_POS, f), cs = CompSize(f.type);
             for (int i = 0; i < 3; i++) {
-                v.pos[i] = i < n ? ReadComp(d + i * cs, f.type, f.frac) : 0.0f;
+                v.pos[i] = i < ld.n ? ReadComp(d + i * ld.cs, t, ld.scale) : 0.0f;
             }
         } else if (a == GX_VA_NRM) {
-            // Normal fractions are fixed: 6 bits for bytes, 14 for shorts.
-            int frac = CompSize(f.type) == 1 ? 6 : 14, cs = CompSize(f.type);
             for (int i = 0; i < 3; i++) {
-                v.nrm[i] = ReadComp(d + i * cs, f.type, frac);
+                v.nrm[i] = ReadComp(d + i * ld.cs, t, ld.scale);
             }
         } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
-            ReadColour(d, f.type, v.clr[a - GX_VA_CLR0]);
+            ReadColour(d, t, v.clr[a - GX_VA_CLR0]);
         } else {
-            int t = a - GX_VA_TEX0, n = Components((GXAttr)a, f), cs = CompSize(f.type);
-            v.tex[t][0] = ReadComp(d, f.type, f.frac);
-            v.tex[t][1] = n > 1 ? ReadComp(d + cs, f.type, f.frac) : 0.0f;
+            int tc = a - GX_VA_TEX0;
+            v.tex[tc][0] = ReadComp(d, t, ld.scale);
+            v.tex[tc][1] = ld.n > 1 ? ReadComp(d + ld.cs, t, ld.scale) : 0.0f;
         }
     }
     return ok;
 }
 
-void ResetVertex(GXVertex& v) {
+// What a vertex reads for attributes it does not carry: zeros, white, no
+// matrix indices (the decoder sets those).
+const GXVertex kResetVertex = [] {
+    GXVertex v;
     memset(&v, 0, sizeof(v));
     for (int c = 0; c < 2; c++) {
         for (int i = 0; i < 4; i++) {
             v.clr[c][i] = 255.0f;
         }
     }
-}
+    return v;
+}();
 
 // Decodes complete commands from data; returns the bytes consumed. With
 // bFinal, a truncated primitive or an unknown command is reported and the
@@ -224,7 +249,8 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         }
         int fmt = cmd & 7;
         u32 count = BE16(data + pos + 1);
-        u32 vsize = (u32)VertexSize(s, fmt);
+        const VtxLoader& loader = Loader(s, fmt);
+        u32 vsize = loader.size;
         u32 need = 3 + count * vsize;
         if (pos + need > size) {
             break;
@@ -234,12 +260,10 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         if (gDiscard) {
             continue;
         }
-        ActiveAttrs active;
-        FindActive(s, active);
         bool ok = true;
-        for (int k = 0; k < active.count; k++) {
-            int a = active.attr[k];
-            ok &= a <= GX_VA_TEX7MTXIDX || s.vtxDesc[a] == GX_DIRECT || s.array[a].base != nullptr;
+        for (int k = 0; k < loader.count; k++) {
+            int a = loader.load[k].attr;
+            ok &= a <= GX_VA_TEX7MTXIDX || loader.load[k].desc == GX_DIRECT || s.array[a].base != nullptr;
         }
         if (!ok) {
             fprintf(stderr, "GX: indexed attribute without an array; primitive dropped\n");
@@ -257,8 +281,8 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         for (u32 done = 0; done < count;) {
             u32 take = count - done < block ? count - done : block;
             for (u32 i = 0; i < take; i++) {
-                ResetVertex(gVerts[have + i]);
-                DecodeVertex(s, active, fmt, p, gVerts[have + i]);
+                gVerts[have + i] = kResetVertex;
+                DecodeVertex(s, loader, p, gVerts[have + i]);
             }
             if (gTap) {
                 gTap(prim, gVerts + have, take);
@@ -279,59 +303,46 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
     return pos;
 }
 
-inline void Put(const void* p, u32 n) {
-    if (gFifoLen + n > kFifoSize) {
+inline u32 FifoLen();
+
+} // namespace
+
+GXWriteCursor gGXWrite = {gFifo, gFifo + kFifoSize};
+
+void GX_VertexLayoutChanged() { gLayoutSerial++; }
+
+namespace {
+inline u32 FifoLen() { return (u32)(gGXWrite.at - gFifo); }
+} // namespace
+
+void GX_WriteSlow(const u8* bytes, u32 n) {
+    if (FifoLen() + n > kFifoSize) {
         // Decode what is complete and keep the tail.
-        u32 used = Decode(gFifo, gFifoLen, false);
-        memmove(gFifo, gFifo + used, gFifoLen - used);
-        gFifoLen -= used;
-        if (gFifoLen + n > kFifoSize) {
+        u32 len = FifoLen();
+        u32 used = Decode(gFifo, len, false);
+        memmove(gFifo, gFifo + used, len - used);
+        gGXWrite.at = gFifo + (len - used);
+        if (FifoLen() + n > kFifoSize) {
             fprintf(stderr, "GX: primitive larger than the FIFO; dropped\n");
             GX_State().streamErrors++;
-            gFifoLen = 0;
+            gGXWrite.at = gFifo;
             return;
         }
     }
-    memcpy(gFifo + gFifoLen, p, n);
-    gFifoLen += n;
+    memcpy(gGXWrite.at, bytes, n);
+    gGXWrite.at += n;
 }
-
-inline void PutU8(u8 v) {
-    if (gFifoLen < kFifoSize) {
-        gFifo[gFifoLen++] = v;
-    } else {
-        Put(&v, 1);
-    }
-}
-
-inline void PutU16(u16 v) {
-    u8 b[2] = {(u8)(v >> 8), (u8)v};
-    Put(b, 2);
-}
-
-inline void PutU32(u32 v) {
-    u8 b[4] = {(u8)(v >> 24), (u8)(v >> 16), (u8)(v >> 8), (u8)v};
-    Put(b, 4);
-}
-
-inline void PutF32(f32 f) {
-    u32 u;
-    memcpy(&u, &f, 4);
-    PutU32(u);
-}
-
-} // namespace
 
 void GX_SetVertexTap(GXVertexTap tap) { gTap = tap; }
 void GX_SetDiscardPrimitives(bool bDiscard) { gDiscard = bDiscard; }
 
 void GX_DrainFifo() {
-    if (gFifoLen == 0 || gDraining) {
+    if (FifoLen() == 0 || gDraining) {
         return;
     }
     gDraining = true;
-    Decode(gFifo, gFifoLen, true);
-    gFifoLen = 0;
+    Decode(gFifo, FifoLen(), true);
+    gGXWrite.at = gFifo;
     gDraining = false;
 }
 
@@ -341,52 +352,11 @@ using namespace plat;
 
 void GXBegin(GXPrimitive type, GXVtxFmt fmt, u16 vertexCount) {
     GX_DrainFifo();
-    PutU8((u8)((type & 0xF8) | (fmt & 7)));
-    PutU16(vertexCount);
+    GXWriteU8((u8)((type & 0xF8) | (fmt & 7)));
+    GXWriteU16(vertexCount);
 }
 
 void GXEnd() { GX_DrainFifo(); }
-
-void GXPosition3f32(f32 x, f32 y, f32 z) {
-    PutF32(x);
-    PutF32(y);
-    PutF32(z);
-}
-void GXPosition2f32(f32 x, f32 y) {
-    PutF32(x);
-    PutF32(y);
-}
-void GXPosition3s16(s16 x, s16 y, s16 z) {
-    PutU16((u16)x);
-    PutU16((u16)y);
-    PutU16((u16)z);
-}
-void GXPosition1x16(u16 index) { PutU16(index); }
-void GXPosition1x8(u8 index) { PutU8(index); }
-void GXNormal3f32(f32 x, f32 y, f32 z) { GXPosition3f32(x, y, z); }
-void GXNormal3s8(s8 x, s8 y, s8 z) {
-    PutU8((u8)x);
-    PutU8((u8)y);
-    PutU8((u8)z);
-}
-void GXNormal1x16(u16 index) { PutU16(index); }
-void GXColor4u8(u8 r, u8 g, u8 b, u8 a) { PutU32(((u32)r << 24) | ((u32)g << 16) | ((u32)b << 8) | a); }
-void GXColor1u32(u32 rgba) { PutU32(rgba); }
-void GXColor1x16(u16 index) { PutU16(index); }
-void GXColor1x8(u8 index) { PutU8(index); }
-void GXTexCoord2f32(f32 s, f32 t) { GXPosition2f32(s, t); }
-void GXTexCoord2s16(s16 s, s16 t) {
-    PutU16((u16)s);
-    PutU16((u16)t);
-}
-void GXTexCoord1x16(u16 index) { PutU16(index); }
-void GXTexCoord1x8(u8 index) { PutU8(index); }
-void GXMatrixIndex1x8(u8 index) { PutU8(index); }
-
-void GXWriteU8(u8 v) { PutU8(v); }
-void GXWriteU16(u16 v) { PutU16(v); }
-void GXWriteU32(u32 v) { PutU32(v); }
-void GXWriteF32(f32 v) { PutF32(v); }
 
 void GXCallDisplayList(const void* list, u32 size) {
     GX_DrainFifo();

@@ -18,6 +18,10 @@ u8* GX_Tmem();
 // Decodes pending FIFO bytes; called before every state change and sync.
 void GX_DrainFifo();
 
+// The vertex descriptor or a vertex format changed: the decoder builds its
+// readers again.
+void GX_VertexLayoutChanged();
+
 // Transform stage: draws a decoded primitive.
 void GX_DrawPrimitive(GXPrimitive prim, const GXVertex* v, u32 count);
 

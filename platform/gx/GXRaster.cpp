@@ -32,7 +32,7 @@ constexpr int kMaxTris = 16384;
 constexpr int kMaxStates = 1024;
 // With worker threads, every this many triangles go to the workers while
 // the caller sets up the next ones.
-constexpr int kChunk = 1024;
+constexpr int kChunk = 4096;
 constexpr int kTiles = kTilesX * kTilesY;
 constexpr int kAttrTex = 8;
 
@@ -94,6 +94,7 @@ struct RasterState {
 struct Edge {
     s64 a, b, c; // E(x, y) = a x + b y + c at pixel centres
     s64 bias;    // 0 for top-left edges, 1 otherwise
+    double invA; // 1 / |a| (0 when a is), for the rows' covered runs
 };
 
 struct Tri {
@@ -114,6 +115,9 @@ struct Batch {
     RasterState* states = nullptr;
     int numStates = 0;
     std::vector<u32> bins[kTiles];
+    // The tiles with triangles, for the workers' job list.
+    u16 touched[kTiles];
+    int numTouched = 0;
 };
 Batch gBatch[2];
 int gFill = 0;
@@ -156,13 +160,22 @@ public:
         mJob = std::move(job);
         mNext.store(0);
         mNumJobs = numJobs;
+        // Only as many workers as there are jobs: a batch that touches a
+        // few tiles wakes a few threads.
+        int wake = numJobs < helpers ? numJobs : helpers;
         {
             std::lock_guard<std::mutex> lock(mMutex);
             mGeneration++;
             mbOpen = true;
-            mSlots = helpers;
+            mSlots = wake;
         }
-        mWake.notify_all();
+        if (wake == helpers) {
+            mWake.notify_all();
+        } else {
+            for (int i = 0; i < wake; i++) {
+                mWake.notify_one();
+            }
+        }
     }
     // Ends the running job: the caller takes the jobs that are left, then
     // waits only for the workers still inside one. Workers that have not
@@ -709,27 +722,6 @@ void TevCompare(const s32* ka, const s32* kb, bool bEqual, const s32* c, const s
     }
 }
 
-inline u8 Reduce(s32 v, int bits) {
-    u32 q = (u32)v >> (8 - bits);
-    return (u8)((q << (8 - bits)) | (q >> (2 * bits - 8)));
-}
-
-// What each pixel format stores of a channel value, by format number:
-// RGB8 (alpha reads 255), RGBA6, RGB565 (alpha reads 255), then the
-// unchanged value for any other number; r, g, b, a.
-struct FormatLut {
-    u8 lut[4][4][256];
-    FormatLut() {
-        for (int v = 0; v < 256; v++) {
-            const u8 r6 = Reduce(v, 6), r5 = Reduce(v, 5);
-            const u8 rgb8[4] = {(u8)v, (u8)v, (u8)v, 255}, rgba6[4] = {r6, r6, r6, r6}, rgb565[4] = {r5, r6, r5, 255};
-            for (int c = 0; c < 4; c++) {
-                lut[0][c][v] = rgb8[c], lut[1][c][v] = rgba6[c], lut[2][c][v] = rgb565[c], lut[3][c][v] = (u8)v;
-            }
-        }
-    }
-} const gFormatLut;
-
 // Depth test and update in one pass (a span covers each pixel once, so
 // testing and writing pixel by pixel is the same as two passes), with the
 // comparison chosen outside the loop. Returns whether any pixel is left.
@@ -1122,8 +1114,24 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             outB[i] = (outB[i] * (256 - fi) + r.fogColor[2] * fi + 128) >> 8;
         }
     }
-    // The format's precision by table, one per channel.
-    const u8(&q)[4][256] = gFormatLut.lut[(u32)r.pixelFmt <= GX_PF_RGB565_Z16 ? (int)r.pixelFmt : 3];
+    // The format's precision on a whole pixel (r in the low byte of the
+    // host's little-endian word): RGB8 (alpha reads 255), RGBA6, RGB565
+    // (alpha reads 255), then the unchanged value for any other number. A
+    // channel of b bits keeps its top b bits and repeats its top bits
+    // below them.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "EFB pixels are read as little-endian words");
+    const u32 fmt = (u32)r.pixelFmt <= GX_PF_RGB565_Z16 ? (u32)r.pixelFmt : 3;
+    auto reduce = [fmt](u32 p) -> u32 {
+        switch (fmt) {
+        case 0: return p | 0xFF000000u;                                  // RGB8
+        case 1: return (p & 0xFCFCFCFCu) | ((p >> 6) & 0x03030303u);     // RGBA6
+        case 2:                                                          // RGB565
+            return (p & 0x00F8FCF8u) | ((p >> 5) & 0x00070007u) | ((p >> 6) & 0x00000300u) | 0xFF000000u;
+        default: return p;
+        }
+    };
+    // The bytes of a pixel that the updates write.
+    const u32 keep = (r.bColorUpdate ? 0x00FFFFFFu : 0u) | (r.bAlphaUpdate ? 0xFF000000u : 0u);
     bool bSrcAlphaBlend =
         r.blendType == GX_BM_BLEND && r.blendSrc == GX_BL_SRCALPHA && r.blendDst == GX_BL_INVSRCALPHA;
     for (int i = 0; i < n; i++) {
@@ -1149,13 +1157,29 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
         if (r.bDstAlpha) {
             out[3] = r.dstAlpha;
         }
-        if (r.bColorUpdate) {
-            px[0] = q[0][out[0]], px[1] = q[1][out[1]], px[2] = q[2][out[2]];
-        }
-        if (r.bAlphaUpdate) {
-            px[3] = q[3][out[3]];
-        }
+        u32 value = (u32)out[0] | ((u32)out[1] << 8) | ((u32)out[2] << 16) | ((u32)out[3] << 24);
+        u32 old;
+        memcpy(&old, px, 4);
+        value = (old & ~keep) | (reduce(value) & keep);
+        memcpy(px, &value, 4);
     }
+}
+
+// floor(num / d) for num >= 0 and 0 < d < 2^30 (inv = 1 / d rounded), or
+// cap (at most 32) where that is smaller: the covered run of a row within
+// a tile, without a 64-bit division per row. Below the cap num is exact in
+// a double and the product is within 2^-47 of the quotient, which lies at
+// least 1 / d from any integer it is not: the truncation is exact but for
+// an exact integer quotient, which it may give as one less; the checks
+// settle both ways in integers.
+inline s64 DivFloorCapped(s64 num, s64 d, double inv, s64 cap) {
+    if (num >= d * cap) {
+        return cap;
+    }
+    s64 q = (s64)((double)num * inv);
+    q -= q * d > num;
+    q += (q + 1) * d <= num;
+    return q;
 }
 
 void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& sp) {
@@ -1186,13 +1210,13 @@ void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& 
                 }
             } else if (e.a > 0) {
                 if (v < 0) {
-                    s64 first = (-v + e.a - 1) / e.a;
-                    lo = first > lo ? (int)(first < w ? first : w) : lo;
+                    s64 first = DivFloorCapped(-v + e.a - 1, e.a, e.invA, w);
+                    lo = first > lo ? (int)first : lo;
                 }
             } else if (v < 0) {
                 hi = -1;
             } else {
-                s64 last = v / -e.a;
+                s64 last = DivFloorCapped(v, -e.a, e.invA, w);
                 hi = last < hi ? (int)last : hi;
             }
         }
@@ -1224,6 +1248,15 @@ void DrawTile(Batch& b, int tile) {
     bin.clear();
 }
 
+void TouchedTiles(Batch& b) {
+    b.numTouched = 0;
+    for (int tile = 0; tile < kTiles; tile++) {
+        if (!b.bins[tile].empty()) {
+            b.touched[b.numTouched++] = (u16)tile;
+        }
+    }
+}
+
 // Hands the filled batch to the workers and starts filling the other.
 void Kick() {
     Pool& pool = ThePool();
@@ -1231,7 +1264,8 @@ void Kick() {
     // while it ends.
     pool.Wait();
     Batch* b = &gBatch[gFill];
-    pool.RunAsync(kTiles, [b](int tile) { DrawTile(*b, tile); });
+    TouchedTiles(*b);
+    pool.RunAsync(b->numTouched, [b](int i) { DrawTile(*b, b->touched[i]); });
     gFill ^= 1;
     gBatch[gFill].numTris = 0;
     gBatch[gFill].numStates = 0;
@@ -1257,7 +1291,8 @@ void GX_RasterFlush() {
     ThePool().Wait();
     Batch& b = gBatch[gFill];
     if (b.numTris > 0) {
-        ThePool().Run(kTiles, [&b](int tile) { DrawTile(b, tile); });
+        TouchedTiles(b);
+        ThePool().Run(b.numTouched, [&b](int i) { DrawTile(b, b.touched[i]); });
     }
     b.numTris = 0;
     b.numStates = 0;
@@ -1343,6 +1378,7 @@ void GX_RasterTriangle(const GXScreenVtx& va, const GXScreenVtx& vb, const GXScr
         bool bTop = dy == 0 && dx > 0;
         bool bLeft = dy < 0;
         e.bias = (bTop || bLeft) ? 0 : 1;
+        e.invA = e.a != 0 ? 1.0 / (double)(e.a < 0 ? -e.a : e.a) : 0.0;
     }
     // Attribute planes over pixel coordinates (centre offset folded in).
     f32 fx[3], fyv[3];

@@ -42,6 +42,7 @@ void* GXInit(void* fifoBase, u32 fifoSize) {
     plat::GX_RasterFlush();
     plat::GX_DropTextureCache();
     GX_State() = plat::GXState();
+    plat::GX_VertexLayoutChanged();
     for (int r = 0; r < 3; r++) {
         GX_State().posMtx[GX_IDENTITY + r][r] = 1.0f;
         GX_State().ptMtx[GX_PTIDENTITY - 64 + r][r] = 1.0f;
@@ -215,6 +216,7 @@ void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, 
         return;
     }
     GX_State().vtxFmt[fmt][attr] = plat::GXVtxAttrFmtState{cnt, type, frac};
+    plat::GX_VertexLayoutChanged();
 }
 
 void GXSetNumChans(u8 count) {
@@ -370,11 +372,13 @@ void GXClearVtxDesc() {
     for (auto& d : s.vtxDesc) {
         d = GX_NONE;
     }
+    plat::GX_VertexLayoutChanged();
 }
 
 void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
     if (attr < GX_VA_MAX_ATTR) {
         Touch().vtxDesc[attr] = type;
+        plat::GX_VertexLayoutChanged();
     }
 }
 

@@ -31,9 +31,82 @@ void MulRow3x4(const f32 (*m)[4], const f32 v[4], int rows, f32* out) {
     }
 }
 
+// What the lighting of one draw needs, worked out once per draw rather
+// than per vertex and channel.
+struct LightPlan {
+    bool bLit;      // some channel in use is lit: normals are transformed
+    u32 geomMask;   // lights whose direction and distance some channel reads
+    u32 constMask;  // spot-function lights whose attenuation is constant
+    f32 constAttn[8];
+    f32 colour[8][4]; // r g b a / 255
+};
+
+// A light's direction and distance from one vertex, shared by the colour
+// and alpha channels (the same operations give the same values).
+struct LightGeom {
+    f32 d, d2;
+    f32 Ln[3];
+};
+
+inline bool Finite(f32 v) { return v - v == 0.0f; }
+
+void PlanLighting(const GXState& s, LightPlan& lp) {
+    lp.bLit = (s.numChans > 0 && (s.chan[0].enable || s.chan[2].enable)) ||
+              (s.numChans > 1 && (s.chan[1].enable || s.chan[3].enable));
+    lp.geomMask = 0;
+    lp.constMask = 0;
+    u32 used = 0; // the lights some channel in use adds
+    for (int c = 0; c < 4; c++) {
+        const GXChanState& ch = s.chan[c];
+        if ((c & 1) >= s.numChans || !ch.enable) {
+            continue;
+        }
+        u32 mask = ch.lightMask & 0xFF;
+        used |= mask;
+        if (ch.diffFn != GX_DF_NONE || ch.attnFn != GX_AF_NONE) {
+            lp.geomMask |= mask;
+        }
+    }
+    for (int l = 0; l < 8; l++) {
+        if (!(used & (1u << l))) {
+            continue;
+        }
+        const GXLightObj& lo = s.light[l];
+        const u8* lc = &lo.color.r;
+        for (int i = 0; i < 4; i++) {
+            lp.colour[l][i] = lc[i] * (1.0f / 255.0f);
+        }
+        // With zero cone and distance terms the spot attenuation is a0 / k0
+        // for every vertex at a finite distance: the cosine and distance
+        // are finite then (the direction's length is), and the zero terms
+        // add +-0.
+        bool bConst = lo.a[1] == 0.0f && lo.a[2] == 0.0f && lo.k[1] == 0.0f && lo.k[2] == 0.0f &&
+                      Finite(lo.a[0]) && Finite(lo.k[0]) && Finite(Dot3(lo.dir, lo.dir));
+        if (bConst) {
+            lp.constMask |= 1u << l;
+            lp.constAttn[l] = (lo.a[0] > 0.0f && lo.k[0] > 0.0f) ? lo.a[0] / lo.k[0] : 0.0f;
+        }
+    }
+}
+
+void LightGeometry(const GXState& s, u32 mask, const f32 eyePos[3], LightGeom* geom) {
+    for (int l = 0; l < 8; l++) {
+        if (!(mask & (1u << l))) {
+            continue;
+        }
+        const GXLightObj& lo = s.light[l];
+        LightGeom& g = geom[l];
+        f32 L[3] = {lo.pos[0] - eyePos[0], lo.pos[1] - eyePos[1], lo.pos[2] - eyePos[2]};
+        g.d2 = Dot3(L, L);
+        g.d = sqrtf(g.d2);
+        f32 inv = g.d > 0.0f ? 1.0f / g.d : 0.0f;
+        g.Ln[0] = L[0] * inv, g.Ln[1] = L[1] * inv, g.Ln[2] = L[2] * inv;
+    }
+}
+
 // One channel (colour or alpha) of one vertex.
-void Light(const GXState& s, const GXChanState& ch, const f32 vtx[4], const f32 eyePos[3], const f32 eyeNrm[3],
-           int first, int count, f32* out) {
+void Light(const GXState& s, const LightPlan& lp, const GXChanState& ch, const LightGeom* geom, const f32 vtx[4],
+           const f32 eyeNrm[3], int first, int count, f32* out) {
     f32 mat[4], amb[4];
     const u8* matReg = &ch.mat.r;
     const u8* ambReg = &ch.amb.r;
@@ -56,11 +129,8 @@ void Light(const GXState& s, const GXChanState& ch, const f32 vtx[4], const f32 
             continue;
         }
         const GXLightObj& lo = s.light[l];
-        f32 L[3] = {lo.pos[0] - eyePos[0], lo.pos[1] - eyePos[1], lo.pos[2] - eyePos[2]};
-        f32 d2 = Dot3(L, L);
-        f32 d = sqrtf(d2);
-        f32 inv = d > 0.0f ? 1.0f / d : 0.0f;
-        f32 Ln[3] = {L[0] * inv, L[1] * inv, L[2] * inv};
+        const LightGeom& g = geom[l];
+        const f32* Ln = g.Ln;
         f32 diff = 1.0f;
         if (ch.diffFn != GX_DF_NONE) {
             diff = Dot3(eyeNrm, Ln);
@@ -70,13 +140,17 @@ void Light(const GXState& s, const GXChanState& ch, const f32 vtx[4], const f32 
         }
         f32 attn = 1.0f;
         if (ch.attnFn == GX_AF_SPOT) {
-            // A spot never shines backwards: the polynomials of the cone
-            // functions turn positive again for negative cosines.
-            f32 cosA = -Dot3(Ln, lo.dir);
-            cosA = cosA < 0.0f ? 0.0f : cosA;
-            f32 aa = lo.a[0] + lo.a[1] * cosA + lo.a[2] * cosA * cosA;
-            f32 da = lo.k[0] + lo.k[1] * d + lo.k[2] * d2;
-            attn = (aa > 0.0f && da > 0.0f) ? aa / da : 0.0f;
+            if ((lp.constMask & (1u << l)) && g.d2 < INFINITY) {
+                attn = lp.constAttn[l];
+            } else {
+                // A spot never shines backwards: the polynomials of the cone
+                // functions turn positive again for negative cosines.
+                f32 cosA = -Dot3(Ln, lo.dir);
+                cosA = cosA < 0.0f ? 0.0f : cosA;
+                f32 aa = lo.a[0] + lo.a[1] * cosA + lo.a[2] * cosA * cosA;
+                f32 da = lo.k[0] + lo.k[1] * g.d + lo.k[2] * g.d2;
+                attn = (aa > 0.0f && da > 0.0f) ? aa / da : 0.0f;
+            }
         } else if (ch.attnFn == GX_AF_SPEC) {
             f32 cosH = Dot3(eyeNrm, lo.dir);
             if (Dot3(eyeNrm, Ln) <= 0.0f || cosH < 0.0f) {
@@ -89,9 +163,9 @@ void Light(const GXState& s, const GXChanState& ch, const f32 vtx[4], const f32 
         // A light that a normal, position or parameter not a number leaves
         // without a direction or strength adds nothing, rather than taking
         // the ambient term down with it.
-        const u8* lc = &lo.color.r;
+        const f32* lc = lp.colour[l];
         for (int i = first; i < first + count; i++) {
-            f32 add = lc[i] * (1.0f / 255.0f) * diff * attn;
+            f32 add = lc[i] * diff * attn;
             lit[i] += add == add ? add : 0.0f;
         }
     }
@@ -104,7 +178,7 @@ void Light(const GXState& s, const GXChanState& ch, const f32 vtx[4], const f32 
     }
 }
 
-void TransformVertex(const GXState& s, const GXVertex& v, ClipVtx& o) {
+void TransformVertex(const GXState& s, const LightPlan& lp, const GXVertex& v, ClipVtx& o) {
     u32 pn = v.pnMtx < 62 ? v.pnMtx : 0;
     const f32(*pm)[4] = &s.posMtx[pn];
     f32 p4[4] = {v.pos[0], v.pos[1], v.pos[2], 1.0f};
@@ -122,14 +196,14 @@ void TransformVertex(const GXState& s, const GXVertex& v, ClipVtx& o) {
         o.c[2] = P[4] * e[2] + P[5];
         o.c[3] = 1.0f;
     }
-    bool bLit = (s.numChans > 0 && (s.chan[0].enable || s.chan[2].enable)) ||
-                (s.numChans > 1 && (s.chan[1].enable || s.chan[3].enable));
     f32 en[3] = {0, 0, 0};
-    if (bLit) {
+    LightGeom geom[8];
+    if (lp.bLit) {
         const f32(*nm)[3] = &s.nrmMtx[pn];
         for (int r = 0; r < 3; r++) {
             en[r] = nm[r][0] * v.nrm[0] + nm[r][1] * v.nrm[1] + nm[r][2] * v.nrm[2];
         }
+        LightGeometry(s, lp.geomMask, e, geom);
     }
     for (int c = 0; c < 2; c++) {
         f32* out = &o.attr[c * 4];
@@ -137,8 +211,8 @@ void TransformVertex(const GXState& s, const GXVertex& v, ClipVtx& o) {
             out[0] = out[1] = out[2] = out[3] = 0.0f;
             continue;
         }
-        Light(s, s.chan[c], v.clr[c], e, en, 0, 3, out);
-        Light(s, s.chan[2 + c], v.clr[c], e, en, 3, 1, out);
+        Light(s, lp, s.chan[c], geom, v.clr[c], en, 0, 3, out);
+        Light(s, lp, s.chan[2 + c], geom, v.clr[c], en, 3, 1, out);
     }
     for (int t = 0; t < s.numTexGens && t < GX_MAX_TEXCOORD; t++) {
         const GXTexGenState& g = s.texGen[t];
@@ -254,21 +328,6 @@ int ClipPolygon(ClipVtx* poly, ClipVtx* tmp, int n, int nAttr, bool bClip) {
     return n;
 }
 
-void ToScreen(const GXState& s, const ClipVtx& c, int nAttr, GXScreenVtx& o) {
-    f32 invW = 1.0f / c.c[3];
-    const f32* vp = s.viewport;
-    o.x = vp[0] + vp[2] * 0.5f * (1.0f + c.c[0] * invW);
-    o.y = vp[1] + vp[3] * 0.5f * (1.0f - c.c[1] * invW);
-    f32 depth = 1.0f + c.c[2] * invW;
-    depth = depth > 0.0f ? depth : 0.0f; // not a number ends at 0 too
-    depth = depth < 1.0f ? depth : 1.0f;
-    o.z = vp[4] + (vp[5] - vp[4]) * depth;
-    o.invW = invW;
-    for (int i = 0; i < nAttr; i++) {
-        o.attr[i] = c.attr[i] * invW;
-    }
-}
-
 int AttrCount(const GXState& s) { return kAttrTex + 3 * (s.numTexGens < 8 ? s.numTexGens : 8); }
 
 bool Inside(const ClipVtx& v, bool bClip) {
@@ -284,50 +343,86 @@ bool Inside(const ClipVtx& v, bool bClip) {
            PlaneDist(v, 5) >= 0.0f;
 }
 
-void DrawTriangle(const GXState& s, const ClipVtx& a, const ClipVtx& b, const ClipVtx& c, int nAttr) {
-    GXScreenVtx sv[16];
-    int n = 3;
-    if (Inside(a, s.bClip) && Inside(b, s.bClip) && Inside(c, s.bClip)) {
-        // Nothing to clip (the usual case): no copies into the clipper.
-        ToScreen(s, a, nAttr, sv[0]);
-        ToScreen(s, b, nAttr, sv[1]);
-        ToScreen(s, c, nAttr, sv[2]);
-    } else {
-        ClipVtx poly[16], tmp[16];
-        poly[0] = a, poly[1] = b, poly[2] = c;
-        n = ClipPolygon(poly, tmp, 3, nAttr, s.bClip);
-        if (n < 3) {
-            return;
-        }
-        for (int i = 0; i < n; i++) {
-            ToScreen(s, poly[i], nAttr, sv[i]);
-        }
+// Each vertex of a primitive is projected once, its position first: the
+// attributes are divided only for vertices of a triangle that is drawn.
+GXScreenVtx gScreen[65536];
+u8 gScreenState[65536]; // 0 outside, 1 position projected, 2 attributes too
+
+void ToScreenPos(const GXState& s, const ClipVtx& c, GXScreenVtx& o) {
+    f32 invW = 1.0f / c.c[3];
+    const f32* vp = s.viewport;
+    o.x = vp[0] + vp[2] * 0.5f * (1.0f + c.c[0] * invW);
+    o.y = vp[1] + vp[3] * 0.5f * (1.0f - c.c[1] * invW);
+    f32 depth = 1.0f + c.c[2] * invW;
+    depth = depth > 0.0f ? depth : 0.0f; // not a number ends at 0 too
+    depth = depth < 1.0f ? depth : 1.0f;
+    o.z = vp[4] + (vp[5] - vp[4]) * depth;
+    o.invW = invW;
+}
+
+void ToScreen(const GXState& s, const ClipVtx& c, int nAttr, GXScreenVtx& o) {
+    ToScreenPos(s, c, o);
+    for (int i = 0; i < nAttr; i++) {
+        o.attr[i] = c.attr[i] * o.invW;
     }
+}
+
+// False when the polygon is culled or has no area.
+bool Facing(const GXState& s, const GXScreenVtx* const* sv, int n) {
     // Facing, with y up on the screen: counter-clockwise is positive.
     // Mode 1 (front) removes the counter-clockwise ones, which is what the
     // engine's winding makes of back faces; mode 2 the clockwise ones.
     f32 area = 0.0f;
     for (int i = 0; i < n; i++) {
-        const GXScreenVtx& p = sv[i];
-        const GXScreenVtx& q = sv[(i + 1) % n];
+        const GXScreenVtx& p = *sv[i];
+        const GXScreenVtx& q = *sv[(i + 1) % n];
         area += p.x * (-q.y) - q.x * (-p.y);
     }
     if (area == 0.0f) {
-        return;
+        return false;
     }
     switch (s.cullMode) {
-    case GX_CULL_ALL: return;
-    case GX_CULL_FRONT:
-        if (area > 0.0f) {
-            return;
-        }
-        break;
-    case GX_CULL_BACK:
-        if (area < 0.0f) {
-            return;
-        }
-        break;
+    case GX_CULL_ALL: return false;
+    case GX_CULL_FRONT: return !(area > 0.0f);
+    case GX_CULL_BACK: return !(area < 0.0f);
     case GX_CULL_NONE: break;
+    }
+    return true;
+}
+
+void DrawTriangle(const GXState& s, const ClipVtx* cv, u32 ia, u32 ib, u32 ic, int nAttr) {
+    if (gScreenState[ia] && gScreenState[ib] && gScreenState[ic]) {
+        // Nothing to clip (the usual case): no copies into the clipper.
+        const GXScreenVtx* sv[3] = {&gScreen[ia], &gScreen[ib], &gScreen[ic]};
+        if (!Facing(s, sv, 3)) {
+            return;
+        }
+        const u32 idx[3] = {ia, ib, ic};
+        for (u32 i : idx) {
+            if (gScreenState[i] == 1) {
+                for (int k = 0; k < nAttr; k++) {
+                    gScreen[i].attr[k] = cv[i].attr[k] * gScreen[i].invW;
+                }
+                gScreenState[i] = 2;
+            }
+        }
+        GX_RasterTriangle(*sv[0], *sv[1], *sv[2]);
+        return;
+    }
+    GXScreenVtx sv[16];
+    ClipVtx poly[16], tmp[16];
+    poly[0] = cv[ia], poly[1] = cv[ib], poly[2] = cv[ic];
+    int n = ClipPolygon(poly, tmp, 3, nAttr, s.bClip);
+    if (n < 3) {
+        return;
+    }
+    const GXScreenVtx* pv[16];
+    for (int i = 0; i < n; i++) {
+        ToScreen(s, poly[i], nAttr, sv[i]);
+        pv[i] = &sv[i];
+    }
+    if (!Facing(s, pv, n)) {
+        return;
     }
     for (int i = 1; i + 1 < n; i++) {
         GX_RasterTriangle(sv[0], sv[i], sv[i + 1]);
@@ -383,35 +478,47 @@ void DrawPoint(const GXState& s, const ClipVtx& a, int nAttr) {
 void GX_DrawPrimitive(GXPrimitive prim, const GXVertex* v, u32 count) {
     const GXState& s = GX_State();
     int nAttr = AttrCount(s);
+    LightPlan lp;
+    PlanLighting(s, lp);
     for (u32 i = 0; i < count; i++) {
-        TransformVertex(s, v[i], gClip[i]);
+        TransformVertex(s, lp, v[i], gClip[i]);
+    }
+    bool bTris = prim == GX_TRIANGLES || prim == GX_TRIANGLESTRIP || prim == GX_TRIANGLEFAN || prim == GX_QUADS;
+    if (bTris) {
+        for (u32 i = 0; i < count; i++) {
+            bool bIn = Inside(gClip[i], s.bClip);
+            gScreenState[i] = bIn ? 1 : 0;
+            if (bIn) {
+                ToScreenPos(s, gClip[i], gScreen[i]);
+            }
+        }
     }
     const ClipVtx* c = gClip;
     switch (prim) {
     case GX_TRIANGLES:
         for (u32 i = 0; i + 2 < count; i += 3) {
-            DrawTriangle(s, c[i], c[i + 1], c[i + 2], nAttr);
+            DrawTriangle(s, c, i, i + 1, i + 2, nAttr);
         }
         break;
     case GX_TRIANGLESTRIP:
         // Every second triangle is flipped so that the strip faces one way.
         for (u32 i = 2; i < count; i++) {
             if (i & 1) {
-                DrawTriangle(s, c[i - 1], c[i - 2], c[i], nAttr);
+                DrawTriangle(s, c, i - 1, i - 2, i, nAttr);
             } else {
-                DrawTriangle(s, c[i - 2], c[i - 1], c[i], nAttr);
+                DrawTriangle(s, c, i - 2, i - 1, i, nAttr);
             }
         }
         break;
     case GX_TRIANGLEFAN:
         for (u32 i = 2; i < count; i++) {
-            DrawTriangle(s, c[0], c[i - 1], c[i], nAttr);
+            DrawTriangle(s, c, 0, i - 1, i, nAttr);
         }
         break;
     case GX_QUADS:
         for (u32 i = 0; i + 3 < count; i += 4) {
-            DrawTriangle(s, c[i], c[i + 1], c[i + 2], nAttr);
-            DrawTriangle(s, c[i], c[i + 2], c[i + 3], nAttr);
+            DrawTriangle(s, c, i, i + 1, i + 2, nAttr);
+            DrawTriangle(s, c, i, i + 2, i + 3, nAttr);
         }
         break;
     case GX_LINES:

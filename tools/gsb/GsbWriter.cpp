@@ -63,12 +63,14 @@ std::vector<uint8_t> Write(std::vector<Sound> sounds, bool bSorted) {
         PutBE16(r + 94, (uint16_t)info.loopYn2);
     }
     data.resize((data.size() + 31) & ~(size_t)31, 0);
-    std::vector<uint8_t> out(HEADER_SIZE, 0);
+    // Sized once and filled in place (growing the header by inserts draws
+    // a false -Warray-bounds from GCC 12 at -O3).
+    std::vector<uint8_t> out(HEADER_SIZE + records.size() + data.size(), 0);
     memcpy(out.data(), bSorted ? "SB01" : "GCNS", 4);
     PutBE32(&out[4], (uint32_t)sounds.size());
     PutBE32(&out[8], (uint32_t)data.size());
-    out.insert(out.end(), records.begin(), records.end());
-    out.insert(out.end(), data.begin(), data.end());
+    std::copy(records.begin(), records.end(), out.begin() + HEADER_SIZE);
+    std::copy(data.begin(), data.end(), out.begin() + HEADER_SIZE + (ptrdiff_t)records.size());
     return out;
 }
 

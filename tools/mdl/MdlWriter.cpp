@@ -116,9 +116,25 @@ std::vector<uint8_t> EntryBytes(const MdlVertex& v, bool bWeighted) {
     return b;
 }
 
+// Orders entry bytes for finding repeats (size, then bytes). The standard
+// ordering of vectors draws a false -Wstringop-overread from GCC 12 at -O3.
+struct EntryLess {
+    bool operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const {
+        if (a.size() != b.size()) {
+            return a.size() < b.size();
+        }
+        for (size_t i = 0; i < a.size(); i++) {
+            if (a[i] != b[i]) {
+                return a[i] < b[i];
+            }
+        }
+        return false;
+    }
+};
+
 // One chunk: strips [first, last) of a part.
 size_t WriteChunk(std::vector<uint8_t>& mdg, const MdlPart& part, size_t first, size_t last, bool bWeighted) {
-    std::map<std::vector<uint8_t>, uint32_t> indices;
+    std::map<std::vector<uint8_t>, uint32_t, EntryLess> indices;
     std::vector<const std::vector<uint8_t>*> entries;
     size_t dlSize = 0;
     for (size_t s = first; s < last; s++) {

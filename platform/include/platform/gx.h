@@ -694,29 +694,81 @@ void GXSetArray(GXAttr attr, const void* base, u8 stride);
 // primitive dropped.
 void GXBegin(GXPrimitive type, GXVtxFmt fmt, u16 vertexCount);
 void GXEnd();
-void GXPosition3f32(f32 x, f32 y, f32 z);
-void GXPosition2f32(f32 x, f32 y);
-void GXPosition3s16(s16 x, s16 y, s16 z);
-void GXPosition1x16(u16 index);
-void GXPosition1x8(u8 index);
-void GXNormal3f32(f32 x, f32 y, f32 z);
-void GXNormal3s8(s8 x, s8 y, s8 z);
-void GXNormal1x16(u16 index);
-void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
-void GXColor1u32(u32 rgba);
-void GXColor1x16(u16 index);
-void GXColor1x8(u8 index);
-void GXTexCoord2f32(f32 s, f32 t);
-void GXTexCoord2s16(s16 s, s16 t);
-void GXTexCoord1x16(u16 index);
-void GXTexCoord1x8(u8 index);
-void GXMatrixIndex1x8(u8 index);
+
+// The writes are inline: a vertex is a handful of them. They append to the
+// FIFO's free space; GX_WriteSlow makes room (decoding what is complete)
+// when it is full. Both are the platform's own, not for callers.
+namespace plat {
+struct GXWriteCursor {
+    u8* at;
+    u8* end;
+};
+extern GXWriteCursor gGXWrite;
+void GX_WriteSlow(const u8* bytes, u32 n);
+inline void GX_WriteBytes(const u8* bytes, u32 n) {
+    GXWriteCursor& c = gGXWrite;
+    if ((u32)(c.end - c.at) >= n) {
+        for (u32 i = 0; i < n; i++) {
+            c.at[i] = bytes[i];
+        }
+        c.at += n;
+    } else {
+        GX_WriteSlow(bytes, n);
+    }
+}
+} // namespace plat
 
 // Raw FIFO writes (big-endian), for code that writes command bytes itself.
-void GXWriteU8(u8 v);
-void GXWriteU16(u16 v);
-void GXWriteU32(u32 v);
-void GXWriteF32(f32 v);
+inline void GXWriteU8(u8 v) { plat::GX_WriteBytes(&v, 1); }
+inline void GXWriteU16(u16 v) {
+    const u8 b[2] = {(u8)(v >> 8), (u8)v};
+    plat::GX_WriteBytes(b, 2);
+}
+inline void GXWriteU32(u32 v) {
+    const u8 b[4] = {(u8)(v >> 24), (u8)(v >> 16), (u8)(v >> 8), (u8)v};
+    plat::GX_WriteBytes(b, 4);
+}
+inline void GXWriteF32(f32 v) {
+    u32 u;
+    __builtin_memcpy(&u, &v, 4);
+    GXWriteU32(u);
+}
+
+inline void GXPosition3f32(f32 x, f32 y, f32 z) {
+    GXWriteF32(x);
+    GXWriteF32(y);
+    GXWriteF32(z);
+}
+inline void GXPosition2f32(f32 x, f32 y) {
+    GXWriteF32(x);
+    GXWriteF32(y);
+}
+inline void GXPosition3s16(s16 x, s16 y, s16 z) {
+    GXWriteU16((u16)x);
+    GXWriteU16((u16)y);
+    GXWriteU16((u16)z);
+}
+inline void GXPosition1x16(u16 index) { GXWriteU16(index); }
+inline void GXPosition1x8(u8 index) { GXWriteU8(index); }
+inline void GXNormal3f32(f32 x, f32 y, f32 z) { GXPosition3f32(x, y, z); }
+inline void GXNormal3s8(s8 x, s8 y, s8 z) {
+    GXWriteU8((u8)x);
+    GXWriteU8((u8)y);
+    GXWriteU8((u8)z);
+}
+inline void GXNormal1x16(u16 index) { GXWriteU16(index); }
+inline void GXColor4u8(u8 r, u8 g, u8 b, u8 a) { GXWriteU32(((u32)r << 24) | ((u32)g << 16) | ((u32)b << 8) | a); }
+inline void GXColor1u32(u32 rgba) { GXWriteU32(rgba); }
+inline void GXColor1x16(u16 index) { GXWriteU16(index); }
+inline void GXColor1x8(u8 index) { GXWriteU8(index); }
+inline void GXTexCoord2f32(f32 s, f32 t) { GXPosition2f32(s, t); }
+inline void GXTexCoord2s16(s16 s, s16 t) {
+    GXWriteU16((u16)s);
+    GXWriteU16((u16)t);
+}
+inline void GXTexCoord1x16(u16 index) { GXWriteU16(index); }
+inline void GXTexCoord1x8(u8 index) { GXWriteU8(index); }
+inline void GXMatrixIndex1x8(u8 index) { GXWriteU8(index); }
 
 // Runs a display list of size bytes (primitives and NOP padding).
 void GXCallDisplayList(const void* list, u32 size);

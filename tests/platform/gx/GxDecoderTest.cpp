@@ -308,6 +308,79 @@ TEST_F(GxDecoder, PrimitivesFollowEachOtherAndStateChangesFlushThem) {
     EXPECT_EQ(gSeen[4].pos[0], 1.0f);
 }
 
+// The decoder reads each primitive with the descriptor and format in
+// force when it was sent, however often they change in between.
+TEST_F(GxDecoder, ANewFormatOrDescriptorReadsTheNextPrimitive) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXBegin(GX_POINTS, GX_VTXFMT1, 1);
+    GXPosition3f32(1.5f, -2.0f, 3.25f);
+    GXEnd();
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_S16, 4);
+    GXBegin(GX_POINTS, GX_VTXFMT1, 1);
+    GXPosition3s16(24, -32, 52); // the same with 4 fraction bits
+    GXEnd();
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXBegin(GX_POINTS, GX_VTXFMT1, 1);
+    GXPosition3s16(8, 16, 32);
+    GXColor4u8(10, 20, 30, 40);
+    GXEnd();
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XY, GX_S16, 0);
+    GXBegin(GX_POINTS, GX_VTXFMT1, 1);
+    GXWriteU16(5);
+    GXWriteU16(6);
+    GXColor4u8(1, 2, 3, 4);
+    GXEnd();
+    ASSERT_EQ(gSeen.size(), 4u);
+    const f32 want[4][3] = {{1.5f, -2.0f, 3.25f}, {1.5f, -2.0f, 3.25f}, {0.5f, 1.0f, 2.0f}, {5.0f, 6.0f, 0.0f}};
+    for (int i = 0; i < 4; i++) {
+        for (int c = 0; c < 3; c++) {
+            EXPECT_EQ(gSeen[i].pos[c], want[i][c]) << i << " " << c;
+        }
+    }
+    EXPECT_EQ(gSeen[1].clr[0][0], 255.0f) << "no colour sent: white";
+    EXPECT_EQ(gSeen[2].clr[0][3], 40.0f);
+    EXPECT_EQ(gSeen[3].clr[0][2], 3.0f);
+}
+
+// Writes that fill the FIFO decode the primitives already complete and go
+// on; a primitive larger than the whole FIFO is dropped and reported.
+TEST_F(GxDecoder, AFullFifoDecodesWhatIsCompleteAndDropsWhatCannotFit) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    u32 errors = plat::GX_State().streamErrors;
+    // Three primitives of 12-byte points, 720,000 bytes in all, written raw
+    // so that no call in between drains the FIFO.
+    constexpr u32 kPoints = 20000;
+    for (int p = 0; p < 3; p++) {
+        GXWriteU8((u8)((int)GX_POINTS | (int)GX_VTXFMT1));
+        GXWriteU16((u16)kPoints);
+        for (u32 i = 0; i < kPoints; i++) {
+            GXPosition3f32((f32)i, (f32)p, 0);
+        }
+    }
+    GXSetCullMode(GX_CULL_NONE);
+    ASSERT_EQ(gSeen.size(), 3 * kPoints);
+    EXPECT_EQ(plat::GX_State().streamErrors, errors);
+    EXPECT_EQ(gSeen[2 * kPoints + 12345].pos[0], 12345.0f);
+    EXPECT_EQ(gSeen[2 * kPoints + 12345].pos[1], 2.0f);
+    gSeen.clear();
+    GXBegin(GX_POINTS, GX_VTXFMT1, 65535);
+    for (u32 i = 0; i < 65535; i++) {
+        GXPosition3f32((f32)i, 0, 0);
+    }
+    GXEnd();
+    EXPECT_GE(plat::GX_State().streamErrors, errors + 1);
+    // Whatever was kept of it is too short and goes too; the next one draws.
+    GXBegin(GX_POINTS, GX_VTXFMT1, 1);
+    GXPosition3f32(7, 8, 9);
+    GXEnd();
+    ASSERT_FALSE(gSeen.empty());
+    EXPECT_EQ(gSeen.back().pos[2], 9.0f);
+}
+
 TEST_F(GxDecoder, ShortOrUnknownStreamsAreDroppedAndReported) {
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);

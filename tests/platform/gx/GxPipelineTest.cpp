@@ -383,6 +383,47 @@ TEST_F(GxPipeline, LightingChannels) {
     EXPECT_EQ(Peek(4, 4) & 0xFFFFFF, 0x341A0Du) << "0.2612 x (200, 100, 50)";
 }
 
+// Spot attenuation with no cone or distance terms is a0 / k0 at every
+// vertex, and the colour and alpha channels lighting with one light each
+// keep their own diffuse function.
+TEST_F(GxPipeline, ConstantAttenuationAndChannelsSharingALight) {
+    GXLightObj light = {};
+    GXInitLightColor(&light, GXColor{200, 100, 50, 255});
+    GXInitLightPos(&light, 4, 4, 1e6f);
+    GXInitLightDir(&light, 0, 0, -1);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0, 0, 0, 0});
+    struct Case {
+        f32 a0, k0;
+        u32 want; // r g b in RGB8
+    } cases[] = {
+        {1, 1, 0xC86432}, {0.5f, 1, 0x643219}, {2, 4, 0x643219}, {0, 1, 0}, {1, 0, 0}, {-1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        gxtest::Reset(GX_PF_RGB8_Z24);
+        GXInitLightAttn(&light, c.a0, 0, 0, c.k0, 0, 0);
+        GXLoadLightObjImm(&light, GX_LIGHT0);
+        GXSetChanAmbColor(GX_COLOR0A0, GXColor{0, 0, 0, 0});
+        GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+        gxtest::DrawLitQuad(0, 0, 1.0f);
+        EXPECT_EQ(Peek(4, 4) & 0xFFFFFF, c.want) << c.a0 << " / " << c.k0;
+    }
+    // One light, the normal facing away: the clamped channel goes dark,
+    // the one without a diffuse function takes the whole light.
+    for (bool bColourClamped : {true, false}) {
+        gxtest::Reset(GX_PF_RGBA6_Z24);
+        GXInitLightAttn(&light, 1, 0, 0, 1, 0, 0);
+        GXLoadLightObjImm(&light, GX_LIGHT0);
+        GXSetChanAmbColor(GX_COLOR0A0, GXColor{0, 0, 0, 0});
+        GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0,
+                      bColourClamped ? GX_DF_CLAMP : GX_DF_NONE, GX_AF_SPOT);
+        GXSetChanCtrl(GX_ALPHA0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0,
+                      bColourClamped ? GX_DF_NONE : GX_DF_CLAMP, GX_AF_SPOT);
+        gxtest::DrawLitQuad(0, 0, -1.0f);
+        // RGBA6 keeps the top 6 bits of each channel and repeats the top two.
+        EXPECT_EQ(Peek(4, 4), bColourClamped ? 0xFF000000u : 0x00CB6530u) << bColourClamped;
+    }
+}
+
 TEST_F(GxPipeline, TexCoordGenerationFromPositions) {
     gxtest::Reset(GX_PF_RGB8_Z24);
     // Columns 0-1 red, 2-3 green.
