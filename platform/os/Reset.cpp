@@ -14,7 +14,9 @@ OSResetHook gResetHook = nullptr;
 
 namespace plat {
 std::atomic<bool> gHostResetButton{false};
-void Pad_SetHostResetButton(bool down) { gHostResetButton = down; }
+std::atomic<bool> gHostResetPressed{false};
+void Pad_SetHostResetButton(bool down) { gHostResetButton = gHostResetPressed.exchange(false) || down; }
+void Pad_NoteHostResetPress() { gHostResetPressed = true; }
 } // namespace plat
 
 BOOL OSGetResetButtonState() {

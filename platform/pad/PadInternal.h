@@ -20,5 +20,9 @@ void Pad_SetMotorSink(PadMotorSink sink);
 int Pad_ScriptResetButton();
 // The window's reset key (OSGetResetButtonState).
 void Pad_SetHostResetButton(bool down);
+// The window saw the reset key go down: the next Pad_SetHostResetButton
+// reports it down even if it is up again by then, so a press shorter than
+// a slow frame is not lost.
+void Pad_NoteHostResetPress();
 
 } // namespace plat

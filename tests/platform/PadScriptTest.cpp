@@ -12,6 +12,7 @@
 #include "platform/pad.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
+#include "platform/pad/PadInternal.h"
 #include "support/TestFolder.h"
 #include "support/TestPlatform.h"
 
@@ -98,6 +99,25 @@ TEST(PadScript, ResetButtonAndDriveLines) {
     EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
     DVDTest_SetDiskCheck(TRUE);
     PADTest_Clear();
+}
+
+// The window's reset key: a press that is up again before the next pad
+// read (a tap shorter than a slow frame) still reads as down once.
+TEST(PadScript, AShortResetKeyPressIsReadOnce) {
+    TestPlatform_Restart(PlatformOptions{});
+    PADTest_Clear();
+    OSTest_SetResetButton(-1);
+    plat::Pad_SetHostResetButton(false);
+    EXPECT_FALSE(OSGetResetButtonState());
+    plat::Pad_NoteHostResetPress();
+    plat::Pad_SetHostResetButton(false); // the key is up again at the read
+    EXPECT_TRUE(OSGetResetButtonState());
+    plat::Pad_SetHostResetButton(false);
+    EXPECT_FALSE(OSGetResetButtonState()) << "read once";
+    plat::Pad_SetHostResetButton(true);
+    EXPECT_TRUE(OSGetResetButtonState()) << "held";
+    plat::Pad_SetHostResetButton(false);
+    EXPECT_FALSE(OSGetResetButtonState());
 }
 
 // Each drive state the script sets is reported by a drive-status read

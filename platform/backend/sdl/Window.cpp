@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/backend/Backend.h"
+#include "platform/pad/PadInternal.h"
 
 namespace plat {
 
@@ -132,6 +133,9 @@ bool Window_PollQuit() {
             bQuit = true;
         } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             SDL_Keycode key = e.key.keysym.sym;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+                Pad_NoteHostResetPress();
+            }
             if (key == SDLK_ESCAPE) {
                 bQuit = true;
             } else if (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
