@@ -20,6 +20,7 @@
 #include "engine/core/QEHeap.h"
 #include "BenchDisc.h"
 #include "engine/render/ModelModules.h"
+#include "framework/PXCollisionObject.h"
 #include "platform/gx/GxTestUtil.h"
 #include "support/TestPlatform.h"
 
@@ -294,5 +295,56 @@ void BM_WorldMixedFrame(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WorldMixedFrame);
+
+// 64 collision objects (radius 0.8, four sweeps a move) walking over the
+// level: each frame every one moves along its own circle with a downward
+// pull, sliding over the ground, crates and other items. Microseconds per
+// PXCollisionObject::Update.
+enum { WALKERS = 64 };
+
+void BM_CollisionObjectUpdate(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.bReady) {
+        state.SkipWithError("the demo disc is missing");
+        return;
+    }
+    static PXColObjDescriptor desc;
+    desc.radius = 0.8f;
+    desc.centreOffset = 0.8f;
+    desc.mode = QECOLLISION_MODE_ALL;
+    desc.iterations = 4;
+    desc.floor = {0.7f, 1.0f, PXCOLOBJ_RESPONSE_SLIDE};
+    desc.wall = {0.0f, 1.0f, PXCOLOBJ_RESPONSE_SLIDE};
+    desc.ceiling = {-0.7f, 1.0f, PXCOLOBJ_RESPONSE_SLIDE};
+    static PXCollisionObject* walkers = [&] {
+        PXCollisionObject* o = new PXCollisionObject[WALKERS];
+        Lcg rng;
+        rng.s = 99;
+        for (int i = 0; i < WALKERS; i++) {
+            QEVector3 p = QEVector(rng.Next(w.lo.x, w.hi.x), 0, rng.Next(w.lo.z, w.hi.z));
+            p.y = GroundY(p) + 1.0f;
+            o[i].Init(&desc, p, nullptr, nullptr);
+        }
+        return o;
+    }();
+    const int heap = HeapUsed();
+    u64 frame = 0, touched = 0;
+    for (auto _ : state) {
+        frame++;
+        for (int i = 0; i < WALKERS; i++) {
+            const float a = 0.02f * (float)frame + (float)i;
+            QEVector3 v = QEVector(6.0f * cosf(a), -3.0f, 6.0f * sinf(a)) * (1.0f / 60.0f) * 10.0f;
+            touched += walkers[i].Update(&v) == PXCollisionObject::UPDATE_RESULT_TOUCHED;
+        }
+    }
+    if (HeapUsed() != heap) {
+        state.SkipWithError("an update allocated");
+    }
+    const double updates = (double)state.iterations() * (double)WALKERS;
+    state.counters["us/Update"] =
+        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["touched"] = updates > 0 ? (double)touched / updates : 0.0;
+}
+BENCHMARK(BM_CollisionObjectUpdate);
 
 } // namespace
