@@ -4,6 +4,9 @@
 #include <math.h>
 #include <string.h>
 
+#include "engine/collision/QECollisionItem.h"
+#include "engine/collision/QECollisionManager.h"
+#include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
 #include "engine/core/System_GC.h"
@@ -198,6 +201,16 @@ void PXProp::CreateGeometry() {
         pModel = Model::Create(d->pModel->GetName(), nullptr, 0);
     }
     if (pModel) {
+        itemCount = 0;
+        for (int i = 0; i < pModel->GetNmbrOfSubObjects(SUBOBJECT_MESH); i++) {
+            itemCount += HasPrefix(pModel, i, "C_") ? 1 : 0;
+        }
+        if (itemCount > 0) {
+            itemHandles = QE_NEW QECollisionHandle[itemCount];
+            for (int i = 0; i < itemCount; i++) {
+                itemHandles[i] = nullptr;
+            }
+        }
         if (d->pxFlags & PXPROP_STORE_COLLISION_HANDLES) {
             collisionHandles = QE_NEW QECollisionHandle[d->collisionHandleCount];
             for (int i = 0; i < d->collisionHandleCount; i++) {
@@ -237,14 +250,19 @@ void PXProp::OnPropSwapIn() {
     if (flags & QEPROP_PRELIT) {
         pModel->SetRenderTypeOverride(3);
     }
+    int slot = 0;
     for (int i = 0; i < pModel->GetNmbrOfSubObjects(SUBOBJECT_MESH); i++) {
         if (HasPrefix(pModel, i, "F_") || HasPrefix(pModel, i, "L_")) {
             pModel->EnableSubObject(SUBOBJECT_MESH, i, false, 1);
         } else if (HasPrefix(pModel, i, "C_")) {
             pModel->EnableSubObject(SUBOBJECT_MESH, i, false, 1);
-            // The sub-object's collision item (added at the first swap-in,
-            // reloaded at later ones, one handle per sub-object) is made
-            // here once the collision manager has its item calls.
+            if (!(flags & QEPROP_NO_COLLISION)) {
+                AddCollisionSubObject(i, slot, &collisionInfo);
+                if (collisionHandles && slot < d->collisionHandleCount) {
+                    collisionHandles[slot] = collisionInfo.handle;
+                }
+            }
+            slot++;
         }
     }
     bFlag = 1; // has been swapped in
@@ -259,12 +277,42 @@ void PXProp::OnPropSwapOut() {
     if (!pModel) {
         return;
     }
+    int slot = 0;
     for (int i = 0; i < pModel->GetNmbrOfSubObjects(SUBOBJECT_MESH); i++) {
         if (HasPrefix(pModel, i, "C_") || HasPrefix(pModel, i, "L_")) {
             pModel->EnableSubObject(SUBOBJECT_MESH, i, false, 1);
-            // A "C_" sub-object's own item is unloaded here once items exist.
+        }
+        if (HasPrefix(pModel, i, "C_")) {
+            // Unloaded from the manager that added it (the item knows it).
+            QECollisionHandle h = slot < itemCount ? itemHandles[slot] : nullptr;
+            if (!(flags & QEPROP_NO_COLLISION) && h) {
+                h->manager->UnLoadModel(h, pModel, i);
+            }
+            slot++;
         }
     }
+}
+
+void PXProp::AddCollisionSubObject(int i, int slot, QECollisionInfo* info) {
+    if (slot >= itemCount) {
+        return;
+    }
+    QECollisionHandle& h = itemHandles[slot];
+    if (!bFlag || !h) {
+        // The first swap-in (or the first with a manager to take it).
+        QECollisionManager* manager = gQE.GetCollisionManager();
+        if (!manager || !manager->IsInitialised()) {
+            return;
+        }
+        const u32 type = flags & QEPROP_TYPE_MASK;
+        const QECollisionMode mode =
+            type == QEPROP_TYPE_DYNAMIC || type == QEPROP_TYPE_GLOBAL ? QECOLLISION_MODE_DYNAMIC : QECOLLISION_MODE_STATIC;
+        h = manager->AddModel(pModel, i, mode, info, (unsigned int)GetDescriptor()->materialID);
+    } else {
+        h->manager->ReLoadModel(h, pModel, i);
+        info->handle = h;
+    }
+    info->enabled = 1;
 }
 
 void PXProp::SetColorToGround() {
@@ -272,13 +320,24 @@ void PXProp::SetColorToGround() {
         bColorToGround = 0;
         return;
     }
-    // The downward ground ray (mode ground, groundRayIgnoreMask, from the
-    // model's centre height down 10000, with this prop's own collision off
-    // for the duration) is cast here once the collision front end answers
-    // rays; its hit colour then goes through PXProp_GroundColor. Until then
-    // nothing is hit, so the colour is still to be taken at the next
-    // swap-in.
-    bColorToGround = 1;
+    bColorToGround = 0;
+    if (!pModel) {
+        return;
+    }
+    // Straight down from the model's centre height, past the prop's own
+    // collision.
+    QECollisionTempDisableHelper ownOff(&collisionInfo, false);
+    const QEVector3 at = *pModel->GetLocalToWorld()->Translation3();
+    const QEVector3 start = QEVector(at.x, pModel->GetCentre().y, at.z);
+    const QEVector3 end = QEVector(start.x, start.y - 10000.0f, start.z);
+    QECollisionResult hit;
+    hit.Init();
+    if (!QECollision_RayCollide(start, end, &hit, QECOLLISION_MODE_GROUND, modInfo.groundRayIgnoreMask)) {
+        bColorToGround = 1; // the next swap-in tries again
+        return;
+    }
+    QEVector4 c = PXProp_GroundColor(&hit);
+    SetModelColor(pModel, modInfo.bGroundColor ? Times(c, color) : c);
 }
 
 void PXProp::Deinit() {
@@ -291,6 +350,10 @@ void PXProp::Deinit() {
     }
     delete[] collisionHandles;
     collisionHandles = nullptr;
+    // The items themselves go with their manager.
+    delete[] itemHandles;
+    itemHandles = nullptr;
+    itemCount = 0;
     QEProp::Deinit();
 }
 
@@ -338,7 +401,12 @@ void PXProp::MovedByCutscene() {
     if (pModel) {
         pModel->SetLocalToWorldDirty();
     }
-    // Every "C_" item of the prop is recomputed here once items exist.
+    // Every "C_" item follows, not only the last one added.
+    for (int i = 0; i < itemCount; i++) {
+        if (QECollisionHandle h = itemHandles[i]) {
+            h->manager->ForceUpdate(h);
+        }
+    }
 }
 
 void PXProp::Message(QEMessage* message) {

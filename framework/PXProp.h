@@ -5,12 +5,13 @@
 // brightens back by itself, and the cutscene player's actor messages
 // (PXCutsceneMessages.h). Almost every placed object derives from it.
 //
-// Collision: a "C_" sub-object is hidden like the other markers and counted
-// for "bStoreCollisionHandles"; the collision items themselves, and the
-// ground ray that takes the ground colour at swap-in, come with the
-// collision manager's item calls and ground query (see OnPropSwapIn and
-// SetColorToGround). Until then no item is made, and a prop keeps its
-// colour to take at a later swap-in.
+// Collision: each "C_" sub-object is hidden like the other markers and has
+// a collision item of its own in the scene manager's collision manager,
+// added at the first swap-in (static or dynamic by the prop's type),
+// unloaded at every swap-out and reloaded at later swap-ins, and moved with
+// the prop by the cutscene messages; collisionInfo.handle is the last one
+// added. The ground colour is taken at swap-in by a downward ray past the
+// prop's own collision; a ray that finds nothing tries again at the next.
 //
 // Main thread only.
 #pragma once
@@ -111,4 +112,13 @@ public:
 
 private:
     void MovedByCutscene();
+    // The collision item of "C_" sub-object i, the slot-th of them: added to
+    // the scene manager's collision manager at the first swap-in, reloaded
+    // at later ones.
+    void AddCollisionSubObject(int i, int slot, QECollisionInfo* info);
+
+    // The item of every "C_" sub-object, whatever the descriptor stores:
+    // each is reloaded, unloaded and moved by its own handle.
+    QECollisionHandle* itemHandles = nullptr;
+    s32 itemCount = 0;
 };

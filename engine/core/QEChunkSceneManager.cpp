@@ -210,7 +210,9 @@ void QEChunkSceneManager::AddPropDescriptor(QEPropDescriptor* d) { pWorkingChunk
 QEPropDescriptor* QEChunkSceneManager::FindDescriptorInLocalChunk(const char* name) {
     return pWorkingChunk->FindDescriptor(name);
 }
-QECollisionManager* QEChunkSceneManager::GetCollisionManager() { return pWorkingChunk->pCollisionManager; }
+QECollisionManager* QEChunkSceneManager::GetCollisionManager() {
+    return pWorkingChunk ? pWorkingChunk->pCollisionManager : nullptr; // none outside a chunk
+}
 
 QEPropDescriptor* QEChunkSceneManager::FindDescriptor(const char* name) {
     if (!bInitialised) {

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/collision/CgrSoup.h"
+#include "engine/collision/QECollisionItem.h"
+#include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/SceneFixture.h"
@@ -17,6 +22,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/ModelModules.h"
 #include "engine/render/QEAnimScript.h"
+#include "framework/PXCutsceneMessages.h"
 #include "framework/PXPropEx.h"
 #include "framework/support/PropertyDouble.h"
 #include "platform/gx.h"
@@ -129,6 +135,21 @@ MdlSubObject Box(const char* name, int material, float x) {
     return so;
 }
 
+// The top face of a marker box at x (model space), as its collision.
+std::vector<SoupTri> BoxTop(float x) {
+    std::vector<SoupTri> t;
+    FloorTris(&t, x - 0.5f, -0.5f, x + 0.5f, 0.5f, 1.0f);
+    return t;
+}
+
+// A floor of one colour, (100, 150, 200), from -20 to 20 at height 0.
+std::vector<SoupTri> ColouredFloor() {
+    std::vector<SoupTri> t;
+    const uint8_t colour[4] = {100, 150, 200, 255};
+    FloorTris(&t, -20, -20, 20, 20, 0.0f, colour);
+    return t;
+}
+
 class PXPropModelTest : public DiscFixture {
 protected:
     void SetUp() override {
@@ -165,7 +186,11 @@ protected:
                       MakeFile("door.ang", ang), MakeFile("door.bad.bni", CompileIniText(door)),
                       MakeFile("fan.bad.bni", CompileIniText(fan)),
                       MakeFile("global.mad.bni", CompileIniText("[a]\n[b]\n[c]\n[x]\n[y]\n")),
-                      MakeFile("x.tex", FlatTexture(8, 8, 40)), MakeFile("y.tex", FlatTexture(8, 8, 200))});
+                      MakeFile("x.tex", FlatTexture(8, 8, 40)), MakeFile("y.tex", FlatTexture(8, 8, 200)),
+                      // Collision: the marked model's two "C_" boxes (sub-objects 1
+                      // and 3) and a coloured floor for the ground ray.
+                      MakeFile("marked_01.cgr", CgrBytes(BoxTop(1.0f))), MakeFile("marked_03.cgr", CgrBytes(BoxTop(3.0f))),
+                      MakeFile("floor_all.cgr", CgrBytes(ColouredFloor()))});
         Start();
         GXInit(nullptr, 0);
         ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
@@ -559,6 +584,89 @@ TEST_F(PXPropModelTest, MaterialAliasesShareOneTableAndSwitchPerProp) {
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(m->GetTemplateMaterial(i)->refCount, ownRefs[i]) << i;
     }
+}
+
+// With a collision manager in the working chunk: one item per "C_"
+// sub-object, added once and then unloaded and reloaded by its own handle,
+// moved with the prop by a cutscene offset; none for a placement that does
+// not collide; and the ground below tints a prop that asks for it.
+TEST_F(PXPropModelTest, CollisionItemsFollowTheirSubObjectsAndTheGroundTintsTheProp) {
+    QECollision_InitModule();
+    QECollision_Init();
+    QECollisionManager world;
+    const char* names[] = {"floor"};
+    world.Init(names, -1, 0, nullptr, 1);
+    ASSERT_TRUE(QECollision_AddManager(&world));
+    QEDistanceLevelChunk chunk;
+    chunk.pCollisionManager = &world;
+    gQE.pWorkingChunk = &chunk;
+    auto topAt = [](float x, QEProp** prop) {
+        QECollisionResult r;
+        r.Init();
+        // Off the boxes' diagonals, which a ray straight down meets on no
+        // triangle.
+        const bool bHit = QECollision_RayCollide(QEVector(x + 0.1f, 10, -0.2f), QEVector(x + 0.1f, -10, -0.2f), &r,
+                                                 QECOLLISION_MODE_ALL, 0);
+        *prop = bHit ? r.GetProp() : nullptr;
+        return bHit ? r.pos.y : -1.0f; // 0: the floor under the boxes
+    };
+
+    PXProp* p = Place("prop_marked");
+    ASSERT_TRUE(p && p->collisionHandles);
+    QECollisionHandle b = p->collisionHandles[0], c = p->collisionHandles[1];
+    ASSERT_TRUE(b && c);
+    EXPECT_NE(b, c);
+    EXPECT_EQ(p->collisionInfo.handle, c) << "the last one added";
+    EXPECT_EQ(b->manager, &world);
+    QEProp* hit = nullptr;
+    EXPECT_FLOAT_EQ(topAt(1.0f, &hit), 1.0f);
+    EXPECT_EQ(hit, p);
+    EXPECT_FLOAT_EQ(topAt(3.0f, &hit), 1.0f);
+    EXPECT_FLOAT_EQ(topAt(2.0f, &hit), 0.0f) << "an ordinary sub-object has no item";
+
+    p->OnPropSwapOut();
+    EXPECT_FLOAT_EQ(topAt(1.0f, &hit), 0.0f) << "unloaded";
+    EXPECT_FLOAT_EQ(topAt(3.0f, &hit), 0.0f);
+    p->OnPropSwapIn();
+    EXPECT_EQ(p->collisionHandles[0], b) << "reloaded, not added again";
+    EXPECT_EQ(p->collisionHandles[1], c);
+    EXPECT_EQ(p->collisionInfo.handle, c);
+    EXPECT_FLOAT_EQ(topAt(1.0f, &hit), 1.0f);
+    EXPECT_FLOAT_EQ(topAt(3.0f, &hit), 1.0f);
+
+    PXT_Message_PropOffsetPos offset;
+    offset.Init(QEVector(10, 0, 0));
+    p->Message(&offset);
+    EXPECT_FLOAT_EQ(topAt(11.0f, &hit), 1.0f) << "both items follow the cutscene, not only the last";
+    EXPECT_FLOAT_EQ(topAt(13.0f, &hit), 1.0f);
+    EXPECT_FLOAT_EQ(topAt(1.0f, &hit), 0.0f);
+
+    PXProp* off = Place("prop_marked", "collide = false\n");
+    ASSERT_TRUE(off && off->collisionHandles);
+    EXPECT_EQ(off->collisionHandles[0], nullptr);
+    EXPECT_EQ(off->collisionInfo.handle, nullptr);
+
+    // The floor's colour plus 0.2 (its hit has no render model; clamped at
+    // 1), times the placement colour; off the floor nothing is hit and the colour waits
+    // for the next swap-in.
+    PXProp* tinted = Place("prop_tinted", "pos = 5 2 -3\n");
+    ASSERT_TRUE(tinted && tinted->pModel);
+    EXPECT_EQ(tinted->bColorToGround, 0);
+    EXPECT_NEAR(tinted->pModel->colour[0], 100.0f / 255 + 0.2f, 1e-3f);
+    EXPECT_NEAR(tinted->pModel->colour[1], 150.0f / 255 + 0.2f, 1e-3f);
+    EXPECT_NEAR(tinted->pModel->colour[2], 200.0f / 255 + 0.2f, 1e-3f);
+    PXProp* away = Place("prop_tinted", "pos = 50 2 50\n");
+    ASSERT_TRUE(away);
+    EXPECT_EQ(away->bColorToGround, 1);
+    PXProp* untinted = Place("prop_untinted", "pos = 5 2 -3\n");
+    ASSERT_TRUE(untinted && untinted->pModel);
+    EXPECT_EQ(untinted->bColorToGround, 0);
+    EXPECT_FLOAT_EQ(untinted->pModel->colour[0], 1.0f);
+
+    gQE.pWorkingChunk = nullptr;
+    QECollision_RemoveManager(&world);
+    world.Deinit();
+    QECollision_Deinit();
 }
 
 } // namespace
