@@ -1,7 +1,7 @@
 // World collision queries over the demo level's chunk managers (their
 // ground files from the demo disc): 200 dynamic sphere items (half of them
 // moving every frame), 20 capsules and 50 turned crates as model items
-// (LevelCrate_00.cgr). Queries per second of each kind through the front
+// (LevelCrate_01.cgr). Queries per second of each kind through the front
 // end, items met and tested per query (from the manager counters, when they
 // are compiled in), QECollision_Update per frame with still and with moving
 // items, and a mixed frame of 500 queries. Every query run is checked to
@@ -99,7 +99,7 @@ World& TheWorld() {
             m.SetRotationYaw(rng.Next(0.0f, 6.283f));
             m.SetTranslation(p);
             *w->crates[i]->GetLocalToWorld() = m;
-            ManagerAt(*w, p)->AddModel(w->crates[i], 0, QECOLLISION_MODE_STATIC, &w->infos[SPHERES + CAPSULES + i], 0);
+            ManagerAt(*w, p)->AddModel(w->crates[i], 1, QECOLLISION_MODE_STATIC, &w->infos[SPHERES + CAPSULES + i], 0);
         }
         for (int i = 0; i < CAPSULES; i++) {
             const QEVector3 p = somewhere();

@@ -13,7 +13,7 @@
 #                   mkcgr also makes its collision model <chunk>_ground_all.cgr
 #   brook_water  the brook's FFT water sheets and the sea beyond it (data/ini/water.ini)
 #   LevelCrate, LevelTree, LevelBall   the demo level's prop models; mkcgr makes
-#                   the crate's collision model LevelCrate_00.cgr
+#                   the crate's collision model LevelCrate_01.cgr
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   demo_rope    the rope slung between two trees of the grove
@@ -44,16 +44,17 @@ foreach(source ${QE_MODEL_SOURCES})
   endif()
 endforeach()
 
-# The crate's collision sub-object: the file of the model's sub-object 0
-# (<model>_00.cgr), which the level's crates register as model items.
-set(QE_CRATE_CGR ${QE_MODEL_STAGE}/LevelCrate_00.cgr)
+# The crate's collision sub-object "C_crate": the file of the model's
+# sub-object 1 (<model>_01.cgr), which the level's crates, framework props,
+# add as collision items.
+set(QE_CRATE_CGR ${QE_MODEL_STAGE}/LevelCrate_01.cgr)
 add_custom_command(
   OUTPUT ${QE_CRATE_CGR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
-  COMMAND mkcgr ${QE_CRATE_CGR} --model ${CMAKE_CURRENT_SOURCE_DIR}/models/LevelCrate.txt --subobject crate
+  COMMAND mkcgr ${QE_CRATE_CGR} --model ${CMAKE_CURRENT_SOURCE_DIR}/models/LevelCrate.txt --subobject C_crate
   DEPENDS mkcgr ${CMAKE_CURRENT_SOURCE_DIR}/models/LevelCrate.txt
-  COMMENT "Building collision model LevelCrate_00")
-list(APPEND QE_DATA_FILES ${QE_CRATE_CGR} LevelCrate_00.cgr)
+  COMMENT "Building collision model LevelCrate_01")
+list(APPEND QE_DATA_FILES ${QE_CRATE_CGR} LevelCrate_01.cgr)
 list(APPEND QE_DATA_FILES_DEPENDS ${QE_CRATE_CGR})
 
 # name size cell colour-a colour-b

@@ -61,8 +61,6 @@ void DemoProp::Resolve() {
         // The ball's centre follows the bouncing placement.
         manager->AddSphere(pLocalToWorld->Translation3(), kBallRadius, kBallRadius, QEVector(1.0f, 1.0f, 1.0f, 1.0f),
                            QECOLLISION_MODE_DYNAMIC, &collisionInfo, 0);
-    } else {
-        manager->AddModel(pModel, 0, QECOLLISION_MODE_STATIC, &collisionInfo, 0);
     }
 }
 

@@ -29,9 +29,8 @@ public:
     bool LoadLine(QEIniLine* line) override;
     // Places the model and keeps its box for the visibility pass.
     void LoadDone() override;
-    // Registers the prop's collision with its chunk's manager: a dynamic
-    // sphere for a dynamic prop, a model item for a static one whose model
-    // has a collision file (<model>_00.cgr).
+    // Registers a dynamic prop's collision with its chunk's manager: a
+    // dynamic sphere about its model.
     void Resolve() override;
     // Dynamic props bounce: up to a unit above the ground below them (found
     // through their ground hint, else where they were placed), playing their
