@@ -15,6 +15,7 @@
 #include "game/camera/DebugMenu.h"
 #include "game/flow/ChunkHooks.h"
 #include "framework/Controls.h"
+#include "framework/PXShatter2.h"
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
 #include "engine/core/FileSys.h"
@@ -46,6 +47,7 @@ void Game_Init() {
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     QEFFTWater::InitModule();
     QEOcean::InitModule();
+    PXShatter2::InitModule();
     UIControls_Setup();
     Controls_InitModule();
     DemoCard_Start();
