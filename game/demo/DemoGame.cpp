@@ -16,6 +16,7 @@
 #include "game/flow/ChunkHooks.h"
 #include "game/flow/GameProps.h"
 #include "framework/Controls.h"
+#include "framework/PXShatter2.h"
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
 #include "engine/core/FileSys.h"
@@ -47,6 +48,7 @@ void Game_Init() {
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     QEFFTWater::InitModule();
     QEOcean::InitModule();
+    PXShatter2::InitModule();
     UIControls_Setup();
     Controls_InitModule();
     GameProps_InitModule();

@@ -20,9 +20,12 @@
 #include "engine/render/QEWake.h"
 #include "engine/render/QEWind.h"
 #include "engine/render/View.h"
+#include "framework/PXDropShadow.h"
 #include "framework/PXPath.h"
+#include "framework/PXShatter.h"
 #include "framework/PXSoundProp.h"
 #include "framework/PXWaterVolume.h"
+#include "game/demo/DemoBreakable.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoOcean.h"
 #include "game/demo/DemoProp.h"
@@ -58,6 +61,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_PXWaterVolume", PXWaterVolumeDescriptor::Create, PXWaterVolume::Create},
     {"CLS_PXProp", GameProps_CreateDescriptor, GameProps_CreateProp},
     {"CLS_PXPropEx", PXPropExRow::CreateDescriptor, PXPropExRow::CreateProp},
+    {"CLS_PXDropShadow", PXDropShadowDescriptor::Create, PXDropShadow::Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -338,6 +342,8 @@ bool DemoLevel_Start() {
         init.chunks[i].heapSize = 256 << 10;
     }
     PXPathManager::Init(29);
+    PXShatter_Init();
+    DemoBreakable_Start();
     // The level's collision: each chunk registers its manager as it loads.
     QECollision_Init();
     QECollision_SetDefaultBoundingBox(QEVector(-10000.0f, -10000.0f, -10000.0f),
@@ -379,6 +385,8 @@ void DemoLevel_Update() {
     }
     gQE.Update();
     QECollision_Update();
+    DemoBreakable_Update();
+    PXShatter_Update();
     QEGrass_Update();
     MoveCamera(gUpdateTimeDelta);
     UpdateEffects();
@@ -405,6 +413,8 @@ void DemoLevel_Stop() {
         // path props leave the path manager as they go.
         gQE.Deinit();
         QECollision_Deinit();
+        DemoBreakable_Stop();
+        PXShatter_Deinit();
         PXPathManager::Deinit();
         QEParticleSystem_DeinitModule();
         gRain.Deinit();
@@ -433,6 +443,8 @@ void DemoLevel_Draw() {
     Material::SetFogColour(0x80000000u | ((u32)kSky[2] << 16) | ((u32)kSky[1] << 8) | (u32)kSky[0]);
     Level::ApplyViewParameters();
     Level::Draw();
+    PXShatter_Draw();
+    DemoBreakable_Draw();
     DemoOcean_Draw();
     if (gChunkCount > kGroveSlot && gQE.GetChunkArray()[kGroveSlot]->IsReady()) {
         gRope.Draw();

@@ -10,6 +10,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEGrass.h"
+#include "game/demo/DemoBreakable.h"
 #include "game/flow/Level.h"
 
 bool DemoPropDescriptor::LoadLine(QEIniLine* line) {
@@ -98,6 +99,9 @@ void DemoProp::Draw() {
         pModel->SetColour(1.0f, 1.0f, 1.0f, fadeAlpha);
         pModel->Draw();
         Level::AddShadowCaster(pModel);
+        if ((flags & QEPROP_TYPE_MASK) == QEPROP_TYPE_DYNAMIC) {
+            DemoBreakable_BallShadow(*pLocalToWorld->Translation3(), restHeight);
+        }
     }
 }
 

@@ -280,6 +280,47 @@ void WaterSeeds(const std::string& stage, const std::string& data) {
 
 // Both waypoint forms, plain and spline segments, a junction, a loop, a
 // closing node, lines beyond the single-line buffer and out-of-range types.
+const char* const kFloorShadowFixture = "[prop_dropshadow] {\n"
+                                        "Material = blob\n"
+                                        "listSize = 4\n"
+                                        "unitSize = 0.5\n"
+                                        "ShadowColour = 0.1 0.1 0.2 0.8\n"
+                                        "=\n"
+                                        "pos = 0 1 0\n"
+                                        "=\n"
+                                        "ID = 3\n"
+                                        "}\n"
+                                        "[prop_critterfield] {\n"
+                                        "bSampleGround = true\n"
+                                        "bSampleGroundNormal = true\n"
+                                        "bSampleGroundColour = false\n"
+                                        "bSampleGroundMaterialID = true\n"
+                                        "bSamplingIgnoreStaticCollision = false\n"
+                                        "bSamplingIgnoreDynamicCollision = false\n"
+                                        "samplingIgnoreMaterials = 4\n"
+                                        "=\n"
+                                        "pos = 100 0 50\n"
+                                        "scale = 1000 200 600\n"
+                                        "gridLength = 75\n"
+                                        "=\n"
+                                        "pos = 0 0 0\n"
+                                        "rot = 0 0.5 0\n"
+                                        "scale = 30 10 30\n"
+                                        "}\n";
+
+void FloorShadowSeeds() {
+    Put("FloorShadowFuzz", "fixture.txt", Text(std::string("#") + kFloorShadowFixture));
+    Put("FloorShadowFuzz", "odd-values.txt",
+        Text("#[shadow] {\nlistSize = -7\nunitSize = 0\n=\n}\n[floor] {\nbSampleGround = 1\n=\n"
+             "scale = 1e9 1 1e9\ngridLength = 0\n=\nscale = -5 1 -5\ngridLength = 1e-20\n}\n"));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kFloorShadowFixture, "fuzz.ini", &image, &error)) {
+        Fail("floor and shadow fixture: " + error);
+    }
+    Put("FloorShadowFuzz", "fixture.bni", image);
+}
+
 const char* const kPathFixture = "[prop_path] {\n"
                                  "type = 0\n"
                                  "waypoint = 0 0 0\n"
@@ -869,6 +910,7 @@ int main(int argc, char** argv) {
     WaterSeeds(stage, data);
     PathSeeds(data);
     PropertySeeds(data);
+    FloorShadowSeeds();
     ControlsSeeds(stage, data);
     UISeeds(stage, data);
     AnimationSeeds(stage);

@@ -17,6 +17,8 @@
 #include "engine/render/QEOcean.h"
 #include "framework/PXPath.h"
 #include "framework/PXWaterVolume.h"
+#include "framework/PXShatter.h"
+#include "game/demo/DemoBreakable.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
@@ -129,6 +131,20 @@ TEST_F(DemoLevelDraw, TheMeadowsFountainSpraysDropsThatBounceAndFade) {
     // Leaving the updated props stops it and frees its drops.
     fountain->SimpleMessage(QEPROP_MSG_UPDATE_OFF);
     EXPECT_EQ(fountain->particleCount, 0);
+}
+
+TEST_F(DemoLevelDraw, TheMeadowsCrateBreaksEveryFourSecondsAndStandsWholeAgain) {
+    ASSERT_TRUE(RunUntilReady());
+    int flying = 0;
+    for (int frame = 0; frame < 30 * 10; frame++) {
+        Frame();
+        flying += PXShatter_GetLiveCount();
+    }
+    EXPECT_GE(DemoBreakable_GetBreakCount(), 2);
+    EXPECT_LE(DemoBreakable_GetBreakCount(), 3);
+    // 2.5 s of flight in every 4 s: between a half and three quarters of the frames.
+    EXPECT_GT(flying, 30 * 10 / 2 - 30);
+    EXPECT_LT(flying, 30 * 10 * 3 / 4 + 30);
 }
 
 TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {

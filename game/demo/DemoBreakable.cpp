@@ -1,0 +1,121 @@
+#include "game/demo/DemoBreakable.h"
+
+#include "engine/collision/QECollision.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
+#include "engine/render/Model.h"
+#include "framework/PXDropShadow.h"
+#include "framework/PXShatter.h"
+#include "platform/os.h"
+
+namespace {
+
+const QEVector3 kCratePlace = {-31.0f, 0.0f, -6.5f, 0.0f};
+const float kBreakEvery = 4.0f; // seconds from one break to the next
+const float kLife = 2.5f;       // the pieces fly this long, then it is whole
+const float kFirstBreak = 1.5f; // seconds from placing the crate to its first break
+
+Model* gpCrate = nullptr;
+PXShatter* gpShatter = nullptr;
+float gClock = 0.0f;
+int gBreaks = 0;
+PXDropShadowDescriptor* gpShadowDesc = nullptr;
+PXDropShadow* gpShadow = nullptr;
+
+void PlaceCrate() {
+    QECollisionResult ground;
+    const QEVector3 probe = {kCratePlace.x, 50.0f, kCratePlace.z, 0.0f};
+    if (!QECollision_GetGroundPoint(probe, 100.0f, &ground, 0, 0, nullptr, QECOLLISION_MODE_GROUND)) {
+        return; // the meadow is not loaded yet
+    }
+    gpCrate = Model::Create("ShatterCrate");
+    if (!gpCrate) {
+        OSReport("demo breakable: ShatterCrate not loaded\n");
+        return;
+    }
+    gpCrate->SetPosition(QEVector(kCratePlace.x, ground.pos.y - 0.05f, kCratePlace.z));
+    gpShatter = PXShatter_Add(gpCrate, 25.0f, 0.35f, kLife, 0.2f);
+    gClock = kBreakEvery - kFirstBreak;
+}
+
+} // namespace
+
+void DemoBreakable_Start() {
+    gBreaks = 0;
+    gpShadowDesc = QE_NEW PXDropShadowDescriptor;
+    gpShadowDesc->name = nullptr;
+    gpShadowDesc->Init();
+    gpShadowDesc->shadowColour = QEVector(0.05f, 0.05f, 0.1f, 0.75f);
+    gpShadowDesc->pMaterial = Material::Create("demo_blob");
+    gpShadow = QE_NEW PXDropShadow;
+    gpShadow->pDescriptor = gpShadowDesc;
+    gpShadow->Init();
+    gpShadow->LoadDone();
+}
+
+void DemoBreakable_Update() {
+    if (!gpCrate) {
+        PlaceCrate();
+        return;
+    }
+    gClock += gUpdateTimeDelta;
+    if (gpShatter && gClock >= kBreakEvery) {
+        gClock -= kBreakEvery;
+        QEVector3 up = QEVector(0.0f, 6.0f, 0.0f);
+        gpShatter->Explode(&up, 5.0f, 4.0f, false, 0);
+        if (gpShatter->IsActive()) {
+            gBreaks++;
+        }
+    }
+}
+
+void DemoBreakable_Stop() {
+    // The records go with PXShatter_Deinit; unhook this one from its model
+    // first, while the model is still there.
+    if (gpShatter) {
+        PXShatter_Remove(gpShatter);
+        gpShatter = nullptr;
+    }
+    if (gpCrate) {
+        gpCrate->Destroy();
+        gpCrate = nullptr;
+    }
+    if (gpShadow) {
+        gpShadow->Deinit();
+        delete gpShadow;
+        gpShadow = nullptr;
+    }
+    if (gpShadowDesc) {
+        if (gpShadowDesc->pMaterial) {
+            gpShadowDesc->pMaterial->Destroy();
+            gpShadowDesc->pMaterial = nullptr;
+        }
+        gpShadowDesc->Deinit();
+        delete gpShadowDesc;
+        gpShadowDesc = nullptr;
+    }
+}
+
+void DemoBreakable_Draw() {
+    if (gpCrate && !(gpShatter && gpShatter->IsActive())) {
+        gpCrate->Draw();
+    }
+}
+
+void DemoBreakable_BallShadow(const QEVector3& base, float groundY) {
+    if (!gpShadow) {
+        return;
+    }
+    // The quad lies a unit above the point it is given: just over the
+    // ground. It shrinks and fades as the ball rises (up to a unit).
+    const float height = base.y - groundY;
+    float f = 1.0f - height * 0.35f;
+    f = f < 0.2f ? 0.2f : (f > 1.0f ? 1.0f : f);
+    QECollisionResult flat;
+    flat.Init();
+    flat.normal = QEVector(0.0f, 1.0f, 0.0f);
+    gpShadow->Draw(QEVector(base.x, groundY - 1.0f + 0.03f, base.z), 1.1f * f, f, &flat);
+}
+
+int DemoBreakable_GetBreakCount() { return gBreaks; }

@@ -1,0 +1,22 @@
+// The demo level's collision-driven effects: a crate in the meadow that
+// breaks into its "f_" fragments every few seconds and comes back whole
+// (PXShatter), and the blob shadows under the bouncing balls (PXDropShadow,
+// drawn at once under each ball as it draws, shrinking as it rises).
+//
+// Main thread only; between DemoLevel_Start and DemoLevel_Stop.
+#pragma once
+
+#include "engine/core/QEVector.h"
+
+void DemoBreakable_Start();
+// Places the crate once the meadow's ground is there, then breaks it on
+// its timer.
+void DemoBreakable_Update();
+void DemoBreakable_Stop();
+// The crate while it is whole (PXShatter_Draw draws it in flight).
+void DemoBreakable_Draw();
+// A blob shadow on the ground at groundY under a ball whose base is at
+// base: smaller and fainter the higher the ball.
+void DemoBreakable_BallShadow(const QEVector3& base, float groundY);
+// Times the crate has broken (for the run test).
+int DemoBreakable_GetBreakCount();
