@@ -1,10 +1,15 @@
-// Wobble bones and rag dolls without a world to touch:
+// Wobble bones and rag dolls:
 //
 // - the wobble-bone update of a full pool, 192 bones on 20 chain models
 //   whose animations move every frame (us per frame, and the
 //   CalculateMatrices calls it makes per frame);
-// - one step of a 15-body rag doll falling free (no contacts, so no world
-//   query: the solver alone), re-placed on its pose every 300 steps;
+// - one step of a 15-body rag doll falling free (no world registered: the
+//   solver and an empty query), re-placed on its pose every 300 steps;
+// - the same rag doll kicked over as it drops onto the meadow chunk's
+//   ground (the demo level's grid terrain, written as mkcgr writes it)
+//   and lying on it, re-placed every 300 steps: the whole step, and apart
+//   from it the step's one world query (QECollision_CollideEllipsoids) in
+//   the resting pose, where every body touches; the solver is the rest;
 // - a frame of 5 rag dolls: each one's step and bounding volume, then their
 //   drawing by ordinary skinning (engine_ms and frame_ms as the drawing
 //   benchmarks count them);
@@ -23,6 +28,10 @@
 #include "bench/BenchClock.h"
 #include "bench/BenchDisc.h"
 #include "engine/collision/QECharacterDynamics.h"
+#include "engine/collision/QECollision.h"
+#include "engine/collision/QECollisionManager.h"
+#include "engine/collision/QECollisionModel.h"
+#include "engine/collision/RagDollFigure.h"
 #include "engine/collision/SoftBody.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Animation.h"
@@ -36,44 +45,7 @@
 namespace {
 
 const int kChainNodes = 10;
-const int kDollNodes = 15;
 const int kDolls = 5;
-
-struct DollNode {
-    const char* name;
-    int parent;
-    float x, y;
-};
-// A figure standing 18 units tall: pelvis, spine, chest, neck, head, two
-// arms of three and two legs of two.
-const DollNode kDoll[kDollNodes] = {
-    {"pelvis", -1, 0, 10},   {"spine", 0, 0, 12},     {"chest", 1, 0, 14},     {"neck", 2, 0, 16},
-    {"head", 3, 0, 17},      {"l_upper", 2, -2, 15.5f}, {"l_fore", 5, -4.5f, 15.5f}, {"l_hand", 6, -6.5f, 15.5f},
-    {"r_upper", 2, 2, 15.5f}, {"r_fore", 8, 4.5f, 15.5f}, {"r_hand", 9, 6.5f, 15.5f}, {"l_thigh", 0, -1, 9.5f},
-    {"l_shin", 11, -1, 5},   {"r_thigh", 0, 1, 9.5f}, {"r_shin", 13, 1, 5},
-};
-
-// A weighted box per node, each vertex on its node alone.
-MdlSubObject Limbs(const std::vector<std::array<float, 4>>& origins) {
-    const uint8_t white[4] = {255, 255, 255, 255};
-    MdlSubObject s;
-    s.name = "limbs";
-    s.bWeighted = true;
-    MdlPart p;
-    for (size_t k = 0; k < origins.size(); k++) {
-        size_t first = p.strips.size();
-        const float size[3] = {1.2f, 1.2f, 1.2f}, at[3] = {origins[k][0], origins[k][1] + 0.6f, origins[k][2]};
-        Mdl_AddBox(&p, size, at, white);
-        for (size_t i = first; i < p.strips.size(); i++) {
-            for (MdlVertex& v : p.strips[i]) {
-                v.node[0] = v.node[1] = (int)k;
-                v.weight = 1.0f;
-            }
-        }
-    }
-    s.parts = {p};
-    return s;
-}
 
 void AddModel(std::vector<RkvInputFile>* files, const std::string& name, const MdlModel& m) {
     std::vector<u8> mdl, mdg;
@@ -96,6 +68,7 @@ struct Scene {
     std::vector<Model*> chains;
     Model* dolls[kDolls];
     QECharacterDynamics rag[kDolls];
+    QECollisionManager ground;
 };
 
 Scene& TheScene() {
@@ -125,7 +98,7 @@ Scene& TheScene() {
             MdlModel m;
             m.materials = {"skin"};
             m.nodeOrigins = chainOrigins;
-            m.subObjects = {Limbs(chainOrigins)};
+            m.subObjects = {RagDollFigureLimbs(chainOrigins)};
             MdlCustom c;
             c.type = 7;
             for (int i = 0; i < bones; i++) {
@@ -141,36 +114,16 @@ Scene& TheScene() {
             AddModel(&files, "Wobble" + std::to_string(bones), m);
         }
 
-        std::vector<AnmNode> doll(kDollNodes);
+        std::vector<AnmNode> doll;
         MdlModel dm;
-        dm.materials = {"skin"};
-        MdlCustom rd;
-        rd.type = 9;
-        for (int i = 0; i < kDollNodes; i++) {
-            const DollNode& d = kDoll[i];
-            doll[i].name = d.name;
-            doll[i].parent = d.parent;
-            doll[i].origin[0] = d.x; // rest origins in model space
-            doll[i].origin[1] = d.y;
-            doll[i].keys.resize(1);
-            dm.nodeOrigins.push_back({d.x, d.y, 0, 0});
-            MdlRagDollBone b;
-            for (int k = 0; k < 3; k++) {
-                b.minAngles[k] = -0.6f;
-                b.maxAngles[k] = 0.6f;
-                b.radii[k] = 0.8f;
-            }
-            b.size = 1.0f;
-            rd.ragDollBones.push_back(b);
-        }
-        dm.subObjects = {Limbs(dm.nodeOrigins)};
-        dm.custom = {rd};
+        RagDollFigure(&doll, &dm, "skin");
         AddAnimation(&files, "Doll", doll);
         AddModel(&files, "Doll", dm);
         std::vector<u8> rgba(32 * 32 * 4, 200), tex;
         std::string error;
         Tex_Write(rgba.data(), 32, 32, TEX_KIND_RGB5A3, false, &tex, &error);
         files.push_back({"skin.tex", tex});
+        files.push_back({"meadow_ground_all.cgr", MeadowGroundCgr(&error)});
 
         Bench_StartDisc(files);
         Scene* s = new Scene;
@@ -188,7 +141,11 @@ Scene& TheScene() {
             s->rag[i].Init();
             s->rag[i].Load(s->dolls[i]);
         }
-        QECharacterDynamics::worldQuery = nullptr;
+        // The ground is registered only while the ground benchmarks run.
+        QECollision_InitModule();
+        QECollision_Init();
+        const char* ground = "meadow_ground";
+        s->ground.Init(&ground, -1, 0, nullptr, 1);
         return s;
     }();
     return *scene;
@@ -250,6 +207,86 @@ void BM_RagDollStepFree(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * r.numBodies);
 }
 BENCHMARK(BM_RagDollStepFree)->Unit(benchmark::kMicrosecond);
+
+// The doll over the middle of the meadow ground (its shins' ellipsoids five
+// units up), kicked at the head; the ground registered for the scope.
+struct OnTheGround {
+    explicit OnTheGround(Scene& s) : scene(s) { QECollision_AddManager(&scene.ground); }
+    ~OnTheGround() { QECollision_RemoveManager(&scene.ground); }
+    Scene& scene;
+};
+
+void DropOnTheGround(QECharacterDynamics& r) {
+    Model* m = r.pModel;
+    const QEVector3 home = *m->GetLocalToWorld()->Translation3();
+    m->SetPosition(QEVector(kMeadowX + 0.37f, 1.0f, 0.29f));
+    Restart(r);
+    m->SetPosition(home);
+}
+
+int Contacts(const QECharacterDynamics& r) {
+    int n = 0;
+    for (int i = 0; i < r.numActiveBodies; i++) {
+        n += QECharacterDynamics::tempData[i].bContact;
+    }
+    return n;
+}
+
+void BM_RagDollStepOnGround(benchmark::State& state) {
+    Scene& s = TheScene();
+    OnTheGround ground(s);
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    QECharacterDynamics& r = s.rag[0];
+    DropOnTheGround(r);
+    int steps = 0;
+    u64 contacts = 0;
+    QECharacterDynamics::queryCount = 0;
+    for (auto _ : state) {
+        if (++steps == 300) {
+            state.PauseTiming();
+            DropOnTheGround(r);
+            steps = 0;
+            state.ResumeTiming();
+        }
+        r.Update();
+        contacts += (u64)Contacts(r);
+    }
+    state.counters["bodies"] = (double)r.numBodies;
+    state.counters["contacts_per_step"] = (double)contacts / (double)state.iterations();
+    state.counters["queries_per_step"] = (double)QECharacterDynamics::queryCount / (double)state.iterations();
+    state.SetItemsProcessed(state.iterations() * r.numBodies);
+}
+BENCHMARK(BM_RagDollStepOnGround)->Unit(benchmark::kMicrosecond);
+
+// The step's world query alone, in the pose where the dropped doll lies
+// still: every body's enlarged ellipsoid meets the ground.
+void BM_RagDollGroundQuery(benchmark::State& state) {
+    Scene& s = TheScene();
+    OnTheGround ground(s);
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    QECharacterDynamics& r = s.rag[0];
+    DropOnTheGround(r);
+    for (int i = 0; i < 200; i++) {
+        r.Update();
+    }
+    r.BuildMatrices();
+    int contacts = 0;
+    QECollisionModel_ResetCounters();
+    for (auto _ : state) {
+        r.InitialCollisionSweep();
+        contacts = Contacts(r);
+    }
+    state.counters["contacts"] = (double)contacts;
+    if (kQECollisionCounters) {
+        // Each body's ellipsoid, 10 units larger, meets many of the
+        // ground's 2-unit cells' triangles.
+        state.counters["tri_tests_per_query"] =
+            (double)QECollisionModel_GetCounters().triTests / (double)state.iterations();
+    }
+    state.counters["resting_speed"] = r.GetAverageSpeed();
+    state.SetItemsProcessed(state.iterations() * r.numBodies);
+}
+BENCHMARK(BM_RagDollGroundQuery)->Unit(benchmark::kMicrosecond);
 
 void BM_RagDollFrame(benchmark::State& state) {
     Scene& s = TheScene();

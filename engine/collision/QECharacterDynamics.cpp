@@ -19,7 +19,6 @@ f32 QECharacterDynamics::groundDynamicFriction = 400.0f;
 f32 QECharacterDynamics::terminalVelocity = 1000.0f;
 f32 QECharacterDynamics::rotAirResistance = 0.00546f;
 f32 QECharacterDynamics::groundStaticFriction = 400.0f;
-QECharacterDynamicsQuery QECharacterDynamics::worldQuery = nullptr;
 bool QECharacterDynamics::bLiteralForceOrder = false;
 int QECharacterDynamics::queryCount = 0;
 
@@ -568,11 +567,11 @@ void QECharacterDynamics::InitialCollisionSweep() {
         results[count].Init();
         bodyOf[count++] = i;
     }
-    // Without a world (see worldQuery) nothing is ever touched.
-    if (count == 0 || !worldQuery) {
+    // Bodies without radii take no part; with none left there is nothing to ask.
+    if (count == 0) {
         return;
     }
-    worldQuery(ellipsoids, count, results, QECOLLISION_MODE_ALL, 0);
+    QECollision_CollideEllipsoids(ellipsoids, count, results, QECOLLISION_MODE_ALL, 0);
     queryCount++;
     for (int k = 0; k < count; k++) {
         if (!results[k].hit) {

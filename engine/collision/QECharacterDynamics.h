@@ -19,8 +19,6 @@
 #include "platform/types.h"
 
 class Model;
-struct QECollisionEllipsoid;
-struct QECollisionResult;
 
 struct RagDollBoneData {
     QEVector4 minAngles; // joint limits, radians, as a rotation vector in the joint frame
@@ -50,12 +48,6 @@ void TransformMatrix(QuatRotation* rot, Matrix* matrix, const QEVector3& move, c
 f32 ApproxExp(f32 x, f32 y);
 // The rotation vector of a unit quaternion, by a rational approximation.
 QEVector3 RagDoll_RotationVector(const QuatRotation& q);
-
-// The world query of the sweep: one result per ellipsoid. The collision front
-// end's ellipsoid query is not part of the engine yet; while this is null
-// there is no world to collide with and the sweep finds nothing.
-typedef void (*QECharacterDynamicsQuery)(QECollisionEllipsoid* ellipsoids, int count, QECollisionResult* results,
-                                         int mode, int flags);
 
 class QECharacterDynamics {
 public:
@@ -105,11 +97,11 @@ public:
     static f32 terminalVelocity;
     static f32 rotAirResistance;
     static f32 groundStaticFriction;
-    static QECharacterDynamicsQuery worldQuery;
     // Test switch: add gravity and drag after the dt / n scaling of the
     // pending changes, as first written, which diverges; default false.
     static bool bLiteralForceOrder;
-    // Calls made to worldQuery, for tests and benchmarks.
+    // World queries made by the sweeps (one a step at most), for tests and
+    // benchmarks.
     static int queryCount;
 
     void Init();

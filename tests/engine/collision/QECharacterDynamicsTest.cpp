@@ -1,18 +1,24 @@
 // Rag dolls: bodies built from the model's records, placed on the pose, the
-// quaternion helpers, the step and the measures.
+// quaternion helpers, the step and the measures, the sweep's world query
+// (the collision registry of CollisionWorld), a 15-body figure dropped on
+// the meadow chunk's ground, and a golden picture of an arm lying on a
+// floor.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "CollisionWorld.h"
+#include "RagDollFigure.h"
 #include "engine/collision/QECharacterDynamics.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionUtil.h"
 #include "engine/core/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Animation.h"
-#include "engine/render/ModelFixture.h"
+#include "support/Golden.h"
 #include "tools/anm/AnmWriter.h"
+#include "tools/tex/TexWriter.h"
 
 namespace {
 
@@ -25,32 +31,25 @@ struct NodeLayout {
     float size = 1;
 };
 
-// A flat floor at y = 0 for the sweep: every enlarged ellipsoid whose box
-// reaches below it touches the plane n = up, d = 0.
-void FloorQuery(QECollisionEllipsoid* e, int count, QECollisionResult* results, int, int) {
-    for (int i = 0; i < count; i++) {
-        if (e[i].matrix.m[13] - e[i].radii.y < 0.0f) {
-            results[i].hit = 1;
-            results[i].normal = QEVector(0, 1, 0);
-            results[i].normal.w = 0.0f;
-        }
-    }
-}
-
-class CharacterDynamicsTest : public ModelFixture {
+// The world is the collision registry: empty unless a test registers the
+// floor (a plane at y = 0 as "floor") or another manager.
+class CharacterDynamicsTest : public CollisionWorld {
 protected:
     void SetUp() override {
-        ModelFixture::SetUp();
+        CollisionWorld::SetUp();
         gUpdateTimeDelta = 1.0f / 60.0f;
-        QECharacterDynamics::worldQuery = nullptr;
         QECharacterDynamics::queryCount = 0;
+        std::vector<SoupTri> floor;
+        FloorTris(&floor, -500, -500, 500, 500, 0);
+        AddCgr("floor_all", floor, 50);
         rag.Init();
     }
     void TearDown() override {
         rag.Deinit();
-        QECharacterDynamics::worldQuery = nullptr;
-        ModelFixture::TearDown();
+        CollisionWorld::TearDown();
     }
+    // The y = 0 plane's manager, registered when asked.
+    QECollisionManager* Floor(bool bRegister = true) { return ManagerOf({"floor"}, bRegister); }
     // The model and animation "name" with these nodes; recordCount records
     // (-1: one per node).
     void Add(const std::string& name, const std::vector<NodeLayout>& layout, int recordCount = -1) {
@@ -88,13 +87,28 @@ protected:
         AddModel(name, model);
     }
     Model* Start(const char* name) {
-        Begin();
+        BeginWorld();
         Model* m = Model::Create(name, name);
         EXPECT_TRUE(m && m->GetAnimation());
         return m;
     }
     QECharacterDynamics rag;
 };
+
+std::vector<u8> CheckerTexture(int size, const u8 a[3], const u8 b[3], int cell) {
+    std::vector<u8> rgba((size_t)size * size * 4);
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            const u8* c = ((x / cell + y / cell) & 1) ? a : b;
+            u8* p = &rgba[((size_t)y * size + x) * 4];
+            p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+        }
+    }
+    std::vector<u8> out;
+    std::string error;
+    EXPECT_TRUE(Tex_Write(rgba.data(), size, size, TEX_KIND_RGB5A3, false, &out, &error)) << error;
+    return out;
+}
 
 std::vector<NodeLayout> Arm(float radius = 0.0f) {
     return {{"shoulder", -1, 0, true, radius, 2}, {"elbow", 0, 4, true, radius, 2}, {"wrist", 1, 8, true, radius, 2}};
@@ -171,7 +185,7 @@ TEST_F(CharacterDynamicsTest, BadDataIsRefusedAndLeavesNoBodies) {
     for (const Case& c : cases) {
         Add(c.name, c.nodes, c.records);
     }
-    Begin();
+    BeginWorld();
     for (const Case& c : cases) {
         Model* m = Model::Create(c.name, c.name);
         ASSERT_TRUE(m) << c.name;
@@ -311,7 +325,7 @@ TEST_F(CharacterDynamicsTest, AnArmDroppedOnAFloorComesToRest) {
     m->SetPosition(QEVector(0, 20, 0));
     rag.SetToCurrentPosition();
     rag.ApplyImpulse(rag.pBodies[2].pos, QEVector(0, 0, 200), 5.0f);
-    QECharacterDynamics::worldQuery = FloorQuery;
+    Floor();
     int rest = -1;
     for (int i = 0; i < 300 && rest < 0; i++) {
         rag.Update();
@@ -438,16 +452,17 @@ TEST_F(CharacterDynamicsTest, ASlowFloorPointIsPushedOutNearlyStraightUp) {
 }
 
 // With bCollide cleared the sweep still asks the world and marks contacts,
-// but the step is the free one, bit for bit. Each run has a model (and so
-// a pose) of its own.
+// but the step is the free one (as over an empty world), bit for bit. Each
+// run has a model (and so a pose) of its own.
 TEST_F(CharacterDynamicsTest, WithoutCollideTheSweepRunsAndNothingActs) {
     struct Run {
-        QECharacterDynamicsQuery query;
+        bool bFloor;
         bool bCollide;
     };
-    const Run runs[] = {{FloorQuery, false}, {nullptr, true}, {FloorQuery, true}};
+    const Run runs[] = {{true, false}, {false, true}, {true, true}};
     Add("arm", Arm(1.0f));
-    Begin();
+    BeginWorld();
+    QECollisionManager* floor = Floor(false);
     std::vector<QECharacterDynamics::RigidBody> after[3];
     for (int run = 0; run < 3; run++) {
         Model* m = Model::Create("arm", "arm");
@@ -457,7 +472,11 @@ TEST_F(CharacterDynamicsTest, WithoutCollideTheSweepRunsAndNothingActs) {
         ASSERT_TRUE(r.Load(m));
         m->SetPosition(QEVector(0, 0.5f, 0)); // every body within the floor's reach
         r.SetToCurrentPosition();
-        QECharacterDynamics::worldQuery = runs[run].query;
+        if (runs[run].bFloor) {
+            EXPECT_TRUE(QECollision_AddManager(floor));
+        } else {
+            QECollision_RemoveManager(floor);
+        }
         QECharacterDynamics::queryCount = 0;
         r.bCollide = runs[run].bCollide;
         for (int i = 0; i < 5; i++) {
@@ -492,7 +511,7 @@ TEST_F(CharacterDynamicsTest, TheSourceStatementsMakeTheBodies) {
     EXPECT_EQ(text.custom[0].ragDollBones[2].size, 0.0f);
     Add("arm", Arm());
     AddModel("text", text);
-    Begin();
+    BeginWorld();
     Model* m = Model::Create("text", "arm");
     ASSERT_TRUE(m);
     ASSERT_TRUE(rag.Load(m));
@@ -514,6 +533,211 @@ TEST_F(CharacterDynamicsTest, TheSourceStatementsMakeTheBodies) {
         EXPECT_FALSE(Mdl_ParseSource(std::string(kArm) + lines, "e.msrc", &other, &error)) << lines;
         EXPECT_EQ(error.rfind("e.msrc:", 0), 0u) << error;
     }
+}
+
+// The sweep asks the world once for the bodies with radii, enlarged by 10,
+// and hands each answer to its own body: a body without radii between two
+// with them takes no place in the query.
+TEST_F(CharacterDynamicsTest, TheSweepAsksTheWorldOnceAndMapsItsAnswersBack) {
+    std::vector<SoupTri> ledge;
+    FloorTris(&ledge, -50, -50, 50, 50, 2);
+    AddCgr("ledge_all", ledge, 25);
+    Add("arm", {{"shoulder", -1, 0, true, 1, 2}, {"elbow", 0, 4, true, 0, 2}, {"wrist", 1, 20, true, 1, 2}});
+    Model* m = Start("arm");
+    ManagerOf({"ledge"});
+    ASSERT_TRUE(rag.Load(m));
+    m->SetPosition(QEVector(0, 2.5f, 0)); // the shoulder's ellipsoid half a unit above the ledge
+    rag.SetToCurrentPosition();
+    rag.BuildMatrices();
+    for (int i = 0; i < 3; i++) {
+        QECharacterDynamics::tempData[i].bContact = 7;
+    }
+    rag.InitialCollisionSweep();
+    EXPECT_EQ(QECharacterDynamics::queryCount, 1);
+    const QECharacterDynamics::TempData* t = QECharacterDynamics::tempData;
+    EXPECT_EQ(t[1].bContact, 0) << "no radii";
+    EXPECT_EQ(t[2].bContact, 0) << "out of reach (20.5 units up, 11 of reach)";
+    ASSERT_EQ(t[0].bContact, 1);
+    EXPECT_NEAR(t[0].contactNormal.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(t[0].contactNormal.w, 2.0f, 1e-4f) << "the ledge's plane y = 2";
+    // The real ellipsoid's lowest point, in the body frame.
+    EXPECT_NEAR(t[0].contactPoint.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(t[0].contactPoint.y, -1.0f, 1e-5f);
+
+    // Lower, the wrist reaches the ledge too; with nothing registered
+    // nothing is found though the query is made.
+    m->SetPosition(QEVector(0, -9.5f, 0)); // the shoulder 11.5 below the ledge, the wrist 8.5 above
+    rag.SetToCurrentPosition();
+    rag.BuildMatrices();
+    rag.InitialCollisionSweep();
+    EXPECT_EQ(t[0].bContact, 0);
+    EXPECT_EQ(t[1].bContact, 0);
+    EXPECT_EQ(t[2].bContact, 1);
+    EXPECT_NEAR(t[2].contactNormal.w, 2.0f, 1e-4f);
+    QECollision_Deinit();
+    QECollision_Init();
+    rag.InitialCollisionSweep();
+    EXPECT_EQ(QECharacterDynamics::queryCount, 3);
+    EXPECT_EQ(t[0].bContact + t[1].bContact + t[2].bContact, 0);
+}
+
+// The 15-body figure, kicked at the head as it drops about five units onto
+// the meadow chunk's ground: it stays finite, asks the world once a step,
+// lies still within 300 steps, and lies on the ground (its contacts are
+// soft: at 1/30 s a body may rest sunk by up to half its radius).
+TEST_F(CharacterDynamicsTest, AFigureDroppedOnTheMeadowGroundComesToRest) {
+    std::string error;
+    const std::vector<u8> ground = MeadowGroundCgr(&error);
+    ASSERT_FALSE(ground.empty()) << error;
+    AddFile("meadow_ground_all.cgr", ground);
+    std::vector<AnmNode> nodes;
+    MdlModel figure;
+    RagDollFigure(&nodes, &figure, "wood");
+    std::vector<u8> anm, ang;
+    ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+    AddFile("figure.anm", anm);
+    AddFile("figure.ang", ang);
+    AddModel("figure", figure);
+    BeginWorld();
+    ManagerOf({"meadow_ground"});
+    const float frameTimes[] = {1.0f / 30.0f, 1.0f / 60.0f};
+    for (float dt : frameTimes) {
+        SCOPED_TRACE(testing::Message() << "dt " << dt);
+        gUpdateTimeDelta = dt;
+        Model* m = Model::Create("figure", "figure");
+        ASSERT_TRUE(m);
+        QECharacterDynamics r;
+        r.Init();
+        ASSERT_TRUE(r.Load(m));
+        ASSERT_EQ(r.numBodies, RAGDOLL_FIGURE_NODES);
+        m->SetPosition(QEVector(kMeadowX + 0.37f, 1.0f, 0.29f)); // the shins' ellipsoids 5 above the ground
+        r.SetToCurrentPosition();
+        r.ApplyImpulse(r.pBodies[4].pos, QEVector(300, 0, 100), 10.0f);
+        QECharacterDynamics::queryCount = 0;
+        int rest = -1, steps = 0;
+        for (; steps < 300 && rest < 0; steps++) {
+            r.Update();
+            for (int b = 0; b < r.numBodies; b++) {
+                const QECharacterDynamics::RigidBody& body = r.pBodies[b];
+                ASSERT_TRUE(std::isfinite(body.pos.x) && std::isfinite(body.pos.y) && std::isfinite(body.pos.z) &&
+                            std::isfinite(body.rot.w) && std::isfinite(body.vel.y))
+                    << "body " << b << " at step " << steps;
+            }
+            if (steps > 10 && r.GetAverageSpeed() < 5.0f) {
+                rest = steps;
+            }
+        }
+        EXPECT_GE(rest, 0) << "still moving at " << r.GetAverageSpeed() << " after 300 steps";
+        EXPECT_EQ(QECharacterDynamics::queryCount, steps);
+        for (int b = 0; b < r.numBodies; b++) {
+            const QEVector3& p = r.pBodies[b].pos;
+            QECollisionResult g;
+            g.Init();
+            ASSERT_TRUE(QECollision_GetGroundPoint(QEVector(p.x, 50, p.z), 100, &g, 0, 0, nullptr,
+                                                   QECOLLISION_MODE_ALL))
+                << "body " << b << " off the ground at " << p.x << ", " << p.z;
+            EXPECT_GT(p.y, g.pos.y - 0.4f) << "body " << b << " sank in";
+            EXPECT_LT(p.y, g.pos.y + 2.0f) << "body " << b << " hangs above the ground";
+        }
+        r.Deinit();
+    }
+}
+
+// A three-body arm dropped across a floor, after fixed steps, drawn by its
+// ordinary skinning in the rag-doll pose.
+TEST_F(CharacterDynamicsTest, GoldenAnArmLyingOnAFloor) {
+    const u8 skin[3] = {210, 160, 120}, band[3] = {90, 60, 140}, stone[3] = {120, 125, 110}, slate[3] = {95, 100, 90};
+    AddFile("skin.tex", CheckerTexture(16, skin, band, 4));
+    AddFile("stone.tex", CheckerTexture(32, stone, slate, 4));
+    std::vector<AnmNode> nodes(3);
+    const char* names[] = {"shoulder", "elbow", "wrist"};
+    for (int i = 0; i < 3; i++) {
+        nodes[i].name = names[i];
+        nodes[i].parent = i - 1;
+        nodes[i].origin[1] = 2.0f * (float)i; // rest origins in model space
+        nodes[i].keys.resize(1);
+    }
+    // Bent at the elbow (a third of a turn about z) as the arm goes limp.
+    const float half = 0.5f * 1.0471976f;
+    nodes[1].keys[0].rot[2] = std::sin(half), nodes[1].keys[0].rot[3] = std::cos(half);
+    std::vector<u8> anm, ang;
+    std::string error;
+    ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+    AddFile("arm.anm", anm);
+    AddFile("arm.ang", ang);
+    MdlModel arm;
+    arm.materials = {"skin"};
+    arm.nodeOrigins = {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 4, 0, 0}};
+    MdlSubObject sub;
+    sub.name = "arm";
+    sub.bWeighted = true;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    MdlPart whole;
+    for (int seg = 0; seg < 2; seg++) {
+        // Two segments of stacked boxes, blended across each joint.
+        MdlPart p;
+        for (int k = 0; k < 4; k++) {
+            const float size[3] = {0.8f, 0.5f, 0.8f}, at[3] = {0, 2.0f * seg + 0.5f * k + 0.25f, 0};
+            Mdl_AddBox(&p, size, at, white);
+        }
+        Mdl_SetWeightsByHeight(&p, seg, seg + 1, 2.0f * seg + 0.6f, 2.0f * seg + 1.9f);
+        whole.strips.insert(whole.strips.end(), p.strips.begin(), p.strips.end());
+    }
+    sub.parts = {whole};
+    arm.subObjects = {sub};
+    MdlCustom rd;
+    rd.type = 9;
+    for (int i = 0; i < 3; i++) {
+        MdlRagDollBone b;
+        for (int k = 0; k < 3; k++) {
+            b.minAngles[k] = -1.2f;
+            b.maxAngles[k] = 1.2f;
+        }
+        // An ellipsoid along each segment (the wrist's a small ball).
+        b.radii[0] = b.radii[2] = 0.45f;
+        b.radii[1] = i < 2 ? 1.0f : 0.45f;
+        b.shapeMatrix[13] = i < 2 ? 1.0f : 0.0f;
+        b.size = 1.0f;
+        rd.ragDollBones.push_back(b);
+    }
+    arm.custom = {rd};
+    AddModel("Arm", arm);
+    AddModel("Slab", GroundModel("stone", 12, 12, 1.0f, 0.0f, 0.0f, 4));
+    Begin("[skin]\ntype decal\ncullmode back\n[stone]\ntype decal\n");
+    QECollision_InitModule();
+    QECollision_Init();
+    Floor();
+
+    Model* m = Model::Create("Arm", "arm");
+    Model* slab = Model::Create("Slab");
+    ASSERT_TRUE(m && m->GetAnimation() && slab);
+    ASSERT_TRUE(rag.Load(m));
+    m->SetRotation(QEVector(0.0f, 0.5f, -0.3f)); // standing, leaning over
+    m->SetPosition(QEVector(1.5f, 1.0f, 0));
+    rag.SetToCurrentPosition();
+    rag.ApplyImpulse(rag.pBodies[1].pos, QEVector(0, 0, 15), 1.0f); // a push sideways at the elbow
+    for (int i = 0; i < 150; i++) {
+        rag.Update();
+    }
+    EXPECT_LT(rag.GetAverageSpeed(), 5.0f);
+    for (int i = 0; i < rag.numBodies; i++) {
+        EXPECT_LT(rag.pBodies[i].pos.y, 1.0f) << "body " << i << " lies on the floor";
+        EXPECT_GT(rag.pBodies[i].pos.y, 0.1f) << "body " << i << " lies on the floor";
+    }
+
+    ClearFrame(GXColor{150, 170, 190, 255});
+    view.SetCameraLookAt(QEVector(1.0f, 4.0f, -5.5f), QEVector(0.0f, 0.3f, 0.5f));
+    view.SetProjection(1.1f, 0.5f, 60.0f);
+    QEVector3 key = QEVector(0.5f, -0.8f, 0.6f);
+    QEVector4 light = QEVector(0.9f, 0.9f, 0.85f, 1), ambient = QEVector(0.35f, 0.35f, 0.4f, 1);
+    view.SetLightDirection(0, &key);
+    view.SetLightColor(0, &light);
+    view.SetAmbientColor(&ambient);
+    view.Use();
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    slab->Draw();
+    rag.Draw();
+    Golden_ExpectEfbPicture("ragdoll_arm_on_floor.png");
 }
 
 } // namespace
