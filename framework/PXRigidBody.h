@@ -76,7 +76,8 @@ public:
                          QEVector3* angular, float factor);
     // Where a contact point must be at the end of the frame and how fast it
     // moves then: a point passing the surface stops on it (bouncing when it
-    // strikes faster than 2 x gravity x dt^2), one inside it is lifted out.
+    // strikes faster than 2 x gravity x dt, the speed gravity gives in two
+    // frames), one inside it is lifted out.
     void UpdatePosVel(const CollisionPoint& cp, const QEVector3& pointVel, QEVector3* newPos, QEVector3* newVel);
     // The factor in 0..10 by which (linear, angular) best reproduces the
     // wanted normal movements of the points (least squares); 1 without any.

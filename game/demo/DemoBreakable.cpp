@@ -1,11 +1,14 @@
 #include "game/demo/DemoBreakable.h"
 
+#include <math.h>
+
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "framework/PXDropShadow.h"
+#include "framework/PXRigidBody.h"
 #include "framework/PXShatter.h"
 #include "platform/os.h"
 
@@ -39,6 +42,82 @@ void PlaceCrate() {
     gClock = kBreakEvery - kFirstBreak;
 }
 
+// The dropped box: a unit crate, let go 5 units above the meadow turned on
+// an edge and spinning, at the demo's gravity; dropped again every 8 s.
+const QEVector3 kBoxPlace = {-28.5f, 0.0f, -4.5f, 0.0f};
+const float kBoxHalf = 0.5f;
+const float kDropEvery = 8.0f;
+Model* gpBox = nullptr;
+PXRigidBody gBox;
+float gBoxClock = 0.0f;
+bool gbBoxDropped = false;
+
+bool GroundBelow(const QEVector3& p, float depth, QECollisionResult* ground) {
+    return QECollision_GetGroundPoint(p, depth, ground, 0, 0, nullptr, QECOLLISION_MODE_GROUND);
+}
+
+void DropBox() {
+    QECollisionResult ground;
+    if (!GroundBelow(QEVector(kBoxPlace.x, 50.0f, kBoxPlace.z), 100.0f, &ground)) {
+        return; // the meadow is not loaded yet
+    }
+    gBox.Init(kBoxHalf);
+    gBox.gravity = 20.0f;
+    gBox.pos = QEVector(kBoxPlace.x, ground.pos.y + 5.0f, kBoxPlace.z);
+    QuatRotation tilt, turn;
+    tilt.ConvertVector(QEVector(0.45f, 0.0f, 0.3f));
+    turn.ConvertVector(QEVector(0.0f, 0.7f, 0.0f));
+    gBox.rotation.Multiply(&turn, &tilt);
+    gBox.angVel = QEVector(0.0f, 1.5f, 0.0f);
+    gBoxClock = 0.0f;
+    gbBoxDropped = true;
+}
+
+// One frame of the box: integrate, then hand Collide the corners that
+// reach into the ground straight below them.
+void UpdateBox() {
+    if (!gbBoxDropped || gBoxClock >= kDropEvery) {
+        DropBox();
+        return;
+    }
+    const float dt = gUpdateTimeDelta;
+    if (dt <= 0.0f) {
+        return;
+    }
+    gBoxClock += dt;
+    gBox.Update(dt);
+    Matrix m;
+    gBox.GetMatrix(&m);
+    PXRigidBody::CollisionPoint points[8];
+    int n = 0;
+    for (int i = 0; i < 8; i++) {
+        const float sx = (i & 1) ? kBoxHalf : -kBoxHalf;
+        const float sy = (i & 2) ? kBoxHalf : -kBoxHalf;
+        const float sz = (i & 4) ? kBoxHalf : -kBoxHalf;
+        const QEVector3 corner = *m.Translation3() + *m.XAxis3() * sx + *m.YAxis3() * sy + *m.ZAxis3() * sz;
+        QECollisionResult ground;
+        if (!GroundBelow(corner + QEVector(0.0f, 1.0f, 0.0f), 2.0f, &ground)) {
+            continue;
+        }
+        // The ground's normal as the query gives it may not be of unit length.
+        const float length = sqrtf(ground.normal.MagSquared());
+        if (!(length > 0.0f)) {
+            continue;
+        }
+        const QEVector3 normal = ground.normal * (1.0f / length);
+        const float depth = (ground.pos - corner).Dot(normal);
+        if (depth < 0.0f) {
+            continue; // still above the ground
+        }
+        points[n] = PXRigidBody::CollisionPoint();
+        points[n].point = corner;
+        points[n].normal = normal;
+        points[n].depth = depth;
+        n++;
+    }
+    gBox.Collide(points, n, nullptr, 0);
+}
+
 } // namespace
 
 void DemoBreakable_Start() {
@@ -55,6 +134,12 @@ void DemoBreakable_Start() {
 }
 
 void DemoBreakable_Update() {
+    if (!gpBox) {
+        gpBox = Model::Create("DemoCrate");
+    }
+    if (gpBox) {
+        UpdateBox();
+    }
     if (!gpCrate) {
         PlaceCrate();
         return;
@@ -81,6 +166,11 @@ void DemoBreakable_Stop() {
         gpCrate->Destroy();
         gpCrate = nullptr;
     }
+    if (gpBox) {
+        gpBox->Destroy();
+        gpBox = nullptr;
+    }
+    gbBoxDropped = false;
     if (gpShadow) {
         gpShadow->Deinit();
         delete gpShadow;
@@ -101,6 +191,11 @@ void DemoBreakable_Draw() {
     if (gpCrate && !(gpShatter && gpShatter->IsActive())) {
         gpCrate->Draw();
     }
+    if (gpBox && gbBoxDropped) {
+        gBox.GetMatrix(gpBox->GetLocalToWorld());
+        gpBox->SetLocalToWorldDirty();
+        gpBox->Draw();
+    }
 }
 
 void DemoBreakable_BallShadow(const QEVector3& base, float groundY) {
@@ -119,3 +214,10 @@ void DemoBreakable_BallShadow(const QEVector3& base, float groundY) {
 }
 
 int DemoBreakable_GetBreakCount() { return gBreaks; }
+
+const PXRigidBody* DemoBreakable_GetBox(float* sinceDrop) {
+    if (sinceDrop) {
+        *sinceDrop = gBoxClock;
+    }
+    return gbBoxDropped ? &gBox : nullptr;
+}

@@ -1,12 +1,17 @@
 // The demo level's collision-driven effects: a crate in the meadow that
 // breaks into its "f_" fragments every few seconds and comes back whole
-// (PXShatter), and the blob shadows under the bouncing balls (PXDropShadow,
-// drawn at once under each ball as it draws, shrinking as it rises).
+// (PXShatter), a tilted box that drops onto the meadow, tumbles and settles
+// (PXRigidBody, its corners against the ground below them), dropped again
+// every few seconds, and the blob shadows under the bouncing balls
+// (PXDropShadow, drawn at once under each ball as it draws, shrinking as it
+// rises).
 //
 // Main thread only; between DemoLevel_Start and DemoLevel_Stop.
 #pragma once
 
 #include "engine/core/QEVector.h"
+
+class PXRigidBody;
 
 void DemoBreakable_Start();
 // Places the crate once the meadow's ground is there, then breaks it on
@@ -20,3 +25,6 @@ void DemoBreakable_Draw();
 void DemoBreakable_BallShadow(const QEVector3& base, float groundY);
 // Times the crate has broken (for the run test).
 int DemoBreakable_GetBreakCount();
+// The dropped box's body, null before it is first dropped; seconds since
+// its last drop.
+const PXRigidBody* DemoBreakable_GetBox(float* sinceDrop);

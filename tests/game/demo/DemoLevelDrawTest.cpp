@@ -6,6 +6,8 @@
 // matches the golden picture while the rest of the screen is left alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "engine/render/QEFFTWater.h"
 #include "engine/render/QEOcean.h"
 #include "framework/PXPath.h"
+#include "framework/PXRigidBody.h"
 #include "framework/PXWaterVolume.h"
 #include "framework/PXShatter.h"
 #include "game/demo/DemoBreakable.h"
@@ -145,6 +148,31 @@ TEST_F(DemoLevelDraw, TheMeadowsCrateBreaksEveryFourSecondsAndStandsWholeAgain) 
     // 2.5 s of flight in every 4 s: between a half and three quarters of the frames.
     EXPECT_GT(flying, 30 * 10 / 2 - 30);
     EXPECT_LT(flying, 30 * 10 * 3 / 4 + 30);
+}
+
+TEST_F(DemoLevelDraw, TheDroppedBoxTumblesAndSettlesOnTheMeadow) {
+    ASSERT_TRUE(RunUntilReady());
+    float since = 0.0f;
+    float lowest = 1e9f;
+    for (int frame = 0; frame < 30 * 7; frame++) {
+        Frame();
+        if (const PXRigidBody* box = DemoBreakable_GetBox(&since)) {
+            lowest = box->pos.y < lowest ? box->pos.y : lowest;
+        }
+    }
+    const PXRigidBody* box = DemoBreakable_GetBox(&since);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(since, 5.0f) << "one drop, not yet dropped again";
+    ASSERT_TRUE(std::isfinite(box->pos.y) && std::isfinite(box->angVel.y));
+    QECollisionResult ground;
+    ASSERT_TRUE(QECollision_GetGroundPoint(QEVector(box->pos.x, 50, box->pos.z), 100, &ground, 0, 0, nullptr,
+                                           QECOLLISION_MODE_GROUND));
+    // At rest on a face or an edge of its unit box, on the ground.
+    EXPECT_LT(box->vel.MagSquared(), 0.25f);
+    EXPECT_LT(box->angVel.MagSquared(), 0.25f);
+    EXPECT_GT(box->pos.y - ground.pos.y, 0.4f);
+    EXPECT_LT(box->pos.y - ground.pos.y, 0.8f);
+    EXPECT_LT(lowest, ground.pos.y + 0.8f) << "it fell";
 }
 
 TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
