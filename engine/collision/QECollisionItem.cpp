@@ -254,13 +254,16 @@ void QECollisionModelItem::SweepBoxCollide(const QESweptBox& box, QEBestResult* 
     endMatrix.Multiply(&box.endMatrix, &invMatrix);
     local.SetAABB(endMatrix, box.halfSize, ApplyMatrix(box.start, &invMatrix), box.startScale);
     // Records claimed before (by other items too) keep their model: only
-    // those this test changes get ours.
-    QEBestResult before[QESweptBox::CORNERS + QESweptBox::EDGES + QESweptBox::FACES];
+    // those this test changes get ours. The test only ever replaces a
+    // record by a strictly nearer one, so a changed record is one whose
+    // fraction fell (the other fields of a record nobody claimed may never
+    // have been written).
+    f32 before[QESweptBox::CORNERS + QESweptBox::EDGES + QESweptBox::FACES];
     QEBestResult* arrays[3] = {corners, edges, faces};
     const int sizes[3] = {QESweptBox::CORNERS, QESweptBox::EDGES, QESweptBox::FACES};
     for (int a = 0, k = 0; a < 3; a++) {
         for (int i = 0; i < sizes[a]; i++) {
-            before[k++] = arrays[a][i];
+            before[k++] = arrays[a][i].dist;
         }
     }
     {
@@ -270,7 +273,7 @@ void QECollisionModelItem::SweepBoxCollide(const QESweptBox& box, QEBestResult* 
     for (int a = 0, k = 0; a < 3; a++) {
         for (int i = 0; i < sizes[a]; i++, k++) {
             QEBestResult& r = arrays[a][i];
-            if (r.info && memcmp((const void*)&r, (const void*)&before[k], sizeof(r))) {
+            if (r.info && r.dist != before[k]) {
                 r.model = model;
             }
         }
