@@ -2,7 +2,7 @@
 // ocean quad with a sky map:
 //
 //   BM_WaterNormalMap  one type's update: the spectrum's time step, the
-//                      32 x 32 inverse FFT and both textures (Spec, Ind)
+//                      32 x 32 inverse FFT and both textures (specular, indirect)
 //   BM_OceanGrid       one ocean grid build (57 rows of 8 waves) for the view
 //   BM_WaterPass       the whole water pass of a frame (the managed pass and
 //                      the ocean): engine_ms with the pipeline dropping what

@@ -65,8 +65,8 @@ public:
     void Collide(CollisionPoint* points, int nPoints, Constraint* constraints, int nConstraints);
 
     // Adds to *linear and *angular the body motion that moves point by
-    // delta: its normal part fully, its tangential part by factor (the
-    // friction share; 1 also keeps the normal part from sliding the point).
+    // delta: its normal component fully, its tangential one by factor (the
+    // friction share; 1 also keeps the normal push from sliding the point).
     // Returns delta . normal.
     float PushPoint(const QEVector3& point, const QEVector3& delta, QEVector3* linear, QEVector3* angular,
                     const QEVector3& normal, float factor);

@@ -118,7 +118,7 @@ public:
     void RemoveFromLinkedList();
     // On a head: every instance's models with its visible list.
     void DrawVisibleModels();
-    // Spec and Ind textures from the slopes (after the normal map's update).
+    // specular and indirect textures from the slopes (after the normal map's update).
     void BuildTextures();
 
     // Fields in the documented order.
@@ -133,7 +133,7 @@ public:
     QEFFTWaterType* pNext;
 };
 
-// The Spec and Ind texels of one slope sample (d: the horizontal view
+// The specular and indirect texels of one slope sample (d: the horizontal view
 // direction, zero when looking straight up or down).
 void QEFFTWater_SpecTexel(const QEFFTWaterType* type, float dx, float dz, float sx, float sz, u8 out[4]);
 void QEFFTWater_IndTexel(float sx, float sz, u8 out[4]);

@@ -1,5 +1,5 @@
-// FFT water on the graphics pipeline: the module's materials, the Spec and
-// Ind textures of a type, and the managed pass of a frame (stencil, one
+// FFT water on the graphics pipeline: the module's materials, the specular and
+// indirect textures of a type, and the managed pass of a frame (stencil, one
 // capture, the eight-stage final pass with its two indirect warps).
 #include <cmath>
 #include <cstring>
@@ -153,12 +153,12 @@ void FinalPassStages(const QEFFTWaterType* type) {
     GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_TRUE, GX_FALSE, GX_ITM_0);
     Colour(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
     Alpha(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO);
-    // 1: Spec + K2 x reflection.
+    // 1: specular + K2 x reflection.
     Order(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP3, GX_COLOR_NULL);
     GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K2);
     Colour(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_TEXC);
     KeepAlpha(GX_TEVSTAGE1);
-    // 2: REG0 = 2 Spec.a x PREV; REG1.a = K0.a x RASA.
+    // 2: REG0 = 2 specular.a x PREV; REG1.a = K0.a x RASA.
     Order(GX_TEVSTAGE2, GX_TEXCOORD1, GX_TEXMAP3, GX_COLOR0A0);
     GXSetTevKAlphaSel(GX_TEVSTAGE2, GX_TEV_KASEL_K0_A);
     Colour(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXA, GX_CC_ZERO, GX_TEV_ADD, GX_CS_SCALE_2, GX_TEVREG0);
@@ -215,8 +215,8 @@ void SetupTEV_FinalPass(const QEFFTWaterType* type) {
     if (const GXTexObj* ind = TextureOf(type->pIndMat)) {
         GXLoadTexObj(ind, GX_TEXMAP1);
     }
-    if (const GXTexObj* spec = TextureOf(type->pSpecMat)) {
-        GXLoadTexObj(spec, GX_TEXMAP3);
+    if (const GXTexObj* specular = TextureOf(type->pSpecMat)) {
+        GXLoadTexObj(specular, GX_TEXMAP3);
     }
     if (const GXTexObj* sky = TextureOf(type->pSkyMat)) {
         GXTexObj wrapped = *sky;

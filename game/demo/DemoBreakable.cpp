@@ -1,8 +1,7 @@
 #include "game/demo/DemoBreakable.h"
 
-#include <math.h>
-
 #include "engine/collision/QECollision.h"
+#include "engine/collision/QECollisionModel.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
@@ -52,8 +51,10 @@ PXRigidBody gBox;
 float gBoxClock = 0.0f;
 bool gbBoxDropped = false;
 
+// The ground straight below p, its normal of unit length.
 bool GroundBelow(const QEVector3& p, float depth, QECollisionResult* ground) {
-    return QECollision_GetGroundPoint(p, depth, ground, 0, 0, nullptr, QECOLLISION_MODE_GROUND);
+    return QECollision_GetGroundPoint(p, depth, ground, 0, QECOLLISION_GROUND_OPTION_NORMAL, nullptr,
+                                      QECOLLISION_MODE_GROUND);
 }
 
 void DropBox() {
@@ -99,12 +100,7 @@ void UpdateBox() {
         if (!GroundBelow(corner + QEVector(0.0f, 1.0f, 0.0f), 2.0f, &ground)) {
             continue;
         }
-        // The ground's normal as the query gives it may not be of unit length.
-        const float length = sqrtf(ground.normal.MagSquared());
-        if (!(length > 0.0f)) {
-            continue;
-        }
-        const QEVector3 normal = ground.normal * (1.0f / length);
+        const QEVector3 normal = ground.normal;
         const float depth = (ground.pos - corner).Dot(normal);
         if (depth < 0.0f) {
             continue; // still above the ground

@@ -170,7 +170,7 @@ TEST_F(RigidBody, PushPointMovesThePointByWhatItIsAsked) {
             const QEVector3 moved = linear + Cross(p - b.pos, angular);
             EXPECT_NEAR(moved.y, 1.5f, 1e-4f) << p.x << " f " << f;
             if (f == 1.0f) {
-                // Normal part exact, tangential part 0.2 added by the friction step.
+                // The normal component exact, the tangential 0.2 added by the friction step.
                 EXPECT_NEAR(moved.x, 0.2f, 1e-4f);
                 EXPECT_NEAR(moved.z, 0.0f, 1e-4f);
             }

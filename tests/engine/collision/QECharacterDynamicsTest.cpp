@@ -665,26 +665,7 @@ TEST_F(CharacterDynamicsTest, GoldenAnArmLyingOnAFloor) {
     ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
     AddFile("arm.anm", anm);
     AddFile("arm.ang", ang);
-    MdlModel arm;
-    arm.materials = {"skin"};
-    arm.nodeOrigins = {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 4, 0, 0}};
-    MdlSubObject sub;
-    sub.name = "arm";
-    sub.bWeighted = true;
-    const uint8_t white[4] = {255, 255, 255, 255};
-    MdlPart whole;
-    for (int seg = 0; seg < 2; seg++) {
-        // Two segments of stacked boxes, blended across each joint.
-        MdlPart p;
-        for (int k = 0; k < 4; k++) {
-            const float size[3] = {0.8f, 0.5f, 0.8f}, at[3] = {0, 2.0f * seg + 0.5f * k + 0.25f, 0};
-            Mdl_AddBox(&p, size, at, white);
-        }
-        Mdl_SetWeightsByHeight(&p, seg, seg + 1, 2.0f * seg + 0.6f, 2.0f * seg + 1.9f);
-        whole.strips.insert(whole.strips.end(), p.strips.begin(), p.strips.end());
-    }
-    sub.parts = {whole};
-    arm.subObjects = {sub};
+    MdlModel arm = ModelFixture_SkinnedArm();
     MdlCustom rd;
     rd.type = 9;
     for (int i = 0; i < 3; i++) {

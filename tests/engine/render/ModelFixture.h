@@ -59,3 +59,29 @@ MdlModel GroundModel(const std::string& material, int cols, int rows, float cell
                      int uvRepeat);
 // A strip from the listed corners (positions x, y, z) with unit normals up.
 std::vector<MdlVertex> Strip(const std::vector<std::array<float, 3>>& positions);
+
+// A three-node arm of two segments of stacked boxes (material "skin"),
+// weighted between nodes 0, 1 and 2 and blended across each joint, with
+// node origins 0, 2 and 4 up y: the skinned model of the arm tests.
+inline MdlModel ModelFixture_SkinnedArm() {
+    MdlModel arm;
+    arm.materials = {"skin"};
+    arm.nodeOrigins = {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 4, 0, 0}};
+    MdlSubObject sub;
+    sub.name = "arm";
+    sub.bWeighted = true;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    MdlPart whole;
+    for (int seg = 0; seg < 2; seg++) {
+        MdlPart p;
+        for (int k = 0; k < 4; k++) {
+            const float size[3] = {0.8f, 0.5f, 0.8f}, at[3] = {0, 2.0f * seg + 0.5f * k + 0.25f, 0};
+            Mdl_AddBox(&p, size, at, white);
+        }
+        Mdl_SetWeightsByHeight(&p, seg, seg + 1, 2.0f * seg + 0.6f, 2.0f * seg + 1.9f);
+        whole.strips.insert(whole.strips.end(), p.strips.begin(), p.strips.end());
+    }
+    sub.parts = {whole};
+    arm.subObjects = {sub};
+    return arm;
+}

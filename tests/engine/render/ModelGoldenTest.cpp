@@ -90,26 +90,7 @@ TEST_F(ModelGolden, SkinnedArmBentByItsAnimationWithAnOutline) {
     AddFile("bend.anm", anm);
     AddFile("bend.ang", ang);
 
-    MdlModel arm;
-    arm.materials = {"skin"};
-    arm.nodeOrigins = {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 4, 0, 0}};
-    MdlSubObject s;
-    s.name = "arm";
-    s.bWeighted = true;
-    const uint8_t white[4] = {255, 255, 255, 255};
-    MdlPart whole;
-    for (int seg = 0; seg < 2; seg++) {
-        // Two segments of stacked boxes, blended across each joint.
-        MdlPart p;
-        for (int k = 0; k < 4; k++) {
-            const float size[3] = {0.8f, 0.5f, 0.8f}, at[3] = {0, 2.0f * seg + 0.5f * k + 0.25f, 0};
-            Mdl_AddBox(&p, size, at, white);
-        }
-        Mdl_SetWeightsByHeight(&p, seg, seg + 1, 2.0f * seg + 0.6f, 2.0f * seg + 1.9f);
-        whole.strips.insert(whole.strips.end(), p.strips.begin(), p.strips.end());
-    }
-    s.parts = {whole};
-    arm.subObjects = {s};
+    MdlModel arm = ModelFixture_SkinnedArm();
     AddModel("Arm", arm);
     Begin("[skin]\ntype decal\ncullmode back\n");
     ClearFrame(GXColor{150, 170, 190, 255});

@@ -145,7 +145,7 @@ TEST_F(QEFFTWaterDrawTest, TheSkyIsReflectedScaledByTheReflectionBrightness) {
     Type().reflectionBrightness = 0.0f;
     Render();
     const u32 plain = Pixel(-0.5f, 0.5f, 0.5f);
-    // 2 x Spec alpha (127) x 0.5 x the sky: about half of (200, 30, 30).
+    // 2 x the specular alpha (127) x 0.5 x the sky: about half of (200, 30, 30).
     EXPECT_NEAR(Channel(lit, 16) - Channel(plain, 16), 100, 8);
     EXPECT_NEAR(Channel(lit, 8) - Channel(plain, 8), 15, 5);
     EXPECT_NEAR(Channel(lit, 0) - Channel(plain, 0), 15, 5);
