@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
+#include "framework/PXCloth.h"
 #include "framework/PXProp.h"
 
 #define PX_CLASS(Class, text, base) \
@@ -50,7 +51,8 @@ void PXCommonProperties_RegisterAll(PXPropertyClassRegistry* registry) {
         &PXScriptProperty::classInfo,        &PXPositionProperty::classInfo,  &PXMatrixProperty::classInfo,
         &PXMatrixRefProperty::classInfo,     &PXRefPointProperty::classInfo,  &PXModelProperty::classInfo,
         &PXAnimScriptProperty::classInfo,    &PXAnimEventProperty::classInfo, &PXAnimProperty::classInfo,
-        &PXPropAttachmentProperty::classInfo, &PXMaterialAliasProperty::classInfo,
+        &PXPropAttachmentProperty::classInfo, &PXClothProperty::classInfo,
+        &PXMaterialAliasProperty::classInfo,
     };
     for (PXPropertyClassInfo* c : kClasses) {
         registry->Add(c);
