@@ -207,9 +207,11 @@ TEST_F(PXPropertyTest, FindPrefersTheListOrderAndCastsFollowTheBaseChain) {
         after++;
     }
     EXPECT_EQ(after, before);
-    // The framework's classes first, in their documented order.
-    const char* const kOrder[] = {"PXScript", "PXPosition", "PXMatrix", "PXMatrixRef", "PXRefPoint", "PXModel",
-                                  "PXAnimScript", "PXAnimEvent", "PXAnim", "PXPropAttachment", "PXMaterialAlias"};
+    // The framework's classes first, in their documented order (the head of
+    // the table; the whole of it is checked with the path and sound classes).
+    const char* const kOrder[] = {"PXScript",     "PXPosition",  "PXMatrix", "PXMatrixRef",      "PXRefPoint",
+                                  "PXModel",      "PXAnimScript", "PXAnimEvent", "PXAnim", "PXPropAttachment",
+                                  "PXPath",       "PXSplinePath", "PXPathFollower"};
     PXPropertyClassInfo* c = r.first;
     for (const char* name : kOrder) {
         ASSERT_TRUE(c);
