@@ -5,6 +5,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/QEString.h"
+#include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
@@ -25,6 +26,11 @@ PX_CLASS(PXAnimProperty, "PXAnim", nullptr);
 PX_CLASS(PXPropAttachmentProperty, "PXPropAttachment", nullptr);
 PX_CLASS(PXMaterialAliasProperty, "PXMaterialAlias", nullptr);
 PX_CLASS(PXMessageHandlerProperty, "PXMessageHandler", &PXScriptProperty::classInfo);
+PX_CLASS(PXPathProperty, "PXPath", nullptr);
+PX_CLASS(PXSplinePathProperty, "PXSplinePath", &PXPathProperty::classInfo);
+PX_CLASS(PXPathFollowerProperty, "PXPathFollower", nullptr);
+PX_CLASS(PXSoundAttachmentProperty, "PXSoundAttachment", nullptr);
+PX_CLASS(PXAmbientSoundProperty, "PXAmbientSound", &PXSoundAttachmentProperty::classInfo);
 
 namespace {
 
@@ -51,8 +57,9 @@ void PXCommonProperties_RegisterAll(PXPropertyClassRegistry* registry) {
         &PXScriptProperty::classInfo,        &PXPositionProperty::classInfo,  &PXMatrixProperty::classInfo,
         &PXMatrixRefProperty::classInfo,     &PXRefPointProperty::classInfo,  &PXModelProperty::classInfo,
         &PXAnimScriptProperty::classInfo,    &PXAnimEventProperty::classInfo, &PXAnimProperty::classInfo,
-        &PXPropAttachmentProperty::classInfo, &PXClothProperty::classInfo,
-        &PXMaterialAliasProperty::classInfo,
+        &PXPropAttachmentProperty::classInfo, &PXPathProperty::classInfo,    &PXSplinePathProperty::classInfo,
+        &PXPathFollowerProperty::classInfo,  &PXClothProperty::classInfo,   &PXMaterialAliasProperty::classInfo,
+        &PXSoundAttachmentProperty::classInfo, &PXAmbientSoundProperty::classInfo,
     };
     for (PXPropertyClassInfo* c : kClasses) {
         registry->Add(c);
@@ -377,4 +384,323 @@ void PXMaterialAliasProperty::Command(int c) {
     }
     m->ppMaterials = (CheckFlag(FLAG_ACTIVE) && table && m->GetNmbrOfMaterials() == tableCount) ? table
                                                                                                 : inst->ownMaterials;
+}
+
+// ------------------------------------------------------------ paths
+
+void PXPathProperty::InitInstance() { GetPath()->Init(); }
+
+void PXPathProperty::DeinitInstance() { GetPath()->Deinit(); }
+
+bool PXPathProperty::LoadLineInstance(QEIniLine* line) {
+    // Only the block of this path: a lone "waypoint" line would otherwise
+    // join every path of the prop.
+    return name && line->IsField(name) && GetPath()->LoadWaypoints(line, name);
+}
+
+void PXPathProperty::LoadDoneInstance() { GetPath()->LoadDone(); }
+
+void PXPathProperty::ResolveInstance() { GetPath()->Resolve(); }
+
+void PXSplinePathProperty::InitInstance() {
+    // Instance memory is raw: the segment's own defaults are laid first.
+    new (GetSplinePath()) PXSplinePathSegment();
+    GetSplinePath()->Init();
+}
+
+void PXSplinePathProperty::DeinitInstance() { GetSplinePath()->Deinit(); }
+
+bool PXSplinePathProperty::LoadLineInstance(QEIniLine* line) {
+    return name && line->IsField(name) && GetSplinePath()->LoadWaypoints(line, name);
+}
+
+void PXSplinePathProperty::LoadDoneInstance() { GetSplinePath()->LoadDone(); }
+
+// ------------------------------------------------------------ follower
+
+namespace {
+
+float PointDistance(const PXPathSegment* s, int a, int b) {
+    return (s->GetPoint(b)->GetPos() - s->GetPoint(a)->GetPos()).Magnitude();
+}
+
+} // namespace
+
+void PXPathFollowerProperty::Init(const char* newName) {
+    PXProperty::Init(newName);
+    bSpline = 0;
+    pathName = nullptr;
+    path = nullptr;
+    targetName = "localtoworld";
+    target = nullptr;
+}
+
+bool PXPathFollowerProperty::LoadLine(QEIniLine* line) { return line->LoadString("path", &pathName); }
+
+void PXPathFollowerProperty::Resolve(PXPropertySet* set) {
+    target = property_cast<PXMatrixProperty*>(set->Find(targetName));
+    path = property_cast<PXPathProperty*>(set->Find(pathName));
+    bSpline = property_cast<PXSplinePathProperty*>(path) != nullptr;
+    pathName = targetName = nullptr;
+}
+
+int PXPathFollowerProperty::ResolveCommand(const char* command) const {
+    static const char* const kCommands[] = {"start", "stop", "switchDirection", "reset"};
+    for (int i = 0; i < 4; i++) {
+        if (SameName(command, kCommands[i])) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+void PXPathFollowerProperty::InitInstance() {
+    Instance* in = GetInstanceData();
+    in->bMoving = 0;
+    in->bReverse = 0;
+    in->bLooping = 1;
+    in->bFunctioning = 0;
+    in->segment = nullptr;
+    in->segmentLength = 0.0f;
+    in->fromIndex = 0;
+    in->toIndex = 1;
+    in->pathSpeed = 0.0f;
+    in->t = 0.0f;
+}
+
+bool PXPathFollowerProperty::LoadLineInstance(QEIniLine* line) {
+    Instance* in = GetInstanceData();
+    bool b;
+    if (line->LoadBool("bFunctioning", &b)) {
+        in->bFunctioning = in->bMoving = b;
+        return false; // others may read it too
+    }
+    if (line->LoadFloat("pathSpeed", &in->pathSpeed)) {
+        return true;
+    }
+    if (line->LoadBool("bLooping", &b)) {
+        in->bLooping = b;
+        return true;
+    }
+    return false;
+}
+
+void PXPathFollowerProperty::ResolveInstance() {
+    Instance* in = GetInstanceData();
+    in->segment = nullptr;
+    if (!path) {
+        return;
+    }
+    // A path of fewer than two points (or of no length, for a spline) has
+    // nothing to follow.
+    if (bSpline) {
+        PXSplinePathSegment* s = ((PXSplinePathProperty*)path)->GetSplinePath();
+        if (s->GetNumPoints() >= 2 && s->spline.totalLength > 0.0f) {
+            in->segment = s;
+            in->pathSpeed /= s->spline.totalLength;
+        }
+        return;
+    }
+    PXPathSegment* s = path->GetPath();
+    if (s->GetNumPoints() >= 2) {
+        in->segment = s;
+        in->segmentLength = PointDistance(s, in->fromIndex, in->toIndex);
+    }
+}
+
+void PXPathFollowerProperty::PlaceTarget(const QEVector3& pos) const {
+    if (Matrix* m = target ? target->GetMatrixRef() : nullptr) {
+        m->SetTranslation(pos);
+    }
+}
+
+void PXPathFollowerProperty::Command(int c) {
+    Instance* in = GetInstanceData();
+    PXPathSegment* s = (PXPathSegment*)in->segment;
+    switch (c) {
+    case CMD_START:
+        in->bMoving = 1;
+        break;
+    case CMD_STOP:
+        in->bMoving = 0;
+        break;
+    case CMD_SWITCH_DIRECTION:
+        in->bReverse = !in->bReverse;
+        // A spline's t is the place on the whole spline, the same whichever
+        // way it is run; a polyline's is the share of the step, which now
+        // runs the other way.
+        if (!bSpline) {
+            in->t = 1.0f - in->t;
+            const s32 from = in->fromIndex;
+            in->fromIndex = in->toIndex;
+            in->toIndex = from;
+        }
+        break;
+    case CMD_RESET:
+        in->bMoving = in->bFunctioning;
+        in->bReverse = 0;
+        in->fromIndex = 0;
+        in->toIndex = 1;
+        in->t = 0.0f;
+        if (s) {
+            if (!bSpline) {
+                in->segmentLength = PointDistance(s, 0, 1);
+            }
+            PlaceTarget(InterpolateLinear(s->GetPoint(0)->GetPos(), s->GetPoint(1)->GetPos(), 0.0f));
+        }
+        break;
+    }
+}
+
+void PXPathFollowerProperty::Update() {
+    Instance* in = GetInstanceData();
+    if (!in->bMoving || !in->segment) {
+        return;
+    }
+    if (bSpline) {
+        UpdateSplinePath();
+    } else {
+        UpdateNormalPath();
+    }
+}
+
+void PXPathFollowerProperty::StepPoints(Instance* in, int n) const {
+    if (!in->bReverse) {
+        if (++in->fromIndex >= n) {
+            in->fromIndex = 0;
+            in->bMoving = in->bLooping;
+        }
+        if (++in->toIndex >= n) {
+            in->toIndex = 0;
+        }
+    } else {
+        if (--in->fromIndex < 0) {
+            in->fromIndex = n - 1;
+            in->bMoving = in->bLooping;
+        }
+        if (--in->toIndex < 0) {
+            in->toIndex = n - 1;
+        }
+    }
+}
+
+void PXPathFollowerProperty::UpdateNormalPath() {
+    Instance* in = GetInstanceData();
+    const PXPathSegment* s = (const PXPathSegment*)in->segment;
+    const int n = s->GetNumPoints();
+    // A step between two equal points has no length to divide by: it is
+    // passed at once, and so is every such step after it (a whole lap at
+    // most, should every point coincide).
+    if (in->segmentLength > 0.0f) {
+        in->t += gUpdateTimeDelta * in->pathSpeed / in->segmentLength;
+    }
+    bool bStep = in->t >= 1.0f || in->segmentLength <= 0.0f;
+    if (in->t >= 1.0f) {
+        in->t -= 1.0f;
+    }
+    for (int i = 0; bStep && i < n; i++) {
+        StepPoints(in, n);
+        in->segmentLength = PointDistance(s, in->fromIndex, in->toIndex);
+        bStep = in->segmentLength <= 0.0f && in->bMoving;
+    }
+    PlaceTarget(InterpolateLinear(s->GetPoint(in->fromIndex)->GetPos(), s->GetPoint(in->toIndex)->GetPos(), in->t));
+}
+
+void PXPathFollowerProperty::UpdateSplinePath() {
+    Instance* in = GetInstanceData();
+    const PXSplinePathSegment* s = (const PXSplinePathSegment*)in->segment;
+    const float d = in->pathSpeed * gUpdateTimeDelta;
+    if (!in->bReverse) {
+        in->t += d;
+        if (in->t >= 1.0f) {
+            in->bMoving = in->bLooping;
+            in->t -= 1.0f;
+        }
+    } else {
+        in->t -= d;
+        if (in->t < 0.0f) {
+            in->bMoving = in->bLooping;
+            in->t += 1.0f;
+        }
+    }
+    PlaceTarget(s->GetPosition(in->t));
+}
+
+// ------------------------------------------------------------ sounds
+
+void PXSoundAttachmentProperty::Init(const char* newName) {
+    PXProperty::Init(newName);
+    sound = 0;
+    originName = "localtoworld";
+    origin = nullptr;
+}
+
+bool PXSoundAttachmentProperty::LoadLine(QEIniLine* line) { return line->LoadString("origin", &originName); }
+
+void PXSoundAttachmentProperty::Resolve(PXPropertySet* set) {
+    sound = PXSound_ResolveSound(name);
+    if (originName) {
+        origin = property_cast<PXPositionProperty*>(set->Find(originName));
+    }
+    originName = nullptr;
+}
+
+int PXSoundAttachmentProperty::ResolveCommand(const char* command) const {
+    if (SameName(command, "play")) {
+        return CMD_PLAY;
+    }
+    return SameName(command, "stop") ? CMD_STOP : 0;
+}
+
+void PXSoundAttachmentProperty::DeinitInstance() { PXSound_Stop(GetInstanceData()); }
+
+void PXSoundAttachmentProperty::Command(int c) {
+    s32* handle = GetInstanceData();
+    if (c == CMD_PLAY) {
+        QEVector3* pos = origin ? origin->GetPosRef() : nullptr;
+        if (pos) {
+            // Only the latest voice is known here, so an older one still
+            // following this prop is stopped rather than lost.
+            PXSound_Stop(handle);
+            *handle = PXSound_Play3d(sound, pos, 0, -1, 0.0f, true);
+        }
+    } else if (c == CMD_STOP) {
+        PXSound_Stop(handle);
+    }
+}
+
+void PXAmbientSoundProperty::Init(const char* newName) {
+    PXSoundAttachmentProperty::Init(newName);
+    bOnByDefault = true;
+}
+
+bool PXAmbientSoundProperty::LoadLine(QEIniLine* line) {
+    return PXSoundAttachmentProperty::LoadLine(line) || line->LoadBool("bOnByDefault", &bOnByDefault);
+}
+
+void PXAmbientSoundProperty::InitInstance() {
+    Instance* in = new (GetInstanceData()) Instance();
+    in->fader.Init(0.25f, 0.25f);
+    in->flags = 0;
+    ResetSoundFader();
+}
+
+void PXAmbientSoundProperty::DeinitInstance() { PXSound_Stop(&GetInstanceData()->fader.player.handle); }
+
+void PXAmbientSoundProperty::Update() {
+    if (!origin) {
+        return;
+    }
+    Instance* in = GetInstanceData();
+    in->fader.Update(sound, true, (in->flags & FLAG_ON) != 0, GetOwnerProp(), origin->GetPosRef(), 0, -1);
+}
+
+void PXAmbientSoundProperty::Command(int c) {
+    Instance* in = GetInstanceData();
+    if (c == CMD_PLAY) {
+        in->flags |= FLAG_ON;
+    } else if (c == CMD_STOP) {
+        in->flags &= ~(u32)FLAG_ON;
+        in->fader.Reset(); // at once, with no fade
+    }
 }

@@ -1,6 +1,7 @@
 // The framework's property classes for positions and matrices, models and
 // animation scripts, animations and their events, message handlers, attached
-// props and material replacement. Any property prop may declare them in its
+// props, material replacement, per-prop paths and their follower, and
+// positional and ambient sounds. Any property prop may declare them in its
 // descriptor section ("*PXAnim = open" with its settings as sub-lines).
 //
 // Name fields that are only used while the descriptor resolves point into
@@ -9,7 +10,10 @@
 
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEVector.h"
+#include "framework/PXPath.h"
 #include "framework/PXProperty.h"
+#include "framework/PXSound.h"
+#include "framework/PXSoundPlayer.h"
 
 class Material;
 class Model;
@@ -252,4 +256,160 @@ private:
     };
     Instance* GetInstance() const { return (Instance*)GetInstanceData(); }
     void Apply();
+};
+
+// "PXPath": a per-prop polyline, a whole PXPathSegment in the prop's
+// instance data. Its points are the "waypoint" sub-lines of the placement
+// line keyed by the property's name ("route { waypoint = x y z ... }");
+// single "waypoint" lines are not taken, so the paths of one prop never
+// share points. The segment joins no path network.
+class PXPathProperty : public PXProperty {
+public:
+    const PXPropertyClassInfo* GetClassInfo() const override { return &classInfo; }
+    int GetInstanceDataSize() const override { return sizeof(PXPathSegment); }
+    int GetInstanceDataAlignment() const override { return alignof(PXPathSegment); }
+    void InitInstance() override;
+    void DeinitInstance() override;
+    bool LoadLineInstance(QEIniLine* line) override;
+    void LoadDoneInstance() override;
+    void ResolveInstance() override;
+    // The current prop's segment.
+    PXPathSegment* GetPath() const { return (PXPathSegment*)GetInstanceData(); }
+
+    static PXPropertyClassInfo classInfo;
+};
+
+// "PXSplinePath": the same with a PXSplinePathSegment (a spline through the
+// block's points).
+class PXSplinePathProperty : public PXPathProperty {
+public:
+    const PXPropertyClassInfo* GetClassInfo() const override { return &classInfo; }
+    int GetInstanceDataSize() const override { return sizeof(PXSplinePathSegment); }
+    int GetInstanceDataAlignment() const override { return alignof(PXSplinePathSegment); }
+    void InitInstance() override;
+    void DeinitInstance() override;
+    bool LoadLineInstance(QEIniLine* line) override;
+    void LoadDoneInstance() override;
+    PXSplinePathSegment* GetSplinePath() const { return (PXSplinePathSegment*)GetInstanceData(); }
+
+    static PXPropertyClassInfo classInfo;
+};
+
+// "PXPathFollower": moves a matrix ("target", default "localToWorld") along
+// a path property of the prop ("path") at "pathSpeed" units a second. A
+// polyline is run as a closed loop (the last point leads back to the
+// first); a follower that does not loop ("bLooping" false) stops when it
+// is back at the first point (the last one in reverse). Points that
+// coincide are passed over. Placement keys: "bFunctioning" (moving from
+// the start, and again after "reset"), "pathSpeed", "bLooping". A follower
+// without a path of two or more points, or without a target, does nothing.
+class PXPathFollowerProperty : public PXProperty {
+public:
+    enum { CMD_START = 1, CMD_STOP = 2, CMD_SWITCH_DIRECTION = 3, CMD_RESET = 4 };
+    struct Instance {
+        u8 bMoving;
+        u8 bReverse; // from the higher point index to the lower
+        u8 bLooping;
+        u8 bFunctioning;
+        void* segment; // a PXPathSegment or PXSplinePathSegment of the prop
+        f32 segmentLength; // of the current point-to-point step (polylines)
+        s32 fromIndex;
+        s32 toIndex;
+        f32 pathSpeed; // units a second; for splines, of the total length
+        f32 t; // fraction of the step (polylines) or of the spline
+    };
+
+    void Init(const char* name) override;
+    bool LoadLine(QEIniLine* line) override;
+    void Resolve(PXPropertySet* set) override;
+    const PXPropertyClassInfo* GetClassInfo() const override { return &classInfo; }
+    bool Query(int q) override { return q == PXPROPERTY_QUERY_UPDATES; }
+    int ResolveCommand(const char* command) const override;
+    int GetInstanceDataSize() const override { return sizeof(Instance); }
+    int GetInstanceDataAlignment() const override { return alignof(Instance); }
+    void InitInstance() override;
+    bool LoadLineInstance(QEIniLine* line) override;
+    void ResolveInstance() override;
+    void Update() override;
+    void Command(int c) override;
+    Instance* GetInstanceData() const { return (Instance*)PXProperty::GetInstanceData(); }
+    void UpdateNormalPath();
+    void UpdateSplinePath();
+
+    static PXPropertyClassInfo classInfo;
+    u32 bSpline = 0;
+    const char* pathName = nullptr; // until Resolve
+    PXPathProperty* path = nullptr;
+    const char* targetName = nullptr; // until Resolve
+    PXMatrixProperty* target = nullptr;
+
+private:
+    void PlaceTarget(const QEVector3& pos) const;
+    // The next point in the travel direction; passing the first point again
+    // ends a lap.
+    void StepPoints(Instance* in, int numPoints) const;
+};
+
+// "PXSoundAttachment": "play" (1) starts the sound event named like the
+// property at the position of "origin" (default "localToWorld"), following
+// it while it sounds; "stop" (2) stops it. The voice stops with its prop,
+// so the sound layer never follows a position that is gone; a new play
+// stops the voice before for the same reason.
+class PXSoundAttachmentProperty : public PXProperty {
+public:
+    enum { CMD_PLAY = 1, CMD_STOP = 2 };
+    void Init(const char* name) override;
+    bool LoadLine(QEIniLine* line) override;
+    void Resolve(PXPropertySet* set) override;
+    const PXPropertyClassInfo* GetClassInfo() const override { return &classInfo; }
+    int ResolveCommand(const char* command) const override;
+    int GetInstanceDataSize() const override { return sizeof(s32); }
+    int GetInstanceDataAlignment() const override { return alignof(s32); }
+    void InitInstance() override { *GetInstanceData() = 0; }
+    void DeinitInstance() override;
+    void Command(int c) override;
+    // The voice handle.
+    s32* GetInstanceData() const { return (s32*)PXProperty::GetInstanceData(); }
+
+    static PXPropertyClassInfo classInfo;
+    s32 sound = 0;
+    const char* originName = nullptr; // until Resolve
+    PXPositionProperty* origin = nullptr;
+};
+
+// "PXAmbientSound": a looping sound at the origin that fades in over
+// 0.25 s while it is on and out over 0.25 s when it goes out of range. On
+// at the start when "bOnByDefault" (default true); "play" (1) turns it on,
+// "stop" (2) off, stopping the voice at once.
+class PXAmbientSoundProperty : public PXSoundAttachmentProperty {
+public:
+    enum : u32 { FLAG_ON = 0x80000000u };
+    struct Instance {
+        PXSoundFader fader; // its first word is the voice handle
+        u32 flags;
+    };
+
+    void Init(const char* name) override;
+    bool LoadLine(QEIniLine* line) override;
+    const PXPropertyClassInfo* GetClassInfo() const override { return &classInfo; }
+    bool Query(int q) override { return q == PXPROPERTY_QUERY_UPDATES; }
+    int GetInstanceDataSize() const override { return sizeof(Instance); }
+    int GetInstanceDataAlignment() const override { return alignof(Instance); }
+    void InitInstance() override;
+    void DeinitInstance() override;
+    void Update() override;
+    void Command(int c) override;
+    Instance* GetInstanceData() const { return (Instance*)PXProperty::GetInstanceData(); }
+
+    // The "on" bit from bOnByDefault.
+    void ResetSoundFader() {
+        Instance* in = GetInstanceData();
+        in->flags = bOnByDefault ? (in->flags | FLAG_ON) : (in->flags & ~(u32)FLAG_ON);
+    }
+    void SetSoundFaderPitch(float pitch) { PXSound_SetPitch(GetInstanceData()->fader.player.handle, pitch); }
+    // A message for the fader's player (-4 stops the voice).
+    void MessageSoundFader(QEMessage* message) { GetInstanceData()->fader.player.Message(message); }
+
+    static PXPropertyClassInfo classInfo;
+    bool bOnByDefault = true;
 };

@@ -208,9 +208,11 @@ TEST_F(PXPropertyTest, FindPrefersTheListOrderAndCastsFollowTheBaseChain) {
     }
     EXPECT_EQ(after, before);
     // The framework's classes first, in their documented order.
-    const char* const kOrder[] = {"PXScript", "PXPosition", "PXMatrix", "PXMatrixRef", "PXRefPoint", "PXModel",
-                                  "PXAnimScript", "PXAnimEvent", "PXAnim", "PXPropAttachment", "PXCloth",
-                                  "PXMaterialAlias"};
+    const char* const kOrder[] = {"PXScript",       "PXPosition",     "PXMatrix",        "PXMatrixRef",
+                                  "PXRefPoint",     "PXModel",        "PXAnimScript",    "PXAnimEvent",
+                                  "PXAnim",         "PXPropAttachment", "PXPath",        "PXSplinePath",
+                                  "PXPathFollower", "PXCloth",        "PXMaterialAlias", "PXSoundAttachment",
+                                  "PXAmbientSound"};
     PXPropertyClassInfo* c = r.first;
     for (const char* name : kOrder) {
         ASSERT_TRUE(c);

@@ -422,6 +422,53 @@ void PathSeeds(const std::string& data) {
     Put("PathFuzz", "fixture.bni", image);
 }
 
+// Placements of PathPropertyFuzz's descriptor: paths "route", "back" and
+// "curve", followers "walk", "spare" and "glide" on them.
+const char* const kPathPropertyFixture = "pathSpeed = 10\n"
+                                         "[walker_a] {\n"
+                                         "route {\n"
+                                         "  waypoint = 0 0 0\n"
+                                         "  waypoint = 10 0 0\n"
+                                         "  waypoint = 10 0 0\n"
+                                         "  waypoint = 10 0 10\n"
+                                         "}\n"
+                                         "waypoint = 5 5 5\n"
+                                         "bFunctioning = true\n"
+                                         "pathSpeed = 10\n"
+                                         "bLooping = false\n"
+                                         "}\n"
+                                         "[walker_b] {\n"
+                                         "curve {\n"
+                                         "  waypoint = 0 0 0\n"
+                                         "  waypoint = 100 0 0\n"
+                                         "  waypoint = 100 0 100\n"
+                                         "  waypoint = 0 0 50\n"
+                                         "}\n"
+                                         "back {\n"
+                                         "  waypoint = 3 3 3\n"
+                                         "}\n"
+                                         "bFunctioning = true\n"
+                                         "pathSpeed = 1e30\n"
+                                         "}\n"
+                                         "[walker_c] {\n"
+                                         "route {\n"
+                                         "  waypoint = 1 1 1\n"
+                                         "  waypoint = 1 1 1\n"
+                                         "}\n"
+                                         "pathSpeed = -4\n"
+                                         "bFunctioning = true\n"
+                                         "}\n";
+
+void PathPropertySeeds() {
+    Put("PathPropertyFuzz", "fixture.txt", Text(std::string("#") + kPathPropertyFixture));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kPathPropertyFixture, "walkers.lv3", &image, &error)) {
+        Fail("walkers.lv3: " + error);
+    }
+    Put("PathPropertyFuzz", "fixture.bni", image);
+}
+
 // -------------------------------------------------------------- controls
 
 const char* const kControlsFixture = "[ConfigA]\n"
@@ -909,6 +956,7 @@ int main(int argc, char** argv) {
     GrassSeeds(stage, data);
     WaterSeeds(stage, data);
     PathSeeds(data);
+    PathPropertySeeds();
     PropertySeeds(data);
     FloorShadowSeeds();
     ControlsSeeds(stage, data);
