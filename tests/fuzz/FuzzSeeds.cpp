@@ -276,6 +276,54 @@ void WaterSeeds(const std::string& stage, const std::string& data) {
     Put("WaterIniFuzz", "writer-keys.txt", Text(std::string("#") + kWaterFixture));
 }
 
+// ------------------------------------------------------------- level records
+
+// Every key of the records, the links and aliases across levels, overlays
+// with and without sub-lines, and the refusals' limits just met.
+const char kLevelsFixture[] =
+    "global {\n  terrainMaxDrawDist = 5000\n  maxParticles = 100\n  minFadingPropAlpha = 0.3\n"
+    "  bShowCheatButtons = true\n  bShowPosButton = on\n  bShowCutscenes = true\n  enemyHitpointsScale = 2\n"
+    "  defaultSaveLevel = A\n  availableFrameTime = 1.5\n  mipBias = -0.5\n  sounds.count.global = 500\n"
+    "  sounds.count.environment = 8\n  sounds.count.cutscene = 8\n  sounds.size.total = default\n"
+    "  sounds.size.global = 1.5 MB\n  sounds.size.environment = 64 kb\n  sounds.size.cutscene = 100 bytes\n"
+    "  sounds.size.stringCache = 12 furlongs\n  sounds.masterMusicVolume_GC = 0.5\n"
+    "  sounds.masterSoundFXVolume = 0.7\n  sounds.musicMultiplierForCutscene_GC = 0.5\n"
+    "  sounds.maxSndDistForMultiPlayerRace = 900\n  chunks.size.global = 1 mb\n"
+    "  chunks.size.environment = 1 mb\n  chunks.size.cutscene = default\n  chunks.size.level = 4 mb\n"
+    "  lights.col0 = 1 0 0 1\n  lights.dir2 = 0 -1 0\n  lights.ambient = 0.2 0.2 0.2\n  clipPlanes = 1 900\n}\n"
+    "level A {\n  category = main\n  titleId = 7\n  bossCameo = boss\n  levelMap = map\n"
+    "  bShowInLevelMenu = true\n  bBossLevel = 1\n  bHubLevel = on\n  bStartLevel = true\n  bLockedOut = 0\n"
+    "  bRaceLevel = 0\n  bDadadaLevel = 0\n  bOverWorldLevel = 1\n  bCreditsLevel = 0\n"
+    "  bUpdateAvailMissions = 0\n  bEnemiesPullCameraOut = 0\n  bAllowExitLevel = 0\n  bArena = 1\n"
+    "  chunkCount = 4\n  saveLevel = A\n  levelMusicDelayTime = 1\n  levelMusicPrevFadeOutTime = 0\n"
+    "  bHasRaceMap = 1\n  raceMapScaleX = 2\n  raceMapScaleZ = 2\n  raceMapOffsetY = 1\n"
+    "  raceMapOffsetX = 1\n  raceMapYaw = 90\n  fogCol = 0.5 0.5 0.5 1\n  nearPlane = 10\n"
+    "  fogFarPlane = 20\n  windDir = 1 0 0\n  propDistMult = 0.5\n  startChunk = a1\n"
+    "  startChunks = a2 b1 b2 a1 a2\n  envChunk = a_env\n"
+    "  chunk a1 {\n    link = a2\n    camLock = horizontal\n    overlay = a1_ground 0 {\n      fogCol = alpha\n"
+    "      fogPlanes = 1 2\n      clipPlanes = 3 4\n    }\n    overlay = a1_rim 1\n"
+    "    overlay_x = a1_x 2 {\n      fogCol = 1 1 1 1\n    }\n  }\n"
+    "  terrainMaxDrawDist = 300\n  fogPlanes = 30 40\n"
+    "  chunk a2 {\n    alias = b1\n    offset = 5 0 5\n    music = tune\n    bDontPlayMusic = 1\n"
+    "    sfxLimit = 4\n    msgMemSize = 8192\n    saveLevel = A\n    bHasCarts = 1\n    camLock = sideways\n"
+    "    overlay = a2_ground 0 {\n      fogCol = 0 1 0 1\n    }\n  }\n"
+    "  chunk a_env {\n    envDome = dome\n    envDomeWater = dome_water\n    camLock = all\n  }\n}\n"
+    "@P2 level Hidden {\n  chunk h1\n}\n"
+    "level B {\n  chunkCount = 1\n  chunk b1 {\n    alias = a1\n  }\n  chunk b2 {\n    alias = A1\n"
+    "    link = b1\n  }\n}\n";
+
+void LevelSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, "levels.ini.bni")) {
+        Put("LevelRecordsFuzz", p.filename().string(), Read(p));
+    }
+    Bytes text = Read(data + "/level/levels.ini");
+    text.insert(text.begin(), '#');
+    Put("LevelRecordsFuzz", "levels.ini.txt", text);
+    Put("LevelRecordsFuzz", "writer-keys.txt", Text(std::string("#") + kLevelsFixture));
+    Put("LevelRecordsFuzz", "writer-loop.txt",
+        Text("#level L {\n  chunk a {\n    link = b\n  }\n  chunk b {\n    link = a\n  }\n}\n"));
+}
+
 // ------------------------------------------------------------- paths
 
 // Both waypoint forms, plain and spline segments, a junction, a loop, a
@@ -955,6 +1003,7 @@ int main(int argc, char** argv) {
     IniSeeds(stage, data);
     GrassSeeds(stage, data);
     WaterSeeds(stage, data);
+    LevelSeeds(stage, data);
     PathSeeds(data);
     PathPropertySeeds();
     PropertySeeds(data);

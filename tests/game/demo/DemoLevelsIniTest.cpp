@@ -1,0 +1,65 @@
+// The demo's levels.ini as the build compiles it onto the demo disc: it is
+// accepted, starts in Demo01 on its three level chunks with the sky as the
+// environment chunk, sizes every slot the streaming will make, and names
+// only chunks whose files are on the disc.
+#include <gtest/gtest.h>
+
+#include "engine/core/DiscFixture.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/QEIni.h"
+#include "engine/core/QEString.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelInfo.h"
+
+namespace {
+
+class DemoLevelsIni : public DiscFixture {
+protected:
+    void SetUp() override {
+        DiscFixture::SetUp();
+        bDemoDisc = true;
+        Start();
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
+    }
+    void TearDown() override {
+        Level::FreeLevelInfo();
+        Level::pGlobalLevelIni = nullptr;
+        ini.Deinit();
+        DiscFixture::TearDown();
+    }
+    QEIni ini;
+};
+
+TEST_F(DemoLevelsIni, StartsInDemo01OnItsChunks) {
+    ASSERT_TRUE(ini.Init("levels.ini", 0, nullptr));
+    Level::pGlobalLevelIni = &ini;
+    ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
+    LevelInfo* level = Level::GetLevelByName("Demo01");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->bStartLevel, 1);
+    EXPECT_EQ(level->chunkCount, 3);
+    ASSERT_NE(level->pEnvChunk, nullptr);
+    EXPECT_STREQ(level->pEnvChunk->name, "sky");
+    EXPECT_EQ(level->pEnvChunk->sizeClass, ChunkInfo::CLASS_ENVIRONMENT);
+    const char* const starts[] = {"meadow", "grove", "brook"};
+    for (int i = 0; i < 3; i++) {
+        ASSERT_NE(level->pStartChunks[i], nullptr) << starts[i];
+        EXPECT_STREQ(level->pStartChunks[i]->name, starts[i]);
+    }
+    int heap, soundBytes, soundIds;
+    const WorldInfo* world = Level::GetWorldInfo();
+    world->GetLevelSlotShares(level->chunkCount, &heap, &soundBytes, &soundIds);
+    EXPECT_EQ(heap, 256 << 10);
+    EXPECT_GT(soundBytes, 0);
+    EXPECT_GT(soundIds, 0);
+    EXPECT_GT(world->chunkHeapSizes[WorldInfo::SIZE_GLOBAL], 0);
+    EXPECT_GT(world->chunkHeapSizes[WorldInfo::SIZE_ENVIRONMENT], 0);
+    int count = 0;
+    for (ChunkInfo* c = level->pChunks; c; c = c->pNext, count++) {
+        EXPECT_TRUE(QEIni::Exists(Str_Printf("%s.lv3", c->name))) << c->name;
+        EXPECT_EQ(c->pOverlays, nullptr) << c->name << ": plain overlay lines make no fog records";
+    }
+    EXPECT_EQ(count, 4);
+}
+
+} // namespace
