@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
+#include "framework/PXParticleEffects.h"
 #include "framework/PXProp.h"
 
 #define PX_CLASS(Class, text, base) \
@@ -55,6 +56,7 @@ void PXCommonProperties_RegisterAll(PXPropertyClassRegistry* registry) {
     for (PXPropertyClassInfo* c : kClasses) {
         registry->Add(c);
     }
+    PXParticleEffects_RegisterAll(registry);
 }
 
 // ------------------------------------------------------------ positions
