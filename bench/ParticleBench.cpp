@@ -9,12 +9,23 @@
 // (main-thread CPU of the update and of the dropped draw), frame_ms
 // (process CPU of the real draw, raster threads included) and pipeline_ms
 // (frame_ms less engine_ms).
+//
+// The framework's systems: 16 of 500 particles each, fed by a point emitter
+// at 500 a second with a lifetime of 1 s, emitting and updating at 60 Hz
+// for 10 s (600 frames) per iteration on this thread, plain and with a
+// four-row envelope. Counters: us_per_frame, particles (live at the end),
+// and the bytes a frame allocates from the current engine heap and from
+// the host's allocator (none: particles come from the pool).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <ctime>
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "engine/core/QEHeap.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
@@ -23,6 +34,8 @@
 #include "engine/render/QEParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
+#include "framework/PXParticleEmitter.h"
+#include "framework/PXParticleSystem.h"
 #include "platform/gx/GxTestUtil.h"
 
 namespace {
@@ -156,3 +169,126 @@ void BM_ParticlePoolAndRain(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ParticlePoolAndRain)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+const int kPXSystems = 16, kPXRate = 500, kPXFrames = 600;
+
+// Sixteen systems with their emitters, owning the particle pool while the
+// benchmark runs (a pool set up before is replaced).
+struct PXScene {
+    PXEnvParticleSystemDescriptor descriptor;
+    PXEnvParticleSystemDescriptor::Row rows[4] = {
+        {0.0f, 0.0f, 0.5f, 0, 0}, {0.1f, 1.0f, 1.0f, 0, 0}, {0.6f, 0.8f, 1.5f, 0, 0}, {1.0f, 0.0f, 2.0f, 0, 0}};
+    PXParticleSystem plain[kPXSystems];
+    PXEnvParticleSystem env[kPXSystems];
+    PXParticleEmitter emitters[kPXSystems];
+    QEVector3 positions[kPXSystems];
+
+    void Start(bool bEnvelope) {
+        QEParticleSystem_InitModule(kPXSystems * (kPXRate + 100)); // room for part-filled chunks
+        QERand_SetSeed(11);
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        descriptor.name = nullptr;
+        descriptor.Init();
+        descriptor.lifetime = 1.0f;
+        descriptor.damping = 0.8f;
+        descriptor.drift = QEVector(0.5f, 0.0f, 0.0f);
+        descriptor.accel = QEVector(0.0f, -9.8f, 0.0f);
+        if (bEnvelope) {
+            descriptor.numEnvelope = 4;
+            descriptor.pEnvelope = rows;
+        }
+        descriptor.LoadDone();
+        for (int i = 0; i < kPXSystems; i++) {
+            PXParticleSystem* s = System(bEnvelope, i);
+            s->pDescriptor = &descriptor;
+            s->Init();
+            s->SimpleMessage(QEPROP_MSG_UPDATE_ON);
+            PXParticleEmitter& e = emitters[i];
+            e.Init();
+            e.rate = (f32)kPXRate;
+            e.angle = 0.5f;
+            e.minVel = 5.0f;
+            e.maxVel = 10.0f;
+            e.minRotVel = -2.0f;
+            e.maxRotVel = 2.0f;
+            e.minScale = 0.5f;
+            e.maxScale = 1.5f;
+            e.LoadDone();
+            e.pSystem = s;
+            positions[i] = QEVector((f32)(i % 4) * 20.0f, 0.0f, (f32)(i / 4) * 20.0f);
+            e.SetPosition(&positions[i]);
+        }
+    }
+    PXParticleSystem* System(bool bEnvelope, int i) { return bEnvelope ? (PXParticleSystem*)&env[i] : &plain[i]; }
+    void Frame(bool bEnvelope) {
+        descriptor.Update();
+        for (int i = 0; i < kPXSystems; i++) {
+            positions[i].x += 0.05f; // a moving source: inherited velocity
+            emitters[i].Update();
+            PXParticleSystem* s = System(bEnvelope, i);
+            s->UpdateParticles();
+            s->PostUpdate();
+        }
+    }
+    int Live(bool bEnvelope) {
+        int n = 0;
+        for (int i = 0; i < kPXSystems; i++) {
+            n += System(bEnvelope, i)->particleCount;
+        }
+        return n;
+    }
+    void Stop(bool bEnvelope) {
+        for (int i = 0; i < kPXSystems; i++) {
+            System(bEnvelope, i)->Deinit();
+        }
+        descriptor.pEnvelope = descriptor.defaultEnvelope; // the rows are this scene's
+        descriptor.Deinit();
+        QEParticleSystem_DeinitModule();
+    }
+};
+
+void BM_PXParticles(benchmark::State& state) {
+    const bool bEnvelope = state.range(0) != 0;
+    PXScene* scene = new PXScene;
+    scene->Start(bEnvelope);
+    for (int i = 0; i < 90; i++) {
+        scene->Frame(bEnvelope); // to the steady state: births match deaths
+    }
+    f64 us = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < kPXFrames; f++) {
+            scene->Frame(bEnvelope);
+        }
+        us += std::chrono::duration<f64, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["us_per_frame"] = us / ((f64)state.iterations() * kPXFrames);
+    state.counters["particles"] = scene->Live(bEnvelope);
+    // What steady frames allocate: from an engine heap made current for them
+    // (QE_NEW) and from the host's allocator (everything else).
+    std::vector<u8> block(1 << 17);
+    QEHeap heap;
+    heap.Init((int)block.size(), 16, "PXParticleBench", block.data());
+    heap.Push();
+    int heapBefore, temp, freeBytes;
+    heap.GetMemoryStatistics(&heapBefore, &temp, &freeBytes);
+    const size_t mallocBefore = mallinfo2().uordblks;
+    for (int f = 0; f < 60; f++) {
+        scene->Frame(bEnvelope);
+    }
+    const size_t mallocAfter = mallinfo2().uordblks;
+    int heapAfter;
+    heap.GetMemoryStatistics(&heapAfter, &temp, &freeBytes);
+    QEHeap::Pop();
+    heap.DeInit();
+    state.counters["heap_bytes_per_frame"] = (f64)(heapAfter - heapBefore) / 60.0;
+    state.counters["malloc_bytes_per_frame"] = ((f64)mallocAfter - (f64)mallocBefore) / 60.0;
+    scene->Stop(bEnvelope);
+    delete scene;
+}
+
+} // namespace
+
+BENCHMARK(BM_PXParticles)->Arg(0)->Arg(1)->ArgName("envelope")->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
 #include "framework/PXCloth.h"
+#include "framework/PXParticleEffects.h"
 #include "framework/PXProp.h"
 
 #define PX_CLASS(Class, text, base) \
@@ -64,6 +65,7 @@ void PXCommonProperties_RegisterAll(PXPropertyClassRegistry* registry) {
     for (PXPropertyClassInfo* c : kClasses) {
         registry->Add(c);
     }
+    PXParticleEffects_RegisterAll(registry);
 }
 
 // ------------------------------------------------------------ positions

@@ -20,8 +20,9 @@ class Model;
 class QEAnimScript;
 struct QEAnim;
 
-// Registers the classes below in their documented order (once; later calls
-// do nothing). The game's registration calls it first.
+// Registers the classes below in their documented order, then the particle
+// classes (PXParticleEffects.h); once, later calls do nothing. The game's
+// registration calls it first.
 void PXCommonProperties_RegisterAll(PXPropertyClassRegistry* registry);
 
 // "PXPosition": a per-prop vector, read from the placement line keyed by

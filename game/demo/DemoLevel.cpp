@@ -21,6 +21,7 @@
 #include "engine/render/QEWind.h"
 #include "engine/render/View.h"
 #include "framework/PXDropShadow.h"
+#include "framework/PXParticleSystem.h"
 #include "framework/PXPath.h"
 #include "framework/PXShatter.h"
 #include "framework/PXSoundProp.h"
@@ -62,6 +63,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_PXProp", GameProps_CreateDescriptor, GameProps_CreateProp},
     {"CLS_PXPropEx", PXPropExRow::CreateDescriptor, PXPropExRow::CreateProp},
     {"CLS_PXDropShadow", PXDropShadowDescriptor::Create, PXDropShadow::Create},
+    {"CLS_PXEnvParticleSystem", PXEnvParticleSystemDescriptor::Create, PXEnvParticleSystem::Create},
     {nullptr, nullptr, nullptr},
 };
 

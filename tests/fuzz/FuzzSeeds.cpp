@@ -517,6 +517,90 @@ void PathPropertySeeds() {
     Put("PathPropertyFuzz", "fixture.bni", image);
 }
 
+// Particle descriptors with envelopes (a last row below 1, equal times, a
+// count out of range), emitter lines of every kind, and property props
+// carrying the particle properties, with placements in their blocks.
+const char* const kParticleFixture = "[ps_smoke] {\n"
+                                     "rate = 300\n"
+                                     "}\n"
+                                     "drift = 0 2 0\n"
+                                     "accel = 0 -9.8 0\n"
+                                     "damping = 0.5\n"
+                                     "lifetime = 2\n"
+                                     "numSubTextures = 4\n"
+                                     "halfWidth = 4\n"
+                                     "Envelope = 4 {\n"
+                                     "  Time = 0 0.25 0.25 0.9\n"
+                                     "  Alpha = 0 1 0.5 0\n"
+                                     "  Scale = 1 2 2 3\n"
+                                     "}\n"
+                                     "rate = 120\n"
+                                     "angle = 0.6\n"
+                                     "minVel = 5\n"
+                                     "maxVel = 20\n"
+                                     "minRotVel = -3\n"
+                                     "maxRotVel = 3\n"
+                                     "minScale = 0.5\n"
+                                     "maxScale = 2\n"
+                                     "EmissionType = 63\n"
+                                     "DirectionType = 1\n"
+                                     "MinRadialOffs = 5\n"
+                                     "MaxRadialOffs = 2\n"
+                                     "[ps_sweep]\n"
+                                     "Envelope = 2 {\n"
+                                     "  Time = 0 1\n"
+                                     "  Alpha = 1 0\n"
+                                     "}\n"
+                                     "Envelope = 99\n"
+                                     "lifetime = 0\n"
+                                     "rate = 60\n"
+                                     "EmissionType = 22\n"
+                                     "LinearDirectionType = 1\n"
+                                     "[prop_fx] {\n"
+                                     "pos = 1 2 3\n"
+                                     "rate = 500\n"
+                                     "}\n"
+                                     "*PXMatrix = pivot\n"
+                                     "*PXParticleSystem = ps_smoke {\n"
+                                     "  localParticles = true\n"
+                                     "  origin = pivot\n"
+                                     "}\n"
+                                     "*PXParticleSystem = ps_none {\n"
+                                     "  model = nosuch\n"
+                                     "  origin = nosuch\n"
+                                     "}\n"
+                                     "*PXParticleEmitter = jet {\n"
+                                     "  particleType = ps_smoke\n"
+                                     "  origin = pivot\n"
+                                     "  rate = 40\n"
+                                     "  angle = 3\n"
+                                     "  active = false\n"
+                                     "}\n"
+                                     "*PXParticleLineEmitter = trail {\n"
+                                     "  particleType = ps_none\n"
+                                     "  line = nowhere\n"
+                                     "  rate = 1e30\n"
+                                     "}\n"
+                                     "*PXParticleDirectedLineEmitter = sweep {\n"
+                                     "  particleType = ps_smoke\n"
+                                     "  sourceline = a\n"
+                                     "  destline = b\n"
+                                     "  EmissionType = 20\n"
+                                     "  rate = 90\n"
+                                     "}\n"
+                                     "*PXPath = a\n"
+                                     "*PXPath = b\n";
+
+void ParticleSeeds() {
+    Put("ParticleFuzz", "fixture.txt", Text(std::string("#") + kParticleFixture));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kParticleFixture, "particles.ini", &image, &error)) {
+        Fail("particles.ini: " + error);
+    }
+    Put("ParticleFuzz", "fixture.bni", image);
+}
+
 // -------------------------------------------------------------- controls
 
 const char* const kControlsFixture = "[ConfigA]\n"
@@ -1007,6 +1091,7 @@ int main(int argc, char** argv) {
     PathSeeds(data);
     PathPropertySeeds();
     PropertySeeds(data);
+    ParticleSeeds();
     FloorShadowSeeds();
     ControlsSeeds(stage, data);
     UISeeds(stage, data);
