@@ -58,6 +58,7 @@ QEDefaults gQEDefaults = {
     0x500000,   // soundMemoryTotal
     512,        // maxSounds
     32,         // chunkTempListSize
+    {0x100000, 1, 512, 512, 2500, 256, 0x4000, 0}, // furtherSettings
 };
 
 QEDisplay gDisplay = {2, 60.0f, 1.0f / 60.0f, 512, 448, 640.0f, 512.0f};
@@ -66,6 +67,7 @@ QERenderState gRenderState;
 f32 gUpdateTimeDelta = 1.0f / 60.0f;
 u32 gFrameCounter = 0;
 u8 gbGoldMaster = 0;
+const char* gpBuildVersion = nullptr;
 OSThread* pMainThread = nullptr;
 u8 soundInitialised = 0;
 u8 bWideScreenEnabled = 0;

@@ -8,6 +8,8 @@ struct GXRenderModeObj;
 
 // The engine defaults record. The game overrides fields in Game_InitSystem,
 // before any engine module starts.
+enum { QEDEFAULTS_FURTHER_SETTINGS = 8 };
+
 struct QEDefaults {
     u8 bLockTo30Fps;           // present every second retrace
     u8 bAllow30FpsLock;        // cleared by the game while a level loads
@@ -26,6 +28,8 @@ struct QEDefaults {
     u32 soundMemoryTotal;      // default of a world's "sounds.size.total"
     u32 maxSounds;             // sound-record capacity
     u32 chunkTempListSize;     // a chunk's temporary lists while it reads its ini
+    // Eight settings the game writes that no engine module reads.
+    u32 furtherSettings[QEDEFAULTS_FURTHER_SETTINGS];
 };
 
 extern QEDefaults gQEDefaults;
@@ -62,6 +66,7 @@ extern QERenderState gRenderState;
 extern f32 gUpdateTimeDelta; // seconds of this frame, clamped to four frame periods
 extern u32 gFrameCounter;    // updates since start-up
 extern u8 gbGoldMaster;      // release flag: developer output off
+extern const char* gpBuildVersion; // the game's build string; null until the game sets it
 struct OSThread;
 extern OSThread* pMainThread;
 extern u8 soundInitialised;

@@ -1,68 +1,28 @@
-// The game's entry functions while the demo stands in for the game's own
-// states: they size the engine, register the second archive, play the demo
-// sound and music, stream the demo level and draw it over the boot image
-// (which shows alone when the level cannot start), with the demo text over
-// both, and the demo's front end over everything.
-#include "engine/core/Game.h"
+#include "game/demo/DemoGame.h"
 
+#include "engine/core/System_GC.h"
+#include "framework/PXSound.h"
 #include "game/demo/DemoAnim.h"
 #include "game/demo/DemoCard.h"
 #include "game/demo/DemoFrontEnd.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModels.h"
-#include "game/demo/DemoMovie.h"
 #include "game/demo/DemoText.h"
-#include "game/camera/DebugMenu.h"
-#include "game/flow/ChunkHooks.h"
-#include "game/flow/GameProps.h"
-#include "framework/Controls.h"
-#include "framework/PXShatter2.h"
-#include "framework/PXSound.h"
-#include "framework/UIControls.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/System_GC.h"
-#include "engine/render/QEFFTWater.h"
-#include "engine/render/QEOcean.h"
-#include "engine/render/QESplineTube.h"
-
-extern const u8 gBootImageData[];
 
 namespace {
+bool gbStarted = false;
+} // namespace
 
-void Game_InitSystem() {
-    gQEDefaults.bLockTo30Fps = 1;
-    gQEDefaults.shadowEdgeCount = 1200;
-    gQEDefaults.tempBlockCount = 768;
-    gQEDefaults.maxGrassModels = 1024;
-    gQEDefaults.zRequestCount = 4;
-    gQEDefaults.maxDrawStringChars = 320;
-    gQEDefaults.maxSounds = 512;
-    gbGoldMaster = 1;
-}
-
-bool gDemoStarted = false;
-void StartDemo();
-
-void Game_Init() {
-    FileSys_RegisterArchive("Media_GC.rkv", false);
-    QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
-    QEFFTWater::InitModule();
-    QEOcean::InitModule();
-    PXShatter2::InitModule();
-    UIControls_Setup();
-    Controls_InitModule();
-    GameProps_InitModule();
-    DemoCard_Start();
-    // movie=NAME plays that movie first; the rest starts when it ends.
-    if (!DemoMovie_Start()) {
-        StartDemo();
+void Demo_Start() {
+    if (gbStarted) {
+        return;
     }
-}
-
-void StartDemo() {
-    gDemoStarted = true;
-    // Until the game's own states exist: the sound layer with the demo's
-    // banks, the chime as an event and the level's track fading in.
+    gbStarted = true;
+    // The demo's events play from the common bank, which the game's
+    // start-up leaves out: the layer starts over with it. Then the level's
+    // banks, the chime and the greeting as events and the level's track
+    // fading in.
+    PXSound_DeinitModule();
     PXSound_InitModule(true, 0);
     PXSound_Init("demo");
     PXSound_SetListenerPos(DemoLevel_GetListener());
@@ -75,24 +35,19 @@ void StartDemo() {
     DemoFrontEnd_Start();
 }
 
-void Game_Update() {
-    Controls_Update();
-    DemoCard_Update();
-    if (DemoMovie_Update()) {
+void Demo_Update() {
+    if (!gbStarted) {
         return;
     }
-    if (!gDemoStarted) {
-        StartDemo();
-    }
+    DemoCard_Update();
     DemoLevel_Update();
     DemoAnim_Update();
     DemoModels_Update();
     DemoFrontEnd_Update();
-    PXSound_Update();
 }
 
-void Game_Draw() {
-    if (DemoMovie_Draw()) {
+void Demo_Draw() {
+    if (!gbStarted) {
         return;
     }
     GPDrawLogoImage(gpLogoImage);
@@ -102,19 +57,14 @@ void Game_Draw() {
     DemoFrontEnd_Draw();
 }
 
-const QEGameInterface kGame = {
-    .InitSystem = Game_InitSystem,
-    .Init = Game_Init,
-    .Update = Game_Update,
-    .Draw = Game_Draw,
-    .logoImage = gBootImageData,
-    .ChunkUserInit = ChunkHooks_UserInit,
-    .ChunkInitComplete = ChunkHooks_InitComplete,
-    .ChunkChooser = ChunkHooks_Chooser,
-    .DebugMenuAddOption = DebugMenu_AddOption,
-    .ResolveSound = PXSound_ResolveSound,
-};
-
-} // namespace
-
-QE_GAME(kGame);
+void Demo_Stop() {
+    if (!gbStarted) {
+        return;
+    }
+    gbStarted = false;
+    DemoFrontEnd_Stop();
+    DemoModels_Stop();
+    DemoAnim_Stop();
+    DemoLevel_Stop();
+    DemoText_Stop();
+}

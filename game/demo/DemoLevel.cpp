@@ -402,7 +402,7 @@ void DemoLevel_Update() {
         OSReport("demo level: frame %u: %u prop updates so far\n", gFrame, gUpdateCount);
         // Every two seconds the property props are told to switch their
         // material aliases on or off (the grove's arm changes its skin).
-        QEMessage skin = {gMessageMap.GetIdFromString((gFrame / 60) % 2 ? "Activate" : "Deactivate")};
+        QEMessage skin = {globalMessageMap.GetIdFromString((gFrame / 60) % 2 ? "Open" : "Close")};
         gQE.SendMessage(&skin, PXPROPEX_MESSAGE_GROUP, true, nullptr, 0.0f, false);
     }
 }

@@ -11,7 +11,7 @@ PXPropertyClassInfo MessageHandlerProperty::classInfo = {
     nullptr};
 
 void MessageHandlerProperty::Resolve(PXPropertySet* set) {
-    message = gMessageMap.GetIdFromString(messageName);
+    message = globalMessageMap.GetIdFromString(messageName);
     PXMessageHandlerProperty::Resolve(set);
 }
 

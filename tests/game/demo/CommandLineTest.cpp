@@ -60,7 +60,7 @@ TEST(CommandLine, GivesItsMessagesAndExitCodes) {
         {"--help lists the game switches and keys", {"--help"}, 0, "movie=NAME", ""},
         {"--help names the keys", {"--help"}, 0, "F12 is the reset button", ""},
         {"--version", {"--version"}, 0, "qegame 0.1.0", ""},
-        {"= form", {disc, "--headless", "--frames=2", "movie=demo"}, 0, "2 presented", "movie demo_60"},
+        {"= form", {disc, "--headless", "--frames=4", "movie=demo"}, 0, "4 presented", "movie demo_60"},
         {"the summary shows the switches as given", {disc, "--headless", "--frames", "2", "movie=demo", "sound-"}, 0,
          "command line \"movie=demo sound-\"", ""},
         {"-- ends the options", {disc, "--headless", "--frames=3", "--", "--tv"}, 0, "command line \"--tv\"", ""},

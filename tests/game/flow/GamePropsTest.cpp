@@ -21,15 +21,15 @@ TEST(GameProps, MessageMapPutsTheFlagMessagesWhereTheFrameworkReadsThem) {
         {"CollideOff", PROPFLAG_MSG_COLLIDE_OFF},   {"CollideOn", PROPFLAG_MSG_COLLIDE_ON},
         {"FunctionOff", PROPFLAG_MSG_FUNCTION_OFF}, {"FunctionOn", PROPFLAG_MSG_FUNCTION_ON},
         {"Enable", PROPFLAG_MSG_ENABLE},            {"Disable", PROPFLAG_MSG_DISABLE},
-        {"Null", MESSAGEMAP_FIRST_ID},              {"NoSuchMessage", 0},
+        {"Spawn", MESSAGEMAP_FIRST_ID},             {"NoSuchMessage", 0},
         {"", 0},                                    {nullptr, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(gMessageMap.GetIdFromString(c.name), c.id) << (c.name ? c.name : "(null)");
+        EXPECT_EQ(globalMessageMap.GetIdFromString(c.name), c.id) << (c.name ? c.name : "(null)");
     }
-    EXPECT_STREQ(gMessageMap.GetString(PROPFLAG_MSG_ENABLE), "Enable");
-    EXPECT_EQ(gMessageMap.GetString(MESSAGEMAP_FIRST_ID - 1), nullptr);
-    EXPECT_EQ(gMessageMap.GetString(0), nullptr);
+    EXPECT_STREQ(globalMessageMap.GetString(PROPFLAG_MSG_ENABLE), "Enable");
+    EXPECT_EQ(globalMessageMap.GetString(MESSAGEMAP_FIRST_ID - 1), nullptr);
+    EXPECT_EQ(globalMessageMap.GetString(0), nullptr);
 }
 
 TEST(GameProps, RegistrationAddsTheGameHandlerAfterTheFrameworkClasses) {

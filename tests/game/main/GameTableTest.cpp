@@ -9,7 +9,7 @@
 
 TEST(Game, InitSystemSizesTheEngineAndSetsTheReleaseFlag) {
     QEDefaults before = gQEDefaults;
-    ASSERT_NE(gQEGame.InitSystem, nullptr) << "the demo installs the game's table before main";
+    ASSERT_NE(gQEGame.InitSystem, nullptr) << "the game installs its table before main";
     gQEGame.InitSystem();
     EXPECT_EQ(gQEDefaults.bLockTo30Fps, 1);
     EXPECT_EQ(gQEDefaults.shadowEdgeCount, 1200u);
@@ -19,6 +19,11 @@ TEST(Game, InitSystemSizesTheEngineAndSetsTheReleaseFlag) {
     EXPECT_EQ(gQEDefaults.maxDrawStringChars, 320u);
     EXPECT_EQ(gQEDefaults.maxSounds, 512u);
     EXPECT_EQ(gbGoldMaster, 1);
+    EXPECT_STREQ(gpBuildVersion, "025g");
+    const u32 further[] = {0x168000, 1, 1024, 768, 4000, 512, 0x10000, 48};
+    for (int i = 0; i < QEDEFAULTS_FURTHER_SETTINGS; i++) {
+        EXPECT_EQ(gQEDefaults.furtherSettings[i], further[i]) << i;
+    }
     // Everything else keeps the engine's defaults.
     EXPECT_EQ(gQEDefaults.bAllow30FpsLock, before.bAllow30FpsLock);
     EXPECT_EQ(gQEDefaults.shadowVertexCount, before.shadowVertexCount);

@@ -1,0 +1,22 @@
+// The catalogue of the game's prop messages by id: the engine and the
+// framework use ids below 255 for their own, the game's named messages
+// run from 255 (game/flow/MessageMap.h), and the game's fixed messages are
+// listed here with the records they carry.
+#pragma once
+
+#include "engine/core/QEProp.h"
+
+enum GameMessageId {
+    // Broadcast to every prop of the ready chunks when the game pauses and
+    // resumes (GameGlobals::SetGamePaused).
+    MSG_GAME_PAUSED = 149,
+    MSG_GAME_RESUMED = 150,
+    // Asks the hero whether it may enter close combat.
+    MSG_CAN_ENTER_CLOSE_COMBAT = 221,
+};
+
+// MSG_CAN_ENTER_CLOSE_COMBAT: the hero sets the reply byte.
+struct CanEnterCloseCombatMessage {
+    QEMessage base;
+    u8 bReply;
+};

@@ -1,0 +1,9 @@
+#include "game/flow/GameServices.h"
+
+HeroServices gHeroServices;
+PropServices gPropServices;
+HudServices gHudServices;
+MenuServices gMenuServices;
+EffectServices gEffectServices;
+CutsceneServices gCutsceneServices;
+CritterServices gCritterServices;

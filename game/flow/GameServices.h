@@ -1,0 +1,128 @@
+// What game flow asks of the game areas above it: the objects it holds
+// through abstract classes (the current hero, the cutscene systems, the
+// screen mask), and one record of functions per neighbouring area (hero,
+// props, HUD, menus, effects, cutscenes, critters). Flow never names an
+// upper area's function: each area fills its record once at start-up,
+// before Game_Init runs. An entry left null does what its comment says.
+//
+// Main thread only.
+#pragma once
+
+#include "engine/core/QEProp.h"
+#include "engine/core/QEVector.h"
+
+class PXInput;
+class PXCamera;
+class View;
+
+// The current hero as the rest of the game sees it (the hero, or the mech
+// it boards).
+class BaseHeroInterface {
+public:
+    virtual ~BaseHeroInterface() {}
+    virtual int GetHeroType() = 0; // 1 for the boarded mech
+    virtual QEProp* GetProp() = 0;
+    virtual void Message(QEMessage* message) = 0;
+    virtual void Enable() = 0;
+    virtual void Disable() = 0;
+    virtual PXInput* GetInput() = 0; // the input the hero reads
+    virtual bool IsInvincible() = 0;
+    virtual bool IsDieing() = 0;
+    virtual QEVector3 GetPos() = 0;
+};
+
+// A cutscene system (the main one and the preload one).
+class CutsceneSystem {
+public:
+    virtual ~CutsceneSystem() {}
+    virtual void Init() = 0;
+    virtual void Deinit() = 0;
+    virtual void Update() = 0;
+    virtual void Draw() = 0;
+    virtual bool IsPlaying() = 0;
+    virtual bool IsRunning() = 0; // its running flag
+    virtual int GetState() = 0;   // 0 idle
+};
+
+// The screen mask drawn over the game (fades, overlays).
+class ScreenMask {
+public:
+    virtual ~ScreenMask() {}
+    virtual void Update() = 0;
+    virtual void Draw() = 0;
+    virtual void SetState(int state, bool bAtOnce) = 0;
+};
+
+// Hero and boomerangs. Nothing flow itself calls yet beyond the interface.
+struct HeroServices {
+    // Boomerang sounds at start-up. Null: none.
+    void (*BoomerangSoundsInit)();
+};
+
+// Gameplay props.
+struct PropServices {
+    // Frees the shops' temporary memory (leaving a pause). Null: nothing.
+    void (*ShopFreeAllTempMemory)();
+};
+
+// Heads-up display.
+struct HudServices {
+    // Registers the game's UI object types. Null: none.
+    void (*UIToolsRegisterAll)();
+    // The opal counter collects a reward. Null: nothing.
+    void (*OpalHudCollectedMissionReward)(int opals, bool bFlag);
+    // Moves the HUD's edge containers for wide or normal screens. Null:
+    // nothing.
+    void (*HudSetWideScreenMode)(bool bWide);
+    // The global message box, as an opaque object, and its view. Null:
+    // none.
+    void* (*GetControlTextBox)();
+    View* (*GetControlTextBoxView)();
+    View* (*GetHudView)();
+};
+
+// The four functions of a game state.
+struct GameStateFunctions {
+    void (*Init)();
+    void (*Update)();
+    void (*Draw)();
+    void (*Deinit)();
+};
+
+// Menus and screens.
+struct MenuServices {
+    GameStateFunctions language;  // game state 1
+    GameStateFunctions frontEnd;  // game state 3
+    void (*MemoryCardInitModule)(); // null: nothing
+    void (*PauseMenuEnter)();       // null: nothing
+    void (*PauseMenuExit)();        // null: nothing
+    // Back to the main menu from anywhere. Null: nothing.
+    void (*FrontEndGotoMainMenu)();
+    View* (*GetPauseView)(); // null: none
+};
+
+// Visual effects and weather.
+struct EffectServices {
+    // The global screen mask. Null: none.
+    ScreenMask* (*GetScreenMask)();
+};
+
+// Cutscenes: nothing flow calls beyond CutsceneSystem yet.
+struct CutsceneServices {
+    // The main cutscene system, made once. Null: none.
+    CutsceneSystem* (*GetMainSystem)();
+};
+
+// Friendly characters and wildlife.
+struct CritterServices {
+    // Keeps a pointer to the game clock. Null: nothing.
+    void (*CritterSystemInit)(float* clock);
+};
+
+extern HeroServices gHeroServices;
+extern PropServices gPropServices;
+extern HudServices gHudServices;
+extern MenuServices gMenuServices;
+extern EffectServices gEffectServices;
+extern CutsceneServices gCutsceneServices;
+extern CritterServices gCritterServices;

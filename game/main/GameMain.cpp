@@ -1,0 +1,176 @@
+// The game's entry functions, which the engine calls: Game_InitSystem
+// before its modules start, Game_Init after them (the game's start-up, in
+// its order), and Game_Update and Game_Draw once a frame. The game-state
+// machine takes over from Game_Init. Everything the game areas offer game
+// flow is installed here, before the first step.
+#include "game/main/GameMain.h"
+
+#include "engine/core/File.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/Game.h"
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEPackage.h"
+#include "engine/core/QERand.h"
+#include "engine/core/QERumble.h"
+#include "engine/core/System_GC.h"
+#include "engine/core/Translation.h"
+#include "engine/render/QEFFTWater.h"
+#include "engine/render/QEOcean.h"
+#include "engine/render/QESplineTube.h"
+#include "engine/render/View.h"
+#include "framework/Controls.h"
+#include "framework/PXShatter2.h"
+#include "framework/PXSound.h"
+#include "framework/UIControls.h"
+#include "framework/UIElements.h"
+#include "game/camera/DebugMenu.h"
+#include "game/flow/BeepPlayer.h"
+#include "game/flow/ChunkHooks.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameProps.h"
+#include "game/flow/GameServices.h"
+#include "game/flow/GameStateMachine.h"
+#include "game/flow/GameTools.h"
+#include "game/standins/StandIns.h"
+
+extern const u8 gBootImageData[];
+
+void (*gpGameFrameTrace)(const char* step) = nullptr;
+
+namespace {
+
+void Trace(const char* step) {
+    if (gpGameFrameTrace) {
+        gpGameFrameTrace(step);
+    }
+}
+
+// The game's inputs live in gb.
+PXControlInputs* GetInputs() { return &gb.inputs; }
+int GetGameState() { return gGMState.currState; }
+PXInput* GetHeroInput() { return gb.pHeroInterface ? gb.pHeroInterface->GetInput() : nullptr; }
+
+} // namespace
+
+void Game_InitSystem() {
+    gQEDefaults.bLockTo30Fps = 1;
+    gQEDefaults.shadowEdgeCount = 1200;
+    gQEDefaults.tempBlockCount = 768;
+    gQEDefaults.maxGrassModels = 1024;
+    gQEDefaults.zRequestCount = 4;
+    gQEDefaults.maxDrawStringChars = 320;
+    gQEDefaults.maxSounds = 512;
+    const u32 further[QEDEFAULTS_FURTHER_SETTINGS] = {0x168000, 1, 1024, 768, 4000, 512, 0x10000, 48};
+    for (int i = 0; i < QEDEFAULTS_FURTHER_SETTINGS; i++) {
+        gQEDefaults.furtherSettings[i] = further[i];
+    }
+    gbGoldMaster = 1;
+    gpBuildVersion = "025g";
+}
+
+void Game_Init() {
+    StandIns_Install();
+    PXControlsGameInterface controls = {};
+    controls.GetInputs = GetInputs;
+    controls.GetGameState = GetGameState;
+    controls.GetHeroInput = GetHeroInput;
+    PXControlsGame_Install(controls);
+
+    QEPackage_UseQ();
+    FileSys_RegisterArchive(File_FileServerFilename("Media_GC.rkv"), false);
+    UIText::bRemap = true;
+    Game_CheckCommandLineParameters();
+    gb.Init();
+    QEFFTWater::InitModule();
+    QEOcean::InitModule();
+    // PXProp_InitModule with the game's settings, then Vo2Properties_RegisterAll.
+    GameProps_InitModule();
+    // GameLightManager::InitModule comes with the game's lights.
+    if (gHudServices.UIToolsRegisterAll) {
+        gHudServices.UIToolsRegisterAll();
+    }
+    // LoadLevel_LoadResources comes with the loading screens.
+    PXShatter2::InitModule();
+    QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
+    QERand_SetSeed(Tools_GetTimeInSeconds());
+    // GameCamera2::InitModule comes with the game camera.
+    gb.pCamera = nullptr;
+    // The world record's sound settings come with the level records: the
+    // default name cache and full volumes until then.
+    PXSound_InitModule(false, 0);
+    PXSound_SetMasterVolume(1.0f, 1.0f);
+    gb.beeper.Init();
+    Game_ChooseStartChunk();
+    // GameData::ModuleInit and MusicManager::Init come with the game data
+    // and the music manager.
+    // The saved game settings come with the game data: normal screen.
+    Tools_EnableWideScreen(gb.pView, false);
+    // The front-end readers that Controls_Update feeds exist from the first
+    // frame on, not only once a UI system starts.
+    UIControls_Setup();
+    Controls_InitModule();
+    gb.ResetInGameData();
+    gb.gameTime = 0.0f;
+    gb.cameraButtonTime = -200.0f;
+    gb.closeCombat.mode = false;
+    gb.closeCombat.pHealthBar = QE_NEW FloatingHealthBar();
+    gb.closeCombat.pHealthBar->Init(1, 100.0f, 30.0f);
+    if (gb.language >= 0) {
+        Translation_SetLanguage((TranslationLanguage)gb.language);
+    }
+    gGMState.Init(gameStates, &gameStateInit);
+    if (gCritterServices.CritterSystemInit) {
+        gCritterServices.CritterSystemInit(&gb.gameTime);
+    }
+    if (gHeroServices.BoomerangSoundsInit) {
+        gHeroServices.BoomerangSoundsInit();
+    }
+}
+
+void Game_Update() {
+    Trace("Controls_Update");
+    Controls_Update();
+    Trace("UpdateState");
+    gQE.UpdateState();
+    // ChunkManager::Update comes with the chunk manager.
+    Trace("GameStateMachine::Update");
+    gGMState.Update();
+    Trace("PXSound_Update");
+    PXSound_Update();
+    Trace("BeepPlayer::Update");
+    gb.beeper.Update();
+    Trace("QERumble_Update");
+    QERumble_Update();
+}
+
+void Game_Draw() {
+    Trace("ClearBuffer");
+    if (View::pDefaultView) {
+        View::pDefaultView->ClearBuffer(0, 0, 0, 0);
+    }
+    Trace("GameStateMachine::Draw");
+    gGMState.Draw();
+    Trace("View::Use");
+    if (gb.pView) {
+        gb.pView->Use();
+    }
+}
+
+namespace {
+
+const QEGameInterface kGame = {
+    .InitSystem = Game_InitSystem,
+    .Init = Game_Init,
+    .Update = Game_Update,
+    .Draw = Game_Draw,
+    .logoImage = gBootImageData,
+    .ChunkUserInit = ChunkHooks_UserInit,
+    .ChunkInitComplete = ChunkHooks_InitComplete,
+    .ChunkChooser = ChunkHooks_Chooser,
+    .DebugMenuAddOption = DebugMenu_AddOption,
+    .ResolveSound = PXSound_ResolveSound,
+};
+
+} // namespace
+
+QE_GAME(kGame);

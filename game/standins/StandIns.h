@@ -1,0 +1,23 @@
+// Minimal neighbours of game flow, one file per neighbouring area (hero,
+// props, HUD, menus, effects, cutscenes, critters), each filling its record
+// of game/flow/GameServices.h. Each goes when its area lands.
+#pragma once
+
+void StandInHero_Install();
+void StandInProps_Install();
+void StandInHud_Install();
+void StandInMenus_Install();
+void StandInEffects_Install();
+void StandInCutscenes_Install();
+void StandInCritters_Install();
+
+// Everything above, before Game_Init's first step.
+inline void StandIns_Install() {
+    StandInHero_Install();
+    StandInProps_Install();
+    StandInHud_Install();
+    StandInMenus_Install();
+    StandInEffects_Install();
+    StandInCutscenes_Install();
+    StandInCritters_Install();
+}
