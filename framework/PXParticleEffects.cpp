@@ -35,8 +35,8 @@ int FindCommand(const char* command, const char* const* names, int count) {
 
 // The path property of that name, or null when there is none of that class.
 PXProperty* FindPath(PXPropertySet* set, const char* name) {
-    PXProperty* p = set->Find(name);
-    return PXParticleEffects_GetPath(p) ? p : nullptr;
+    // By class only: there is no current prop (instance) while resolving.
+    return property_cast<PXPathProperty*>(set->Find(name));
 }
 
 } // namespace
