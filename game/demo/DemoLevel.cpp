@@ -23,6 +23,7 @@
 #include "framework/PXDropShadow.h"
 #include "framework/PXParticleSystem.h"
 #include "framework/PXPath.h"
+#include "framework/PXPrimitive.h"
 #include "framework/PXShatter.h"
 #include "framework/PXSoundProp.h"
 #include "framework/PXWaterVolume.h"
@@ -90,6 +91,11 @@ const int kGroveSlot = 1;
 const int kRopeNodes = 7;
 QESplineTube gRope;
 Material* gpRopeMaterial = nullptr;
+
+// A marker, a camera-facing sprite, hangs where the grove's glider starts
+// each lap (its first waypoint, grove.lv3), a little above its path.
+const QEVector3 kMarkerAt = {-8.0f, 3.6f, -10.0f, 0.0f};
+Material* gpMarkerMaterial = nullptr;
 
 void StartRain() {
     gRainType = QEParticleGenType{};
@@ -324,6 +330,7 @@ bool DemoLevel_Start() {
     QEParticleSystem_InitModule(1400);
     StartRain();
     StartRope();
+    gpMarkerMaterial = Material::Create("demo_blob");
     StartEffects();
     DemoOcean_Start();
     gChunkCount = 0;
@@ -425,6 +432,10 @@ void DemoLevel_Stop() {
             gpRopeMaterial->Destroy();
             gpRopeMaterial = nullptr;
         }
+        if (gpMarkerMaterial) {
+            gpMarkerMaterial->Destroy();
+            gpMarkerMaterial = nullptr;
+        }
         gbUp = false;
     }
     gDescriptorIni.Deinit();
@@ -450,6 +461,11 @@ void DemoLevel_Draw() {
     DemoOcean_Draw();
     if (gChunkCount > kGroveSlot && gQE.GetChunkArray()[kGroveSlot]->IsReady()) {
         gRope.Draw();
+        if (gpMarkerMaterial) {
+            gpMarkerMaterial->Use();
+            PXPrimitive_DrawCameraFacingSprite(kMarkerAt, QEVector(1.1f, 1.1f, 0.0f), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
+                                               QEVector(1.0f, 0.85f, 0.2f, 1.0f));
+        }
     }
     // The weather pass: the rain keeps the place it first saw the camera.
     if (!gbRainReferenceSet) {

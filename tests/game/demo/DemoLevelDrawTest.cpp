@@ -60,7 +60,8 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
     struct Expected {
         int crates, trees, balls;
     };
-    const Expected expected[] = {{5, 2, 2}, {2, 8, 1}, {3, 2, 3}};
+    // The grove's second ball is its glider.
+    const Expected expected[] = {{5, 2, 2}, {2, 8, 2}, {3, 2, 3}};
     for (int i = 0; gDemoLevelChunks[i]; i++) {
         SCOPED_TRACE(gDemoLevelChunks[i]);
         QEDistanceLevelChunk* c = Chunk(i);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/collision/QECloth.h"
 #include "engine/collision/QECollision.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEChunkSceneManager.h"
@@ -77,6 +78,9 @@ void DemoLevelRun::Frame(bool bDraw) {
     // As the frame loop: models freed last frame go first.
     Model::Purge();
     DemoLevel_Update();
+    // The frame loop steps cloth after the game's update.
+    QECloth::UpdateGlobalCollisionPrims();
+    gClothManager.Update();
     seconds += gUpdateTimeDelta;
     if (bDraw) {
         DemoPicture_Clear();

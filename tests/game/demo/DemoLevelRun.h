@@ -12,8 +12,9 @@ protected:
     // With bRealClock set before, on the host's clock (benchmarks).
     void Begin();
     void End();
-    // One game frame of 1/30 s: the level's update, then, with bDraw, a
-    // black frame with the level drawn and the drawing finished.
+    // One game frame of 1/30 s: the level's update and the cloth steps,
+    // then, with bDraw, a black frame with the level drawn and the drawing
+    // finished.
     void Frame(bool bDraw = false);
     // Every chunk ready.
     static bool AllReady();
