@@ -2,6 +2,7 @@
 // writes and raw writes) and for display lists.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/gx/GXInternal.h"
 
@@ -107,24 +108,13 @@ void ReadColour(const u8* p, GXCompType t, f32 out[4]) {
     out[0] = (f32)r, out[1] = (f32)g, out[2] = (f32)b, out[3] = (f32)a;
 }
 
-// How one vertex format is read: the attributes present, in stream order,
-// with their sizes and scales. Built again only when the descriptor or the
-// format changes.
-struct AttrLoad {
-    u8 attr;
-    u8 desc;     // GXAttrType
-    u8 type;     // GXCompType
-    u8 n;        // components read (position, texture coordinate)
-    u8 cs;       // bytes per component
-    u8 dataSize; // bytes of the data where it is stored
-    f32 scale;
-};
-
+// How one vertex format is read, built again only when the descriptor or
+// the format changes (the arrays are filled in per primitive).
 struct VtxLoader {
     u32 serial = 0;
-    int count = 0;
-    AttrLoad load[GX_VA_MAX_ATTR];
-    u32 size = 0; // bytes per vertex in the stream
+    GXVtxInput in;
+    GXVtxInput flat; // the same with the indexed data stored in place
+    bool bIndexed = false;
 };
 VtxLoader gLoader[GX_MAX_VTXFMT];
 
@@ -132,21 +122,24 @@ VtxLoader gLoader[GX_MAX_VTXFMT];
 // under another count is built again.
 u32 gLayoutSerial = 1;
 
-const VtxLoader& Loader(const GXState& s, int fmt) {
+void Flatten(const GXVtxInput& in, GXVtxInput& flat);
+
+VtxLoader& Loader(const GXState& s, int fmt) {
     VtxLoader& L = gLoader[fmt];
     if (L.serial == gLayoutSerial) {
         return L;
     }
     const GXVtxAttrFmtState* f = s.vtxFmt[fmt];
     L.serial = gLayoutSerial;
-    L.count = 0;
-    L.size = 0;
+    GXVtxInput& in = L.in;
+    in.count = 0;
+    in.size = 0;
     for (int a = 0; a < GX_VA_MAX_ATTR; a++) {
         GXAttrType type = s.vtxDesc[a];
         if (type == GX_NONE) {
             continue;
         }
-        AttrLoad& d = L.load[L.count++];
+        GXAttrLoad& d = in.load[in.count++];
         d.attr = (u8)a;
         d.desc = (u8)type;
         d.type = (u8)f[a].type;
@@ -156,21 +149,25 @@ const VtxLoader& Loader(const GXState& s, int fmt) {
         // Normal fractions are fixed: 6 bits for bytes, 14 for shorts.
         int frac = a == GX_VA_NRM ? (d.cs == 1 ? 6 : 14) : f[a].frac;
         d.scale = 1.0f / (f32)(1 << frac);
-        L.size += type == GX_INDEX8 ? 1 : (type == GX_INDEX16 ? 2 : (type == GX_DIRECT ? d.dataSize : 0));
+        d.pad[0] = d.pad[1] = 0;
+        in.size += type == GX_INDEX8 ? 1 : (type == GX_INDEX16 ? 2 : (type == GX_DIRECT ? d.dataSize : 0));
+    }
+    Flatten(in, L.flat);
+    L.bIndexed = false;
+    for (int k = 0; k < in.count; k++) {
+        L.bIndexed |= in.load[k].attr > GX_VA_TEX7MTXIDX && in.load[k].desc != GX_DIRECT;
     }
     return L;
 }
 
-// Decodes one vertex; returns false when an index points outside memory
-// the caller gave (no array set).
-bool DecodeVertex(const GXState& s, const VtxLoader& L, const u8*& p, GXVertex& v) {
-    v.pnMtx = (u8)s.currentMtx;
+// Decodes one vertex of a queued primitive (its data all in the stream).
+void DecodeVertex(const GXVtxInput& in, const u8*& p, GXVertex& v) {
+    v.pnMtx = in.currentMtx;
     for (int i = 0; i < 8; i++) {
         v.texMtx[i] = 0xFF;
     }
-    bool ok = true;
-    for (int k = 0; k < L.count; k++) {
-        const AttrLoad& ld = L.load[k];
+    for (int k = 0; k < in.count; k++) {
+        const GXAttrLoad& ld = in.load[k];
         int a = ld.attr;
         if (a <= GX_VA_TEX7MTXIDX) {
             u8 idx = *p++;
@@ -182,18 +179,7 @@ bool DecodeVertex(const GXState& s, const VtxLoader& L, const u8*& p, GXVertex& 
             continue;
         }
         const u8* d = p;
-        if (ld.desc == GX_DIRECT) {
-            p += ld.dataSize;
-        } else {
-            u32 idx = ld.desc == GX_INDEX8 ? *p : BE16(p);
-            p += ld.desc == GX_INDEX8 ? 1 : 2;
-            const GXArrayState& arr = s.array[a];
-            if (!arr.base) {
-                ok = false;
-                continue;
-            }
-            d = arr.base + (size_t)idx * arr.stride;
-        }
+        p += ld.dataSize;
         GXCompType t = (GXCompType)ld.type;
         if (a == GX_VA_POS) {
             for (int i = 0; i < 3; i++) {
@@ -211,7 +197,6 @@ bool DecodeVertex(const GXState& s, const VtxLoader& L, const u8*& p, GXVertex& 
             v.tex[tc][1] = ld.n > 1 ? ReadComp(d + ld.cs, t, ld.scale) : 0.0f;
         }
     }
-    return ok;
 }
 
 // What a vertex reads for attributes it does not carry: zeros, white, no
@@ -226,6 +211,100 @@ const GXVertex kResetVertex = [] {
     }
     return v;
 }();
+
+// Decodes a primitive in blocks (kGXBlockVerts), calling block(vertices
+// new in this block, their count, the block's count) for each, in order.
+constexpr u32 kBlock = kGXBlockVerts;
+
+template <typename F>
+void ForBlocks(const GXVtxInput& in, GXPrimitive prim, const u8* p, u32 count, GXVertex* verts, F block) {
+    u32 overlap = prim == GX_TRIANGLESTRIP ? 2 : (prim == GX_LINESTRIP ? 1 : 0);
+    u32 size = (prim == GX_TRIANGLEFAN || count <= kBlock + overlap) ? count : kBlock;
+    u32 have = 0;
+    for (u32 done = 0; done < count;) {
+        u32 take = count - done < size ? count - done : size;
+        for (u32 i = 0; i < take; i++) {
+            verts[have + i] = kResetVertex;
+            DecodeVertex(in, p, verts[have + i]);
+        }
+        block(verts + have, take, have + take);
+        done += take;
+        if (overlap && done < count) {
+            memmove(verts, verts + have + take - overlap, overlap * sizeof(GXVertex));
+            have = overlap;
+        }
+    }
+}
+
+// The input of a primitive whose indexed attributes are stored in place.
+void Flatten(const GXVtxInput& in, GXVtxInput& flat) {
+    flat.currentMtx = in.currentMtx;
+    flat.count = in.count;
+    flat.size = 0;
+    for (int k = 0; k < in.count; k++) {
+        GXAttrLoad& ld = flat.load[k];
+        ld = in.load[k];
+        if (ld.attr > GX_VA_TEX7MTXIDX) {
+            ld.desc = GX_DIRECT;
+        }
+        flat.size += ld.dataSize;
+    }
+}
+
+// An attribute's bytes (1 to 36) as two fixed-size copies that may
+// overlap: a copy of a variable size is a slow string instruction here.
+inline void CopySmall(u8* out, const u8* in, u32 size) {
+    if (size >= 8) {
+        if (size > 16) {
+            memcpy(out, in, size);
+            return;
+        }
+        u64 a, b;
+        memcpy(&a, in, 8);
+        memcpy(&b, in + size - 8, 8);
+        memcpy(out, &a, 8);
+        memcpy(out + size - 8, &b, 8);
+    } else if (size >= 4) {
+        u32 a, b;
+        memcpy(&a, in, 4);
+        memcpy(&b, in + size - 4, 4);
+        memcpy(out, &a, 4);
+        memcpy(out + size - 4, &b, 4);
+    } else if (size >= 2) {
+        u16 a, b;
+        memcpy(&a, in, 2);
+        memcpy(&b, in + size - 2, 2);
+        memcpy(out, &a, 2);
+        memcpy(out + size - 2, &b, 2);
+    } else if (size == 1) {
+        out[0] = in[0];
+    }
+}
+
+// Copies vertices, the indexed attributes' data from their arrays.
+void CopyVertices(const GXVtxInput& in, const u8* const* base, const u32* stride, const u8* p, u32 count, u8* out) {
+    const int n = in.count;
+    for (u32 i = 0; i < count; i++) {
+        for (int k = 0; k < n; k++) {
+            const GXAttrLoad& ld = in.load[k];
+            const u8* d = p;
+            if (ld.attr <= GX_VA_TEX7MTXIDX || ld.desc == GX_DIRECT) {
+                p += ld.dataSize;
+            } else if (ld.desc == GX_INDEX8) {
+                d = base[k] + (size_t)*p * stride[k];
+                p++;
+            } else {
+                d = base[k] + (size_t)BE16(p) * stride[k];
+                p += 2;
+            }
+            CopySmall(out, d, ld.dataSize);
+            out += ld.dataSize;
+        }
+    }
+}
+
+// Room for the longest block a primitive of this many vertices makes.
+u32 BlockRoom(GXPrimitive prim, u32 count) { return prim == GX_TRIANGLEFAN || count <= kBlock + 2 ? count : kBlock + 2; }
 
 // Decodes complete commands from data; returns the bytes consumed. With
 // bFinal, a truncated primitive or an unknown command is reported and the
@@ -249,7 +328,8 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         }
         int fmt = cmd & 7;
         u32 count = BE16(data + pos + 1);
-        const VtxLoader& loader = Loader(s, fmt);
+        VtxLoader& L = Loader(s, fmt);
+        const GXVtxInput& loader = L.in;
         u32 vsize = loader.size;
         u32 need = 3 + count * vsize;
         if (pos + need > size) {
@@ -260,39 +340,42 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         if (gDiscard) {
             continue;
         }
+        // The arrays of this primitive's indexed attributes.
+        const u8* base[GX_VA_MAX_ATTR];
+        u32 stride[GX_VA_MAX_ATTR];
         bool ok = true;
         for (int k = 0; k < loader.count; k++) {
-            int a = loader.load[k].attr;
-            ok &= a <= GX_VA_TEX7MTXIDX || loader.load[k].desc == GX_DIRECT || s.array[a].base != nullptr;
+            const GXAttrLoad& ld = loader.load[k];
+            int a = ld.attr;
+            base[k] = nullptr;
+            stride[k] = 0;
+            if (a > GX_VA_TEX7MTXIDX && ld.desc != GX_DIRECT) {
+                base[k] = s.array[a].base;
+                stride[k] = s.array[a].stride;
+                ok &= base[k] != nullptr;
+            }
         }
         if (!ok) {
             fprintf(stderr, "GX: indexed attribute without an array; primitive dropped\n");
             s.streamErrors++;
             continue;
         }
+        if (count == 0) {
+            continue;
+        }
         GXPrimitive prim = (GXPrimitive)(cmd & 0xF8);
-        // Long primitives go down the pipeline in blocks that stay in the
-        // cache; strips repeat the last two vertices (an even count apart,
-        // so the facing alternates as in the whole strip), line strips one.
-        constexpr u32 kBlock = 384; // a multiple of 2, 3 and 4
-        u32 overlap = prim == GX_TRIANGLESTRIP ? 2 : (prim == GX_LINESTRIP ? 1 : 0);
-        u32 block = (prim == GX_TRIANGLEFAN || count <= kBlock + overlap) ? count : kBlock;
-        u32 have = 0;
-        for (u32 done = 0; done < count;) {
-            u32 take = count - done < block ? count - done : block;
-            for (u32 i = 0; i < take; i++) {
-                gVerts[have + i] = kResetVertex;
-                DecodeVertex(s, loader, p, gVerts[have + i]);
-            }
-            if (gTap) {
-                gTap(prim, gVerts + have, take);
-            }
-            GX_DrawPrimitive(prim, gVerts, have + take);
-            done += take;
-            if (overlap && done < count) {
-                memmove(gVerts, gVerts + have + take - overlap, overlap * sizeof(GXVertex));
-                have = overlap;
-            }
+        // Queued with the indexed data copied in: the arrays are read now,
+        // the rest is done later.
+        GXVtxInput& flat = L.flat;
+        flat.currentMtx = (u8)s.currentMtx;
+        u8* room = GX_QueuePrimitive(prim, flat, count);
+        if (!L.bIndexed) {
+            memcpy(room, p, count * flat.size);
+        } else {
+            CopyVertices(loader, base, stride, p, count, room);
+        }
+        if (gTap) {
+            ForBlocks(flat, prim, room, count, gVerts, [prim](GXVertex* v, u32 n, u32) { gTap(prim, v, n); });
         }
     }
     if (bFinal && pos < size) {
@@ -310,6 +393,19 @@ inline u32 FifoLen();
 GXWriteCursor gGXWrite = {gFifo, gFifo + kFifoSize};
 
 void GX_VertexLayoutChanged() { gLayoutSerial++; }
+
+void GX_DecodeAndTransform(const GXVtxInput& in, const GXXfState& s, GXPrimitive prim, const u8* data, u32 count,
+                           GXTriSink& sink) {
+    // Each worker's own vertices, grown to the longest block it met.
+    static thread_local std::vector<GXVertex> tVerts;
+    u32 room = BlockRoom(prim, count);
+    if (tVerts.size() < room) {
+        tVerts.resize(room);
+    }
+    ForBlocks(in, prim, data, count, tVerts.data(), [&](GXVertex*, u32, u32 n) {
+        GX_TransformBlock(s, prim, tVerts.data(), n, sink);
+    });
+}
 
 namespace {
 inline u32 FifoLen() { return (u32)(gGXWrite.at - gFifo); }

@@ -22,8 +22,72 @@ void GX_DrainFifo();
 // readers again.
 void GX_VertexLayoutChanged();
 
-// Transform stage: draws a decoded primitive.
-void GX_DrawPrimitive(GXPrimitive prim, const GXVertex* v, u32 count);
+// How a primitive's vertices are read: the attributes present, in stream
+// order, with their sizes and scales, and the matrix of vertices without
+// an index. Built by the decoder from the descriptor and the format.
+struct GXAttrLoad {
+    u8 attr;
+    u8 desc;     // GXAttrType
+    u8 type;     // GXCompType
+    u8 n;        // components read (position, texture coordinate)
+    u8 cs;       // bytes per component
+    u8 dataSize; // bytes of the data where it is stored
+    u8 pad[2];   // zero: loads are compared whole
+    f32 scale;
+};
+static_assert(sizeof(GXAttrLoad) == 12, "a load has no padding bytes");
+struct GXVtxInput {
+    u32 size = 0; // bytes per vertex in the stream
+    u8 currentMtx = 0;
+    u8 count = 0;
+    GXAttrLoad load[GX_VA_MAX_ATTR];
+};
+
+// Long primitives go down the pipeline in blocks of this many vertices
+// (a multiple of 2, 3 and 4), which stay in the cache and are transformed
+// in parallel; strips repeat the last two vertices (an even count apart,
+// so the facing alternates as in the whole strip), line strips the last
+// one. Fans are not split.
+constexpr u32 kGXBlockVerts = 384;
+
+// Queues a primitive of count vertices read as in (which has no indexed
+// attributes) with the current state and returns room for their bytes,
+// which the caller fills before the next call. Decoding, transform and
+// set-up run later on the worker pool, in the order of the calls.
+u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count);
+
+// Something the transform stage reads changed (matrices, projection,
+// viewport, channels, lights, texture-coordinate generation, culling).
+void GX_TransformStateChanged();
+
+// What a draw's transform, lighting and set-up read: the state when the
+// draw was queued, copied once per change.
+struct GXLightPlan {
+    bool bLit;      // some channel in use is lit: normals are transformed
+    u32 geomMask;   // lights whose direction and distance some channel reads
+    u32 constMask;  // spot-function lights whose attenuation is constant
+    f32 constAttn[8];
+    f32 colour[8][4]; // r g b a / 255
+};
+struct GXXfState {
+    f32 posMtx[64][4];
+    f32 nrmMtx[64][3];
+    f32 ptMtx[64][4];
+    f32 proj[6];
+    GXProjectionType projType;
+    f32 viewport[6];
+    GXChanState chan[4];
+    u8 numChans;
+    u8 numTexGens;
+    u8 lineWidth, pointSize;
+    GXCullMode cullMode;
+    bool bClip;
+    GXTexGenState texGen[GX_MAX_TEXCOORD];
+    GXLightObj light[8];
+    GXLightPlan plan;
+    int nAttr; // interpolated attributes: colour channels, then s t q per coordinate
+};
+void GX_SnapshotXf(const GXState& s, GXXfState& out);
 
 // Screen-space vertex: x, y in pixels, z in 0..1 (window depth), 1/w, and
 // the attributes divided by w (4 per colour channel, s t q per texcoord).
@@ -31,10 +95,19 @@ struct GXScreenVtx {
     f32 x, y, z, invW;
     f32 attr[32];
 };
-// Rasteriser: queues one triangle (vertices in any winding) with the
-// current state.
-void GX_RasterTriangle(const GXScreenVtx& a, const GXScreenVtx& b, const GXScreenVtx& c);
-// Waits until every queued triangle is in the EFB.
+
+// Where a worker's triangles of one run of draws go (the rasteriser's).
+struct GXTriSink;
+// Transform stage, on any thread: transforms, lights, clips and culls one
+// block of a primitive and sets up its triangles into the sink.
+void GX_TransformBlock(const GXXfState& s, GXPrimitive prim, const GXVertex* v, u32 count, GXTriSink& sink);
+// Decodes a queued primitive and hands it to the transform stage in blocks
+// that stay in the cache, on any thread.
+void GX_DecodeAndTransform(const GXVtxInput& in, const GXXfState& s, GXPrimitive prim, const u8* data, u32 count,
+                           GXTriSink& sink);
+// Set-up of one triangle (vertices in any winding) into the sink.
+void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& a, const GXScreenVtx& b, const GXScreenVtx& c);
+// Waits until every queued primitive is in the EFB.
 void GX_RasterFlush();
 
 // The CPU wrote texels in this range (called when the data cache is

@@ -1,7 +1,8 @@
-// Rasteriser and pixel pipeline: triangles are set up on the calling
-// thread, binned into 32 x 32 tiles and drawn tile by tile on worker
-// threads. Each tile draws its triangles in submission order on one
-// thread, so the picture does not depend on the number of threads.
+// Rasteriser and pixel pipeline: queued draws are decoded, transformed,
+// set up and binned into 32 x 32 tiles on worker threads, a run of draws
+// per job, then drawn tile by tile on worker threads. Each tile draws its
+// triangles in submission order (job after job) on one thread, so the
+// picture does not depend on the number of threads.
 //
 // Fill rule: pixel centres at (x + 0.5, y + 0.5), 1/16-pixel vertex
 // positions, top-left edges inclusive. Attributes are interpolated
@@ -28,11 +29,19 @@ namespace {
 constexpr int kTile = 32;
 constexpr int kTilesX = (GX_EFB_WIDTH + kTile - 1) / kTile;
 constexpr int kTilesY = (GX_EFB_HEIGHT + kTile - 1) / kTile;
-constexpr int kMaxTris = 16384;
 constexpr int kMaxStates = 1024;
-// With worker threads, every this many triangles go to the workers while
-// the caller sets up the next ones.
-constexpr int kChunk = 4096;
+// A batch of queued draws: with worker threads it goes to them once it
+// makes about this many triangles, while the caller queues the next ones
+// (every batch ends in a wait for its slowest tile); without, at the most.
+constexpr u32 kKickTris = 4096;
+constexpr u32 kMaxTris = 16384;
+constexpr int kMaxBlocks = 1024;
+constexpr int kMaxXf = 256;
+constexpr int kMaxInputs = 1024;
+// Transform jobs: runs of blocks of at least this many vertices, at most
+// kMaxJobs of them per batch.
+constexpr u32 kJobVerts = 256;
+constexpr int kMaxJobs = 64;
 constexpr int kTiles = kTilesX * kTilesY;
 constexpr int kAttrTex = 8;
 
@@ -107,20 +116,52 @@ struct Tri {
     u8 nAttr;
 };
 
-// Triangles, their states and the tile bins: one batch is filled while
-// the other may be drawn by the workers.
-struct Batch {
-    Tri* tris = nullptr;
+// One queued primitive block and the states it was queued under.
+struct GeoBlock {
+    GXPrimitive prim;
+    u32 data, count; // the vertices' bytes in the batch's store
+    u16 in, xf, state;
+};
+
+// What one transform job set up, in the order of its blocks, and its own
+// tile bins: the triangles over tile t are bin[start[t]] to
+// bin[start[t + 1] - 1], in the same order.
+constexpr int kTileWords = (kTilesX * kTilesY + 63) / 64;
+struct GeoJob {
+    int firstBlock, endBlock;
+    std::vector<Tri> tris;
     int numTris = 0;
+    std::vector<const Tri*> bin;
+    u32 start[kTilesX * kTilesY + 1];
+    u64 touched[kTileWords]; // bit per tile with triangles
+};
+
+// Queued draws, their states and the triangles set up from them. A batch
+// is filled by the caller, then transformed, set up and binned on the
+// workers, and drawn on the workers while the next batch is transformed:
+// three of them rotate.
+struct Batch {
+    std::vector<u8> data; // the queued vertices, indexed data copied in
+    u32 dataSize = 0;
+    u32 numTris = 0; // as counted before culling and clipping
+    GXVtxInput* in = nullptr;
+    int numIn = 0;
+    GeoBlock* blocks = nullptr;
+    int numBlocks = 0;
+    GXXfState* xf = nullptr;
+    int numXf = 0;
     RasterState* states = nullptr;
     int numStates = 0;
-    std::vector<u32> bins[kTiles];
+    GeoJob jobs[kMaxJobs + 1];
+    int numJobs = 0;
     // The tiles with triangles, for the workers' job list.
     u16 touched[kTiles];
     int numTouched = 0;
 };
-Batch gBatch[2];
-int gFill = 0;
+Batch gBatch[3];
+int gFill = 0;  // being queued by the caller
+int gGeo = -1;  // transformed (or being transformed), not binned yet
+bool gXfDirty = true;
 
 // ---------------------------------------------------------------- threads
 
@@ -1235,41 +1276,186 @@ void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& 
     }
 }
 
+// A tile's triangles, job by job: in draw order.
 void DrawTile(Batch& b, int tile) {
-    std::vector<u32>& bin = b.bins[tile];
-    if (bin.empty()) {
-        return;
-    }
     static thread_local Span sp;
     int tx = tile % kTilesX, ty = tile / kTilesX;
-    for (u32 idx : bin) {
-        DrawTileTri(b.tris[idx], b.states, tx, ty, sp);
+    for (int k = 0; k < b.numJobs; k++) {
+        const GeoJob& j = b.jobs[k];
+        for (u32 i = j.start[tile], end = j.start[tile + 1]; i < end; i++) {
+            DrawTileTri(*j.bin[i], b.states, tx, ty, sp);
+        }
     }
-    bin.clear();
 }
 
+// Triangles a primitive makes before culling and clipping (two per line
+// or point).
+u32 TriangleCount(GXPrimitive prim, u32 count) {
+    switch (prim) {
+    case GX_TRIANGLES: return count / 3;
+    case GX_QUADS: return count / 4 * 2;
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN: return count > 2 ? count - 2 : 0;
+    case GX_LINES: return count / 2 * 2;
+    case GX_LINESTRIP: return count > 1 ? (count - 1) * 2 : 0;
+    default: return count * 2;
+    }
+}
+
+// Splits the batch's blocks into transform jobs of a similar size.
+void PlanJobs(Batch& b) {
+    u32 numVerts = 0;
+    for (int k = 0; k < b.numBlocks; k++) {
+        numVerts += b.blocks[k].count;
+    }
+    u32 target = (numVerts + kMaxJobs - 1) / kMaxJobs;
+    target = target > kJobVerts ? target : kJobVerts;
+    b.numJobs = 0;
+    u32 acc = 0;
+    int first = 0;
+    for (int k = 0; k < b.numBlocks; k++) {
+        acc += b.blocks[k].count;
+        if (acc >= target || k + 1 == b.numBlocks) {
+            GeoJob& j = b.jobs[b.numJobs++];
+            j.firstBlock = first;
+            j.endBlock = k + 1;
+            first = k + 1;
+            acc = 0;
+        }
+    }
+}
+
+} // namespace
+
+// A transform job's output: triangles are appended to its list with the
+// raster state of the block being transformed.
+struct GXTriSink {
+    GeoJob* job;
+    const RasterState* r;
+    u16 state;
+    int nAttr;
+};
+
+namespace {
+
+// The job's triangles into its tile bins (a counting sort, so that the
+// order within a tile stays the order of set-up).
+void BinJob(GeoJob& j) {
+    u32* start = j.start;
+    memset(start, 0, sizeof(j.start));
+    memset(j.touched, 0, sizeof(j.touched));
+    u32 total = 0;
+    for (int i = 0; i < j.numTris; i++) {
+        const Tri& t = j.tris[i];
+        for (int ty = t.minY / kTile; ty <= t.maxY / kTile; ty++) {
+            for (int tx = t.minX / kTile; tx <= t.maxX / kTile; tx++) {
+                start[ty * kTilesX + tx + 1]++;
+            }
+        }
+    }
+    for (int tile = 0; tile < kTiles; tile++) {
+        if (start[tile + 1]) {
+            j.touched[tile / 64] |= 1ull << (tile % 64);
+        }
+        u32 n = start[tile + 1];
+        start[tile + 1] = total;
+        total += n;
+    }
+    // start[t + 1] is now where tile t begins; filling moves it to its end.
+    if (j.bin.size() < total) {
+        j.bin.resize(total);
+    }
+    for (int i = 0; i < j.numTris; i++) {
+        const Tri& t = j.tris[i];
+        for (int ty = t.minY / kTile; ty <= t.maxY / kTile; ty++) {
+            for (int tx = t.minX / kTile; tx <= t.maxX / kTile; tx++) {
+                j.bin[start[ty * kTilesX + tx + 1]++] = &t;
+            }
+        }
+    }
+}
+
+void RunJob(Batch& b, int jobIndex) {
+    GeoJob& j = b.jobs[jobIndex];
+    j.numTris = 0;
+    for (int k = j.firstBlock; k < j.endBlock; k++) {
+        const GeoBlock& g = b.blocks[k];
+        const GXXfState& xf = b.xf[g.xf];
+        GXTriSink sink{&j, &b.states[g.state], g.state, xf.nAttr};
+        GX_DecodeAndTransform(b.in[g.in], xf, g.prim, b.data.data() + g.data, g.count, sink);
+    }
+    BinJob(j);
+}
+
+// The tiles that some job put triangles on.
 void TouchedTiles(Batch& b) {
+    u64 any[kTileWords] = {};
+    for (int k = 0; k < b.numJobs; k++) {
+        for (int w = 0; w < kTileWords; w++) {
+            any[w] |= b.jobs[k].touched[w];
+        }
+    }
     b.numTouched = 0;
     for (int tile = 0; tile < kTiles; tile++) {
-        if (!b.bins[tile].empty()) {
+        if (any[tile / 64] & (1ull << (tile % 64))) {
             b.touched[b.numTouched++] = (u16)tile;
         }
     }
 }
 
-// Hands the filled batch to the workers and starts filling the other.
+// Empties a batch for queueing; the states it held are to be built again.
+void StartFill(int index) {
+    gFill = index;
+    Batch& b = gBatch[gFill];
+    b.dataSize = 0;
+    b.numTris = 0;
+    b.numIn = 0;
+    b.numBlocks = 0;
+    b.numXf = 0;
+    b.numStates = 0;
+    b.numJobs = 0;
+    gXfDirty = true;
+    GX_State().bRasterDirty = true;
+}
+
+// One job list for the workers: the transform jobs of one batch, then the
+// tiles of the batch before it (either may be missing).
+void Launch(Batch* geo, Batch* tiles, bool bWait) {
+    int numGeo = geo ? geo->numJobs : 0;
+    int numTiles = tiles ? tiles->numTouched : 0;
+    Pool& pool = ThePool();
+    auto job = [geo, tiles, numGeo](int i) {
+        if (i < numGeo) {
+            RunJob(*geo, i);
+        } else {
+            DrawTile(*tiles, tiles->touched[i - numGeo]);
+        }
+    };
+    if (bWait) {
+        pool.Run(numGeo + numTiles, job);
+    } else {
+        pool.RunAsync(numGeo + numTiles, job);
+    }
+}
+
+// Hands the filled batch to the workers for its transform, with the tiles
+// of the batch transformed before it, and starts filling the third.
 void Kick() {
     Pool& pool = ThePool();
-    // The caller draws tiles of the running batch too rather than idle
-    // while it ends.
+    // The caller joins in the running jobs rather than idle while they end.
     pool.Wait();
-    Batch* b = &gBatch[gFill];
-    TouchedTiles(*b);
-    pool.RunAsync(b->numTouched, [b](int i) { DrawTile(*b, b->touched[i]); });
-    gFill ^= 1;
-    gBatch[gFill].numTris = 0;
-    gBatch[gFill].numStates = 0;
-    GX_State().bRasterDirty = true;
+    Batch* tiles = nullptr;
+    int free = (gFill + 1) % 3;
+    if (gGeo >= 0) {
+        tiles = &gBatch[gGeo];
+        TouchedTiles(*tiles);
+        free = 3 - gFill - gGeo;
+    }
+    Batch* geo = &gBatch[gFill];
+    PlanJobs(*geo);
+    Launch(geo, tiles, false);
+    gGeo = gFill;
+    StartFill(free);
 }
 
 inline s64 Snap(f32 v) { return (s64)llrintf(v * 16.0f); }
@@ -1287,19 +1473,103 @@ void GX_SetRasterThreads(int count) {
 
 int GX_GetRasterThreads() { return ThePool().Count(); }
 
+void GX_TransformStateChanged() { gXfDirty = true; }
+
 void GX_RasterFlush() {
     ThePool().Wait();
-    Batch& b = gBatch[gFill];
-    if (b.numTris > 0) {
-        TouchedTiles(b);
-        ThePool().Run(b.numTouched, [&b](int i) { DrawTile(b, b.touched[i]); });
+    Batch* tiles = gGeo >= 0 ? &gBatch[gGeo] : nullptr;
+    Batch* geo = gBatch[gFill].numBlocks > 0 ? &gBatch[gFill] : nullptr;
+    if (tiles) {
+        TouchedTiles(*tiles);
     }
-    b.numTris = 0;
-    b.numStates = 0;
-    GX_State().bRasterDirty = true;
+    if (geo) {
+        PlanJobs(*geo);
+    }
+    if (geo || tiles) {
+        Launch(geo, tiles, true);
+    }
+    if (geo) {
+        TouchedTiles(*geo);
+        Launch(nullptr, geo, true);
+    }
+    gGeo = -1;
+    StartFill(gFill);
 }
 
-void GX_RasterTriangle(const GXScreenVtx& va, const GXScreenVtx& vb, const GXScreenVtx& vc) {
+// The same vertex input as the last one queued (the same loads in use).
+inline bool SameInput(const GXVtxInput& a, const GXVtxInput& b) {
+    return a.size == b.size && a.currentMtx == b.currentMtx && a.count == b.count &&
+           memcmp(a.load, b.load, a.count * sizeof(GXAttrLoad)) == 0;
+}
+
+u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
+    if (!gBatch[0].blocks) {
+        for (Batch& b : gBatch) {
+            b.data.resize(64 * 1024);
+            b.in = new GXVtxInput[kMaxInputs];
+            b.blocks = new GeoBlock[kMaxBlocks];
+            b.xf = new GXXfState[kMaxXf];
+            b.states = new RasterState[kMaxStates];
+        }
+    }
+    // The blocks this primitive is transformed in.
+    const u32 overlap = prim == GX_TRIANGLESTRIP ? 2 : (prim == GX_LINESTRIP ? 1 : 0);
+    const bool bSplit = prim != GX_TRIANGLEFAN && count > kGXBlockVerts + overlap;
+    const int numNew = bSplit ? (int)((count + kGXBlockVerts - 1) / kGXBlockVerts) : 1;
+    GXState& s = GX_State();
+    Batch* B = &gBatch[gFill];
+    bool bNewIn = B->numIn == 0 || !SameInput(in, B->in[B->numIn - 1]);
+    bool bNewXf = gXfDirty || B->numXf == 0;
+    bool bNewState = s.bRasterDirty || B->numStates == 0;
+    if (B->numBlocks > 0) {
+        bool bFull = B->numBlocks + numNew > kMaxBlocks || B->numTris >= kMaxTris ||
+                     (bNewIn && B->numIn == kMaxInputs) || (bNewXf && B->numXf == kMaxXf) ||
+                     (bNewState && B->numStates == kMaxStates);
+        if (bFull || (B->numTris >= kKickTris && ThePool().Count() > 1)) {
+            Kick();
+            B = &gBatch[gFill];
+            bNewIn = bNewXf = bNewState = true;
+        }
+    }
+    u32 bytes = count * in.size;
+    if (B->data.size() < B->dataSize + bytes) {
+        B->data.resize((B->dataSize + bytes) * 2);
+    }
+    if (bNewIn) {
+        GXVtxInput& d = B->in[B->numIn++];
+        d.size = in.size;
+        d.currentMtx = in.currentMtx;
+        d.count = in.count;
+        memcpy(d.load, in.load, in.count * sizeof(GXAttrLoad));
+    }
+    if (bNewXf) {
+        GX_SnapshotXf(s, B->xf[B->numXf++]);
+        gXfDirty = false;
+    }
+    if (bNewState) {
+        BuildState(B->states[B->numStates++]);
+        s.bRasterDirty = false;
+    }
+    for (int k = 0; k < numNew; k++) {
+        // A block after the first starts with the vertices it repeats.
+        u32 first = bSplit ? k * kGXBlockVerts : 0;
+        u32 from = k > 0 ? first - overlap : first;
+        u32 end = bSplit && count - first > kGXBlockVerts ? first + kGXBlockVerts : count;
+        GeoBlock& g = B->blocks[B->numBlocks++];
+        g.prim = prim;
+        g.data = B->dataSize + from * in.size;
+        g.count = end - from;
+        g.in = (u16)(B->numIn - 1);
+        g.xf = (u16)(B->numXf - 1);
+        g.state = (u16)(B->numStates - 1);
+    }
+    u8* room = B->data.data() + B->dataSize;
+    B->dataSize += bytes;
+    B->numTris += TriangleCount(prim, count);
+    return room;
+}
+
+void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx& vb, const GXScreenVtx& vc) {
     // Clipping keeps positions within the guard band; one that is not a
     // number, or that clipping of huge coordinates left far outside, would
     // overflow the fixed-point edge arithmetic: the triangle is dropped.
@@ -1308,29 +1578,7 @@ void GX_RasterTriangle(const GXScreenVtx& va, const GXScreenVtx& vb, const GXScr
             return;
         }
     }
-    if (!gBatch[0].tris) {
-        for (Batch& b : gBatch) {
-            b.tris = new Tri[kMaxTris];
-            b.states = new RasterState[kMaxStates];
-            for (auto& bin : b.bins) {
-                bin.reserve(1024);
-            }
-        }
-    }
-    GXState& s = GX_State();
-    {
-        Batch& b = gBatch[gFill];
-        bool bFull = b.numTris >= kMaxTris || (s.bRasterDirty && b.numStates >= kMaxStates);
-        if (bFull || (b.numTris >= kChunk && ThePool().Count() > 1)) {
-            Kick();
-        }
-    }
-    Batch& B = gBatch[gFill];
-    if (s.bRasterDirty || B.numStates == 0) {
-        BuildState(B.states[B.numStates++]);
-        s.bRasterDirty = false;
-    }
-    const RasterState& r = B.states[B.numStates - 1];
+    const RasterState& r = *sink.r;
     const GXScreenVtx* v[3] = {&va, &vb, &vc};
     s64 X[3], Y[3];
     for (int i = 0; i < 3; i++) {
@@ -1362,9 +1610,13 @@ void GX_RasterTriangle(const GXScreenVtx& va, const GXScreenVtx& vb, const GXScr
     if (px0 > px1 || py0 > py1) {
         return;
     }
-    Tri& t = B.tris[B.numTris];
+    GeoJob& job = *sink.job;
+    if (job.numTris == (int)job.tris.size()) {
+        job.tris.resize(job.tris.size() < 64 ? 64 : job.tris.size() * 2);
+    }
+    Tri& t = job.tris[job.numTris];
     t.minX = px0, t.maxX = px1, t.minY = py0, t.maxY = py1;
-    t.state = (u16)(B.numStates - 1);
+    t.state = sink.state;
     for (int i = 0; i < 3; i++) {
         int j = (i + 1) % 3;
         // E = (Xj - Xi)(py - Yi) - (Yj - Yi)(px - Xi), px = 16 x + 8.
@@ -1400,19 +1652,14 @@ void GX_RasterTriangle(const GXScreenVtx& va, const GXScreenVtx& vb, const GXScr
         out[0] = (f32)a, out[1] = (f32)b, out[2] = (f32)(a0 - a * fx[0] - b * fyv[0]);
     };
     plane(v[0]->invW, v[1]->invW, v[2]->invW, t.w);
-    int nAttr = kAttrTex + 3 * (s.numTexGens < 8 ? s.numTexGens : 8);
+    int nAttr = sink.nAttr;
     t.nAttr = (u8)nAttr;
     for (int k = 0; k < nAttr; k++) {
         if (r.attrUsed & (1u << k)) {
             plane(v[0]->attr[k], v[1]->attr[k], v[2]->attr[k], t.attr[k]);
         }
     }
-    int idx = B.numTris++;
-    for (int ty = py0 / kTile; ty <= py1 / kTile; ty++) {
-        for (int tx = px0 / kTile; tx <= px1 / kTile; tx++) {
-            B.bins[ty * kTilesX + tx].push_back((u32)idx);
-        }
-    }
+    job.numTris++;
 }
 
 } // namespace plat

@@ -35,6 +35,22 @@ plat::GXState& Touch() {
     return s;
 }
 
+// The same for what only the decoder reads (descriptor, formats, arrays,
+// current matrix): neither the transform's nor the rasteriser's copies of
+// the state change.
+plat::GXState& TouchInput() {
+    plat::GX_DrainFifo();
+    return GX_State();
+}
+
+// The same for what the transform stage reads: queued draws keep a copy
+// of it, made again after a change (after the pending ones are queued).
+plat::GXState& TouchXf() {
+    plat::GXState& s = Touch();
+    plat::GX_TransformStateChanged();
+    return s;
+}
+
 } // namespace
 
 void* GXInit(void* fifoBase, u32 fifoSize) {
@@ -47,6 +63,7 @@ void* GXInit(void* fifoBase, u32 fifoSize) {
         GX_State().posMtx[GX_IDENTITY + r][r] = 1.0f;
         GX_State().ptMtx[GX_PTIDENTITY - 64 + r][r] = 1.0f;
     }
+    plat::GX_TransformStateChanged();
     GX_State().bInitialised = true;
     GX_State().fifoSize = fifoSize;
     memset(&plat::GX_Efb(), 0, sizeof(plat::Efb));
@@ -58,7 +75,7 @@ f32 GXGetYScaleFactor(u16 efbHeight, u16 xfbHeight) { return efbHeight ? (f32)xf
 u16 GXGetNumXfbLines(u16 efbHeight, f32 yScale) { return (u16)((f32)efbHeight * yScale + 0.5f); }
 
 void GXSetViewport(f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ) {
-    Touch();
+    TouchXf();
     f32* v = GX_State().viewport;
     v[0] = left;
     v[1] = top;
@@ -124,7 +141,7 @@ void GXSetDither(GXBool dither) {
 }
 
 void GXLoadPosMtxImm(const Mtx m, u32 id) {
-    Touch();
+    TouchXf();
     if (id + 3 > 64) {
         return;
     }
@@ -136,7 +153,7 @@ void GXLoadPosMtxImm(const Mtx m, u32 id) {
 }
 
 void GXLoadNrmMtxImm(const Mtx m, u32 id) {
-    Touch();
+    TouchXf();
     if (id + 3 > 64) {
         return;
     }
@@ -148,19 +165,19 @@ void GXLoadNrmMtxImm(const Mtx m, u32 id) {
 }
 
 void GXSetCurrentMtx(u32 id) {
-    Touch();
+    TouchInput();
     GX_State().currentMtx = id;
 }
 void GXSetLineWidth(u8 width, u32) {
-    Touch();
+    TouchXf();
     GX_State().lineWidth = width;
 }
 void GXSetPointSize(u8 size, u32) {
-    Touch();
+    TouchXf();
     GX_State().pointSize = size;
 }
 void GXSetCullMode(GXCullMode mode) {
-    Touch();
+    TouchXf();
     GX_State().cullMode = mode;
 }
 void GXSetAlphaUpdate(GXBool update) {
@@ -198,7 +215,7 @@ void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 
 }
 
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize, u32 postMtx) {
-    Touch();
+    TouchXf();
     if (dst >= GX_MAX_TEXCOORD) {
         return;
     }
@@ -206,12 +223,12 @@ void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32
 }
 
 void GXSetNumTexGens(u8 count) {
-    Touch();
+    TouchXf();
     GX_State().numTexGens = count;
 }
 
 void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac) {
-    Touch();
+    TouchInput();
     if (fmt >= GX_MAX_VTXFMT || attr >= GX_VA_MAX_ATTR) {
         return;
     }
@@ -220,7 +237,7 @@ void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, 
 }
 
 void GXSetNumChans(u8 count) {
-    Touch();
+    TouchXf();
     GX_State().numChans = count;
 }
 
@@ -250,7 +267,7 @@ template <typename F> void ForChannels(GXChannelID chan, F f) {
 
 void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask,
                    GXDiffuseFn diffFn, GXAttnFn attnFn) {
-    Touch();
+    TouchXf();
     ForChannels(chan, [&](plat::GXChanState& c) {
         c.enable = enable;
         c.ambSrc = ambSrc;
@@ -262,12 +279,12 @@ void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSr
 }
 
 void GXSetChanAmbColor(GXChannelID chan, GXColor color) {
-    Touch();
+    TouchXf();
     ForChannels(chan, [&](plat::GXChanState& c) { c.amb = color; });
 }
 
 void GXSetChanMatColor(GXChannelID chan, GXColor color) {
-    Touch();
+    TouchXf();
     ForChannels(chan, [&](plat::GXChanState& c) { c.mat = color; });
 }
 
@@ -368,7 +385,7 @@ void GXInvalidateTexAll() {
 // ------------------------------------------------------------ vertices
 
 void GXClearVtxDesc() {
-    plat::GXState& s = Touch();
+    plat::GXState& s = TouchInput();
     for (auto& d : s.vtxDesc) {
         d = GX_NONE;
     }
@@ -377,14 +394,14 @@ void GXClearVtxDesc() {
 
 void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
     if (attr < GX_VA_MAX_ATTR) {
-        Touch().vtxDesc[attr] = type;
+        TouchInput().vtxDesc[attr] = type;
         plat::GX_VertexLayoutChanged();
     }
 }
 
 void GXSetArray(GXAttr attr, const void* base, u8 stride) {
     if (attr < GX_VA_MAX_ATTR) {
-        Touch().array[attr] = plat::GXArrayState{(const u8*)base, stride};
+        TouchInput().array[attr] = plat::GXArrayState{(const u8*)base, stride};
     }
 }
 
@@ -402,7 +419,7 @@ void GXSetProjection(const Mtx44 m, GXProjectionType type) {
 }
 
 void GXSetProjectionv(const f32 p[7]) {
-    plat::GXState& s = Touch();
+    plat::GXState& s = TouchXf();
     s.projType = p[0] == 0.0f ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC;
     memcpy(s.proj, p + 1, sizeof(s.proj));
 }
@@ -424,7 +441,7 @@ void GXGetScissor(u32* left, u32* top, u32* width, u32* height) {
 }
 
 void GXLoadTexMtxImm(const Mtx m, u32 id, GXTexMtxType type) {
-    plat::GXState& s = Touch();
+    plat::GXState& s = TouchXf();
     int rows = type == GX_MTX2x4 ? 2 : 3;
     f32(*mem)[4] = s.posMtx;
     if (id >= 64) {
@@ -441,7 +458,7 @@ void GXLoadTexMtxImm(const Mtx m, u32 id, GXTexMtxType type) {
     }
 }
 
-void GXSetClipMode(GXClipMode mode) { Touch().bClip = mode == GX_CLIP_ENABLE; }
+void GXSetClipMode(GXClipMode mode) { TouchXf().bClip = mode == GX_CLIP_ENABLE; }
 
 // ------------------------------------------------------------ lighting
 
@@ -511,7 +528,7 @@ void GXInitLightDistAttn(GXLightObj* obj, f32 refDist, f32 refBright, GXDistAttn
 }
 
 void GXLoadLightObjImm(const GXLightObj* obj, GXLightID light) {
-    plat::GXState& s = Touch();
+    plat::GXState& s = TouchXf();
     for (int i = 0; i < 8; i++) {
         if ((u32)light == (1u << i)) {
             s.light[i] = *obj;

@@ -2,6 +2,7 @@
 // primitive assembly, culling, clipping and the viewport.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gx/GXInternal.h"
 
@@ -21,8 +22,6 @@ constexpr int kAttrTex = 8;
 // screen positions well inside the rasteriser's fixed-point range.
 constexpr f32 kGuard = 16.0f;
 
-ClipVtx gClip[65536];
-
 inline f32 Dot3(const f32* a, const f32* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void MulRow3x4(const f32 (*m)[4], const f32 v[4], int rows, f32* out) {
@@ -30,16 +29,6 @@ void MulRow3x4(const f32 (*m)[4], const f32 v[4], int rows, f32* out) {
         out[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2] + m[r][3] * v[3];
     }
 }
-
-// What the lighting of one draw needs, worked out once per draw rather
-// than per vertex and channel.
-struct LightPlan {
-    bool bLit;      // some channel in use is lit: normals are transformed
-    u32 geomMask;   // lights whose direction and distance some channel reads
-    u32 constMask;  // spot-function lights whose attenuation is constant
-    f32 constAttn[8];
-    f32 colour[8][4]; // r g b a / 255
-};
 
 // A light's direction and distance from one vertex, shared by the colour
 // and alpha channels (the same operations give the same values).
@@ -50,7 +39,7 @@ struct LightGeom {
 
 inline bool Finite(f32 v) { return v - v == 0.0f; }
 
-void PlanLighting(const GXState& s, LightPlan& lp) {
+void PlanLighting(const GXXfState& s, GXLightPlan& lp) {
     lp.bLit = (s.numChans > 0 && (s.chan[0].enable || s.chan[2].enable)) ||
               (s.numChans > 1 && (s.chan[1].enable || s.chan[3].enable));
     lp.geomMask = 0;
@@ -89,7 +78,7 @@ void PlanLighting(const GXState& s, LightPlan& lp) {
     }
 }
 
-void LightGeometry(const GXState& s, u32 mask, const f32 eyePos[3], LightGeom* geom) {
+void LightGeometry(const GXXfState& s, u32 mask, const f32 eyePos[3], LightGeom* geom) {
     for (int l = 0; l < 8; l++) {
         if (!(mask & (1u << l))) {
             continue;
@@ -105,7 +94,7 @@ void LightGeometry(const GXState& s, u32 mask, const f32 eyePos[3], LightGeom* g
 }
 
 // One channel (colour or alpha) of one vertex.
-void Light(const GXState& s, const LightPlan& lp, const GXChanState& ch, const LightGeom* geom, const f32 vtx[4],
+void Light(const GXXfState& s, const GXLightPlan& lp, const GXChanState& ch, const LightGeom* geom, const f32 vtx[4],
            const f32 eyeNrm[3], int first, int count, f32* out) {
     f32 mat[4], amb[4];
     const u8* matReg = &ch.mat.r;
@@ -178,7 +167,7 @@ void Light(const GXState& s, const LightPlan& lp, const GXChanState& ch, const L
     }
 }
 
-void TransformVertex(const GXState& s, const LightPlan& lp, const GXVertex& v, ClipVtx& o) {
+void TransformVertex(const GXXfState& s, const GXLightPlan& lp, const GXVertex& v, ClipVtx& o) {
     u32 pn = v.pnMtx < 62 ? v.pnMtx : 0;
     const f32(*pm)[4] = &s.posMtx[pn];
     f32 p4[4] = {v.pos[0], v.pos[1], v.pos[2], 1.0f};
@@ -328,7 +317,7 @@ int ClipPolygon(ClipVtx* poly, ClipVtx* tmp, int n, int nAttr, bool bClip) {
     return n;
 }
 
-int AttrCount(const GXState& s) { return kAttrTex + 3 * (s.numTexGens < 8 ? s.numTexGens : 8); }
+int AttrCount(const GXXfState& s) { return kAttrTex + 3 * (s.numTexGens < 8 ? s.numTexGens : 8); }
 
 bool Inside(const ClipVtx& v, bool bClip) {
     if (bClip) {
@@ -345,10 +334,25 @@ bool Inside(const ClipVtx& v, bool bClip) {
 
 // Each vertex of a primitive is projected once, its position first: the
 // attributes are divided only for vertices of a triangle that is drawn.
-GXScreenVtx gScreen[65536];
-u8 gScreenState[65536]; // 0 outside, 1 position projected, 2 attributes too
+// The arrays are each worker's own, grown to the longest block it met.
+struct Scratch {
+    std::vector<ClipVtx> clip;
+    std::vector<GXScreenVtx> screen;
+    std::vector<u8> state; // 0 outside, 1 position projected, 2 attributes too
+};
+thread_local Scratch tScratch;
 
-void ToScreenPos(const GXState& s, const ClipVtx& c, GXScreenVtx& o) {
+// One block on its way through the stage.
+struct Prim {
+    const GXXfState& s;
+    GXTriSink& sink;
+    const ClipVtx* cv;
+    GXScreenVtx* screen;
+    u8* state;
+    int nAttr;
+};
+
+void ToScreenPos(const GXXfState& s, const ClipVtx& c, GXScreenVtx& o) {
     f32 invW = 1.0f / c.c[3];
     const f32* vp = s.viewport;
     o.x = vp[0] + vp[2] * 0.5f * (1.0f + c.c[0] * invW);
@@ -360,7 +364,7 @@ void ToScreenPos(const GXState& s, const ClipVtx& c, GXScreenVtx& o) {
     o.invW = invW;
 }
 
-void ToScreen(const GXState& s, const ClipVtx& c, int nAttr, GXScreenVtx& o) {
+void ToScreen(const GXXfState& s, const ClipVtx& c, int nAttr, GXScreenVtx& o) {
     ToScreenPos(s, c, o);
     for (int i = 0; i < nAttr; i++) {
         o.attr[i] = c.attr[i] * o.invW;
@@ -368,7 +372,7 @@ void ToScreen(const GXState& s, const ClipVtx& c, int nAttr, GXScreenVtx& o) {
 }
 
 // False when the polygon is culled or has no area.
-bool Facing(const GXState& s, const GXScreenVtx* const* sv, int n) {
+bool Facing(const GXXfState& s, const GXScreenVtx* const* sv, int n) {
     // Facing, with y up on the screen: counter-clockwise is positive.
     // Mode 1 (front) removes the counter-clockwise ones, which is what the
     // engine's winding makes of back faces; mode 2 the clockwise ones.
@@ -390,28 +394,32 @@ bool Facing(const GXState& s, const GXScreenVtx* const* sv, int n) {
     return true;
 }
 
-void DrawTriangle(const GXState& s, const ClipVtx* cv, u32 ia, u32 ib, u32 ic, int nAttr) {
-    if (gScreenState[ia] && gScreenState[ib] && gScreenState[ic]) {
+void DrawTriangle(Prim& P, u32 ia, u32 ib, u32 ic) {
+    const GXXfState& s = P.s;
+    const int nAttr = P.nAttr;
+    u8* st = P.state;
+    GXScreenVtx* scr = P.screen;
+    if (st[ia] && st[ib] && st[ic]) {
         // Nothing to clip (the usual case): no copies into the clipper.
-        const GXScreenVtx* sv[3] = {&gScreen[ia], &gScreen[ib], &gScreen[ic]};
+        const GXScreenVtx* sv[3] = {&scr[ia], &scr[ib], &scr[ic]};
         if (!Facing(s, sv, 3)) {
             return;
         }
         const u32 idx[3] = {ia, ib, ic};
         for (u32 i : idx) {
-            if (gScreenState[i] == 1) {
+            if (st[i] == 1) {
                 for (int k = 0; k < nAttr; k++) {
-                    gScreen[i].attr[k] = cv[i].attr[k] * gScreen[i].invW;
+                    scr[i].attr[k] = P.cv[i].attr[k] * scr[i].invW;
                 }
-                gScreenState[i] = 2;
+                st[i] = 2;
             }
         }
-        GX_RasterTriangle(*sv[0], *sv[1], *sv[2]);
+        GX_SetupTriangle(P.sink, *sv[0], *sv[1], *sv[2]);
         return;
     }
     GXScreenVtx sv[16];
     ClipVtx poly[16], tmp[16];
-    poly[0] = cv[ia], poly[1] = cv[ib], poly[2] = cv[ic];
+    poly[0] = P.cv[ia], poly[1] = P.cv[ib], poly[2] = P.cv[ic];
     int n = ClipPolygon(poly, tmp, 3, nAttr, s.bClip);
     if (n < 3) {
         return;
@@ -425,22 +433,22 @@ void DrawTriangle(const GXState& s, const ClipVtx* cv, u32 ia, u32 ib, u32 ic, i
         return;
     }
     for (int i = 1; i + 1 < n; i++) {
-        GX_RasterTriangle(sv[0], sv[i], sv[i + 1]);
+        GX_SetupTriangle(P.sink, sv[0], sv[i], sv[i + 1]);
     }
 }
 
 // Lines and points become screen-aligned quads; they are never culled.
-void DrawQuad(const GXScreenVtx& a, const GXScreenVtx& b, f32 dxA, f32 dyA, f32 dxB, f32 dyB) {
+void DrawQuad(GXTriSink& sink, const GXScreenVtx& a, const GXScreenVtx& b, f32 dxA, f32 dyA, f32 dxB, f32 dyB) {
     GXScreenVtx q[4] = {a, a, b, b};
     q[0].x -= dxA, q[0].y -= dyA;
     q[1].x += dxA, q[1].y += dyA;
     q[2].x += dxB, q[2].y += dyB;
     q[3].x -= dxB, q[3].y -= dyB;
-    GX_RasterTriangle(q[0], q[1], q[2]);
-    GX_RasterTriangle(q[0], q[2], q[3]);
+    GX_SetupTriangle(sink, q[0], q[1], q[2]);
+    GX_SetupTriangle(sink, q[0], q[2], q[3]);
 }
 
-void DrawLine(const GXState& s, const ClipVtx& a, const ClipVtx& b, int nAttr) {
+void DrawLine(const GXXfState& s, GXTriSink& sink, const ClipVtx& a, const ClipVtx& b, int nAttr) {
     ClipVtx poly[16], tmp[16];
     poly[0] = a, poly[1] = b;
     // A two-vertex polygon clips as a segment.
@@ -454,13 +462,13 @@ void DrawLine(const GXState& s, const ClipVtx& a, const ClipVtx& b, int nAttr) {
     f32 half = s.lineWidth / 12.0f;
     // The width is measured across the minor axis.
     if (fabsf(sb.x - sa.x) >= fabsf(sb.y - sa.y)) {
-        DrawQuad(sa, sb, 0, half, 0, half);
+        DrawQuad(sink, sa, sb, 0, half, 0, half);
     } else {
-        DrawQuad(sa, sb, half, 0, half, 0);
+        DrawQuad(sink, sa, sb, half, 0, half, 0);
     }
 }
 
-void DrawPoint(const GXState& s, const ClipVtx& a, int nAttr) {
+void DrawPoint(const GXXfState& s, GXTriSink& sink, const ClipVtx& a, int nAttr) {
     if (!Inside(a, s.bClip)) {
         return;
     }
@@ -470,70 +478,102 @@ void DrawPoint(const GXState& s, const ClipVtx& a, int nAttr) {
     GXScreenVtx l = sa, r = sa;
     l.x -= half;
     r.x += half;
-    DrawQuad(l, r, 0, half, 0, half);
+    DrawQuad(sink, l, r, 0, half, 0, half);
 }
 
 } // namespace
 
-void GX_DrawPrimitive(GXPrimitive prim, const GXVertex* v, u32 count) {
-    const GXState& s = GX_State();
-    int nAttr = AttrCount(s);
-    LightPlan lp;
-    PlanLighting(s, lp);
+void GX_SnapshotXf(const GXState& s, GXXfState& o) {
+    memcpy(o.posMtx, s.posMtx, sizeof(o.posMtx));
+    memcpy(o.nrmMtx, s.nrmMtx, sizeof(o.nrmMtx));
+    memcpy(o.ptMtx, s.ptMtx, sizeof(o.ptMtx));
+    memcpy(o.proj, s.proj, sizeof(o.proj));
+    o.projType = s.projType;
+    memcpy(o.viewport, s.viewport, sizeof(o.viewport));
+    for (int c = 0; c < 4; c++) {
+        o.chan[c] = s.chan[c];
+    }
+    o.numChans = s.numChans;
+    o.numTexGens = s.numTexGens;
+    o.lineWidth = s.lineWidth;
+    o.pointSize = s.pointSize;
+    o.cullMode = s.cullMode;
+    o.bClip = s.bClip;
+    for (int t = 0; t < GX_MAX_TEXCOORD; t++) {
+        o.texGen[t] = s.texGen[t];
+    }
+    for (int l = 0; l < 8; l++) {
+        o.light[l] = s.light[l];
+    }
+    PlanLighting(o, o.plan);
+    o.nAttr = AttrCount(o);
+}
+
+void GX_TransformBlock(const GXXfState& s, GXPrimitive prim, const GXVertex* v, u32 count, GXTriSink& sink) {
+    Scratch& sc = tScratch;
+    if (sc.clip.size() < count) {
+        sc.clip.resize(count);
+        sc.screen.resize(count);
+        sc.state.resize(count);
+    }
+    ClipVtx* clip = sc.clip.data();
+    const int nAttr = s.nAttr;
+    const GXLightPlan& lp = s.plan;
     for (u32 i = 0; i < count; i++) {
-        TransformVertex(s, lp, v[i], gClip[i]);
+        TransformVertex(s, lp, v[i], clip[i]);
     }
     bool bTris = prim == GX_TRIANGLES || prim == GX_TRIANGLESTRIP || prim == GX_TRIANGLEFAN || prim == GX_QUADS;
     if (bTris) {
         for (u32 i = 0; i < count; i++) {
-            bool bIn = Inside(gClip[i], s.bClip);
-            gScreenState[i] = bIn ? 1 : 0;
+            bool bIn = Inside(clip[i], s.bClip);
+            sc.state[i] = bIn ? 1 : 0;
             if (bIn) {
-                ToScreenPos(s, gClip[i], gScreen[i]);
+                ToScreenPos(s, clip[i], sc.screen[i]);
             }
         }
     }
-    const ClipVtx* c = gClip;
+    Prim P{s, sink, clip, sc.screen.data(), sc.state.data(), nAttr};
+    const ClipVtx* c = clip;
     switch (prim) {
     case GX_TRIANGLES:
         for (u32 i = 0; i + 2 < count; i += 3) {
-            DrawTriangle(s, c, i, i + 1, i + 2, nAttr);
+            DrawTriangle(P, i, i + 1, i + 2);
         }
         break;
     case GX_TRIANGLESTRIP:
         // Every second triangle is flipped so that the strip faces one way.
         for (u32 i = 2; i < count; i++) {
             if (i & 1) {
-                DrawTriangle(s, c, i - 1, i - 2, i, nAttr);
+                DrawTriangle(P, i - 1, i - 2, i);
             } else {
-                DrawTriangle(s, c, i - 2, i - 1, i, nAttr);
+                DrawTriangle(P, i - 2, i - 1, i);
             }
         }
         break;
     case GX_TRIANGLEFAN:
         for (u32 i = 2; i < count; i++) {
-            DrawTriangle(s, c, 0, i - 1, i, nAttr);
+            DrawTriangle(P, 0, i - 1, i);
         }
         break;
     case GX_QUADS:
         for (u32 i = 0; i + 3 < count; i += 4) {
-            DrawTriangle(s, c, i, i + 1, i + 2, nAttr);
-            DrawTriangle(s, c, i, i + 2, i + 3, nAttr);
+            DrawTriangle(P, i, i + 1, i + 2);
+            DrawTriangle(P, i, i + 2, i + 3);
         }
         break;
     case GX_LINES:
         for (u32 i = 0; i + 1 < count; i += 2) {
-            DrawLine(s, c[i], c[i + 1], nAttr);
+            DrawLine(s, sink, c[i], c[i + 1], nAttr);
         }
         break;
     case GX_LINESTRIP:
         for (u32 i = 1; i < count; i++) {
-            DrawLine(s, c[i - 1], c[i], nAttr);
+            DrawLine(s, sink, c[i - 1], c[i], nAttr);
         }
         break;
     case GX_POINTS:
         for (u32 i = 0; i < count; i++) {
-            DrawPoint(s, c[i], nAttr);
+            DrawPoint(s, sink, c[i], nAttr);
         }
         break;
     }

@@ -231,8 +231,9 @@ void GX_SetVertexTap(GXVertexTap tap);
 // pipeline's.
 void GX_SetDiscardPrimitives(bool bDiscard);
 
-// Worker threads of the rasteriser (1 = main thread only); 0 picks the
-// host's count (QE_GX_THREADS overrides it).
+// Threads of the pipeline, which decode, transform, set up and rasterise
+// queued draws (1 = the calling thread only); 0 picks the host's count
+// (QE_GX_THREADS overrides it).
 void GX_SetRasterThreads(int count);
 int GX_GetRasterThreads();
 

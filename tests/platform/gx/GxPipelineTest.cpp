@@ -486,3 +486,75 @@ TEST_F(GxPipeline, PictureDoesNotDependOnTheThreadCount) {
     plat::GX_SetRasterThreads(before);
     EXPECT_TRUE(one == seven);
 }
+
+// Queued draws are decoded later, but what they index is read when they
+// are made: the caller may rewrite or free an array once the call returns.
+// (Under AddressSanitizer a later read of the freed array fails.)
+TEST_F(GxPipeline, IndexedDataIsReadWhenTheDrawIsMade) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
+    gxtest::Bytes pos;
+    const f32 corners[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+    for (auto& c : corners) {
+        pos.F32(c[0]).F32(c[1]).F32(0.5f);
+    }
+    auto* positions = new std::vector<u8>(pos.b);
+    auto* colours = new std::vector<u8>{200, 40, 12, 255, 0, 0, 0, 0};
+    GXSetArray(GX_VA_POS, positions->data(), 12);
+    GXSetArray(GX_VA_CLR0, colours->data(), 4);
+    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+    for (int i = 0; i < 4; i++) {
+        GXPosition1x16((u16)i);
+        GXColor1x8(0);
+    }
+    GXEnd();
+    (*colours)[0] = 0;
+    delete colours;
+    delete positions;
+    EXPECT_EQ(Peek(8, 8), SixARGB(255, 200, 40, 12));
+}
+
+// Draws are transformed and set up later, on other threads, in batches:
+// each must keep the matrix and the colour it was drawn with, however the
+// batches fall and whatever the thread count. Every cell of the grid has
+// its own position matrix and TEV colour, over more vertices and states
+// than one batch holds, drawn twice so that the second pass must land last.
+TEST_F(GxPipeline, EachQueuedDrawKeepsItsOwnState) {
+    const int kCols = 40, kRows = 33, kCell = 16;
+    auto colour = [](int pass, int i) {
+        return GXColor{(u8)(i * 7 + pass * 90), (u8)(i * 13), (u8)(pass * 200 + (i & 31)), 255};
+    };
+    auto scene = [&] {
+        gxtest::Reset();
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+        for (int pass = 0; pass < 2; pass++) {
+            for (int i = 0; i < kCols * kRows; i++) {
+                Mtx m = {{1, 0, 0, (f32)(i % kCols * kCell)}, {0, 1, 0, (f32)(i / kCols * kCell)}, {0, 0, 1, 0}};
+                GXLoadPosMtxImm(m, GX_PNMTX0);
+                GXSetTevColor(GX_TEVREG0, colour(pass, i));
+                Rect(0, 0, kCell, kCell, 0.5f, GXColor{0, 0, 0, 255});
+            }
+        }
+        GXDrawDone();
+        return std::vector<u8>(plat::GX_Efb().rgba, plat::GX_Efb().rgba + sizeof(plat::GX_Efb().rgba));
+    };
+    int before = plat::GX_GetRasterThreads();
+    std::vector<u8> pictures[2];
+    const int threads[2] = {1, 7};
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(threads[k]);
+        plat::GX_SetRasterThreads(threads[k]);
+        pictures[k] = scene();
+        int wrong = 0;
+        for (int i = 0; i < kCols * kRows; i++) {
+            GXColor c = colour(1, i);
+            u16 x = (u16)(i % kCols * kCell + kCell / 2), y = (u16)(i / kCols * kCell + kCell / 2);
+            wrong += Peek(x, y) != SixARGB(255, c.r, c.g, c.b);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    plat::GX_SetRasterThreads(before);
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+}
