@@ -1,0 +1,3 @@
+#include "game/flow/GameGlobals.h"
+
+GameGlobals gb;
