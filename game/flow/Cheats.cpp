@@ -6,6 +6,7 @@
 #include "framework/PXSound.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
+#include "game/flow/MissionData.h"
 
 // Button ids of the input layer (engine/core/Input_GC.h): 4 up, 5 right,
 // 6 down, 7 left, 9 Z, 13 X. The sequences were written for a pad with stick
@@ -76,4 +77,10 @@ void Add100KOpals(void*) {
 
 // Adds one bought to each of the items i20 to i27; the mission data that
 // holds them comes with the game data record, so for now nothing changes.
-void Cheats_UnlockAllRangs(void*) {}
+void Cheats_UnlockAllRangs(void*) {
+    for (int n = 20; n <= 27; n++) {
+        if (Item* item = GetMissionData()->FindItem(((int)'i' << 24) | n)) {
+            item->numPurchased++;
+        }
+    }
+}

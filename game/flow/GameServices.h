@@ -14,6 +14,8 @@
 class PXInput;
 class PXCamera;
 class View;
+struct ControlTextParameters;
+struct CutsceneObject;
 
 // The current hero as the rest of the game sees it (the hero, or the mech
 // it boards).
@@ -53,10 +55,15 @@ public:
     virtual void SetState(int state, bool bAtOnce) = 0;
 };
 
-// Hero and boomerangs. Nothing flow itself calls yet beyond the interface.
+// Hero and boomerangs.
 struct HeroServices {
     // Boomerang sounds at start-up. Null: none.
     void (*BoomerangSoundsInit)();
+    // Whether a hero exists. Null: none.
+    bool (*HeroExists)();
+    // The hero's boomerang kinds in all, and those it owns. Null: 0.
+    int (*GetTotalRangs)();
+    int (*GetNumberOfAvailableRangs)();
 };
 
 // Gameplay props.
@@ -79,6 +86,11 @@ struct HudServices {
     void* (*GetControlTextBox)();
     View* (*GetControlTextBoxView)();
     View* (*GetHudView)();
+    // The global message box takes the parameter block and opens (for the
+    // prop, or none). Null: nothing.
+    void (*ControlTextBoxShow)(ControlTextParameters* params, QEProp* prop);
+    // The collection screen shows. Null: false.
+    bool (*CollectionScreenActive)();
 };
 
 // The four functions of a game state.
@@ -99,6 +111,11 @@ struct MenuServices {
     // Back to the main menu from anywhere. Null: nothing.
     void (*FrontEndGotoMainMenu)();
     View* (*GetPauseView)(); // null: none
+    // Starts an autosave unless one runs. Null: nothing.
+    void (*AutosaveActivate)();
+    // The game is in the load-level state coming straight from the front
+    // end. Null: false.
+    bool (*LoadingFromFrontEnd)();
 };
 
 // Visual effects and weather.
@@ -107,10 +124,18 @@ struct EffectServices {
     ScreenMask* (*GetScreenMask)();
 };
 
-// Cutscenes: nothing flow calls beyond CutsceneSystem yet.
+// Cutscenes.
 struct CutsceneServices {
     // The main cutscene system, made once. Null: none.
     CutsceneSystem* (*GetMainSystem)();
+    // A cutscene is playing. Null: false.
+    bool (*CutsceneActive)();
+    // The cutscene system holds a request. Null: false.
+    bool (*CutsceneHoldsRequest)();
+    // The cutscene system's state (0 idle, 7 unloading). Null: 0.
+    int (*CutsceneState)();
+    // Plays a mission cutscene. Null: nothing.
+    void (*CutscenePlay)(CutsceneObject* cutscene);
 };
 
 // Friendly characters and wildlife.

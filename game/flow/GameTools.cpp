@@ -30,3 +30,10 @@ void Tools_EnableWideScreen(View* view, bool bOn) {
         }
     }
 }
+
+const char* Tools_GetDateString(TimerInfo* time) {
+    static const char* const kMonths[13] = {"_",   "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int month = time->month >= 0 && time->month <= 12 ? time->month : 0;
+    return Str_Printf("%d %s %02d", time->day, kMonths[month], time->year - 2000);
+}

@@ -25,6 +25,7 @@
 #include "framework/UIElements.h"
 #include "game/camera/DebugMenu.h"
 #include "game/flow/BeepPlayer.h"
+#include "game/flow/GameData.h"
 #include "game/flow/ChunkHooks.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameProps.h"
@@ -101,8 +102,8 @@ void Game_Init() {
     PXSound_SetMasterVolume(1.0f, 1.0f);
     gb.beeper.Init();
     Game_ChooseStartChunk();
-    // GameData::ModuleInit and MusicManager::Init come with the game data
-    // and the music manager.
+    GameData::ModuleInit();
+    // MusicManager::Init comes with the music manager.
     // The saved game settings come with the game data: normal screen.
     Tools_EnableWideScreen(gb.pView, false);
     // The front-end readers that Controls_Update feeds exist from the first

@@ -1,6 +1,9 @@
-// Cutscenes: none plays; the system is idle (state 0) for good.
+// Cutscenes: none plays; the system is idle (state 0) for good, no request
+// is ever held, and a mission cutscene only logs its name and number.
 #include "game/flow/GameServices.h"
+#include "game/flow/MissionData.h"
 #include "game/standins/StandIns.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -18,7 +21,20 @@ public:
 IdleCutsceneSystem gSystem;
 
 CutsceneSystem* GetMainSystem() { return &gSystem; }
+bool CutsceneActive() { return gSystem.IsPlaying(); }
+bool CutsceneHoldsRequest() { return false; }
+int CutsceneState() { return gSystem.GetState(); }
+
+void CutscenePlay(CutsceneObject* cutscene) {
+    OSReport("cutscenes: play %s, cutscene %d\n", cutscene->name, (int)cutscene->cutsceneNumber);
+}
 
 } // namespace
 
-void StandInCutscenes_Install() { gCutsceneServices.GetMainSystem = GetMainSystem; }
+void StandInCutscenes_Install() {
+    gCutsceneServices.GetMainSystem = GetMainSystem;
+    gCutsceneServices.CutsceneActive = CutsceneActive;
+    gCutsceneServices.CutsceneHoldsRequest = CutsceneHoldsRequest;
+    gCutsceneServices.CutsceneState = CutsceneState;
+    gCutsceneServices.CutscenePlay = CutscenePlay;
+}

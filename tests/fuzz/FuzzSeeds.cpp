@@ -324,6 +324,75 @@ void LevelSeeds(const std::string& stage, const std::string& data) {
         Text("#level L {\n  chunk a {\n    link = b\n  }\n  chunk b {\n    link = a\n  }\n}\n"));
 }
 
+// ------------------------------------------------------------- progress data
+
+// Every key of the three object kinds, preconditions with and without
+// "numNeeded", a shop's items, text-box blocks, numbers past 99 and ids of
+// no object.
+const char kMissionFixture[] =
+    "missionData {\n  missions {\n"
+    "    mission {\n      id = M52\n      status = 1\n      titleID = 3\n      descID = 4\n"
+    "      type = rescue elective race allowRetry excludeFromCalc untimedOnRetry saveActiveAlways\n"
+    "      cutscenes = zovuzeIntro zovuzeReminder firstPassIntro firstPassRecap firstPassSuccess\n"
+    "      rewardID = i1\n      rewardFirstPass = 100\n      rewardRetry = 10\n      priority = 2\n"
+    "      timeLimit = 60\n      OtherWinCondition = 5\n      bestTime = 30\n"
+    "      failureParams {\n        text1 = 1\n        text2 = 2\n        text3 = 3\n        avatar = a\n      }\n"
+    "      briefingParams {\n        text1 = 4\n      }\n"
+    "      secondaryParams {\n        text1 = 5\n      }\n"
+    "      preconPrimary {\n        id = i1\n        id = s1\n        id = m7\n        numNeeded = 2\n      }\n"
+    "      preconSecondary {\n        id = i2\n      }\n    }\n"
+    "    mission {\n      id = m123456\n      type = none rescue\n"
+    "      cutscenes = replayIntro replaySuccess replayFailure firstPassFailure completed none zovuzeReminder\n"
+    "      rewardID = i999\n    }\n"
+    "  }\n  items {\n"
+    "    item {\n      id = i1\n      cost = 100\n      numPurchased = 1\n      maxNumPurchased = -1\n"
+    "      additionalCostMultiplier = 1.5\n    }\n"
+    "    item {\n      id = i2\n      preconSecondary {\n        id = m52\n      }\n    }\n"
+    "  }\n  shops {\n"
+    "    shop {\n      id = s1\n      items {\n        id = i1\n        id = i2\n        id = i3\n      }\n    }\n"
+    "  }\n  activeMissionID = m52\n}\n";
+
+// Every flag name, levels that replace each other, an incompatible flag,
+// a collector past six slots and one without a basic ability.
+const char kStoneFixture[] =
+    "stones {\n"
+    "  ability {\n    itemID = i1\n    flags = fire ice air earth chrono lash warp level2 level5 rare\n"
+    "    incompatibleFlags = ultra multiTarget\n    colour = 1 0 0 1\n  }\n"
+    "  ability {\n    itemID = i2\n    flags = distance speed magnet shadow control dualThrow underWater\n"
+    "    flags = level4 veryCommon common uncommon veryRare elite uberElite\n  }\n"
+    "  ability {\n    itemID = i3\n    flags = none fire level7\n    incompatibleFlags = fire\n  }\n"
+    "}\n"
+    "collectors {\n"
+    "  collector Belt {\n    basicAbility = i1\n    numSlots = 3\n    nameID = 7\n    type = rang\n  }\n"
+    "  collector Mech {\n    numSlots = 40\n    type = dadada level2\n  }\n"
+    "  collector Empty {\n    numSlots = -3\n  }\n"
+    "}\n";
+
+void ProgressSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, "mission.ini.bni")) {
+        Put("MissionIniFuzz", p.filename().string(), Read(p));
+    }
+    Bytes text = Read(data + "/ini/mission.ini");
+    text.insert(text.begin(), '#');
+    Put("MissionIniFuzz", "mission.ini.txt", text);
+    Put("MissionIniFuzz", "writer-keys.txt", Text(std::string("#") + kMissionFixture));
+    Put("StoneIniFuzz", "writer-keys.txt", Text(std::string("#") + kStoneFixture));
+    // Save images: an odd first byte pads to the image length. A header with
+    // every field set, a damaged one, and one of the wrong length.
+    Bytes header(1 + 240 + 144, 0);
+    header[0] = 1;
+    for (int i = 0; i < 240; i++) {
+        header[1 + i] = (uint8_t)(i * 7);
+    }
+    memcpy(&header[1 + 240], "a", 2);
+    memcpy(&header[1 + 240 + 108], "b", 2);
+    Put("SaveImageFuzz", "writer-header", header);
+    Bytes damaged(1 + 1024, 0xFF);
+    damaged[0] = 1;
+    Put("SaveImageFuzz", "writer-damaged", damaged);
+    Put("SaveImageFuzz", "writer-short", Bytes(300, 0));
+}
+
 // ------------------------------------------------------------- paths
 
 // Both waypoint forms, plain and spline segments, a junction, a loop, a
@@ -1088,6 +1157,7 @@ int main(int argc, char** argv) {
     GrassSeeds(stage, data);
     WaterSeeds(stage, data);
     LevelSeeds(stage, data);
+    ProgressSeeds(stage, data);
     PathSeeds(data);
     PathPropertySeeds();
     PropertySeeds(data);

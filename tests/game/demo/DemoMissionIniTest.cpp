@@ -1,0 +1,74 @@
+// The progress record on the demo disc: GameData::Init finds the demo's
+// mission.ini (one mission, one item) and no stoneabilities.ini, so the
+// save image ends with a stone state of one count word, and it reads back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/DiscFixture.h"
+#include "engine/core/FileSys.h"
+#include "engine/core/QEIni.h"
+#include "game/flow/GameData.h"
+#include "game/flow/Level.h"
+
+namespace {
+
+class DemoMissionIni : public DiscFixture {
+protected:
+    void SetUp() override {
+        DiscFixture::SetUp();
+        bDemoDisc = true;
+        Start();
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
+    }
+    void TearDown() override {
+        GetGameData()->Deinit();
+        Level::FreeLevelInfo();
+        Level::pGlobalLevelIni = nullptr;
+        levels.Deinit();
+        DiscFixture::TearDown();
+    }
+    QEIni levels;
+};
+
+TEST_F(DemoMissionIni, OneMissionOneItemAndNoStones) {
+    ASSERT_TRUE(levels.Init("levels.ini", 0, nullptr));
+    Level::pGlobalLevelIni = &levels;
+    ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
+    MissionData::pfnCreateMaterial = nullptr;
+    GameData* g = GetGameData();
+    g->Init();
+    MissionData* d = GetMissionData();
+    ASSERT_EQ(d->GetMissionCount(), 1);
+    ASSERT_EQ(d->GetItemCount(), 1);
+    EXPECT_EQ(d->GetShopCount(), 0);
+    int m1, i1;
+    MissionData_GetMissionIDNumber("m1", &m1);
+    MissionData_GetMissionIDNumber("i1", &i1);
+    Mission* mission = d->FindMission(m1);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(mission->IsType(0)) << "a rescue mission";
+    EXPECT_EQ(d->GetCurrentMission(), mission);
+    EXPECT_EQ(g->GetStoneManager()->collectionCount, 0);
+    const int levelCount = Level::levelInfoCount;
+    EXPECT_EQ(g->GetGameDataSize(), 240 + 144 + 88 * levelCount + (24 + 16 + 8) + 136 + 4);
+
+    // Completing it pays its opals and gives its item; a save brings both
+    // back after a new game.
+    g->ClearData();
+    mission->MakeCompleted(false, nullptr);
+    EXPECT_EQ(g->GetOpalCount(), 50);
+    EXPECT_TRUE(d->FindItem(i1)->ObjectGained());
+    std::vector<u8> image((size_t)g->GetGameDataSize());
+    g->UpdateDataHeader();
+    g->CopyFromGameData(image.data());
+    g->ClearData();
+    EXPECT_EQ(g->GetOpalCount(), 0);
+    ASSERT_TRUE(g->CopyToGameData(image.data(), (int)image.size()));
+    EXPECT_EQ(g->GetOpalCount(), 50);
+    EXPECT_EQ(mission->completionCount, 1);
+    EXPECT_TRUE(d->FindItem(i1)->ObjectGained());
+    EXPECT_EQ(g->header.completion, g->GetGameCompletePercent());
+}
+
+} // namespace
