@@ -1,0 +1,6 @@
+#include "game/flow/GameGlobals.h"
+
+#include "game/flow/SplitScreen.h"
+
+GameGlobals gb;
+SplitScreen gSplitScreen;
