@@ -7,15 +7,16 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERumble.h"
+#include "engine/core/QEString.h"
 #include "engine/core/Sound.h"
 #include "framework/Controls.h"
 #include "framework/PXSound.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
-#include "game/flow/GameTools.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
 #include "game/flow/ProgressServices.h"
+#include "game/flow/Tools.h"
 #include "platform/os.h"
 
 ProgressServices gProgressServices = {};

@@ -21,9 +21,11 @@
 #include "game/flow/GameMessages.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
+#include "game/flow/SplitScreen.h"
 #include "platform/os.h"
 
 GameGlobals gb;
+SplitScreen gSplitScreen;
 const char* pStartLevelName = nullptr;
 const char* pStartChunkName = nullptr;
 
@@ -144,8 +146,10 @@ void GameGlobals::Init() {
     for (char* name : multiplayerLevelNames) {
         strcpy(name, "V038_DadadaPlaneMultiplayer");
     }
-    // The broadcast lists ("EnemyList", "PropList", "CollectList") and the
-    // race records come with their modules.
+    enemyList.Init("EnemyList", 50);
+    propList.Init("PropList", 100);
+    collectList.Init("CollectList", 30);
+    // The race records come with their modules.
     QEPackage_QFree(package);
 }
 

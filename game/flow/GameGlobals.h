@@ -9,6 +9,7 @@
 #include "engine/core/QEVector.h"
 #include "framework/PXControlsGame.h"
 #include "game/flow/BeepPlayer.h"
+#include "game/flow/MessagePropList.h"
 #include "platform/types.h"
 
 class BaseHeroInterface;
@@ -161,6 +162,10 @@ public:
     bool bShowHeroPos;
 
     PXCamera* pCamera;
+    // Broadcast lists of the loaded chunks' descriptors.
+    MessagePropList enemyList;   // "EnemyList", 50
+    MessagePropList propList;    // "PropList", 100
+    MessagePropList collectList; // "CollectList", 30
 };
 
 extern GameGlobals gb;

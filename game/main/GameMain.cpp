@@ -25,13 +25,13 @@
 #include "framework/UIElements.h"
 #include "game/camera/DebugMenu.h"
 #include "game/flow/BeepPlayer.h"
-#include "game/flow/GameData.h"
 #include "game/flow/ChunkHooks.h"
+#include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameProps.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
-#include "game/flow/GameTools.h"
+#include "game/flow/Tools.h"
 #include "game/standins/StandIns.h"
 
 extern const u8 gBootImageData[];

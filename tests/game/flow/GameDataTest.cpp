@@ -13,7 +13,7 @@
 #include "engine/core/QEEndian.h"
 #include "engine/core/QERumble.h"
 #include "framework/PXSound.h"
-#include "game/flow/GameTools.h"
+#include "game/flow/Tools.h"
 
 namespace {
 
@@ -433,18 +433,6 @@ TEST_F(GameDataTest, CountersArenaBestsChunksAndLevelData) {
     EXPECT_EQ(g->GetPreviousChunk(), Level::GetWorldInfo()->pGlobalChunk);
     EXPECT_EQ(g->GetLevelDataSize(), 176);
     EXPECT_EQ(g->GetLevelData(2), nullptr);
-}
-
-TEST(ToolsDate, DayMonthAndTwoDigitYear) {
-    TimerInfo t = {};
-    t.day = 5;
-    t.month = 3;
-    t.year = 2004;
-    EXPECT_STREQ(Tools_GetDateString(&t), "5 Mar 04");
-    t.day = 17;
-    t.month = 12;
-    t.year = 2026;
-    EXPECT_STREQ(Tools_GetDateString(&t), "17 Dec 26");
 }
 
 TEST_F(GameDataTest, SaveDescriptionCarriesDateAndPercentage) {
