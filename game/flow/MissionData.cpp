@@ -889,26 +889,28 @@ int MissionData::SaveState(u8* out) const {
     return (int)(p + 8 - out);
 }
 
+namespace {
+
+// Each saved record onto the loaded object in its place when their ids
+// agree; a mismatch is skipped (logged). Returns the end of the records.
+template <class T> const u8* LoadMatched(const char* kind, T* const* objects, int count, const u8* p) {
+    for (int i = 0; i < count; i++, p += T::SAVE_SIZE) {
+        const int id = (int)BE32(p);
+        if (id != objects[i]->id) {
+            OSReport("MissionData: saved %s %d is 0x%08x, loaded is 0x%08x; skipped\n", kind, i, (u32)id,
+                     (u32)objects[i]->id);
+            continue;
+        }
+        objects[i]->LoadState(p);
+    }
+    return p;
+}
+
+} // namespace
+
 int MissionData::LoadState(const u8* in) {
-    const u8* p = in;
-    for (int i = 0; i < missionCount; i++, p += Mission::SAVE_SIZE) {
-        const int id = (int)BE32(p);
-        if (id != missions[i]->id) {
-            OSReport("MissionData: saved mission %d is 0x%08x, loaded is 0x%08x; skipped\n", i, (u32)id,
-                     (u32)missions[i]->id);
-            continue;
-        }
-        missions[i]->LoadState(p);
-    }
-    for (int i = 0; i < itemCount; i++, p += Item::SAVE_SIZE) {
-        const int id = (int)BE32(p);
-        if (id != items[i]->id) {
-            OSReport("MissionData: saved item %d is 0x%08x, loaded is 0x%08x; skipped\n", i, (u32)id,
-                     (u32)items[i]->id);
-            continue;
-        }
-        items[i]->LoadState(p);
-    }
+    const u8* p = LoadMatched("mission", missions, missionCount, in);
+    p = LoadMatched("item", items, itemCount, p);
     bPickNextMission = p[0] ? 1 : 0;
     pCurrentMission = FindMission((int)BE32(p + 4));
     return (int)(p + 8 - in);
