@@ -1,4 +1,5 @@
-// Cutscenes: none plays; the system is idle (state 0) for good.
+// Cutscenes: none plays; the system is idle (state 0) for good, and no
+// preloaded cutscene holds on to a chunk.
 #include "game/flow/GameServices.h"
 #include "game/standins/StandIns.h"
 
@@ -19,6 +20,11 @@ IdleCutsceneSystem gSystem;
 
 CutsceneSystem* GetMainSystem() { return &gSystem; }
 
+bool PreloadUnload(QELevelChunk*) { return true; }
+
 } // namespace
 
-void StandInCutscenes_Install() { gCutsceneServices.GetMainSystem = GetMainSystem; }
+void StandInCutscenes_Install() {
+    gCutsceneServices.GetMainSystem = GetMainSystem;
+    gCutsceneServices.PreloadUnload = PreloadUnload;
+}

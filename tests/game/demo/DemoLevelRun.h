@@ -23,6 +23,11 @@ protected:
     float seconds = 0.0f; // game time stepped so far
 };
 
+// What Game_Init does before the demo level starts: the level records
+// (Level::InitModule), the chunk manager and the start chunk; and their end.
+void DemoGame_StartRecords();
+void DemoGame_StopRecords();
+
 // The picture of the demo tests: the EFB cleared to black at the far depth,
 // and the pixels of rows top .. bottom - 1 of the 512 x 448 picture that are
 // not black.
