@@ -191,13 +191,13 @@ void QEChunkSceneManager::PostDrawWater() {
 }
 
 void QEChunkSceneManager::SetChunkUpdateOrder(QELevelChunk** list) {
-    for (int i = 0; list && list[i] && i < chunkCount; i++) {
+    for (int i = 0; list && i < chunkCount && list[i]; i++) {
         pUpdateOrder[i] = list[i];
     }
 }
 
 void QEChunkSceneManager::SetChunkDrawOrder(QELevelChunk** list) {
-    for (int i = 0; list && list[i] && i < chunkCount; i++) {
+    for (int i = 0; list && i < chunkCount && list[i]; i++) {
         pDrawOrder[i] = list[i];
     }
 }

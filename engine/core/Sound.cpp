@@ -314,6 +314,10 @@ void Sound_Update() {
 // ------------------------------------------------------------------ banks
 
 int Sound_ReserveMemory(int count, int size) {
+    // Without the sound layer there is no list for the ids.
+    if (!soundList) {
+        return 0;
+    }
     if (numReservedAreas >= SOUND_MAX_AREAS || count < 0 || size < 0 ||
         numSoundsLoaded + count > gMaxSounds) {
         OSReport("Sound: no area for %d sounds (%d areas, %d of %d ids in use)\n", count, numReservedAreas,

@@ -43,7 +43,7 @@ void Sound_Update();
 
 // Pushes an area for count sounds and size bytes (rounded up to 32); returns
 // its first sound id, the bank id. 0 when the area does not fit (areas, ids
-// or sound memory exhausted; reported).
+// or sound memory exhausted; reported), or before the sound layer starts.
 int Sound_ReserveMemory(int count, int size);
 // Loads "<name>.gsb" into the area starting at bankId, or a new area when
 // bankId is -1. Synchronous: returns the bank id, 0 when the file is missing

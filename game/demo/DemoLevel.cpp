@@ -31,8 +31,11 @@
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoOcean.h"
 #include "game/demo/DemoProp.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/GameProps.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelInfo.h"
 #include "game/flow/MessageMap.h"
 #include "platform/os.h"
 
@@ -53,23 +56,6 @@ public:
     u32 updates = 0;
 };
 
-QEPropCreationTable gCreationTable[] = {
-    {"CLS_Counter", nullptr, [](QEPropDescriptor*) -> QEProp* { return QE_NEW CounterProp; }},
-    {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
-    {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
-    {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
-    {"CLS_PXPathSegmentProp", nullptr, PXPathSegmentProp::Create},
-    {"CLS_PXSplinePathSegmentProp", nullptr, PXSplinePathSegmentProp::Create},
-    {"CLS_PXWaterVolume", PXWaterVolumeDescriptor::Create, PXWaterVolume::Create},
-    {"CLS_PXProp", GameProps_CreateDescriptor, GameProps_CreateProp},
-    {"CLS_PXPropEx", PXPropExRow::CreateDescriptor, PXPropExRow::CreateProp},
-    {"CLS_PXDropShadow", PXDropShadowDescriptor::Create, PXDropShadow::Create},
-    {"CLS_PXEnvParticleSystem", PXEnvParticleSystemDescriptor::Create, PXEnvParticleSystem::Create},
-    {nullptr, nullptr, nullptr},
-};
-
-QEIni gDescriptorIni;
-QEIni gLevelIni;
 View gView;
 bool gbUp = false;
 int gChunkCount = 0;
@@ -86,8 +72,8 @@ QEParticleGen gRain;
 QEVector3 gRainReference;
 bool gbRainReferenceSet = false;
 
-// A rope slung between two trees of the grove (its slot is 1).
-const int kGroveSlot = 1;
+// A rope slung between two trees of the grove.
+const int kGroveChunk = 1; // in gDemoLevelChunks
 const int kRopeNodes = 7;
 QESplineTube gRope;
 Material* gpRopeMaterial = nullptr;
@@ -296,6 +282,8 @@ void DrawEffects() {
 
 } // namespace
 
+QEProp* DemoLevel_CreateCounter(QEPropDescriptor*) { return QE_NEW CounterProp; }
+
 const char* DemoLevel_StateName(int state) {
     static const char* const kNames[] = {"None",     "Unloaded", "LoadingIni", "LoadSound", "Loading",
                                          "Init",     "Resolve",  "Optimise",   "Reset",     "Ready",
@@ -312,16 +300,15 @@ bool DemoLevel_Start() {
     gbAllReadyReported = false;
     gCamera = {};
     gCamera.eye = kCameraStart;
-    if (!gDescriptorIni.Init("demoprops.ini", 0, nullptr)) {
-        const char* why = QEIni::GetLoadError();
-        OSReport("demo level: demoprops.ini.bni not read: %s\n", why ? why : "missing");
+    // The game's level records ("levels.ini", "global.model") and the
+    // start chunk chosen from them at start-up.
+    ChunkManager* manager = gb.GetChunkManager();
+    LevelInfo* level = gb.pStartChunk ? gb.pStartChunk->pLevel : nullptr;
+    WorldInfo* world = Level::GetWorldInfo();
+    if (!manager || !level || !world || !world->pGlobalChunk || !Level::pGlobalModelIni ||
+        Level::pGlobalModelIni->GetLineCount() == 0) {
+        OSReport("demo level: no start level in levels.ini.bni, or no descriptors in global.model.bni\n");
         return false;
-    }
-    // Without it the chunks load without terrain.
-    const bool bLevelIni = gLevelIni.Init("demolevel.ini", 0, nullptr);
-    if (!bLevelIni) {
-        const char* why = QEIni::GetLoadError();
-        OSReport("demo level: demolevel.ini.bni not read: %s\n", why ? why : "missing");
     }
     SetUpView();
     // What the game does as a level starts: the wind, and the particle
@@ -333,23 +320,6 @@ bool DemoLevel_Start() {
     gpMarkerMaterial = Material::Create("demo_blob");
     StartEffects();
     DemoOcean_Start();
-    gChunkCount = 0;
-    while (gDemoLevelChunks[gChunkCount] && gChunkCount < QEChunkSceneManager::MAX_CHUNKS) {
-        gChunkCount++;
-    }
-    QESceneManagerInit init = {};
-    init.propDistanceScale = 1.0f;
-    init.pDescriptorIni = &gDescriptorIni;
-    init.pLevelIni = bLevelIni ? &gLevelIni : nullptr;
-    init.pCreationTable = gCreationTable;
-    init.chunkCount = gChunkCount;
-    init.loadTimeSlice = 2.0f;
-    for (int i = 0; i < gChunkCount; i++) {
-        // Terrain, prop models and their textures live in the slot's heap,
-        // and the brook's water (its types' wave simulations and textures,
-        // about 60 KB more); qe_game_bench reports the peak.
-        init.chunks[i].heapSize = 256 << 10;
-    }
     PXPathManager::Init(29);
     PXShatter_Init();
     DemoBreakable_Start();
@@ -357,20 +327,40 @@ bool DemoLevel_Start() {
     QECollision_Init();
     QECollision_SetDefaultBoundingBox(QEVector(-10000.0f, -10000.0f, -10000.0f),
                                       QEVector(10000.0f, 10000.0f, 10000.0f));
-    gQE.Init(&init);
-    gbUp = true;
-    bool ok = true;
+    // As the level's start: the slots for the level, then the global chunk,
+    // the start chunks and (with more than one level slot) the environment
+    // chunk, one load at a time; the current chunk is set once nothing is
+    // queued any more (DemoLevel_Update).
+    manager->pLevelToLoad = level;
+    gbUp = true; // DemoLevel_Stop takes down what started
+    if (!manager->Init()) {
+        return false;
+    }
+    gChunkCount = gQE.GetChunkCount();
     for (int i = 0; i < gChunkCount; i++) {
         gLastState[i] = gQE.GetChunkArray()[i]->state;
-        QEChunkRequest request = {0, gDemoLevelChunks[i], 0, 0, nullptr};
-        if (!gQE.QueueChunkLoad("demo", &request, nullptr, 0, nullptr, false, true)) {
-            OSReport("demo level: no slot for chunk \"%s\"\n", gDemoLevelChunks[i]);
-            ok = false;
-        } else {
-            OSReport("demo level: chunk \"%s\" queued\n", gDemoLevelChunks[i]);
+    }
+    ChunkInfo* wanted[2 + LevelInfo::MAX_START_CHUNKS] = {world->pGlobalChunk};
+    int n = 1;
+    for (ChunkInfo* start : level->pStartChunks) {
+        if (start) {
+            wanted[n++] = start;
         }
     }
-    return ok;
+    if (level->chunkCount > 1 && level->pEnvChunk) {
+        wanted[n++] = level->pEnvChunk;
+    }
+    for (int i = 0; i < n; i++) {
+        if (manager->QueueChunk(wanted[i], nullptr)) {
+            OSReport("demo level: chunk \"%s\" queued\n", wanted[i]->name);
+        }
+    }
+    return true;
+}
+
+QELevelChunk* DemoLevel_GetChunk(int i) {
+    ChunkInfo* chunk = i >= 0 && i < 3 ? Level::GetChunkByName(gDemoLevelChunks[i]) : nullptr;
+    return chunk ? chunk->GetLevelChunk() : nullptr;
 }
 
 void DemoLevel_Update() {
@@ -380,7 +370,13 @@ void DemoLevel_Update() {
     gFrame++;
     QEWind_Update();
     gRain.Update();
-    gQE.UpdateState();
+    // The scene manager's state and the chunk manager were stepped by the
+    // game's update before its states ran.
+    ChunkManager* manager = gb.GetChunkManager();
+    if (!manager->GetCurrentChunk() && manager->GetQueuedChunkCount() == 0) {
+        manager->SetCurrentChunk(gb.pStartChunk);
+        OSReport("demo level: frame %u: current chunk %s\n", gFrame, gb.pStartChunk->name);
+    }
     bool bAllReady = true;
     for (int i = 0; i < gChunkCount; i++) {
         QELevelChunk* chunk = gQE.GetChunkArray()[i];
@@ -394,10 +390,17 @@ void DemoLevel_Update() {
     }
     gQE.Update();
     QECollision_Update();
-    DemoBreakable_Update();
+    // The level is live once its start chunk is current: the chunks are
+    // enabled then, and the box and the camera start.
+    const bool bLive = manager->GetCurrentChunk() != nullptr;
+    if (bLive) {
+        DemoBreakable_Update();
+    }
     PXShatter_Update();
     QEGrass_Update();
-    MoveCamera(gUpdateTimeDelta);
+    if (bLive) {
+        MoveCamera(gUpdateTimeDelta);
+    }
     UpdateEffects();
     DemoOcean_Update();
     if (bAllReady && !gbAllReadyReported) {
@@ -420,7 +423,7 @@ void DemoLevel_Stop() {
     if (gbUp) {
         // The chunks' particle systems go with gQE, before their pool; their
         // path props leave the path manager as they go.
-        gQE.Deinit();
+        gb.GetChunkManager()->Deinit();
         QECollision_Deinit();
         DemoBreakable_Stop();
         PXShatter_Deinit();
@@ -438,8 +441,6 @@ void DemoLevel_Stop() {
         }
         gbUp = false;
     }
-    gDescriptorIni.Deinit();
-    gLevelIni.Deinit();
 }
 
 void DemoLevel_Draw() {
@@ -459,7 +460,8 @@ void DemoLevel_Draw() {
     PXShatter_Draw();
     DemoBreakable_Draw();
     DemoOcean_Draw();
-    if (gChunkCount > kGroveSlot && gQE.GetChunkArray()[kGroveSlot]->IsReady()) {
+    QELevelChunk* grove = DemoLevel_GetChunk(kGroveChunk);
+    if (grove && grove->IsReady()) {
         gRope.Draw();
         if (gpMarkerMaterial) {
             gpMarkerMaterial->Use();

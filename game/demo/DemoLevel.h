@@ -9,21 +9,27 @@
 // path round the level.
 #pragma once
 
+class QELevelChunk;
+class QEProp;
+class QEPropDescriptor;
+
 #include "engine/core/QEVector.h"
 #include "platform/types.h"
 
-// Loads the prop descriptors ("demoprops.ini.bni") and the level ini
-// ("demolevel.ini.bni", whose blocks name each chunk's terrain; without it
-// the chunks load with none), sets gQE up with one slot per chunk and
-// queues every chunk. Like the game's level start it sets the wind and
-// sizes the particle pool (1400). False, with a message, when the
-// descriptors cannot be read or a chunk finds no slot; gQE is left down
-// when the descriptors are missing.
+// Starts the level of the start chunk (gb.pStartChunk) as the game's level
+// start does: the chunk manager sets up the slots for it from the level
+// records ("levels.ini", whose chunk blocks also name each chunk's terrain)
+// with the descriptors of "global.model", and queues the global chunk, the
+// start chunks and the environment chunk. Like the game's level start it
+// sets the wind and sizes the particle pool (1400). False, with a message,
+// when there is no start level or no descriptors (gQE is left down) or the
+// slots cannot be set up.
 bool DemoLevel_Start();
-// One frame: the slots' load machines, a line for each state a slot
-// enters, then the updates of the ready chunks' props.
+// One frame: the slots' load machines and the chunk manager's queue, a
+// line for each state a slot enters, the start chunk made current once
+// nothing is queued, then the updates of the ready chunks' props.
 void DemoLevel_Update();
-// Ends the level: gQE down, descriptors and level ini freed.
+// Ends the level: the chunk manager and gQE down.
 void DemoLevel_Stop();
 // Clears the band to the sky, then the level through its view with its
 // shadows, the brook's wake, the meadow's heat haze and depth of field on
@@ -37,7 +43,13 @@ QEVector3 DemoLevel_GetCameraEye();
 u32 DemoLevel_GetUpdateCount();
 // The camera position of the last drawn frame, where sounds are heard.
 QEVector3* DemoLevel_GetListener();
-// The chunk names in queueing order, null-terminated.
+// The level chunks' names in queueing order, null-terminated.
 extern const char* const gDemoLevelChunks[];
+// The slot holding gDemoLevelChunks[i], null while it has none.
+QELevelChunk* DemoLevel_GetChunk(int i);
 // A state's name as the lines print it ("Ready"); "?" for others.
 const char* DemoLevel_StateName(int state);
+
+// The factory of the demo's counter props ("CLS_Counter"), which count
+// their updates.
+QEProp* DemoLevel_CreateCounter(QEPropDescriptor* descriptor);

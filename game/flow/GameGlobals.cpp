@@ -17,10 +17,13 @@
 #include "engine/render/QEFont.h"
 #include "engine/render/QEGrass.h"
 #include "engine/render/View.h"
+#include "game/flow/ChunkManager.h"
 #include "game/flow/Cheats.h"
 #include "game/flow/GameMessages.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelInfo.h"
 #include "game/flow/SplitScreen.h"
 #include "platform/os.h"
 
@@ -115,13 +118,20 @@ GameGlobals::GameGlobals() {
 }
 
 void GameGlobals::Init() {
-    // The level object and its records ("levels.ini") come with the level
-    // records.
+    // The records of levels.ini; "bShowCutscenes false" turns cutscenes off.
+    // The level object itself comes with level switching.
+    WorldInfo::pCutscenesEnabled = &cutscenesEnabled;
+    Level::InitModule();
+    if (Level::GetLoadError()[0]) {
+        OSReport("game: levels.ini refused: %s\n", Level::GetLoadError());
+    }
     const int package = QEPackage_QLoad("GameGlobals_Init", 0);
     while (!QEPackage_QIsLoaded(package, nullptr, nullptr)) {
         QEPackage_Update();
     }
-    // The chunk manager comes with the chunk streaming of the game.
+    if (!pChunkManager) {
+        pChunkManager = QE_NEW ChunkManager();
+    }
     QEHeap* heap = QEHeap::Current();
     pView = heap ? QE_NEW View() : new View();
     pView->Init();
@@ -165,6 +175,9 @@ void GameGlobals::ResetInGameData() {
     pfnPauseUpdate = pfnSavedPauseUpdate = nullptr;
     pfnPauseDraw = pfnSavedPauseDraw = nullptr;
     bObjectiveRunning = false;
+    for (QEProp*& spawner : pSpawners) {
+        spawner = nullptr;
+    }
 }
 
 namespace {
@@ -286,13 +299,50 @@ void Game_CheckCommandLineParameters() {
     Cheats_CheckCommandLineParameters();
 }
 
-// There are no level records yet, so no chunk can be found: a "chunk" or
-// "level" switch only skips the front end, and the first state falls back
-// to the language screen.
+namespace {
+
+// The level's first start chunk, else its first chunk.
+ChunkInfo* StartChunkOf(LevelInfo* level) {
+    if (!level) {
+        return nullptr;
+    }
+    return level->pStartChunks[0] ? level->pStartChunks[0] : level->pChunks;
+}
+
+} // namespace
+
 void Game_ChooseStartChunk() {
     gb.pStartChunk = nullptr;
-    if (!gb.autoLevelSwitchMode && (pStartChunkName || pStartLevelName)) {
+    if (gb.autoLevelSwitchMode) {
+        ChunkInfo* chunk = nullptr;
+        if (pStartChunkName) {
+            chunk = Level::GetChunkByName(pStartChunkName);
+        } else if (pStartLevelName) {
+            LevelInfo* level = Level::GetLevelByName(pStartLevelName);
+            chunk = level ? level->pChunks : nullptr;
+        } else {
+            LevelInfo* level = Level::GetNextLevel(nullptr);
+            chunk = level ? level->pChunks : nullptr;
+        }
+        if (chunk && chunk->sizeClass == ChunkInfo::CLASS_ENVIRONMENT) {
+            chunk = Level::GetNextChunk(chunk);
+        }
+        gb.pStartChunk = chunk;
+        return;
+    }
+    if (pStartChunkName) {
+        gb.pStartChunk = Level::GetChunkByName(pStartChunkName);
         gb.noFrontEnd = true;
+    } else if (pStartLevelName) {
+        gb.pStartChunk = StartChunkOf(Level::GetLevelByName(pStartLevelName));
+        gb.noFrontEnd = true;
+    } else {
+        for (LevelInfo* level = Level::GetNextLevel(nullptr); level; level = Level::GetNextLevel(level)) {
+            if (level->bStartLevel) {
+                gb.pStartChunk = StartChunkOf(level);
+                break;
+            }
+        }
     }
 }
 
@@ -308,7 +358,10 @@ void LoadGlobalResources_Update() {
     }
     if (gb.noFrontEnd && gb.pStartChunk) {
         // Clearing the game data and switching to the start chunk come with
-        // the game data and the level object.
+        // the game data and the level object; until then the front end.
+        OSReport("game: start chunk %s chosen; the level cannot be entered yet, the language screen instead\n",
+                 gb.pStartChunk->name);
+        gGMState.SwitchState(GAMESTATE_LANGUAGE, 0, 0);
         return;
     }
     if (gb.noFrontEnd) {

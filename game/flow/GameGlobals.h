@@ -13,6 +13,8 @@
 #include "platform/types.h"
 
 class BaseHeroInterface;
+class ChunkManager;
+struct ChunkInfo;
 class CutsceneSystem;
 class FloatingHealthBar;
 class Material;
@@ -113,7 +115,13 @@ public:
     u32 warpCameraMask;
     float savedFrameTime;
     CloseCombat closeCombat;
-    void* pStartChunk; // the chunk chosen at start-up; null without level records
+    ChunkInfo* pStartChunk; // the chunk chosen at start-up (Game_ChooseStartChunk); null: none
+    ChunkManager* pChunkManager; // made once by Init
+    // The five level-wide spawners (found when the global chunk resolves);
+    // each may be null, and one whose chunk has gone is not used.
+    enum { SPAWNER_COUNT = 5 };
+    QEProp* pSpawners[SPAWNER_COUNT];
+    ChunkManager* GetChunkManager() const { return pChunkManager; }
 
     // Switches.
     bool skipMainMenu;
@@ -181,8 +189,12 @@ void Game_CheckCommandLineParameters();
 // code matches, ignoring case; -1 when none does), else 0 on a 60 Hz
 // display and the console's default on a 50 Hz one.
 int Game_ChooseLanguage();
-// The start chunk (chosen from the level records); null while there are
-// none.
+// gb.pStartChunk from the switches and the level records: with an automatic
+// level switch, the "chunk" chunk, else the first chunk of the "level"
+// level, else the first chunk of the first level (the next one when that is
+// an environment chunk); without, the "chunk" chunk or the "level" level's
+// start chunk (either skips the front end), else the first start level's
+// start chunk; else none.
 void Game_ChooseStartChunk();
 
 extern const float ZU_JUMP_Y_VELOCITY; // sqrt(1285761.625)

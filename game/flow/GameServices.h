@@ -12,6 +12,7 @@
 #include "engine/core/QEVector.h"
 
 class PXInput;
+class QELevelChunk;
 class PXCamera;
 class View;
 struct ControlTextParameters;
@@ -31,6 +32,12 @@ public:
     virtual bool IsInvincible() = 0;
     virtual bool IsDieing() = 0;
     virtual QEVector3 GetPos() = 0;
+    // The direction the hero faces (a unit vector); +z by default.
+    virtual QEVector3 GetDir() { return QEVector3{0.0f, 0.0f, 1.0f, 0.0f}; }
+    // The hero's camera (it takes camera messages); null: none.
+    virtual QEProp* GetCamera() { return nullptr; }
+    // Tells the hero's camera where the hero now is. Default: nothing.
+    virtual void UpdateCameraInfo(const QEVector3& pos) {}
 };
 
 // A cutscene system (the main one and the preload one).
@@ -70,6 +77,8 @@ struct HeroServices {
 struct PropServices {
     // Frees the shops' temporary memory (leaving a pause). Null: nothing.
     void (*ShopFreeAllTempMemory)();
+    // Culls the prop-group volumes at a camera position. Null: nothing.
+    void (*CullPropGroups)(const QEVector3& pos, bool bFlag);
 };
 
 // Heads-up display.
@@ -136,6 +145,9 @@ struct CutsceneServices {
     int (*CutsceneState)();
     // Plays a mission cutscene. Null: nothing.
     void (*CutscenePlay)(CutsceneObject* cutscene);
+    // Whether the preloading cutscene system lets go of the chunk. Null:
+    // it always does.
+    bool (*PreloadUnload)(QELevelChunk* chunk);
 };
 
 // Friendly characters and wildlife.

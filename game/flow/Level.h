@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/QEVector.h"
+#include "platform/types.h"
 
 class Model;
 class QEIni;
@@ -15,6 +16,10 @@ struct ChunkTerrain;
 struct CutsceneInfo;
 struct LevelInfo;
 struct WorldInfo;
+
+// The terrain draw callback of the level's chunks; draws the model plainly
+// until the level's overlay fog is drawn.
+void Level_DrawTerrain(Model* model, u16* visList, void* userData);
 
 class Level {
 public:
@@ -47,6 +52,9 @@ public:
     // reads the records; once at start-up. A missing levels.ini gives
     // empty tables.
     static void InitModule();
+    // Frees the records and closes both files (tests and tools that start
+    // the game's modules more than once).
+    static void DeinitModule();
     // Reads the records from pGlobalLevelIni in two passes (count, then one
     // zero-filled block, then fill) and resolves the names. A file that
     // breaks a limit the chunk streaming relies on (chunkCount outside
@@ -75,6 +83,25 @@ public:
     static ChunkInfo* GetNextChunk(ChunkInfo* chunk);
     // Chunk by chunk, then level by level; null starts at the first.
     static CutsceneInfo* GetNextCutscene(CutsceneInfo* cutscene);
+
+    // The chunk manager's current chunk; its level, else the level to load;
+    // that level's name. Null (the name "") without a chunk manager.
+    static ChunkInfo* GetCurrentChunk();
+    static LevelInfo* GetCurrentLevel();
+    static const char* GetLevelName();
+    // The world bounds of the chunk's level (null: the current chunk's)
+    // from the terrain of the ready slots holding its chunks.
+    static void SetupWorldMinMax(ChunkInfo* chunk);
+
+    // What the chunk manager asks of the running level. The fog the level
+    // moves to (its drawing takes it up with the level object); the
+    // environment dome's choice and the game's own prop look-ups come with
+    // the level object.
+    static void SetTargetFog(const QEVector4& colour, float nearPlane, float farPlane, float seconds);
+    static void EnvDomeChanged();
+    static void ResolveGameSpecificProps();
+    static QEVector4 targetFogCol;
+    static float targetFogNear, targetFogFar, targetFogSeconds;
 
     static LevelInfo* pLevelInfo;
     static ChunkInfo* pChunkInfo; // the global chunk's record first

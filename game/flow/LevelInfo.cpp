@@ -8,7 +8,11 @@
 
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
+#include "engine/core/QELevelChunk.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/Model.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/Level.h"
 
 bool* WorldInfo::pCutscenesEnabled = nullptr;
@@ -576,5 +580,60 @@ void ChunkInfo::Resolve() {
     pAlias = aliasName ? Level::GetChunkByName(aliasName) : nullptr;
     if (pAlias) {
         pAlias->pAliasingChunk = this; // the later aliasing chunk wins
+    }
+}
+
+// ------------------------------------------------------ chunk in a slot
+
+void ChunkInfo::Use() {
+    if (pLevelChunk && pLevelChunk->pUserData) {
+        ((ChunkSlotInfo*)pLevelChunk->pUserData)->lastUsed = gb.gameTime;
+    }
+    bVisited = 1;
+}
+
+void ChunkInfo::Enable(bool bOn) {
+    if (bOn) {
+        Use();
+    }
+    if (pLevelChunk) {
+        pLevelChunk->ApplyFlags(bOn ? (u32)QECHUNK_APPLY_ALL : 0u);
+    }
+}
+
+void ChunkInfo::InitEnv() {
+    struct {
+        const char* name;
+        Model** model;
+    } domes[] = {{envDome, &pEnvDomeModel}, {envDomeWater, &pEnvDomeWaterModel}};
+    for (auto& d : domes) {
+        if (d.name && d.name[0] && !*d.model) {
+            // The renderer has no scissor flag or draw modes for models
+            // yet; the domes are drawn plainly.
+            *d.model = Model::Create(d.name, nullptr, 0);
+        }
+    }
+}
+
+void ChunkInfo::DeinitEnv() {
+    Model** models[] = {&pEnvDomeModel, &pEnvDomeWaterModel};
+    for (Model** m : models) {
+        if (*m) {
+            (*m)->Destroy();
+            *m = nullptr;
+        }
+    }
+}
+
+// The message pool comes with the event messages.
+void ChunkInfo::Initialise() {
+    for (ChunkTerrain* t = pOverlays; t && pLevelChunk; t = t->pNext) {
+        pLevelChunk->SetTerrainUserData(t->name, t);
+    }
+}
+
+void ChunkInfo::Deinitialise() {
+    for (ChunkTerrain* t = pOverlays; t && pLevelChunk; t = t->pNext) {
+        pLevelChunk->SetTerrainUserData(t->name, nullptr);
     }
 }

@@ -215,4 +215,14 @@ struct ChunkInfo {
     void Resolve();
     QELevelChunk* GetLevelChunk() const { return pLevelChunk; }
     ChunkInfo* GetAliasingChunkInfo() const { return pAliasingChunk; }
+    // Stamps the slot's last use with the game clock; marks it visited.
+    void Use();
+    // On: Use, and the level chunk drawn, updated and colliding; off: none.
+    void Enable(bool bOn);
+    // The environment domes' models ("envDome", "envDomeWater").
+    void InitEnv();
+    void DeinitEnv();
+    // Hands each overlay record to its terrain model, and takes them back.
+    void Initialise();
+    void Deinitialise();
 };

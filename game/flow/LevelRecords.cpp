@@ -2,13 +2,20 @@
 // "levels.ini" and the lookups over them.
 #include <cstdarg>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/render/QEDOF.h"
 #include "engine/render/QEWind.h"
+#include "engine/render/BoundingVolume.h"
+#include "engine/render/Model.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
 #include "platform/os.h"
@@ -167,6 +174,18 @@ void Level::InitModule() {
     InitLevelInfo();
 }
 
+void Level::DeinitModule() {
+    FreeLevelInfo();
+    QEIni** files[] = {&pGlobalLevelIni, &pGlobalModelIni};
+    for (QEIni** f : files) {
+        if (*f) {
+            (*f)->Deinit();
+            delete *f;
+            *f = nullptr;
+        }
+    }
+}
+
 bool Level::InitLevelInfo() {
     FreeLevelInfo();
     gLoadError[0] = 0;
@@ -299,3 +318,67 @@ CutsceneInfo* Level::GetNextCutscene(CutsceneInfo* cutscene) {
     }
     return nullptr;
 }
+
+// ------------------------------------------------------------ running level
+
+ChunkInfo* Level::GetCurrentChunk() { return gb.pChunkManager ? gb.pChunkManager->GetCurrentChunk() : nullptr; }
+
+LevelInfo* Level::GetCurrentLevel() { return gb.pChunkManager ? gb.pChunkManager->GetLevel() : nullptr; }
+
+const char* Level::GetLevelName() {
+    LevelInfo* level = GetCurrentLevel();
+    return level && level->name ? level->name : "";
+}
+
+void Level::SetupWorldMinMax(ChunkInfo* chunk) {
+    if (!chunk) {
+        chunk = GetCurrentChunk();
+    }
+    LevelInfo* level = chunk ? chunk->pLevel : nullptr;
+    if (!level) {
+        return;
+    }
+    const f32 big = 3.4028235e38f;
+    level->worldMin = QEVector3{big, big, big, 0.0f};
+    level->worldMax = QEVector3{-big, -big, -big, 0.0f};
+    const int count = gb.pChunkManager ? gb.pChunkManager->slotCount : 0;
+    QELevelChunk** slots = gQE.GetChunkArray();
+    for (int i = 0; slots && i < count && i < gQE.GetChunkCount(); i++) {
+        // Only slots that hold terrain: an empty or loading slot's volume
+        // is zero or stale and would pull the box to the origin.
+        ChunkSlotInfo* info = (ChunkSlotInfo*)slots[i]->pUserData;
+        ChunkInfo* held = info ? info->pChunk : nullptr;
+        if (!slots[i]->IsReady() || (held && held->pLevel != level)) {
+            continue;
+        }
+        // Minimum and maximum corners; the minimum lies above the maximum
+        // without terrain.
+        const BoundingVolume box = ((QEDistanceLevelChunk*)slots[i])->GetTerrainBoundingVolume();
+        const QEVector3 lo = box.min, hi = box.size;
+        if (lo.x > hi.x) {
+            continue;
+        }
+        level->worldMin = QEVector3{fminf(level->worldMin.x, lo.x), fminf(level->worldMin.y, lo.y),
+                                    fminf(level->worldMin.z, lo.z), 0.0f};
+        level->worldMax = QEVector3{fmaxf(level->worldMax.x, hi.x), fmaxf(level->worldMax.y, hi.y),
+                                    fmaxf(level->worldMax.z, hi.z), 0.0f};
+    }
+    level->worldCentre = (level->worldMin + level->worldMax) * 0.5f;
+    level->worldCentre.w = 0.0f;
+}
+
+QEVector4 Level::targetFogCol = {0.0f, 0.0f, 0.0f, 0.0f};
+float Level::targetFogNear = 0.0f, Level::targetFogFar = 0.0f, Level::targetFogSeconds = 0.0f;
+
+void Level::SetTargetFog(const QEVector4& colour, float nearPlane, float farPlane, float seconds) {
+    targetFogCol = colour;
+    targetFogNear = nearPlane;
+    targetFogFar = farPlane;
+    targetFogSeconds = seconds;
+}
+
+void Level::EnvDomeChanged() {}
+
+void Level::ResolveGameSpecificProps() {}
+
+void Level_DrawTerrain(Model* model, u16* visList, void*) { model->Draw(visList); }

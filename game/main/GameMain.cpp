@@ -25,7 +25,7 @@
 #include "framework/UIElements.h"
 #include "game/camera/DebugMenu.h"
 #include "game/flow/BeepPlayer.h"
-#include "game/flow/ChunkHooks.h"
+#include "game/flow/ChunkManager.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameProps.h"
@@ -133,7 +133,10 @@ void Game_Update() {
     Controls_Update();
     Trace("UpdateState");
     gQE.UpdateState();
-    // ChunkManager::Update comes with the chunk manager.
+    Trace("ChunkManager::Update");
+    if (gb.pChunkManager) {
+        gb.pChunkManager->Update();
+    }
     Trace("GameStateMachine::Update");
     gGMState.Update();
     Trace("PXSound_Update");
@@ -165,9 +168,9 @@ const QEGameInterface kGame = {
     .Update = Game_Update,
     .Draw = Game_Draw,
     .logoImage = gBootImageData,
-    .ChunkUserInit = ChunkHooks_UserInit,
-    .ChunkInitComplete = ChunkHooks_InitComplete,
-    .ChunkChooser = ChunkHooks_Chooser,
+    .ChunkUserInit = ChunkManager::Game_UserInit,
+    .ChunkInitComplete = ChunkManager::Game_ChunkInitComplete,
+    .ChunkChooser = ChunkManager::Game_ChunkChooser,
     .DebugMenuAddOption = DebugMenu_AddOption,
     .ResolveSound = PXSound_ResolveSound,
 };

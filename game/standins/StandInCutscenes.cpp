@@ -1,5 +1,6 @@
 // Cutscenes: none plays; the system is idle (state 0) for good, no request
-// is ever held, and a mission cutscene only logs its name and number.
+// is ever held, no preloaded cutscene holds on to a chunk, and a mission
+// cutscene only logs its name and number.
 #include "game/flow/GameServices.h"
 #include "game/flow/MissionData.h"
 #include "game/standins/StandIns.h"
@@ -29,6 +30,8 @@ void CutscenePlay(CutsceneObject* cutscene) {
     OSReport("cutscenes: play %s, cutscene %d\n", cutscene->name, (int)cutscene->cutsceneNumber);
 }
 
+bool PreloadUnload(QELevelChunk*) { return true; }
+
 } // namespace
 
 void StandInCutscenes_Install() {
@@ -37,4 +40,5 @@ void StandInCutscenes_Install() {
     gCutsceneServices.CutsceneHoldsRequest = CutsceneHoldsRequest;
     gCutsceneServices.CutsceneState = CutsceneState;
     gCutsceneServices.CutscenePlay = CutscenePlay;
+    gCutsceneServices.PreloadUnload = PreloadUnload;
 }

@@ -1,9 +1,14 @@
-// Gameplay props: no shop exists, so there is no temporary shop memory.
+// Gameplay props: no shop exists, so there is no temporary shop memory;
+// no prop-group volume exists, so culling them does nothing.
 #include "game/flow/GameServices.h"
 #include "game/standins/StandIns.h"
 
 namespace {
 void ShopProp_FreeAllTempMemory() {}
+void PropGroupVolume_CullGroups(const QEVector3&, bool) {}
 } // namespace
 
-void StandInProps_Install() { gPropServices.ShopFreeAllTempMemory = ShopProp_FreeAllTempMemory; }
+void StandInProps_Install() {
+    gPropServices.ShopFreeAllTempMemory = ShopProp_FreeAllTempMemory;
+    gPropServices.CullPropGroups = PropGroupVolume_CullGroups;
+}

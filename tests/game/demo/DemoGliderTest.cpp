@@ -28,7 +28,8 @@ protected:
     void TearDown() override { End(); }
 
     static PXPropEx* Find(const char* descriptor) {
-        QEProp* head = ((QEDistanceLevelChunk*)gQE.GetChunkArray()[1])->GetDynamicHead();
+        // gDemoLevelChunks[1]: the grove.
+        QEProp* head = ((QEDistanceLevelChunk*)DemoLevel_GetChunk(1))->GetDynamicHead();
         for (QEProp* p = head->pNext; p != head; p = p->pNext) {
             if (p->pDescriptor->name && !strcmp(p->pDescriptor->name, descriptor)) {
                 return (PXPropEx*)p;
@@ -99,8 +100,9 @@ TEST_F(DemoGrove, TheGliderFliesItsLoopOverARibbonOfDropsBetweenItsPathLines) {
 
     // Ninety drops a second that live a second and a half, each between the
     // two lines where it started and sinking toward the lower one: all
-    // within a unit and a half of the line's chords, below the upper line's
-    // height, strewn along the whole loop.
+    // within 1.6 of the upper line's chords (the lines lie a unit apart and
+    // a drop travels at most 0.8 x (1 - 0.3^1.5) / ln(1 / 0.3) = 0.56 more),
+    // below the upper line's height, strewn along the whole loop.
     EXPECT_GT(system->particleCount, 120);
     EXPECT_LT(system->particleCount, 150);
     const auto fromChords = [from](const QEVector3& p) {
@@ -122,7 +124,7 @@ TEST_F(DemoGrove, TheGliderFliesItsLoopOverARibbonOfDropsBetweenItsPathLines) {
         const float age = system->clock - PXParticle_Data(p)->birthTime;
         EXPECT_GE(age, 0.0f);
         EXPECT_LE(age, 1.5f);
-        EXPECT_LT(fromChords(p->position), 1.5f);
+        EXPECT_LT(fromChords(p->position), 1.6f);
         EXPECT_LT(p->position.y, 3.1f + 0.01f);
         sinking += PXParticle_Data(p)->velocity.y < 0.0f;
         minX = p->position.x < minX ? p->position.x : minX;

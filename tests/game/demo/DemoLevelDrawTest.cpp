@@ -34,7 +34,7 @@ protected:
     void SetUp() override { Begin(); }
     void TearDown() override { End(); }
 
-    static QEDistanceLevelChunk* Chunk(int i) { return (QEDistanceLevelChunk*)gQE.GetChunkArray()[i]; }
+    static QEDistanceLevelChunk* Chunk(int i) { return (QEDistanceLevelChunk*)DemoLevel_GetChunk(i); }
     // The props of a list with a model and its box: a demo prop's own, or
     // (framework props) their descriptor's model's.
     static int DemoProps(QEProp* head, const char* modelName) {

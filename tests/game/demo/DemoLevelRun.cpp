@@ -21,7 +21,10 @@
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoLevel.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/GameProps.h"
+#include "game/flow/Level.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
 
@@ -56,11 +59,36 @@ void DemoLevelRun::Begin() {
     // phases from it), whatever ran before in this process.
     QERand_SetSeed((int)0xBABECAFE);
     GameProps_InitModule(); // as Game_Init
+    DemoGame_StartRecords();
     ASSERT_TRUE(DemoLevel_Start());
+}
+
+namespace {
+ChunkManager gDemoChunkManager;
+} // namespace
+
+void DemoGame_ChunkSteps() {
+    gQE.UpdateState();
+    if (ChunkManager* manager = gb.GetChunkManager()) {
+        manager->Update();
+    }
+}
+
+void DemoGame_StartRecords() {
+    Level::InitModule();
+    gb.pChunkManager = &gDemoChunkManager;
+    Game_ChooseStartChunk();
+}
+
+void DemoGame_StopRecords() {
+    gb.pStartChunk = nullptr;
+    gb.pChunkManager = nullptr;
+    Level::DeinitModule();
 }
 
 void DemoLevelRun::End() {
     DemoLevel_Stop();
+    DemoGame_StopRecords();
     QEOcean::DeinitModule();
     QEAnimScript::templates.Deinit();
     QEGrass_DeinitModule();
@@ -77,6 +105,7 @@ void DemoLevelRun::End() {
 void DemoLevelRun::Frame(bool bDraw) {
     // As the frame loop: models freed last frame go first.
     Model::Purge();
+    DemoGame_ChunkSteps();
     DemoLevel_Update();
     // The frame loop steps cloth after the game's update.
     QECloth::UpdateGlobalCollisionPrims();

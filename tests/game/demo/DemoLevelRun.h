@@ -24,6 +24,14 @@ protected:
     float seconds = 0.0f; // game time stepped so far
 };
 
+// What Game_Init does before the demo level starts: the level records
+// (Level::InitModule), the chunk manager and the start chunk; and their end.
+void DemoGame_StartRecords();
+void DemoGame_StopRecords();
+// What Game_Update runs before the game states (and so before the demo's
+// update): the scene manager's state, then the chunk manager.
+void DemoGame_ChunkSteps();
+
 // The picture of the demo tests: the EFB cleared to black at the far depth,
 // and the pixels of rows top .. bottom - 1 of the 512 x 448 picture that are
 // not black.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoLevelRun.h"
 #include "engine/collision/QECollision.h"
 #include "engine/core/File.h"
 #include "engine/core/FileSys.h"
@@ -19,9 +20,13 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEPackage.h"
 #include "engine/render/Material.h"
+#include "engine/render/QEAnimScript.h"
 #include "engine/render/Model.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/LevelInfo.h"
 #include "platform/gx.h"
 #include "platform/dvd.h"
 #include "platform/os.h"
@@ -59,10 +64,14 @@ protected:
         Texture::InitModule();
         Material::InitModule();
         Model_InitModule();
+        QEAnimScript_InitModule(); // the grove's signal arm plays scripts
+        DemoGame_StartRecords();
     }
     void TearDown() override {
         DemoLevel_Stop();
+        DemoGame_StopRecords();
         if (bStarted) {
+            QEAnimScript::templates.Deinit();
             Model_DeinitModule();
             Material::DeinitModule();
             Texture::DeinitModule();
@@ -79,6 +88,7 @@ protected:
     // One game frame of the level; the states each slot went through are
     // appended to walk[slot] (repeats left out).
     void Frame() {
+        DemoGame_ChunkSteps();
         DemoLevel_Update();
         for (int i = 0; i < gQE.GetChunkCount(); i++) {
             int state = gQE.GetChunkArray()[i]->state;
@@ -104,43 +114,51 @@ protected:
 TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFrame) {
     Start(nullptr);
     ASSERT_TRUE(DemoLevel_Start());
-    int chunkCount = 0;
-    while (gDemoLevelChunks[chunkCount]) {
-        chunkCount++;
-    }
-    ASSERT_EQ(gQE.GetChunkCount(), chunkCount) << "one slot per chunk";
-    walk.assign((size_t)chunkCount, {QECHUNK_UNLOADED});
+    // Three level slots: the global slot, the environment slot, then one
+    // for each level chunk.
+    const char* const slotNames[] = {"world", "sky", "meadow", "grove", "brook"};
+    const int slotCount = 5;
+    ASSERT_EQ(gQE.GetChunkCount(), slotCount);
+    walk.assign((size_t)slotCount, {QECHUNK_UNLOADED});
     int frames = 0;
     while (!AllReady() && frames < 300) {
         Frame();
         frames++;
     }
     ASSERT_TRUE(AllReady()) << "after " << frames << " frames";
-    EXPECT_GT(frames, chunkCount) << "the loads are spread over frames";
+    EXPECT_GT(frames, slotCount) << "the loads are spread over frames";
+    ChunkManager* manager = gb.GetChunkManager();
+    Frame();
+    EXPECT_EQ(manager->GetQueuedChunkCount(), 0);
+    ASSERT_NE(manager->GetCurrentChunk(), nullptr) << "made current once nothing is queued";
+    EXPECT_STREQ(manager->GetCurrentChunk()->name, "meadow");
 
     const std::vector<int> loadWalk = {QECHUNK_UNLOADED, QECHUNK_LOADING_INI, QECHUNK_LOAD_SOUND,
                                        QECHUNK_LOADING,  QECHUNK_INIT,        QECHUNK_RESOLVE,
                                        QECHUNK_OPTIMISE, QECHUNK_RESET,       QECHUNK_READY};
-    for (int i = 0; i < chunkCount; i++) {
+    for (int i = 0; i < slotCount; i++) {
         QELevelChunk* slot = gQE.GetChunkArray()[i];
-        EXPECT_STREQ(slot->GetChunkName(), gDemoLevelChunks[i]);
-        EXPECT_EQ(walk[(size_t)i], loadWalk) << gDemoLevelChunks[i];
-        EXPECT_EQ(slot->GetLoadError(), nullptr) << gDemoLevelChunks[i];
+        EXPECT_STREQ(slot->GetChunkName(), slotNames[i]);
+        EXPECT_EQ(walk[(size_t)i], loadWalk) << slotNames[i];
+        EXPECT_EQ(slot->GetLoadError(), nullptr) << slotNames[i];
+        EXPECT_EQ(slot->appliedFlags, (u32)QECHUNK_APPLY_ALL) << slotNames[i] << ": the current level's";
+    }
+    for (int i = 0; gDemoLevelChunks[i]; i++) {
+        EXPECT_EQ(DemoLevel_GetChunk(i), gQE.GetChunkArray()[2 + i]) << gDemoLevelChunks[i];
     }
 
     // The props of the level's inis, ids 1 to 4, each in its chunk's heap.
     const int chunkOfId[] = {0, 0, 1, 2};
-    ASSERT_EQ(chunkCount, 3);
     for (int id = 1; id <= 4; id++) {
         QEProp* prop = QESceneManager::PropResolver_Resolve(id);
         ASSERT_NE(prop, nullptr) << "id " << id;
-        EXPECT_TRUE(gQE.GetChunkArray()[chunkOfId[id - 1]]->heap.ExistsInHeap(prop)) << "id " << id;
+        EXPECT_TRUE(DemoLevel_GetChunk(chunkOfId[id - 1])->heap.ExistsInHeap(prop)) << "id " << id;
     }
     EXPECT_EQ(QESceneManager::PropResolver_Resolve(5), nullptr);
 
     // Each chunk's collision is registered: its ground, its crates as model
     // items and its balls as dynamic spheres, each naming its prop.
-    EXPECT_EQ(QECollision_GetManagerCount(), chunkCount);
+    EXPECT_EQ(QECollision_GetManagerCount(), slotCount);
     QECollisionResult crate, ball, ground;
     ASSERT_TRUE(QECollision_RayCollide(QEVector(-40.3f, 10, -6.2f), QEVector(-40.3f, -10, -6.2f), &crate,
                                        QECOLLISION_MODE_STATIC, 0));
@@ -159,7 +177,7 @@ TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFram
     for (int i = 0; i < 10; i++) {
         Frame();
     }
-    EXPECT_EQ(DemoLevel_GetUpdateCount() - before, 40u) << "four props, one update each a frame";
+    EXPECT_EQ(DemoLevel_GetUpdateCount() - before, 50u) << "five counters (one global), one update each a frame";
     for (const std::vector<int>& w : walk) {
         EXPECT_EQ(w.back(), QECHUNK_READY) << "ready chunks stay loaded";
     }

@@ -23,7 +23,7 @@ protected:
     void TearDown() override { End(); }
 
     static PXPropEx* FindSignal() {
-        QEProp* head = ((QEDistanceLevelChunk*)gQE.GetChunkArray()[1])->GetDynamicHead();
+        QEProp* head = ((QEDistanceLevelChunk*)DemoLevel_GetChunk(1))->GetDynamicHead();
         for (QEProp* p = head->pNext; p != head; p = p->pNext) {
             if (p->pDescriptor->name && !strcmp(p->pDescriptor->name, "prop_signal")) {
                 return (PXPropEx*)p;

@@ -21,6 +21,8 @@
 #include "game/flow/GameMessages.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelInfo.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -87,6 +89,58 @@ TEST(GameGlobals, ASkippedFrontEndWithoutAStartChunkFallsBackToTheLanguageScreen
     EXPECT_EQ(gGMState.nextState, (int)GAMESTATE_LANGUAGE);
     gGMState.Init(nullptr, nullptr);
     gMenuServices = saved;
+    SetCommandLine("");
+}
+
+TEST(GameGlobals, TheStartChunkFromTheSwitchesAndTheRecords) {
+    CompiledIni file("global {\n  chunks.size.global = 64 kb\n  chunks.size.environment = 64 kb\n"
+                     "  chunks.size.level = 64 kb\n}\n"
+                     "level Intro {\n  envChunk = intro_sky\n  chunk intro_sky\n  chunk intro_a\n}\n"
+                     "level Town {\n  bStartLevel = true\n  startChunk = town_b\n  chunk town_a\n  chunk town_b\n}\n"
+                     "level Cave {\n  bStartLevel = true\n  chunk cave_a\n}\n");
+    Level::pGlobalLevelIni = &file.ini;
+    ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
+    const struct {
+        const char* line;
+        const char* chunk; // null: none
+        bool noFrontEnd;
+    } cases[] = {
+        {"", "town_b", false}, // the first start level's start chunk
+        {"frontend-", "town_b", true},
+        {"chunk=CAVE_A", "cave_a", true},
+        {"chunk=Nowhere", nullptr, true},
+        {"level=cave", "cave_a", true}, // no start chunk named: its first
+        {"level=Nowhere", nullptr, true},
+        {"autolevelswitch", "intro_a", false}, // the first chunk, but not the environment chunk
+        {"autolevelswitch level=Town", "town_a", false},
+        {"autolevelswitch chunk=town_b", "town_b", false},
+    };
+    for (const auto& c : cases) {
+        SetCommandLine(c.line);
+        Game_CheckCommandLineParameters();
+        Game_ChooseStartChunk();
+        if (c.chunk) {
+            ASSERT_NE(gb.pStartChunk, nullptr) << c.line;
+            EXPECT_STREQ(gb.pStartChunk->name, c.chunk) << c.line;
+        } else {
+            EXPECT_EQ(gb.pStartChunk, nullptr) << c.line;
+        }
+        EXPECT_EQ(gb.noFrontEnd, c.noFrontEnd) << c.line;
+    }
+
+    // A found start chunk with the front end skipped still goes on to the
+    // language screen until the level can be entered.
+    SetCommandLine("chunk=cave_a");
+    Game_CheckCommandLineParameters();
+    Game_ChooseStartChunk();
+    ASSERT_NE(gb.pStartChunk, nullptr);
+    gGMState.Init(gameStates, nullptr);
+    LoadGlobalResources_Update();
+    EXPECT_EQ(gGMState.nextState, (int)GAMESTATE_LANGUAGE);
+    gGMState.Init(nullptr, nullptr);
+    gb.pStartChunk = nullptr;
+    Level::FreeLevelInfo();
+    Level::pGlobalLevelIni = nullptr;
     SetCommandLine("");
 }
 

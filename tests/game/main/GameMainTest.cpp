@@ -27,7 +27,8 @@ TEST(GameMain, EachFrameRunsItsStepsInOrder) {
     Game_Update();
     Game_Draw();
     gpGameFrameTrace = nullptr;
-    EXPECT_EQ(gSteps, (std::vector<std::string>{"Controls_Update", "UpdateState", "GameStateMachine::Update",
+    EXPECT_EQ(gSteps, (std::vector<std::string>{"Controls_Update", "UpdateState", "ChunkManager::Update",
+                                                "GameStateMachine::Update",
                                                 "state update", "PXSound_Update", "BeepPlayer::Update",
                                                 "QERumble_Update", "ClearBuffer", "GameStateMachine::Draw",
                                                 "state draw", "View::Use"}));

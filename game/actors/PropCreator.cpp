@@ -1,0 +1,90 @@
+#include "game/actors/PropCreator.h"
+
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEIni.h"
+
+namespace {
+
+// The keys of the prop being loaded: props are initialised, fed their
+// lines and finished one at a time, so each creator's LoadDone consumes its
+// own.
+int gCreatePropCount = 0;
+const char* gCreatePropName = nullptr;
+
+} // namespace
+
+void Tools_PropCreatorObject::Init(const char* className, int n) {
+    count = n > 0 ? n : 0;
+    nextIndex = 0;
+    ppProps = nullptr;
+    if (count == 0) {
+        return;
+    }
+    ppProps = QEHeap_NewZeroedArray<QEProp*>(count);
+    for (int i = 0; i < count; i++) {
+        gQE.CreatePropDeferred(className, &ppProps[i]);
+    }
+}
+
+void Tools_PropCreatorObject::Resolve() {
+    for (int i = 0; i < count; i++) {
+        if (ppProps[i]) {
+            ppProps[i]->SimpleMessage(TOOLS_MSG_PROP_CREATOR_RESOLVE);
+        }
+    }
+}
+
+void Tools_PropCreatorObject::Deinit() {
+    if (ppProps) {
+        ::operator delete(ppProps);
+    }
+    ppProps = nullptr;
+    count = 0;
+    nextIndex = 0;
+}
+
+QEProp* Tools_PropCreatorObject::GetNextProp() {
+    if (count == 0) {
+        return nullptr;
+    }
+    QEProp* p = ppProps[nextIndex];
+    nextIndex = nextIndex + 1 < count ? nextIndex + 1 : 0;
+    return p;
+}
+
+void Tools_PropCreator::Init() {
+    QEProp::Init();
+    gCreatePropCount = 0;
+    gCreatePropName = nullptr;
+}
+
+bool Tools_PropCreator::LoadLine(QEIniLine* line) {
+    return QEProp::LoadLine(line) || line->LoadInt("createPropCount", &gCreatePropCount) ||
+           line->LoadString("createPropName", &gCreatePropName);
+}
+
+void Tools_PropCreator::LoadDone() {
+    QEProp::LoadDone();
+    if (gCreatePropName && gCreatePropName[0]) {
+        creator.Init(gCreatePropName, gCreatePropCount);
+    }
+    gCreatePropCount = 0;
+    gCreatePropName = nullptr;
+}
+
+void Tools_PropCreator::Resolve() {
+    QEProp::Resolve();
+    creator.Resolve();
+}
+
+void Tools_PropCreator::Deinit() {
+    creator.Deinit();
+    QEProp::Deinit();
+}
+
+bool Tools_ResolvableProp::LoadLine(QEIniLine* line, const char* key) { return line->LoadInt(key, &propId); }
+
+QEProp* Tools_ResolvableProp::GetProp() const {
+    return pProp ? pProp : QESceneManager::PropResolver_Resolve(propId);
+}

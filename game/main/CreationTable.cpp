@@ -1,0 +1,56 @@
+#include "game/main/CreationTable.h"
+
+#include "framework/PXDropShadow.h"
+#include "framework/PXParticleSystem.h"
+#include "framework/PXPath.h"
+#include "framework/PXPropEx.h"
+#include "framework/PXSoundProp.h"
+#include "framework/PXWaterVolume.h"
+#include "game/actors/PropCreator.h"
+#include "game/demo/DemoFountain.h"
+#include "game/demo/DemoLevel.h"
+#include "game/demo/DemoProp.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameProps.h"
+#include "game/flow/PropCreation.h"
+
+// Rows for the classes that exist; a class no level data names may be left
+// out without any other effect.
+QEPropCreationTable gCreationTable[] = {
+    // Framework classes.
+    {"CLS_PXProp", GameProps_CreateDescriptor, GameProps_CreateProp},
+    {"CLS_PXPropEx", ExDescriptorCreatorHelper<PXPropEx, PXPropExDescriptor>::Create,
+     ExPropCreatorHelper<PXPropEx, PXPropExDescriptor>::Create},
+    {"CLS_PXPathSegmentProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<PXPathSegmentProp>::Create},
+    {"CLS_PXSplinePathSegmentProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<PXSplinePathSegmentProp>::Create},
+    {"CLS_PXWaterVolume", DescriptorCreatorHelper<PXWaterVolumeDescriptor>::Create,
+     PropCreatorHelper<PXWaterVolume>::Create},
+    {"CLS_PXDropShadow", DescriptorCreatorHelper<PXDropShadowDescriptor>::Create,
+     PropCreatorHelper<PXDropShadow>::Create},
+    {"CLS_PXEnvParticleSystem", DescriptorCreatorHelper<PXEnvParticleSystemDescriptor>::Create,
+     PropCreatorHelper<PXEnvParticleSystem>::Create},
+    {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
+    // Actor foundation.
+    {"CLS_Tools_PropCreator", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<Tools_PropCreator>::Create},
+    // The demo's own classes, until the game's props replace them.
+    {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
+    {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
+    {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
+    {nullptr, nullptr, nullptr},
+};
+
+int CreationTable_GetRowCount() {
+    int n = 0;
+    while (gCreationTable[n].name) {
+        n++;
+    }
+    return n;
+}
+
+namespace {
+// Handed over before anything runs, as the game's entry table is.
+const bool sCreationTableInstalled = (ChunkManager::pCreationTable = gCreationTable, true);
+} // namespace
