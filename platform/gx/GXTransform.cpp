@@ -1,8 +1,12 @@
 // Transform stage: matrix memory, lighting, texture-coordinate generation,
 // primitive assembly, culling, clipping and the viewport.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/GXInternal.h"
 
@@ -30,12 +34,15 @@ void MulRow3x4(const f32 (*m)[4], const f32 v[4], int rows, f32* out) {
     }
 }
 
+#if !defined(__SSE2__)
 // A light's direction and distance from one vertex, shared by the colour
 // and alpha channels (the same operations give the same values).
 struct LightGeom {
     f32 d, d2;
     f32 Ln[3];
 };
+
+#endif
 
 inline bool Finite(f32 v) { return v - v == 0.0f; }
 
@@ -78,6 +85,7 @@ void PlanLighting(const GXXfState& s, GXLightPlan& lp) {
     }
 }
 
+#if !defined(__SSE2__)
 void LightGeometry(const GXXfState& s, u32 mask, const f32 eyePos[3], LightGeom* geom) {
     for (int l = 0; l < 8; l++) {
         if (!(mask & (1u << l))) {
@@ -166,12 +174,15 @@ void Light(const GXXfState& s, const GXLightPlan& lp, const GXChanState& ch, con
         out[i] = mat[i] * v;
     }
 }
+#endif
 
-void TransformVertex(const GXXfState& s, const GXLightPlan& lp, const GXVertex& v, ClipVtx& o) {
+#if !defined(__SSE2__)
+// Position, projection and eye-space normal of one vertex; e and en
+// receive the eye-space position and normal for the lighting.
+void TransformPos(const GXXfState& s, const GXLightPlan& lp, const GXVertex& v, ClipVtx& o, f32 e[3], f32 en[3]) {
     u32 pn = v.pnMtx < 62 ? v.pnMtx : 0;
     const f32(*pm)[4] = &s.posMtx[pn];
     f32 p4[4] = {v.pos[0], v.pos[1], v.pos[2], 1.0f};
-    f32 e[3];
     MulRow3x4(pm, p4, 3, e);
     const f32* P = s.proj;
     if (s.projType == GX_PERSPECTIVE) {
@@ -185,24 +196,18 @@ void TransformVertex(const GXXfState& s, const GXLightPlan& lp, const GXVertex& 
         o.c[2] = P[4] * e[2] + P[5];
         o.c[3] = 1.0f;
     }
-    f32 en[3] = {0, 0, 0};
-    LightGeom geom[8];
+    en[0] = en[1] = en[2] = 0.0f;
     if (lp.bLit) {
         const f32(*nm)[3] = &s.nrmMtx[pn];
         for (int r = 0; r < 3; r++) {
             en[r] = nm[r][0] * v.nrm[0] + nm[r][1] * v.nrm[1] + nm[r][2] * v.nrm[2];
         }
-        LightGeometry(s, lp.geomMask, e, geom);
     }
-    for (int c = 0; c < 2; c++) {
-        f32* out = &o.attr[c * 4];
-        if (c >= s.numChans) {
-            out[0] = out[1] = out[2] = out[3] = 0.0f;
-            continue;
-        }
-        Light(s, lp, s.chan[c], geom, v.clr[c], en, 0, 3, out);
-        Light(s, lp, s.chan[2 + c], geom, v.clr[c], en, 3, 1, out);
-    }
+}
+
+#endif
+
+void TexGen(const GXXfState& s, const GXVertex& v, ClipVtx& o) {
     for (int t = 0; t < s.numTexGens && t < GX_MAX_TEXCOORD; t++) {
         const GXTexGenState& g = s.texGen[t];
         f32 src[4] = {0, 0, 1, 1};
@@ -248,6 +253,253 @@ void TransformVertex(const GXXfState& s, const GXLightPlan& lp, const GXVertex& 
         memcpy(&o.attr[kAttrTex + t * 3], stq, 12);
     }
 }
+
+#if defined(__SSE2__)
+// Lighting of four vertices at a time, one lane each: every lane goes
+// through the same single-precision operations in the same order as
+// Light() and LightGeometry() (packed square roots and divides are exact),
+// and each choice of theirs is a mask, so the colours are the same bits.
+using F4 = __m128;
+
+inline F4 Splat(f32 v) { return _mm_set1_ps(v); }
+inline F4 Select(F4 m, F4 a, F4 b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+inline F4 Dot3x4(const F4* a, const F4* b) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], b[0]), _mm_mul_ps(a[1], b[1])), _mm_mul_ps(a[2], b[2]));
+}
+inline F4 Dot3x4(const F4* a, const f32* b) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], Splat(b[0])), _mm_mul_ps(a[1], Splat(b[1]))),
+                      _mm_mul_ps(a[2], Splat(b[2])));
+}
+// a0 + a1 x + a2 x x, as the scalar code groups it.
+inline F4 Poly(const f32 a[3], F4 x, F4 x2Term) {
+    return _mm_add_ps(_mm_add_ps(Splat(a[0]), _mm_mul_ps(Splat(a[1]), x)), x2Term);
+}
+// aa / da where both are positive, else 0.
+inline F4 Ratio(F4 aa, F4 da) {
+    const F4 zero = _mm_setzero_ps();
+    F4 ok = _mm_and_ps(_mm_cmpgt_ps(aa, zero), _mm_cmpgt_ps(da, zero));
+    return _mm_and_ps(ok, _mm_div_ps(aa, da));
+}
+
+struct LightGeom4 {
+    F4 d, d2;
+    F4 Ln[3];
+};
+
+void LightGeometry4(const GXXfState& s, u32 mask, const F4 e[3], LightGeom4* geom) {
+    for (int l = 0; l < 8; l++) {
+        if (!(mask & (1u << l))) {
+            continue;
+        }
+        const GXLightObj& lo = s.light[l];
+        LightGeom4& g = geom[l];
+        F4 L[3] = {_mm_sub_ps(Splat(lo.pos[0]), e[0]), _mm_sub_ps(Splat(lo.pos[1]), e[1]),
+                   _mm_sub_ps(Splat(lo.pos[2]), e[2])};
+        g.d2 = Dot3x4(L, L);
+        g.d = _mm_sqrt_ps(g.d2);
+        F4 inv = _mm_and_ps(_mm_cmpgt_ps(g.d, _mm_setzero_ps()), _mm_div_ps(Splat(1.0f), g.d));
+        g.Ln[0] = _mm_mul_ps(L[0], inv), g.Ln[1] = _mm_mul_ps(L[1], inv), g.Ln[2] = _mm_mul_ps(L[2], inv);
+    }
+}
+
+// Light() for four vertices: vtx holds their colours by component.
+void Light4(const GXXfState& s, const GXLightPlan& lp, const GXChanState& ch, const LightGeom4* geom, const F4 vtx[4],
+            const F4 eyeNrm[3], int first, int count, F4* out) {
+    const F4 zero = _mm_setzero_ps();
+    const F4 one = Splat(1.0f);
+    F4 mat[4], amb[4];
+    const u8* matReg = &ch.mat.r;
+    const u8* ambReg = &ch.amb.r;
+    for (int i = first; i < first + count; i++) {
+        mat[i] = ch.matSrc == GX_SRC_VTX ? vtx[i] : Splat((f32)matReg[i]);
+        amb[i] = ch.ambSrc == GX_SRC_VTX ? vtx[i] : Splat((f32)ambReg[i]);
+    }
+    if (!ch.enable) {
+        for (int i = first; i < first + count; i++) {
+            out[i] = mat[i];
+        }
+        return;
+    }
+    F4 lit[4];
+    for (int i = first; i < first + count; i++) {
+        lit[i] = _mm_mul_ps(amb[i], Splat(1.0f / 255.0f));
+    }
+    for (int l = 0; l < 8; l++) {
+        if (!(ch.lightMask & (1u << l))) {
+            continue;
+        }
+        const GXLightObj& lo = s.light[l];
+        const LightGeom4& g = geom[l];
+        F4 diff = one;
+        if (ch.diffFn != GX_DF_NONE) {
+            diff = Dot3x4(eyeNrm, g.Ln);
+            if (ch.diffFn == GX_DF_CLAMP) {
+                diff = _mm_andnot_ps(_mm_cmplt_ps(diff, zero), diff);
+            }
+        }
+        F4 attn = one;
+        if (ch.attnFn == GX_AF_SPOT) {
+            F4 constLanes = zero;
+            if (lp.constMask & (1u << l)) {
+                constLanes = _mm_cmplt_ps(g.d2, Splat(INFINITY));
+            }
+            if (_mm_movemask_ps(constLanes) == 0xF) {
+                attn = Splat(lp.constAttn[l]);
+            } else {
+                F4 cosA = _mm_xor_ps(Dot3x4(g.Ln, lo.dir), Splat(-0.0f));
+                cosA = _mm_andnot_ps(_mm_cmplt_ps(cosA, zero), cosA);
+                F4 aa = Poly(lo.a, cosA, _mm_mul_ps(_mm_mul_ps(Splat(lo.a[2]), cosA), cosA));
+                F4 da = Poly(lo.k, g.d, _mm_mul_ps(Splat(lo.k[2]), g.d2));
+                attn = Select(constLanes, Splat(lp.constAttn[l]), Ratio(aa, da));
+            }
+        } else if (ch.attnFn == GX_AF_SPEC) {
+            F4 cosH = Dot3x4(eyeNrm, lo.dir);
+            F4 off = _mm_or_ps(_mm_cmple_ps(Dot3x4(eyeNrm, g.Ln), zero), _mm_cmplt_ps(cosH, zero));
+            cosH = _mm_andnot_ps(off, cosH);
+            F4 aa = Poly(lo.a, cosH, _mm_mul_ps(_mm_mul_ps(Splat(lo.a[2]), cosH), cosH));
+            F4 da = Poly(lo.k, cosH, _mm_mul_ps(_mm_mul_ps(Splat(lo.k[2]), cosH), cosH));
+            attn = Ratio(aa, da);
+        }
+        const f32* lc = lp.colour[l];
+        for (int i = first; i < first + count; i++) {
+            F4 add = _mm_mul_ps(_mm_mul_ps(Splat(lc[i]), diff), attn);
+            lit[i] = _mm_add_ps(lit[i], _mm_and_ps(_mm_cmpeq_ps(add, add), add));
+        }
+    }
+    for (int i = first; i < first + count; i++) {
+        F4 v = _mm_and_ps(_mm_cmpgt_ps(lit[i], zero), lit[i]);
+        v = Select(_mm_cmplt_ps(v, one), v, one);
+        out[i] = _mm_mul_ps(mat[i], v);
+    }
+}
+
+// Position, projection and eye-space normal of n (1..4) vertices into o;
+// E and N receive the eye-space positions and normals by component (lanes
+// past n repeat the last vertex).
+void TransformPos4(const GXXfState& s, const GXLightPlan& lp, const GXVertex* v, u32 n, ClipVtx* o, F4 E[3],
+                   F4 N[3]) {
+    const GXVertex* vk[4];
+    u32 pn[4];
+    for (u32 k = 0; k < 4; k++) {
+        vk[k] = &v[k < n ? k : n - 1];
+        pn[k] = vk[k]->pnMtx < 62 ? vk[k]->pnMtx : 0;
+    }
+    // pos is followed by nrm and nrm by the colours: the fourth float read
+    // with each is in the vertex and goes unused.
+    static_assert(offsetof(GXVertex, nrm) == offsetof(GXVertex, pos) + 12 &&
+                      offsetof(GXVertex, clr) == offsetof(GXVertex, nrm) + 12,
+                  "a vertex's position and normal are read four floats at a time");
+    F4 X = _mm_loadu_ps(vk[0]->pos), Y = _mm_loadu_ps(vk[1]->pos), Z = _mm_loadu_ps(vk[2]->pos),
+       W = _mm_loadu_ps(vk[3]->pos);
+    _MM_TRANSPOSE4_PS(X, Y, Z, W);
+    for (int r = 0; r < 3; r++) {
+        F4 m0 = _mm_loadu_ps(s.posMtx[pn[0] + r]), m1 = _mm_loadu_ps(s.posMtx[pn[1] + r]),
+           m2 = _mm_loadu_ps(s.posMtx[pn[2] + r]), m3 = _mm_loadu_ps(s.posMtx[pn[3] + r]);
+        _MM_TRANSPOSE4_PS(m0, m1, m2, m3);
+        // The row times (x, y, z, 1), the last product being the term itself.
+        E[r] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, X), _mm_mul_ps(m1, Y)), _mm_mul_ps(m2, Z)), m3);
+    }
+    const f32* P = s.proj;
+    F4 C[4];
+    if (s.projType == GX_PERSPECTIVE) {
+        C[0] = _mm_add_ps(_mm_mul_ps(Splat(P[0]), E[0]), _mm_mul_ps(Splat(P[1]), E[2]));
+        C[1] = _mm_add_ps(_mm_mul_ps(Splat(P[2]), E[1]), _mm_mul_ps(Splat(P[3]), E[2]));
+        C[2] = _mm_add_ps(_mm_mul_ps(Splat(P[4]), E[2]), Splat(P[5]));
+        C[3] = _mm_xor_ps(E[2], Splat(-0.0f));
+    } else {
+        C[0] = _mm_add_ps(_mm_mul_ps(Splat(P[0]), E[0]), Splat(P[1]));
+        C[1] = _mm_add_ps(_mm_mul_ps(Splat(P[2]), E[1]), Splat(P[3]));
+        C[2] = _mm_add_ps(_mm_mul_ps(Splat(P[4]), E[2]), Splat(P[5]));
+        C[3] = Splat(1.0f);
+    }
+    _MM_TRANSPOSE4_PS(C[0], C[1], C[2], C[3]);
+    for (u32 k = 0; k < n; k++) {
+        _mm_storeu_ps(o[k].c, C[k]);
+    }
+    if (!lp.bLit) {
+        N[0] = N[1] = N[2] = _mm_setzero_ps();
+        return;
+    }
+    X = _mm_loadu_ps(vk[0]->nrm), Y = _mm_loadu_ps(vk[1]->nrm), Z = _mm_loadu_ps(vk[2]->nrm),
+    W = _mm_loadu_ps(vk[3]->nrm);
+    _MM_TRANSPOSE4_PS(X, Y, Z, W);
+    for (int r = 0; r < 3; r++) {
+        F4 m[4];
+        for (int k = 0; k < 4; k++) {
+            const f32* row = s.nrmMtx[pn[k] + r];
+            m[k] = _mm_setr_ps(row[0], row[1], row[2], 0.0f);
+        }
+        _MM_TRANSPOSE4_PS(m[0], m[1], m[2], m[3]);
+        N[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], X), _mm_mul_ps(m[1], Y)), _mm_mul_ps(m[2], Z));
+    }
+}
+
+// Colour channels of n (1..4) vertices from their eye-space positions and
+// normals by component.
+void LightVertices(const GXXfState& s, const GXLightPlan& lp, const GXVertex* v, u32 n, const F4 E[3], const F4 N[3],
+                   ClipVtx* o) {
+    LightGeom4 geom[8];
+    if (lp.bLit) {
+        LightGeometry4(s, lp.geomMask, E, geom);
+    }
+    const u32 last = n - 1;
+    for (int c = 0; c < 2; c++) {
+        if (c >= s.numChans) {
+            for (u32 k = 0; k < n; k++) {
+                memset(&o[k].attr[c * 4], 0, 16);
+            }
+            continue;
+        }
+        F4 clr[4];
+        for (u32 k = 0; k < 4; k++) {
+            clr[k] = _mm_loadu_ps(v[k < n ? k : last].clr[c]);
+        }
+        _MM_TRANSPOSE4_PS(clr[0], clr[1], clr[2], clr[3]);
+        F4 out[4];
+        Light4(s, lp, s.chan[c], geom, clr, N, 0, 3, out);
+        Light4(s, lp, s.chan[2 + c], geom, clr, N, 3, 1, out);
+        _MM_TRANSPOSE4_PS(out[0], out[1], out[2], out[3]);
+        for (u32 k = 0; k < n; k++) {
+            _mm_storeu_ps(&o[k].attr[c * 4], out[k]);
+        }
+    }
+}
+
+// Transforms, lights and generates texture coordinates for a run of
+// vertices, four at a time.
+void TransformVertices(const GXXfState& s, const GXLightPlan& lp, const GXVertex* v, u32 count, ClipVtx* o) {
+    for (u32 i = 0; i < count; i += 4) {
+        u32 n = count - i < 4 ? count - i : 4;
+        F4 E[3], N[3];
+        TransformPos4(s, lp, &v[i], n, &o[i], E, N);
+        LightVertices(s, lp, &v[i], n, E, N, &o[i]);
+        for (u32 k = 0; k < n; k++) {
+            TexGen(s, v[i + k], o[i + k]);
+        }
+    }
+}
+#else
+void TransformVertices(const GXXfState& s, const GXLightPlan& lp, const GXVertex* v, u32 count, ClipVtx* o) {
+    for (u32 k = 0; k < count; k++) {
+        f32 e[3], en[3];
+        TransformPos(s, lp, v[k], o[k], e, en);
+        LightGeom geom[8];
+        if (lp.bLit) {
+            LightGeometry(s, lp.geomMask, e, geom);
+        }
+        for (int c = 0; c < 2; c++) {
+            f32* out = &o[k].attr[c * 4];
+            if (c >= s.numChans) {
+                out[0] = out[1] = out[2] = out[3] = 0.0f;
+                continue;
+            }
+            Light(s, lp, s.chan[c], geom, v[k].clr[c], en, 0, 3, out);
+            Light(s, lp, s.chan[2 + c], geom, v[k].clr[c], en, 3, 1, out);
+        }
+        TexGen(s, v[k], o[k]);
+    }
+}
+#endif
 
 // Signed distance to one clip plane (inside >= 0).
 inline f32 PlaneDist(const ClipVtx& v, int plane) {
@@ -519,9 +771,7 @@ void GX_TransformBlock(const GXXfState& s, GXPrimitive prim, const GXVertex* v, 
     ClipVtx* clip = sc.clip.data();
     const int nAttr = s.nAttr;
     const GXLightPlan& lp = s.plan;
-    for (u32 i = 0; i < count; i++) {
-        TransformVertex(s, lp, v[i], clip[i]);
-    }
+    TransformVertices(s, lp, v, count, clip);
     bool bTris = prim == GX_TRIANGLES || prim == GX_TRIANGLESTRIP || prim == GX_TRIANGLEFAN || prim == GX_QUADS;
     if (bTris) {
         for (u32 i = 0; i < count; i++) {

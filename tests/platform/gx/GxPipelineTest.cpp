@@ -424,6 +424,65 @@ TEST_F(GxPipeline, ConstantAttenuationAndChannelsSharingALight) {
     }
 }
 
+// Vertices are transformed and lit several at a time: within one long
+// primitive every vertex keeps its own position and normal matrix, normal
+// and colour, including the last few of a block.
+TEST_F(GxPipeline, EachVertexKeepsItsOwnMatricesNormalAndColour) {
+    gxtest::Reset(GX_PF_RGB8_Z24);
+    const f32 kShift[3] = {0, 160, 320}; // position matrix j moves x by this
+    const f32 kScale[3] = {1, 0.8f, 0.5f}; // normal matrix j scales by this
+    for (int j = 0; j < 3; j++) {
+        Mtx m = {{1, 0, 0, kShift[j]}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        Mtx n = {{kScale[j], 0, 0, 0}, {0, kScale[j], 0, 0}, {0, 0, kScale[j], 0}};
+        GXLoadPosMtxImm(m, GX_PNMTX0 + 3 * j);
+        GXLoadNrmMtxImm(n, GX_PNMTX0 + 3 * j);
+    }
+    GXLightObj light = {};
+    GXInitLightColor(&light, GXColor{255, 255, 255, 255});
+    GXInitLightPos(&light, 60, 8, 1e6f);
+    GXInitLightAttnA(&light, 1, 0, 0);
+    GXInitLightDistAttn(&light, 0, 0, GX_DA_OFF);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0, 0, 0, 255});
+    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    // Seven triangles (21 vertices: five blocks of four and one more), one
+    // per 16-pixel cell; a triangle's corners use three different matrices
+    // that all bring them to the same cell and the same eye normal.
+    const int kTris = 7;
+    auto colourOf = [](int t) { return GXColor{(u8)(40 + 30 * t), (u8)(250 - 25 * t), (u8)(100 + 20 * t), 255}; };
+    auto cosOf = [](int t) { return 1.0f - 0.12f * (f32)t; };
+    GXBegin(GX_TRIANGLES, GX_VTXFMT1, 3 * kTris);
+    const f32 corner[3][2] = {{1, 1}, {15, 1}, {1, 15}};
+    for (int t = 0; t < kTris; t++) {
+        f32 c = cosOf(t), sn = std::sqrt(1.0f - c * c);
+        GXColor col = colourOf(t);
+        for (int k = 0; k < 3; k++) {
+            int j = (t + k) % 3;
+            GXMatrixIndex1x8((u8)(GX_PNMTX0 + 3 * j));
+            GXPosition3f32(16.0f * (f32)t + corner[k][0] - kShift[j], corner[k][1], 0.5f);
+            GXNormal3f32(0, sn / kScale[j], c / kScale[j]);
+            GXColor4u8(col.r, col.g, col.b, col.a);
+        }
+    }
+    GXEnd();
+    for (int t = 0; t < kTris; t++) {
+        SCOPED_TRACE(t);
+        u32 got = Peek((u16)(16 * t + 5), 5);
+        GXColor col = colourOf(t);
+        const u8 want[3] = {col.r, col.g, col.b};
+        for (int i = 0; i < 3; i++) {
+            f32 w = (f32)want[i] * cosOf(t);
+            f32 g = (f32)((got >> (16 - 8 * i)) & 0xFF);
+            EXPECT_NEAR(g, w, 1.0f) << "channel " << i;
+        }
+    }
+}
+
 TEST_F(GxPipeline, TexCoordGenerationFromPositions) {
     gxtest::Reset(GX_PF_RGB8_Z24);
     // Columns 0-1 red, 2-3 green.
