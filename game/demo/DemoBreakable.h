@@ -2,7 +2,7 @@
 // breaks into its "f_" fragments every few seconds and comes back whole
 // (PXShatter), a tilted box that drops onto the meadow, tumbles and settles
 // (PXRigidBody, its corners against the ground below them), dropped again
-// every few seconds, and the blob shadows under the bouncing balls
+// every few seconds, and the blob shadows under the balls
 // (PXDropShadow, drawn at once under each ball as it draws, shrinking as it
 // rises).
 //

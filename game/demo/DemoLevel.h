@@ -1,5 +1,5 @@
 // The demo level: a few chunks streamed into the slots of gQE, each with its
-// terrain, crates, trees and bouncing balls, global counter props that count
+// terrain, crates, trees and dropped balls, global counter props that count
 // their updates, two path segments that meet at a junction, the camera's
 // spline path and the brook's water volume; the meadow has grass and a
 // fountain (a particle system), rain falls about the camera and a rope hangs

@@ -43,14 +43,34 @@ void DemoProp::LoadDone() {
     if (pModel) {
         pBoundingVolume = pModel->GetBoundingVolume(-1);
         restHeight = pLocalToWorld->Translation3()->y;
-        // Each ball keeps its own phase, so they do not bounce together.
-        clock = pLocalToWorld->Translation3()->x * 0.37f;
     }
 }
 
 namespace {
 const float kBallRadius = 0.8f;
+
+// The balls' mover: a sphere of the ball's radius about its centre, whose
+// origin is the ball's base; it stops where it meets a floor, so a ball
+// settles on a slope rather than creeping down it. Gravity is at the
+// level's scale (units about a metre).
+ColObjDescriptor* BallCollision() {
+    static ColObjDescriptor d;
+    static bool bSet = false;
+    if (!bSet) {
+        d.Init();
+        d.radius = kBallRadius;
+        d.heightOffset = kBallRadius;
+        d.maxIterations = 4;
+        d.floor.threshold = 0.7f;
+        d.floor.approachLimit = 0.0f;
+        d.floor.response = COLOBJ_RESPONSE_STOP;
+        bSet = true;
+    }
+    return &d;
 }
+
+MovementObjectDescriptor gBallMovement = {0.0f, 0.0f, -12.0f, MovementObjectDescriptor::FLAG_COLLIDE, 0};
+} // namespace
 
 void DemoProp::Resolve() {
     QECollisionManager* manager = gQE.GetCollisionManager();
@@ -59,30 +79,53 @@ void DemoProp::Resolve() {
     }
     collisionInfo.prop = this;
     if ((flags & QEPROP_TYPE_MASK) == QEPROP_TYPE_DYNAMIC) {
-        // The ball's centre follows the bouncing placement.
+        // The ball's centre follows its placement, which follows the mover.
         manager->AddSphere(pLocalToWorld->Translation3(), kBallRadius, kBallRadius, QEVector(1.0f, 1.0f, 1.0f, 1.0f),
                            QECOLLISION_MODE_DYNAMIC, &collisionInfo, 0);
+        // The mover's queries leave out the ball's own sphere (its info).
+        const QEVector3 drop = *pLocalToWorld->Translation3() + QEVector(0.0f, kDropHeight, 0.0f);
+        bMoving = collision.Init(BallCollision(), drop, false, &collisionInfo, false, false, 0, this, false);
+        if (bMoving) {
+            // No model: the placement keeps its rotation and scale.
+            movement.Init(&gBallMovement, nullptr, &collision);
+            movement.startPosition = QEVector(drop, 1.0f);
+            Reset();
+        } else {
+            collision.Deinit();
+        }
     }
+}
+
+void DemoProp::Reset() {
+    if (!bMoving) {
+        return;
+    }
+    collision.Teleport(movement.startPosition.ToVector3(), 0.0f, 50);
+    movement.Reset();
+    movement.position = QEVector(collision.GetPos(), 1.0f);
+    *pLocalToWorld->Translation3() = movement.position.ToVector3();
+    pModel->SetLocalToWorldDirty();
 }
 
 void DemoProp::Update() {
     if (!pModel || (flags & QEPROP_TYPE_MASK) != QEPROP_TYPE_DYNAMIC) {
         return;
     }
-    // Rest on the level's ground; the hint answers without a search while
-    // the ball stays over the same triangle.
+    // The ground below the ball, for its shadow; the hint answers without a
+    // search while the ball stays over the same triangle.
     QEVector3 probe = *pLocalToWorld->Translation3();
     probe.y = restHeight + 2.0f;
     QECollisionResult ground;
     if (QECollision_GetGroundPoint(probe, 6.0f, &ground, 0, 0, &groundHint, QECOLLISION_MODE_GROUND)) {
         restHeight = ground.pos.y;
     }
-    const float before = sinf(clock * 2.5f);
-    clock += gUpdateTimeDelta;
-    const float now = sinf(clock * 2.5f);
-    pLocalToWorld->Translation3()->y = restHeight + fabsf(now);
-    if ((before < 0.0f) != (now < 0.0f)) {
-        PXSound_Play3d(((DemoPropDescriptor*)pDescriptor)->bounceSound, GetPosPtr(), 0, -1);
+    if (bMoving) {
+        const bool bWasDown = (movement.contactFlags & MovementObject::CONTACT_FLOOR) != 0;
+        movement.Update(0.0f);
+        *pLocalToWorld->Translation3() = movement.position.ToVector3();
+        if (!bWasDown && (movement.contactFlags & MovementObject::CONTACT_FLOOR)) {
+            PXSound_Play3d(((DemoPropDescriptor*)pDescriptor)->bounceSound, GetPosPtr(), 0, -1);
+        }
     }
     pModel->SetLocalToWorldDirty();
     if (grassSphere >= 0) {
@@ -92,6 +135,14 @@ void DemoProp::Update() {
         sphere.w = 2.6f;
         QEGrass_SetPushAwaySphere(sphere, grassSphere);
     }
+}
+
+void DemoProp::Deinit() {
+    if (bMoving) {
+        collision.Deinit();
+        bMoving = false;
+    }
+    QEProp::Deinit();
 }
 
 void DemoProp::Draw() {

@@ -1,14 +1,17 @@
 // The demo level's props: each makes its own instance of the model its
 // descriptor names ("DemoModel = name" in the descriptor's section), is
 // placed by its pos and rot lines, and draws that model faded by its
-// distance band. Dynamic ones bounce in place as they update; a placement
-// with "grassSphere = n" also parts the grass around it with push-away
-// sphere n (0 to 3) as it updates.
+// distance band. Dynamic ones are balls dropped from above their places: a
+// movement object over a collision object falls onto the ground and rests
+// there; a placement with "grassSphere = n" also parts the grass around it
+// with push-away sphere n (0 to 3) as it updates.
 #pragma once
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEProp.h"
 #include "framework/PXSound.h"
+#include "game/actors/CollisionObject.h"
+#include "game/actors/MovementObject.h"
 
 class DemoPropDescriptor : public QEPropDescriptor {
 public:
@@ -30,19 +33,29 @@ public:
     // Places the model and keeps its box for the visibility pass.
     void LoadDone() override;
     // Registers a dynamic prop's collision with its chunk's manager: a
-    // dynamic sphere about its model.
+    // dynamic sphere about its model; and starts its mover kDropHeight above
+    // its place.
     void Resolve() override;
-    // Dynamic props bounce: up to a unit above the ground below them (found
-    // through their ground hint, else where they were placed), playing their
-    // descriptor's bounce sound where they touch down.
+    // A dynamic prop back at its drop point, at rest.
+    void Reset() override;
+    // Dynamic props fall under gravity through their mover until they rest
+    // on the ground, playing their descriptor's bounce sound where they
+    // touch down; the ground below them (found through their ground hint)
+    // is where their shadow lies.
     void Update() override;
     void Draw() override;
+    // Frees the mover's contact lists.
+    void Deinit() override;
 
-    f32 clock = 0.0f;
+    static constexpr f32 kDropHeight = 4.0f;
+
     f32 restHeight = 0.0f;
     s32 grassSphere = -1; // none
     QECollisionInfo collisionInfo;
     QECollisionGroundHint groundHint;
+    CollisionObject collision;
+    MovementObject movement;
+    bool bMoving = false; // the mover is set up
 };
 
 // The creation table row's factories.

@@ -1,7 +1,7 @@
 // The demo level drawn as make run draws it: every chunk carries its tiled
 // terrain (the brook also its water sheet in the water-surface group) and
-// its demo props, each with its own model; the balls bounce within a unit
-// above their places; and the band of the screen the level fills (with its
+// its demo props, each with its own model; the balls, dropped from above
+// their places, fall onto the ground and rest there; and the band of the screen the level fills (with its
 // shadows, heat haze and depth of field), from its camera a few seconds in,
 // matches the golden picture while the rest of the screen is left alone.
 #include <gtest/gtest.h>
@@ -89,21 +89,66 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
     }
 }
 
-TEST_F(DemoLevelDraw, BallsBounceWithinAUnitAboveTheirPlaces) {
+TEST_F(DemoLevelDraw, BallsDroppedFromAboveFallOntoTheGroundAndRest) {
     ASSERT_TRUE(RunUntilReady());
-    QEProp* head = Chunk(2)->GetDynamicHead();
-    ASSERT_NE(head->pNext, head);
-    DemoProp* ball = (DemoProp*)head->pNext;
-    float low = 1e9f, high = -1e9f;
-    for (int frame = 0; frame < 60; frame++) {
-        Frame();
-        const float y = ball->GetPos().y;
-        low = y < low ? y : low;
-        high = y > high ? y : high;
+    struct Ball {
+        DemoProp* prop;
+        float ground, previous, lowest;
+        int landedAt;
+    };
+    Ball balls[8];
+    int n = 0;
+    for (int i = 0; gDemoLevelChunks[i]; i++) {
+        QEProp* head = Chunk(i)->GetDynamicHead();
+        for (QEProp* p = head->pNext; p != head; p = p->pNext) {
+            if (p->pDescriptor->name && !strcmp(p->pDescriptor->name, "prop_ball") && n < 8) {
+                DemoProp* ball = (DemoProp*)p;
+                ASSERT_TRUE(ball->bMoving) << "a mover over the chunk's collision";
+                // The ground under its place, and the ball back at its drop point.
+                const QEVector3 drop = ball->movement.startPosition.ToVector3();
+                QECollisionResult g;
+                ASSERT_TRUE(QECollision_GetGroundPoint(drop, DemoProp::kDropHeight + 4.0f, &g, 0, 0, nullptr,
+                                                       QECOLLISION_MODE_GROUND));
+                EXPECT_NEAR(drop.y - g.pos.y, DemoProp::kDropHeight, 0.5f) << "dropped from above its place";
+                ball->Reset();
+                EXPECT_NEAR(ball->GetPos().y, drop.y, 1e-4f);
+                balls[n++] = {ball, g.pos.y, ball->GetPos().y, ball->GetPos().y, -1};
+            }
+        }
     }
-    EXPECT_GE(low, ball->restHeight);
-    EXPECT_LE(high, ball->restHeight + 1.0f);
-    EXPECT_GT(high - low, 0.9f) << "two seconds cover whole bounces";
+    ASSERT_EQ(n, 6) << "two in the meadow, one in the grove (its glider is no ball), three in the brook";
+    // 4 units at 12 units/s/s take 0.82 s; three seconds of the virtual clock.
+    for (int frame = 0; frame < 90; frame++) {
+        Frame();
+        for (int i = 0; i < n; i++) {
+            Ball& b = balls[i];
+            const float y = b.prop->GetPos().y;
+            ASSERT_TRUE(std::isfinite(y)) << i;
+            EXPECT_LE(y, b.previous + 1e-4f) << "ball " << i << " never rises, frame " << frame;
+            b.lowest = y < b.lowest ? y : b.lowest;
+            if (b.landedAt < 0 && y < b.ground + 0.2f) {
+                b.landedAt = frame;
+            }
+            b.previous = y;
+        }
+    }
+    for (int i = 0; i < n; i++) {
+        SCOPED_TRACE(i);
+        const Ball& b = balls[i];
+        EXPECT_GT(b.landedAt, 5) << "it falls for a while first";
+        EXPECT_LT(b.landedAt, 40);
+        EXPECT_NEAR(b.previous, b.ground, 0.1f) << "resting on the ground";
+        EXPECT_GE(b.lowest, b.ground - 0.02f) << "never through it";
+        EXPECT_TRUE(b.prop->movement.contactFlags & MovementObject::CONTACT_FLOOR);
+    }
+    // At rest: another second moves no ball.
+    for (int frame = 0; frame < 30; frame++) {
+        Frame();
+    }
+    for (int i = 0; i < n; i++) {
+        EXPECT_NEAR(balls[i].prop->GetPos().y, balls[i].previous, 1e-3f) << i;
+        EXPECT_NEAR(balls[i].prop->restHeight, balls[i].ground, 1e-3f) << i << ": its shadow's ground";
+    }
 }
 
 TEST_F(DemoLevelDraw, TheMeadowsFountainSpraysDropsThatBounceAndFade) {
