@@ -13,6 +13,7 @@
 #include "platform/types.h"
 
 class BaseHeroInterface;
+class BlockPropManager;
 class ChunkManager;
 struct ChunkInfo;
 class CutsceneSystem;
@@ -117,6 +118,7 @@ public:
     CloseCombat closeCombat;
     ChunkInfo* pStartChunk; // the chunk chosen at start-up (Game_ChooseStartChunk); null: none
     ChunkManager* pChunkManager; // made once by Init
+    BlockPropManager* pBlockManager; // null until set up
     // The five level-wide spawners (found when the global chunk resolves);
     // each may be null, and one whose chunk has gone is not used.
     enum { SPAWNER_COUNT = 5 };

@@ -493,6 +493,7 @@ void ChunkInfo::Init() {
     pLink = pAlias = pAliasingChunk = nullptr;
     pOverlays = nullptr;
     msgMemSize = -1;
+    msgPool.Init();
     linkName = aliasName = nullptr;
 }
 
@@ -625,8 +626,9 @@ void ChunkInfo::DeinitEnv() {
     }
 }
 
-// The message pool comes with the event messages.
 void ChunkInfo::Initialise() {
+    msgPool.size = msgMemSize;
+    msgPool.Load();
     for (ChunkTerrain* t = pOverlays; t && pLevelChunk; t = t->pNext) {
         pLevelChunk->SetTerrainUserData(t->name, t);
     }
@@ -636,4 +638,5 @@ void ChunkInfo::Deinitialise() {
     for (ChunkTerrain* t = pOverlays; t && pLevelChunk; t = t->pNext) {
         pLevelChunk->SetTerrainUserData(t->name, nullptr);
     }
+    msgPool.Deinit();
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/core/QEVector.h"
+#include "game/flow/EventMessage.h"
 #include "platform/types.h"
 
 class Model;
@@ -204,6 +205,7 @@ struct ChunkInfo {
     ChunkInfo* pAliasingChunk; // the chunk whose "alias" names this one
     ChunkTerrain* pOverlays;   // in reverse file order
     s32 msgMemSize;            // message pool bytes; -1: the default
+    MemPool msgPool;           // reserved while the chunk is loaded
     // The names until they are resolved.
     const char* linkName;
     const char* aliasName;

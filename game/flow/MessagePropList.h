@@ -1,36 +1,47 @@
-// A broadcast list of prop descriptors: area effects and nearby-prop
-// queries find every instance of the listed descriptors inside a sphere
-// without asking the scene manager. Fixed capacity, set once by Init.
+// A broadcast list of prop descriptors: explosions, boomerangs, projectiles
+// and lock-on find or message every instance of the listed descriptors
+// inside a sphere without asking the scene manager. The chunk manager adds
+// a chunk's descriptors when the chunk is created and takes them off when it
+// goes. Fixed capacity, set once by Init; most recent entry first.
 // Main thread only.
 #pragma once
 
+#include "engine/core/PtrList.h"
 #include "engine/core/QEVector.h"
 
 class QEProp;
 class QEPropDescriptor;
+struct QEMessage;
+
+struct MessagePropData {
+    QEPropDescriptor* pDescriptor;
+};
 
 class MessagePropList {
 public:
-    enum { MAX_CAPACITY = 128 };
-
-    // An empty list of at most capacity descriptors (clamped to
-    // MAX_CAPACITY); the name is kept for messages.
     void Init(const char* name, int capacity);
     void Deinit();
-    // False when the list is full or the descriptor is null.
-    bool Add(QEPropDescriptor* descriptor);
+    // The new entry; null when the list is full or the descriptor null.
+    MessagePropData* Add(QEPropDescriptor* descriptor);
     void Remove(QEPropDescriptor* descriptor);
-    int GetCount() const { return count; }
+    void Remove(MessagePropData* entry);
+    // Linear; null when absent.
+    MessagePropData* Find(QEPropDescriptor* descriptor) const;
+    int GetCount() const { return list.pFirst ? list.GetSize() : 0; }
+    const char* GetName() const { return name; }
 
-    // Instances of the listed descriptors, in list and instance order, whose
-    // position lies strictly within radius of centre (squared compare);
-    // with a non-zero mask only descriptors whose searchMask
-    // shares a bit with it. At most max props; returns the number stored.
+    // The message to every enabled instance (in the working chunk's sense)
+    // with a matrix strictly within radius of centre, of the descriptors
+    // whose type mask shares a bit with mask (all of them for mask 0).
+    void SendMessage(QEMessage* message, int mask, const QEVector3& centre, float radius) const;
+    // The same walk without the enabled test, storing at most max props;
+    // returns the number stored.
     int GetPropsInRange(QEProp** out, int max, const QEVector3& centre, float radius, int mask) const;
 
 private:
     const char* name = nullptr;
-    int capacity = 0;
-    int count = 0;
-    QEPropDescriptor* entries[MAX_CAPACITY] = {};
+    PtrListDL<MessagePropData> list = {};
 };
+
+// The chunk manager's hook into the three lists of GameGlobals.
+void MessagePropList_ChunkHook(QEPropDescriptor* descriptor, int lists, bool bAdd);

@@ -10,6 +10,7 @@
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
+#include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameProps.h"
 #include "game/flow/PropCreation.h"
@@ -31,6 +32,8 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<PXDropShadow>::Create},
     {"CLS_PXEnvParticleSystem", DescriptorCreatorHelper<PXEnvParticleSystemDescriptor>::Create,
      PropCreatorHelper<PXEnvParticleSystem>::Create},
+    {"CLS_BlockProp", ExDescriptorCreatorHelper<BlockProp, PXPropExDescriptor>::Create,
+     ExPropCreatorHelper<BlockProp, PXPropExDescriptor>::Create},
     {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
     // Actor foundation.
     {"CLS_Tools_PropCreator", DescriptorCreatorHelper<QEPropDescriptor>::Create,

@@ -25,12 +25,14 @@
 #include "framework/UIElements.h"
 #include "game/camera/DebugMenu.h"
 #include "game/flow/BeepPlayer.h"
+#include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameProps.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
+#include "game/flow/MessagePropList.h"
 #include "game/flow/Tools.h"
 #include "game/standins/StandIns.h"
 
@@ -82,6 +84,9 @@ void Game_Init() {
     UIText::bRemap = true;
     Game_CheckCommandLineParameters();
     gb.Init();
+    gBlockPropManager.Init();
+    gb.pBlockManager = &gBlockPropManager;
+    ChunkManager::pMessageListHook = MessagePropList_ChunkHook;
     QEFFTWater::InitModule();
     QEOcean::InitModule();
     // PXProp_InitModule with the game's settings, then Vo2Properties_RegisterAll.

@@ -377,6 +377,22 @@ void ProgressSeeds(const std::string& stage, const std::string& data) {
     Put("MissionIniFuzz", "mission.ini.txt", text);
     Put("MissionIniFuzz", "writer-keys.txt", Text(std::string("#") + kMissionFixture));
     Put("StoneIniFuzz", "writer-keys.txt", Text(std::string("#") + kStoneFixture));
+    // Event messages: a single event, a list, script blocks 0, 2 and 5 with
+    // a "none" event, and blocks that start past byte 255 of their table.
+    std::string events = "onStart {\n  e {\n    message = FunctionOn\n    targetID = 1\n  }\n}\n"
+                         "onSuccess {\n  e {\n    message = Spawn\n    targetID = 2\n  }\n"
+                         "  e {\n    message = FunctionOff\n    targetID = 3\n  }\n}\n"
+                         "Message {\n  Message0 {\n    message = FunctionOn\n    targetID = 1\n  }\n"
+                         "  Message2 {\n    message = none\n  }\n"
+                         "  Message2 {\n    message = Spawn\n    targetID = 2\n  }\n"
+                         "  Message5 {\n    message = FunctionOff\n    targetID = 3\n  }\n}\n";
+    std::string far = "Message {\n";
+    for (int i = 0; i < 33; i++) {
+        far += "  Message0 {\n    message = Spawn\n    targetID = 1\n  }\n";
+    }
+    far += "  Message1 {\n    message = Spawn\n    targetID = 2\n  }\n}\n";
+    Put("EventMessageFuzz", "forms.txt", Text("#" + events));
+    Put("EventMessageFuzz", "far-blocks.txt", Text("#" + far));
     // Save images: an odd first byte pads to the image length. A header with
     // every field set, a damaged one, and one of the wrong length.
     Bytes header(1 + 240 + 144, 0);

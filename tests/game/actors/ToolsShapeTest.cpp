@@ -120,7 +120,9 @@ TEST_F(MessageHelper, OnlyTheFirst511AreKept) {
     }
     helper.StoreClosestProps(V(0, 0, 0), 1000.0f, 0x2);
     EXPECT_EQ(helper.GetCount(), 511);
-    EXPECT_EQ(helper.GetEntry(510).prop, props[510].get());
+    // The list keeps its newest descriptor first: entry 510 is the oldest
+    // descriptor's eleventh prop.
+    EXPECT_EQ(helper.GetEntry(510).prop, props[10].get());
 }
 
 TEST_F(MessageHelper, MessagesGoByRangeMaskAndEnabledState) {
