@@ -7,6 +7,8 @@
 #include "engine/core/QEProp.h"
 
 enum GameMessageId {
+    // Asks whether a vehicle or a trigger holds its target (IsWithInMessage).
+    MSG_IS_WITHIN = 57,
     // Broadcast to every prop of the ready chunks when the game pauses and
     // resumes (GameGlobals::SetGamePaused).
     MSG_GAME_PAUSED = 149,
@@ -19,4 +21,10 @@ enum GameMessageId {
 struct CanEnterCloseCombatMessage {
     QEMessage base;
     u8 bReply;
+};
+
+// MSG_IS_WITHIN: answerers set bAnswer and never clear an earlier true.
+struct IsWithInMessage {
+    QEMessage base;
+    u8 bAnswer;
 };

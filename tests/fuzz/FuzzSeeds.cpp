@@ -352,6 +352,20 @@ const char kMissionFixture[] =
     "    shop {\n      id = s1\n      items {\n        id = i1\n        id = i2\n        id = i3\n      }\n    }\n"
     "  }\n  activeMissionID = m52\n}\n";
 
+// Every trigger block: a sphere's block and direct keys, a rotated box, a
+// polygon's corners, and a "Trigger" block of spheres and boxes.
+const char kTriggerFixture[] =
+    "pos = 1 2 3\n"
+    "targetID = 0\n"
+    "radius = 4\n"
+    "bUseTrigger = true\n"
+    "sphere {\n  radius = 3\n  pos = 0 0 2\n  bUseTrigger = true\n}\n"
+    "box {\n  pos = 0 0 1\n  pitch = 10\n  yaw = 45\n  width = 4\n  height = 3\n  depth = 2\n"
+    "  rot = 0 90 0\n  scale = 2 2 2\n  bUseTrigger = true\n}\n"
+    "waypoints {\n  waypoint = 0 0 0\n  waypoint = 4 0 0\n  waypoint = 4 2 4\n  waypoint = 0 0 4\n}\n"
+    "Trigger {\n  sphere {\n    radius = 1\n  }\n  box {\n    scale = 2 2 2\n  }\n"
+    "  box {\n    pos = 0 0 3\n    yaw = 180\n  }\n}\n";
+
 // Every flag name, levels that replace each other, an incompatible flag,
 // a collector past six slots and one without a basic ability.
 const char kStoneFixture[] =
@@ -393,6 +407,7 @@ void ProgressSeeds(const std::string& stage, const std::string& data) {
     far += "  Message1 {\n    message = Spawn\n    targetID = 2\n  }\n}\n";
     Put("EventMessageFuzz", "forms.txt", Text("#" + events));
     Put("EventMessageFuzz", "far-blocks.txt", Text("#" + far));
+    Put("TriggerFuzz", "writer-keys.txt", Text(std::string("#") + kTriggerFixture));
     // Save images: an odd first byte pads to the image length. A header with
     // every field set, a damaged one, and one of the wrong length.
     Bytes header(1 + 240 + 144, 0);

@@ -1,0 +1,67 @@
+// TriggerObject::Update for 500 rotated boxes against one hero that walks
+// through them, so that some boxes hold it and the entered and left bits
+// change: the per-frame cost of a level's trigger volumes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "engine/core/QEProp.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameServices.h"
+#include "game/flow/TriggerObject.h"
+
+namespace {
+
+class BenchHero : public BaseHeroInterface {
+public:
+    int GetHeroType() override { return 0; }
+    QEProp* GetProp() override { return &prop; }
+    void Message(QEMessage*) override {}
+    void Enable() override {}
+    void Disable() override {}
+    PXInput* GetInput() override { return nullptr; }
+    bool IsInvincible() override { return false; }
+    bool IsDieing() override { return false; }
+    QEVector3 GetPos() override { return prop.GetPos(); }
+    QEProp prop;
+    Matrix matrix;
+};
+
+void BM_TriggerBoxUpdate500(benchmark::State& state) {
+    BenchHero hero;
+    hero.matrix.SetIdentity();
+    hero.prop.pLocalToWorld = &hero.matrix;
+    BaseHeroInterface* saved = gb.pHeroInterface;
+    gb.pHeroInterface = &hero;
+
+    const int count = 500;
+    std::vector<TriggerBoxObject> boxes(count);
+    for (int i = 0; i < count; i++) {
+        Matrix m;
+        m.SetIdentity();
+        m.SetRotationYaw(0.1f * (float)i);
+        m.SetTranslation({(float)(i % 25) * 40.0f, 0.0f, (float)(i / 25) * 40.0f, 0.0f});
+        boxes[i].Init();
+        boxes[i].LoadDone({30.0f, 30.0f, 30.0f, 0.0f}, m);
+    }
+    int frame = 0;
+    u32 seen = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        float t = (float)(frame++ % 1000);
+        hero.matrix.SetTranslation({t, 0.0f, t * 0.8f, 0.0f});
+        const auto t0 = std::chrono::steady_clock::now();
+        for (TriggerBoxObject& b : boxes) {
+            seen |= b.Update();
+        }
+        benchmark::DoNotOptimize(seen);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["us_per_update"] = seconds * 1e6 / ((double)state.iterations() * count);
+    state.counters["us_per_frame"] = seconds * 1e6 / (double)state.iterations();
+    gb.pHeroInterface = saved;
+}
+BENCHMARK(BM_TriggerBoxUpdate500);
+
+} // namespace
