@@ -114,6 +114,17 @@ public:
     void SetAmbientColor(QEVector4* colour);
     // Loads lights 0 to 2 and channel 0's ambient colour, current or not.
     void UpdateLighting();
+    // The same, with hardware lights 0 and 1 as local point lights where
+    // point[i] is given (others as the view's directional slot i): the
+    // light's world position and own colour, the slot's direction as its
+    // spot axis, a 90 degree cos-squared spot and distance attenuation
+    // (1, k1, 0).
+    struct PointLight {
+        QEVector3 position;
+        QEVector4 colour;
+        f32 k1;
+    };
+    void LoadHardwareLights(const PointLight* point0, const PointLight* point1);
 
     static View* pDefaultView;
     static View* pCurrentView;

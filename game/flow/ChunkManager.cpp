@@ -12,6 +12,7 @@
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/GameLightManager.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
@@ -660,7 +661,9 @@ bool ChunkManager::Game_ChunkInitComplete(QELevelChunk* chunk, bool bInit, QEPro
     if (gCutsceneServices.PreloadUnload && !gCutsceneServices.PreloadUnload(chunk)) {
         return false; // asked again later
     }
-    // The lights of the chunk leave with the game's light manager.
+    if (info && info->pChunk) {
+        GameLightManager::RemoveLights(info->pChunk);
+    }
     for (QEPropDescriptor* d = descriptors; d && pMessageListHook; d = d->pNext) {
         if (const int lists = ChunkManager_MessageListsOf(d->searchMask)) {
             pMessageListHook(d, lists, false);

@@ -29,6 +29,7 @@
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/GameLightManager.h"
 #include "game/flow/GameProps.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
@@ -91,7 +92,7 @@ void Game_Init() {
     QEOcean::InitModule();
     // PXProp_InitModule with the game's settings, then Vo2Properties_RegisterAll.
     GameProps_InitModule();
-    // GameLightManager::InitModule comes with the game's lights.
+    GameLightManager::InitModule();
     if (gHudServices.UIToolsRegisterAll) {
         gHudServices.UIToolsRegisterAll();
     }
