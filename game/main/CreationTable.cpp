@@ -12,6 +12,7 @@
 #include "game/demo/DemoProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameProps.h"
+#include "game/flow/MasterMusicBox.h"
 #include "game/flow/PropCreation.h"
 
 // Rows for the classes that exist; a class no level data names may be left
@@ -32,6 +33,9 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_PXEnvParticleSystem", DescriptorCreatorHelper<PXEnvParticleSystemDescriptor>::Create,
      PropCreatorHelper<PXEnvParticleSystem>::Create},
     {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
+    // Game flow.
+    {"CLS_MasterMusicBox", DescriptorCreatorHelper<MasterMusicBoxDescriptor>::Create,
+     PropCreatorHelper<MasterMusicBox>::Create},
     // Actor foundation.
     {"CLS_Tools_PropCreator", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<Tools_PropCreator>::Create},
