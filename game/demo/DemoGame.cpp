@@ -8,9 +8,12 @@
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModels.h"
 #include "game/demo/DemoText.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/MasterMusicBox.h"
 
 namespace {
 bool gbStarted = false;
+bool gbMusicStarted = false;
 } // namespace
 
 void Demo_Start() {
@@ -20,15 +23,16 @@ void Demo_Start() {
     gbStarted = true;
     // The demo's events play from the common bank, which the game's
     // start-up leaves out: the layer starts over with it. Then the level's
-    // banks, the chime and the greeting as events and the level's track
-    // fading in.
+    // banks and the chime and the greeting as events; the level's track
+    // ("DemoTrack" of Global.music) starts through the master music box
+    // once the global chunk that holds it is up.
     PXSound_DeinitModule();
     PXSound_InitModule(true, 0);
     PXSound_Init("demo");
     PXSound_SetListenerPos(DemoLevel_GetListener());
     PXSound_Play(PXSound_ResolveSound("Chime"));
     PXSound_Play(PXSound_ResolveSound("Greeting"));
-    PXSound_PlayMusic(PXMUSIC_LEVEL, 2.0f, 0.0f);
+    gbMusicStarted = false;
     DemoLevel_Start();
     DemoAnim_Start();
     DemoModels_Start();
@@ -41,6 +45,10 @@ void Demo_Update() {
     }
     DemoCard_Update();
     DemoLevel_Update();
+    if (!gbMusicStarted && gb.pMusicBox) {
+        gbMusicStarted = true;
+        gb.pMusicBox->PlayMusic("DemoTrack", nullptr);
+    }
     DemoAnim_Update();
     DemoModels_Update();
     DemoFrontEnd_Update();

@@ -156,6 +156,7 @@ void GameGlobals::Init() {
     for (char* name : multiplayerLevelNames) {
         strcpy(name, "V038_DadadaPlaneMultiplayer");
     }
+    pMusicBox = nullptr;
     enemyList.Init("EnemyList", 50);
     propList.Init("PropList", 100);
     collectList.Init("CollectList", 30);

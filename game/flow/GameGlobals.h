@@ -18,6 +18,7 @@ class ChunkManager;
 struct ChunkInfo;
 class CutsceneSystem;
 class FloatingHealthBar;
+class MasterMusicBox;
 class Material;
 class PXCamera;
 class QEFont;
@@ -160,6 +161,7 @@ public:
     ScreenMask* pScreenMask;
     bool bObjectiveRunning; // per level
     void* pControlTextBox;
+    MasterMusicBox* pMusicBox; // the global chunk's "MasterMusicBox" (found when it resolves), or null
 
     // Developer options (Cheats_CheckCommandLineParameters).
     int devButton;

@@ -9,6 +9,8 @@
 enum GameMessageId {
     // Asks whether a vehicle or a trigger holds its target (IsWithInMessage).
     MSG_IS_WITHIN = 57,
+    // Broadcast when the hero dies (the master music box plays "Death").
+    MSG_HERO_DEATH = 83,
     // Broadcast to every prop of the ready chunks when the game pauses and
     // resumes (GameGlobals::SetGamePaused).
     MSG_GAME_PAUSED = 149,

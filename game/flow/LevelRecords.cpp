@@ -18,6 +18,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
+#include "game/flow/MasterMusicBox.h"
 #include "platform/os.h"
 
 LevelInfo* Level::pLevelInfo = nullptr;
@@ -379,6 +380,6 @@ void Level::SetTargetFog(const QEVector4& colour, float nearPlane, float farPlan
 
 void Level::EnvDomeChanged() {}
 
-void Level::ResolveGameSpecificProps() {}
+void Level::ResolveGameSpecificProps() { gb.pMusicBox = (MasterMusicBox*)gQE.FindProp("MasterMusicBox"); }
 
 void Level_DrawTerrain(Model* model, u16* visList, void*) { model->Draw(visList); }

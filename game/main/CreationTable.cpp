@@ -13,6 +13,7 @@
 #include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameProps.h"
+#include "game/flow/MasterMusicBox.h"
 #include "game/flow/PropCreation.h"
 
 // Rows for the classes that exist; a class no level data names may be left
@@ -35,6 +36,9 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_BlockProp", ExDescriptorCreatorHelper<BlockProp, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<BlockProp, PXPropExDescriptor>::Create},
     {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
+    // Game flow.
+    {"CLS_MasterMusicBox", DescriptorCreatorHelper<MasterMusicBoxDescriptor>::Create,
+     PropCreatorHelper<MasterMusicBox>::Create},
     // Actor foundation.
     {"CLS_Tools_PropCreator", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<Tools_PropCreator>::Create},

@@ -382,7 +382,27 @@ const char kStoneFixture[] =
     "  collector Empty {\n    numSlots = -3\n  }\n"
     "}\n";
 
+// Two Defaults blocks, a track without keys, a repeated name, stings with
+// a negative and a zero time, keys given twice, and more tracks than the
+// queue holds.
+const char kMusicFixture[] =
+    "Defaults {\n  Volume = 70\n  fileName = music_default\n}\n"
+    "Empty {\n}\n"
+    "Twice {\n  fileName = music_a\n  fileName = music_b\n  trackFullName = \"a b\"\n}\n"
+    "twice {\n  priority = -4\n}\n"
+    "Neg {\n  musicType = Sting\n  stingMusicTime = -1\n  bPlayGameMusicAfterSting = true\n}\n"
+    "Zero {\n  musicType = Sting\n  priority = 9\n  duckDuringCutscene = true\n}\n"
+    "Defaults {\n  fadeOutTime = 2\n}\n"
+    "T1 {\n}\nT2 {\n}\nT3 {\n}\nT4 {\n}\nT5 {\n}\nT6 {\n}\nT7 {\n}\nT8 {\n}\nT9 {\n}\n";
+
 void ProgressSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, "Global.music.bni")) {
+        Put("MusicFuzz", p.filename().string(), Read(p));
+    }
+    Bytes music = Read(data + "/ini/Global.music");
+    music.insert(music.begin(), '#');
+    Put("MusicFuzz", "Global.music.txt", music);
+    Put("MusicFuzz", "writer-keys.txt", Text(std::string("#") + kMusicFixture));
     for (const fs::path& p : Find(stage, "mission.ini.bni")) {
         Put("MissionIniFuzz", p.filename().string(), Read(p));
     }
