@@ -165,6 +165,11 @@ protected:
         gQE.pChunks = savedChunks;
         gQE.chunkCount = savedCount;
         QEGame_Install(saved);
+        // A load the test finished without unloading it keeps its message
+        // pool (taken from the general allocator here: no chunk heap).
+        for (int i = 0; i < Level::chunkInfoCount; i++) {
+            Level::pChunkInfo[i].msgPool.Deinit();
+        }
         Level::FreeLevelInfo();
         Level::pGlobalLevelIni = nullptr;
         ChunkManager::pMessageListHook = nullptr;
