@@ -307,6 +307,7 @@ TEST_F(ChunkStreaming, ALinkedChunkIsReportedOnlyWhenTheLinkIsReady) {
     gb.autoLevelSwitchMode = 1;
     manager.QueueChunk(C("b"), &p2); // loaded: nothing
     EXPECT_TRUE(p2.ids.empty());
+    C("b")->Deinitialise(); // as the unload hook does
     list[SlotOf(C("b"))]->state = QECHUNK_UNLOADED;
     manager.QueueChunk(C("b"), &p2);
     FinishLoad(C("b"));
