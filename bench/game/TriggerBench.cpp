@@ -9,29 +9,13 @@
 #include "engine/core/QEProp.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
+#include "game/flow/HeroDouble.h"
 #include "game/flow/TriggerObject.h"
 
 namespace {
 
-class BenchHero : public BaseHeroInterface {
-public:
-    int GetHeroType() override { return 0; }
-    QEProp* GetProp() override { return &prop; }
-    void Message(QEMessage*) override {}
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
-    bool IsDieing() override { return false; }
-    QEVector3 GetPos() override { return prop.GetPos(); }
-    QEProp prop;
-    Matrix matrix;
-};
-
 void BM_TriggerBoxUpdate500(benchmark::State& state) {
-    BenchHero hero;
-    hero.matrix.SetIdentity();
-    hero.prop.pLocalToWorld = &hero.matrix;
+    HeroDouble hero;
     BaseHeroInterface* saved = gb.pHeroInterface;
     gb.pHeroInterface = &hero;
 

@@ -1,13 +1,11 @@
 #include "game/demo/DemoProp.h"
 
-#include <math.h>
 #include <stdio.h>
 
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
-#include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEGrass.h"
 #include "game/demo/DemoBreakable.h"

@@ -3,8 +3,7 @@
 #include <string.h>
 
 #include "engine/core/QEEndian.h"
-
-int (*CameraData::pfnSplitScreenCameras)() = nullptr;
+#include "game/flow/Tools.h"
 
 void CameraData::ClearData() {
     fpYaw = 1.0f;
@@ -19,7 +18,7 @@ void CameraData::ClearData() {
 }
 
 bool CameraData::GetEnableAutoCenter() const {
-    if (pfnSplitScreenCameras && pfnSplitScreenCameras() > 1) {
+    if (Tools_IsMultiplayerActive()) {
         return false;
     }
     return bAutoCenter != 0;

@@ -48,10 +48,6 @@ public:
     void Write(u8* out) const;
     void Read(const u8* in);
 
-    // The split screen's number of active cameras (0 when it is off), set
-    // by the split screen. Null: off.
-    static int (*pfnSplitScreenCameras)();
-
     f32 fpYaw;
     f32 fpPitch;
     s32 fpLookDir;

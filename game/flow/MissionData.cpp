@@ -621,6 +621,16 @@ int Mission::LoadState(const u8* in) {
 
 // ---------------------------------------------------------- mission data
 
+namespace {
+
+// A "missionData" sub-block's objects: 0 missions, 1 items, 2 shops, -1
+// another line.
+int ObjectBlockKind(const QEIniLine* block) {
+    return block->IsField("missions") ? 0 : block->IsField("items") ? 1 : block->IsField("shops") ? 2 : -1;
+}
+
+} // namespace
+
 size_t MissionData::DetermineAllocSize(QEIni* ini, int* outMissions, int* outItems, int* outShops) {
     size_t bytes = 0;
     int counts[3] = {0, 0, 0};
@@ -629,7 +639,7 @@ size_t MissionData::DetermineAllocSize(QEIni* ini, int* outMissions, int* outIte
             continue;
         }
         for (QEIniLine* block = ini->GetSubLine(top); block; block = ini->GetNextLine(block)) {
-            const int kind = block->IsField("missions") ? 0 : block->IsField("items") ? 1 : block->IsField("shops") ? 2 : -1;
+            const int kind = ObjectBlockKind(block);
             if (kind < 0) {
                 continue;
             }
@@ -697,7 +707,7 @@ void MissionData::InitFromIni(QEIni* ini) {
             continue;
         }
         for (QEIniLine* block = ini->GetSubLine(top); block; block = ini->GetNextLine(block)) {
-            const int kind = block->IsField("missions") ? 0 : block->IsField("items") ? 1 : block->IsField("shops") ? 2 : -1;
+            const int kind = ObjectBlockKind(block);
             if (kind < 0) {
                 MissionData_LoadID(block, "activeMissionID", &activeMissionId);
                 continue;

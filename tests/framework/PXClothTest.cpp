@@ -138,10 +138,7 @@ protected:
         }
         QEProp* p = row->pCreateProp(d);
         p->pDescriptor = d;
-        p->Init();
-        p->CreateGeometry();
-        p->LoadDone();
-        p->OnPropSwapIn();
+        TestProp_Place(p, "");
         scene.AddProp(p);
         p->Resolve();
         return (PXPropEx*)p;

@@ -189,12 +189,7 @@ protected:
 
     // The descriptor of a section whose ini is gone once this returns.
     PXPropExDescriptor* Load(const char* section) {
-        CompiledIni ini(section);
-        PXPropExDescriptor* d = (PXPropExDescriptor*)TestPropExRow::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&ini.ini, ini->GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
+        PXPropExDescriptor* d = TestPropEx_LoadDescriptor(section);
         descriptors.push_back(d);
         return d;
     }
@@ -203,16 +198,7 @@ protected:
     TestPropEx* Place(PXPropExDescriptor* d, const std::string& lines = "", bool bResolve = true) {
         TestPropEx* p = (TestPropEx*)TestPropExRow::CreateProp(d);
         p->pDescriptor = d;
-        p->Init();
-        if (!lines.empty()) {
-            CompiledIni ini(lines);
-            for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
-                p->LoadLine(l);
-            }
-        }
-        p->CreateGeometry();
-        p->LoadDone();
-        p->OnPropSwapIn();
+        TestProp_Place(p, lines);
         owners.push_back(p);
         if (bResolve) {
             DrainDeferred();

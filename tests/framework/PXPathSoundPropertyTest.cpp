@@ -53,28 +53,14 @@ protected:
 
     // The section's ini is gone once this returns, as a chunk's image is.
     PXPropExDescriptor* Descriptor(const std::string& body) {
-        CompiledIni ini("[prop_test]\n" + body);
-        PXPropExDescriptor* d = (PXPropExDescriptor*)TestPropExRow::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&ini.ini, ini->GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
+        PXPropExDescriptor* d = TestPropEx_LoadDescriptor("[prop_test]\n" + body);
         descriptors.push_back(d);
         return d;
     }
     TestPropEx* Prop(PXPropExDescriptor* d, const std::string& lines = "") {
         TestPropEx* p = (TestPropEx*)TestPropExRow::CreateProp(d);
         p->pDescriptor = d;
-        p->Init();
-        if (!lines.empty()) {
-            CompiledIni ini(lines);
-            for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
-                p->LoadLine(l);
-            }
-        }
-        p->CreateGeometry();
-        p->LoadDone();
-        p->OnPropSwapIn();
+        TestProp_Place(p, lines);
         p->Resolve();
         props.push_back(p);
         return p;

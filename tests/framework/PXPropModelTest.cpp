@@ -247,16 +247,7 @@ protected:
         }
         QEProp* p = row->pCreateProp(d);
         p->pDescriptor = d;
-        p->Init();
-        if (!lines.empty()) {
-            CompiledIni ini(lines);
-            for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
-                p->LoadLine(l);
-            }
-        }
-        p->CreateGeometry();
-        p->LoadDone();
-        p->OnPropSwapIn();
+        TestProp_Place(p, lines);
         scene.AddProp(p);
         p->Resolve();
         return (T*)p;

@@ -46,13 +46,7 @@ protected:
     // A descriptor section; its ini is gone once this returns, as a chunk's
     // image is once the chunk resolves.
     PXPropExDescriptor* Descriptor(const std::string& body, u32 flags = 0) {
-        CompiledIni ini("[prop_test]\n" + body);
-        PXPropExDescriptor* d = (PXPropExDescriptor*)TestPropExRow::CreateDescriptor();
-        d->Init();
-        d->flags |= flags;
-        d->ParseGMSection(&ini.ini, ini->GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
+        PXPropExDescriptor* d = TestPropEx_LoadDescriptor("[prop_test]\n" + body, flags);
         descriptors.push_back(d);
         return d;
     }
@@ -60,16 +54,7 @@ protected:
         TestPropEx* p = (TestPropEx*)TestPropExRow::CreateProp(d);
         p->pDescriptor = d;
         p->index = index;
-        p->Init();
-        if (!lines.empty()) {
-            CompiledIni ini(lines);
-            for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
-                p->LoadLine(l);
-            }
-        }
-        p->CreateGeometry();
-        p->LoadDone();
-        p->OnPropSwapIn();
+        TestProp_Place(p, lines);
         p->Resolve();
         props.push_back(p);
         return p;

@@ -14,6 +14,7 @@
 #include "engine/core/QEProp.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
+#include "game/flow/HeroDouble.h"
 #include "game/flow/TriggerObject.h"
 
 namespace {
@@ -24,22 +25,7 @@ void Check(bool ok) {
     }
 }
 
-class FuzzHero : public BaseHeroInterface {
-public:
-    int GetHeroType() override { return 0; }
-    QEProp* GetProp() override { return &prop; }
-    void Message(QEMessage*) override {}
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
-    bool IsDieing() override { return false; }
-    QEVector3 GetPos() override { return prop.GetPos(); }
-    QEProp prop;
-    Matrix matrix;
-};
-
-void Run(TriggerObject* t, QEIni* ini, const char* block, FuzzHero* hero) {
+void Run(TriggerObject* t, QEIni* ini, const char* block, HeroDouble* hero) {
     t->Init();
     for (QEIniLine* line = ini->GetFirstLine(); line; line = ini->GetNextLine(line)) {
         t->LoadLine(block, line);
@@ -70,9 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ini.InitFromImage("trigger.ini", aligned.data(), (int)image.size(), 0, nullptr)) {
         return 0;
     }
-    static FuzzHero hero;
+    static HeroDouble hero;
     hero.matrix.SetIdentity();
-    hero.prop.pLocalToWorld = &hero.matrix;
     gb.pHeroInterface = &hero;
 
     TriggerSphereObject sphere;

@@ -1,5 +1,6 @@
 #include "framework/support/PropertyDouble.h"
 
+#include "engine/core/IniFixture.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
 
@@ -63,3 +64,27 @@ void TestProperties_RegisterAll() {
 }
 
 std::vector<std::string>& TestProperties_Log() { return sLog; }
+
+PXPropExDescriptor* TestPropEx_LoadDescriptor(const std::string& section, u32 flags) {
+    CompiledIni ini(section);
+    PXPropExDescriptor* d = (PXPropExDescriptor*)TestPropExRow::CreateDescriptor();
+    d->Init();
+    d->flags |= flags;
+    d->ParseGMSection(&ini.ini, ini->GetFirstLine());
+    d->CreateGeometry();
+    d->LoadDone();
+    return d;
+}
+
+void TestProp_Place(QEProp* prop, const std::string& lines) {
+    prop->Init();
+    if (!lines.empty()) {
+        CompiledIni ini(lines);
+        for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
+            prop->LoadLine(l);
+        }
+    }
+    prop->CreateGeometry();
+    prop->LoadDone();
+    prop->OnPropSwapIn();
+}

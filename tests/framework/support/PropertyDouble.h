@@ -64,6 +64,14 @@ public:
 
 typedef PXPropExCreationRow<PXPropExDescriptor, TestPropEx> TestPropExRow;
 
+// The test prop class's descriptor of a section (its "[name]" line first),
+// flags added before it is read. The section's ini is gone once this
+// returns, as a chunk's image is once the chunk resolves.
+PXPropExDescriptor* TestPropEx_LoadDescriptor(const std::string& section, u32 flags = 0);
+// A prop placed as a chunk section places it: Init, its lines, geometry,
+// load done and swap-in; resolving is the caller's.
+void TestProp_Place(QEProp* prop, const std::string& lines);
+
 // The game's registration: the framework's classes, then these.
 void TestProperties_RegisterAll();
 std::vector<std::string>& TestProperties_Log();

@@ -10,6 +10,7 @@
 #include "ActorWorld.h"
 #include "engine/core/QEProp.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/PropRowTest.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ public:
 };
 
 // Descriptors with instances on a line along X, one prop per unit.
-class MessageHelper : public ::testing::Test {
+class MessageHelper : public PropRowTest<CountingProp> {
 protected:
     void SetUp() override {
         gb.enemyList.Init("EnemyList", 50);
@@ -70,26 +71,6 @@ protected:
         gb.enemyList.Deinit();
         gb.propList.Deinit();
     }
-    QEPropDescriptor* Descriptor(u32 searchMask, int instances, float x0) {
-        descriptors.push_back(std::make_unique<QEPropDescriptor>());
-        QEPropDescriptor* d = descriptors.back().get();
-        d->Init();
-        d->searchMask = searchMask;
-        QEProp** link = &d->pFirstInstance;
-        for (int i = 0; i < instances; i++) {
-            props.push_back(std::make_unique<CountingProp>());
-            matrices.push_back(std::make_unique<Matrix>());
-            CountingProp* p = props.back().get();
-            p->pDescriptor = d;
-            p->Init();
-            matrices.back()->SetIdentity();
-            matrices.back()->SetTranslation(V(x0 + (float)i, 0, 0));
-            p->pLocalToWorld = matrices.back().get();
-            *link = p;
-            link = &p->pNextInstance;
-        }
-        return d;
-    }
     int Received() const {
         int n = 0;
         for (const auto& p : props) {
@@ -98,9 +79,6 @@ protected:
         return n;
     }
 
-    std::vector<std::unique_ptr<QEPropDescriptor>> descriptors;
-    std::vector<std::unique_ptr<CountingProp>> props;
-    std::vector<std::unique_ptr<Matrix>> matrices;
     Tools_SendMessageHelper helper;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/flow/SplitScreen.h"
+
 namespace {
 
 TEST(GameDDA, HeroHitsAndKillsInGame) {
@@ -68,13 +70,12 @@ TEST(CameraData, DefaultsMultipliersAndInversion) {
     EXPECT_FLOAT_EQ(c.GetCameraSplineTime(), 0.2f);
     EXPECT_EQ(c.GetFirstPersonLookDir(), CameraData::LOOK_HERO);
     EXPECT_TRUE(c.GetEnableAutoCenter());
-    static int sCameras = 0;
-    CameraData::pfnSplitScreenCameras = [] { return sCameras; };
-    sCameras = 1;
+    gSplitScreen.Init(4);
+    gSplitScreen.AddCamera();
     EXPECT_TRUE(c.GetEnableAutoCenter());
-    sCameras = 2;
+    gSplitScreen.AddCamera();
     EXPECT_FALSE(c.GetEnableAutoCenter()) << "two split-screen cameras";
-    CameraData::pfnSplitScreenCameras = nullptr;
+    gSplitScreen.Deinit();
     u8 image[32];
     c.Write(image);
     CameraData back;

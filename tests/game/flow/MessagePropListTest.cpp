@@ -13,6 +13,7 @@
 #include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/PropRowTest.h"
 
 namespace {
 
@@ -25,30 +26,10 @@ public:
 };
 
 // Descriptors whose instances stand one unit apart along X.
-class MessagePropListTest : public ::testing::Test {
+class MessagePropListTest : public PropRowTest<CountingProp> {
 protected:
     void SetUp() override { list.Init("PropList", 100); }
     void TearDown() override { list.Deinit(); }
-    QEPropDescriptor* Descriptor(u32 typeMask, int instances, float x0) {
-        descriptors.push_back(std::make_unique<QEPropDescriptor>());
-        QEPropDescriptor* d = descriptors.back().get();
-        d->Init();
-        d->searchMask = typeMask;
-        QEProp** link = &d->pFirstInstance;
-        for (int i = 0; i < instances; i++) {
-            props.push_back(std::make_unique<CountingProp>());
-            matrices.push_back(std::make_unique<Matrix>());
-            CountingProp* p = props.back().get();
-            p->pDescriptor = d;
-            p->Init();
-            matrices.back()->SetIdentity();
-            matrices.back()->SetTranslation(V(x0 + (float)i, 0, 0));
-            p->pLocalToWorld = matrices.back().get();
-            *link = p;
-            link = &p->pNextInstance;
-        }
-        return d;
-    }
     std::vector<int> Received() const {
         std::vector<int> r;
         for (const auto& p : props) {
@@ -58,9 +39,6 @@ protected:
     }
 
     MessagePropList list;
-    std::vector<std::unique_ptr<QEPropDescriptor>> descriptors;
-    std::vector<std::unique_ptr<CountingProp>> props;
-    std::vector<std::unique_ptr<Matrix>> matrices;
 };
 
 TEST_F(MessagePropListTest, SendReachesInstancesStrictlyInsideByMask) {

@@ -16,6 +16,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameMessages.h"
 #include "game/flow/GameServices.h"
+#include "game/flow/HeroDouble.h"
 
 namespace {
 
@@ -24,28 +25,11 @@ const float PI = 3.14159265358979f;
 QEVector3 V(float x, float y, float z) { return {x, y, z, 0.0f}; }
 
 // The hero stand-in: a prop whose matrix the test moves and turns.
-class Hero : public BaseHeroInterface {
+class Hero : public HeroDouble {
 public:
-    Hero() {
-        matrix.SetIdentity();
-        prop.pLocalToWorld = &matrix;
-    }
-    int GetHeroType() override { return 0; }
-    QEProp* GetProp() override { return &prop; }
-    void Message(QEMessage*) override {}
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
-    bool IsDieing() override { return false; }
-    QEVector3 GetPos() override { return prop.GetPos(); }
-
     void MoveTo(float x, float y, float z) { matrix.SetTranslation(V(x, y, z)); }
     // Faces (the prop's -Z axis) along dir.
     void Face(const QEVector3& dir) { *matrix.ZAxis3() = -dir; }
-
-    QEProp prop;
-    Matrix matrix;
 };
 
 class TriggerTest : public ::testing::Test {
