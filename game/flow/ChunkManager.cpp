@@ -16,6 +16,7 @@
 #include "game/flow/GameServices.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
+#include "game/flow/ProgressServices.h"
 #include "platform/os.h"
 
 QEPropCreationTable* ChunkManager::pCreationTable = nullptr;
@@ -402,6 +403,31 @@ void ChunkManager::Update() {
 }
 
 // ------------------------------------------------------ current chunk
+
+void ChunkManager_QueueChunk(ChunkInfo* chunk) {
+    if (ChunkManager* manager = gb.GetChunkManager()) {
+        manager->QueueChunk(chunk, nullptr);
+    }
+}
+
+void ChunkManager_GetSavedChunkState(SavedChunkState* out) {
+    ChunkManager* manager = gb.GetChunkManager();
+    if (!manager) {
+        return;
+    }
+    out->pLevel = manager->GetLevel();
+    const int count = manager->slotCount < gQE.GetChunkCount() ? manager->slotCount : gQE.GetChunkCount();
+    out->slotCount = count < SavedChunkState::MAX_SLOTS ? count : (int)SavedChunkState::MAX_SLOTS;
+    for (int i = 0; i < out->slotCount; i++) {
+        QELevelChunk* slot = gQE.GetChunkArray()[i];
+        const ChunkSlotInfo* info = (const ChunkSlotInfo*)slot->pUserData;
+        out->slots[i].pChunk = info ? info->pChunk : nullptr;
+        out->slots[i].bLoaded = slot->IsReady();
+        out->slots[i].key = info ? info->lastUsed : 0.0f;
+    }
+    ChunkInfo* current = Level::GetCurrentChunk();
+    out->currentChunkName = current ? current->name : nullptr;
+}
 
 bool ChunkManager_IsWanted(const ChunkSlotInfo* slot, ChunkInfo* chunk, LevelInfo* level) {
     return (level && chunk->pLevel == level) ||

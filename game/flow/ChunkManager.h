@@ -168,6 +168,13 @@ private:
     void DropRequest(QueueInfo* request);
 };
 
+// The progress record's calls into the streaming (game/flow/ProgressServices.h):
+// a chunk queued with no requesting prop, and the slots' state as a save
+// records it. Both do nothing without a chunk manager.
+struct SavedChunkState;
+void ChunkManager_QueueChunk(ChunkInfo* chunk);
+void ChunkManager_GetSavedChunkState(SavedChunkState* out);
+
 // Whether a slot's chunk belongs to the level: its own level, the level of
 // the chunk aliasing it, or the global slot.
 bool ChunkManager_IsWanted(const ChunkSlotInfo* slot, ChunkInfo* chunk, LevelInfo* level);

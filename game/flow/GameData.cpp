@@ -1,3 +1,4 @@
+#include "game/flow/ChunkManager.h"
 #include "game/flow/GameData.h"
 
 #include <stdio.h>
@@ -15,12 +16,13 @@
 #include "game/flow/GameServices.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
+#include "game/flow/MasterMusicBox.h"
 #include "game/flow/ProgressServices.h"
 #include "game/flow/Tools.h"
 #include "platform/os.h"
 
-ProgressServices gProgressServices = {};
-void (*gpGetSavedChunkState)(SavedChunkState* out) = nullptr;
+ProgressServices gProgressServices = {MasterMusicBox_PlayDeathSting, ChunkManager_QueueChunk};
+void (*gpGetSavedChunkState)(SavedChunkState* out) = ChunkManager_GetSavedChunkState;
 
 const int GameData::kCollectableTotals[COLLECT_KINDS] = {10, 40, 120, 30, 6, 25, 93};
 const char* const GameData::kCollectableNames[COLLECT_KINDS] = {

@@ -54,3 +54,9 @@ void MasterMusicBox::PlayDeathSting() {
     SetMusicAfterSting("Death", true);
     PlayMusic("Death", nullptr);
 }
+
+void MasterMusicBox_PlayDeathSting() {
+    if (gb.pMusicBox) {
+        gb.pMusicBox->PlayDeathSting();
+    }
+}

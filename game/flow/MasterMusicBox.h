@@ -36,3 +36,7 @@ public:
     // "Death", resuming the game music after it.
     void PlayDeathSting();
 };
+
+// The master music box's death sting, when there is one (gb.pMusicBox); the
+// progress record's default for it (game/flow/ProgressServices.h).
+void MasterMusicBox_PlayDeathSting();

@@ -1,7 +1,9 @@
-// What the progress record asks of game flow's own modules that are not
-// built yet (the music manager, the chunk streaming); what it asks of the
-// areas above flow is in GameServices.h. An entry left null does what its
-// comment says, so the record runs (and is tested) without them.
+// What the progress record asks of game flow's music and chunk streaming,
+// as replaceable entries: each starts as that module's own function
+// (MasterMusicBox_PlayDeathSting, ChunkManager_QueueChunk,
+// ChunkManager_GetSavedChunkState) and tests put recorders in their place;
+// an entry left null does what its comment says. What the record asks of
+// the areas above flow is in GameServices.h.
 //
 // Main thread only.
 #pragma once

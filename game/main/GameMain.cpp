@@ -33,10 +33,8 @@
 #include "game/flow/GameProps.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
-#include "game/flow/MasterMusicBox.h"
 #include "game/flow/MessagePropList.h"
 #include "game/flow/MusicManager.h"
-#include "game/flow/ProgressServices.h"
 #include "game/flow/Tools.h"
 #include "game/standins/StandIns.h"
 
@@ -113,11 +111,6 @@ void Game_Init() {
     Game_ChooseStartChunk();
     GameData::ModuleInit();
     MusicManager::Init();
-    gProgressServices.PlayDeathSting = [] {
-        if (gb.pMusicBox) {
-            gb.pMusicBox->PlayDeathSting();
-        }
-    };
     // The saved game settings come with the game data: normal screen.
     Tools_EnableWideScreen(gb.pView, false);
     // The front-end readers that Controls_Update feeds exist from the first

@@ -22,6 +22,7 @@
 #include "game/flow/GameServices.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
+#include "game/flow/ProgressServices.h"
 #include "platform/os.h"
 #include "support/TestPlatform.h"
 
@@ -313,6 +314,24 @@ TEST_F(ChunkStreaming, ALinkedChunkIsReportedOnlyWhenTheLinkIsReady) {
     FinishLoad(C("b"));
     manager.Update();
     EXPECT_EQ(p2.ids, (std::vector<int>{MSG_CHUNK_LOADED}));
+}
+
+TEST_F(ChunkStreaming, ASaveReadsTheSlotsAndQueuesWithoutAQueuer) {
+    ChunkManager_QueueChunk(C("a"));
+    EXPECT_EQ(manager.loading.pChunk, C("a"));
+    FinishLoad(C("a"));
+    manager.Update();
+    manager.SetCurrentChunk(C("a"));
+    SavedChunkState state = {};
+    ChunkManager_GetSavedChunkState(&state);
+    EXPECT_EQ(state.pLevel, Level::GetLevelByName("L1"));
+    ASSERT_EQ(state.slotCount, 5);
+    const int s = SlotOf(C("a"));
+    EXPECT_EQ(state.slots[s].pChunk, C("a"));
+    EXPECT_TRUE(state.slots[s].bLoaded);
+    EXPECT_EQ(state.slots[s].key, info[s].lastUsed);
+    EXPECT_FALSE(state.slots[0].bLoaded) << "nothing in the global slot";
+    EXPECT_STREQ(state.currentChunkName, "a");
 }
 
 TEST_F(ChunkStreaming, TheChooserTakesAFreeSlotOfTheClassThenTheLeastRecentlyUsed) {

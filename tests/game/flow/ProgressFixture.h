@@ -101,6 +101,8 @@ inline const char* kTestStones = "stones {\n"
 class ProgressFixture : public testing::Test {
 protected:
     void SetUp() override {
+        savedServices = gProgressServices;
+        savedChunkState = gpGetSavedChunkState;
         ResetRecord();
         bRumble = QERumble_bEnabled;
         soundVolume = PXSound_GetMasterSoundVolume();
@@ -110,12 +112,12 @@ protected:
         ResetRecord();
         Level::FreeLevelInfo();
         Level::pGlobalLevelIni = nullptr;
-        gProgressServices = ProgressServices{};
+        gProgressServices = savedServices;
         gHeroServices = HeroServices{};
         gHudServices = HudServices{};
         gMenuServices = MenuServices{};
         gCutsceneServices = CutsceneServices{};
-        gpGetSavedChunkState = nullptr;
+        gpGetSavedChunkState = savedChunkState;
         MissionData::pfnBroadcast = nullptr;
         gb = GameGlobals();
         QERumble_Enable(bRumble);
@@ -158,5 +160,7 @@ protected:
 
     CompiledIni levels, missions, stones;
     bool bRumble = false;
+    ProgressServices savedServices = {};
+    void (*savedChunkState)(SavedChunkState*) = nullptr;
     float soundVolume = 1.0f, musicVolume = 1.0f;
 };
