@@ -20,7 +20,7 @@ class CutsceneSystem;
 class FloatingHealthBar;
 class MasterMusicBox;
 class Material;
-class PXCamera;
+class GameCameraBase;
 class QEFont;
 class QEProp;
 class ScreenMask;
@@ -93,7 +93,7 @@ public:
 
     void SetHero(BaseHeroInterface* hero) { pHeroInterface = hero; }
     QEProp* GetZu() { return pHero; }
-    PXCamera* GetCamera() { return pCamera; }
+    GameCameraBase* GetCamera() { return pCamera; }
     QEProp* GetTimeAttackPlayer(int i) { return i >= 0 && i < 2 ? pPlayerVehicles[i] : nullptr; }
 
     // Pauses (bPause) or resumes on behalf of owner, with the callbacks
@@ -173,7 +173,7 @@ public:
     bool bDevGauntlet;
     bool bShowHeroPos;
 
-    PXCamera* pCamera;
+    GameCameraBase* pCamera; // the first player's camera (split-screen index 0), or null
     // Broadcast lists of the loaded chunks' descriptors.
     MessagePropList enemyList;   // "EnemyList", 50
     MessagePropList propList;    // "PropList", 100

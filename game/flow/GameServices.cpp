@@ -7,3 +7,5 @@ MenuServices gMenuServices;
 EffectServices gEffectServices;
 CutsceneServices gCutsceneServices;
 CritterServices gCritterServices;
+MechServices gMechServices;
+RaceServices gRaceServices;

@@ -1,7 +1,7 @@
 // What game flow asks of the game areas above it: the objects it holds
 // through abstract classes (the current hero, the cutscene systems, the
 // screen mask), and one record of functions per neighbouring area (hero,
-// props, HUD, menus, effects, cutscenes, critters). Flow never names an
+// props, HUD, menus, effects, cutscenes, critters, mech, racing). Flow never names an
 // upper area's function: each area fills its record once at start-up,
 // before Game_Init runs. An entry left null does what its comment says.
 //
@@ -13,9 +13,12 @@
 
 class PXInput;
 class QELevelChunk;
-class PXCamera;
+class GameCameraBase;
+struct ChunkInfo;
+struct Matrix;
 class View;
 struct ControlTextParameters;
+struct CutsceneInfo;
 struct CutsceneObject;
 
 // The current hero as the rest of the game sees it (the hero, or the mech
@@ -31,6 +34,11 @@ public:
     virtual PXInput* GetInput() = 0; // the input the hero reads
     virtual bool IsInvincible() = 0;
     virtual bool IsDieing() = 0;
+    // Dying but already coming back. Default: not.
+    virtual bool IsRespawning() { return false; }
+    // One frame of the hero (the level's last loading step runs it once).
+    // Default: nothing.
+    virtual void Update() {}
     virtual QEVector3 GetPos() = 0;
     // The direction the hero faces (a unit vector); +z by default.
     virtual QEVector3 GetDir() { return QEVector3{0.0f, 0.0f, 1.0f, 0.0f}; }
@@ -51,6 +59,24 @@ public:
     virtual bool IsPlaying() = 0;
     virtual bool IsRunning() = 0; // its running flag
     virtual int GetState() = 0;   // 0 idle
+    // A cutscene player exists. Default: not.
+    virtual bool IsLoaded() { return false; }
+    // 0, 1 (the game goes on under it) or 2 (drawn after the level).
+    virtual int GetMode() { return 0; }
+    virtual void DrawSubtitles() {}
+    // The cutscene camera's field of view and clip planes.
+    virtual float GetCameraFOV() { return 1.0471976f; }
+    virtual float GetCameraNearPlane() { return 50.0f; }
+    virtual float GetCameraFarPlane() { return 2000000.0f; }
+    // Plays the cutscene of the record (resolve: the actor resolve
+    // function, or null). Default: nothing.
+    virtual void Play(CutsceneInfo* cutscene, void* resolve, bool flag) {}
+    // The automatic level switch preloads into the chunk's level chunk.
+    virtual void AutoLevelSwitchSetPreload(QELevelChunk* chunk) {}
+    // The cutscene player's actor resolve callback (null: none).
+    virtual void SetActorResolveCallback(void* resolve) {}
+    // The camera the cutscene player hands back to (split screen index 0).
+    virtual void SetCameraProp(GameCameraBase* camera) {}
 };
 
 // The screen mask drawn over the game (fades, overlays).
@@ -79,6 +105,21 @@ struct PropServices {
     void (*ShopFreeAllTempMemory)();
     // Culls the prop-group volumes at a camera position. Null: nothing.
     void (*CullPropGroups)(const QEVector3& pos, bool bFlag);
+    // The trigger props' active list, once a level update. Null: nothing.
+    void (*TriggerPropUpdateActiveList)();
+    // The current control-command prop draws. Null: nothing.
+    void (*ControlCommandDraw)();
+    // Shops, for the automatic level switch (opaque props): the next shop
+    // of the chunk after after (null: the first), its state, its id text
+    // ("%c%d"), the shop in use (ShopPropDescriptor::pShopProp) and its
+    // clearing, the actor resolve function of shop cutscenes. Null: no
+    // shops.
+    QEProp* (*GetNextShop)(QEProp* after, ChunkInfo* chunk);
+    int (*ShopGetState)(QEProp* shop);
+    const char* (*ShopGetId)(QEProp* shop);
+    QEProp* (*ShopInUse)();
+    void (*ShopClearDesc)();
+    void* (*ShopActorResolveFunc)();
 };
 
 // Heads-up display.
@@ -100,6 +141,21 @@ struct HudServices {
     void (*ControlTextBoxShow)(ControlTextParameters* params, QEProp* prop);
     // The collection screen shows. Null: false.
     bool (*CollectionScreenActive)();
+    // The HUD's life and frame. Null: nothing.
+    void (*HudInit)();
+    void (*HudDeinit)();
+    void (*HudUpdate)();
+    void (*HudDraw)();
+    // The boomerang selection screen: open, and its frame. Null: closed.
+    bool (*BoomerangHudIsOpen)();
+    void (*BoomerangHudUpdate)();
+    // The global message box: set up and taken down with the level's
+    // global resources, active, its frame and drawing. Null: never active.
+    void (*ControlTextBoxInit)();
+    void (*ControlTextBoxDeinit)();
+    bool (*ControlTextBoxIsActive)();
+    void (*ControlTextBoxUpdate)();
+    void (*ControlTextBoxDraw)();
 };
 
 // The four functions of a game state.
@@ -125,12 +181,81 @@ struct MenuServices {
     // The game is in the load-level state coming straight from the front
     // end. Null: false.
     bool (*LoadingFromFrontEnd)();
+    // The pause menu: set up and taken down with the level, the callbacks
+    // gb's pause runs, its reset and the screens a pause press opens. Null:
+    // nothing (a null update keeps the pause until something resumes).
+    void (*PauseMenuInit)();
+    void (*PauseMenuDeinit)();
+    bool (*PauseMenuUpdate)();
+    void (*PauseMenuDraw)();
+    void (*PauseMenuReset)(void* screen, bool bFlag);
+    void (*PauseMenuShowCartConfigurationScreen)(int player);
+    void (*PauseMenuShowDadadaConfigurationScreen)(int player);
+    void (*PauseMenuShowGameInfoScreen)();
+    // Autosaves: the frame, drawing, running, resources. Null: never
+    // running.
+    void (*AutosaveUpdate)();
+    void (*AutosaveDraw)();
+    bool (*AutosaveIsRunning)();
+    void (*AutosaveLoadResources)();
+    void (*AutosaveFreeResources)();
+    // The front end: its set-up once its package is in, the race results
+    // it goes to. Null: nothing, not going there.
+    void (*FrontEndInit)();
+    void (*FrontEndGotoRaceResults)();
+    bool (*FrontEndIsGoingToRaceResults)();
+    // The race results screen's models are loaded. Null: at once.
+    bool (*RaceResultsScreenLoadModels)();
 };
 
 // Visual effects and weather.
 struct EffectServices {
     // The global screen mask. Null: none.
     ScreenMask* (*GetScreenMask)();
+    // The screen mask set up with the level's global resources. Null:
+    // nothing.
+    void (*ScreenMaskInit)(const char* material, float width, float alpha);
+    void (*ScreenMaskDeinit)();
+    // The letter box. Null: nothing.
+    void (*LetterBoxInit)(float top, float speed, float bottom);
+    void (*LetterBoxDeinit)();
+    void (*LetterBoxActivate)(bool bOn, bool bAtOnce);
+    void (*LetterBoxUpdate)();
+    void (*LetterBoxDraw)();
+    // Under water: the mask over a camera's picture, the view's wobble.
+    // Null: nothing.
+    void (*UnderWaterMaskDraw)();
+    void (*UWWobbleView)();
+    void (*UWDisableWobble)();
+    // The stencil shadows of the frame. Null: nothing.
+    void (*ShadowDraw)();
+    // Wakes: set-up, drawing, the list's reset, its water-volume flags.
+    // Null: nothing, flags 0.
+    void (*WakeListInit)();
+    void (*WakeListDraw)();
+    void (*WakeListReset)();
+    u32 (*WakeListFlags)();
+    // The lens flare (opaque), made per level about a sun point. Null:
+    // none.
+    void* (*LensFlareCreate)(QEVector3* sun);
+    void (*LensFlareDestroy)(void* flare);
+    void (*LensFlareUpdate)(void* flare);
+    void (*LensFlareDraw)(void* flare);
+    void (*LensFlareEnable)(void* flare, bool bOn);
+    // Weather: the type table, a type by name (-1: none), a type's own
+    // set-up, the frame, drawing, and the current type and its switch.
+    // Null: no weather.
+    void (*WeatherTypesInit)();
+    void (*WeatherTypesDeinit)();
+    int (*WeatherGetTypeByName)(const char* name);
+    void (*WeatherInitType)(int type);
+    void (*WeatherDeinitType)(int type);
+    void (*WeatherUpdate)();
+    void (*WeatherDraw)(View* view);
+    int (*WeatherGetType)();
+    void (*WeatherSetType)(int type);
+    bool (*WeatherIsEnabled)();
+    void (*WeatherEnable)(bool bOn);
 };
 
 // Cutscenes.
@@ -148,12 +273,46 @@ struct CutsceneServices {
     // Whether the preloading cutscene system lets go of the chunk. Null:
     // it always does.
     bool (*PreloadUnload)(QELevelChunk* chunk);
+    // The preload cutscene system, made once. Null: none.
+    CutsceneSystem* (*GetPreloadSystem)();
 };
 
 // Friendly characters and wildlife.
 struct CritterServices {
     // Keeps a pointer to the game clock. Null: nothing.
     void (*CritterSystemInit)(float* clock);
+    // The level's drop shadow prop for the critters. Null: nothing.
+    void (*CritterSystemSetDropShadow)(QEProp* shadow);
+    // The critter sounds' listener. Null: nothing.
+    void (*CSSoundSetCameraMatrix)(const Matrix* matrix);
+};
+
+// Walking mech.
+struct MechServices {
+    // The mech's weapon selection: open, and its frame. Null: closed.
+    bool (*WeaponHudIsOpen)();
+    void (*WeaponHudUpdate)();
+};
+
+// Land vehicles and racing (race props and karts as opaque props).
+struct RaceServices {
+    // Player p's race kart's model matrix when its camera distance
+    // setting is 0 (the listener rides the kart); false otherwise. Null:
+    // false.
+    bool (*GetKartListenerMatrix)(int player, Matrix* out);
+    // The player the race prop wants heard in a two-player race: 1 when
+    // its first race value is at least its second, else 0. Null: 0.
+    int (*GetListenerPlayer)(QEProp* race);
+    // The race prop's carts, its chunk slot, its racer data (true when
+    // done), its line-of-sight set-up and whether that is done. Null: no
+    // carts.
+    int (*GetCartCount)(QEProp* race);
+    int (*GetChunkIndex)(QEProp* race);
+    bool (*LoadRacerData)(QEProp* race);
+    void (*InitLOSSetup)(QEProp* race);
+    void (*UpdateLOSSetup)(QEProp* race);
+    void (*DeinitLOSSetup)(QEProp* race);
+    bool (*IsLOSDone)(QEProp* race);
 };
 
 extern HeroServices gHeroServices;
@@ -163,3 +322,5 @@ extern MenuServices gMenuServices;
 extern EffectServices gEffectServices;
 extern CutsceneServices gCutsceneServices;
 extern CritterServices gCritterServices;
+extern MechServices gMechServices;
+extern RaceServices gRaceServices;

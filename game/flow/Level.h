@@ -46,6 +46,33 @@ public:
     // nothing sets it and the camera is always above water.
     static bool bCameraUnderWater;
 
+    // ---- The running level (one at a time): start-up in the loader's
+    // order, shutdown, the frame, switching. MenuOptions: 0 none, 1 the
+    // race results screen, 2 race results on the loading screen.
+    static void Init();
+    static void LoadGlobalResources();
+    static void CreateNormalResources();
+    static void FinaliseResources();
+    static void Deinit();
+    static void FreeGlobalResources();
+    static void FreeTempMemory();
+    static void Update();
+    static void SwitchTo(ChunkInfo* chunk, int option);
+    static void SwitchTo(LevelInfo* level, int option);
+    static bool IsSwitchPending();
+
+    // View parameters (field of view in radians, clip planes) the in-game
+    // drawing reads and a playing cutscene overrides.
+    static float fov, clipNear, clipFar;
+    static void SetProjectionToDefaults();
+    // Depth of field (all four planes non-zero to apply) and the frame
+    // capture drawn over by refracting materials.
+    static void DOFSetPlanes(float a, float b, float c, float d);
+    static void DOFGetPlanes(float* a, float* b, float* c, float* d);
+    static void DOFApplyEffect();
+    static void LockCaptureMaterial();
+    static void ReleaseCaptureMaterial();
+
     // ---- The level records (game/flow/LevelInfo.h) and their lookups.
 
     // Opens "levels.ini" and "global.model" (kept for the whole run) and

@@ -44,3 +44,15 @@ void LoadLevel_Deinit() {
         gPackage = 0;
     }
 }
+
+// Placeholders until the loader and its screens are built.
+void LoadLevel_LoadResources() {}
+void LoadLevel_Activate(ChunkInfo*, int) {}
+void LoadLevel_Deactivate(bool) {}
+bool LoadLevel_IsActive() { return false; }
+int LoadLevel_GetState() { return 0; }
+bool LoadLevel_LoadRaceResults() { return true; }
+void LoadLevel_FreeRaceResults() {}
+bool LoadLevel_IsRaceResults_Active() { return false; }
+void LoadLevel_AutoSwitchToRaceResultsScreen(bool) {}
+void LoadLevel_CaptureMessage(int, QEProp*) {}
