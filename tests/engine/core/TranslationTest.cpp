@@ -133,8 +133,8 @@ TEST_F(TranslationTest, TheDemoDiscHoldsEveryLanguage) {
     }
     ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
     ASSERT_TRUE(FileSys_RegisterArchive("Media_GC.rkv", false));
-    EXPECT_TRUE(FileSys_Exists("FrontEnd.pkg", nullptr));
-    EXPECT_TRUE(FileSys_Exists("FrontEnd.bpk", nullptr));
+    EXPECT_TRUE(FileSys_Exists("frontendEN.pkg", nullptr));
+    EXPECT_TRUE(FileSys_Exists("frontendEN.bpk", nullptr));
     Translation_InitModule();
     for (int l = 0; l < TRANSLATION_LANGUAGE_COUNT; l++) {
         ASSERT_TRUE(Translation_IsLanguageAvailable((TranslationLanguage)l)) << gLanguageInfo[l].fileName;

@@ -1,0 +1,447 @@
+// The loader of game states 2 and 4 and the in-game load: the level
+// loader's steps over a chunk manager of its own slots (the engine's load
+// of a slot is stood in for as in ChunkManagerTest), the race results it
+// loads and frees, the loading screens' fades, the paused screen's press,
+// the reuse of a showing screen, the budgets while loading, and a screen
+// file without its screen. Screens are built in code: no disc.
+#include "game/flow/LoadLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Game.h"
+#include "engine/core/IniFixture.h"
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/QEPackage.h"
+#include "engine/core/System_GC.h"
+#include "framework/support/Pads.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameServices.h"
+#include "game/flow/GameStateMachine.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelInfo.h"
+#include "game/flow/LoadingScreen.h"
+#include "support/TestPlatform.h"
+
+namespace {
+
+const char* kLevels = "global {\n"
+                      "  chunks.size.global = 64 kb\n"
+                      "  chunks.size.environment = 32 kb\n"
+                      "  chunks.size.level = 300 kb\n"
+                      "  availableFrameTime = 1.5\n"
+                      "}\n"
+                      "level Meadow {\n"
+                      "  chunkCount = 2\n"
+                      "  startChunks = a b\n"
+                      "  envChunk = env\n"
+                      "  chunk env\n"
+                      "  chunk a\n"
+                      "  chunk b\n"
+                      "}\n"
+                      "level Track {\n"
+                      "  chunkCount = 1\n"
+                      "  bRaceLevel = 1\n"
+                      "  startChunks = r\n"
+                      "  chunk r\n"
+                      "}\n";
+
+class RecordingProp : public QEProp {
+public:
+    void Message(QEMessage* m) override { ids.push_back(m->id); }
+    std::vector<int> ids;
+};
+
+// One frame of the loader as the game runs it.
+struct FrameRecord {
+    int state;
+    int loadState;
+    int queued;
+};
+
+// The step the level loader is at each time it runs (it runs the autosave
+// first).
+std::vector<int> sSteps;
+
+class LoadLevelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        savedMenus = gMenuServices;
+        gMenuServices.AutosaveUpdate = [] {
+            if (sSteps.empty() || sSteps.back() != gLoadLevel.loadState) {
+                sSteps.push_back(gLoadLevel.loadState);
+            }
+        };
+        TestPlatform_Start();
+        Pads_Start();
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        gb = GameGlobals();
+        gb.frontEndPad = -1;
+        saved = gQEGame;
+        QEGameInterface game = gQEGame;
+        game.ChunkUserInit = ChunkManager::Game_UserInit;
+        game.ChunkInitComplete = ChunkManager::Game_ChunkInitComplete;
+        game.ChunkChooser = ChunkManager::Game_ChunkChooser;
+        QEGame_Install(game);
+        savedChunks = gQE.pChunks;
+        savedCount = gQE.chunkCount;
+        savedSlice = gQE.loadTimeSlice;
+        gb.pChunkManager = &manager;
+        file.Load(kLevels);
+        Level::pGlobalLevelIni = &file.ini;
+        ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
+        // Global, environment, two level slots.
+        const int classes[] = {0, 2, 1, 1};
+        for (int i = 0; i < kSlots; i++) {
+            info[i] = {classes[i], 0.0f, nullptr};
+            QELevelChunkInit init = {(u8)(classes[i] == 0), &info[i]};
+            slots[i].Init(&init);
+            list[i] = &slots[i];
+        }
+        gQE.pChunks = list;
+        gQE.chunkCount = kSlots;
+        manager.pSlots = info;
+        manager.slotCount = kSlots;
+        QEPackage_InitModule();
+        GetGameData()->ClearData();
+        GetGameData()->GetSavedChunkData()->ClearData();
+        UIStringTable_SetCurrent(&strings);
+        strings.Init(1024);
+        UIObjectDescriptor::Register(&LoadingScreen::descriptor);
+        UIObjectDescriptor::Register(&PausedLoadingScreen::descriptor);
+    }
+    void TearDown() override {
+        LoadLevel_FreeResources();
+        for (UISystem* s : built) {
+            s->Destroy();
+        }
+        UIObject_MenuStringsDeinit();
+        UIStringTable_SetCurrent(nullptr);
+        strings.Deinit();
+        UIInput(0)->pMapping = &FrontEndControlsMapping;
+        QEPackage_DeInitModule();
+        manager.pSlots = nullptr;
+        manager.slotCount = 0;
+        gQE.pChunks = savedChunks;
+        gQE.chunkCount = savedCount;
+        gQE.loadTimeSlice = savedSlice;
+        gQEDefaults.bAllow30FpsLock = 1;
+        QEGame_Install(saved);
+        for (int i = 0; i < Level::chunkInfoCount; i++) {
+            Level::pChunkInfo[i].msgPool.Deinit();
+        }
+        Level::FreeLevelInfo();
+        Level::pGlobalLevelIni = nullptr;
+        ChunkManager::pChunkChooser_TempChunkInfo = nullptr;
+        ChunkManager::pChunkChooser_TempSlot = nullptr;
+        gGMState = GameStateMachine();
+        gb = GameGlobals();
+        gMenuServices = savedMenus;
+        sSteps.clear();
+    }
+
+    static ChunkInfo* C(const char* name) {
+        ChunkInfo* c = Level::GetChunkByName(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // The slot's queued load completes as the engine's would.
+    void FinishLoad(ChunkInfo* chunk) {
+        QELevelChunk* s = chunk->GetLevelChunk();
+        ASSERT_NE(s, nullptr) << chunk->name << " has no slot";
+        snprintf(s->fileName, sizeof s->fileName, "%s", s->queuedFileName);
+        snprintf(s->levelName, sizeof s->levelName, "%s", s->queuedLevelName);
+        s->queuedFileName[0] = s->queuedLevelName[0] = '\0';
+        s->ApplyFlags(s->requestedFlags);
+        ASSERT_TRUE(ChunkManager::Game_UserInit(s, true));
+        ASSERT_TRUE(ChunkManager::Game_ChunkInitComplete(s, true, nullptr));
+        s->state = QECHUNK_READY;
+    }
+    bool AllReady(std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            QELevelChunk* s = C(n)->GetLevelChunk();
+            if (!s || s->state != QECHUNK_READY) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A system holding one screen of the type under id.
+    template <class T>
+    UISystem* SystemWith(const char* id, T** out = nullptr) {
+        UISystem* system = (UISystem*)UISystem::descriptor.CreateInstance();
+        T* screen = (T*)T::descriptor.CreateInstance();
+        screen->id = UIStringTable_Add(id);
+        system->Add(screen);
+        system->Resolve();
+        built.push_back(system);
+        if (out) {
+            *out = screen;
+        }
+        return system;
+    }
+
+    // The engine's frame as far as the loader sees it: packages, then the
+    // state machine, and a queued chunk load completing every third frame.
+    void Frame() {
+        QEPackage_Update();
+        gGMState.Update();
+        if (manager.loading.pChunk && ++frame % 3 == 0) {
+            FinishLoad(manager.loading.pChunk);
+            manager.Update();
+        }
+        const FrameRecord r = {gGMState.currState, gLoadLevel.loadState, manager.GetQueuedChunkCount()};
+        frames.push_back(r);
+    }
+    // Frames until the state machine is in state (at most limit).
+    bool RunUntilState(int state, int limit = 600) {
+        for (int i = 0; i < limit; i++) {
+            Frame();
+            if (gGMState.currState == state) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void StartLoad(ChunkInfo* chunk) {
+        GetGameData()->SetCurrentChunk(chunk);
+        frames.clear();
+        sSteps.clear();
+        if (gGMState.pStates) {
+            gGMState.SwitchState(GAMESTATE_LOAD_LEVEL, 0, 0);
+        } else {
+            stateInit.initialState = GAMESTATE_LOAD_LEVEL;
+            gGMState.Init(gameStates, &stateInit);
+        }
+    }
+    // The steps the loader went through, the one it ended at included.
+    static std::vector<int> LoaderSteps() {
+        std::vector<int> steps = sSteps;
+        if (steps.empty() || steps.back() != gLoadLevel.loadState) {
+            steps.push_back(gLoadLevel.loadState);
+        }
+        return steps;
+    }
+
+    enum { kSlots = 4 };
+    MenuServices savedMenus{};
+    QEGameInterface saved{};
+    QELevelChunk** savedChunks = nullptr;
+    int savedCount = 0;
+    float savedSlice = 0.0f;
+    CompiledIni file;
+    ChunkManager manager;
+    ChunkSlotInfo info[kSlots];
+    QEDistanceLevelChunk slots[kSlots];
+    QELevelChunk* list[kSlots];
+    UIStringTable strings;
+    std::vector<UISystem*> built;
+    GameStateMachineInit stateInit = {};
+    std::vector<FrameRecord> frames;
+    int frame = 0;
+};
+
+TEST_F(LoadLevelTest, TheLevelLoaderRunsItsStepsAndPlayStartsOnlyOnceEveryChunkIsReady) {
+    LoadingScreen* screen = nullptr;
+    gLoadLevel.pResidentLSSystem = SystemWith<LoadingScreen>("LoadLevelScreen", &screen);
+    built.clear(); // freed with the resident screens
+    StartLoad(C("a"));
+    EXPECT_EQ(gLoadLevel.pLoadingScreenSystem, gLoadLevel.pResidentLSSystem);
+    EXPECT_EQ(gQE.loadTimeSlice, 2.0f) << "two sixtieths of a second of prop creation a frame";
+    EXPECT_EQ(gQEDefaults.bAllow30FpsLock, 0) << "loading runs unthrottled";
+
+    ASSERT_TRUE(RunUntilState(GAMESTATE_IN_GAME));
+    EXPECT_EQ(LoaderSteps(), (std::vector<int>{0, 1, 2, 3, 5}));
+    int waited = 0;
+    for (const FrameRecord& r : frames) {
+        waited += r.loadState == 3;
+        if (r.loadState == 5) {
+            EXPECT_EQ(r.queued, 0) << "step 3 waits for the queue";
+        }
+    }
+    EXPECT_GE(waited, 9) << "four chunks, one every third frame";
+    EXPECT_TRUE(AllReady({"world", "a", "b", "env"})) << "global, start and environment chunks";
+    EXPECT_EQ(manager.GetCurrentChunk(), C("a"));
+    EXPECT_EQ(gLoadLevel.pLoadingScreenSystem, nullptr);
+    EXPECT_EQ(gQE.loadTimeSlice, 1.5f) << "the world's availableFrameTime in play";
+    EXPECT_EQ(gQEDefaults.bAllow30FpsLock, 1);
+    EXPECT_EQ(screen->attributes.colour.x, 0.0f) << "faded out before leaving";
+}
+
+TEST_F(LoadLevelTest, ASavedGameQueuesItsChunksAndNoChunkFallsBackToTheStartChunk) {
+    // No saved current chunk: the start-up chunk; saved chunks queue
+    // instead of the level's start chunks.
+    gb.pStartChunk = C("b");
+    SavedChunkData* saved = GetGameData()->GetSavedChunkData();
+    snprintf(saved->entries[0].name, sizeof saved->entries[0].name, "%s", "b");
+    StartLoad(nullptr);
+    ASSERT_TRUE(RunUntilState(GAMESTATE_IN_GAME));
+    EXPECT_EQ(manager.GetCurrentChunk(), C("b"));
+    EXPECT_TRUE(AllReady({"world", "b", "env"}));
+    EXPECT_EQ(C("a")->GetLevelChunk(), nullptr) << "the start chunks were not asked for";
+    EXPECT_EQ(saved->GetEntryName(0)[0], '\0') << "queued once, then cleared";
+
+    // Nothing at all to load: back to the front end's load.
+    UIObject_MenuStringsDeinit();
+    gb.pStartChunk = nullptr;
+    StartLoad(nullptr);
+    ASSERT_TRUE(RunUntilState(GAMESTATE_LOAD_FRONT_END, 30));
+}
+
+TEST_F(LoadLevelTest, ARaceLevelLoadsTheRaceResultsAndTheNextOtherLevelFreesThem) {
+    StartLoad(C("r"));
+    ASSERT_TRUE(RunUntilState(GAMESTATE_IN_GAME));
+    EXPECT_EQ(LoaderSteps(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_NE(gLoadLevel.pTempLoadingSystem, nullptr) << "kept while the race level runs";
+
+    UIObject_MenuStringsDeinit();
+    StartLoad(C("a"));
+    ASSERT_TRUE(RunUntilState(GAMESTATE_IN_GAME));
+    EXPECT_EQ(LoaderSteps(), (std::vector<int>{0, 1, 2, 3, 5}));
+    EXPECT_EQ(gLoadLevel.pTempLoadingSystem, nullptr) << "freed as the next level's load ended";
+}
+
+TEST_F(LoadLevelTest, TheFrontEndLoaderSetsTheFrontEndUpAndWaitsForTheRaceResultsModels) {
+    static int sInits, sModelCalls;
+    sInits = sModelCalls = 0;
+    gMenuServices.FrontEndInit = [] { sInits++; };
+    gMenuServices.FrontEndIsGoingToRaceResults = [] { return true; };
+    gMenuServices.RaceResultsScreenLoadModels = [] { return ++sModelCalls == 3; };
+    gLoadLevel.pResidentLSSystem = SystemWith<LoadingScreen>("LoadLevelScreen");
+    built.clear();
+    stateInit.initialState = GAMESTATE_LOAD_FRONT_END;
+    gGMState.Init(gameStates, &stateInit);
+    std::vector<int> steps;
+    for (int f = 0; f < 120 && gGMState.currState == GAMESTATE_LOAD_FRONT_END; f++) {
+        if (steps.empty() || steps.back() != gLoadLevel.loadState) {
+            steps.push_back(gLoadLevel.loadState);
+        }
+        Frame();
+    }
+    EXPECT_EQ(gGMState.currState, GAMESTATE_FRONT_END);
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 5}));
+    EXPECT_EQ(sInits, 1);
+    EXPECT_EQ(sModelCalls, 3);
+    EXPECT_TRUE(sSteps.empty()) << "the level loader did not run";
+}
+
+TEST_F(LoadLevelTest, ALoadingScreenFadesInAndOutOverAThirdOfASecond) {
+    LoadingScreen* screen = nullptr;
+    UISystem* system = SystemWith<LoadingScreen>("LoadLevelScreen", &screen);
+    system->PushScreen(screen);
+    gLoadLevel.loadState = 0;
+    // Entered black, then 3 a second: full after 20 frames of 1/60 s.
+    const struct {
+        int frames;
+        float red;
+    } fadeIn[] = {{1, 0.05f}, {10, 0.5f}, {19, 0.95f}, {20, 1.0f}, {30, 1.0f}};
+    int done = 0;
+    for (const auto& c : fadeIn) {
+        for (; done < c.frames; done++) {
+            system->Update();
+        }
+        EXPECT_NEAR(screen->attributes.colour.x, c.red, 1e-4f) << c.frames << " frames";
+    }
+    EXPECT_EQ(screen->attributes.colour.w, 1.0f);
+
+    gLoadLevel.loadState = 5;
+    int toBlack = -1;
+    for (int f = 0; f < 60 && system->GetCurrentScreen(); f++) {
+        system->Update();
+        if (toBlack < 0 && screen->bExiting && screen->attributes.colour.x <= 0.0f) {
+            toBlack = f;
+        }
+    }
+    EXPECT_EQ(system->GetCurrentScreen(), nullptr) << "left the stack";
+    // The pop, the exit request, then 20 frames down.
+    EXPECT_GE(toBlack, 20);
+    EXPECT_LE(toBlack, 22);
+}
+
+TEST_F(LoadLevelTest, APausedLoadingScreenWithoutAPawLeavesOnTheFirstPressWhileLoading) {
+    // Control 12 from every button on pad 0 (the front-end map drives no
+    // control 12).
+    static PXInputMapping toTwelve;
+    for (s32& c : toTwelve.command) {
+        c = 12;
+    }
+    PausedLoadingScreen* screen = nullptr;
+    gLoadLevel.pMissionLSSystem = SystemWith<PausedLoadingScreen>("BaseScreen", &screen);
+    built.clear();
+    UIInput(0)->pMapping = &toTwelve; // after the system has set its trackers up
+    gGMState.currState = GAMESTATE_IN_GAME;
+    LoadLevel_Activate(C("a"), 1);
+    ASSERT_EQ(gLoadLevel.pLoadingScreenSystem, gLoadLevel.pMissionLSSystem);
+    EXPECT_EQ(screen->pPaw, nullptr);
+    for (int f = 0; f < 10; f++) {
+        Pads_Frame(0, PadState{});
+        LoadLevel_Update();
+        ASSERT_TRUE(LoadLevel_IsActive()) << "no press yet, frame " << f;
+    }
+    EXPECT_EQ(gLoadLevel.loadState, 0) << "still loading";
+    PadState press;
+    press.buttons = PAD_BUTTON_A;
+    for (int f = 0; f < 5 && LoadLevel_IsActive(); f++) {
+        Pads_Frame(0, press);
+        LoadLevel_Update();
+    }
+    EXPECT_FALSE(LoadLevel_IsActive()) << "left on the press";
+    EXPECT_FALSE(gb.bPauseLocked);
+}
+
+TEST_F(LoadLevelTest, ASecondInGameLoadReusesTheShowingScreenAndTheMessageGoesOutAtTheEnd) {
+    LoadingScreen* screen = nullptr;
+    gLoadLevel.pFlybyLSSystem = SystemWith<LoadingScreen>("BaseScreen", &screen);
+    built.clear();
+    gGMState.currState = GAMESTATE_IN_GAME;
+    RecordingProp prop;
+    LoadLevel_Activate(C("a"), 0);
+    LoadLevel_CaptureMessage(77, &prop);
+    EXPECT_EQ(gLoadLevel.screenType, LOADSCREEN_FLYBY);
+    EXPECT_TRUE(gb.bPauseLocked);
+    for (int f = 0; f < 5; f++) {
+        LoadLevel_Update();
+    }
+    LoadLevel_Deactivate(false);
+    EXPECT_EQ(LoadLevel_GetState(), 5) << "the chunk is in; the screen stays";
+
+    // A second load while the screen shows: no new LoadLevel_Init (the
+    // step would restart at 0 and the message be cleared).
+    LoadLevel_Activate(C("b"), 0);
+    EXPECT_EQ(LoadLevel_GetState(), 5);
+    EXPECT_EQ(gLoadLevel.pChunk, C("b"));
+    EXPECT_EQ(gLoadLevel.enableChunkMessage.pProp, &prop);
+    EXPECT_EQ(gLoadLevel.pFlybyLSSystem->GetCurrentScreen(), screen);
+
+    for (int f = 0; f < 60 && LoadLevel_IsActive(); f++) {
+        EXPECT_TRUE(prop.ids.empty());
+        LoadLevel_Update();
+    }
+    EXPECT_FALSE(LoadLevel_IsActive());
+    EXPECT_EQ(prop.ids, (std::vector<int>{77}));
+    EXPECT_EQ(gLoadLevel.screenType, LOADSCREEN_RESIDENT);
+    EXPECT_EQ(gLoadLevel.pChunk, nullptr);
+    EXPECT_FALSE(gb.bPauseLocked);
+}
+
+TEST_F(LoadLevelTest, AScreenFileWithoutItsScreenHoldsTheLoadUntilTheLoaderIsDone) {
+    // No disc: every screen file fails to load and leaves its system empty.
+    LoadLevel_LoadResources();
+    ASSERT_NE(gLoadLevel.pResidentLSSystem, nullptr);
+    EXPECT_EQ(gLoadLevel.pResidentLSSystem->GetChildCount(), 0);
+    StartLoad(C("a"));
+    EXPECT_EQ(gLoadLevel.pLoadingScreenSystem, gLoadLevel.pResidentLSSystem);
+    EXPECT_EQ(gQEDefaults.bAllow30FpsLock, 0);
+    ASSERT_TRUE(RunUntilState(GAMESTATE_IN_GAME));
+    EXPECT_EQ(LoaderSteps(), (std::vector<int>{0, 1, 2, 3, 5}));
+    EXPECT_TRUE(AllReady({"world", "a", "b", "env"}));
+    EXPECT_GT(frames.size(), 6u) << "not ended in the first frame";
+    EXPECT_EQ(gQEDefaults.bAllow30FpsLock, 1);
+}
+
+} // namespace
