@@ -97,6 +97,14 @@ struct HeroServices {
     // The hero's boomerang kinds in all, and those it owns. Null: 0.
     int (*GetTotalRangs)();
     int (*GetNumberOfAvailableRangs)();
+    // The hero draws itself (the in-game overlays draw the dying hero over
+    // everything). Null: nothing.
+    void (*HeroDraw)();
+    // The hero rides a vehicle (the listener rides the kart). Null: not.
+    bool (*IsOnVehicle)();
+    // The hero's boomerangs while the selection screen is open. Null:
+    // nothing.
+    void (*UpdateBoomerangs)(bool bFlag);
 };
 
 // Gameplay props.

@@ -6,6 +6,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "game/flow/GameServices.h"
+#include "game/flow/InGame.h"
 #include "game/flow/LoadLevel.h"
 #include "platform/os.h"
 
@@ -29,8 +30,6 @@ void FrontEnd_Update() { Run(gMenuServices.frontEnd.Update); }
 void FrontEnd_Draw() { Run(gMenuServices.frontEnd.Draw); }
 void FrontEnd_Deinit() { Run(gMenuServices.frontEnd.Deinit); }
 
-// The in-game state's functions come with play.
-
 float Period() { return gDisplay.framePeriod > 0.0f ? gDisplay.framePeriod : 1.0f / 60.0f; }
 
 } // namespace
@@ -46,7 +45,7 @@ GameStateMachineState gameStates[] = {
      FrontEnd_Deinit},
     {4, "LoadLevel", GAMESTATE_FLAG_PUSH_MARK, -1, LoadLevel_Init, LoadLevel_Update, LoadLevel_Draw,
      LoadLevel_Deinit},
-    {5, "InGame", GAMESTATE_FLAG_RELEASE_MARKS, -1, nullptr, nullptr, nullptr, nullptr},
+    {5, "InGame", GAMESTATE_FLAG_RELEASE_MARKS, -1, InGame_Init, InGame_Update, InGame_Draw, InGame_Deinit},
     {-1, nullptr, 0, -1, nullptr, nullptr, nullptr, nullptr},
 };
 

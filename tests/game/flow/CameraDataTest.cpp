@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/flow/CameraDouble.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/SplitScreen.h"
 
 namespace {
@@ -70,12 +72,14 @@ TEST(CameraData, DefaultsMultipliersAndInversion) {
     EXPECT_FLOAT_EQ(c.GetCameraSplineTime(), 0.2f);
     EXPECT_EQ(c.GetFirstPersonLookDir(), CameraData::LOOK_HERO);
     EXPECT_TRUE(c.GetEnableAutoCenter());
+    CameraDouble first, second;
     gSplitScreen.Init(4);
-    gSplitScreen.AddCamera();
+    gSplitScreen.AddCamera(&first, 0);
     EXPECT_TRUE(c.GetEnableAutoCenter());
-    gSplitScreen.AddCamera();
+    gSplitScreen.AddCamera(&second, 1);
     EXPECT_FALSE(c.GetEnableAutoCenter()) << "two split-screen cameras";
     gSplitScreen.Deinit();
+    gb.pCamera = nullptr;
     u8 image[32];
     c.Write(image);
     CameraData back;

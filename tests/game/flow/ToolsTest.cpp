@@ -14,6 +14,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/ModelFixture.h"
 #include "engine/render/View.h"
+#include "game/flow/CameraDouble.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SplitScreen.h"
@@ -157,12 +158,14 @@ TEST(Tools, GameStateQueries) {
     gb.pMinigame = nullptr;
 
     EXPECT_FALSE(Tools_IsMultiplayerActive());
+    CameraDouble first, second;
     gSplitScreen.Init(12);
-    gSplitScreen.AddCamera();
+    gSplitScreen.AddCamera(&first, 0);
     EXPECT_FALSE(Tools_IsMultiplayerActive()) << "one camera";
-    gSplitScreen.AddCamera();
+    gSplitScreen.AddCamera(&second, 1);
     EXPECT_TRUE(Tools_IsMultiplayerActive());
     gSplitScreen.Deinit();
+    gb.pCamera = nullptr;
     EXPECT_FALSE(Tools_IsMultiplayerActive());
 
     QEPropDescriptor d;
