@@ -5,6 +5,7 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEProp.h"
@@ -443,6 +444,27 @@ void DemoLevel_Stop() {
     }
 }
 
+// The demo's own pass over the ready chunks (it does not run through the
+// in-game state): visibility, the solid layer with its shadow casters, then
+// the halves below and above the water surface around the water pass, and
+// the last layers.
+static void DrawChunks() {
+    gQE.CalculateVisibility(false);
+    gQE.DrawTerrain(0);
+    Level::BeginShadowCasters();
+    gQE.DrawProps(QECHUNK_LAYER_SOLID);
+    Level::EndShadowCasters();
+    gQE.DrawTerrain(2);
+    gQE.DrawProps(QECHUNK_LAYER_BELOW_WATER);
+    gQE.DrawWater();
+    gQE.DrawTerrain(3);
+    gQE.PostDrawWater();
+    gQE.DrawTerrain(1);
+    gQE.DrawProps(QECHUNK_LAYER_ABOVE_WATER);
+    gQE.DrawProps(QECHUNK_LAYER_DRAW_LAST);
+    gQE.DrawProps(QECHUNK_LAYER_VERY_LAST);
+}
+
 void DemoLevel_Draw() {
     if (!gbUp) {
         return;
@@ -455,8 +477,8 @@ void DemoLevel_Draw() {
     gView.Use();
     gView.ClearBuffer(kSky[0], kSky[1], kSky[2], 0);
     Material::SetFogColour(0x80000000u | ((u32)kSky[2] << 16) | ((u32)kSky[1] << 8) | (u32)kSky[0]);
-    Level::ApplyViewParameters();
-    Level::Draw();
+    gQE.propDistanceScale = Level::propDistanceScale;
+    DrawChunks();
     PXShatter_Draw();
     DemoBreakable_Draw();
     DemoOcean_Draw();

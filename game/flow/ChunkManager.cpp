@@ -457,7 +457,7 @@ void ChunkManager::SetCurrentChunk(ChunkInfo* chunk) {
         }
         LevelInfo* level = chunk->pLevel;
         if (level) {
-            Level::SetTargetFog(level->fogCol, level->fogNear, level->fogFar, 10.0f);
+            Level::SetTargetFog(level->fogNear, level->fogFar, level->fogCol, 10.0f);
             PXSound_SetLevelID(level->name);
         }
         EnableChunksForLevel(level);

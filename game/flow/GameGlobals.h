@@ -23,6 +23,7 @@ class Material;
 class GameCameraBase;
 class QEFont;
 class QEProp;
+class QEPropDescriptor;
 class ScreenMask;
 class View;
 struct QEIniLine;
@@ -162,6 +163,28 @@ public:
     bool bObjectiveRunning; // per level
     void* pControlTextBox;
     MasterMusicBox* pMusicBox; // the global chunk's "MasterMusicBox" (found when it resolves), or null
+    // The level-wide props and descriptors (Level::ResolveGameSpecificProps
+    // finds them by name when a chunk set resolves); each may be null.
+    QEProp* pFootParticles;
+    QEProp* pRadizuFootParticles;
+    QEProp* pTimeDistortionPS;
+    QEProp* pExclamation;
+    QEProp* pDropShadow;
+    QEProp* pDeathGhost;
+    QEProp* pSootSpawner;
+    QEProp* pObjectivePointer;
+    QEProp* pRadizuForceField;
+    QEProp* pHitFX;
+    QEProp* pTimeDistortFX;
+    QEPropDescriptor* pWaterSplashDesc;
+    QEPropDescriptor* pWoodChunksDesc;
+    QEPropDescriptor* pIceCrystalDesc;
+    QEPropDescriptor* pIcebergDesc;
+    QEPropDescriptor* pExplosionDesc;
+    QEPropDescriptor* pLavaRingDesc;
+    QEPropDescriptor* pThunderRingDesc;
+    QEPropDescriptor* pIceRingDesc;
+    QEPropDescriptor* pThunderRing2Desc;
 
     // Developer options (Cheats_CheckCommandLineParameters).
     int devButton;

@@ -1,7 +1,9 @@
-// The level's drawing through the chunk scene manager: the visibility pass,
-// then terrain groups and prop layers interleaved with the water pass so
-// that what lies below the water surface is drawn before it and what lies
-// above after it (the two halves swap while the camera is under water).
+// The running level: its start-up, frame, shutdown and switching; its
+// drawing through the chunk scene manager (the sky dome, then terrain groups
+// and prop layers interleaved with the water pass so that what lies below
+// the water surface is drawn before it and what lies above after it, the
+// halves swapped while the camera is under water); its view parameters and
+// fog; and the level records read from "levels.ini".
 //
 // Main thread only.
 #pragma once
@@ -9,6 +11,7 @@
 #include "engine/core/QEVector.h"
 #include "platform/types.h"
 
+class Material;
 class Model;
 class QEIni;
 struct ChunkInfo;
@@ -17,18 +20,54 @@ struct CutsceneInfo;
 struct LevelInfo;
 struct WorldInfo;
 
-// The terrain draw callback of the level's chunks; draws the model plainly
-// until the level's overlay fog is drawn.
-void Level_DrawTerrain(Model* model, u16* visList, void* userData);
+// The terrain draw callback of the level's chunks; overlay is the chunk's
+// ChunkTerrain record for the model or null. An overlay draws with its own
+// clip and fog planes and fog colour ("alpha": draw mode 5), then the
+// level's view comes back.
+void Level_DrawTerrain(Model* model, u16* visList, void* overlay);
+
+// A fog: its planes and colour (red, green, blue, alpha, 0..1).
+struct LevelFog {
+    float nearPlane, farPlane;
+    QEVector4 colour;
+};
 
 class Level {
 public:
-    // Sets the scene manager's prop distance scale from the level; each
-    // frame before drawing.
+    // The view's projection, clip and fog planes and fog colour, and the
+    // scene manager's prop distance factor, from the level; each frame
+    // before drawing.
     static void ApplyViewParameters();
-    // Draws every ready chunk through the current view; after the solid
-    // layer, the shadows of the casters it drew.
+    // Draws the level through gb.pCamera (without one: the default
+    // projection at the origin) into gb.pView: the sky dome, the layers in
+    // the water order, shadows, weather, lens flare. Nothing but the
+    // prop-group culling while a switch is pending.
     static void Draw();
+    // The material fog colour of a fog colour: red x 255 in the lowest
+    // byte, then green and blue, alpha x 128 in the top byte (truncated).
+    static u32 FogColourWord(const QEVector4& colour);
+
+    // The sky dome: the override, else the current level's environment
+    // chunk's dome (its water dome while the camera is under water); null
+    // when there is none. DrawEnvDome places it by the chunk's "camLock",
+    // draws it and clears the depth buffer. EnvDomeChanged (the current
+    // chunk's level changed) finds the dome's "r_sun" for the lens flare.
+    static Model* GetEnvDome();
+    static void DrawEnvDome();
+    static void EnvDomeChanged();
+    static Model* pEnvDomeOverride;
+    static QEVector3 sunPos;
+    static void* pLensFlare; // through gEffectServices; null without one
+
+    // The captures asked for since the last Draw began (each copies the
+    // frame buffer into "capture" when that material exists).
+    static int captureCount;
+    static Material* pCaptureMaterial;
+
+    // Solid-layer shadow casters (see AddShadowCaster): Begin clears and
+    // starts collecting, End stops and draws their shadow volumes.
+    static void BeginShadowCasters();
+    static void EndShadowCasters();
 
     // Shadow casters: models the solid layer draws this frame cast shadow
     // volumes from shadowLight (props add themselves as they draw; calls at
@@ -40,11 +79,8 @@ public:
     static QEVector3 shadowLight;
     static float shadowLength; // how far volumes reach beyond their casters
 
-    // The level's prop distance scale.
+    // The level's factor on the scene manager's prop distance factor.
     static float propDistanceScale;
-    // The camera's under-water test. There are no water volumes yet, so
-    // nothing sets it and the camera is always above water.
-    static bool bCameraUnderWater;
 
     // ---- The running level (one at a time): start-up in the loader's
     // order, shutdown, the frame, switching. MenuOptions: 0 none, 1 the
@@ -60,18 +96,52 @@ public:
     static void SwitchTo(ChunkInfo* chunk, int option);
     static void SwitchTo(LevelInfo* level, int option);
     static bool IsSwitchPending();
+    // The pending switch: set by every request, counted down by Update
+    // (SWITCH_COUNTDOWN); null chunk: the main menu.
+    enum { SWITCH_COUNTDOWN = 5 };
+    static bool bSwitchPending;
+    static int switchCountdown;
+    static ChunkInfo* pSwitchChunk;
 
     // View parameters (field of view in radians, clip planes) the in-game
-    // drawing reads and a playing cutscene overrides.
+    // drawing reads and a playing cutscene overrides; the projection's own
+    // planes; the current level's fog planes.
     static float fov, clipNear, clipFar;
+    static float projNear, projFar;
+    static float defaultFogNear, defaultFogFar;
     static void SetProjectionToDefaults();
+
+    // Fog: fog is the settled fog; while bFogBlending, fogCurrent moves
+    // from fog to fogTarget over fogBlendTime seconds. A time of 0 or less
+    // applies at once and ends a blend; the same target again changes
+    // nothing; a new target restarts from the blended fog.
+    static void SetTargetFog(float nearPlane, float farPlane, const QEVector4& colour, float seconds);
+    // The current level record's fog as the target.
+    static void SetDefaultFog(float seconds);
+    // One step of the blend by the frame time (Update runs it twice).
+    static void UpdateFog();
+    static LevelFog fog, fogCurrent, fogTarget;
+    static float fogBlend, fogBlendTime;
+    static bool bFogBlending;
+
+    // Under water the weather becomes the plankton type; out of it the
+    // weather before the dive comes back (or stays off).
+    static void UpdatePlankton();
+    static int plankonType;     // -1: none
+    static int oldWeatherType;  // -1: the weather was off
+
     // Depth of field (all four planes non-zero to apply) and the frame
     // capture drawn over by refracting materials.
     static void DOFSetPlanes(float a, float b, float c, float d);
     static void DOFGetPlanes(float* a, float* b, float* c, float* d);
     static void DOFApplyEffect();
+    static float dofPlanes[4];
     static void LockCaptureMaterial();
     static void ReleaseCaptureMaterial();
+    // Held only so that these two materials stay loaded while the level
+    // runs.
+    static Material* pHackMaterial1;
+    static Material* pHackMaterial2;
 
     // ---- The level records (game/flow/LevelInfo.h) and their lookups.
 
@@ -120,15 +190,9 @@ public:
     // from the terrain of the ready slots holding its chunks.
     static void SetupWorldMinMax(ChunkInfo* chunk);
 
-    // What the chunk manager asks of the running level. The fog the level
-    // moves to (its drawing takes it up with the level object); the
-    // environment dome's choice and the game's own prop look-ups come with
-    // the level object.
-    static void SetTargetFog(const QEVector4& colour, float nearPlane, float farPlane, float seconds);
-    static void EnvDomeChanged();
+    // The level-wide props and descriptors into gb by name (null for a
+    // name no loaded chunk defines); the drop shadow to the critters.
     static void ResolveGameSpecificProps();
-    static QEVector4 targetFogCol;
-    static float targetFogNear, targetFogFar, targetFogSeconds;
 
     static LevelInfo* pLevelInfo;
     static ChunkInfo* pChunkInfo; // the global chunk's record first

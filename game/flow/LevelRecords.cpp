@@ -18,7 +18,6 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
-#include "game/flow/MasterMusicBox.h"
 #include "platform/os.h"
 
 LevelInfo* Level::pLevelInfo = nullptr;
@@ -367,19 +366,3 @@ void Level::SetupWorldMinMax(ChunkInfo* chunk) {
     level->worldCentre = (level->worldMin + level->worldMax) * 0.5f;
     level->worldCentre.w = 0.0f;
 }
-
-QEVector4 Level::targetFogCol = {0.0f, 0.0f, 0.0f, 0.0f};
-float Level::targetFogNear = 0.0f, Level::targetFogFar = 0.0f, Level::targetFogSeconds = 0.0f;
-
-void Level::SetTargetFog(const QEVector4& colour, float nearPlane, float farPlane, float seconds) {
-    targetFogCol = colour;
-    targetFogNear = nearPlane;
-    targetFogFar = farPlane;
-    targetFogSeconds = seconds;
-}
-
-void Level::EnvDomeChanged() {}
-
-void Level::ResolveGameSpecificProps() { gb.pMusicBox = (MasterMusicBox*)gQE.FindProp("MasterMusicBox"); }
-
-void Level_DrawTerrain(Model* model, u16* visList, void*) { model->Draw(visList); }

@@ -390,9 +390,10 @@ TEST_F(ChunkStreaming, TheCurrentChunkEnablesItsLevelAndMovesAliases) {
     EXPECT_EQ(list[2]->appliedFlags, 0u) << "no current chunk yet: a level chunk stays off";
     EXPECT_EQ(list[0]->appliedFlags, (u32)QECHUNK_APPLY_ALL) << "the global chunk is always wanted";
 
+    Level::SetTargetFog(0.0f, 0.0f, QEVector4{}, 0.0f); // no blend left by another test
     manager.SetCurrentChunk(C("a"));
-    EXPECT_EQ(Level::targetFogSeconds, 10.0f);
-    EXPECT_EQ(Level::targetFogFar, 100.0f);
+    EXPECT_EQ(Level::fogBlendTime, 10.0f);
+    EXPECT_EQ(Level::fogTarget.farPlane, 100.0f);
     EXPECT_STREQ(PXSound_GetLevelID(), "L1");
     EXPECT_EQ(slots[2].ids, (std::vector<int>{MSG_CHUNK_ENABLED}));
     EXPECT_EQ(slots[3].ids, (std::vector<int>{MSG_CHUNK_ENABLED}));
@@ -402,9 +403,9 @@ TEST_F(ChunkStreaming, TheCurrentChunkEnablesItsLevelAndMovesAliases) {
     EXPECT_STREQ(Level::GetLevelName(), "L1");
 
     // Within the level: no fog, no enabling pass.
-    Level::targetFogSeconds = 0.0f;
+    Level::fogBlendTime = 0.0f;
     manager.SetCurrentChunk(C("e"));
-    EXPECT_EQ(Level::targetFogSeconds, 0.0f);
+    EXPECT_EQ(Level::fogBlendTime, 0.0f);
     EXPECT_EQ(slots[2].ids.size(), 1u);
 
     // Into d, the alias of a in L2: a's props move by d's offset (2055 to
@@ -439,7 +440,7 @@ TEST_F(ChunkStreaming, TheCurrentChunkEnablesItsLevelAndMovesAliases) {
     EXPECT_EQ(hero.reposition.own[0], 1);
     EXPECT_EQ(hero.reposition.own[3], 0);
     EXPECT_EQ(hero.cameraUpdates, 2);
-    EXPECT_EQ(Level::targetFogFar, 200.0f);
+    EXPECT_EQ(Level::fogTarget.farPlane, 200.0f);
 
     // Back into a: the props go back, and a camera that takes the offset
     // needs no repositioning.
