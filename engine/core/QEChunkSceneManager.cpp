@@ -123,6 +123,9 @@ void QEChunkSceneManager::UpdateState() {
 }
 
 void QEChunkSceneManager::Update() {
+    if (!bInitialised) {
+        return;
+    }
     CalculateUpdateDistances();
     for (int i = 0; i < chunkCount; i++) {
         QELevelChunk* chunk = pUpdateOrder[i];

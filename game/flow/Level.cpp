@@ -78,16 +78,15 @@ bool SameFog(const LevelFog& f, float nearPlane, float farPlane, const QEVector4
            f.colour.z == c.z && f.colour.w == c.w;
 }
 
-// The hero is drawn unless it is dying and not already coming back. The
-// hero's own drawing call joins here once the hero area hands flow one.
+// The hero is drawn unless it is dying and not already coming back.
 bool HeroDrawn() {
     BaseHeroInterface* hero = gb.pHeroInterface;
-    return hero && (!hero->IsDieing() || hero->IsRespawning());
+    return !hero || !hero->IsDieing() || hero->IsRespawning();
 }
 
 void DrawHero() {
-    if (HeroDrawn()) {
-        // Hero_Draw: no hero drawing entry yet (the hero prop draws in its layer).
+    if (HeroDrawn() && gHeroServices.HeroDraw) {
+        gHeroServices.HeroDraw();
     }
 }
 

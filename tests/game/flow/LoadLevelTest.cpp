@@ -14,6 +14,7 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/QEHeap.h"
 #include "engine/core/QEPackage.h"
 #include "engine/core/System_GC.h"
 #include "framework/support/Pads.h"
@@ -87,25 +88,17 @@ protected:
         game.ChunkInitComplete = ChunkManager::Game_ChunkInitComplete;
         game.ChunkChooser = ChunkManager::Game_ChunkChooser;
         QEGame_Install(game);
-        savedChunks = gQE.pChunks;
-        savedCount = gQE.chunkCount;
         savedSlice = gQE.loadTimeSlice;
+        // The level's start-up makes the chunk manager's slots in a main
+        // heap, as the game's does.
+        TestPlatform_RestartOsHeap(PlatformOptions());
+        QEHeap::InitModule();
+        gMainHeap.Init(8 << 20, 128, "Main", nullptr);
+        gMainHeap.Push();
         gb.pChunkManager = &manager;
         file.Load(kLevels);
         Level::pGlobalLevelIni = &file.ini;
         ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
-        // Global, environment, two level slots.
-        const int classes[] = {0, 2, 1, 1};
-        for (int i = 0; i < kSlots; i++) {
-            info[i] = {classes[i], 0.0f, nullptr};
-            QELevelChunkInit init = {(u8)(classes[i] == 0), &info[i]};
-            slots[i].Init(&init);
-            list[i] = &slots[i];
-        }
-        gQE.pChunks = list;
-        gQE.chunkCount = kSlots;
-        manager.pSlots = info;
-        manager.slotCount = kSlots;
         QEPackage_InitModule();
         GetGameData()->ClearData();
         GetGameData()->GetSavedChunkData()->ClearData();
@@ -124,10 +117,14 @@ protected:
         strings.Deinit();
         UIInput(0)->pMapping = &FrontEndControlsMapping;
         QEPackage_DeInitModule();
-        manager.pSlots = nullptr;
-        manager.slotCount = 0;
-        gQE.pChunks = savedChunks;
-        gQE.chunkCount = savedCount;
+        // A load that got as far as the level's start-up is taken down as
+        // leaving the game's play does.
+        const bool bLevelUp = gGMState.currState == GAMESTATE_IN_GAME ||
+                              (gGMState.currState == GAMESTATE_LOAD_LEVEL && gLoadLevel.loadState >= 1);
+        if (bLevelUp) {
+            Level::Deinit();
+        }
+        manager.Deinit();
         gQE.loadTimeSlice = savedSlice;
         gQEDefaults.bAllow30FpsLock = 1;
         QEGame_Install(saved);
@@ -142,6 +139,9 @@ protected:
         gb = GameGlobals();
         gMenuServices = savedMenus;
         sSteps.clear();
+        while (QEHeap::Pop()) {
+        }
+        QEHeap::InitModule();
     }
 
     static ChunkInfo* C(const char* name) {
@@ -228,17 +228,11 @@ protected:
         return steps;
     }
 
-    enum { kSlots = 4 };
     MenuServices savedMenus{};
     QEGameInterface saved{};
-    QELevelChunk** savedChunks = nullptr;
-    int savedCount = 0;
     float savedSlice = 0.0f;
     CompiledIni file;
     ChunkManager manager;
-    ChunkSlotInfo info[kSlots];
-    QEDistanceLevelChunk slots[kSlots];
-    QELevelChunk* list[kSlots];
     UIStringTable strings;
     std::vector<UISystem*> built;
     GameStateMachineInit stateInit = {};
