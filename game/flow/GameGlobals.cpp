@@ -22,6 +22,7 @@
 #include "game/flow/GameMessages.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
+#include "game/flow/GameData.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
 #include "game/flow/SplitScreen.h"
@@ -358,11 +359,8 @@ void LoadGlobalResources_Update() {
         gMenuServices.MemoryCardInitModule();
     }
     if (gb.noFrontEnd && gb.pStartChunk) {
-        // Clearing the game data and switching to the start chunk come with
-        // the game data and the level object; until then the front end.
-        OSReport("game: start chunk %s chosen; the level cannot be entered yet, the language screen instead\n",
-                 gb.pStartChunk->name);
-        gGMState.SwitchState(GAMESTATE_LANGUAGE, 0, 0);
+        GetGameData()->ClearData();
+        Level::SwitchTo(gb.pStartChunk, 0);
         return;
     }
     if (gb.noFrontEnd) {

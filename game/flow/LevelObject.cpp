@@ -9,8 +9,10 @@
 #include "engine/render/QEGrass.h"
 #include "engine/render/QEParticleSystem.h"
 #include "engine/render/QEShockWave.h"
+#include "engine/render/QEVisibilityTest.h"
 #include "engine/render/QEWind.h"
 #include "engine/render/View.h"
+#include "framework/PXPath.h"
 #include "framework/PXShatter.h"
 #include "framework/PXSound.h"
 #include "framework/UIObject.h"
@@ -81,7 +83,7 @@ void DestroyMaterial(Material** m) {
 
 void Level::Init() {
     pEnvDomeOverride = nullptr;
-    // The path manager (29 paths) joins with the path props.
+    PXPathManager::Init(29);
     if (gb.pView) {
         gb.pView->Init();
     }
@@ -114,7 +116,7 @@ void Level::Init() {
     }
     QERumble_Enable(gb.rumbleEnabled && settings->bRumble);
     gSplitScreen.Init(12);
-    // The depth-request module joins with the effects that ask for it.
+    QEZRequest_InitModule();
     sunPos = QEVector3{0.0f, 0.0f, 0.0f, 0.0f};
     pLensFlare = nullptr;
 }
@@ -234,6 +236,7 @@ void Level::Deinit() {
     }
     UIObject_MenuStringsDeinit();
     ClearSwitch();
+    PXPathManager::Deinit();
     gSplitScreen.Deinit();
     gBlockPropManager.Deinit();
     if (pLensFlare) {
@@ -242,6 +245,7 @@ void Level::Deinit() {
         }
         pLensFlare = nullptr;
     }
+    QEZRequest_DeinitModule();
     gb.pCamera = nullptr;
 }
 

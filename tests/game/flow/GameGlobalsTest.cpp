@@ -14,6 +14,7 @@
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QEIni.h"
+#include "game/flow/GameData.h"
 #include "engine/core/QERumble.h"
 #include "engine/core/System_GC.h"
 #include "engine/core/Translation.h"
@@ -128,15 +129,18 @@ TEST(GameGlobals, TheStartChunkFromTheSwitchesAndTheRecords) {
         EXPECT_EQ(gb.noFrontEnd, c.noFrontEnd) << c.line;
     }
 
-    // A found start chunk with the front end skipped still goes on to the
-    // language screen until the level can be entered.
+    // A found start chunk with the front end skipped is loaded at once, in
+    // a new game.
     SetCommandLine("chunk=cave_a");
     Game_CheckCommandLineParameters();
     Game_ChooseStartChunk();
     ASSERT_NE(gb.pStartChunk, nullptr);
+    GetGameData()->IncHeroHitCount(3);
     gGMState.Init(gameStates, nullptr);
     LoadGlobalResources_Update();
-    EXPECT_EQ(gGMState.nextState, (int)GAMESTATE_LANGUAGE);
+    EXPECT_EQ(gGMState.nextState, (int)GAMESTATE_LOAD_LEVEL);
+    EXPECT_EQ(GetGameData()->GetCurrentChunk(), gb.pStartChunk);
+    EXPECT_EQ(GetGameData()->header.heroHitCount, 0) << "a new game";
     gGMState.Init(nullptr, nullptr);
     gb.pStartChunk = nullptr;
     Level::FreeLevelInfo();
