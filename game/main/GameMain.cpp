@@ -33,6 +33,7 @@
 #include "game/flow/GameProps.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
+#include "game/flow/LoadLevel.h"
 #include "game/flow/MessagePropList.h"
 #include "game/flow/MusicManager.h"
 #include "game/flow/Tools.h"
@@ -97,7 +98,7 @@ void Game_Init() {
     if (gHudServices.UIToolsRegisterAll) {
         gHudServices.UIToolsRegisterAll();
     }
-    // LoadLevel_LoadResources comes with the loading screens.
+    LoadLevel_LoadResources();
     PXShatter2::InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     QERand_SetSeed(Tools_GetTimeInSeconds());

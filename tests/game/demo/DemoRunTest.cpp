@@ -183,6 +183,7 @@ TEST(DemoRun, SixRunsAtOnceOnABusyHostAreTheSameBitForBit) {
     }
     EXPECT_EQ(lines, atoi(kFrames)) << "a hash line per presented frame";
     EXPECT_GT(want[1].size(), 44u + 32000u * 4) << "over a second of 32 kHz stereo after the header";
-    std::string summary = std::string(" frames updated, ") + kFrames + " presented, 1.500 s of game time at 60 Hz";
+    // 30 frames a second, but the front end's load runs unthrottled at 60.
+    std::string summary = std::string(" frames updated, ") + kFrames + " presented, 1.367 s of game time at 60 Hz";
     EXPECT_NE(want[2].find(summary), std::string::npos) << want[2];
 }
