@@ -29,6 +29,7 @@
 #include "framework/PXSoundProp.h"
 #include "framework/PXWaterVolume.h"
 #include "game/demo/DemoBreakable.h"
+#include "game/demo/DemoCamera.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoOcean.h"
 #include "game/demo/DemoProp.h"
@@ -146,49 +147,14 @@ void SetUpView() {
     gView.SetAmbientColor(&ambient);
 }
 
-// The camera's eye follows the spline path of the grove (prop ID
-// kCameraPathId) round its loop at kCameraSpeed units a second, from when
-// its chunk is ready, looking ahead and down over the level; until then it
-// waits at kCameraStart. The path is sampled forward with a cached segment,
-// started again at each lap.
-const int kCameraPathId = 100;
-const float kCameraSpeed = 5.0f;
-const QEVector3 kCameraStart = {-34.0f, 18.0f, -36.0f, 0.0f};
-const QEVector3 kCameraLook = {6.0f, -18.0f, 38.0f, 0.0f};
-
-struct CameraPath {
-    float f;
-    Matrix cache;
-    int segment;
-    float segmentEnd;
-    QEVector3 eye;
-};
-CameraPath gCamera;
-
-PXSplinePathSegment* FindCameraPath() {
-    QEProp* p = QESceneManager::PropResolver_Resolve(kCameraPathId);
-    if (!p || !p->pDescriptor || !p->pDescriptor->name || strcmp(p->pDescriptor->name, "prop_camerapath") != 0 ||
-        !gQE.IsChunkReadyOrAppLocked(p->chunkIndex)) {
-        return nullptr;
-    }
-    PXSplinePathSegment* path = &static_cast<PXSplinePathSegmentProp*>(p)->segment;
-    return path->spline.totalLength > 0.0f ? path : nullptr;
+// The camera's eye: the demo camera's (the global chunk's; its start before
+// that chunk is in).
+QEVector3 CameraEye() {
+    DemoCamera* camera = DemoCamera_Get();
+    return camera ? camera->eye : DemoCamera_StartEye();
 }
 
-void MoveCamera(float dt) {
-    PXSplinePathSegment* path = FindCameraPath();
-    if (!path) {
-        return;
-    }
-    gCamera.f += kCameraSpeed * dt / path->spline.totalLength;
-    if (gCamera.f >= 1.0f) {
-        gCamera.f -= floorf(gCamera.f);
-        gCamera.segmentEnd = 0.0f;
-    }
-    gCamera.eye = path->spline.GetNextPositionFast(gCamera.f, &gCamera.cache, &gCamera.segment, &gCamera.segmentEnd);
-}
-
-void PlaceCamera() { gView.SetCameraLookAt(gCamera.eye, gCamera.eye + kCameraLook); }
+void PlaceCamera() { DemoCamera_Place(&gView, CameraEye()); }
 
 // One line on the level's paths and water once every chunk is ready.
 void ReportPathsAndWater() {
@@ -197,7 +163,7 @@ void ReportPathsAndWater() {
         segments++;
         junctions += s->endNode.numBranches > 0;
     }
-    PXSplinePathSegment* camera = FindCameraPath();
+    PXSplinePathSegment* camera = DemoCamera_FindPath();
     const QEVector3 brook = QEVector(30.0f, -1.0f, -8.0f);
     float surface = 0.0f;
     const bool bWater = PXWaterVolume::IsWithin(brook, &surface, nullptr);
@@ -299,8 +265,6 @@ bool DemoLevel_Start() {
     gUpdateCount = 0;
     gFrame = 0;
     gbAllReadyReported = false;
-    gCamera = {};
-    gCamera.eye = kCameraStart;
     // The game's level records ("levels.ini", "global.model") and the
     // start chunk chosen from them at start-up.
     ChunkManager* manager = gb.GetChunkManager();
@@ -400,7 +364,9 @@ void DemoLevel_Update() {
     PXShatter_Update();
     QEGrass_Update();
     if (bLive) {
-        MoveCamera(gUpdateTimeDelta);
+        if (DemoCamera* camera = DemoCamera_Get()) {
+            camera->UpdateCamera();
+        }
     }
     UpdateEffects();
     DemoOcean_Update();
@@ -511,4 +477,4 @@ u32 DemoLevel_GetUpdateCount() { return gUpdateCount; }
 
 QEVector3* DemoLevel_GetListener() { return &gListener; }
 
-QEVector3 DemoLevel_GetCameraEye() { return gCamera.eye; }
+QEVector3 DemoLevel_GetCameraEye() { return CameraEye(); }

@@ -7,6 +7,7 @@
 #include "framework/PXSoundProp.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/PropCreator.h"
+#include "game/demo/DemoCamera.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
@@ -46,6 +47,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
+    {"CLS_DemoCamera", nullptr, DemoCamera_Create},
     {nullptr, nullptr, nullptr},
 };
 

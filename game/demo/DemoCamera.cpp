@@ -1,0 +1,84 @@
+#include "game/demo/DemoCamera.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/View.h"
+#include "framework/PXPath.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/SplitScreen.h"
+
+namespace {
+
+const int kCameraPathId = 100;
+const float kCameraSpeed = 5.0f;
+const QEVector3 kCameraStart = {-34.0f, 18.0f, -36.0f, 0.0f};
+const QEVector3 kCameraLook = {6.0f, -18.0f, 38.0f, 0.0f};
+
+DemoCamera* gpCamera = nullptr;
+
+} // namespace
+
+QEProp* DemoCamera_Create(QEPropDescriptor*) { return QE_NEW DemoCamera; }
+
+DemoCamera* DemoCamera_Get() { return gpCamera; }
+
+QEVector3 DemoCamera_StartEye() { return kCameraStart; }
+
+PXSplinePathSegment* DemoCamera_FindPath() {
+    QEProp* p = QESceneManager::PropResolver_Resolve(kCameraPathId);
+    if (!p || !p->pDescriptor || !p->pDescriptor->name || strcmp(p->pDescriptor->name, "prop_camerapath") != 0 ||
+        !gQE.IsChunkReadyOrAppLocked(p->chunkIndex)) {
+        return nullptr;
+    }
+    PXSplinePathSegment* path = &static_cast<PXSplinePathSegmentProp*>(p)->segment;
+    return path->spline.totalLength > 0.0f ? path : nullptr;
+}
+
+void DemoCamera::LoadDone() {
+    QEProp::LoadDone();
+    eye = kCameraStart;
+    View::SetCameraMatrixLookAt(&cameraMatrix, eye, eye + kCameraLook);
+    gpCamera = this;
+    // Only a running level keeps a list of cameras.
+    if (gSplitScreen.active) {
+        gSplitScreen.AddCamera(this, 0);
+    }
+}
+
+void DemoCamera::Deinit() {
+    gSplitScreen.RemoveCamera(this, true);
+    if (gb.pCamera == this) {
+        gb.pCamera = nullptr;
+    }
+    if (gpCamera == this) {
+        gpCamera = nullptr;
+    }
+    QEProp::Deinit();
+}
+
+// The path is sampled forward with a cached segment, started again at each
+// lap.
+void DemoCamera::UpdateCamera() {
+    PXSplinePathSegment* path = DemoCamera_FindPath();
+    if (!path) {
+        return;
+    }
+    f += kCameraSpeed * gUpdateTimeDelta / path->spline.totalLength;
+    if (f >= 1.0f) {
+        f -= floorf(f);
+        segmentEnd = 0.0f;
+    }
+    eye = path->spline.GetNextPositionFast(f, &cache, &segment, &segmentEnd);
+    View::SetCameraMatrixLookAt(&cameraMatrix, eye, eye + kCameraLook);
+}
+
+void DemoCamera::Use() {
+    if (View* view = View::GetCurrent()) {
+        DemoCamera_Place(view, eye);
+    }
+}
+
+void DemoCamera_Place(View* view, const QEVector3& eye) { view->SetCameraLookAt(eye, eye + kCameraLook); }
