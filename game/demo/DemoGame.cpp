@@ -1,5 +1,6 @@
 #include "game/demo/DemoGame.h"
 
+#include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXSound.h"
 #include "game/demo/DemoAnim.h"
@@ -26,8 +27,12 @@ void Demo_Start() {
     // banks and the chime and the greeting as events; the level's track
     // ("DemoTrack" of Global.music) starts through the master music box
     // once the global chunk that holds it is up.
+    // The event tables outlive the front end's state heap, which leaving
+    // the front end releases: they go into temporary blocks.
+    QEHeap::ActivateTempMemOverride();
     PXSound_DeinitModule();
     PXSound_InitModule(true, 0);
+    QEHeap::DeactivateTempMemOverride();
     PXSound_Init("demo");
     PXSound_SetListenerPos(DemoLevel_GetListener());
     PXSound_Play(PXSound_ResolveSound("Chime"));

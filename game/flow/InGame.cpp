@@ -32,15 +32,12 @@ namespace {
 
 // Broadcast to the props of every ready chunk when play starts.
 constexpr int MSG_PLAY_STARTS = 133;
-// The pause and information controls of an input.
-constexpr int CONTROL_PAUSE = 19;
-constexpr int CONTROL_INFO = 20;
-// A control counts as down from 16/255.
-constexpr float PRESS_THRESHOLD = 16.0f / 255.0f;
+// The pause and information controls of an input: its start and select
+// commands.
+constexpr int CONTROL_PAUSE = ZU_START;
+constexpr int CONTROL_INFO = ZU_SELECT;
 
-bool JustPressed(const PXInput* input, int control) {
-    return input && input->controls[control] >= PRESS_THRESHOLD && input->prevControls[control] < PRESS_THRESHOLD;
-}
+bool JustPressed(const PXInput* input, int control) { return input && input->WasPressed(control); }
 
 CutsceneSystem* MainCutscenes() { return gb.pCutsceneSystem; }
 CutsceneSystem* PreloadCutscenes() {

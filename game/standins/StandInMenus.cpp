@@ -1,15 +1,21 @@
 // Menus and screens: the language screen asks for the front-end load at
 // once (after playing the movie of a "movie=NAME" switch); the front end is
-// the demo, started on entry, stepped, drawn and stopped on leaving; the
-// memory-card module is the demo's check of slot A; the pause menu shows
-// nothing; there is no autosave screen (a request does nothing), and no
-// level is loaded straight from the front end.
+// the demo, started on entry, stepped, drawn and stopped on leaving, and
+// START there begins a new game in the start chunk; the memory-card module
+// is the demo's check of slot A; the pause menu freezes the level's picture
+// until START is pressed again; there is no autosave screen (a request does
+// nothing), and no level is loaded straight from the front end.
 #include "game/demo/DemoCard.h"
 #include "game/demo/DemoGame.h"
 #include "game/demo/DemoMovie.h"
+#include "framework/PXInput.h"
 #include "game/flow/GameData.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/GameStateMachine.h"
+#include "game/flow/InGame.h"
+#include "game/flow/Level.h"
+#include "game/flow/SplitScreen.h"
 #include "game/standins/StandIns.h"
 
 namespace {
@@ -39,6 +45,43 @@ void FrontEnd_Init() {
     Demo_Start();
 }
 
+bool StartPressed() {
+    PXInput* input = gb.inputs.pGlobalInput;
+    return input && input->WasPressed(ZU_START);
+}
+
+// START begins a new game in the start chunk.
+void FrontEnd_Update() {
+    Demo_Update();
+    if (StartPressed() && gb.pStartChunk && !Level::IsSwitchPending()) {
+        // The demo's own level goes first: the game's level streams into
+        // the same slots.
+        Demo_Stop();
+        GetGameData()->ClearData();
+        Level::SwitchTo(gb.pStartChunk, 0);
+    }
+}
+
+// The press that paused is not the one that resumes.
+bool gbPauseFresh = false;
+
+void PauseMenu_Reset(void*, bool) { gbPauseFresh = true; }
+
+bool PauseMenu_Update() {
+    if (!gbPauseFresh && StartPressed()) {
+        gb.SetGamePaused(false, nullptr, nullptr, PAUSE_OWNER_PAUSE_MENU);
+    }
+    gbPauseFresh = false;
+    return true;
+}
+
+// The level as it was when the game paused.
+void PauseMenu_Draw() {
+    SplitScreen::SetRenderArea(gb.pView, 0, 0);
+    InGame_DrawLevel(0);
+    InGame_DrawOverlays();
+}
+
 void FrontEnd_GotoMainMenu() { gGMState.SwitchState(GAMESTATE_LOAD_FRONT_END, 0, 0); }
 
 void MemoryCard_InitModule() {
@@ -56,7 +99,10 @@ bool LoadingFromFrontEnd() { return false; }
 
 void StandInMenus_Install() {
     gMenuServices.language = {Language_Init, Language_Update, Language_Draw, nullptr};
-    gMenuServices.frontEnd = {FrontEnd_Init, Demo_Update, Demo_Draw, Demo_Stop};
+    gMenuServices.frontEnd = {FrontEnd_Init, FrontEnd_Update, Demo_Draw, Demo_Stop};
+    gMenuServices.PauseMenuUpdate = PauseMenu_Update;
+    gMenuServices.PauseMenuDraw = PauseMenu_Draw;
+    gMenuServices.PauseMenuReset = PauseMenu_Reset;
     gMenuServices.MemoryCardInitModule = MemoryCard_InitModule;
     gMenuServices.FrontEndGotoMainMenu = FrontEnd_GotoMainMenu;
     gMenuServices.AutosaveActivate = Autosave_Activate;

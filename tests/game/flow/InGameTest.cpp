@@ -222,8 +222,8 @@ TEST_F(InGameTest, PausePressesAreJustPressedAndIgnoredWhileTheHeroDies) {
         gb.prevPauseOwner = 0;
         gb.pfnPauseUpdate = t.bPaused ? gMenuServices.PauseMenuUpdate : nullptr;
         hero.bDying = t.bDying;
-        Press(19, t.bHeldBefore);
-        pad.controls[19] = t.value;
+        Press(ZU_START, t.bHeldBefore);
+        pad.controls[ZU_START] = t.value;
         const float before = gb.gameTime;
         InGame_Update();
         EXPECT_EQ(gb.pauseOwner, t.wantOwner);
