@@ -30,6 +30,9 @@ struct LightScene {
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         for (int c = 0; c < 4; c++) {
+            // The light data goes into the chunk's message pool.
+            chunks[c].msgPool.Init();
+            chunks[c].msgPool.ReserveSpace(64 * 1024);
             GameLight lights[GAMELIGHT_MAX_PER_CHUNK] = {};
             for (GameLight& l : lights) {
                 QEVector3 p = {c * 2000.0f + unit(rng) * 2000.0f, unit(rng) * 500.0f, unit(rng) * 2000.0f, 0.0f};
@@ -48,6 +51,11 @@ struct LightScene {
             hints[i].Init();
         }
         View::pCurrentView = nullptr;
+    }
+    ~LightScene() {
+        for (ChunkInfo& c : chunks) {
+            c.msgPool.Deinit();
+        }
     }
 };
 

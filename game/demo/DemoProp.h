@@ -12,6 +12,7 @@
 #include "framework/PXSound.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/MovementObject.h"
+#include "game/flow/GameLightManager.h"
 
 class DemoPropDescriptor : public QEPropDescriptor {
 public:
@@ -56,6 +57,7 @@ public:
     CollisionObject collision;
     MovementObject movement;
     bool bMoving = false; // the mover is set up
+    GameLightHint lightHint; // the game's lights of its last draw
 };
 
 // The creation table row's factories.

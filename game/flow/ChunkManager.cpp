@@ -673,6 +673,7 @@ bool ChunkManager::Game_ChunkInitComplete(QELevelChunk* chunk, bool bInit, QEPro
         if (!record) {
             return true;
         }
+        GameLightManager::AddLights(record, descriptors);
         ChunkInfo* current = gb.pChunkManager ? gb.pChunkManager->GetCurrentChunk() : nullptr;
         LevelInfo* level = current ? current->pLevel : nullptr;
         const bool bWanted = ChunkManager_IsWanted(info, record, level);

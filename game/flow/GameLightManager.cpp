@@ -10,12 +10,13 @@
 #include "engine/render/Model.h"
 #include "engine/render/View.h"
 #include "framework/PXMath.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
+#include "game/flow/LightProps.h"
+#include "game/flow/TriggerObject.h"
 #include "platform/os.h"
-
-GameLightRegionCalls gGameLightRegionCalls = {};
 
 QEVector4 GameLightManager::directionalColor;
 QEVector4 GameLightManager::ambientColor;
@@ -35,37 +36,24 @@ u32 GameLightManager::processCount;
 
 namespace {
 
-// The light data of each entry. The chunk's memory pool would hold it;
-// fixed storage sized for the 40-light limit keeps it out of the pool's
-// budget and cannot run short.
-struct ChunkLightStore {
-    GameLight lights[GAMELIGHT_MAX_PER_CHUNK];
-    GameLight** cells[GAMELIGHT_CELLS];
-    GameLight* cellPointers[GAMELIGHT_CELL_POINTERS];
-};
-ChunkLightStore gStore[GAMELIGHT_MAX_CHUNKS];
+// The light data lives in the pool of the chunk being lit (pChunkInfo) and
+// goes with it; 16-byte steps keep the pointer lists aligned.
+void* PoolAlloc(int bytes) {
+    ChunkInfo* chunk = GameLightManager::pChunkInfo;
+    return chunk ? chunk->msgPool.Alloc(bytes, MEMPOOL_ALIGN_16) : nullptr;
+}
 
 Model* pModelCur;
 GameLightHint* pCurHint;
 f32 savedColour[4];
 const QEVector3 vLightDirDefault = {1.0f, -1000.0f, 0.0f, 0.0f};
 
-bool RegionContains(TriggerObject* region, const QEVector3& p) {
-    return gGameLightRegionCalls.CheckPos != nullptr && gGameLightRegionCalls.CheckPos(region, p);
-}
+bool RegionContains(TriggerObject* region, const QEVector3& p) { return region != nullptr && region->CheckPos(p); }
 
-BoundingVolume RegionBox(TriggerObject* region) {
-    if (region != nullptr && gGameLightRegionCalls.GetAABB != nullptr) {
-        return gGameLightRegionCalls.GetAABB(region);
-    }
-    return BoundingVolume{};
-}
+BoundingVolume RegionBox(TriggerObject* region) { return region != nullptr ? region->GetAABB() : BoundingVolume{}; }
 
 QEVector3 RegionDir(TriggerObject* region) {
-    if (region != nullptr && gGameLightRegionCalls.GetDir != nullptr) {
-        return gGameLightRegionCalls.GetDir(region);
-    }
-    return QEVector3{0.0f, 0.0f, -1.0f, 0.0f};
+    return region != nullptr ? region->GetDir() : QEVector3{0.0f, 0.0f, -1.0f, 0.0f};
 }
 
 // Touching counts as overlapping.
@@ -178,26 +166,69 @@ void GameLightManager::DeinitModule() { dynamicList.Deinit(); }
 
 void GameLightManager::Update() { bHintsFlush = false; }
 
+namespace {
+
+const char* ChunkName(ChunkInfo* chunk) { return chunk && chunk->name ? chunk->name : "?"; }
+
+// The first free entry; -1 (logged) when all four hold lights.
+int FreeEntry(ChunkInfo* chunk) {
+    for (int entry = 0; entry < GAMELIGHT_MAX_CHUNKS; entry++) {
+        if (GameLightManager::lights[entry].pChunk == nullptr) {
+            return entry;
+        }
+    }
+    // Four chunks hold lights at most; up to six can be loaded.
+    OSReport("lights: %d chunks already have lights; chunk %s gets none\n", GAMELIGHT_MAX_CHUNKS, ChunkName(chunk));
+    return -1;
+}
+
+int CapCount(ChunkInfo* chunk, int count) {
+    if (count > GAMELIGHT_MAX_PER_CHUNK) {
+        OSReport("lights: chunk %s has %d lights; the first %d are used\n", ChunkName(chunk), count,
+                 GAMELIGHT_MAX_PER_CHUNK);
+        return GAMELIGHT_MAX_PER_CHUNK;
+    }
+    return count;
+}
+
+// The light property of a light descriptor: null for a directional box or
+// a descriptor that is no light. *directional tells the two apart.
+GameLightPropertyBase* LightPropertyOf(QEPropDescriptor* d, bool* directional) {
+    *directional = false;
+    if (!(d->searchMask & PROP_Light)) {
+        return nullptr;
+    }
+    if ((d->searchMask & PROP_LightDirectional) && DirectionalLightBoxDescriptor::IsOne(d)) {
+        *directional = true;
+        return nullptr;
+    }
+    return GameLightPropertyBase::FindFor(d);
+}
+
+// Room for count lights in the chunk's pool; null (logged) when it has none.
+GameLight* AllocLights(ChunkInfo* chunk, int count) {
+    GameLight* l = (GameLight*)PoolAlloc(count * (int)sizeof(GameLight));
+    if (!l) {
+        OSReport("lights: chunk %s's message pool has no room for %d lights; it gets none\n", ChunkName(chunk),
+                 count);
+    }
+    return l;
+}
+
+} // namespace
+
 bool GameLightManager::AddLightSet(ChunkInfo* chunk, const GameLight* source, int count) {
     pChunkInfo = chunk;
-    int entry = 0;
-    while (entry < GAMELIGHT_MAX_CHUNKS && lights[entry].pChunk != nullptr) {
-        entry++;
-    }
-    if (entry == GAMELIGHT_MAX_CHUNKS) {
-        // Four chunks hold lights at most; up to six can be loaded.
-        OSReport("lights: %d chunks already have lights; chunk %s gets none\n", GAMELIGHT_MAX_CHUNKS,
-                 chunk && chunk->name ? chunk->name : "?");
+    const int entry = FreeEntry(chunk);
+    if (entry < 0) {
         return false;
     }
-    if (count > GAMELIGHT_MAX_PER_CHUNK) {
-        OSReport("lights: chunk %s has %d lights; the first %d are used\n", chunk && chunk->name ? chunk->name : "?",
-                 count, GAMELIGHT_MAX_PER_CHUNK);
-        count = GAMELIGHT_MAX_PER_CHUNK;
-    }
+    count = CapCount(chunk, count);
     GameLightChunkData& d = lights[entry];
     d = GameLightChunkData{};
-    d.pLights = gStore[entry].lights;
+    if (count > 0 && !(d.pLights = AllocLights(chunk, count))) {
+        return false;
+    }
     for (int i = 0; i < count; i++) {
         const GameLight& l = source[i];
         if (!l.IsDirectional() && !(l.radius > 0.0f)) {
@@ -209,6 +240,68 @@ bool GameLightManager::AddLightSet(ChunkInfo* chunk, const GameLight* source, in
         GameLight& out = d.pLights[d.lightCount++];
         out = l;
         out.flags |= GAMELIGHT_ACTIVE;
+    }
+    d.pChunk = chunk;
+    CalculateVolume(&d);
+    return true;
+}
+
+bool GameLightManager::AddLights(ChunkInfo* chunk, QEPropDescriptor* first) {
+    pChunkInfo = chunk;
+    int total = 0;
+    for (QEPropDescriptor* desc = first; desc; desc = desc->pNext) {
+        bool directional;
+        if (LightPropertyOf(desc, &directional) || directional) {
+            for (QEProp* p = desc->pFirstInstance; p; p = p->pNextInstance) {
+                total++;
+            }
+        }
+    }
+    if (total == 0) {
+        return true;
+    }
+    const int entry = FreeEntry(chunk);
+    if (entry < 0) {
+        return false;
+    }
+    GameLightChunkData& d = lights[entry];
+    d = GameLightChunkData{};
+    if (!(d.pLights = AllocLights(chunk, CapCount(chunk, total)))) {
+        return false;
+    }
+    for (QEPropDescriptor* desc = first; desc && d.lightCount < GAMELIGHT_MAX_PER_CHUNK; desc = desc->pNext) {
+        bool directional;
+        GameLightPropertyBase* property = LightPropertyOf(desc, &directional);
+        if (!property && !directional) {
+            continue;
+        }
+        for (QEProp* p = desc->pFirstInstance; p && d.lightCount < GAMELIGHT_MAX_PER_CHUNK; p = p->pNextInstance) {
+            GameLight& light = d.pLights[d.lightCount];
+            light = GameLight{};
+            if (directional) {
+                // A box whose volume failed to load lights nothing.
+                DirectionalLightBox* box = (DirectionalLightBox*)p;
+                if (TriggerObject* volume = box->GetVolume()) {
+                    light.flags = GAMELIGHT_ACTIVE;
+                    light.SetDirectional(box->lightColor, volume);
+                    d.lightCount++;
+                }
+                continue;
+            }
+            PropertyContextHelper context(p);
+            const float radius = property->GetRadius();
+            if (!(radius > 0.0f)) {
+                continue; // no range, no light
+            }
+            if (radius * radius > fMaxDstSq) {
+                fMaxDstSq = radius * radius;
+            }
+            LightRegionProp* regionProp = property->GetRegionProp();
+            property->SetParent(&light);
+            light.flags = GAMELIGHT_ACTIVE;
+            light.Set(property->GetPos(), radius, property->GetColor(), regionProp ? regionProp->GetVolume() : nullptr);
+            d.lightCount++;
+        }
     }
     d.pChunk = chunk;
     CalculateVolume(&d);
@@ -231,38 +324,51 @@ void GameLightManager::CalculateVolume(GameLightChunkData* d) {
     if (d->lightCount < GAMELIGHT_GRID_MIN_LIGHTS) {
         return;
     }
-    ChunkLightStore& store = gStore[d - lights];
     d->nx = d->ny = d->nz = GAMELIGHT_GRID;
     d->cellSize = d->volume.size * 0.25f;
     d->recipCellSize = {d->cellSize.x > 0.0f ? 1.0f / d->cellSize.x : 0.0f,
                         d->cellSize.y > 0.0f ? 1.0f / d->cellSize.y : 0.0f,
                         d->cellSize.z > 0.0f ? 1.0f / d->cellSize.z : 0.0f, 0.0f};
-    d->pCells = store.cells;
-    int used = 0;
-    for (int z = 0; z < GAMELIGHT_GRID; z++) {
-        for (int y = 0; y < GAMELIGHT_GRID; y++) {
-            for (int x = 0; x < GAMELIGHT_GRID; x++) {
+    GameLight*** cells = (GameLight***)PoolAlloc(GAMELIGHT_CELLS * (int)sizeof(GameLight**));
+    for (int z = 0; cells && z < GAMELIGHT_GRID; z++) {
+        for (int y = 0; cells && y < GAMELIGHT_GRID; y++) {
+            for (int x = 0; cells && x < GAMELIGHT_GRID; x++) {
                 BoundingVolume cell;
                 cell.min = {d->volume.min.x + x * d->cellSize.x, d->volume.min.y + y * d->cellSize.y,
                             d->volume.min.z + z * d->cellSize.z, 0.0f};
                 cell.size = d->cellSize;
-                GameLight** list = &store.cellPointers[used];
                 int n = 0;
                 for (int i = 0; i < d->lightCount; i++) {
-                    if (Overlaps(volumes[i], cell)) {
-                        list[n++] = &d->pLights[i];
+                    n += Overlaps(volumes[i], cell) ? 1 : 0;
+                }
+                GameLight** list = nullptr;
+                if (n > 0) {
+                    list = (GameLight**)PoolAlloc((n + 1) * (int)sizeof(GameLight*));
+                    if (!list) {
+                        cells = nullptr;
+                        break;
                     }
-                }
-                if (n == 0) {
-                    store.cells[x + 4 * y + 16 * z] = nullptr;
-                } else {
+                    n = 0;
+                    for (int i = 0; i < d->lightCount; i++) {
+                        if (Overlaps(volumes[i], cell)) {
+                            list[n++] = &d->pLights[i];
+                        }
+                    }
                     list[n] = nullptr;
-                    used += n + 1;
-                    store.cells[x + 4 * y + 16 * z] = list;
                 }
+                cells[x + 4 * y + 16 * z] = list;
             }
         }
     }
+    if (!cells) {
+        // Searched light by light instead, with the same result.
+        OSReport("lights: chunk %s's message pool has no room for its light grid; its lights are searched one by "
+                 "one\n",
+                 d->pChunk && d->pChunk->name ? d->pChunk->name : "?");
+        d->nx = d->ny = d->nz = 0;
+        return;
+    }
+    d->pCells = cells;
 }
 
 GameLight** GameLightManager::FindGrid(GameLightChunkData* d) {

@@ -15,18 +15,9 @@
 
 class Model;
 class QEProp;
+class QEPropDescriptor;
 class TriggerObject;
 struct ChunkInfo;
-
-// What the light code asks of a light's region (a trigger volume). The
-// trigger code fills these at start-up; with a call missing a region
-// contains nothing, has an empty box and faces -Z.
-struct GameLightRegionCalls {
-    bool (*CheckPos)(TriggerObject* region, const QEVector3& point);
-    BoundingVolume (*GetAABB)(TriggerObject* region);
-    QEVector3 (*GetDir)(TriggerObject* region);
-};
-extern GameLightRegionCalls gGameLightRegionCalls;
 
 enum {
     GAMELIGHT_ACTIVE = 0x80,
@@ -63,8 +54,6 @@ enum {
     GAMELIGHT_MAX_DYNAMIC = 5,
     GAMELIGHT_GRID = 4,
     GAMELIGHT_CELLS = GAMELIGHT_GRID * GAMELIGHT_GRID * GAMELIGHT_GRID,
-    // Each cell's null-ended list can hold every light of the chunk.
-    GAMELIGHT_CELL_POINTERS = GAMELIGHT_CELLS * (GAMELIGHT_MAX_PER_CHUNK + 1),
     GAMELIGHT_GRID_MIN_LIGHTS = 5,
 };
 
@@ -106,13 +95,22 @@ public:
     static void SetAmbientColor(const QEVector4& colour) { ambientColor = colour; }
     static void SetDirectionalColor(const QEVector4& colour) { directionalColor = colour; }
 
-    // The lights of a chunk that finished loading, in placement order
-    // (their in-use bits are set here). Copies at most 40 and builds the
-    // grid; false (and logged) when the chunk gets no lights because all
-    // four entries are taken. Lights with no range (a point light with a
-    // radius of 0 or less) are left out.
+    // A chunk's lights, in placement order (their in-use bits are set
+    // here), copied into the chunk's message pool with the grid: at most 40.
+    // False (and logged) when the chunk gets no lights because all four
+    // entries are taken or its pool has no room for them; without room for
+    // the grid its lights are searched one by one. Lights with no range (a
+    // point light with a radius of 0 or less) are left out.
     static bool AddLightSet(ChunkInfo* chunk, const GameLight* lights, int count);
+    // The lights of a chunk that finished loading, from its descriptor
+    // chain: every DirectionalLightBox, and every instance of a light
+    // descriptor with a "lights" property (GameLightPropertyBase), in chain
+    // and instance order; the light property's instance learns its light.
+    // False when the chunk has lights but no entry is free (logged); a
+    // chunk without lights takes no entry.
+    static bool AddLights(ChunkInfo* chunk, QEPropDescriptor* first);
     // Frees the chunk's entry and makes every hint search again this frame.
+    // The light data stays in the chunk's pool, which goes with the chunk.
     static void RemoveLights(ChunkInfo* chunk);
 
     // Null when all five are in use or the radius gives no range.

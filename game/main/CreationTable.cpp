@@ -11,9 +11,11 @@
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
+#include "game/demo/DemoTrigger.h"
 #include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameProps.h"
+#include "game/flow/LightProps.h"
 #include "game/flow/MasterMusicBox.h"
 #include "game/flow/PropCreation.h"
 
@@ -40,6 +42,10 @@ QEPropCreationTable gCreationTable[] = {
     // Game flow.
     {"CLS_MasterMusicBox", DescriptorCreatorHelper<MasterMusicBoxDescriptor>::Create,
      PropCreatorHelper<MasterMusicBox>::Create},
+    {"CLS_LightRegionBoxProp", ExDescriptorCreatorHelper<LightRegionBoxProp, PXPropExDescriptor>::Create,
+     ExPropCreatorHelper<LightRegionBoxProp, PXPropExDescriptor>::Create},
+    {"CLS_DirectionalLightBox", ExDescriptorCreatorHelper<DirectionalLightBox, DirectionalLightBoxDescriptor>::Create,
+     ExPropCreatorHelper<DirectionalLightBox, DirectionalLightBoxDescriptor>::Create},
     // Actor foundation.
     {"CLS_Tools_PropCreator", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<Tools_PropCreator>::Create},
@@ -48,6 +54,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
     {"CLS_DemoCamera", nullptr, DemoCamera_Create},
+    {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
     {nullptr, nullptr, nullptr},
 };
 

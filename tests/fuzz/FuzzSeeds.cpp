@@ -428,6 +428,13 @@ void ProgressSeeds(const std::string& stage, const std::string& data) {
     Put("EventMessageFuzz", "forms.txt", Text("#" + events));
     Put("EventMessageFuzz", "far-blocks.txt", Text("#" + far));
     Put("TriggerFuzz", "writer-keys.txt", Text(std::string("#") + kTriggerFixture));
+    // A turned light box with its colour, and one with a short colour line
+    // and a flat box.
+    Put("LightPropFuzz", "box.txt",
+        Text("#box {\n  pos = 1 2 3\n  yaw = 90\n  width = 4\n  height = 2\n  depth = 6\n}\n"
+             "color = 1 0.5 0.25\n"));
+    Put("LightPropFuzz", "short-colour.txt",
+        Text("#box {\n  scale = 2 0 2\n  rot = 10 20 30\n  bUseTrigger = false\n}\ncolor = 1 0.5\n"));
     // Save images: an odd first byte pads to the image length. A header with
     // every field set, a damaged one, and one of the wrong length.
     Bytes header(1 + 240 + 144, 0);

@@ -270,8 +270,10 @@ TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
 
 TEST_F(DemoLevelDraw, TheBandMatchesItsGoldenPictureAndTheRestStaysBlack) {
     ASSERT_TRUE(RunUntilReady());
+    // The last 0.6 s are drawn: a light box's tint fades in over the draws
+    // of half a second, as make run shows it.
     while (seconds < 5.0f) {
-        Frame();
+        Frame(seconds >= 4.4f);
     }
     Frame(true);
     // The band is ortho rows 160 to 327: picture rows 139.96 to 286.04, so

@@ -22,6 +22,7 @@
 #include "game/flow/GameServices.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
+#include "game/flow/LightPropDouble.h"
 #include "game/flow/ProgressServices.h"
 #include "platform/os.h"
 #include "support/TestPlatform.h"
@@ -512,6 +513,36 @@ TEST_F(ChunkStreaming, DescriptorsGoIntoTheirMessageListsAndAHeldUnloadWaits) {
     EXPECT_TRUE(ChunkManager::Game_ChunkInitComplete(s, false, &enemy));
     EXPECT_EQ(gListCalls.back(), "remove " + std::to_string(PROP_Enemy) + " 1");
     gCutsceneServices = savedCutscenes;
+}
+
+TEST_F(ChunkStreaming, ALoadedChunksLightBoxesLightUntilItUnloads) {
+    GameLightManager::InitModule();
+    LightPropKit kit;
+    QEPropDescriptor* boxes = kit.BoxDescriptor();
+    kit.Box(boxes, "box {\n width = 4\n height = 4\n depth = 4\n}\ncolor = 0 0 1\n");
+    manager.QueueChunk(C("a"), nullptr);
+    FinishLoad(C("a"));
+    QELevelChunk* s = C("a")->GetLevelChunk();
+    auto entryOf = [](ChunkInfo* chunk) -> GameLightChunkData* {
+        for (GameLightChunkData& d : GameLightManager::lights) {
+            if (d.pChunk == chunk) {
+                return &d;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(ChunkManager::Game_ChunkInitComplete(s, true, boxes));
+    GameLightChunkData* d = entryOf(C("a"));
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->lightCount, 1);
+    EXPECT_TRUE(d->pLights[0].IsDirectional());
+    EXPECT_FLOAT_EQ(d->pLights[0].colour.z, 1.0f);
+    EXPECT_GE((u8*)d->pLights, C("a")->msgPool.pBase) << "in the chunk's pool";
+    EXPECT_LT((u8*)d->pLights, C("a")->msgPool.pEnd);
+    EXPECT_TRUE(ChunkManager::Game_ChunkInitComplete(s, false, boxes));
+    EXPECT_EQ(entryOf(C("a")), nullptr);
+    EXPECT_TRUE(GameLightManager::bHintsFlush);
+    GameLightManager::DeinitModule();
 }
 
 } // namespace

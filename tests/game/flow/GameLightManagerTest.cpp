@@ -4,33 +4,42 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "game/flow/LevelInfo.h"
+#include "game/flow/TriggerObject.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
 #include "support/TestPlatform.h"
 
 namespace {
 
-// A region stand-in: an axis-aligned box facing a fixed direction.
-struct FakeRegion {
-    BoundingVolume box;
-    QEVector3 dir;
+QEVector3 V3(float x, float y, float z);
+
+// A region: an axis-aligned box (its placement's translation is the box's
+// minimum corner) facing a fixed direction.
+struct FakeRegion : public TriggerObject {
+    FakeRegion() : FakeRegion(BoundingVolume{}, V3(0, 0, -1)) {}
+    FakeRegion(const BoundingVolume& box, const QEVector3& dir) {
+        TriggerObject::Init();
+        placement.SetIdentity();
+        placement.SetTranslation(box.min);
+        *placement.ZAxis3() = -dir;
+        volume.min = V3(0, 0, 0);
+        volume.size = box.size;
+    }
+    bool CheckPos(const QEVector3& p) override {
+        BoundingVolume b = GetAABB();
+        return p.x >= b.min.x && p.x <= b.min.x + b.size.x && p.y >= b.min.y && p.y <= b.min.y + b.size.y &&
+               p.z >= b.min.z && p.z <= b.min.z + b.size.z;
+    }
+    bool CheckTarget() override { return false; }
 };
 
-TriggerObject* AsRegion(FakeRegion* r) { return reinterpret_cast<TriggerObject*>(r); }
-FakeRegion* FromRegion(TriggerObject* t) { return reinterpret_cast<FakeRegion*>(t); }
-
-bool FakeCheckPos(TriggerObject* t, const QEVector3& p) {
-    const BoundingVolume& b = FromRegion(t)->box;
-    return p.x >= b.min.x && p.x <= b.min.x + b.size.x && p.y >= b.min.y && p.y <= b.min.y + b.size.y &&
-           p.z >= b.min.z && p.z <= b.min.z + b.size.z;
-}
-BoundingVolume FakeAABB(TriggerObject* t) { return FromRegion(t)->box; }
-QEVector3 FakeDir(TriggerObject* t) { return FromRegion(t)->dir; }
+TriggerObject* AsRegion(FakeRegion* r) { return r; }
 
 QEVector3 V3(float x, float y, float z) { return {x, y, z, 0.0f}; }
 QEVector4 V4(float x, float y, float z, float w = 1.0f) { return {x, y, z, w}; }
@@ -53,8 +62,11 @@ protected:
     void SetUp() override {
         TestPlatform_Start();
         GXInit(nullptr, 0);
-        gGameLightRegionCalls = {FakeCheckPos, FakeAABB, FakeDir};
         GameLightManager::InitModule();
+        for (ChunkInfo& c : chunks) {
+            c.msgPool.Init();
+            c.msgPool.ReserveSpace(256 * 1024);
+        }
         GameLightManager::SetAmbientColor(V4(0.2f, 0.2f, 0.2f));
         GameLightManager::SetDirectionalColor(V4(0.5f, 0.5f, 0.5f));
         view.Init();
@@ -69,7 +81,9 @@ protected:
         gUpdateTimeDelta = savedDt;
         View::pCurrentView = nullptr;
         GameLightManager::DeinitModule();
-        gGameLightRegionCalls = {};
+        for (ChunkInfo& c : chunks) {
+            c.msgPool.Deinit();
+        }
     }
     static plat::GXState& S() { return plat::GX_State(); }
     // Offers every light, the reference against which the grid is checked.
@@ -89,9 +103,20 @@ protected:
 };
 
 TEST_F(GameLightTest, GridChoiceEqualsBruteForceOverAllLights) {
-    for (int count : {3, 6, 40}) {
-        SCOPED_TRACE(count);
+    // The last run's pool has room for the lights but not their grid: they
+    // are searched one by one, with the same result.
+    const struct {
+        int count;
+        bool gridRoom;
+    } runs[] = {{3, true}, {6, true}, {40, true}, {40, false}};
+    for (const auto& run : runs) {
+        const int count = run.count;
+        SCOPED_TRACE(testing::Message() << count << (run.gridRoom ? "" : " without room for the grid"));
         GameLightManager::InitModule();
+        if (!run.gridRoom) {
+            chunks[0].msgPool.Deinit();
+            chunks[0].msgPool.ReserveSpace(count * (int)sizeof(GameLight) + 16 * 70);
+        }
         std::mt19937 rng(1234u + (unsigned)count);
         std::uniform_real_distribution<float> pos(-1000.0f, 1000.0f), rad(50.0f, 400.0f), unit(0.0f, 1.0f);
         std::vector<FakeRegion> regions(count);
@@ -101,14 +126,17 @@ TEST_F(GameLightTest, GridChoiceEqualsBruteForceOverAllLights) {
             // miss its cube).
             TriggerObject* region = nullptr;
             if (i % 3 == 2) {
-                regions[i] = {Box(V3(pos(rng), pos(rng), pos(rng)), V3(300, 300, 300)), V3(0, 0, -1)};
+                regions[i] = FakeRegion(Box(V3(pos(rng), pos(rng), pos(rng)), V3(300, 300, 300)), V3(0, 0, -1));
                 region = AsRegion(&regions[i]);
             }
             src.push_back(PointLight(V3(pos(rng), pos(rng), pos(rng)), rad(rng), V4(unit(rng), 1, 1), region));
         }
+        testing::internal::CaptureStderr();
         ASSERT_TRUE(GameLightManager::AddLightSet(&chunks[0], src.data(), count));
+        const std::string log = testing::internal::GetCapturedStderr();
         GameLightChunkData& d = GameLightManager::lights[0];
-        EXPECT_EQ(d.pCells != nullptr, count >= 5);
+        EXPECT_EQ(d.pCells != nullptr, count >= 5 && run.gridRoom);
+        EXPECT_EQ(log.find("no room for its light grid") != std::string::npos, !run.gridRoom) << log;
         int lit = 0;
         for (int n = 0; n < 1000; n++) {
             const BoundingVolume& v = d.volume;
