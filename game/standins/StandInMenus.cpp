@@ -8,6 +8,7 @@
 #include "game/demo/DemoCard.h"
 #include "game/demo/DemoGame.h"
 #include "game/demo/DemoMovie.h"
+#include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
@@ -15,8 +16,10 @@
 #include "game/flow/GameStateMachine.h"
 #include "game/flow/InGame.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelInfo.h"
 #include "game/flow/SplitScreen.h"
 #include "game/standins/StandIns.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -57,6 +60,7 @@ void FrontEnd_Update() {
         // The demo's own level goes first: the game's level streams into
         // the same slots.
         Demo_Stop();
+        OSReport("front end: START: a new game in chunk %s\n", gb.pStartChunk->name);
         GetGameData()->ClearData();
         Level::SwitchTo(gb.pStartChunk, 0);
     }
@@ -65,11 +69,15 @@ void FrontEnd_Update() {
 // The press that paused is not the one that resumes.
 bool gbPauseFresh = false;
 
-void PauseMenu_Reset(void*, bool) { gbPauseFresh = true; }
+void PauseMenu_Reset(void*, bool) {
+    gbPauseFresh = true;
+    OSReport("pause menu: paused at update %u\n", gFrameCounter);
+}
 
 bool PauseMenu_Update() {
     if (!gbPauseFresh && StartPressed()) {
         gb.SetGamePaused(false, nullptr, nullptr, PAUSE_OWNER_PAUSE_MENU);
+        OSReport("pause menu: resumed at update %u\n", gFrameCounter);
     }
     gbPauseFresh = false;
     return true;

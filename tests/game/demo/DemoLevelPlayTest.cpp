@@ -1,12 +1,15 @@
-// The demo's start level entered straight from start-up ("level=Demo01"
-// skips the front end): the game's own states load it and play it, and two
-// runs show the same frames.
+// The demo's level through the game's own states: entered straight from
+// start-up ("level=Demo01" skips the front end), loaded and played the same
+// in two runs; and entered from the front end with START, paused and
+// resumed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/demo/GameProcess.h"
 #include "support/TestFolder.h"
@@ -53,4 +56,59 @@ TEST(DemoLevelPlay, SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRu
     }
     EXPECT_FALSE(hashes[0].empty());
     EXPECT_EQ(hashes[0], hashes[1]) << "the same frames in both runs";
+}
+
+// START in the front end begins a new game; in play, START pauses and the
+// picture holds still until START again.
+TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsThePictureUntilStartAgain) {
+    TestFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string pad = folder.File("start.pad");
+    std::ofstream(pad) << "100 0 buttons=START\n106 0 buttons=none\n"  // a new game
+                          "260 0 buttons=START\n266 0 buttons=none\n"  // pause
+                          "320 0 buttons=START\n326 0 buttons=none\n"; // resume
+    GameProcess game;
+    game.dir = folder.Path();
+    game.args = {"--headless", "--frames", "340", "--disc", QE_DEMO_DISC, "--frame-hashes",
+                 game.dir + "/hashes.txt", "--pad-script", pad};
+    game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
+    // The level's run under the memory checker is the test above's.
+    game.bChecked = false;
+    ASSERT_EQ(GameProcess_Run(&game, QE_TEST_TIMEOUT_SECONDS - 10), 0) << GameProcess_Err(game);
+    const std::string out = GameProcess_Out(game) + GameProcess_Err(game);
+    size_t at = 0;
+    for (const char* line : {"game state: FrontEnd\n", "front end: START: a new game in chunk meadow\n",
+                             "game state: LoadLevel\n", "game state: InGame\n", "pause menu: paused at update",
+                             "pause menu: resumed at update"}) {
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" after offset " << at << " of:\n" << out;
+        at = found;
+    }
+
+    // Runs of one picture: the loading screen once faded in, then the pause.
+    std::ifstream in(game.dir + "/hashes.txt");
+    std::vector<std::string> hashes;
+    for (std::string n, h; in >> n >> h;) {
+        hashes.push_back(h);
+    }
+    ASSERT_EQ(hashes.size(), 340u);
+    std::vector<std::pair<size_t, size_t>> holds; // first frame, length
+    for (size_t i = 1, start = 0; i <= hashes.size(); i++) {
+        if (i == hashes.size() || hashes[i] != hashes[start]) {
+            if (i - start >= 20) {
+                holds.push_back({start, i - start});
+            }
+            start = i;
+        }
+    }
+    ASSERT_EQ(holds.size(), 2u) << "the loading screen and the pause";
+    EXPECT_GE(holds[1].second, 24u) << "the pause holds for about 30 updates";
+    const size_t after = holds[1].first + holds[1].second;
+    ASSERT_LT(after + 5, hashes.size());
+    for (size_t i = holds[1].first - 5; i < holds[1].first; i++) {
+        EXPECT_NE(hashes[i], hashes[i + 1]) << "the level moves before the pause, frame " << i;
+    }
+    for (size_t i = after; i < after + 5; i++) {
+        EXPECT_NE(hashes[i], hashes[i + 1]) << "and again after it, frame " << i;
+    }
 }

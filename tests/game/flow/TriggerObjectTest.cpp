@@ -20,8 +20,6 @@
 
 namespace {
 
-const float PI = 3.14159265358979f;
-
 QEVector3 V(float x, float y, float z) { return {x, y, z, 0.0f}; }
 
 // The hero stand-in: a prop whose matrix the test moves and turns.
