@@ -264,12 +264,8 @@ void LoadLevel_Init() {
         }
     }
     gQE.loadTimeSlice = kLoadingCreationTime;
-    // Loading runs unthrottled. Until the resident screens are loaded at
-    // start-up (the game does not load them yet) the frame lock is left
-    // alone, so that the front end comes up on the frames it always did.
-    if (g.pResidentLSSystem) {
-        gQEDefaults.bAllow30FpsLock = 0;
-    }
+    // Loading runs unthrottled.
+    gQEDefaults.bAllow30FpsLock = 0;
     if (!g.bActiveInGame && gGMState.currState != GAMESTATE_LOAD_FRONT_END) {
         UIObject_MenuStringsInit(LEVEL_MENU_STRINGS);
     }

@@ -21,7 +21,8 @@
 #include "game/flow/InGame.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
-#include "HeroDouble.h"
+#include "game/flow/ChunkLoadDouble.h"
+#include "game/flow/HeroDouble.h"
 
 // The switch's own test entry points (game/flow/AutoLevelSwitch.cpp).
 void AutoLevelSwitch_TestReset(int state);
@@ -168,32 +169,12 @@ protected:
         gUpdateTimeDelta = savedDelta;
         inGameTime = 0.0f;
         QEGame_Install(savedGame);
-        for (int i = 0; i < Level::chunkInfoCount; i++) {
-            Level::pChunkInfo[i].msgPool.Deinit();
-        }
-        Level::FreeLevelInfo();
-        Level::pGlobalLevelIni = nullptr;
-        ChunkManager::pChunkChooser_TempChunkInfo = nullptr;
-        ChunkManager::pChunkChooser_TempSlot = nullptr;
+        ReleaseChunkRecords();
         gb = GameGlobals();
         DiscFixture::TearDown();
     }
-    static ChunkInfo* C(const char* name) {
-        ChunkInfo* c = Level::GetChunkByName(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    void FinishLoad(ChunkInfo* chunk) {
-        QELevelChunk* s = chunk->GetLevelChunk();
-        ASSERT_NE(s, nullptr) << chunk->name << " has no slot";
-        snprintf(s->fileName, sizeof s->fileName, "%s", s->queuedFileName);
-        snprintf(s->levelName, sizeof s->levelName, "%s", s->queuedLevelName);
-        s->queuedFileName[0] = s->queuedLevelName[0] = '\0';
-        s->ApplyFlags(s->requestedFlags);
-        ASSERT_TRUE(ChunkManager::Game_UserInit(s, true));
-        ASSERT_TRUE(ChunkManager::Game_ChunkInitComplete(s, true, nullptr));
-        s->state = QECHUNK_READY;
-    }
+    static ChunkInfo* C(const char* name) { return ChunkNamed(name); }
+    void FinishLoad(ChunkInfo* chunk) { FinishChunkLoad(chunk); }
     int SlotOf(ChunkInfo* chunk) const {
         for (int i = 0; i < SLOTS; i++) {
             if (chunk->GetLevelChunk() == list[i]) {

@@ -25,6 +25,7 @@
 #include "game/flow/LightPropDouble.h"
 #include "game/flow/ProgressServices.h"
 #include "platform/os.h"
+#include "game/flow/ChunkLoadDouble.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -167,36 +168,12 @@ protected:
         gQE.pChunks = savedChunks;
         gQE.chunkCount = savedCount;
         QEGame_Install(saved);
-        // A load the test finished without unloading it keeps its message
-        // pool (taken from the general allocator here: no chunk heap).
-        for (int i = 0; i < Level::chunkInfoCount; i++) {
-            Level::pChunkInfo[i].msgPool.Deinit();
-        }
-        Level::FreeLevelInfo();
-        Level::pGlobalLevelIni = nullptr;
+        ReleaseChunkRecords();
         ChunkManager::pMessageListHook = nullptr;
-        ChunkManager::pChunkChooser_TempChunkInfo = nullptr;
-        ChunkManager::pChunkChooser_TempSlot = nullptr;
         gb = GameGlobals();
     }
-    static ChunkInfo* C(const char* name) {
-        ChunkInfo* c = Level::GetChunkByName(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    // The queued load of the chunk's slot completes as the engine's would:
-    // the slot's init hooks, then Ready with the flags the load asked for.
-    void FinishLoad(ChunkInfo* chunk) {
-        QELevelChunk* s = chunk->GetLevelChunk();
-        ASSERT_NE(s, nullptr) << chunk->name << " has no slot";
-        snprintf(s->fileName, sizeof s->fileName, "%s", s->queuedFileName);
-        snprintf(s->levelName, sizeof s->levelName, "%s", s->queuedLevelName);
-        s->queuedFileName[0] = s->queuedLevelName[0] = '\0';
-        s->ApplyFlags(s->requestedFlags);
-        ASSERT_TRUE(ChunkManager::Game_UserInit(s, true));
-        ASSERT_TRUE(ChunkManager::Game_ChunkInitComplete(s, true, nullptr));
-        s->state = QECHUNK_READY;
-    }
+    static ChunkInfo* C(const char* name) { return ChunkNamed(name); }
+    void FinishLoad(ChunkInfo* chunk) { FinishChunkLoad(chunk); }
     int SlotOf(ChunkInfo* chunk) const {
         for (int i = 0; i < 5; i++) {
             if (chunk->GetLevelChunk() == list[i]) {

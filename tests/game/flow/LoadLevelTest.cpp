@@ -26,6 +26,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
 #include "game/flow/LoadingScreen.h"
+#include "game/flow/ChunkLoadDouble.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -128,13 +129,7 @@ protected:
         gQE.loadTimeSlice = savedSlice;
         gQEDefaults.bAllow30FpsLock = 1;
         QEGame_Install(saved);
-        for (int i = 0; i < Level::chunkInfoCount; i++) {
-            Level::pChunkInfo[i].msgPool.Deinit();
-        }
-        Level::FreeLevelInfo();
-        Level::pGlobalLevelIni = nullptr;
-        ChunkManager::pChunkChooser_TempChunkInfo = nullptr;
-        ChunkManager::pChunkChooser_TempSlot = nullptr;
+        ReleaseChunkRecords();
         gGMState = GameStateMachine();
         gb = GameGlobals();
         gMenuServices = savedMenus;
@@ -144,23 +139,8 @@ protected:
         QEHeap::InitModule();
     }
 
-    static ChunkInfo* C(const char* name) {
-        ChunkInfo* c = Level::GetChunkByName(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    // The slot's queued load completes as the engine's would.
-    void FinishLoad(ChunkInfo* chunk) {
-        QELevelChunk* s = chunk->GetLevelChunk();
-        ASSERT_NE(s, nullptr) << chunk->name << " has no slot";
-        snprintf(s->fileName, sizeof s->fileName, "%s", s->queuedFileName);
-        snprintf(s->levelName, sizeof s->levelName, "%s", s->queuedLevelName);
-        s->queuedFileName[0] = s->queuedLevelName[0] = '\0';
-        s->ApplyFlags(s->requestedFlags);
-        ASSERT_TRUE(ChunkManager::Game_UserInit(s, true));
-        ASSERT_TRUE(ChunkManager::Game_ChunkInitComplete(s, true, nullptr));
-        s->state = QECHUNK_READY;
-    }
+    static ChunkInfo* C(const char* name) { return ChunkNamed(name); }
+    void FinishLoad(ChunkInfo* chunk) { FinishChunkLoad(chunk); }
     bool AllReady(std::initializer_list<const char*> names) {
         for (const char* n : names) {
             QELevelChunk* s = C(n)->GetLevelChunk();
