@@ -17,6 +17,7 @@
 #include "engine/render/QEFont.h"
 #include "engine/render/QEGrass.h"
 #include "engine/render/View.h"
+#include "framework/InputRegistry.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/Cheats.h"
 #include "game/flow/GameMessages.h"
@@ -30,6 +31,7 @@
 
 GameGlobals gb;
 SplitScreen gSplitScreen;
+InputRegistry gInputRegistry;
 const char* pStartLevelName = nullptr;
 const char* pStartChunkName = nullptr;
 
@@ -169,6 +171,7 @@ void GameGlobals::ResetInGameData() {
     bPaused = false;
     pMinigame = nullptr;
     pCutsceneSystem = nullptr;
+    pInputRegistry = nullptr;
     pHeroInterface = nullptr;
     pHero = nullptr;
     pPlayerVehicles[0] = pPlayerVehicles[1] = nullptr;

@@ -18,6 +18,7 @@ class ChunkManager;
 struct ChunkInfo;
 class CutsceneSystem;
 class FloatingHealthBar;
+class InputRegistry;
 class MasterMusicBox;
 class Material;
 class GameCameraBase;
@@ -107,6 +108,7 @@ public:
     BaseHeroInterface* pHeroInterface; // per level
     QEProp* pHero;                     // per level
     CutsceneSystem* pCutsceneSystem;   // per level
+    InputRegistry* pInputRegistry;     // per level: the global registry while a level runs
     float levelValues[3];              // per level
     float gameTime;                    // seconds of level updates
     float cameraButtonTime;            // starts at -200
@@ -204,6 +206,9 @@ public:
 };
 
 extern GameGlobals gb;
+// The registry of the level's input listeners (gb.pInputRegistry while a
+// level runs).
+extern InputRegistry gInputRegistry;
 
 // The values of the "level" and "chunk" switches, or null.
 extern const char* pStartLevelName;

@@ -9,6 +9,7 @@
 #include "engine/render/QEFont.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
+#include "framework/InputRegistry.h"
 #include "framework/PXInput.h"
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
@@ -265,8 +266,9 @@ void InGame_Update() {
 
     if (CanUpdateLevel()) {
         gb.gameTime += gUpdateTimeDelta;
-        // The input registry's frame belongs here; the game keeps no
-        // registry yet, so there is none to run.
+        if (gb.pInputRegistry) {
+            gb.pInputRegistry->Update();
+        }
         Level::Update();
     }
 

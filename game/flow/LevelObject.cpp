@@ -12,6 +12,7 @@
 #include "engine/render/QEVisibilityTest.h"
 #include "engine/render/QEWind.h"
 #include "engine/render/View.h"
+#include "framework/InputRegistry.h"
 #include "framework/PXPath.h"
 #include "framework/PXShatter.h"
 #include "framework/PXSound.h"
@@ -140,7 +141,9 @@ void Level::LoadGlobalResources() {
         preload->Init();
     }
     gb.pCutsceneSystem = main;
-    // The global input registry's lists join with the input registry.
+    gInputRegistry.listeners = nullptr;
+    gInputRegistry.controllers = nullptr;
+    gb.pInputRegistry = &gInputRegistry;
     if (gEffectServices.WeatherTypesInit) {
         gEffectServices.WeatherTypesInit();
     }
