@@ -36,16 +36,20 @@ const char* const kGameHelp =
     "                    beside the English one\n"
     "  disablePackages   read a package's files one by one instead of from its archive\n"
     "  enginechunks      level chunks load into the engine's heap, not heaps of their own\n"
-    "  autolevelswitch   double the queue of props waiting to be made (for runs that\n"
-    "                    switch levels by themselves); rumble off\n"
-    "  makeall           the same, and fast cutscenes\n"
+    "  autolevelswitch   walk every chunk of every level by itself (its cutscenes,\n"
+    "                    shops and races), then write the marker home/autoswitch in\n"
+    "                    the --output folder; rumble off\n"
+    "  onelevel          with autolevelswitch: stop at the end of the start level\n"
+    "  makeall           the same as autolevelswitch, and fast cutscenes\n"
     "  lang=CODE         the language by its code (en, fr, de, ...); without it English\n"
     "                    at 60 Hz, the console's language at 50 Hz\n"
     "  zudev             the developer options (button, menus, no damage, boomerangs)\n"
     "  allRangs          all boomerangs only\n"
     "  grass             grass off\n"
-    "  frontend-         skip the front end into the start chunk (also level=NAME,\n"
-    "                    chunk=NAME); with no level records the language screen follows\n";
+    "  level=NAME        skip the front end: a new game in the level's start chunk\n"
+    "  chunk=NAME        skip the front end: a new game in the chunk\n"
+    "  frontend-         skip the front end: a new game in the start chunk; without a\n"
+    "                    start chunk the language screen follows\n";
 
 void PrintRunSummary() {
     int used = 0, temp = 0, free = 0;

@@ -1,7 +1,7 @@
 // The demo's level through the game's own states: entered straight from
 // start-up ("level=Demo01" skips the front end), loaded and played the same
-// in two runs; and entered from the front end with START, paused and
-// resumed.
+// in two runs; entered from the front end with START, paused and resumed;
+// and walked by the automatic level switch.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -111,4 +111,21 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsThePictureUntil
     for (size_t i = after; i < after + 5; i++) {
         EXPECT_NE(hashes[i], hashes[i + 1]) << "and again after it, frame " << i;
     }
+}
+
+// The automatic level switch walks the demo's chunks by itself and ends by
+// writing its marker into the output folder.
+TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
+    TestFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    GameProcess game;
+    game.dir = folder.Path();
+    ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
+    game.args = {"--headless", "--frames", "400", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+                 "autolevelswitch", "frontend-"};
+    game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
+    game.bChecked = false;
+    ASSERT_EQ(GameProcess_Run(&game, QE_TEST_TIMEOUT_SECONDS - 10), 0) << GameProcess_Err(game);
+    EXPECT_NE((GameProcess_Out(game) + GameProcess_Err(game)).find("game state: InGame\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder.File("out/autoswitch")), "Autoswitch ended");
 }
