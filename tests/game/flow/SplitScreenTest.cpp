@@ -132,7 +132,7 @@ TEST(SplitScreenRenderArea, TheTableInNormalAndWideScreen) {
     GameSettings* settings = GameData::GetInstance()->GetGameSettings();
     const u8 savedWide = settings->bWideScreen;
     View* const savedCurrent = View::pCurrentView;
-    const float kUnchanged = -7.0f; // marks a field the call must leave alone
+    const float kUnchanged = 7.0f; // marks a field the call must leave alone (a one-pixel area)
     const struct {
         bool wide;
         int index, count;
