@@ -1,6 +1,6 @@
 // The demo level's whole frame, headless, through the game's own code:
-// the level's update (load states and props) and its drawing through its
-// view, up to the finished picture. Each iteration updates the level and
+// the level loaded as the game loads it, the in-game update and drawing
+// up to the finished picture. Each iteration updates the level and
 // draws it with the pipeline dropping the primitives it is handed (engine_ms:
 // main-thread CPU of the update and of the engine's drawing), then draws the
 // same picture for real (pipeline_ms: process CPU of that draw, raster
@@ -59,12 +59,12 @@ void BM_DemoLevelFrame(benchmark::State& state) {
         run.Frame();
         const double tu = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
         plat::GX_SetDiscardPrimitives(true);
-        DemoLevel_Draw();
+        DemoGame_DrawLevel();
         GXDrawDone();
         plat::GX_SetDiscardPrimitives(false);
         const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double p0 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-        DemoLevel_Draw();
+        DemoGame_DrawLevel();
         GXDrawDone();
         const double p1 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         engine += t1 - t0;

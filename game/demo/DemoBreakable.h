@@ -6,7 +6,7 @@
 // (PXDropShadow, drawn at once under each ball as it draws, shrinking as it
 // rises).
 //
-// Main thread only; between DemoLevel_Start and DemoLevel_Stop.
+// Main thread only; while the level's scenery (DemoScenery) runs.
 #pragma once
 
 #include "engine/core/QEVector.h"

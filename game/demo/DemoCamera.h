@@ -2,9 +2,7 @@
 // follows the camera's spline path of the grove (prop ID 100) round its
 // loop at 5 units a second, looking ahead and down over the level; it waits
 // at the loop's start until the path's chunk is ready. In a running level it
-// is the first player's camera (split-screen index 0, so gb.pCamera); the
-// demo's own level view, which runs before the game's level does, steps
-// and uses it the same way.
+// is the first player's camera (split-screen index 0, so gb.pCamera).
 #pragma once
 
 #include "engine/core/QEMatrix.h"

@@ -6,15 +6,13 @@
 #include "game/demo/DemoAnim.h"
 #include "game/demo/DemoCard.h"
 #include "game/demo/DemoFrontEnd.h"
-#include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModels.h"
 #include "game/demo/DemoText.h"
 #include "game/flow/GameGlobals.h"
-#include "game/flow/MasterMusicBox.h"
+#include "game/flow/InGame.h"
 
 namespace {
 bool gbStarted = false;
-bool gbMusicStarted = false;
 } // namespace
 
 void Demo_Start() {
@@ -24,9 +22,8 @@ void Demo_Start() {
     gbStarted = true;
     // The demo's events play from the common bank, which the game's
     // start-up leaves out: the layer starts over with it. Then the level's
-    // banks and the chime and the greeting as events; the level's track
-    // ("DemoTrack" of Global.music) starts through the master music box
-    // once the global chunk that holds it is up.
+    // banks and the chime and the greeting as events (the level's track
+    // starts with the level's scenery).
     // The event tables outlive the front end's state heap, which leaving
     // the front end releases: they go into temporary blocks.
     QEHeap::ActivateTempMemOverride();
@@ -34,11 +31,10 @@ void Demo_Start() {
     PXSound_InitModule(true, 0);
     QEHeap::DeactivateTempMemOverride();
     PXSound_Init("demo");
-    PXSound_SetListenerPos(DemoLevel_GetListener());
+    // Heard from where the in-game state last put the listener.
+    PXSound_SetListenerPos(&listenerPos);
     PXSound_Play(PXSound_ResolveSound("Chime"));
     PXSound_Play(PXSound_ResolveSound("Greeting"));
-    gbMusicStarted = false;
-    DemoLevel_Start();
     DemoAnim_Start();
     DemoModels_Start();
     DemoFrontEnd_Start();
@@ -49,11 +45,6 @@ void Demo_Update() {
         return;
     }
     DemoCard_Update();
-    DemoLevel_Update();
-    if (!gbMusicStarted && gb.pMusicBox) {
-        gbMusicStarted = true;
-        gb.pMusicBox->PlayMusic("DemoTrack", nullptr);
-    }
     DemoAnim_Update();
     DemoModels_Update();
     DemoFrontEnd_Update();
@@ -64,7 +55,6 @@ void Demo_Draw() {
         return;
     }
     GPDrawLogoImage(gpLogoImage);
-    DemoLevel_Draw();
     DemoModels_Draw();
     DemoText_Draw();
     DemoFrontEnd_Draw();
@@ -78,6 +68,5 @@ void Demo_Stop() {
     DemoFrontEnd_Stop();
     DemoModels_Stop();
     DemoAnim_Stop();
-    DemoLevel_Stop();
     DemoText_Stop();
 }

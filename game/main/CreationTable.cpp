@@ -11,6 +11,7 @@
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
+#include "game/demo/DemoScenery.h"
 #include "game/demo/DemoTrigger.h"
 #include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
@@ -54,6 +55,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
     {"CLS_DemoCamera", nullptr, DemoCamera_Create},
+    {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
     {nullptr, nullptr, nullptr},
 };

@@ -57,9 +57,6 @@ bool StartPressed() {
 void FrontEnd_Update() {
     Demo_Update();
     if (StartPressed() && gb.pStartChunk && !Level::IsSwitchPending()) {
-        // The demo's own level goes first: the game's level streams into
-        // the same slots.
-        Demo_Stop();
         OSReport("front end: START: a new game in chunk %s\n", gb.pStartChunk->name);
         GetGameData()->ClearData();
         Level::SwitchTo(gb.pStartChunk, 0);

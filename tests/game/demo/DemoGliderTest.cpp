@@ -148,13 +148,14 @@ TEST_F(DemoGrove, TheSignalArmsBannerIsTunedFromItsSectionAndMovesInTheWind) {
     EXPECT_EQ(banner->friction, 0.9f);
     EXPECT_EQ(banner->iterations, 4);
 
-    // The wind force follows the field at the arm every frame; the free
-    // bottom row keeps moving, and stays finite and near the arm.
+    // The wind force follows the field at the arm every frame (the field
+    // as the props' update finds it: the level steps the wind after them);
+    // the free bottom row keeps moving, and stays finite and near the arm.
     QEVector3 lastCorner = QEVector(0.0f, 0.0f, 0.0f);
     int moving = 0;
     for (int frame = 0; frame < 60; frame++) {
-        Frame();
         const QEVector4 w = QEWind_GetVelocity(*arm->pModel->GetLocalToWorld()->Translation3());
+        Frame();
         const ClothForce& wind = banner->forces[1];
         EXPECT_EQ(wind.kind, CLOTH_FORCE_AIR);
         EXPECT_FLOAT_EQ(wind.value.x, w.x * 0.04f);

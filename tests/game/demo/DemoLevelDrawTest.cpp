@@ -1,9 +1,9 @@
 // The demo level drawn as make run draws it: every chunk carries its tiled
 // terrain (the brook also its water sheet in the water-surface group) and
 // its demo props, each with its own model; the balls, dropped from above
-// their places, fall onto the ground and rest there; and the band of the screen the level fills (with its
-// shadows, heat haze and depth of field), from its camera a few seconds in,
-// matches the golden picture while the rest of the screen is left alone.
+// their places, fall onto the ground and rest there; and play a few seconds
+// in, the level with its scenery (shadows, rain, heat haze, depth of field)
+// over the whole screen from its camera, matches the golden picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +25,8 @@
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
+#include "game/demo/DemoScenery.h"
+#include "game/flow/Level.h"
 #include "support/Golden.h"
 
 namespace {
@@ -268,7 +270,36 @@ TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
     }
 }
 
-TEST_F(DemoLevelDraw, TheBandMatchesItsGoldenPictureAndTheRestStaysBlack) {
+// The global chunk's scenery sets the level's shadows and depth of field
+// as it comes in, steps once a frame in play, draws after the level's
+// layers, and takes its effects with it when the level ends.
+TEST_F(DemoLevelDraw, TheSceneryRunsWithTheLevelAndTakesItsEffectsWithIt) {
+    ASSERT_TRUE(RunUntilReady());
+    Frame();
+    QEProp* scenery = gQE.FindProp("DemoScenery");
+    ASSERT_NE(scenery, nullptr);
+    EXPECT_TRUE(scenery->flags & QEPROP_DRAW_VERY_LAST);
+    EXPECT_TRUE(Level::bShadows);
+    float planes[4];
+    Level::DOFGetPlanes(&planes[0], &planes[1], &planes[2], &planes[3]);
+    EXPECT_EQ(planes[0], 0.5f);
+    EXPECT_EQ(planes[1], 1.0f);
+    EXPECT_EQ(planes[2], 35.0f);
+    EXPECT_EQ(planes[3], 70.0f);
+    const unsigned before = DemoScenery_GetFrame();
+    for (int i = 0; i < 5; i++) {
+        Frame();
+    }
+    EXPECT_EQ(DemoScenery_GetFrame() - before, 5u);
+
+    DemoGame_StopLevel();
+    EXPECT_FALSE(Level::bShadows);
+    Level::DOFGetPlanes(&planes[0], &planes[1], &planes[2], &planes[3]);
+    EXPECT_EQ(planes[0] + planes[1] + planes[2] + planes[3], 0.0f);
+    EXPECT_EQ(DemoScenery_GetFrame(), 0u) << "no scenery left";
+}
+
+TEST_F(DemoLevelDraw, PlayFillsTheScreenAndMatchesItsGoldenPicture) {
     ASSERT_TRUE(RunUntilReady());
     // The last 0.6 s are drawn: a light box's tint fades in over the draws
     // of half a second, as make run shows it.
@@ -276,15 +307,11 @@ TEST_F(DemoLevelDraw, TheBandMatchesItsGoldenPictureAndTheRestStaysBlack) {
         Frame(seconds >= 4.4f);
     }
     Frame(true);
-    // The band is ortho rows 160 to 327: picture rows 139.96 to 286.04, so
-    // the scissor's whole rows 139 and 286 are edge rows that only geometry
-    // reaches; the sky covers 140 to 285. Depth of field works on the whole
-    // screen: its blur (a 128 x 128 image of it) reaches a few rows past the
-    // band's edges, no further.
-    const int kBleed = 12;
-    EXPECT_EQ(DemoPicture_LitPixels(0, 139 - kBleed), 0);
-    EXPECT_EQ(DemoPicture_LitPixels(140, 286), 512 * 146) << "sky or level over the whole band";
-    EXPECT_EQ(DemoPicture_LitPixels(287 + kBleed, 448), 0);
+    // The level through the demo camera over the whole screen, not in a
+    // band across its middle: it reaches above and below where the band's
+    // rows (139 to 286) were.
+    EXPECT_GT(DemoPicture_LitPixels(0, 130), 512 * 10);
+    EXPECT_GT(DemoPicture_LitPixels(296, 448), 512 * 20);
     Golden_ExpectEfbPicture("demo_level.png");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/collision/QECollision.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEIni.h"
 #include "engine/core/QEPackage.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QEVertexModes.h"
@@ -21,6 +22,8 @@
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoLevel.h"
+#include "game/flow/InGame.h"
+#include "game/flow/LevelInfo.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameProps.h"
@@ -60,12 +63,84 @@ void DemoLevelRun::Begin() {
     QERand_SetSeed((int)0xBABECAFE);
     GameProps_InitModule(); // as Game_Init
     DemoGame_StartRecords();
-    ASSERT_TRUE(DemoLevel_Start());
+    ASSERT_TRUE(DemoGame_StartLevel());
 }
 
 namespace {
 ChunkManager gDemoChunkManager;
+// The game's full-screen view, as start-up makes it.
+View gDemoView;
+View* gpSavedView = nullptr;
+bool gbLevelUp = false;
+bool gbInGame = false;
 } // namespace
+
+bool DemoGame_StartLevel() {
+    ChunkManager* manager = gb.GetChunkManager();
+    LevelInfo* level = gb.pStartChunk ? gb.pStartChunk->pLevel : nullptr;
+    WorldInfo* world = Level::GetWorldInfo();
+    if (!manager || !level || !world || !world->pGlobalChunk || !Level::pGlobalModelIni ||
+        Level::pGlobalModelIni->GetLineCount() == 0) {
+        return false;
+    }
+    gpSavedView = gb.pView;
+    gDemoView.Init();
+    gDemoView.SetFogPlanes(0.0f, 0.0f);
+    gb.pView = &gDemoView;
+    gb.timeScale[0] = gb.timeScale[1] = 1.0f;
+    // The loader's steps 0 to 2.
+    manager->pLevelToLoad = level;
+    Level::Init();
+    Level::LoadGlobalResources();
+    Level::CreateNormalResources();
+    gbLevelUp = true;
+    gbInGame = false;
+    manager->QueueChunk(world->pGlobalChunk, nullptr);
+    manager->SetDesiredChunks(level->pStartChunks, nullptr);
+    if (level->chunkCount > 1 && level->pEnvChunk) {
+        manager->QueueChunk(level->pEnvChunk, nullptr);
+    }
+    return true;
+}
+
+void DemoGame_LevelFrame() {
+    if (!gbLevelUp) {
+        return;
+    }
+    DemoGame_ChunkSteps();
+    ChunkManager* manager = gb.GetChunkManager();
+    if (!gbInGame && manager->GetQueuedChunkCount() == 0) {
+        // The loader's step 3, then the in-game state.
+        manager->SetCurrentChunk(gb.pStartChunk);
+        Level::FinaliseResources();
+        InGame_Init();
+        gbInGame = true;
+        return;
+    }
+    if (gbInGame) {
+        InGame_Update();
+    }
+}
+
+void DemoGame_DrawLevel() {
+    if (gbInGame) {
+        InGame_Draw();
+    }
+}
+
+void DemoGame_StopLevel() {
+    if (!gbLevelUp) {
+        return;
+    }
+    if (gbInGame) {
+        InGame_Deinit();
+        gbInGame = false;
+    }
+    Level::Deinit();
+    gbLevelUp = false;
+    gb.pView = gpSavedView;
+    gpSavedView = nullptr;
+}
 
 void DemoGame_ChunkSteps() {
     gQE.UpdateState();
@@ -87,7 +162,7 @@ void DemoGame_StopRecords() {
 }
 
 void DemoLevelRun::End() {
-    DemoLevel_Stop();
+    DemoGame_StopLevel();
     DemoGame_StopRecords();
     QEOcean::DeinitModule();
     QEAnimScript::templates.Deinit();
@@ -105,15 +180,14 @@ void DemoLevelRun::End() {
 void DemoLevelRun::Frame(bool bDraw) {
     // As the frame loop: models freed last frame go first.
     Model::Purge();
-    DemoGame_ChunkSteps();
-    DemoLevel_Update();
+    DemoGame_LevelFrame();
     // The frame loop steps cloth after the game's update.
     QECloth::UpdateGlobalCollisionPrims();
     gClothManager.Update();
     seconds += gUpdateTimeDelta;
     if (bDraw) {
         DemoPicture_Clear();
-        DemoLevel_Draw();
+        DemoGame_DrawLevel();
         GXDrawDone();
     }
 }

@@ -1,8 +1,8 @@
 // The demo level as the game runs it, headless on the build's demo disc:
 // the platform, the file system, packages, collision, textures, materials
-// and models started as at start-up, then the level streamed and stepped a
-// frame at a time through the game's own DemoLevel calls. The tests and the
-// demo level's benchmark share it.
+// and models started as at start-up, then the level loaded as the game's
+// level loader does and played a frame at a time through the in-game
+// state. The tests and the demo level's benchmark share it.
 #pragma once
 
 #include "engine/core/DiscFixture.h"
@@ -12,9 +12,10 @@ protected:
     // With bRealClock set before, on the host's clock (benchmarks).
     void Begin();
     void End();
-    // One game frame of 1/30 s: the level's update and the cloth steps,
-    // then, with bDraw, a black frame with the level drawn and the drawing
-    // finished.
+    // One game frame of 1/30 s: the game's chunk steps, the load's last
+    // step once nothing is queued, then the in-game update and the cloth
+    // steps; with bDraw, a black frame with the in-game drawing and the
+    // drawing finished.
     void Frame(bool bDraw = false);
     // Every chunk ready.
     static bool AllReady();
@@ -31,6 +32,19 @@ void DemoGame_StopRecords();
 // What Game_Update runs before the game states (and so before the demo's
 // update): the scene manager's state, then the chunk manager.
 void DemoGame_ChunkSteps();
+// What the level loader does for the start chunk: the level's start-up and
+// resources, then the global chunk, the start chunks and (with more than
+// one level slot) the environment chunk queued. False, with gQE left down,
+// without a start level or descriptors.
+bool DemoGame_StartLevel();
+// One frame of the level: the chunk steps, the start chunk made current
+// and the level's resources finalised once nothing is queued (the in-game
+// state begins then), then the in-game update while it runs.
+void DemoGame_LevelFrame();
+// The in-game drawing (nothing before the in-game state begins).
+void DemoGame_DrawLevel();
+// The in-game state and the level ended, as leaving the level does.
+void DemoGame_StopLevel();
 
 // The picture of the demo tests: the EFB cleared to black at the far depth,
 // and the pixels of rows top .. bottom - 1 of the 512 x 448 picture that are

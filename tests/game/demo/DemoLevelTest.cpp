@@ -1,7 +1,7 @@
-// The demo level as the game streams it: the chunks of the built demo disc
-// walk every load state in their slots under the virtual clock, then their
-// counter props update once a frame; a disc without the descriptors leaves
-// the scene down.
+// The demo level as the game's loader streams it: the chunks of the built
+// demo disc walk every load state in their slots under the virtual clock,
+// then their counter props update once a frame in play; a disc without the
+// descriptors leaves the scene down.
 #include "game/demo/DemoLevel.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ protected:
         DemoGame_StartRecords();
     }
     void TearDown() override {
-        DemoLevel_Stop();
+        DemoGame_StopLevel();
         DemoGame_StopRecords();
         if (bStarted) {
             QEAnimScript::templates.Deinit();
@@ -88,8 +88,7 @@ protected:
     // One game frame of the level; the states each slot went through are
     // appended to walk[slot] (repeats left out).
     void Frame() {
-        DemoGame_ChunkSteps();
-        DemoLevel_Update();
+        DemoGame_LevelFrame();
         for (int i = 0; i < gQE.GetChunkCount(); i++) {
             int state = gQE.GetChunkArray()[i]->state;
             if (walk[(size_t)i].empty() || walk[(size_t)i].back() != state) {
@@ -113,7 +112,7 @@ protected:
 
 TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFrame) {
     Start(nullptr);
-    ASSERT_TRUE(DemoLevel_Start());
+    ASSERT_TRUE(DemoGame_StartLevel());
     // Three level slots: the global slot, the environment slot, then one
     // for each level chunk.
     const char* const slotNames[] = {"world", "sky", "meadow", "grove", "brook"};
@@ -192,9 +191,9 @@ TEST_F(DemoLevel, ADiscWithoutTheDescriptorsLeavesTheSceneDown) {
     ASSERT_TRUE(Rkv_Build({placeholder}, RkvBuildOptions(), &bytes, &error)) << error;
     ASSERT_TRUE(Rkv_WriteFile(ownDisc.File("Data_GC.rkv"), bytes));
     Start(ownDisc.c_str());
-    EXPECT_FALSE(DemoLevel_Start());
+    EXPECT_FALSE(DemoGame_StartLevel());
     EXPECT_FALSE(gQE.IsInitialised());
-    DemoLevel_Update(); // harmless while the level is down
+    DemoGame_LevelFrame(); // harmless while the level is down
     EXPECT_EQ(DemoLevel_GetUpdateCount(), 0u);
 }
 

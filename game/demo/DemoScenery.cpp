@@ -1,0 +1,286 @@
+#include "game/demo/DemoScenery.h"
+
+#include <math.h>
+
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEProp.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
+#include "engine/render/QEHeatwave.h"
+#include "engine/render/QEParticleGen.h"
+#include "engine/render/QESplineTube.h"
+#include "engine/render/QEWake.h"
+#include "engine/render/View.h"
+#include "framework/PXPath.h"
+#include "framework/PXPrimitive.h"
+#include "framework/PXPropEx.h"
+#include "framework/PXWaterVolume.h"
+#include "game/demo/DemoBreakable.h"
+#include "game/demo/DemoCamera.h"
+#include "game/demo/DemoLevel.h"
+#include "game/demo/DemoOcean.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/Level.h"
+#include "game/flow/MasterMusicBox.h"
+#include "game/flow/MessageMap.h"
+#include "platform/os.h"
+
+namespace {
+
+const int kGroveChunk = 1; // in gDemoLevelChunks
+const int kRopeNodes = 7;
+// The marker hangs where the grove's glider starts each lap (its first
+// waypoint, grove.lv3), a little above its path.
+const QEVector3 kMarkerAt = {-8.0f, 3.6f, -10.0f, 0.0f};
+const QEVector3 kBrookCentre = {32.0f, -0.45f, -8.0f, 0.0f};
+
+class DemoScenery : public QEProp {
+public:
+    void Init() override {
+        QEProp::Init();
+        // After the level's own layers, where the scenery reads the frame.
+        flags |= QEPROP_DRAW_VERY_LAST;
+    }
+    void LoadDone() override;
+    void Deinit() override;
+    void Update() override;
+    void Draw() override;
+
+    u32 frame = 0;
+
+private:
+    void StartRain();
+    void StartRope();
+    void ReportPathsAndWater();
+    bool AllReady() const;
+
+    bool bStarted = false;
+    bool bAllReadyReported = false;
+    bool bMusicStarted = false;
+    // Rain about the camera: streaks falling at 16 units a second, drifting
+    // with the wind, fading towards the edge of their cube.
+    QEParticleGenType::Envelope rainSway[2] = {{{0, 0, 0}, {}}, {{0, 0, 0}, {}}};
+    QEParticleGenType rainType;
+    QEParticleGen rain;
+    QEVector3 rainReference = {};
+    bool bRainReferenceSet = false;
+    QESplineTube rope;
+    Material* pRopeMaterial = nullptr;
+    Material* pMarkerMaterial = nullptr;
+    QEWake wake;
+    QEHeatwave haze;
+    float effectClock = 0.0f;
+    float splashClock = 0.0f;
+};
+
+DemoScenery* gpScenery = nullptr;
+
+void DemoScenery::StartRain() {
+    rainType = QEParticleGenType{};
+    rainType.alpha = 0.8f;
+    rainType.radius = 14.0f;
+    rainType.kind = QEPARTICLEGEN_LINE;
+    rainType.halfHeight = 0.35f;
+    rainType.colours[0] = QEVector(0.85f, 0.9f, 1.0f, 0.6f);
+    rainType.colours[1] = QEVector(0.85f, 0.9f, 1.0f, 0.1f);
+    rainType.velocity[1] = -16.0f;
+    rainType.numParticles = 1800;
+    rainType.maxHeight = 60.0f;
+    rainType.minHeight = -20.0f;
+    rainType.windMultiplier = 0.004f; // the game's wind is far stronger than this level is large
+    rainType.SetEnvelope(rainSway, 2);
+    rain.Init(&rainType, nullptr);
+    bRainReferenceSet = false;
+}
+
+// The rope sags below the line between the trunks, a little below their
+// crowns, as a parabola through its nodes.
+void DemoScenery::StartRope() {
+    const QEVector3 a = QEVector(1.75f, 0.21f + 2.2f, -3.9f), b = QEVector(-5.75f, -1.6f + 2.2f, -0.1f);
+    const f32 sag = 0.9f;
+    pRopeMaterial = Material::Create("demo_rope");
+    if (!rope.Init(pRopeMaterial, kRopeNodes - 1, 6, 0.05f, 4.0f)) {
+        return;
+    }
+    QEVector3 points[kRopeNodes];
+    for (int i = 0; i < kRopeNodes; i++) {
+        const f32 t = (f32)i / (f32)(kRopeNodes - 1);
+        points[i] = Lerp(a, b, t) - QEVector(0.0f, 4.0f * sag * t * (1.0f - t), 0.0f);
+    }
+    const QEVector4 colour = QEVector(0.9f, 0.8f, 0.6f, 1.0f);
+    rope.AddStartNode({points[0], QEVector(0, 1, 0), colour});
+    for (int i = 1; i < kRopeNodes; i++) {
+        const QEVector3 before = points[i > 1 ? i - 2 : 0], after = points[i + 1 < kRopeNodes ? i + 1 : i];
+        rope.AddSegment({points[i], QEVector(0, 1, 0), colour}, (points[i] - before) * 0.5f,
+                        (after - points[i - 1]) * 0.5f, 1.0f);
+    }
+}
+
+void DemoScenery::LoadDone() {
+    QEProp::LoadDone();
+    if (gpScenery) {
+        OSReport("demo scenery: a second one is left out\n");
+        return;
+    }
+    gpScenery = this;
+    bStarted = true;
+    frame = 0;
+    bAllReadyReported = false;
+    bMusicStarted = false;
+    StartRain();
+    StartRope();
+    pMarkerMaterial = Material::Create("demo_blob");
+    // Shadows of crates and balls from high above the level's west end:
+    // they fall east, across the picture, where the camera sees them.
+    Level::bShadows = true;
+    Level::shadowLight = QEVector(-70.0f, 45.0f, 0.0f);
+    Level::shadowLength = 8.0f;
+    // The overlays apply depth of field only with all four planes set: the
+    // near pair lies closer than anything the camera sees.
+    Level::DOFSetPlanes(0.5f, 1.0f, 35.0f, 70.0f);
+    wake.Init("wake", 20.0f, 1.5f);
+    wake.rippleSpeed = 1.5f;
+    haze.Init(3.5f, 0.8f, 0.15f, 1.6f);
+    haze.SetPosition(QEVector(-26.0f, 3.0f, -3.0f));
+    effectClock = 0.0f;
+    splashClock = 0.0f;
+    DemoOcean_Start();
+    DemoBreakable_Start();
+}
+
+void DemoScenery::Deinit() {
+    if (bStarted) {
+        bStarted = false;
+        DemoBreakable_Stop();
+        DemoOcean_Stop();
+        wake.Deinit();
+        haze.Deinit();
+        Level::DOFSetPlanes(0.0f, 0.0f, 0.0f, 0.0f);
+        Level::bShadows = false;
+        rain.Deinit();
+        rope.Deinit();
+        if (pRopeMaterial) {
+            pRopeMaterial->Destroy();
+            pRopeMaterial = nullptr;
+        }
+        if (pMarkerMaterial) {
+            pMarkerMaterial->Destroy();
+            pMarkerMaterial = nullptr;
+        }
+        gpScenery = nullptr;
+    }
+    QEProp::Deinit();
+}
+
+bool DemoScenery::AllReady() const {
+    for (int i = 0; i < gQE.GetChunkCount(); i++) {
+        if (!gQE.GetChunkArray()[i]->IsReady()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One line on the level's paths and water once every chunk is ready.
+void DemoScenery::ReportPathsAndWater() {
+    int segments = 0, junctions = 0;
+    for (PXPathSegment* s = PXPathManager::GetPathList(0); s; s = s->pNext) {
+        segments++;
+        junctions += s->endNode.numBranches > 0;
+    }
+    PXSplinePathSegment* camera = DemoCamera_FindPath();
+    const QEVector3 brook = QEVector(30.0f, -1.0f, -8.0f);
+    float surface = 0.0f;
+    const bool bWater = PXWaterVolume::IsWithin(brook, &surface, nullptr);
+    OSReport("demo level: paths: %d segments meet at %d junction%s; the camera's spline path is %.0f units, %s; "
+             "water at (30, -1, -8): %s, surface %.2f\n",
+             segments, junctions, junctions == 1 ? "" : "s", camera ? camera->spline.totalLength : 0.0f,
+             camera && camera->bLooped ? "looped" : "open", bWater ? "yes" : "no", bWater ? surface : 0.0f);
+}
+
+void DemoScenery::Update() {
+    ChunkManager* manager = gb.GetChunkManager();
+    if (!bStarted || !manager || !manager->GetCurrentChunk()) {
+        return;
+    }
+    frame++;
+    // The level's track ("DemoTrack" of Global.music), through the master
+    // music box of the global chunk.
+    if (!bMusicStarted && gb.pMusicBox) {
+        bMusicStarted = true;
+        gb.pMusicBox->PlayMusic("DemoTrack", nullptr);
+    }
+    rain.Update();
+    DemoBreakable_Update();
+    effectClock += gUpdateTimeDelta;
+    const float a = 0.8f * effectClock;
+    wake.AddNextPoint(kBrookCentre + QEVector(5.0f * cosf(a), 0.0f, 2.5f * sinf(a)), 0.25f, 1.0f);
+    splashClock += gUpdateTimeDelta;
+    if (splashClock >= 1.0f) {
+        splashClock -= 1.0f;
+        wake.AddSingleRipple(kBrookCentre, 1.0f, 0.6f);
+    }
+    wake.Update();
+    haze.Update();
+    DemoOcean_Update();
+    if (!bAllReadyReported && AllReady()) {
+        bAllReadyReported = true;
+        OSReport("demo level: frame %u: every chunk ready\n", frame);
+        ReportPathsAndWater();
+    }
+    if (frame % 60 == 0) {
+        OSReport("demo level: frame %u: %u prop updates so far\n", frame, DemoLevel_GetUpdateCount());
+        // The grove's arm changes its skin on these.
+        QEMessage skin = {globalMessageMap.GetIdFromString((frame / 60) % 2 ? "Open" : "Close")};
+        gQE.SendMessage(&skin, PXPROPEX_MESSAGE_GROUP, true, nullptr, 0.0f, false);
+    }
+}
+
+void DemoScenery::Draw() {
+    View* view = View::GetCurrent();
+    if (!bStarted || !view) {
+        return;
+    }
+    DemoBreakable_Draw();
+    DemoOcean_Draw();
+    QELevelChunk* grove = DemoLevel_GetChunk(kGroveChunk);
+    if (grove && grove->IsReady()) {
+        rope.Draw();
+        if (pMarkerMaterial) {
+            pMarkerMaterial->Use();
+            PXPrimitive_DrawCameraFacingSprite(kMarkerAt, QEVector(1.1f, 1.1f, 0.0f), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
+                                               QEVector(1.0f, 0.85f, 0.2f, 1.0f));
+        }
+    }
+    // The rain keeps the place it first saw the camera.
+    if (!bRainReferenceSet) {
+        rainReference = view->cameraPosition;
+        bRainReferenceSet = true;
+    }
+    rain.Draw(view, view->cameraPosition, rainReference);
+    // While chunks still stream in there is no scene to shimmer.
+    if (bAllReadyReported) {
+        // The wake pass leaves out a wake the camera cannot see.
+        const float* b = wake.bounds;
+        const float dx = b[2] - b[0], dz = b[3] - b[1];
+        const QEVector3 centre = QEVector(0.5f * (b[0] + b[2]), kBrookCentre.y, 0.5f * (b[1] + b[3]));
+        if (dx > 0.0f && dz > 0.0f && view->worldFrustum.IsVisible(centre, 0.5f * sqrtf(dx * dx + dz * dz))) {
+            wake.Draw();
+        }
+        // The haze shows the frame as it is before the haze.
+        if (haze.pMaterial) {
+            haze.pMaterial->CaptureDrawBuffer(0, 0, 0, 0);
+        }
+        haze.Draw();
+    }
+    Material::UseNone(-1);
+    view->Use();
+}
+
+} // namespace
+
+QEProp* DemoScenery_Create(QEPropDescriptor*) { return QE_NEW DemoScenery; }
+
+unsigned DemoScenery_GetFrame() { return gpScenery ? gpScenery->frame : 0u; }
