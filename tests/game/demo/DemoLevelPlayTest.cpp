@@ -121,7 +121,9 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     GameProcess game;
     game.dir = folder.Path();
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
-    game.args = {"--headless", "--frames", "400", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // The marker is written a little after frame 220 (the virtual clock makes
+    // every run the same).
+    game.args = {"--headless", "--frames", "280", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
