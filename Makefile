@@ -31,7 +31,9 @@ BUILD_DIR ?= build
 endif
 
 JOBS ?= $(shell nproc)
-FRAMES ?= 120
+FRAMES ?= 300
+# What a headless run presses (unless RUN_ARGS gives a script of its own).
+PLAY_PAD ?= data/ui/play.pad
 SCREENSHOT ?= $(BUILD_DIR)/screenshot.png
 RUN_ARGS ?=
 FUZZ_TIME ?= 20
@@ -58,8 +60,10 @@ run: configure
 	    echo $(BUILD_DIR)/game/qegame $(RUN_ARGS); \
 	    $(BUILD_DIR)/game/qegame $(RUN_ARGS); \
 	else \
-	    echo $(BUILD_DIR)/game/qegame --headless --frames $(FRAMES) --screenshot $(SCREENSHOT) $(RUN_ARGS); \
-	    $(BUILD_DIR)/game/qegame --headless --frames $(FRAMES) --screenshot $(SCREENSHOT) $(RUN_ARGS); \
+	    pad="--pad-script $(PLAY_PAD)"; \
+	    if printf ' %s ' $(RUN_ARGS) | grep -q -- ' --pad-script'; then pad=""; fi; \
+	    echo $(BUILD_DIR)/game/qegame --headless --frames $(FRAMES) --screenshot $(SCREENSHOT) $$pad $(RUN_ARGS); \
+	    $(BUILD_DIR)/game/qegame --headless --frames $(FRAMES) --screenshot $(SCREENSHOT) $$pad $(RUN_ARGS); \
 	fi
 
 test: build
