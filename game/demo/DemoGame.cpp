@@ -1,6 +1,5 @@
 #include "game/demo/DemoGame.h"
 
-#include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXSound.h"
 #include "game/demo/DemoAnim.h"
@@ -15,21 +14,25 @@ namespace {
 bool gbStarted = false;
 } // namespace
 
+// The demo's events play from the common bank, which the game's start-up
+// leaves out: the layer starts over with it, once, while no game state's
+// heap mark is pushed (a state's release would free the event tables).
+void Demo_StartSound() {
+    static bool bStarted = false;
+    if (!bStarted) {
+        bStarted = true;
+        PXSound_DeinitModule();
+        PXSound_InitModule(true, 0);
+    }
+}
+
 void Demo_Start() {
     if (gbStarted) {
         return;
     }
     gbStarted = true;
-    // The demo's events play from the common bank, which the game's
-    // start-up leaves out: the layer starts over with it. Then the level's
-    // banks and the chime and the greeting as events (the level's track
-    // starts with the level's scenery).
-    // The event tables outlive the front end's state heap, which leaving
-    // the front end releases: they go into temporary blocks.
-    QEHeap::ActivateTempMemOverride();
-    PXSound_DeinitModule();
-    PXSound_InitModule(true, 0);
-    QEHeap::DeactivateTempMemOverride();
+    // The level's banks, and the chime and the greeting as events (the
+    // level's track starts with the level's scenery).
     PXSound_Init("demo");
     // Heard from where the in-game state last put the listener.
     PXSound_SetListenerPos(&listenerPos);

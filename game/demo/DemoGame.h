@@ -5,6 +5,9 @@
 // over everything.
 #pragma once
 
+// The sound layer started over with the common bank, once, at start-up
+// (before any game state pushes a heap mark).
+void Demo_StartSound();
 // After the sound layer and the controls are up.
 void Demo_Start();
 void Demo_Update();

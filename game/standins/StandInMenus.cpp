@@ -89,11 +89,14 @@ void PauseMenu_Draw() {
 
 void FrontEnd_GotoMainMenu() { gGMState.SwitchState(GAMESTATE_LOAD_FRONT_END, 0, 0); }
 
+// The menus' start-up in game state 0, which holds no heap mark: the
+// demo's check of slot A and its sound layer.
 void MemoryCard_InitModule() {
     static bool bStarted = false;
     if (!bStarted) {
         bStarted = true;
         DemoCard_Start();
+        Demo_StartSound();
     }
 }
 
