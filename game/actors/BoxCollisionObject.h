@@ -64,6 +64,8 @@ public:
         PROP_HEAVY = 0x400000, // a type bit without a name in the prop-type table
     };
 
+    // The sphere form stays callable beside the box's own.
+    using CollisionObject::Init;
     // Corners from the bounding volume, shrunk by 0.95 about the owner's
     // origin; teleports onto the ground under the transform's translation.
     bool Init(ColObjDescriptor* descriptor, Matrix* transform, BoundingVolume* box, QECollisionInfo* info,

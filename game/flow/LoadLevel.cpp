@@ -39,7 +39,9 @@ enum {
 // sixtieths of a second its load time slice counts (2/60 s a frame).
 const float kLoadingCreationTime = 2.0f;
 // How long a package may take before a developer build says so.
+#ifndef NDEBUG
 const float kPackageWarnSeconds = 5.0f;
+#endif
 
 LoadLevelGlobals& g = gLoadLevel;
 
