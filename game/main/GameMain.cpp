@@ -25,7 +25,6 @@
 #include "framework/UIElements.h"
 #include "game/camera/DebugMenu.h"
 #include "game/flow/BeepPlayer.h"
-#include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
@@ -87,8 +86,6 @@ void Game_Init() {
     UIText::bRemap = true;
     Game_CheckCommandLineParameters();
     gb.Init();
-    gBlockPropManager.Init();
-    gb.pBlockManager = &gBlockPropManager;
     ChunkManager::pMessageListHook = MessagePropList_ChunkHook;
     QEFFTWater::InitModule();
     QEOcean::InitModule();
