@@ -4,6 +4,7 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEProp.h"
 #include "game/demo/DemoCamera.h"
+#include "game/flow/GameMessages.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
 
@@ -12,14 +13,21 @@ const char* const gDemoLevelChunks[] = {"meadow", "grove", "brook", nullptr};
 namespace {
 
 u32 gUpdateCount = 0;
+u32 gPlayStartCount = 0;
 
-// A prop that counts its updates. Trivially destructible, so releasing its
-// chunk's heap ends it.
+// A prop that counts its updates and the play starts it is told of.
+// Trivially destructible, so releasing its chunk's heap ends it.
 class CounterProp : public QEProp {
 public:
     void Update() override {
         updates++;
         gUpdateCount++;
+    }
+    void Message(QEMessage* message) override {
+        if (message->id == MSG_PLAY_STARTS) {
+            gPlayStartCount++;
+        }
+        QEProp::Message(message);
     }
     u32 updates = 0;
 };
@@ -34,6 +42,8 @@ QELevelChunk* DemoLevel_GetChunk(int i) {
 }
 
 u32 DemoLevel_GetUpdateCount() { return gUpdateCount; }
+
+u32 DemoLevel_GetPlayStartCount() { return gPlayStartCount; }
 
 QEVector3 DemoLevel_GetCameraEye() {
     DemoCamera* camera = DemoCamera_Get();

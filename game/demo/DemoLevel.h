@@ -17,11 +17,13 @@ class QEPropDescriptor;
 QEVector3 DemoLevel_GetCameraEye();
 // How many updates all counter props of ready chunks have had.
 u32 DemoLevel_GetUpdateCount();
+// How many play starts (MSG_PLAY_STARTS) counter props have been told of.
+u32 DemoLevel_GetPlayStartCount();
 // The level chunks' names in queueing order, null-terminated.
 extern const char* const gDemoLevelChunks[];
 // The slot holding gDemoLevelChunks[i], null while it has none.
 QELevelChunk* DemoLevel_GetChunk(int i);
 
 // The factory of the demo's counter props ("CLS_Counter"), which count
-// their updates.
+// their updates and play starts.
 QEProp* DemoLevel_CreateCounter(QEPropDescriptor* descriptor);

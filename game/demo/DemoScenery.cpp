@@ -231,7 +231,8 @@ void DemoScenery::Update() {
         ReportPathsAndWater();
     }
     if (frame % 60 == 0) {
-        OSReport("demo level: frame %u: %u prop updates so far\n", frame, DemoLevel_GetUpdateCount());
+        OSReport("demo level: frame %u: %u prop updates, %u play starts so far\n", frame, DemoLevel_GetUpdateCount(),
+                 DemoLevel_GetPlayStartCount());
         // The grove's arm changes its skin on these.
         QEMessage skin = {globalMessageMap.GetIdFromString((frame / 60) % 2 ? "Open" : "Close")};
         gQE.SendMessage(&skin, PXPROPEX_MESSAGE_GROUP, true, nullptr, 0.0f, false);

@@ -11,6 +11,9 @@ enum GameMessageId {
     MSG_IS_WITHIN = 57,
     // Broadcast when the hero dies (the master music box plays "Death").
     MSG_HERO_DEATH = 83,
+    // Broadcast to every prop once as play starts, when the level's load
+    // has ended (InGame_Init).
+    MSG_PLAY_STARTS = 133,
     // Broadcast to every prop of the ready chunks when the game pauses and
     // resumes (GameGlobals::SetGamePaused).
     MSG_GAME_PAUSED = 149,

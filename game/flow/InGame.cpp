@@ -17,6 +17,7 @@
 #include "game/flow/GameCamera.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/GameMessages.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
@@ -31,8 +32,6 @@ QEVector3 listenerPos = {};
 
 namespace {
 
-// Broadcast to the props of every ready chunk when play starts.
-constexpr int MSG_PLAY_STARTS = 133;
 // The pause and information controls of an input: its start and select
 // commands.
 constexpr int CONTROL_PAUSE = ZU_START;

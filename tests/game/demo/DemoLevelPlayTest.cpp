@@ -84,6 +84,18 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsThePictureUntil
         ASSERT_NE(found, std::string::npos) << "\"" << line << "\" after offset " << at << " of:\n" << out;
         at = found;
     }
+    // The five counters (one global) each heard play start once, through
+    // the pause and however long play went on.
+    int reports = 0;
+    for (size_t at = out.find("demo level: frame "); at != std::string::npos;
+         at = out.find("demo level: frame ", at + 1)) {
+        const std::string line = out.substr(at, out.find('\n', at) - at);
+        if (line.find("play starts") != std::string::npos) {
+            reports++;
+            EXPECT_NE(line.find(", 5 play starts so far"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GE(reports, 2) << out;
 
     // Runs of one picture: the loading screen once faded in, then the pause.
     std::ifstream in(game.dir + "/hashes.txt");

@@ -247,6 +247,40 @@ TEST_F(LoadLevelTest, TheLevelLoaderRunsItsStepsAndPlayStartsOnlyOnceEveryChunkI
     EXPECT_EQ(screen->attributes.colour.x, 0.0f) << "faded out before leaving";
 }
 
+// Leaving play for the front end takes the level down and releases the
+// load's heap mark: the front end's load starts where the level's did.
+TEST_F(LoadLevelTest, LeavingALevelForTheFrontEndPutsTheHeapBackAtTheLoadsMark) {
+    static u8* sTop;
+    static int sTemp, sEntries;
+    sTop = nullptr;
+    sTemp = -1;
+    sEntries = 0;
+    stateInit.pfnPreInit = [](GameStateMachineInit*) {
+        if (gGMState.currState == GAMESTATE_LOAD_FRONT_END) {
+            sTop = gMainHeap.GetTop();
+            sTemp = gMainHeap.GetTempUsed();
+            sEntries++;
+        }
+    };
+    gMenuServices.FrontEndGotoMainMenu = [] { gGMState.SwitchState(GAMESTATE_LOAD_FRONT_END, 0, 0); };
+    u8* const start = gMainHeap.GetTop();
+    const int temp = gMainHeap.GetTempUsed();
+    StartLoad(C("a"));
+    ASSERT_TRUE(RunUntilState(GAMESTATE_IN_GAME));
+    for (int f = 0; f < 10; f++) {
+        Frame();
+    }
+    EXPECT_GT(gMainHeap.GetTop(), start) << "the level's memory lies above the mark";
+
+    Level::SwitchTo((ChunkInfo*)nullptr, 0); // to the main menu
+    ASSERT_TRUE(RunUntilState(GAMESTATE_LOAD_FRONT_END, 30));
+    EXPECT_EQ(sEntries, 1);
+    EXPECT_EQ(sTop, start);
+    EXPECT_EQ(sTemp, temp) << "no temporary block outlives the level";
+    EXPECT_EQ(gMainHeap.GetMarkCount(), 1) << "only the front end's load holds a mark";
+    EXPECT_EQ(manager.GetCurrentChunk(), nullptr);
+}
+
 TEST_F(LoadLevelTest, ASavedGameQueuesItsChunksAndNoChunkFallsBackToTheStartChunk) {
     // No saved current chunk: the start-up chunk; saved chunks queue
     // instead of the level's start chunks.
