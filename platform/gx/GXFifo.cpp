@@ -337,6 +337,9 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         }
         const u8* p = data + pos + 3;
         pos += need;
+        if (count > 0) {
+            s.primitiveCount++;
+        }
         if (gDiscard) {
             continue;
         }

@@ -203,6 +203,10 @@ struct GXState {
     u32 texInvalidations = 0;
     u32 copyDispCount = 0;
     u32 copyTexCount = 0;
+    // Whole primitive commands with vertices that the decoder has parsed,
+    // from the FIFO and from display lists (a frame's draw calls, for
+    // benchmarks), discarded ones included.
+    u32 primitiveCount = 0;
     u32 streamErrors = 0; // primitives dropped by the decoder
 };
 
