@@ -5,6 +5,7 @@
 # made by mktexpattern. All go into Data_GC.rkv. Include this from
 # data/CMakeLists.txt before the archive rules.
 #
+#   SkyDome      the demo level's sky (the sky chunk's envDome in levels.ini)
 #   DemoTerrain  a lit, fogged meadow (grid terrain)
 #   DemoCrate    a textured crate that turns
 #   DemoBall     a ball under a moving omni light

@@ -278,7 +278,10 @@ void Model::Draw(unsigned short* list) {
         nodes = pAnimation->CalculateMatrices(nullptr, nodeCount, nullptr, &localToWorld);
     }
     Skin skin = {nodes, nodeCount, &localToWorld};
-    const bool bFogNeeded = view->fogStart < view->farPlane && renderTypeOverride != MATERIAL_TYPE_ALPHAFOG;
+    // Fog planes with no range between them (the views' 0, 0) mean no fog:
+    // the level's sky dome is drawn that way.
+    const bool bFogNeeded = view->fogStart < view->fogEnd && view->fogStart < view->farPlane &&
+                            renderTypeOverride != MATERIAL_TYPE_ALPHAFOG;
     bool bFogOn = false, bFogBlack = false;
 
     const BoundingVolume& box = d->box;

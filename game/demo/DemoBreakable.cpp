@@ -13,7 +13,7 @@
 
 namespace {
 
-const QEVector3 kCratePlace = {-31.0f, 0.0f, -6.5f, 0.0f};
+const QEVector3 kCratePlace = {-3100.0f, 0.0f, -650.0f, 0.0f};
 const float kBreakEvery = 4.0f; // seconds from one break to the next
 const float kLife = 2.5f;       // the pieces fly this long, then it is whole
 const float kFirstBreak = 1.5f; // seconds from placing the crate to its first break
@@ -27,8 +27,8 @@ PXDropShadow* gpShadow = nullptr;
 
 void PlaceCrate() {
     QECollisionResult ground;
-    const QEVector3 probe = {kCratePlace.x, 50.0f, kCratePlace.z, 0.0f};
-    if (!QECollision_GetGroundPoint(probe, 100.0f, &ground, 0, 0, nullptr, QECOLLISION_MODE_GROUND)) {
+    const QEVector3 probe = {kCratePlace.x, 5000.0f, kCratePlace.z, 0.0f};
+    if (!QECollision_GetGroundPoint(probe, 10000.0f, &ground, 0, 0, nullptr, QECOLLISION_MODE_GROUND)) {
         return; // the meadow is not loaded yet
     }
     gpCrate = Model::Create("ShatterCrate");
@@ -36,15 +36,16 @@ void PlaceCrate() {
         OSReport("demo breakable: ShatterCrate not loaded\n");
         return;
     }
-    gpCrate->SetPosition(QEVector(kCratePlace.x, ground.pos.y - 0.05f, kCratePlace.z));
-    gpShatter = PXShatter_Add(gpCrate, 25.0f, 0.35f, kLife, 0.2f);
+    gpCrate->SetPosition(QEVector(kCratePlace.x, ground.pos.y - 5.0f, kCratePlace.z));
+    gpShatter = PXShatter_Add(gpCrate, 2500.0f, 0.35f, kLife, 0.2f);
     gClock = kBreakEvery - kFirstBreak;
 }
 
-// The dropped box: a unit crate, let go 5 units above the meadow turned on
-// an edge and spinning, at the demo's gravity; dropped again every 8 s.
-const QEVector3 kBoxPlace = {-28.5f, 0.0f, -4.5f, 0.0f};
-const float kBoxHalf = 0.5f;
+// The dropped box: a crate of 100 units (the unit crate model drawn x 100),
+// let go 500 units above the meadow turned on an edge and spinning, under
+// the game's gravity (the body's default); dropped again every 8 s.
+const QEVector3 kBoxPlace = {-2850.0f, 0.0f, -450.0f, 0.0f};
+const float kBoxHalf = 50.0f;
 const float kDropEvery = 8.0f;
 Model* gpBox = nullptr;
 PXRigidBody gBox;
@@ -59,12 +60,11 @@ bool GroundBelow(const QEVector3& p, float depth, QECollisionResult* ground) {
 
 void DropBox() {
     QECollisionResult ground;
-    if (!GroundBelow(QEVector(kBoxPlace.x, 50.0f, kBoxPlace.z), 100.0f, &ground)) {
+    if (!GroundBelow(QEVector(kBoxPlace.x, 5000.0f, kBoxPlace.z), 10000.0f, &ground)) {
         return; // the meadow is not loaded yet
     }
     gBox.Init(kBoxHalf);
-    gBox.gravity = 20.0f;
-    gBox.pos = QEVector(kBoxPlace.x, ground.pos.y + 5.0f, kBoxPlace.z);
+    gBox.pos = QEVector(kBoxPlace.x, ground.pos.y + 500.0f, kBoxPlace.z);
     QuatRotation tilt, turn;
     tilt.ConvertVector(QEVector(0.45f, 0.0f, 0.3f));
     turn.ConvertVector(QEVector(0.0f, 0.7f, 0.0f));
@@ -97,7 +97,7 @@ void UpdateBox() {
         const float sz = (i & 4) ? kBoxHalf : -kBoxHalf;
         const QEVector3 corner = *m.Translation3() + *m.XAxis3() * sx + *m.YAxis3() * sy + *m.ZAxis3() * sz;
         QECollisionResult ground;
-        if (!GroundBelow(corner + QEVector(0.0f, 1.0f, 0.0f), 2.0f, &ground)) {
+        if (!GroundBelow(corner + QEVector(0.0f, 100.0f, 0.0f), 200.0f, &ground)) {
             continue;
         }
         const QEVector3 normal = ground.normal;
@@ -143,8 +143,8 @@ void DemoBreakable_Update() {
     gClock += gUpdateTimeDelta;
     if (gpShatter && gClock >= kBreakEvery) {
         gClock -= kBreakEvery;
-        QEVector3 up = QEVector(0.0f, 6.0f, 0.0f);
-        gpShatter->Explode(&up, 5.0f, 4.0f, false, 0);
+        QEVector3 up = QEVector(0.0f, 600.0f, 0.0f);
+        gpShatter->Explode(&up, 5.0f, 400.0f, false, 0);
         if (gpShatter->IsActive()) {
             gBreaks++;
         }
@@ -188,7 +188,13 @@ void DemoBreakable_Draw() {
         gpCrate->Draw();
     }
     if (gpBox && gbBoxDropped) {
-        gBox.GetMatrix(gpBox->GetLocalToWorld());
+        // The model is a unit cube: its axes carry the box's size.
+        Matrix* m = gpBox->GetLocalToWorld();
+        gBox.GetMatrix(m);
+        const float size = 2.0f * kBoxHalf;
+        *m->XAxis3() = *m->XAxis3() * size;
+        *m->YAxis3() = *m->YAxis3() * size;
+        *m->ZAxis3() = *m->ZAxis3() * size;
         gpBox->SetLocalToWorldDirty();
         gpBox->Draw();
     }
@@ -199,14 +205,14 @@ void DemoBreakable_BallShadow(const QEVector3& base, float groundY) {
         return;
     }
     // The quad lies a unit above the point it is given: just over the
-    // ground. It shrinks and fades as the ball rises (up to a unit).
+    // ground. It shrinks and fades as the ball rises (up to 230 units).
     const float height = base.y - groundY;
-    float f = 1.0f - height * 0.35f;
+    float f = 1.0f - height * 0.0035f;
     f = f < 0.2f ? 0.2f : (f > 1.0f ? 1.0f : f);
     QECollisionResult flat;
     flat.Init();
     flat.normal = QEVector(0.0f, 1.0f, 0.0f);
-    gpShadow->Draw(QEVector(base.x, groundY - 1.0f + 0.03f, base.z), 1.1f * f, f, &flat);
+    gpShadow->Draw(QEVector(base.x, groundY - 1.0f + 3.0f, base.z), 110.0f * f, f, &flat);
 }
 
 int DemoBreakable_GetBreakCount() { return gBreaks; }

@@ -13,9 +13,9 @@
 namespace {
 
 const int kCameraPathId = 100;
-const float kCameraSpeed = 5.0f;
-const QEVector3 kCameraStart = {-34.0f, 18.0f, -36.0f, 0.0f};
-const QEVector3 kCameraLook = {6.0f, -18.0f, 38.0f, 0.0f};
+const float kCameraSpeed = 500.0f;
+const QEVector3 kCameraStart = {-3400.0f, 1800.0f, -3600.0f, 0.0f};
+const QEVector3 kCameraLook = {600.0f, -1800.0f, 3800.0f, 0.0f};
 
 DemoCamera* gpCamera = nullptr;
 

@@ -26,10 +26,10 @@ void DemoFountainDescriptor::Init() {
 
 void DemoFountain::Init() {
     QEParticleSystem::Init();
-    halfWidth = halfHeight = 0.09f;
-    acceleration = QEVector(0.0f, -9.0f, 0.0f);
+    halfWidth = halfHeight = 9.0f;
+    acceleration = QEVector(0.0f, -900.0f, 0.0f);
     floorBounce = 0.45f;
-    floorRestMargin = 0.02f;
+    floorRestMargin = 2.0f;
     textureAnimationSpeed = 6.0f;
     SetEnvelope(gFountainEnvelope, 3);
     SetMaxParticleAge(2.4f);
@@ -55,13 +55,13 @@ void DemoFountain::EmitParticles() {
         }
         ParticleData* d = Data(p);
         const f32 turn = QERand_Float(&seed, 0.0f, 6.2831853f);
-        const f32 out = QERand_Float(&seed, 0.4f, 1.3f);
-        d->velocity = QEVector(out * _table_sinf(turn), QERand_Float(&seed, 4.6f, 5.6f),
+        const f32 out = QERand_Float(&seed, 40.0f, 130.0f);
+        d->velocity = QEVector(out * _table_sinf(turn), QERand_Float(&seed, 460.0f, 560.0f),
                                out * _table_sinf(turn + 1.5707963f));
         d->spin = QERand_Float(&seed, -3.0f, 3.0f);
         d->scaleMultiplier = QERand_Float(&seed, 0.7f, 1.2f);
         p->frame = QERand_Float(&seed, 0.0f, 4.0f);
-        p->position.y += 0.05f; // just above the floor it bounces on
+        p->position.y += 5.0f; // just above the floor it bounces on
     }
 }
 

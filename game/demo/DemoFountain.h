@@ -16,7 +16,7 @@ public:
 
 class DemoFountain : public QEParticleSystem {
 public:
-    // Sizes for the demo level, where a crate is about a unit.
+    // Sizes for the demo level, in centimetres (a crate is 200).
     void Init() override;
     // The placement becomes the system's matrix.
     void LoadDone() override;

@@ -9,8 +9,8 @@
 namespace {
 
 // The ball's radius (LevelBall) and the place it bobs about.
-const float kRadius = 0.8f;
-const QEVector3 kMooring = {62.0f, 0.0f, -2.0f, 0.0f};
+const float kRadius = 80.0f;
+const QEVector3 kMooring = {6200.0f, 0.0f, -200.0f, 0.0f};
 
 Model* gpBall = nullptr;
 float gDrift = 0.0f;
@@ -37,7 +37,7 @@ void DemoOcean_Update() {
     }
     // A slow circle on its mooring, so that it meets the waves' crests.
     gDrift += gUpdateTimeDelta;
-    QEVector3 p = kMooring + QEVector(2.0f * cosf(0.3f * gDrift), 0.0f, 2.0f * sinf(0.3f * gDrift));
+    QEVector3 p = kMooring + QEVector(200.0f * cosf(0.3f * gDrift), 0.0f, 200.0f * sinf(0.3f * gDrift));
     gbAfloat = QEOcean::FindOcean(p) != nullptr;
     p.y = QEOcean::GetHeight(p) + 0.6f * kRadius;
     gpBall->SetPosition(p);

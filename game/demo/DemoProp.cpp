@@ -47,12 +47,12 @@ void DemoProp::LoadDone() {
 }
 
 namespace {
-const float kBallRadius = 0.8f;
+const float kBallRadius = 80.0f;
 
 // The balls' mover: a sphere of the ball's radius about its centre, whose
 // origin is the ball's base; it stops where it meets a floor, so a ball
-// settles on a slope rather than creeping down it. Gravity is at the
-// level's scale (units about a metre).
+// settles on a slope rather than creeping down it, under the game's
+// gravity (centimetres a second squared).
 ColObjDescriptor* BallCollision() {
     static ColObjDescriptor d;
     static bool bSet = false;
@@ -69,7 +69,7 @@ ColObjDescriptor* BallCollision() {
     return &d;
 }
 
-MovementObjectDescriptor gBallMovement = {0.0f, 0.0f, -12.0f, MovementObjectDescriptor::FLAG_COLLIDE, 0};
+MovementObjectDescriptor gBallMovement = {0.0f, 0.0f, -980.0f, MovementObjectDescriptor::FLAG_COLLIDE, 0};
 } // namespace
 
 void DemoProp::Resolve() {
@@ -114,9 +114,9 @@ void DemoProp::Update() {
     // The ground below the ball, for its shadow; the hint answers without a
     // search while the ball stays over the same triangle.
     QEVector3 probe = *pLocalToWorld->Translation3();
-    probe.y = restHeight + 2.0f;
+    probe.y = restHeight + 200.0f;
     QECollisionResult ground;
-    if (QECollision_GetGroundPoint(probe, 6.0f, &ground, 0, 0, &groundHint, QECOLLISION_MODE_GROUND)) {
+    if (QECollision_GetGroundPoint(probe, 600.0f, &ground, 0, 0, &groundHint, QECOLLISION_MODE_GROUND)) {
         restHeight = ground.pos.y;
     }
     if (bMoving) {
@@ -129,10 +129,10 @@ void DemoProp::Update() {
     }
     pModel->SetLocalToWorldDirty();
     if (grassSphere >= 0) {
-        // About the ball's centre (radius 0.8), reaching well past it.
+        // About the ball's centre (radius 80), reaching well past it.
         QEVector3 sphere = *pLocalToWorld->Translation3();
-        sphere.y += 0.8f;
-        sphere.w = 2.6f;
+        sphere.y += kBallRadius;
+        sphere.w = 260.0f;
         QEGrass_SetPushAwaySphere(sphere, grassSphere);
     }
 }

@@ -48,7 +48,7 @@ public:
     // Frees the mover's contact lists.
     void Deinit() override;
 
-    static constexpr f32 kDropHeight = 4.0f;
+    static constexpr f32 kDropHeight = 400.0f;
 
     f32 restHeight = 0.0f;
     s32 grassSphere = -1; // none

@@ -33,8 +33,8 @@ const int kGroveChunk = 1; // in gDemoLevelChunks
 const int kRopeNodes = 7;
 // The marker hangs where the grove's glider starts each lap (its first
 // waypoint, grove.lv3), a little above its path.
-const QEVector3 kMarkerAt = {-8.0f, 3.6f, -10.0f, 0.0f};
-const QEVector3 kBrookCentre = {32.0f, -0.45f, -8.0f, 0.0f};
+const QEVector3 kMarkerAt = {-800.0f, 360.0f, -1000.0f, 0.0f};
+const QEVector3 kBrookCentre = {3200.0f, -45.0f, -800.0f, 0.0f};
 
 class DemoScenery : public QEProp {
 public:
@@ -59,7 +59,7 @@ private:
     bool bStarted = false;
     bool bAllReadyReported = false;
     bool bMusicStarted = false;
-    // Rain about the camera: streaks falling at 16 units a second, drifting
+    // Rain about the camera: streaks falling at 1600 units a second, drifting
     // with the wind, fading towards the edge of their cube.
     QEParticleGenType::Envelope rainSway[2] = {{{0, 0, 0}, {}}, {{0, 0, 0}, {}}};
     QEParticleGenType rainType;
@@ -80,16 +80,16 @@ DemoScenery* gpScenery = nullptr;
 void DemoScenery::StartRain() {
     rainType = QEParticleGenType{};
     rainType.alpha = 0.8f;
-    rainType.radius = 14.0f;
+    rainType.radius = 1400.0f;
     rainType.kind = QEPARTICLEGEN_LINE;
-    rainType.halfHeight = 0.35f;
+    rainType.halfHeight = 35.0f;
     rainType.colours[0] = QEVector(0.85f, 0.9f, 1.0f, 0.6f);
     rainType.colours[1] = QEVector(0.85f, 0.9f, 1.0f, 0.1f);
-    rainType.velocity[1] = -16.0f;
+    rainType.velocity[1] = -1600.0f;
     rainType.numParticles = 1800;
-    rainType.maxHeight = 60.0f;
-    rainType.minHeight = -20.0f;
-    rainType.windMultiplier = 0.004f; // the game's wind is far stronger than this level is large
+    rainType.maxHeight = 6000.0f;
+    rainType.minHeight = -2000.0f;
+    rainType.windMultiplier = 0.4f; // a light drift: the game's wind would blow the streaks flat
     rainType.SetEnvelope(rainSway, 2);
     rain.Init(&rainType, nullptr);
     bRainReferenceSet = false;
@@ -98,10 +98,10 @@ void DemoScenery::StartRain() {
 // The rope sags below the line between the trunks, a little below their
 // crowns, as a parabola through its nodes.
 void DemoScenery::StartRope() {
-    const QEVector3 a = QEVector(1.75f, 0.21f + 2.2f, -3.9f), b = QEVector(-5.75f, -1.6f + 2.2f, -0.1f);
-    const f32 sag = 0.9f;
+    const QEVector3 a = QEVector(175.0f, 21.0f + 220.0f, -390.0f), b = QEVector(-575.0f, -160.0f + 220.0f, -10.0f);
+    const f32 sag = 90.0f;
     pRopeMaterial = Material::Create("demo_rope");
-    if (!rope.Init(pRopeMaterial, kRopeNodes - 1, 6, 0.05f, 4.0f)) {
+    if (!rope.Init(pRopeMaterial, kRopeNodes - 1, 6, 5.0f, 0.04f)) {
         return;
     }
     QEVector3 points[kRopeNodes];
@@ -135,15 +135,15 @@ void DemoScenery::LoadDone() {
     // Shadows of crates and balls from high above the level's west end:
     // they fall east, across the picture, where the camera sees them.
     Level::bShadows = true;
-    Level::shadowLight = QEVector(-70.0f, 45.0f, 0.0f);
-    Level::shadowLength = 8.0f;
+    Level::shadowLight = QEVector(-7000.0f, 4500.0f, 0.0f);
+    Level::shadowLength = 800.0f;
     // The overlays apply depth of field only with all four planes set: the
     // near pair lies closer than anything the camera sees.
-    Level::DOFSetPlanes(0.5f, 1.0f, 35.0f, 70.0f);
-    wake.Init("wake", 20.0f, 1.5f);
-    wake.rippleSpeed = 1.5f;
-    haze.Init(3.5f, 0.8f, 0.15f, 1.6f);
-    haze.SetPosition(QEVector(-26.0f, 3.0f, -3.0f));
+    Level::DOFSetPlanes(50.0f, 100.0f, 3500.0f, 7000.0f);
+    wake.Init("wake", 2000.0f, 1.5f);
+    wake.rippleSpeed = 150.0f;
+    haze.Init(350.0f, 0.8f, 0.15f, 160.0f);
+    haze.SetPosition(QEVector(-2600.0f, 300.0f, -300.0f));
     effectClock = 0.0f;
     splashClock = 0.0f;
     DemoOcean_Start();
@@ -191,11 +191,11 @@ void DemoScenery::ReportPathsAndWater() {
         junctions += s->endNode.numBranches > 0;
     }
     PXSplinePathSegment* camera = DemoCamera_FindPath();
-    const QEVector3 brook = QEVector(30.0f, -1.0f, -8.0f);
+    const QEVector3 brook = QEVector(3000.0f, -100.0f, -800.0f);
     float surface = 0.0f;
     const bool bWater = PXWaterVolume::IsWithin(brook, &surface, nullptr);
     OSReport("demo level: paths: %d segments meet at %d junction%s; the camera's spline path is %.0f units, %s; "
-             "water at (30, -1, -8): %s, surface %.2f\n",
+             "water at (3000, -100, -800): %s, surface %.2f\n",
              segments, junctions, junctions == 1 ? "" : "s", camera ? camera->spline.totalLength : 0.0f,
              camera && camera->bLooped ? "looped" : "open", bWater ? "yes" : "no", bWater ? surface : 0.0f);
 }
@@ -216,11 +216,11 @@ void DemoScenery::Update() {
     DemoBreakable_Update();
     effectClock += gUpdateTimeDelta;
     const float a = 0.8f * effectClock;
-    wake.AddNextPoint(kBrookCentre + QEVector(5.0f * cosf(a), 0.0f, 2.5f * sinf(a)), 0.25f, 1.0f);
+    wake.AddNextPoint(kBrookCentre + QEVector(500.0f * cosf(a), 0.0f, 250.0f * sinf(a)), 0.25f, 100.0f);
     splashClock += gUpdateTimeDelta;
     if (splashClock >= 1.0f) {
         splashClock -= 1.0f;
-        wake.AddSingleRipple(kBrookCentre, 1.0f, 0.6f);
+        wake.AddSingleRipple(kBrookCentre, 1.0f, 60.0f);
     }
     wake.Update();
     haze.Update();
@@ -251,7 +251,7 @@ void DemoScenery::Draw() {
         rope.Draw();
         if (pMarkerMaterial) {
             pMarkerMaterial->Use();
-            PXPrimitive_DrawCameraFacingSprite(kMarkerAt, QEVector(1.1f, 1.1f, 0.0f), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
+            PXPrimitive_DrawCameraFacingSprite(kMarkerAt, QEVector(110.0f, 110.0f, 0.0f), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
                                                QEVector(1.0f, 0.85f, 0.2f, 1.0f));
         }
     }

@@ -92,6 +92,34 @@ TEST_F(ModelDraw, AlphaFogPassesTurnFogOffAndLaterPassesOn) {
     EXPECT_EQ(tapped[6].fogColour.b, 0x30);
 }
 
+// Fog planes with no range between them are the views' "no fog" (the
+// level draws its sky dome so): drawn without fog, not wholly in the fog
+// colour; a range that starts beyond the far plane fogs nothing either.
+TEST_F(ModelDraw, FogPlanesWithoutARangeDrawWithoutFog) {
+    AddModel("Sky", BoxModel({"sky"}, {{0}}));
+    Begin("[sky]\ntype prelit\n");
+    Material::SetFogColour(0x80302010);
+    Model* m = Model::Create("Sky");
+    ASSERT_TRUE(m);
+    const struct {
+        float start, end;
+        int fogType;
+    } cases[] = {
+        {0.0f, 0.0f, GX_FOG_NONE},
+        {30.0f, 30.0f, GX_FOG_NONE},
+        {5.0f, 40.0f, GX_FOG_PERSP_LIN},
+        {view.farPlane + 1.0f, view.farPlane + 2.0f, GX_FOG_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        view.SetFogPlanes(c.start, c.end);
+        Tap();
+        m->Draw();
+        ASSERT_FALSE(tapped.empty());
+        EXPECT_EQ(tapped[0].fogType, c.fogType);
+    }
+}
+
 TEST_F(ModelDraw, ARenderTypeOverrideHoldsForOneDrawOnly) {
     AddModel("Crate", BoxModel({"wood"}, {{0}}));
     AddFile("wood.tex", FlatTexture(8, 8, 255));

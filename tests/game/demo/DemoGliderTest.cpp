@@ -75,33 +75,33 @@ TEST_F(DemoGrove, TheGliderFliesItsLoopOverARibbonOfDropsBetweenItsPathLines) {
     ASSERT_EQ(from->GetNumPoints(), 7);
     ASSERT_EQ(to->GetNumPoints(), 7);
     const float length = path->spline.totalLength;
-    ASSERT_GT(length, 40.0f);
+    ASSERT_GT(length, 4000.0f);
 
-    // At 6 units a second: every frame a fifth of a unit further on, on the
-    // path, and back where it was after a lap.
+    // At 600 units a second: every frame 20 units further on, on the path,
+    // and back where it was after a lap.
     const QEVector3 first = *glider->pLocalToWorld->Translation3();
     QEVector3 last = first;
-    const float lap = length / 6.0f;
+    const float lap = length / 600.0f;
     float farthest = 0.0f, back = 1e9f;
     for (float t = 0.0f; t < lap + 0.5f; t += gUpdateTimeDelta) {
         Frame();
         const QEVector3 at = *glider->pLocalToWorld->Translation3();
-        ASSERT_LT(FromPath(path, at), 0.02f) << t;
+        ASSERT_LT(FromPath(path, at), 2.0f) << t;
         const float step = sqrtf(SquareDistance(at, last));
-        ASSERT_GT(step, 0.15f) << t;
-        ASSERT_LT(step, 0.25f) << t;
+        ASSERT_GT(step, 15.0f) << t;
+        ASSERT_LT(step, 25.0f) << t;
         last = at;
         const float away = sqrtf(SquareDistance(at, first));
         farthest = away > farthest ? away : farthest;
         back = t > lap - 0.5f && away < back ? away : back;
     }
-    EXPECT_GT(farthest, 10.0f);
-    EXPECT_LT(back, 0.25f);
+    EXPECT_GT(farthest, 1000.0f);
+    EXPECT_LT(back, 25.0f);
 
     // Ninety drops a second that live a second and a half, each between the
     // two lines where it started and sinking toward the lower one: all
-    // within 1.6 of the upper line's chords (the lines lie a unit apart and
-    // a drop travels at most 0.8 x (1 - 0.3^1.5) / ln(1 / 0.3) = 0.56 more),
+    // within 160 of the upper line's chords (the lines lie 100 apart and a
+    // drop travels at most 80 x (1 - 0.3^1.5) / ln(1 / 0.3) = 56 more),
     // below the upper line's height, strewn along the whole loop.
     EXPECT_GT(system->particleCount, 120);
     EXPECT_LT(system->particleCount, 150);
@@ -124,8 +124,8 @@ TEST_F(DemoGrove, TheGliderFliesItsLoopOverARibbonOfDropsBetweenItsPathLines) {
         const float age = system->clock - PXParticle_Data(p)->birthTime;
         EXPECT_GE(age, 0.0f);
         EXPECT_LE(age, 1.5f);
-        EXPECT_LT(fromChords(p->position), 1.6f);
-        EXPECT_LT(p->position.y, 3.1f + 0.01f);
+        EXPECT_LT(fromChords(p->position), 160.0f);
+        EXPECT_LT(p->position.y, 310.0f + 1.0f);
         sinking += PXParticle_Data(p)->velocity.y < 0.0f;
         minX = p->position.x < minX ? p->position.x : minX;
         maxX = p->position.x > maxX ? p->position.x : maxX;
@@ -133,8 +133,8 @@ TEST_F(DemoGrove, TheGliderFliesItsLoopOverARibbonOfDropsBetweenItsPathLines) {
         maxZ = p->position.z > maxZ ? p->position.z : maxZ;
     }
     EXPECT_EQ(sinking, system->particleCount);
-    EXPECT_GT(maxX - minX, 15.0f);
-    EXPECT_GT(maxZ - minZ, 12.0f);
+    EXPECT_GT(maxX - minX, 1500.0f);
+    EXPECT_GT(maxZ - minZ, 1200.0f);
 }
 
 TEST_F(DemoGrove, TheSignalArmsBannerIsTunedFromItsSectionAndMovesInTheWind) {
@@ -144,7 +144,7 @@ TEST_F(DemoGrove, TheSignalArmsBannerIsTunedFromItsSectionAndMovesInTheWind) {
     ASSERT_EQ(arm->pModel->GetNmbrOfClothObjects(), 1);
     const QECloth* banner = arm->pModel->GetClothObject(0);
     ASSERT_EQ(banner->NodeCount(), 24);
-    EXPECT_EQ(banner->forces[0].value.y, -600.0f);
+    EXPECT_EQ(banner->forces[0].value.y, -980.0f) << "the game's gravity";
     EXPECT_EQ(banner->friction, 0.9f);
     EXPECT_EQ(banner->iterations, 4);
 
@@ -158,12 +158,12 @@ TEST_F(DemoGrove, TheSignalArmsBannerIsTunedFromItsSectionAndMovesInTheWind) {
         Frame();
         const ClothForce& wind = banner->forces[1];
         EXPECT_EQ(wind.kind, CLOTH_FORCE_AIR);
-        EXPECT_FLOAT_EQ(wind.value.x, w.x * 0.04f);
-        EXPECT_FLOAT_EQ(wind.value.z, w.z * 0.04f);
+        EXPECT_FLOAT_EQ(wind.value.x, w.x * 4.0f);
+        EXPECT_FLOAT_EQ(wind.value.z, w.z * 4.0f);
         const QEVector3 corner = banner->pNodes[23].pos;
         ASSERT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z)) << frame;
-        EXPECT_LT(SquareDistance(corner, *arm->pModel->GetLocalToWorld()->Translation3()), 12.0f * 12.0f);
-        moving += frame > 0 && SquareDistance(corner, lastCorner) > 1e-6f;
+        EXPECT_LT(SquareDistance(corner, *arm->pModel->GetLocalToWorld()->Translation3()), 1200.0f * 1200.0f);
+        moving += frame > 0 && SquareDistance(corner, lastCorner) > 1e-2f;
         lastCorner = corner;
     }
     EXPECT_GT(moving, 50);

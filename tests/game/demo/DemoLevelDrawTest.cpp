@@ -84,7 +84,7 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
             EXPECT_STREQ(c->pWater->pTypes[0].typeName, "brookwater");
             ASSERT_TRUE(c->pWater->pOcean);
             EXPECT_TRUE(c->pWater->pOcean->pSkyMat);
-            EXPECT_EQ(QEOcean::FindOcean(QEVector(62, 0, -2)), c->pWater->pOcean);
+            EXPECT_EQ(QEOcean::FindOcean(QEVector(6200, 0, -200)), c->pWater->pOcean);
         } else {
             EXPECT_FALSE(c->pWater) << "only the brook has water";
         }
@@ -97,6 +97,7 @@ TEST_F(DemoLevelDraw, BallsDroppedFromAboveFallOntoTheGroundAndRest) {
         DemoProp* prop;
         float ground, previous, lowest;
         int landedAt;
+        float dropY, fellBy10; // the fall over the first ten frames
     };
     Ball balls[8];
     int n = 0;
@@ -109,27 +110,31 @@ TEST_F(DemoLevelDraw, BallsDroppedFromAboveFallOntoTheGroundAndRest) {
                 // The ground under its place, and the ball back at its drop point.
                 const QEVector3 drop = ball->movement.startPosition.ToVector3();
                 QECollisionResult g;
-                ASSERT_TRUE(QECollision_GetGroundPoint(drop, DemoProp::kDropHeight + 4.0f, &g, 0, 0, nullptr,
+                ASSERT_TRUE(QECollision_GetGroundPoint(drop, DemoProp::kDropHeight + 400.0f, &g, 0, 0, nullptr,
                                                        QECOLLISION_MODE_GROUND));
-                EXPECT_NEAR(drop.y - g.pos.y, DemoProp::kDropHeight, 0.5f) << "dropped from above its place";
+                EXPECT_NEAR(drop.y - g.pos.y, DemoProp::kDropHeight, 50.0f) << "dropped from above its place";
                 ball->Reset();
-                EXPECT_NEAR(ball->GetPos().y, drop.y, 1e-4f);
-                balls[n++] = {ball, g.pos.y, ball->GetPos().y, ball->GetPos().y, -1};
+                EXPECT_NEAR(ball->GetPos().y, drop.y, 1e-2f);
+                balls[n++] = {ball, g.pos.y, ball->GetPos().y, ball->GetPos().y, -1, drop.y, 0.0f};
             }
         }
     }
     ASSERT_EQ(n, 6) << "two in the meadow, one in the grove (its glider is no ball), three in the brook";
-    // 4 units at 12 units/s/s take 0.82 s; three seconds of the virtual clock.
+    // 400 units at the game's 980 units/s/s take 0.9 s; three seconds of the
+    // virtual clock.
     for (int frame = 0; frame < 90; frame++) {
         Frame();
         for (int i = 0; i < n; i++) {
             Ball& b = balls[i];
             const float y = b.prop->GetPos().y;
             ASSERT_TRUE(std::isfinite(y)) << i;
-            EXPECT_LE(y, b.previous + 1e-4f) << "ball " << i << " never rises, frame " << frame;
+            EXPECT_LE(y, b.previous + 1e-2f) << "ball " << i << " never rises, frame " << frame;
             b.lowest = y < b.lowest ? y : b.lowest;
-            if (b.landedAt < 0 && y < b.ground + 0.2f) {
+            if (b.landedAt < 0 && y < b.ground + 20.0f) {
                 b.landedAt = frame;
+            }
+            if (frame == 9) {
+                b.fellBy10 = b.dropY - y;
             }
             b.previous = y;
         }
@@ -137,10 +142,14 @@ TEST_F(DemoLevelDraw, BallsDroppedFromAboveFallOntoTheGroundAndRest) {
     for (int i = 0; i < n; i++) {
         SCOPED_TRACE(i);
         const Ball& b = balls[i];
-        EXPECT_GT(b.landedAt, 5) << "it falls for a while first";
-        EXPECT_LT(b.landedAt, 40);
-        EXPECT_NEAR(b.previous, b.ground, 0.1f) << "resting on the ground";
-        EXPECT_GE(b.lowest, b.ground - 0.02f) << "never through it";
+        // Gravity 980: ten steps of 1/30 s fall 0.5 g dt^2 n (n - 1) = 49
+        // units as the mover integrates (a step's speed moves it the next
+        // step); -1200 would give 60.
+        EXPECT_NEAR(b.fellBy10, 49.0f, 2.0f);
+        EXPECT_GE(b.landedAt, 24) << "400 units at 980 take 27 frames";
+        EXPECT_LE(b.landedAt, 30);
+        EXPECT_NEAR(b.previous, b.ground, 10.0f) << "resting on the ground";
+        EXPECT_GE(b.lowest, b.ground - 2.0f) << "never through it";
         EXPECT_TRUE(b.prop->movement.contactFlags & MovementObject::CONTACT_FLOOR);
     }
     // At rest: another second moves no ball.
@@ -148,8 +157,8 @@ TEST_F(DemoLevelDraw, BallsDroppedFromAboveFallOntoTheGroundAndRest) {
         Frame();
     }
     for (int i = 0; i < n; i++) {
-        EXPECT_NEAR(balls[i].prop->GetPos().y, balls[i].previous, 1e-3f) << i;
-        EXPECT_NEAR(balls[i].prop->restHeight, balls[i].ground, 1e-3f) << i << ": its shadow's ground";
+        EXPECT_NEAR(balls[i].prop->GetPos().y, balls[i].previous, 0.1f) << i;
+        EXPECT_NEAR(balls[i].prop->restHeight, balls[i].ground, 0.1f) << i << ": its shadow's ground";
     }
 }
 
@@ -213,14 +222,15 @@ TEST_F(DemoLevelDraw, TheDroppedBoxTumblesAndSettlesOnTheMeadow) {
     ASSERT_GT(since, 5.0f) << "one drop, not yet dropped again";
     ASSERT_TRUE(std::isfinite(box->pos.y) && std::isfinite(box->angVel.y));
     QECollisionResult ground;
-    ASSERT_TRUE(QECollision_GetGroundPoint(QEVector(box->pos.x, 50, box->pos.z), 100, &ground, 0, 0, nullptr,
+    ASSERT_TRUE(QECollision_GetGroundPoint(QEVector(box->pos.x, 5000, box->pos.z), 10000, &ground, 0, 0, nullptr,
                                            QECOLLISION_MODE_GROUND));
-    // At rest on a face or an edge of its unit box, on the ground.
-    EXPECT_LT(box->vel.MagSquared(), 0.25f);
+    EXPECT_EQ(box->gravity, 980.0f) << "the game's gravity";
+    // At rest on a face or an edge of its box of 100 units, on the ground.
+    EXPECT_LT(box->vel.MagSquared(), 50.0f * 50.0f);
     EXPECT_LT(box->angVel.MagSquared(), 0.25f);
-    EXPECT_GT(box->pos.y - ground.pos.y, 0.4f);
-    EXPECT_LT(box->pos.y - ground.pos.y, 0.8f);
-    EXPECT_LT(lowest, ground.pos.y + 0.8f) << "it fell";
+    EXPECT_GT(box->pos.y - ground.pos.y, 40.0f);
+    EXPECT_LT(box->pos.y - ground.pos.y, 80.0f);
+    EXPECT_LT(lowest, ground.pos.y + 80.0f) << "it fell";
 }
 
 TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
@@ -250,9 +260,9 @@ TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
     EXPECT_EQ(camera->pointSize, 32);
     EXPECT_TRUE(camera->bLooped);
     float surface = 0.0f;
-    EXPECT_TRUE(PXWaterVolume::IsWithin(QEVector(30.0f, -1.0f, -8.0f), &surface, nullptr));
-    EXPECT_FLOAT_EQ(surface, -0.5f);
-    EXPECT_FALSE(PXWaterVolume::IsWithin(QEVector(0.0f, -1.0f, -8.0f), nullptr, nullptr)) << "no water in the grove";
+    EXPECT_TRUE(PXWaterVolume::IsWithin(QEVector(3000.0f, -100.0f, -800.0f), &surface, nullptr));
+    EXPECT_FLOAT_EQ(surface, -50.0f);
+    EXPECT_FALSE(PXWaterVolume::IsWithin(QEVector(0.0f, -100.0f, -800.0f), nullptr, nullptr)) << "no water in the grove";
 
     // The eye moves, and always lies on the spline.
     QEVector3 last = DemoLevel_GetCameraEye();
@@ -264,7 +274,7 @@ TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
             const float d2 = SquareDistance(eye, camera->GetPosition((float)i / 4000.0f));
             nearest = d2 < nearest ? d2 : nearest;
         }
-        EXPECT_LT(nearest, 0.01f) << frame;
+        EXPECT_LT(nearest, 100.0f) << frame; // within 10 units of the spline
         EXPECT_GT(SquareDistance(eye, last), 0.0f) << frame;
         last = eye;
     }
@@ -282,10 +292,10 @@ TEST_F(DemoLevelDraw, TheSceneryRunsWithTheLevelAndTakesItsEffectsWithIt) {
     EXPECT_TRUE(Level::bShadows);
     float planes[4];
     Level::DOFGetPlanes(&planes[0], &planes[1], &planes[2], &planes[3]);
-    EXPECT_EQ(planes[0], 0.5f);
-    EXPECT_EQ(planes[1], 1.0f);
-    EXPECT_EQ(planes[2], 35.0f);
-    EXPECT_EQ(planes[3], 70.0f);
+    EXPECT_EQ(planes[0], 50.0f);
+    EXPECT_EQ(planes[1], 100.0f);
+    EXPECT_EQ(planes[2], 3500.0f);
+    EXPECT_EQ(planes[3], 7000.0f);
     const unsigned before = DemoScenery_GetFrame();
     for (int i = 0; i < 5; i++) {
         Frame();
@@ -297,6 +307,50 @@ TEST_F(DemoLevelDraw, TheSceneryRunsWithTheLevelAndTakesItsEffectsWithIt) {
     Level::DOFGetPlanes(&planes[0], &planes[1], &planes[2], &planes[3]);
     EXPECT_EQ(planes[0] + planes[1] + planes[2] + planes[3], 0.0f);
     EXPECT_EQ(DemoScenery_GetFrame(), 0u) << "no scenery left";
+}
+
+// The sky chunk's dome: chosen once the level's chunk is current, its sun
+// point high over the level, and drawn first in play, following the
+// camera: the top of the picture is sky, deeper blue than the fog colour
+// the level's far end fades into.
+TEST_F(DemoLevelDraw, PlayShowsTheLevelUnderItsSkyDome) {
+    ASSERT_TRUE(RunUntilReady());
+    Frame();
+    Model* dome = Level::GetEnvDome();
+    ASSERT_NE(dome, nullptr);
+    EXPECT_STREQ(dome->GetName(), "SkyDome");
+    EXPECT_GT(Level::sunPos.y, 7000.0f) << "high above the level";
+    Frame(true);
+    // camLock all: the dome stands where the camera is.
+    const QEVector3 at = *dome->GetLocalToWorld()->Translation3(), eye = DemoLevel_GetCameraEye();
+    EXPECT_FLOAT_EQ(at.x, eye.x);
+    EXPECT_FLOAT_EQ(at.y, eye.y);
+    EXPECT_FLOAT_EQ(at.z, eye.z);
+    // Mean colours of eight rows (rain streaks cross them): the top of the
+    // picture, and lower down, nearer the horizon.
+    const auto mean = [](int top, double rgb[3]) {
+        rgb[0] = rgb[1] = rgb[2] = 0.0;
+        for (int y = top; y < top + 8; y++) {
+            for (int x = 0; x < 512; x++) {
+                u32 c = 0;
+                GXPeekARGB((u16)x, (u16)y, &c);
+                rgb[0] += ((c >> 16) & 0xFF) / (512.0 * 8);
+                rgb[1] += ((c >> 8) & 0xFF) / (512.0 * 8);
+                rgb[2] += (c & 0xFF) / (512.0 * 8);
+            }
+        }
+    };
+    double top[3], lower[3];
+    mean(0, top);
+    mean(56, lower);
+    SCOPED_TRACE(testing::Message() << "top " << top[0] << " " << top[1] << " " << top[2] << ", lower " << lower[0]
+                                    << " " << lower[1] << " " << lower[2]);
+    EXPECT_GT(top[2], 150.0) << "sky, not the black the frame starts with";
+    EXPECT_GT(top[2], top[0] + 40.0);
+    EXPECT_GT(top[2], top[1] + 20.0);
+    // Not one colour (as a dome wholly in the fog colour would be): the
+    // blue deepens upwards.
+    EXPECT_LT(top[0], lower[0] - 4.0);
 }
 
 TEST_F(DemoLevelDraw, PlayFillsTheScreenAndMatchesItsGoldenPicture) {

@@ -159,16 +159,16 @@ TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFram
     // items and its balls as dynamic spheres, each naming its prop.
     EXPECT_EQ(QECollision_GetManagerCount(), slotCount);
     QECollisionResult crate, ball, ground;
-    ASSERT_TRUE(QECollision_RayCollide(QEVector(-40.3f, 10, -6.2f), QEVector(-40.3f, -10, -6.2f), &crate,
+    ASSERT_TRUE(QECollision_RayCollide(QEVector(-4030, 1000, -620), QEVector(-4030, -1000, -620), &crate,
                                        QECOLLISION_MODE_STATIC, 0));
     ASSERT_NE(crate.GetProp(), nullptr) << "a crate, not the ground";
     EXPECT_NE(crate.model, nullptr);
-    EXPECT_NEAR(crate.pos.y, -0.74f + 2.0f, 0.01f) << "the crate's top";
+    EXPECT_NEAR(crate.pos.y, -74.0f + 200.0f, 1.0f) << "the crate's top";
     ASSERT_TRUE(
-        QECollision_RayCollide(QEVector(-34, 10, -4), QEVector(-34, -10, -4), &ball, QECOLLISION_MODE_DYNAMIC, 0));
+        QECollision_RayCollide(QEVector(-3400, 1000, -400), QEVector(-3400, -1000, -400), &ball, QECOLLISION_MODE_DYNAMIC, 0));
     ASSERT_NE(ball.GetProp(), nullptr);
     EXPECT_NE(ball.GetProp(), crate.GetProp());
-    ASSERT_TRUE(QECollision_GetGroundPoint(QEVector(-34, 10, -4), 20, &ground, 0, 0, nullptr, QECOLLISION_MODE_GROUND));
+    ASSERT_TRUE(QECollision_GetGroundPoint(QEVector(-3400, 1000, -400), 2000, &ground, 0, 0, nullptr, QECOLLISION_MODE_GROUND));
     EXPECT_EQ(ground.GetProp(), nullptr) << "the level's own ground";
     EXPECT_LT(ground.pos.y, ball.pos.y);
 

@@ -41,6 +41,16 @@ TEST_F(DemoLevelsIni, StartsInDemo01OnItsChunks) {
     ASSERT_NE(level->pEnvChunk, nullptr);
     EXPECT_STREQ(level->pEnvChunk->name, "sky");
     EXPECT_EQ(level->pEnvChunk->sizeClass, ChunkInfo::CLASS_ENVIRONMENT);
+    EXPECT_STREQ(level->pEnvChunk->envDome, "SkyDome");
+    EXPECT_EQ(level->pEnvChunk->camLock, ChunkInfo::CAMLOCK_ALL) << "the dome follows the camera";
+    // In the game's centimetres: the default near plane of the clip planes
+    // (50) and fog that closes in before the far one.
+    EXPECT_EQ(level->clipNear, 50.0f);
+    EXPECT_EQ(level->clipFar, 15000.0f);
+    EXPECT_EQ(level->fogNear, 5000.0f);
+    EXPECT_EQ(level->fogFar, 13000.0f);
+    EXPECT_LT(level->fogFar, level->clipFar);
+    EXPECT_EQ(level->terrainMaxDrawDist, 15000.0f);
     const char* const starts[] = {"meadow", "grove", "brook"};
     for (int i = 0; i < 3; i++) {
         ASSERT_NE(level->pStartChunks[i], nullptr) << starts[i];

@@ -38,7 +38,7 @@ TEST_F(DemoTrigger, TheGliderPassingTheSphereSwitchesTheCrateOffAndOnByEventMess
     DemoTriggerSphere* trigger = (DemoTriggerSphere*)Find(grove->GetDynamicHead(), "prop_trigger");
     ASSERT_TRUE(crate && crate->pModel && glider && trigger);
     ASSERT_TRUE(trigger->bLoaded);
-    EXPECT_FLOAT_EQ(trigger->sphere.GetRadiusSquared(), 9.0f);
+    EXPECT_FLOAT_EQ(trigger->sphere.GetRadiusSquared(), 300.0f * 300.0f);
     // Frame by frame: whether the glider is in the sphere, and the crate's
     // skin; they change together (the trigger sees the glider's move of the
     // same or the previous frame).
