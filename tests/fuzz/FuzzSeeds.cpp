@@ -576,6 +576,55 @@ void PropertySeeds(const std::string& data) {
     Put("PropertyPropFuzz", "fixture.bni", image);
 }
 
+// Character types: every key of the character descriptor on the fixture
+// model (a rag-doll type with its nodes, a body-node shadow radius), and a
+// type of malformed values and flag words.
+const char* const kCharacterFixture = "[wolf]\n"
+                                      "Model = wolf\n"
+                                      "Type = dynamic\n"
+                                      "charaColRadius = 0\n"
+                                      "charaColOffsetY = 35\n"
+                                      "defaultRotSpeedLinear = 90\n"
+                                      "defaultRotSpeedSmooth = 4\n"
+                                      "bNoRayCollideShadow = true\n"
+                                      "bEnableDropShadow = true\n"
+                                      "bShadowOnDynamicProp = false\n"
+                                      "bFindGroundColour = true\n"
+                                      "bStoreGroundColourResult = false\n"
+                                      "bChronorangable = false\n"
+                                      "numOpals = 3\n"
+                                      "maxOpalsToSpawn = 6\n"
+                                      "bSndFunctionOnOff = true\n"
+                                      "bDrawShadowInUpdate = true\n"
+                                      "bFreezable = false\n"
+                                      "movementGravity = -1200\n"
+                                      "characterPrefix = wolf\n"
+                                      "searchMask = Enemy Knockable\n"
+                                      "CharacterFlags = ragdoll glueToGround broadcastAttack-\n"
+                                      "AttackPriority = 2\n"
+                                      "ghostColour = 0.5 0.5 1 0.8\n"
+                                      "CollisionBodyNode = body\n"
+                                      "bUseAdditiveShadow = true\n"
+                                      "[fox]\n"
+                                      "Model = wolf\n"
+                                      "characterPrefix = a_prefix_longer_than_any_node_name_of_any_model_at_all_x\n"
+                                      "CharacterFlags = RAGDOLL flying - glueToGround--\n"
+                                      "ghostColour = 1 0\n"
+                                      "charaColRadius\n"
+                                      "CollisionBodyNode = tail\n"
+                                      "[plain]\n"
+                                      "CharacterFlags = broadcastAttack\n";
+
+void CharacterSeeds() {
+    Put("CharacterDescriptorFuzz", "fixture.txt", Text(std::string("#") + kCharacterFixture));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kCharacterFixture, "global.model", &image, &error)) {
+        Fail("global.model: " + error);
+    }
+    Put("CharacterDescriptorFuzz", "fixture.bni", image);
+}
+
 void PathSeeds(const std::string& data) {
     for (const fs::path& p : Find(data + "/level", ".lv3")) {
         Bytes text = Read(p);
@@ -1219,6 +1268,7 @@ int main(int argc, char** argv) {
     PathSeeds(data);
     PathPropertySeeds();
     PropertySeeds(data);
+    CharacterSeeds();
     ParticleSeeds();
     FloorShadowSeeds();
     ControlsSeeds(stage, data);

@@ -1,0 +1,169 @@
+// Fuzzes the character descriptor: any ini (text when the first byte is '#',
+// else a compiled image) is read as character type sections, each loaded,
+// resolved and taken down as a chunk does, on a fixture model ("wolf":
+// rag-doll nodes z_wolf_pelvis, z_wolf_spine, z_wolf_head with rag-doll
+// records, and a reference point "body") when a section names it. Whatever
+// is read, the shadow point has no node, the shadow alpha is 0.8 or 1, and
+// a rag-doll type lends exactly three distinct dolls.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FuzzStart.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEIni.h"
+#include "engine/core/QEString.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/ModelModules.h"
+#include "framework/PXProp.h"
+#include "framework/PXPropEx.h"
+#include "game/actors/CharacterDescriptor.h"
+#include "game/flow/GameGlobals.h"
+#include "tools/anm/AnmWriter.h"
+#include "tools/mdl/MdlWriter.h"
+
+namespace {
+
+typedef PXPropExCreationRow<CharacterDescriptor, PXPropEx> CharacterRow;
+
+const int kMaxDescriptors = 8;
+
+void Check(bool ok) {
+    if (!ok) {
+        abort();
+    }
+}
+
+// The fixture's files, handed out into the arena as the loaders want them
+// (they use the images in place) and freed after each input.
+std::vector<RkvInputFile> gFiles;
+
+void* Load(const char* name, int* outSize, void*, int, int* reserved) {
+    for (const RkvInputFile& f : gFiles) {
+        if (Str_CompareIgnoreCase(name, f.name.c_str()) == 0) {
+            return Fuzz_HandOut(f.data.data(), (u32)f.data.size(), outSize, reserved);
+        }
+    }
+    return nullptr;
+}
+
+void Start() {
+    std::vector<AnmNode> nodes(3);
+    MdlModel wolf;
+    wolf.materials = {"wood"};
+    MdlSubObject box;
+    box.name = "box";
+    MdlPart faces;
+    const float size[3] = {1, 1, 1}, at[3] = {0, 0, 0};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    Mdl_AddBox(&faces, size, at, white);
+    box.parts = {faces};
+    wolf.subObjects = {box};
+    MdlCustom rag;
+    rag.type = 9;
+    const char* names[] = {"z_wolf_pelvis", "z_wolf_spine", "z_wolf_head"};
+    for (int i = 0; i < 3; i++) {
+        nodes[i].name = names[i];
+        nodes[i].parent = i - 1;
+        nodes[i].origin[1] = 10.0f + 4.0f * i;
+        nodes[i].keys.resize(1);
+        wolf.nodeOrigins.push_back({0, 10.0f + 4.0f * i, 0, 0});
+        MdlRagDollBone b;
+        for (int k = 0; k < 3; k++) {
+            b.minAngles[k] = -0.5f;
+            b.maxAngles[k] = 0.5f;
+            b.radii[k] = 1.0f;
+        }
+        b.size = 1.0f;
+        rag.ragDollBones.push_back(b);
+    }
+    wolf.custom = {rag};
+    MdlRefPoint body;
+    body.name = "body";
+    body.radius = 12.0f;
+    wolf.refPoints = {body};
+    std::vector<u8> mdl, mdg, anm, ang;
+    std::string error;
+    Check(Mdl_Write(wolf, &mdl, &mdg, &error) && Anm_Write(nodes, &anm, &ang, &error));
+    gFiles = {{"wolf.mdl", mdl}, {"wolf.mdg", mdg}, {"wolf.anm", anm}, {"wolf.ang", ang}};
+    Fuzz_StartDisc(gFiles, Load);
+}
+
+// Everything a character asks of its type's descriptor, checked.
+void Exercise(CharacterDescriptor* d) {
+    d->Resolve();
+    Check(d->defaultShadowPoint.nodeIndex == -1);
+    Check(d->shadowAlpha == 0.8f || (d->pAdditiveShadowProp && d->shadowAlpha == 1.0f));
+    Check(d->pShadowProp == (PXDropShadow*)gb.pDropShadow); // no scene manager: nothing additive
+    QECharacterDynamics* lent[CharacterDescriptor::RagDollPool::SIZE + 1];
+    for (QECharacterDynamics*& doll : lent) {
+        doll = d->ragDolls.FindRagDoll();
+    }
+    const bool bPool = d->HasFlag(CHARACTER_FLAG_RAGDOLL);
+    for (int i = 0; i < CharacterDescriptor::RagDollPool::SIZE; i++) {
+        Check((lent[i] != nullptr) == bPool);
+        for (int j = 0; j < i && bPool; j++) {
+            Check(lent[i] != lent[j]);
+        }
+    }
+    Check(lent[CharacterDescriptor::RagDollPool::SIZE] == nullptr);
+    d->ragDolls.Clear(lent[1]);
+    Check(d->ragDolls.FindRagDoll() == lent[1]);
+    for (QECharacterDynamics* doll : lent) {
+        d->ragDolls.Clear(doll);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool bStarted = false;
+    if (!bStarted) {
+        Start();
+        bStarted = true;
+    }
+    std::vector<uint8_t> image;
+    if (!Fuzz_IniImage(data, size, "global.model", &image)) {
+        return 0;
+    }
+    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
+    QEIni ini;
+    if (!ini.InitFromImage("global.model", aligned.data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr)) {
+        return 0;
+    }
+    ModelModules_Start();
+    static f32 minAlpha = 0.3f;
+    PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+    PXProp_InitModule(&info);
+    std::vector<CharacterDescriptor*> descriptors;
+    for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors; l = ini.GetNextLine(l)) {
+        if (!l->GetSectionName()) {
+            continue;
+        }
+        CharacterDescriptor* d = (CharacterDescriptor*)CharacterRow::CreateDescriptor();
+        d->Init();
+        d->ParseGMSection(&ini, l);
+        // The type's script would give the fixture model its animation.
+        if (d->pModelName && Str_CompareIgnoreCase(d->pModelName, "wolf") == 0) {
+            d->pAnimationName = d->pModelName;
+        }
+        d->CreateGeometry();
+        d->LoadDone();
+        descriptors.push_back(d);
+        // The placement reader (Character::LoadLine) joins here once the
+        // character exists: the section's sub-lines, each read into one
+        // character of d, which is then loaded, updated and taken down.
+    }
+    for (CharacterDescriptor* d : descriptors) {
+        Exercise(d);
+    }
+    for (CharacterDescriptor* d : descriptors) {
+        d->Deinit();
+        delete d;
+    }
+    ini.Deinit();
+    ModelModules_Stop();
+    Fuzz_FreeHandedOut();
+    return 0;
+}
