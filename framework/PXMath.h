@@ -17,6 +17,16 @@ float PXMath_GetSmallestAngle(float from, float to);
 float PXMath_SmoothToAngle(float a, float target, float fraction);
 // Two half-steps of min(0.5 * rate * dt, 1) of the remaining turn each.
 float PXMath_SmoothToAngle(float a, float target, float rate, float dt);
+// Two half-steps toward target of the fraction k = min(0.5 * rate * dt, 1)
+// of the remaining difference each: a = current + k (target - current),
+// then a + k (target - a). For floats and vectors alike.
+template <class T>
+T PXMath_Smooth(const T& current, const T& target, float rate, float dt) {
+    float k = 0.5f * rate * dt;
+    k = k < 1.0f ? k : 1.0f;
+    T a = current + (target - current) * k;
+    return a + (target - a) * k;
+}
 // a turned toward target by at most speed * dt; lands exactly on target
 // (normalised) when the turn is that short.
 float PXMath_TurnToAngle(float a, float target, float speed, float dt);
