@@ -20,6 +20,7 @@
 #include "framework/PXPropEx.h"
 #include "game/actors/CharacterDescriptor.h"
 #include "game/flow/GameGlobals.h"
+#include "game/actors/RagDollSkeleton.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/mdl/MdlWriter.h"
 
@@ -60,29 +61,7 @@ void Start() {
     Mdl_AddBox(&faces, size, at, white);
     box.parts = {faces};
     wolf.subObjects = {box};
-    MdlCustom rag;
-    rag.type = 9;
-    const char* names[] = {"z_wolf_pelvis", "z_wolf_spine", "z_wolf_head"};
-    for (int i = 0; i < 3; i++) {
-        nodes[i].name = names[i];
-        nodes[i].parent = i - 1;
-        nodes[i].origin[1] = 10.0f + 4.0f * i;
-        nodes[i].keys.resize(1);
-        wolf.nodeOrigins.push_back({0, 10.0f + 4.0f * i, 0, 0});
-        MdlRagDollBone b;
-        for (int k = 0; k < 3; k++) {
-            b.minAngles[k] = -0.5f;
-            b.maxAngles[k] = 0.5f;
-            b.radii[k] = 1.0f;
-        }
-        b.size = 1.0f;
-        rag.ragDollBones.push_back(b);
-    }
-    wolf.custom = {rag};
-    MdlRefPoint body;
-    body.name = "body";
-    body.radius = 12.0f;
-    wolf.refPoints = {body};
+    RagDollSkeleton_Add(&wolf, &nodes);
     std::vector<u8> mdl, mdg, anm, ang;
     std::string error;
     Check(Mdl_Write(wolf, &mdl, &mdg, &error) && Anm_Write(nodes, &anm, &ang, &error));
