@@ -18,6 +18,25 @@
 
 namespace {
 
+// The platform objects of the test that are up: a double that goes leaves
+// each of them first, as a character detaches in its Deinit, so that no
+// platform tells a prop that is gone.
+std::vector<PlatformObject*> sLivePlatforms;
+
+void LeaveAllPlatforms(QEProp* prop) {
+    for (PlatformObject* platform : sLivePlatforms) {
+        for (bool bListed = true; bListed;) {
+            bListed = false;
+            for (PlatformPropHandle** h = platform->riders.Begin(); *h; h++) {
+                bListed = bListed || (*h)->pProp == prop;
+            }
+            if (bListed) {
+                platform->Detach(prop);
+            }
+        }
+    }
+}
+
 struct MoveSeen {
     QEVector3 pos;
     QEVector3 angleChange;
@@ -36,6 +55,7 @@ public:
         matrix.SetTranslation(at);
         pLocalToWorld = &matrix;
     }
+    ~RiderProp() override { LeaveAllPlatforms(this); }
     void Message(QEMessage* m) override {
         if (m->id == MSG_GET_POS) {
             queries++;
@@ -75,8 +95,13 @@ public:
         pLocalToWorld = &matrix;
         platform.Init(desc, nullptr);
         platform.LoadDone(&matrix, nullptr, nullptr);
+        sLivePlatforms.push_back(&platform);
     }
-    ~PlatformProp() override { platform.Deinit(); }
+    ~PlatformProp() override {
+        std::erase(sLivePlatforms, &platform);
+        LeaveAllPlatforms(this);
+        platform.Deinit();
+    }
     void Message(QEMessage* m) override {
         if (m->id == MSG_GET_POS) {
             static_cast<GetPosMsg*>(m)->pPos = GetPosPtr();
