@@ -81,6 +81,21 @@ void ForEachMaterial(Model* model, F f) {
 UI_DEFINE_DESCRIPTOR(UIText, "UIText", nullptr);
 bool UIText::bRemap = false;
 
+namespace {
+
+// The tint of the text being drawn (main thread only, as all drawing).
+QEVector4 gTextTint = {1.0f, 1.0f, 1.0f, 1.0f};
+
+void TintedChars(TextCharStrip** chars, int count, const Matrix& matrix) {
+    for (int i = 0; i < count; i++) {
+        QEVector4& c = chars[i]->colour;
+        c = {c.x * gTextTint.x, c.y * gTextTint.y, c.z * gTextTint.z, c.w * gTextTint.w};
+    }
+    QEFont::RenderChars(chars, count, matrix);
+}
+
+} // namespace
+
 void UIText::Init() {
     UIObject::Init();
     fontName = nullptr;
@@ -170,7 +185,13 @@ void UIText::Draw(const RenderContext& ctx) {
         return;
     }
     RenderContext local(ctx, attributes);
-    const u32 colour = PackColour(local.colour);
+    // The element's own colour is the font's default; the parents' colour
+    // (a screen's fade) tints every glyph after the layout, so that the
+    // text's colour ranges, which the font draws in their own colours, fade
+    // with the rest.
+    const QEVector4 own = (attributes.flags & UIATTR_COLOUR) ? attributes.colour : QEVector4{1.0f, 1.0f, 1.0f, 1.0f};
+    const u32 colour = PackColour(own);
+    gTextTint = ctx.colour;
     const int h = attributes.alignment & UIALIGN_HMASK;
     const int v = attributes.alignment & UIALIGN_VMASK;
     QEVector3 shift = {h == UIALIGN_LEFT ? attributes.width * 0.5f : h == UIALIGN_RIGHT ? -attributes.width * 0.5f : 0.0f,
@@ -193,10 +214,10 @@ void UIText::Draw(const RenderContext& ctx) {
         shadow.m[12] += shadowOffsetX;
         shadow.m[13] += shadowOffsetY;
         pFont->DrawString(s, attributes.width, attributes.height, &shadow, attributes.alignment, colour & 0xFF000000u,
-                          1.0f, 1.0f, nullptr, true);
+                          1.0f, 1.0f, TintedChars, true);
     }
     pFont->DrawString(s, attributes.width, attributes.height, &placed, attributes.alignment, colour, 1.0f, 1.0f,
-                      nullptr, true);
+                      TintedChars, true);
 }
 
 // ---------------------------------------------------------------- image

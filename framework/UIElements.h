@@ -26,6 +26,8 @@ public:
     void Init() override;
     void Deinit() override;
     bool LoadLine(UIDataLine* line) override;
+    // In the element's own colour, tinted by its parents' (a fading
+    // screen's): colour ranges in the text fade with the rest.
     void Draw(const RenderContext& ctx) override;
     void LoadResources() override;
     void FreeResources() override;

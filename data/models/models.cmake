@@ -6,10 +6,10 @@
 # data/CMakeLists.txt before the archive rules.
 #
 #   SkyDome      the demo level's sky (the sky chunk's envDome in levels.ini)
-#   DemoTerrain  a lit, fogged meadow (grid terrain)
-#   DemoCrate    a textured crate that turns
-#   DemoBall     a ball under a moving omni light
-#   DemoArm      the skinned mesh of the DemoArm skeleton and script
+#   DemoCrate    a textured crate (the meadow's turning crate; the breakable box)
+#   DemoBall     a ball (the meadow's ball under a circling omni light)
+#   DemoArm      the skinned mesh of the DemoArm skeleton and script (the title screen's arm)
+#   MeadowArm    the same at the level's scale, in centimetres (the meadow's outlined arm)
 #   <chunk>_ground  a demo level chunk's terrain: 4 x 4 tiles, one sub-object each;
 #                   mkcgr also makes its collision model <chunk>_ground_all.cgr
 #   brook_water  the brook's FFT water sheets and the sea beyond it (data/ini/water.ini)
@@ -72,7 +72,6 @@ function(qe_demo_texture name size cell)
   set(QE_DATA_FILES ${QE_DATA_FILES} PARENT_SCOPE)
   set(QE_DATA_FILES_DEPENDS ${QE_DATA_FILES_DEPENDS} PARENT_SCOPE)
 endfunction()
-qe_demo_texture(DemoMeadow 32 4 80 150 60 60 110 50)
 # The water's sky map: a soft two-blue check.
 qe_demo_texture(DemoSky 32 8 150 182 226 128 164 212)
 qe_demo_texture(DemoCrate 32 8 170 110 50 110 70 30)

@@ -2,10 +2,8 @@
 
 #include "engine/core/System_GC.h"
 #include "framework/PXSound.h"
-#include "game/demo/DemoAnim.h"
 #include "game/demo/DemoCard.h"
 #include "game/demo/DemoFrontEnd.h"
-#include "game/demo/DemoModels.h"
 #include "game/demo/DemoText.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/InGame.h"
@@ -38,8 +36,6 @@ void Demo_Start() {
     PXSound_SetListenerPos(&listenerPos);
     PXSound_Play(PXSound_ResolveSound("Chime"));
     PXSound_Play(PXSound_ResolveSound("Greeting"));
-    DemoAnim_Start();
-    DemoModels_Start();
     DemoFrontEnd_Start();
 }
 
@@ -48,8 +44,6 @@ void Demo_Update() {
         return;
     }
     DemoCard_Update();
-    DemoAnim_Update();
-    DemoModels_Update();
     DemoFrontEnd_Update();
 }
 
@@ -58,7 +52,6 @@ void Demo_Draw() {
         return;
     }
     GPDrawLogoImage(gpLogoImage);
-    DemoModels_Draw();
     DemoText_Draw();
     DemoFrontEnd_Draw();
 }
@@ -69,7 +62,5 @@ void Demo_Stop() {
     }
     gbStarted = false;
     DemoFrontEnd_Stop();
-    DemoModels_Stop();
-    DemoAnim_Stop();
     DemoText_Stop();
 }

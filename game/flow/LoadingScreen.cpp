@@ -51,6 +51,9 @@ void LoadingScreen::OnEnter() {
     UIScreen::OnEnter();
     bVisible = 1;
     attributes.colour = QEVector4{0.0f, 0.0f, 0.0f, 1.0f};
+    // Without its flag the colour would not reach the children, and the
+    // fade would show nothing of itself.
+    attributes.flags |= UIATTR_COLOUR;
     bExiting = 0;
     PXSound_StopAll();
 }

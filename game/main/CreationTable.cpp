@@ -10,6 +10,7 @@
 #include "game/demo/DemoCamera.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
+#include "game/demo/DemoModelProps.h"
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
 #include "game/demo/DemoTrigger.h"
@@ -57,6 +58,9 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoCamera", nullptr, DemoCamera_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
+    {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},
+    {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
+    {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},
     {nullptr, nullptr, nullptr},
 };
 

@@ -13,6 +13,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/OmniLight.h"
 #include "engine/render/QEAnimScript.h"
 #include "engine/render/QEFFTWater.h"
 #include "engine/render/QEGrass.h"
@@ -51,6 +52,7 @@ void DemoLevelRun::Begin() {
     Material::InitModule();
     QEShadow_InitModule();
     Model_InitModule();
+    OmniLight_InitModule(); // the meadow's ball has one
     QEAnimScript_InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     QEGrass_InitModule();
@@ -167,6 +169,7 @@ void DemoLevelRun::End() {
     QEOcean::DeinitModule();
     QEAnimScript::templates.Deinit();
     QEGrass_DeinitModule();
+    OmniLight_DeinitModule();
     Model_DeinitModule();
     QEShadow_DeinitModule();
     Material::DeinitModule();

@@ -1,10 +1,13 @@
 // The demo's resident loading screen from the build's demo disc:
 // "LoadLevel.ui" gives a "LoadLevelScreen" of type LoadingScreen with the
-// translated "Loading..." line, and once faded in it matches its golden
+// demo's paragraph and the translated "Loading..." line; it fades in from
+// black, its coloured run too, and once faded in it matches its golden
 // picture (QE_UPDATE_GOLDEN=1 rewrites it).
 #include "game/flow/LoadLevel.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "DemoLevelRun.h"
 #include "engine/core/DiscFixture.h"
@@ -16,6 +19,7 @@
 #include "engine/render/QEFont.h"
 #include "engine/render/View.h"
 #include "framework/UIElements.h"
+#include "game/demo/DemoText.h"
 #include "game/flow/GameStateMachine.h"
 #include "game/flow/LoadingScreen.h"
 #include "platform/gx.h"
@@ -53,9 +57,24 @@ protected:
     u32 savedChars = 0;
 };
 
+// The brightest colour channel of the picture.
+int Brightest() {
+    int most = 0;
+    for (int y = 0; y < 448; y++) {
+        for (int x = 0; x < 512; x++) {
+            u32 c = 0;
+            GXPeekARGB((u16)x, (u16)y, &c);
+            for (int shift = 0; shift < 24; shift += 8) {
+                most = std::max(most, (int)((c >> shift) & 0xFF));
+            }
+        }
+    }
+    return most;
+}
+
 } // namespace
 
-TEST_F(DemoLoadingScreen, TheResidentScreenShowsTheLoadingLineAndMatchesItsPicture) {
+TEST_F(DemoLoadingScreen, TheResidentScreenShowsTheDemoTextFadesInAndMatchesItsPicture) {
     LoadLevel_LoadResources();
     UISystem* system = gLoadLevel.pResidentLSSystem;
     ASSERT_NE(system, nullptr);
@@ -65,19 +84,38 @@ TEST_F(DemoLoadingScreen, TheResidentScreenShowsTheLoadingLineAndMatchesItsPictu
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->GetString(), "Loading...");
     EXPECT_NE(text->pFont, nullptr);
+    UIText* paragraph = ui_cast<UIText*>(screen->FindChild("paragraph"));
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_STREQ(paragraph->GetString(), gDemoTextParagraph) << "the front end's paragraph, tags and accents";
+    ASSERT_NE(paragraph->pFont, nullptr);
+    EXPECT_NE(QEFont::Find("demoserif"), nullptr) << "the paragraph's serif run has its font";
 
     // The front end's load shows it (state 2 leaves the menu strings alone).
     gGMState.currState = GAMESTATE_LOAD_FRONT_END;
     LoadLevel_Init();
     ASSERT_EQ(gLoadLevel.pLoadingScreenSystem, system);
-    for (int f = 0; f < 20; f++) {
+    // Entered black, a third of a second (20 steps) to full: every glyph,
+    // the paragraph's coloured run among them, follows the fade.
+    auto draw = [] {
+        DemoPicture_Clear();
+        LoadLevel_Draw();
+        GXDrawDone();
+        return Brightest();
+    };
+    EXPECT_EQ(draw(), 0) << "black as it enters";
+    for (int f = 0; f < 10; f++) {
+        system->Update();
+    }
+    const int half = draw();
+    for (int f = 0; f < 10; f++) {
         system->Update();
     }
     EXPECT_EQ(screen->attributes.colour.x, 1.0f) << "faded in";
-    DemoPicture_Clear();
-    LoadLevel_Draw();
-    GXDrawDone();
-    EXPECT_GT(DemoPicture_LitPixels(200, 260), 100) << "the line";
+    const int full = draw();
+    EXPECT_GT(full, 200);
+    EXPECT_NEAR(half, full / 2, 3) << "half way";
+    EXPECT_GT(DemoPicture_LitPixels(100, 220), 2000) << "the paragraph";
+    EXPECT_GT(DemoPicture_LitPixels(275, 300), 100) << "the line";
     Golden_ExpectEfbPicture("demo_loading.png");
     LoadLevel_Deinit();
     gGMState.currState = -1;

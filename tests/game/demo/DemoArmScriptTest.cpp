@@ -2,7 +2,7 @@
 // wave loops with its events, the arm eases into rest after three waves,
 // the skeleton's keys hold the poses its source describes, and the hand's
 // wobble bone trails the wave and swings on when it stops.
-#include "game/demo/DemoAnim.h"
+#include "game/demo/DemoArmScript.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 
 namespace {
 
-class DemoAnim : public DiscFixture {
+class DemoArm : public DiscFixture {
 protected:
     void SetUp() override {
         DiscFixture::SetUp();
@@ -35,23 +35,24 @@ protected:
         gUpdateTimeDelta = 1.0f / 30.0f;
     }
     void TearDown() override {
-        DemoAnim_Stop();
+        arm.Stop();
         QEAnimScript::templates.Deinit();
         ModelModules_Stop();
         gUpdateTimeDelta = 1.0f / 60.0f;
         DiscFixture::TearDown();
     }
+    DemoArmScript arm;
 };
 
-TEST_F(DemoAnim, WavesThreeTimesThenRests) {
-    ASSERT_TRUE(DemoAnim_Start());
-    QEAnimScript* s = DemoAnim_GetScript();
-    ASSERT_NE(DemoAnim_GetAnimation(), nullptr);
+TEST_F(DemoArm, WavesThreeTimesThenRests) {
+    ASSERT_TRUE(arm.Start());
+    QEAnimScript* s = arm.GetScript();
+    ASSERT_NE(arm.GetAnimation(), nullptr);
     EXPECT_STREQ(s->GetCurrentAnimName(), "wave");
     int lefts = 0, rights = 0;
     // A wave wraps on the step past its end, so the third ends with step 181.
     for (int frame = 0; frame < 181; frame++) {
-        DemoAnim_Update();
+        arm.Update();
         lefts += s->CheckEvent(0);
         rights += s->CheckEvent(1);
     }
@@ -59,27 +60,27 @@ TEST_F(DemoAnim, WavesThreeTimesThenRests) {
     EXPECT_EQ(lefts, 3);
     EXPECT_EQ(rights, 3);
     EXPECT_EQ(s->loopCount, 3);
-    DemoAnim_Update();
+    arm.Update();
     EXPECT_STREQ(s->GetCurrentAnimName(), "rest");
 }
 
-TEST_F(DemoAnim, SkeletonKeysHoldTheSourcePoses) {
-    ASSERT_TRUE(DemoAnim_Start());
-    Animation* a = DemoAnim_GetAnimation();
+TEST_F(DemoArm, SkeletonKeysHoldTheSourcePoses) {
+    ASSERT_TRUE(arm.Start());
+    Animation* a = arm.GetAnimation();
     ASSERT_EQ(a->GetNmbrOfNodes(), 3);
     EXPECT_EQ(a->GetNodeIndex("wrist"), 2);
     EXPECT_EQ(a->GetNodeOrigin(2).y, 2.0f);
     // Halfway through the wave the elbow is bent 50 degrees about Z.
-    DemoAnim_GetScript()->JumpToPos(0.5f, -1);
+    arm.GetScript()->JumpToPos(0.5f, -1);
     Animation::FrameInstance* elbow = a->GetFrameInstance(1);
     a->CalculateFrame(elbow, elbow->node);
     EXPECT_NEAR(elbow->rot.z, std::sin(25.0f * 3.14159265f / 180.0f), 1e-3f);
     EXPECT_NEAR(elbow->rot.w, std::cos(25.0f * 3.14159265f / 180.0f), 1e-3f);
 }
 
-TEST_F(DemoAnim, TheHandTrailsTheWaveAndSwingsOnWhenItStops) {
-    ASSERT_TRUE(DemoAnim_Start());
-    Model* m = DemoAnim_GetModel();
+TEST_F(DemoArm, TheHandTrailsTheWaveAndSwingsOnWhenItStops) {
+    ASSERT_TRUE(arm.Start());
+    Model* m = arm.GetModel();
     ASSERT_NE(m, nullptr);
     QEDynamicBoneData** slot = gDynamicBones.GetBoneData(m, nullptr);
     ASSERT_NE(slot, nullptr);
@@ -102,7 +103,7 @@ TEST_F(DemoAnim, TheHandTrailsTheWaveAndSwingsOnWhenItStops) {
     // Three waves (180 frames), the turn into the slow rest swing, and two
     // seconds of it.
     for (int frame = 0; frame < 300; frame++) {
-        DemoAnim_Update();
+        arm.Update();
         gDynamicBones.Update();
         QEVector3 tip = bone->tip, r = rest();
         QEVector3 lag = tip - r, motion = r - last;
