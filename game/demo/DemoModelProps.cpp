@@ -15,50 +15,6 @@
 
 namespace {
 
-// A draw lit by the game's lights, as the demo's other props draw: the
-// view keeps its sun in light 0, where the light choice puts the game's
-// lights, and the choice wants the level's directional light in light 2,
-// so for the draw the sun moves there and the view's lights are put back
-// after it. Omni lights are the model drawing's own (lights 3 to 6).
-class DemoLightBracket {
-public:
-    DemoLightBracket(Model* model, const QEVector3& pos, GameLightHint* hint) : view(View::GetCurrent()) {
-        if (!view) {
-            return;
-        }
-        for (int i = 0; i < 3; i++) {
-            colour[i] = view->lightColor[i];
-            dir[i] = view->lightDirection[i];
-        }
-        ambient = view->ambientColor;
-        GameLightManager::SetDirectionalColor(colour[0]);
-        GameLightManager::SetAmbientColor(ambient);
-        view->lightDirection[2] = dir[0];
-        hint->fillDir = dir[0];
-        GameLightManager::LightBegin(model, pos, hint);
-    }
-    ~DemoLightBracket() {
-        if (!view) {
-            return;
-        }
-        GameLightManager::LightEnd();
-        for (int i = 0; i < 3; i++) {
-            view->lightColor[i] = colour[i];
-            view->lightDirection[i] = dir[i];
-        }
-        view->ambientColor = ambient;
-        view->UpdateLighting();
-    }
-    DemoLightBracket(const DemoLightBracket&) = delete;
-    DemoLightBracket& operator=(const DemoLightBracket&) = delete;
-
-private:
-    View* view;
-    QEVector4 colour[3];
-    QEVector3 dir[3];
-    QEVector4 ambient;
-};
-
 Model* DescriptorModel(QEPropDescriptor* descriptor) {
     const char* name = ((DemoPropDescriptor*)descriptor)->modelName;
     return name[0] ? Model::Create(name) : nullptr;
@@ -84,7 +40,7 @@ void DemoModelProp::Draw() {
     }
     pModel->SetColour(1.0f, 1.0f, 1.0f, fadeAlpha);
     {
-        DemoLightBracket lit(pModel, GetPos(), &lightHint);
+        DemoLitDraw lit(pModel, GetPos(), &lightHint);
         pModel->Draw();
     }
     Level::AddShadowCaster(pModel);

@@ -145,53 +145,34 @@ void DemoProp::Deinit() {
     QEProp::Deinit();
 }
 
-namespace {
-
-// A draw lit by the game's lights (a light box tints what stands in it).
-// The demo's view keeps its sun in light 0, where the light choice puts the
-// game's lights, and the choice wants the level's directional light in
-// light 2: for the draw the sun moves there, and the view's lights are put
-// back after it.
-class DemoLitDraw {
-public:
-    DemoLitDraw(Model* model, const QEVector3& pos, GameLightHint* hint) : view(View::GetCurrent()) {
-        if (!view) {
-            return;
-        }
-        for (int i = 0; i < 3; i++) {
-            colour[i] = view->lightColor[i];
-            dir[i] = view->lightDirection[i];
-        }
-        ambient = view->ambientColor;
-        GameLightManager::SetDirectionalColor(colour[0]);
-        GameLightManager::SetAmbientColor(ambient);
-        view->lightDirection[2] = dir[0];
-        hint->fillDir = dir[0];
-        GameLightManager::LightBegin(model, pos, hint);
+DemoLitDraw::DemoLitDraw(Model* model, const QEVector3& pos, GameLightHint* hint) : view(View::GetCurrent()) {
+    if (!view) {
+        return;
     }
-    ~DemoLitDraw() {
-        if (!view) {
-            return;
-        }
-        GameLightManager::LightEnd();
-        for (int i = 0; i < 3; i++) {
-            view->lightColor[i] = colour[i];
-            view->lightDirection[i] = dir[i];
-        }
-        view->ambientColor = ambient;
-        view->UpdateLighting();
+    for (int i = 0; i < 3; i++) {
+        colour[i] = view->lightColor[i];
+        dir[i] = view->lightDirection[i];
     }
-    DemoLitDraw(const DemoLitDraw&) = delete;
-    DemoLitDraw& operator=(const DemoLitDraw&) = delete;
+    ambient = view->ambientColor;
+    GameLightManager::SetDirectionalColor(colour[0]);
+    GameLightManager::SetAmbientColor(ambient);
+    view->lightDirection[2] = dir[0];
+    hint->fillDir = dir[0];
+    GameLightManager::LightBegin(model, pos, hint);
+}
 
-private:
-    View* view;
-    QEVector4 colour[3];
-    QEVector3 dir[3];
-    QEVector4 ambient;
-};
-
-} // namespace
+DemoLitDraw::~DemoLitDraw() {
+    if (!view) {
+        return;
+    }
+    GameLightManager::LightEnd();
+    for (int i = 0; i < 3; i++) {
+        view->lightColor[i] = colour[i];
+        view->lightDirection[i] = dir[i];
+    }
+    view->ambientColor = ambient;
+    view->UpdateLighting();
+}
 
 void DemoProp::Draw() {
     if (pModel) {

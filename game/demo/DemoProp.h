@@ -14,6 +14,29 @@
 #include "game/actors/MovementObject.h"
 #include "game/flow/GameLightManager.h"
 
+class Model;
+class View;
+
+// A draw lit by the game's lights (a light box tints what stands in it,
+// omni lights are the model drawing's own, lights 3 to 6), for the scope of
+// the object. The demo's view keeps its sun in light 0, where the light
+// choice puts the game's lights, and the choice wants the level's
+// directional light in light 2: for the draw the sun moves there, and the
+// view's lights are put back after it.
+class DemoLitDraw {
+public:
+    DemoLitDraw(Model* model, const QEVector3& pos, GameLightHint* hint);
+    ~DemoLitDraw();
+    DemoLitDraw(const DemoLitDraw&) = delete;
+    DemoLitDraw& operator=(const DemoLitDraw&) = delete;
+
+private:
+    View* view;
+    QEVector4 colour[3];
+    QEVector3 dir[3];
+    QEVector4 ambient;
+};
+
 class DemoPropDescriptor : public QEPropDescriptor {
 public:
     // Reads "DemoModel" and "BounceSound" (a sound event); everything else
