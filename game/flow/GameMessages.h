@@ -7,10 +7,17 @@
 #include "engine/core/QEProp.h"
 
 enum GameMessageId {
+    // The mech's punch (game/actors/CharacterMessages.h: RadizuPunchMsg).
+    MSG_RADIZU_PUNCH = 4,
     // Asks whether a vehicle or a trigger holds its target (IsWithInMessage).
     MSG_IS_WITHIN = 57,
     // Broadcast when the hero dies (the master music box plays "Death").
     MSG_HERO_DEATH = 83,
+    // Cutscene start notices (122 comes from outside and means the same as
+    // 118) and the stop notice.
+    MSG_CUTSCENE_START = 118,
+    MSG_CUTSCENE_STOP = 119,
+    MSG_CUTSCENE_START_ALT = 122,
     // Platform riding (game/actors/PlatformObject.h): the platform moves
     // a rider (126; 129 moves any character, ridden or not), a rider asks
     // to be carried (127) or let go (128; also sent to each rider a
@@ -22,16 +29,39 @@ enum GameMessageId {
     // Broadcast to every prop once as play starts, when the level's load
     // has ended (InGame_Init).
     MSG_PLAY_STARTS = 133,
+    // A boomerang hits a prop (game/actors/CharacterMessages.h).
+    MSG_BOOMERANG = 141,
     // Broadcast to every prop of the ready chunks when the game pauses and
     // resumes (GameGlobals::SetGamePaused).
     MSG_GAME_PAUSED = 149,
     MSG_GAME_RESUMED = 150,
+    // A character suspends (175) and restores (176) its own collision.
+    MSG_COLLISION_SUSPEND = 175,
+    MSG_COLLISION_RESTORE = 176,
+    // A mission changed (MissionChangedMessage) or was reset.
+    MSG_MISSION_CHANGED = 189,
+    MSG_MISSION_RESET = 190,
     // Asks a prop where it is: it points the reply at its position.
     MSG_GET_POS = 205,
+    // Asks a character to send an attack request to a prop.
+    MSG_SEND_ATTACK_REQUEST = 216,
     // Asks the hero whether it may enter close combat.
     MSG_CAN_ENTER_CLOSE_COMBAT = 221,
+    // Asks whether a prop is enabled and running (GenericQuery).
+    MSG_GENERIC_QUERY = 241,
     // "Shatter" of the message map: an ice crystal a platform lets go of.
     MSG_SHATTER = 271,
+    // Named messages of the message map that characters answer.
+    MSG_MISSION_ENABLE = 323,
+    MSG_MISSION_DISABLE = 324,
+    MSG_RESET = 330,
+    MSG_GAIN_OBJECTIVE_POINTER = 332,
+    MSG_LOSE_OBJECTIVE_POINTER = 333,
+    MSG_RESET_EACH_INSTANCE = 361,
+    // The cutscene player's actor start and end (2049, 2052 and 2055 are in
+    // framework/PXCutsceneMessages.h).
+    MSG_CUTSCENE_ACTOR_START = 2050,
+    MSG_CUTSCENE_ACTOR_END = 2051,
 };
 
 // MSG_CAN_ENTER_CLOSE_COMBAT: the hero sets the reply byte.

@@ -15,9 +15,11 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
+#include "framework/PropFlags.h"
 #include "engine/render/ModelModules.h"
 #include "framework/PXProp.h"
 #include "framework/PXPropEx.h"
+#include "game/actors/Character.h"
 #include "game/actors/CharacterDescriptor.h"
 #include "game/flow/GameGlobals.h"
 #include "game/actors/RagDollSkeleton.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-typedef PXPropExCreationRow<CharacterDescriptor, PXPropEx> CharacterRow;
+typedef PXPropExCreationRow<CharacterDescriptor, Character> CharacterRow;
 
 const int kMaxDescriptors = 8;
 
@@ -94,6 +96,47 @@ void Exercise(CharacterDescriptor* d) {
     }
 }
 
+// One character placed by the section's sub-lines, loaded, run and taken
+// down as a chunk does.
+void Place(CharacterDescriptor* d, QEIni* ini, QEIniLine* section) {
+    Character* c = (Character*)CharacterRow::CreateProp(d);
+    c->pDescriptor = d;
+    c->Init();
+    bool bMissionLine = false, bRetryLine = false;
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        bMissionLine |= l->IsField("missionID");
+        bRetryLine |= l->IsField("retryMissionID");
+        c->LoadLine(l);
+    }
+    c->CreateGeometry();
+    c->LoadDone();
+    c->Resolve();
+    Check(c->platformId == 0 && c->GetPlatform() == nullptr);
+    c->Reset();
+    Check(!bMissionLine || bRetryLine || c->missionIDs.retry == c->missionIDs.during);
+    const float dt = gUpdateTimeDelta;
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    for (int frame = 0; frame < 3; frame++) {
+        c->flags |= PROPFLAG_UPDATING | PROPFLAG_VISIBLE;
+        c->Update();
+        c->moveMode = frame + 1;
+        c->yawMode = c->pitchMode = frame + 1;
+        c->moveSpeed = 100.0f;
+        c->UpdateVelocity();
+        c->UpdateMovement();
+        c->PlatformUpdate();
+        c->Draw();
+        const QEVector3 pos = c->GetPos();
+        const QEVector3 moved = c->movement.position.ToVector3();
+        Check((pos.x == moved.x && pos.y == moved.y && pos.z == moved.z) || pos.x != pos.x || pos.y != pos.y ||
+              pos.z != pos.z);
+    }
+    gUpdateTimeDelta = dt;
+    c->Deinit();
+    c->~Character();
+    ::operator delete((void*)c);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -130,9 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d->CreateGeometry();
         d->LoadDone();
         descriptors.push_back(d);
-        // The placement reader (Character::LoadLine) joins here once the
-        // character exists: the section's sub-lines, each read into one
-        // character of d, which is then loaded, updated and taken down.
+        if (l->GetNmbrOfSubLines() > 0) {
+            d->Resolve();
+            Place(d, &ini, l);
+        }
     }
     for (CharacterDescriptor* d : descriptors) {
         Exercise(d);

@@ -623,6 +623,12 @@ void CharacterSeeds() {
         Fail("global.model: " + error);
     }
     Put("CharacterDescriptorFuzz", "fixture.bni", image);
+    // A type whose section carries one character's placement.
+    Put("CharacterDescriptorFuzz", "placement.txt",
+        Text("#[wolf] {\n  pos = 10 0 -50\n  rot = 0 1 0\n  bTempraAnimate = true\n  missionID = m7\n"
+             "  platformID = 12\n  bDrawDuringCutscenes = true\n  bCollideOn = false\n}\n"
+             "Model = wolf\nCharacterFlags = glueToGround ragdoll broadcastAttack\nbNoRayCollideShadow = false\n"
+             "bUseGroundColor = true\nbFindGroundColour = true\n"));
 }
 
 void PathSeeds(const std::string& data) {

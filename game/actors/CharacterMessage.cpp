@@ -1,0 +1,277 @@
+// Character::Message and the hit and attack hooks: engine notices,
+// cutscene start and stop, platform moves, collision suspension, mission
+// changes, position and generic queries, boomerang and mech hits, the
+// named flag and mission messages, and the cutscene player's actor
+// messages. Every id but 241, 2052 and 2055 then reaches the flag messages
+// and the property prop's own handling.
+#include "engine/collision/QECollisionManager.h"
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/render/Model.h"
+#include "framework/PXCutsceneMessages.h"
+#include "framework/PropFlags.h"
+#include "game/actors/Character.h"
+#include "game/actors/CharacterServices.h"
+#include "game/flow/Tools.h"
+
+namespace {
+
+const float kChronoSeconds = 12.0f;
+const int kRadizuHitSound = 467;
+
+bool IsOneOf(s32 id, const PropMissionID& ids) {
+    return id == ids.before || id == ids.during || id == ids.after || id == ids.retry;
+}
+
+bool BoomerangHasAbility(QEProp* boomerang, u32 ability) {
+    return boomerang && gCharacterServices.BoomerangHasAbility &&
+           gCharacterServices.BoomerangHasAbility(boomerang, ability);
+}
+
+} // namespace
+
+void Character::MessageBase(QEMessage* message) {
+    PropFlagsMessage(&flags, message);
+    PXPropEx::Message(message);
+}
+
+void Character::Message(QEMessage* message) {
+    CharacterDescriptor* d = GetDescriptor();
+    switch (message->id) {
+    case QEPROP_MSG_UPDATE_OFF:
+        MessageAmbientSound(message);
+        ActivateAmbientSound(false);
+        collision.ResetResults();
+        // A broadcastAttack character leaves the attack manager here once
+        // it exists.
+        if (id > 0 && gCharacterServices.ObjectivePointerRemove) {
+            gCharacterServices.ObjectivePointerRemove(this);
+        }
+        break;
+    case QEPROP_MSG_UPDATE_ON:
+        collision.ResetResults();
+        // A broadcastAttack character joins the attack manager here (its
+        // "AttackPriority", a circle, group 0) once it exists.
+        ResetAmbientSound();
+        break;
+    case MSG_RADIZU_PUNCH:
+        RespondRadizuHit(message);
+        break;
+    case MSG_CUTSCENE_START:
+    case MSG_CUTSCENE_START_ALT:
+        stateFlags |= CHARACTER_STATE_CUTSCENE_SUSPENDED;
+        collisionMsg.id = MSG_COLLISION_SUSPEND;
+        collisionMsg.bFlag = 1;
+        Message(&collisionMsg);
+        break;
+    case MSG_CUTSCENE_STOP:
+        if (bMissionChangePending && IsOneOf(pendingMissionID, missionIDs)) {
+            MissionData_UpdatePropFromStatus(this, &missionIDs);
+        }
+        bMissionChangePending = 0;
+        pendingMissionID = -1;
+        if (stateFlags & CHARACTER_STATE_CUTSCENE_SUSPENDED) {
+            stateFlags &= (u8)~CHARACTER_STATE_CUTSCENE_SUSPENDED;
+            collisionMsg.id = MSG_COLLISION_RESTORE;
+            Message(&collisionMsg);
+        }
+        break;
+    case MSG_PLATFORM_MOVE:
+        if (platform.pProp) {
+            OnPlatformMove(message);
+        }
+        break;
+    case MSG_PLATFORM_DETACH:
+        if (platform.pProp) {
+            PlatformDetach();
+            collision.floor.count = 0;
+        }
+        break;
+    case MSG_PLATFORM_MOVE_ANY:
+        OnPlatformMove(message);
+        break;
+    case MSG_BOOMERANG:
+        RespondRangHit(message);
+        break;
+    case MSG_COLLISION_SUSPEND:
+        static_cast<CollisionMsg*>(message)->bFlag = collisionInfo.enabled;
+        DisableCollision();
+        break;
+    case MSG_COLLISION_RESTORE:
+        if (static_cast<CollisionMsg*>(message)->bFlag) {
+            EnableCollision();
+        } else {
+            DisableCollision();
+        }
+        break;
+    case MSG_MISSION_CHANGED: {
+        MissionChangedMessage* m = reinterpret_cast<MissionChangedMessage*>(message);
+        if (m->bCutsceneStarted) {
+            pendingMissionID = m->missionId;
+            bMissionChangePending = 1;
+        } else if (IsOneOf(m->missionId, missionIDs)) {
+            MissionData_UpdatePropFromStatus(this, &missionIDs);
+        }
+        break;
+    }
+    case MSG_MISSION_RESET: {
+        MissionResetMessage* m = static_cast<MissionResetMessage*>(message);
+        if (missionIDs.during != 0 && missionIDs.during == m->missionId) {
+            QEMessage reset = {MSG_RESET};
+            Message(&reset);
+        }
+        break;
+    }
+    case MSG_GET_POS: {
+        GetPosMsg* m = static_cast<GetPosMsg*>(message);
+        if (pRagDoll && (stateFlags & CHARACTER_STATE_RAGDOLL_ACTIVE)) {
+            m->pPos = &currentPos.ToVector3();
+        } else if (pLocalToWorld) {
+            m->pPos = pLocalToWorld->Translation3();
+        }
+        break;
+    }
+    case MSG_SEND_ATTACK_REQUEST:
+        SendAttackRequest(static_cast<SendAttackRequestMsg*>(message)->pProp);
+        break;
+    case MSG_GENERIC_QUERY: {
+        QESceneManager* scene = QESceneManager::GetInstance();
+        const bool bEnabled = scene ? scene->IsEnabled(this, QESceneManager::WorkingChunkIndex()) : !IsDisabled();
+        static_cast<GenericQuery*>(message)->bAnswer =
+            bEnabled && (flags & PROPFLAG_UPDATING) && (flags & PROPFLAG_VISIBLE);
+        return;
+    }
+    case PROPFLAG_MSG_COLLIDE_OFF:
+    case PROPFLAG_MSG_COLLIDE_ON:
+        // The flag change comes first, so the bit decides.
+        PropFlagsMessage(&flags, message);
+        if (flags & PROPFLAG_COLLIDE_ON) {
+            EnableCollision();
+        } else {
+            DisableCollision();
+        }
+        PXPropEx::Message(message);
+        return;
+    case PROPFLAG_MSG_FUNCTION_OFF:
+    case PROPFLAG_MSG_FUNCTION_ON:
+        if (d->bSndFunctionOnOff) {
+            ActivateAmbientSound(message->id == PROPFLAG_MSG_FUNCTION_ON);
+        }
+        break;
+    case PROPFLAG_MSG_ENABLE:
+        Activate();
+        ResetAmbientSound();
+        break;
+    case PROPFLAG_MSG_DISABLE:
+        Deactivate();
+        ActivateAmbientSound(false);
+        break;
+    case MSG_MISSION_ENABLE:
+        defaultFlags |= PROPFLAG_ENABLED;
+        Activate();
+        break;
+    case MSG_MISSION_DISABLE:
+        defaultFlags &= ~(u32)PROPFLAG_ENABLED;
+        Deactivate();
+        break;
+    case MSG_RESET:
+        Reset();
+        break;
+    case MSG_GAIN_OBJECTIVE_POINTER:
+        if (gCharacterServices.ObjectivePointerAdd) {
+            gCharacterServices.ObjectivePointerAdd(this);
+        }
+        break;
+    case MSG_LOSE_OBJECTIVE_POINTER:
+        if (id > 0 && gCharacterServices.ObjectivePointerRemove) {
+            gCharacterServices.ObjectivePointerRemove(this);
+        }
+        break;
+    case MSG_RESET_EACH_INSTANCE:
+        Tools_ResetEachInstance(pDescriptor);
+        break;
+    case PXT_MSG_PROP_RESOLVE:
+        static_cast<PXT_Message_PropResolve*>(message)->Set(this, animScript);
+        break;
+    case MSG_CUTSCENE_ACTOR_START:
+        if (flags & CHARACTER_PROPFLAG_ANIMATE) {
+            flags &= ~(u32)PROPFLAG_UPDATING;
+        }
+        break;
+    case MSG_CUTSCENE_ACTOR_END:
+        if (flags & CHARACTER_PROPFLAG_ANIMATE) {
+            flags |= PROPFLAG_UPDATING;
+        }
+        break;
+    case PXT_MSG_PROP_SET_POS_ROT: {
+        PXT_Message_PropSetPosRot* m = static_cast<PXT_Message_PropSetPosRot*>(message);
+        TeleportPos(m->position, &m->rotation);
+        return;
+    }
+    case PXT_MSG_PROP_OFFSET_POS: {
+        PXT_Message_PropOffsetPos* m = static_cast<PXT_Message_PropOffsetPos*>(message);
+        TeleportPos(GetPos() + m->offset, nullptr);
+        if (QECollisionManager* manager = gQE.GetCollisionManager()) {
+            if (collisionInfo.handle) {
+                manager->ForceUpdate(collisionInfo.handle);
+            }
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    MessageBase(message);
+}
+
+// 126 and 129: the carrier moved the character and turned it by the
+// angle change's yaw.
+void Character::OnPlatformMove(QEMessage* message) {
+    PlatformMoveMsg* m = static_cast<PlatformMoveMsg*>(message);
+    if (!m->pNewPos) {
+        return;
+    }
+    if (m->pAngleChange) {
+        movement.rotation.y += m->pAngleChange->y;
+    }
+    const QEVector3 newPos = *m->pNewPos;
+    collision.Move(newPos); // placed without tests
+    movement.position = QEVector(collision.GetPos(), movement.position.w);
+    if (pLocalToWorld) {
+        pLocalToWorld->SetTranslation(movement.position.ToVector3());
+        if (pModel) {
+            pModel->SetLocalToWorldDirty();
+        }
+    }
+}
+
+// ------------------------------------------------------------------ hits
+
+void Character::RespondRangHit(QEMessage* message) {
+    DoRangSounds(message);
+    BoomerangMessage* m = static_cast<BoomerangMessage*>(message);
+    if (BoomerangHasAbility(m->pBoomerang, BOOMERANG_ABILITY_CHRONO) && GetDescriptor()->bChronorangable) {
+        chronoTime = kChronoSeconds;
+        ActivateChronoParticle(true);
+    }
+}
+
+void Character::DoRangSounds(QEMessage* message) {
+    BoomerangMessage* m = static_cast<BoomerangMessage*>(message);
+    if (BoomerangHasAbility(m->pBoomerang, BOOMERANG_ABILITY_OWN_HIT_SOUND) || m->hitSound == HIT_SOUND_OWN) {
+        return;
+    }
+    m->hitSound = GetDescriptor()->sndHitByHero;
+}
+
+void Character::RespondRadizuHit(QEMessage* message) { DoRadizuSounds(message); }
+
+void Character::DoRadizuSounds(QEMessage* message) {
+    static_cast<RadizuPunchMsg*>(message)->hitSound = kRadizuHitSound;
+}
+
+void Character::SendAttackRequest(QEProp* prop) {}
+
+void Character::UpdateAttackRequest() {
+    // The attack manager's UpdateAttackInfo (position, radius 40, the
+    // velocity as direction) joins here once the attack manager exists.
+}

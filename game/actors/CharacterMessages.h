@@ -1,0 +1,71 @@
+// The records of the messages a character reads or sends beyond the
+// platform's (PlatformObject.h) and the mission data's (MissionData.h):
+// its own collision suspension, boomerang and mech hits, mission resets,
+// attack requests and the generic query. Their ids are in
+// game/flow/GameMessages.h.
+#pragma once
+
+#include "engine/core/QEProp.h"
+#include "game/flow/GameMessages.h"
+#include "platform/types.h"
+
+struct QECollisionResult;
+
+// MSG_COLLISION_SUSPEND (175) and MSG_COLLISION_RESTORE (176): a character
+// sends its own to itself. 175 keeps the collision-enabled byte in bFlag
+// and switches collision off; 176 switches it back on when bFlag is set.
+struct CollisionMsg : QEMessage {
+    CollisionMsg() : word(0), bFlag(0) { id = 0; }
+    s32 word;
+    u8 bFlag;
+};
+
+// Boomerang abilities a character asks about.
+enum : u32 {
+    BOOMERANG_ABILITY_OWN_HIT_SOUND = 0x10, // the boomerang keeps its own hit sound
+    BOOMERANG_ABILITY_CHRONO = 0x80,        // time-slowing
+};
+
+// Hit-sound values of BoomerangMessage and RadizuPunchMsg.
+enum { HIT_SOUND_DEFAULT = -1, HIT_SOUND_OWN = -2 };
+
+// MSG_BOOMERANG (141): what a boomerang tells the prop it hits. The
+// boomerang plays hitSound after the message returns.
+struct BoomerangMessage : QEMessage {
+    BoomerangMessage() : word(0), pBoomerang(nullptr), pResult(nullptr), hitCount(0), bMelee(0), bDeflect(0),
+                         hitSound(HIT_SOUND_DEFAULT) {
+        id = MSG_BOOMERANG;
+    }
+    s32 word;
+    QEProp* pBoomerang; // may be null
+    QECollisionResult* pResult;
+    s32 hitCount;
+    u8 bMelee;
+    u8 bDeflect; // reply: the boomerang is deflected
+    s32 hitSound;
+};
+
+// MSG_RADIZU_PUNCH (4): the mech's punch.
+struct RadizuPunchMsg : QEMessage {
+    RadizuPunchMsg() : word(0), hitSound(HIT_SOUND_OWN) { id = MSG_RADIZU_PUNCH; }
+    s32 word;
+    s32 hitSound;
+};
+
+// MSG_MISSION_RESET (190).
+struct MissionResetMessage : QEMessage {
+    s32 missionId;
+};
+
+// MSG_SEND_ATTACK_REQUEST (216).
+struct SendAttackRequestMsg : QEMessage {
+    s32 word;
+    QEProp* pProp;
+};
+
+// MSG_GENERIC_QUERY (241): the receiver writes bAnswer.
+struct GenericQuery : QEMessage {
+    GenericQuery() : word(0), bAnswer(0) { id = MSG_GENERIC_QUERY; }
+    s32 word;
+    u8 bAnswer;
+};

@@ -1,0 +1,45 @@
+// What characters ask of the game areas above this one: the boomerangs'
+// abilities (hero), ice crystals and the objective pointer (gameplay and
+// traversal props), and the level's effect objects (visual effects): the
+// water splash, footsteps, the death ghost and the time-distortion
+// particle and screen effect. Each area fills its entries once at
+// start-up; an entry left null does what its comment says (no area, or an
+// empty pool).
+//
+// Main thread only.
+#pragma once
+
+#include "engine/core/QEVector.h"
+#include "platform/types.h"
+
+class Model;
+class QEProp;
+
+struct CharacterServices {
+    // Whether the boomerang prop's kind has the ability bit. Null: false.
+    bool (*BoomerangHasAbility)(QEProp* boomerang, u32 ability);
+    // Whether the crystal still encases something. Null: false.
+    bool (*IceCrystalIsEnabled)(QEProp* crystal);
+    // Switches the crystal's own collision. Null: nothing.
+    void (*IceCrystalEnableCollision)(QEProp* crystal, bool bOn);
+    // The objective pointer points at the prop, or lets it go. Null: nothing.
+    void (*ObjectivePointerAdd)(QEProp* prop);
+    void (*ObjectivePointerRemove)(QEProp* prop);
+    // A splash of the level's water-splash type at pos. Null: nothing.
+    void (*SpawnWaterSplash)(const QEVector3& pos, float size, float height);
+    // One footstep of the level's foot particles on ground of those
+    // material bits. Null: nothing.
+    void (*EmitFootStep)(const QEVector3& pos, float scale, u32 groundBits);
+    // A death ghost rising from pos. Null: nothing.
+    void (*EmitGhost)(const QEVector3& pos, float scale, const QEVector4& colour);
+    // A time-distortion particle instance on the model, and its release
+    // (it fades out). Null, or a null answer: the pool is empty.
+    void* (*AddChronoParticle)(Model* model, const QEVector3& offset);
+    void (*RemoveChronoParticle)(void* instance);
+    // A time-distort screen record, and its end. Null, or a null answer:
+    // the pool is empty.
+    void* (*SpawnTimeDistort)();
+    void (*DestroyTimeDistort)(void* record);
+};
+
+extern CharacterServices gCharacterServices;
