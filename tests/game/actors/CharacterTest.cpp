@@ -24,6 +24,7 @@
 #include "framework/PXProp.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterServices.h"
+#include "game/actors/PlatformDouble.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/PropCreation.h"
@@ -91,40 +92,6 @@ void StartFramework() {
 }
 
 // ------------------------------------------------------------------ lifecycle
-
-// A prop that carries riders with a platform object, as platforms do.
-class PlatformProp : public QEProp {
-public:
-    PlatformProp() {
-        pDescriptor = nullptr;
-        QEProp::Init();
-        matrix.SetIdentity();
-        pLocalToWorld = &matrix;
-        desc = {};
-        platform.Init(&desc, nullptr);
-        platform.LoadDone(&matrix, nullptr, nullptr);
-    }
-    ~PlatformProp() override { platform.Deinit(); }
-    void Message(QEMessage* m) override {
-        if (m->id == MSG_GET_POS) {
-            static_cast<GetPosMsg*>(m)->pPos = GetPosPtr();
-        } else {
-            platform.Message(m);
-        }
-    }
-    void Move(const QEVector3& d, float dYaw) {
-        platform.BeginUpdate();
-        matrix.SetTranslation(*matrix.Translation3() + d);
-        QEVector3 pyr = platform.GetPYR();
-        pyr.y += dYaw;
-        platform.SetPYR(pyr);
-        platform.EndUpdate();
-    }
-    Matrix matrix;
-    PlatformObjectDesc desc;
-    PlatformObject platform;
-};
-
 
 QEPropCreationTable gTable[] = {
     {"CLS_TestCharacter", TestRow::CreateDescriptor, TestRow::CreateProp},

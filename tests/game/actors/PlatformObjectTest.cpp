@@ -14,28 +14,10 @@
 #include "engine/core/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
+#include "game/actors/PlatformDouble.h"
 #include "game/flow/MessageMap.h"
 
 namespace {
-
-// The platform objects of the test that are up: a double that goes leaves
-// each of them first, as a character detaches in its Deinit, so that no
-// platform tells a prop that is gone.
-std::vector<PlatformObject*> sLivePlatforms;
-
-void LeaveAllPlatforms(QEProp* prop) {
-    for (PlatformObject* platform : sLivePlatforms) {
-        for (bool bListed = true; bListed;) {
-            bListed = false;
-            for (PlatformPropHandle** h = platform->riders.Begin(); *h; h++) {
-                bListed = bListed || (*h)->pProp == prop;
-            }
-            if (bListed) {
-                platform->Detach(prop);
-            }
-        }
-    }
-}
 
 struct MoveSeen {
     QEVector3 pos;
@@ -81,46 +63,6 @@ public:
     int shatters = 0;
     float yaw = 0.0f;
     std::vector<MoveSeen> moves;
-};
-
-// A prop that embeds a platform object, passing 126 to 128 on and
-// answering 205 as any rider must.
-class PlatformProp : public QEProp {
-public:
-    explicit PlatformProp(PlatformObjectDesc* desc, const QEVector3& at = QEVector(0, 0, 0)) {
-        pDescriptor = nullptr;
-        QEProp::Init();
-        matrix.SetIdentity();
-        matrix.SetTranslation(at);
-        pLocalToWorld = &matrix;
-        platform.Init(desc, nullptr);
-        platform.LoadDone(&matrix, nullptr, nullptr);
-        sLivePlatforms.push_back(&platform);
-    }
-    ~PlatformProp() override {
-        std::erase(sLivePlatforms, &platform);
-        LeaveAllPlatforms(this);
-        platform.Deinit();
-    }
-    void Message(QEMessage* m) override {
-        if (m->id == MSG_GET_POS) {
-            static_cast<GetPosMsg*>(m)->pPos = GetPosPtr();
-        } else {
-            platform.Message(m);
-        }
-    }
-    // One owner move: turn by dYaw and go by d.
-    void Move(const QEVector3& d, float dYaw) {
-        platform.BeginUpdate();
-        matrix.SetTranslation(*matrix.Translation3() + d);
-        QEVector3 pyr = platform.GetPYR();
-        pyr.y += dYaw;
-        platform.SetPYR(pyr);
-        platform.EndUpdate();
-    }
-
-    Matrix matrix;
-    PlatformObject platform;
 };
 
 void ExpectNear(const QEVector3& a, const QEVector3& b, float tolerance = 1e-3f) {
