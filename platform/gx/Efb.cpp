@@ -93,14 +93,17 @@ void GX_ClearEfbRect(int left, int top, int width, int height) {
     Efb& efb = GX_Efb();
     u32 c = GX_QuantiseARGB(((u32)s.clearColor.a << 24) | ((u32)s.clearColor.r << 16) | ((u32)s.clearColor.g << 8) |
                             s.clearColor.b);
+    // The pixel as the EFB holds it: r, g, b, a in memory order.
+    const u8 bytes[4] = {(u8)(c >> 16), (u8)(c >> 8), (u8)c, (u8)(c >> 24)};
+    u32 word;
+    memcpy(&word, bytes, 4);
+    const u32 z = s.clearZ;
     for (int y = top; y < top + height; y++) {
-        for (int x = left; x < left + width; x++) {
-            u8* px = &efb.rgba[(y * GX_EFB_WIDTH + x) * 4];
-            px[0] = (u8)(c >> 16);
-            px[1] = (u8)(c >> 8);
-            px[2] = (u8)c;
-            px[3] = (u8)(c >> 24);
-            efb.z[y * GX_EFB_WIDTH + x] = s.clearZ;
+        u8* row = &efb.rgba[(y * GX_EFB_WIDTH + left) * 4];
+        u32* zrow = &efb.z[y * GX_EFB_WIDTH + left];
+        for (int x = 0; x < width; x++) {
+            memcpy(row + x * 4, &word, 4);
+            zrow[x] = z;
         }
     }
 }

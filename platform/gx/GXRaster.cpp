@@ -507,6 +507,7 @@ struct Span {
     f32 w[kBatch];
     f32 u[kBatch], v[kBatch], lod[kBatch];
     u32 z[kBatch];
+    u32 out[kBatch]; // the pixels as written, r in the low byte
     u8 mask[kBatch];
     s32 ind[GX_MAX_INDTEXSTAGE][3][kBatch]; // indirect texel: alpha, blue, green
 };
@@ -651,34 +652,44 @@ void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* ou
     const int mw = w - 1, mh = h - 1;
     const f32 fw = (f32)w * 256.0f, fh = (f32)h * 256.0f;
 #ifdef __SSE2__
-    // The texel positions in 1/256 first, four at a time (FastFloor's
-    // truncate-and-correct in vector form).
-    s32 fuv[2][kBatch];
+    // The texel positions in 1/256 (FastFloor's truncate-and-correct in
+    // vector form), then the four texels' indices and the weights, four
+    // pixels at a time; the sides are powers of two, so a row's start is a
+    // shift.
+    s32 idx[4][kBatch], wx[kBatch], wy[kBatch];
+    int i = 0;
     {
         const __m128 vw = _mm_set1_ps(fw), vh = _mm_set1_ps(fh), half = _mm_set1_ps(128.0f);
-        int i = 0;
+        const __m128i vmw = _mm_set1_epi32(mw), vmh = _mm_set1_epi32(mh), one = _mm_set1_epi32(1);
+        const __m128i k255 = _mm_set1_epi32(255);
+        const __m128i rowShift = _mm_cvtsi32_si128(__builtin_ctz((unsigned)w));
         for (; i + 4 <= n; i += 4) {
             __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(u + i), vw), half);
             __m128 y = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(v + i), vh), half);
             __m128i xi = _mm_cvttps_epi32(x), yi = _mm_cvttps_epi32(y);
             xi = _mm_add_epi32(xi, _mm_castps_si128(_mm_cmplt_ps(x, _mm_cvtepi32_ps(xi))));
             yi = _mm_add_epi32(yi, _mm_castps_si128(_mm_cmplt_ps(y, _mm_cvtepi32_ps(yi))));
-            _mm_storeu_si128((__m128i*)(fuv[0] + i), xi);
-            _mm_storeu_si128((__m128i*)(fuv[1] + i), yi);
-        }
-        for (; i < n; i++) {
-            fuv[0][i] = FastFloor(u[i] * fw - 128.0f);
-            fuv[1][i] = FastFloor(v[i] * fh - 128.0f);
+            __m128i x0 = _mm_srai_epi32(xi, 8), y0 = _mm_srai_epi32(yi, 8);
+            __m128i xa = _mm_and_si128(x0, vmw), xb = _mm_and_si128(_mm_add_epi32(x0, one), vmw);
+            __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, vmh), rowShift);
+            __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), vmh), rowShift);
+            _mm_storeu_si128((__m128i*)(idx[0] + i), _mm_add_epi32(ya, xa));
+            _mm_storeu_si128((__m128i*)(idx[1] + i), _mm_add_epi32(ya, xb));
+            _mm_storeu_si128((__m128i*)(idx[2] + i), _mm_add_epi32(yb, xa));
+            _mm_storeu_si128((__m128i*)(idx[3] + i), _mm_add_epi32(yb, xb));
+            _mm_storeu_si128((__m128i*)(wx + i), _mm_and_si128(xi, k255));
+            _mm_storeu_si128((__m128i*)(wy + i), _mm_and_si128(yi, k255));
         }
     }
-#endif
-    for (int i = 0; i < n; i++) {
-#ifdef __SSE2__
-        int fu = fuv[0][i], fv = fuv[1][i];
+    for (int k = 0; k < i; k++) {
+        out[k] = BlendTexels(img[idx[0][k]], img[idx[1][k]], img[idx[2][k]], img[idx[3][k]], (u32)wx[k], (u32)wy[k]);
+    }
 #else
+    int i = 0;
+#endif
+    for (; i < n; i++) {
         int fu = FastFloor(u[i] * fw - 128.0f);
         int fv = FastFloor(v[i] * fh - 128.0f);
-#endif
         int x0 = fu >> 8, y0 = fv >> 8;
         u32 ax = (u32)(fu & 255), ay = (u32)(fv & 255);
         int xa = x0 & mw, xb = (x0 + 1) & mw, ya = (y0 & mh) * w, yb = ((y0 + 1) & mh) * w;
@@ -702,6 +713,61 @@ void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* ou
     }
 }
 
+#ifdef __SSE2__
+// TevArith's pixels four at a time, the same arithmetic: the lerp is one
+// multiply-add of 16-bit pairs (a, b) and (256 - c, c). A zero a or d
+// (the constant input) is left out, as are the unused scale paths.
+// Returns the pixels done.
+template <bool bAZero, bool bDZero, bool bNeg, bool bDiv>
+int TevArith4(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, int n, s32 bias, int shift, s32 lo,
+              s32 hi) {
+    const __m128i m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256), k1 = _mm_set1_epi32(1);
+    const __m128i vBias = _mm_set1_epi32(bias * 256), vLo = _mm_set1_epi32(lo), vHi = _mm_set1_epi32(hi);
+    const __m128i vShift = _mm_cvtsi32_si128(shift);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i vb = _mm_and_si128(_mm_loadu_si128((const __m128i*)(b + i)), m255);
+        __m128i vc = _mm_and_si128(_mm_loadu_si128((const __m128i*)(c + i)), m255);
+        vc = _mm_add_epi32(vc, _mm_and_si128(_mm_cmpeq_epi32(vc, m255), k1));
+        __m128i ab = _mm_slli_epi32(vb, 16);
+        if (!bAZero) {
+            ab = _mm_or_si128(_mm_and_si128(_mm_loadu_si128((const __m128i*)(a + i)), m255), ab);
+        }
+        __m128i wc = _mm_or_si128(_mm_sub_epi32(k256, vc), _mm_slli_epi32(vc, 16));
+        __m128i lerp = _mm_madd_epi16(ab, wc);
+        if (bNeg) {
+            lerp = _mm_sub_epi32(_mm_setzero_si128(), lerp);
+        }
+        __m128i v = _mm_add_epi32(lerp, vBias);
+        if (!bDZero) {
+            v = _mm_add_epi32(_mm_slli_epi32(_mm_loadu_si128((const __m128i*)(d + i)), 8), v);
+        }
+        if (bDiv) {
+            v = _mm_srai_epi32(_mm_add_epi32(v, _mm_set1_epi32(256)), 9);
+        } else {
+            v = _mm_srai_epi32(_mm_add_epi32(_mm_sll_epi32(v, vShift), _mm_set1_epi32(128)), 8);
+        }
+        __m128i under = _mm_cmpgt_epi32(vLo, v);
+        v = _mm_or_si128(_mm_and_si128(under, vLo), _mm_andnot_si128(under, v));
+        __m128i over = _mm_cmpgt_epi32(v, vHi);
+        v = _mm_or_si128(_mm_and_si128(over, vHi), _mm_andnot_si128(over, v));
+        _mm_storeu_si128((__m128i*)(out + i), v);
+    }
+    return i;
+}
+
+template <bool bAZero, bool bDZero>
+int TevArith4Op(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, int n, bool bNeg, bool bDiv,
+                s32 bias, int shift, s32 lo, s32 hi) {
+    if (bNeg) {
+        return bDiv ? TevArith4<bAZero, bDZero, true, true>(a, b, c, d, out, n, bias, shift, lo, hi)
+                    : TevArith4<bAZero, bDZero, true, false>(a, b, c, d, out, n, bias, shift, lo, hi);
+    }
+    return bDiv ? TevArith4<bAZero, bDZero, false, true>(a, b, c, d, out, n, bias, shift, lo, hi)
+                : TevArith4<bAZero, bDZero, false, false>(a, b, c, d, out, n, bias, shift, lo, hi);
+}
+#endif
+
 // d +- lerp(a, b, c), with bias and scale, in 1/256 steps; c = 255 is 1.
 void TevArith(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, int n, const GXTevOpState& op) {
     s32 sign = op.op == GX_TEV_SUB ? -1 : 1;
@@ -711,35 +777,14 @@ void TevArith(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, 
     s32 lo = op.clamp ? 0 : -1024, hi = op.clamp ? 255 : 1023;
     int i = 0;
 #ifdef __SSE2__
-    // Four pixels at a time, the same arithmetic: the lerp is one
-    // multiply-add of 16-bit pairs (a, b) and (256 - c, c).
     {
-        const __m128i m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256), k1 = _mm_set1_epi32(1);
-        const __m128i vBias = _mm_set1_epi32(bias * 256), vLo = _mm_set1_epi32(lo), vHi = _mm_set1_epi32(hi);
-        const __m128i vShift = _mm_cvtsi32_si128(shift);
-        for (; i + 4 <= n; i += 4) {
-            __m128i va = _mm_and_si128(_mm_loadu_si128((const __m128i*)(a + i)), m255);
-            __m128i vb = _mm_and_si128(_mm_loadu_si128((const __m128i*)(b + i)), m255);
-            __m128i vc = _mm_and_si128(_mm_loadu_si128((const __m128i*)(c + i)), m255);
-            vc = _mm_add_epi32(vc, _mm_and_si128(_mm_cmpeq_epi32(vc, m255), k1));
-            __m128i ab = _mm_or_si128(va, _mm_slli_epi32(vb, 16));
-            __m128i wc = _mm_or_si128(_mm_sub_epi32(k256, vc), _mm_slli_epi32(vc, 16));
-            __m128i lerp = _mm_madd_epi16(ab, wc);
-            if (sign < 0) {
-                lerp = _mm_sub_epi32(_mm_setzero_si128(), lerp);
-            }
-            __m128i v = _mm_slli_epi32(_mm_loadu_si128((const __m128i*)(d + i)), 8);
-            v = _mm_add_epi32(_mm_add_epi32(v, lerp), vBias);
-            if (bDiv) {
-                v = _mm_srai_epi32(_mm_add_epi32(v, _mm_set1_epi32(256)), 9);
-            } else {
-                v = _mm_srai_epi32(_mm_add_epi32(_mm_sll_epi32(v, vShift), _mm_set1_epi32(128)), 8);
-            }
-            __m128i under = _mm_cmpgt_epi32(vLo, v);
-            v = _mm_or_si128(_mm_and_si128(under, vLo), _mm_andnot_si128(under, v));
-            __m128i over = _mm_cmpgt_epi32(v, vHi);
-            v = _mm_or_si128(_mm_and_si128(over, vHi), _mm_andnot_si128(over, v));
-            _mm_storeu_si128((__m128i*)(out + i), v);
+        const bool bNeg = sign < 0;
+        if (a == kZero) {
+            i = d == kZero ? TevArith4Op<true, true>(a, b, c, d, out, n, bNeg, bDiv, bias, shift, lo, hi)
+                           : TevArith4Op<true, false>(a, b, c, d, out, n, bNeg, bDiv, bias, shift, lo, hi);
+        } else {
+            i = d == kZero ? TevArith4Op<false, true>(a, b, c, d, out, n, bNeg, bDiv, bias, shift, lo, hi)
+                           : TevArith4Op<false, false>(a, b, c, d, out, n, bNeg, bDiv, bias, shift, lo, hi);
         }
     }
 #endif
@@ -913,10 +958,34 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
         if (!bRas[c]) {
             continue;
         }
+        int i0 = 0;
+#ifdef __SSE2__
+        // The four components in one pass over the pixels, four at a time,
+        // with the same operations in the same order as the loop below.
+        {
+            __m128 pa[4], pb[4], pc[4];
+            for (int k = 0; k < 4; k++) {
+                const f32* pl = t.attr[c * 4 + k];
+                pa[k] = _mm_set1_ps(pl[0]), pb[k] = _mm_set1_ps(pl[1]), pc[k] = _mm_set1_ps(pl[2]);
+            }
+            const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f), zero = _mm_setzero_ps();
+            for (; i0 + 4 <= n; i0 += 4) {
+                __m128 fx = _mm_loadu_ps(sp.fx + i0), fy = _mm_loadu_ps(sp.fy + i0), w = _mm_loadu_ps(sp.w + i0);
+                for (int k = 0; k < 4; k++) {
+                    __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(pa[k], fx), _mm_mul_ps(pb[k], fy)), pc[k]);
+                    v = _mm_add_ps(_mm_mul_ps(v, w), half);
+                    v = _mm_and_ps(_mm_cmpgt_ps(v, zero), v); // not a number: 0
+                    __m128 lt = _mm_cmplt_ps(v, top);
+                    v = _mm_or_ps(_mm_and_ps(lt, v), _mm_andnot_ps(lt, top));
+                    _mm_storeu_si128((__m128i*)(sp.ras[c][k] + i0), _mm_cvttps_epi32(v));
+                }
+            }
+        }
+#endif
         for (int k = 0; k < 4; k++) {
             const f32* pl = t.attr[c * 4 + k];
             s32* out = sp.ras[c][k];
-            for (int i = 0; i < n; i++) {
+            for (int i = i0; i < n; i++) {
                 f32 v = (pl[0] * sp.fx[i] + pl[1] * sp.fy[i] + pl[2]) * sp.w[i] + 0.5f;
                 v = v > 0.0f ? v : 0.0f;
                 v = v < 255.0f ? v : 255.0f;
@@ -1048,9 +1117,32 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             }
         };
         // Both halves read the inputs before either writes its register.
-        s32 outC[3][kBatch], outA[kBatch];
+        // Each result depends on its own pixel's inputs alone, so the
+        // alpha half (the last to read) and a colour half whose channels
+        // read nothing it writes go straight into their registers.
+        s32 outCBuf[3][kBatch];
+        s32* outC[3] = {outCBuf[0], outCBuf[1], outCBuf[2]};
+        s32* outA = sp.reg[p.alphaOp.out][3];
         const GXTevOpState& co = p.colorOp;
         const GXTevOpState& ao = p.alphaOp;
+        // The narrower compares combine several channels of the colour
+        // inputs (in either half): those must not change channel by channel.
+        auto bAcross = [](GXTevOp op) { return op >= GX_TEV_COMP_R8_GT && op <= GX_TEV_COMP_BGR24_EQ; };
+        bool bColourDirect = !bAcross(co.op) && !bAcross(ao.op);
+        if (!bColourDirect) {
+            // Does any colour input read the register written?
+            bool bReads = false;
+            for (int k = 0; k < 4; k++) {
+                u8 arg = p.colorIn[k];
+                bReads |= arg <= GX_CC_A2 && (arg >> 1) == co.out;
+            }
+            bColourDirect = !bReads;
+        }
+        if (bColourDirect) {
+            for (int k = 0; k < 3; k++) {
+                outC[k] = sp.reg[co.out][k];
+            }
+        }
         if (co.op <= GX_TEV_SUB) {
             for (int k = 0; k < 3; k++) {
                 TevArith(colourArg(p.colorIn[0], k), colourArg(p.colorIn[1], k), colourArg(p.colorIn[2], k),
@@ -1100,10 +1192,11 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
                 TevCompare(ka, kb, bEq, alphaArg(p.alphaIn[2]), alphaArg(p.alphaIn[3]), outA, n, ao.clamp);
             }
         }
-        for (int k = 0; k < 3; k++) {
-            memcpy(sp.reg[co.out][k], outC[k], sizeof(s32) * n);
+        if (!bColourDirect) {
+            for (int k = 0; k < 3; k++) {
+                memcpy(sp.reg[co.out][k], outC[k], sizeof(s32) * n);
+            }
         }
-        memcpy(sp.reg[ao.out][3], outA, sizeof(s32) * n);
         lastColour = co.out;
         lastAlpha = ao.out;
     }
@@ -1173,9 +1266,94 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
     };
     // The bytes of a pixel that the updates write.
     const u32 keep = (r.bColorUpdate ? 0x00FFFFFFu : 0u) | (r.bAlphaUpdate ? 0xFF000000u : 0u);
+    if (keep == 0) {
+        return;
+    }
     bool bSrcAlphaBlend =
         r.blendType == GX_BM_BLEND && r.blendSrc == GX_BL_SRCALPHA && r.blendDst == GX_BL_INVSRCALPHA;
-    for (int i = 0; i < n; i++) {
+    u8* const rgba = efb.rgba;
+    auto load = [rgba](u32 at) -> u32 {
+        u32 v;
+        memcpy(&v, rgba + at * 4, 4);
+        return v;
+    };
+    u32* val = sp.out;
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: packing, the blends and the format's
+    // reduction in integers, the same arithmetic as the pixel loop below.
+    if (r.blendType == GX_BM_NONE || r.blendType == GX_BM_BLEND || r.blendType == GX_BM_SUBTRACT) {
+        const __m128i m255 = _mm_set1_epi32(255);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i k127 = _mm_set1_epi16(127), k255 = _mm_set1_epi16(255);
+        // x / 255 for 0 <= x < 2^16 is (x * 0x8081) >> 23; a sum that
+        // saturates at 2^16 - 1 gives 257, clamped to 255 as the exact one is.
+        const __m128i kDiv = _mm_set1_epi16((short)0x8081);
+        const __m128i dstA = _mm_set1_epi32((int)((u32)r.dstAlpha << 24)), dstKeep = _mm_set1_epi32(0x00FFFFFF);
+        // A blend factor on 16-bit lanes of two pixels (GX_BlendPixel's).
+        auto factor = [&](GXBlendFactor f, bool bSource, __m128i s16, __m128i d16, __m128i sa,
+                          __m128i da) -> __m128i {
+            switch (f) {
+            case GX_BL_ZERO: return zero;
+            case GX_BL_ONE: return k255;
+            case GX_BL_SRCCLR: return bSource ? d16 : s16;
+            case GX_BL_INVSRCCLR: return _mm_sub_epi16(k255, bSource ? d16 : s16);
+            case GX_BL_SRCALPHA: return sa;
+            case GX_BL_INVSRCALPHA: return _mm_sub_epi16(k255, sa);
+            case GX_BL_DSTALPHA: return da;
+            case GX_BL_INVDSTALPHA: return _mm_sub_epi16(k255, da);
+            }
+            return zero;
+        };
+        for (; i + 4 <= n; i += 4) {
+            __m128i v = _mm_and_si128(_mm_loadu_si128((const __m128i*)(outR + i)), m255);
+            v = _mm_or_si128(v, _mm_slli_epi32(_mm_and_si128(_mm_loadu_si128((const __m128i*)(outG + i)), m255), 8));
+            v = _mm_or_si128(v, _mm_slli_epi32(_mm_and_si128(_mm_loadu_si128((const __m128i*)(outB + i)), m255), 16));
+            v = _mm_or_si128(v, _mm_slli_epi32(_mm_loadu_si128((const __m128i*)(outAl + i)), 24));
+            if (r.blendType != GX_BM_NONE) {
+                __m128i d = _mm_set_epi32((int)load(sp.at[i + 3]), (int)load(sp.at[i + 2]), (int)load(sp.at[i + 1]),
+                                          (int)load(sp.at[i]));
+                if (r.blendType == GX_BM_SUBTRACT) {
+                    v = _mm_subs_epu8(d, v);
+                } else {
+                    __m128i out[2];
+                    for (int h = 0; h < 2; h++) {
+                        __m128i s16 = h ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero);
+                        __m128i d16 = h ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+                        __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+                        __m128i da = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d16, 0xFF), 0xFF);
+                        __m128i fs = factor(r.blendSrc, true, s16, d16, sa, da);
+                        __m128i fd = factor(r.blendDst, false, s16, d16, sa, da);
+                        __m128i sum = _mm_adds_epu16(_mm_adds_epu16(_mm_mullo_epi16(s16, fs), _mm_mullo_epi16(d16, fd)),
+                                                     k127);
+                        out[h] = _mm_srli_epi16(_mm_mulhi_epu16(sum, kDiv), 7);
+                    }
+                    v = _mm_packus_epi16(out[0], out[1]);
+                }
+            }
+            if (r.bDstAlpha) {
+                v = _mm_or_si128(_mm_and_si128(v, dstKeep), dstA);
+            }
+            switch (fmt) {
+            case 0: v = _mm_or_si128(v, _mm_set1_epi32((int)0xFF000000u)); break;
+            case 1:
+                v = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32((int)0xFCFCFCFCu)),
+                                 _mm_and_si128(_mm_srli_epi32(v, 6), _mm_set1_epi32(0x03030303)));
+                break;
+            case 2:
+                v = _mm_or_si128(
+                    _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(0x00F8FCF8)),
+                                 _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(0x00070007))),
+                    _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 6), _mm_set1_epi32(0x00000300)),
+                                 _mm_set1_epi32((int)0xFF000000u)));
+                break;
+            default: break;
+            }
+            _mm_storeu_si128((__m128i*)(val + i), v);
+        }
+    }
+#endif
+    for (; i < n; i++) {
         if (!mask[i]) {
             continue;
         }
@@ -1199,10 +1377,22 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             out[3] = r.dstAlpha;
         }
         u32 value = (u32)out[0] | ((u32)out[1] << 8) | ((u32)out[2] << 16) | ((u32)out[3] << 24);
-        u32 old;
-        memcpy(&old, px, 4);
-        value = (old & ~keep) | (reduce(value) & keep);
-        memcpy(px, &value, 4);
+        val[i] = reduce(value);
+    }
+    // Whole words where both updates are on.
+    if (keep == 0xFFFFFFFFu) {
+        for (int k = 0; k < n; k++) {
+            if (mask[k]) {
+                memcpy(rgba + sp.at[k] * 4, &val[k], 4);
+            }
+        }
+    } else {
+        for (int k = 0; k < n; k++) {
+            if (mask[k]) {
+                u32 v = (load(sp.at[k]) & ~keep) | (val[k] & keep);
+                memcpy(rgba + sp.at[k] * 4, &v, 4);
+            }
+        }
     }
 }
 
@@ -1235,6 +1425,13 @@ void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& 
     }
     int w = xb - xa + 1;
     int n = 0;
+    // The edges at the start of the first row, stepped down row by row
+    // (exact: integers).
+    s64 ev[3];
+    for (int k = 0; k < 3; k++) {
+        const Edge& e = t.e[k];
+        ev[k] = e.a * xa + e.b * ya + e.c - e.bias;
+    }
     for (int y = ya; y <= yb; y++) {
         if (n + w > kBatch) {
             ShadeSpan(t, r, sp, n);
@@ -1244,7 +1441,7 @@ void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& 
         int lo = 0, hi = w - 1;
         for (int k = 0; k < 3 && lo <= hi; k++) {
             const Edge& e = t.e[k];
-            s64 v = e.a * xa + e.b * y + e.c - e.bias;
+            s64 v = ev[k];
             if (e.a == 0) {
                 if (v < 0) {
                     hi = -1;
@@ -1261,9 +1458,31 @@ void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& 
                 hi = last < hi ? (int)last : hi;
             }
         }
+        for (int k = 0; k < 3; k++) {
+            ev[k] += t.e[k].b;
+        }
+        if (lo > hi) {
+            continue;
+        }
         u32 row = (u32)(y * GX_EFB_WIDTH + xa);
         f32 fy = (f32)y;
-        for (int i = lo; i <= hi; i++) {
+        int i = lo;
+#ifdef __SSE2__
+        {
+            const __m128i step = _mm_set_epi32(3, 2, 1, 0);
+            const __m128 vfy = _mm_set1_ps(fy);
+            for (; i + 4 <= hi + 1; i += 4) {
+                __m128i vi = _mm_add_epi32(_mm_set1_epi32(i), step);
+                _mm_storeu_ps(sp.fx + n, _mm_cvtepi32_ps(_mm_add_epi32(vi, _mm_set1_epi32(xa))));
+                _mm_storeu_ps(sp.fy + n, vfy);
+                _mm_storeu_si128((__m128i*)(sp.at + n), _mm_add_epi32(vi, _mm_set1_epi32((int)row)));
+                const u32 ones = 0x01010101u;
+                memcpy(sp.mask + n, &ones, 4);
+                n += 4;
+            }
+        }
+#endif
+        for (; i <= hi; i++) {
             sp.fx[n] = (f32)(xa + i);
             sp.fy[n] = fy;
             sp.at[n] = row + (u32)i;
@@ -1283,6 +1502,14 @@ void DrawTile(Batch& b, int tile) {
     for (int k = 0; k < b.numJobs; k++) {
         const GeoJob& j = b.jobs[k];
         for (u32 i = j.start[tile], end = j.start[tile + 1]; i < end; i++) {
+            // The next triangle's edges, bounds and planes come from far
+            // away in the job's store: ask for them while this one draws.
+            if (i + 1 < end) {
+                const char* next = (const char*)j.bin[i + 1];
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + 64);
+                __builtin_prefetch(next + 128);
+            }
             DrawTileTri(*j.bin[i], b.states, tx, ty, sp);
         }
     }

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/GXInternal.h"
 
@@ -218,15 +221,28 @@ void DepthTexel(const Efb& efb, int x, int y, int step, u8 c[4]) {
     c[3] = 255;
 }
 
-// Writes one texel into a tiled destination of a copy format.
-void PutTexel(u8* dst, int w, u32 fmt, int x, int y, const u8 c[4]) {
+// Where texels go in a tiled destination of a copy format: the shape's
+// sides are powers of two, so the tile and the place in it are shifts and
+// masks.
+struct CopyLayout {
     TileShape t;
-    if (!CopyShape(fmt, &t)) {
-        return;
-    }
-    int tilesX = (w + t.w - 1) / t.w;
-    u8* tile = dst + (size_t)((y / t.h) * tilesX + x / t.w) * t.bytes;
-    int i = (y % t.h) * t.w + (x % t.w);
+    int tilesX;
+    int shiftW, shiftH;
+};
+
+CopyLayout MakeCopyLayout(const TileShape& t, int w) {
+    CopyLayout l;
+    l.t = t;
+    l.tilesX = (w + t.w - 1) / t.w;
+    l.shiftW = __builtin_ctz((unsigned)t.w);
+    l.shiftH = __builtin_ctz((unsigned)t.h);
+    return l;
+}
+
+// Writes one texel into a tiled destination of a copy format.
+inline void PutTexel(u8* dst, const CopyLayout& l, u32 fmt, int x, int y, const u8 c[4]) {
+    u8* tile = dst + (size_t)((y >> l.shiftH) * l.tilesX + (x >> l.shiftW)) * l.t.bytes;
+    int i = ((y & (l.t.h - 1)) << l.shiftW) + (x & (l.t.w - 1));
     switch (fmt) {
     case GX_TF_RGBA8:
     case GX_TF_Z24X8:
@@ -522,11 +538,41 @@ void GXCopyTex(void* dest, GXBool clear) {
     if (dest && bFormat && w > 0 && h > 0) {
         u8* dst = (u8*)dest;
         u32 size = plat::LevelSize(w, h, t);
+        const plat::CopyLayout layout = plat::MakeCopyLayout(t, w);
+        // A row of the halving box filter's texels.
+        u8 filtered[GX_EFB_WIDTH / 2 * 4];
         for (int y = 0; y < h; y++) {
+            int done = 0;
+#ifdef __SSE2__
+            if (step == 2 && fmt != GX_TF_Z24X8) {
+                // Four texels at a time, the same sums in 16-bit lanes.
+                const u8* p0 = &efb.rgba[((top + 2 * y) * GX_EFB_WIDTH + left) * 4];
+                const u8* p1 = p0 + GX_EFB_WIDTH * 4;
+                const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+                for (; done + 4 <= w; done += 4) {
+                    __m128i a = _mm_loadu_si128((const __m128i*)(p0 + done * 8));
+                    __m128i b = _mm_loadu_si128((const __m128i*)(p0 + done * 8 + 16));
+                    __m128i c = _mm_loadu_si128((const __m128i*)(p1 + done * 8));
+                    __m128i d = _mm_loadu_si128((const __m128i*)(p1 + done * 8 + 16));
+                    // Both rows of each texel's two columns, then the columns.
+                    __m128i t0 = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero));
+                    __m128i t1 = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero));
+                    __m128i t2 = _mm_add_epi16(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(d, zero));
+                    __m128i t3 = _mm_add_epi16(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(d, zero));
+                    __m128i s01 = _mm_add_epi16(_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1));
+                    __m128i s23 = _mm_add_epi16(_mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3));
+                    s01 = _mm_srli_epi16(_mm_add_epi16(s01, two), 2);
+                    s23 = _mm_srli_epi16(_mm_add_epi16(s23, two), 2);
+                    _mm_storeu_si128((__m128i*)(filtered + done * 4), _mm_packus_epi16(s01, s23));
+                }
+            }
+#endif
             for (int x = 0; x < w; x++) {
                 u8 c[4];
                 int sx = left + x * step, sy = top + y * step;
-                if (fmt == GX_TF_Z24X8) {
+                if (x < done) {
+                    memcpy(c, filtered + x * 4, 4);
+                } else if (fmt == GX_TF_Z24X8) {
                     plat::DepthTexel(efb, sx, sy, step, c);
                 } else if (step == 2) {
                     // The halving box filter.
@@ -538,7 +584,7 @@ void GXCopyTex(void* dest, GXBool clear) {
                 } else {
                     memcpy(c, &efb.rgba[(sy * GX_EFB_WIDTH + sx) * 4], 4);
                 }
-                plat::PutTexel(dst, w, fmt, x, y, c);
+                plat::PutTexel(dst, layout, fmt, x, y, c);
             }
         }
         plat::DropRange(dst, dst + size);
