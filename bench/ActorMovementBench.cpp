@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchDisc.h"
+#include "bench/BenchTerrain.h"
 #include "engine/collision/CgrSoup.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
@@ -29,24 +30,9 @@ constexpr int GRID = 64, MOVERS = 200, FRAMES = 600;
 const float kCell = 20.0f;
 const float kWall = 600.0f; // walls at x = 600 and z = 600, facing the middle
 
-float Height(float x, float z) { return 8.0f * sinf(x * 0.01f) * cosf(z * 0.013f); }
+float Height(float x, float z) { return BenchTerrain_Height(x, z); }
 
 QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
-
-void AddQuad(std::vector<SoupTri>* out, const QEVector3& a, const QEVector3& b, const QEVector3& c,
-             const QEVector3& d, const QEVector3& normal) {
-    for (int k = 0; k < 2; k++) {
-        SoupTri t;
-        t.a = a;
-        t.b = k == 0 ? b : c;
-        t.c = k == 0 ? c : d;
-        if (Cross(t.c - t.b, t.b - t.a).Dot(normal) > 0.0f) {
-            std::swap(t.b, t.c);
-        }
-        t.material = 1; // word 2: not forced into the wall list
-        out->push_back(t);
-    }
-}
 
 struct World {
     bool bReady = false;
@@ -59,17 +45,11 @@ World& TheWorld() {
         World* w = new World;
         std::vector<SoupTri> tris;
         const float half = GRID * kCell * 0.5f;
-        for (int i = 0; i < GRID; i++) {
-            for (int j = 0; j < GRID; j++) {
-                const float x0 = -half + i * kCell, z0 = -half + j * kCell, x1 = x0 + kCell, z1 = z0 + kCell;
-                AddQuad(&tris, V(x0, Height(x0, z0), z0), V(x1, Height(x1, z0), z0), V(x1, Height(x1, z1), z1),
-                        V(x0, Height(x0, z1), z1), V(0, 1, 0));
-            }
-        }
-        AddQuad(&tris, V(kWall, -50, -half), V(kWall, 200, -half), V(kWall, 200, half), V(kWall, -50, half),
-                V(-1, 0, 0));
-        AddQuad(&tris, V(-half, -50, kWall), V(-half, 200, kWall), V(half, 200, kWall), V(half, -50, kWall),
-                V(0, 0, -1));
+        BenchTerrain_AddGrid(&tris, GRID, kCell);
+        BenchTerrain_AddQuad(&tris, V(kWall, -50, -half), V(kWall, 200, -half), V(kWall, 200, half),
+                             V(kWall, -50, half), V(-1, 0, 0));
+        BenchTerrain_AddQuad(&tris, V(-half, -50, kWall), V(-half, 200, kWall), V(half, 200, kWall),
+                             V(half, -50, kWall), V(0, 0, -1));
         Bench_StartDisc({MakeFile("benchgrid_all.cgr", CgrBytes(tris, 100.0f))});
         QECollision_InitModule();
         QECollision_Init();
