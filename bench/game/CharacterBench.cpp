@@ -38,6 +38,7 @@
 #include "framework/PXProp.h"
 #include "framework/PXPropEx.h"
 #include "game/actors/Character.h"
+#include "game/actors/CharacterPlacement.h"
 #include "game/actors/CharacterServices.h"
 #include "platform/gxinspect.h"
 #include "tools/mdl/MdlWriter.h"
@@ -193,23 +194,24 @@ struct Crowd {
         for (int i = 0; i < count; i++) {
             const float x = x0 + kSpacing * (float)(i % COLUMNS), z = z0 + kSpacing * (float)(i / COLUMNS);
             const QEVector3 at = V(x, BenchTerrain_Height(x, z) + 5.0f, z);
-            CompiledIni lines("pos = " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-                              std::to_string(at.z) + "\n");
             BenchCharacter* c = (BenchCharacter*)BenchRow::CreateProp(w.pType);
-            c->pDescriptor = w.pType;
-            c->Init();
-            for (QEIniLine* l = lines->GetFirstLine(); l; l = lines->GetNextLine(l)) {
-                c->LoadLine(l);
-            }
-            c->CreateGeometry();
-            c->LoadDone();
-            c->Resolve();
-            c->Reset();
+            CharacterPlacement_Load(c, w.pType, "pos = " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                                                    std::to_string(at.z) + "\n");
             characters.push_back(c);
             if (!c->pModel) {
                 return false;
             }
             c->Start(at);
+        }
+        return true;
+    }
+    // The crowd made and landed, walking, before a clock starts.
+    bool Start(World& w, int count) {
+        if (!w.bReady || !Make(w, count)) {
+            return false;
+        }
+        for (int i = 0; i < 10; i++) {
+            Frame();
         }
         return true;
     }
@@ -231,13 +233,9 @@ void BM_CharacterUpdate(benchmark::State& state) {
     World& w = TheWorld();
     const int count = (int)state.range(0);
     Crowd crowd;
-    if (!w.bReady || !crowd.Make(w, count)) {
+    if (!crowd.Start(w, count)) {
         state.SkipWithError("no world");
         return;
-    }
-    // Landed and walking before the clock starts.
-    for (int i = 0; i < 10; i++) {
-        crowd.Frame();
     }
     const u64 rays = gRays, sweeps = gSweeps, spheres = gSpheres;
     for (BenchCharacter* c : crowd.characters) {
@@ -268,12 +266,9 @@ void BM_CharacterDraw(benchmark::State& state) {
     World& w = TheWorld();
     const int count = (int)state.range(0);
     Crowd crowd;
-    if (!w.bReady || !crowd.Make(w, count)) {
+    if (!crowd.Start(w, count)) {
         state.SkipWithError("no world");
         return;
-    }
-    for (int i = 0; i < 10; i++) {
-        crowd.Frame();
     }
     w.view.Use();
     plat::GX_SetDiscardPrimitives(true);

@@ -23,11 +23,13 @@
 #include "framework/PXWaterVolume.h"
 #include "framework/PXProp.h"
 #include "framework/PropFlags.h"
+#include "game/actors/CharacterPlacement.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/PlatformDouble.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/PropCreation.h"
+#include "framework/support/PondDouble.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -283,17 +285,8 @@ protected:
     }
     // A character placed by the lines, through Reset.
     TestCharacter* Place(CharacterDescriptor* d, const std::string& placement) {
-        CompiledIni lines(placement);
         TestCharacter* c = (TestCharacter*)TestRow::CreateProp(d);
-        c->pDescriptor = d;
-        c->Init();
-        for (QEIniLine* l = lines->GetFirstLine(); l; l = lines->GetNextLine(l)) {
-            c->LoadLine(l);
-        }
-        c->CreateGeometry();
-        c->LoadDone();
-        c->Resolve();
-        c->Reset();
+        CharacterPlacement_Load(c, d, placement);
         characters.push_back(c);
         return c;
     }
@@ -833,27 +826,6 @@ TEST_F(CharacterWorld, GroundColourComesFromTheGroundBelowOrTurnsWhiteOverNothin
     EXPECT_EQ(c->collision.floor.count, 0);
 }
 
-// A water volume over the room.
-class Pond {
-public:
-    Pond() {
-        desc.name = nullptr;
-        desc.Init();
-        water.pDescriptor = &desc;
-        water.Init();
-        QEProp::loadInfo.pos = QEVector(0, 0, -200);
-        QEProp::loadInfo.scale = QEVector(400, 400, 400);
-        water.LoadDone();
-        desc.pFirstInstance = &water;
-    }
-    ~Pond() {
-        desc.pFirstInstance = nullptr;
-        water.Deinit();
-        desc.Deinit();
-    }
-    PXWaterVolumeDescriptor desc;
-    PXWaterVolume water;
-};
 
 TEST_F(CharacterWorld, FeetSplashInShallowWaterOnlyAndStepOnLand) {
     TestCharacter* c = Place("pos = 0 0 -200\n");
@@ -862,7 +834,7 @@ TEST_F(CharacterWorld, FeetSplashInShallowWaterOnlyAndStepOnLand) {
     ASSERT_EQ(services.steps.size(), 1u);
     ExpectNear(services.steps[0], V(10, 0, -200));
     EXPECT_EQ(services.stepBits[0], 0x30u);
-    Pond pond;
+    Pond pond(QEVector(0, 0, -200), 400.0f); // over the room
     const float surface = PXWaterVolume::GetWaterSurface(V(0, 0, -200));
     ASSERT_GT(surface, -1e10f);
     for (float depth : {30.0f, 31.0f}) {

@@ -20,6 +20,7 @@
 #include "game/flow/GameServices.h"
 #include "platform/gx.h"
 #include "game/flow/HeroDouble.h"
+#include "framework/support/PondDouble.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -146,26 +147,8 @@ protected:
 };
 
 // A pond the hero can stand in: x and z -50..50, y -100..0.
-class Pond {
-public:
-    Pond() {
-        desc.name = nullptr;
-        desc.Init();
-        water.pDescriptor = &desc;
-        water.Init();
-        QEProp::loadInfo.pos = QEVector(0, -50, 0);
-        QEProp::loadInfo.scale = QEVector(100, 100, 100);
-        water.LoadDone();
-        desc.pFirstInstance = &water;
-    }
-    ~Pond() {
-        desc.pFirstInstance = nullptr;
-        water.Deinit();
-        desc.Deinit();
-    }
-    PXWaterVolumeDescriptor desc;
-    PXWaterVolume water;
-};
+const QEVector3 kPondAt = {0.0f, -50.0f, 0.0f, 0.0f};
+const float kPondSize = 100.0f;
 
 using Calls = std::vector<std::string>;
 
@@ -222,7 +205,7 @@ TEST_F(LevelDrawTest, EachCaseDrawsTheLayersAndCapturesInItsWaterOrder) {
         {"no camera", false, false, false, 0, true, aboveHeroDry},
     };
     for (const auto& c : cases) {
-        Pond* pond = c.bHeroInWater ? new Pond : nullptr;
+        Pond* pond = c.bHeroInWater ? new Pond(kPondAt, kPondSize) : nullptr;
         hero.matrix.Translation3()->y = c.bHeroInWater ? -10.0f : 500.0f;
         hero.bDying = c.bHeroDying;
         camera.bUnder = c.bUnder;
