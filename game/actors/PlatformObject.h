@@ -164,6 +164,8 @@ public:
     // Riders listed, stale ones included until the next use finds them.
     int GetNumAttached() const { return riders.GetSize(); }
     int GetNumIceCrystals() const { return crystalCount; }
+    // The prop holds an entry of the rider list (stale or not).
+    bool IsListed(const QEProp* prop) const;
     void SetPYR(const QEVector3& pyr) { angles = pyr; }
     QEVector3 GetPYR() const { return angles; }
     void SetScale(const QEVector3& s) { scale = s; }
@@ -197,7 +199,6 @@ public:
 private:
     // Takes the riders whose handles have gone out of the list.
     void DropStaleRiders();
-    bool IsListed(const QEProp* prop) const;
     void RefreshCollision();
     void UpdateAttached();
 };

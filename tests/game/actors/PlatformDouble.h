@@ -16,14 +16,8 @@ inline std::vector<PlatformObject*> sLivePlatforms;
 
 inline void LeaveAllPlatforms(QEProp* prop) {
     for (PlatformObject* platform : sLivePlatforms) {
-        for (bool bListed = true; bListed;) {
-            bListed = false;
-            for (PlatformPropHandle** h = platform->riders.Begin(); *h; h++) {
-                bListed = bListed || (*h)->pProp == prop;
-            }
-            if (bListed) {
-                platform->Detach(prop);
-            }
+        while (platform->IsListed(prop)) {
+            platform->Detach(prop); // one entry at a time: a duplicate rides twice
         }
     }
 }
