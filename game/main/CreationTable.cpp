@@ -13,6 +13,7 @@
 #include "game/demo/DemoModelProps.h"
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
+#include "game/demo/DemoStateTrace.h"
 #include "game/demo/DemoTrigger.h"
 #include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
@@ -61,6 +62,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
     {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},
+    {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
     {nullptr, nullptr, nullptr},
 };
 

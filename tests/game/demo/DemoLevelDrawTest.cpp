@@ -64,9 +64,20 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
     };
     // The grove's second ball is its glider.
     const Expected expected[] = {{5, 2, 2}, {2, 8, 2}, {3, 2, 3}};
+    // The start chunks, then the brook streamed in with the meadow current:
+    // it takes the grove's slot, the least recently used one not current.
+    QELevelChunk* groveSlot = Chunk(1);
     for (int i = 0; gDemoLevelChunks[i]; i++) {
         SCOPED_TRACE(gDemoLevelChunks[i]);
+        if (i == 2) {
+            ASSERT_EQ(Chunk(2), nullptr);
+            ASSERT_TRUE(StreamIn("brook"));
+            EXPECT_EQ(Chunk(2), groveSlot);
+            EXPECT_EQ(Chunk(1), nullptr) << "the grove went out";
+            EXPECT_NE(Chunk(0), nullptr) << "the meadow stays";
+        }
         QEDistanceLevelChunk* c = Chunk(i);
+        ASSERT_NE(c, nullptr);
         TerrainModel* ground = c->FindTerrain((std::string(gDemoLevelChunks[i]) + "_ground").c_str());
         ASSERT_NE(ground, nullptr);
         EXPECT_EQ(c->GetTerrainGroupHead(0)->pNext, ground) << "the solid ground group";
@@ -102,6 +113,9 @@ TEST_F(DemoLevelDraw, BallsDroppedFromAboveFallOntoTheGroundAndRest) {
     Ball balls[8];
     int n = 0;
     for (int i = 0; gDemoLevelChunks[i]; i++) {
+        if (!Chunk(i)) {
+            continue; // the brook waits for a slot
+        }
         QEProp* head = Chunk(i)->GetDynamicHead();
         for (QEProp* p = head->pNext; p != head; p = p->pNext) {
             if (p->pDescriptor->name && !strcmp(p->pDescriptor->name, "prop_ball") && n < 8) {
@@ -119,7 +133,7 @@ TEST_F(DemoLevelDraw, BallsDroppedFromAboveFallOntoTheGroundAndRest) {
             }
         }
     }
-    ASSERT_EQ(n, 6) << "two in the meadow, one in the grove (its glider is no ball), three in the brook";
+    ASSERT_EQ(n, 3) << "two in the meadow, one in the grove (its glider is no ball)";
     // 400 units at the game's 980 units/s/s take 0.9 s; three seconds of the
     // virtual clock.
     for (int frame = 0; frame < 90; frame++) {
@@ -235,7 +249,31 @@ TEST_F(DemoLevelDraw, TheDroppedBoxTumblesAndSettlesOnTheMeadow) {
 
 TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
     ASSERT_TRUE(RunUntilReady());
-    // The meadow's path (single lines) and the brook's (one block) meet once.
+    PXSplinePathSegment* camera = (PXSplinePathSegment*)PXPathManager::GetPathList(1);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->pointSize, 32);
+    EXPECT_TRUE(camera->bLooped);
+
+    // The eye moves, and always lies on the spline.
+    QEVector3 last = DemoLevel_GetCameraEye();
+    for (int frame = 0; frame < 90; frame++) {
+        Frame();
+        const QEVector3 eye = DemoLevel_GetCameraEye();
+        float nearest = 1e9f;
+        for (int i = 0; i <= 4000; i++) {
+            const float d2 = SquareDistance(eye, camera->GetPosition((float)i / 4000.0f));
+            nearest = d2 < nearest ? d2 : nearest;
+        }
+        EXPECT_LT(nearest, 100.0f) << frame; // within 10 units of the spline
+        EXPECT_GT(SquareDistance(eye, last), 0.0f) << frame;
+        last = eye;
+    }
+
+    // The brook streamed in beside the meadow (the grove goes out): the
+    // meadow's path (single lines) and the brook's (one block) meet once.
+    EXPECT_FALSE(PXWaterVolume::IsWithin(QEVector(3000.0f, -100.0f, -800.0f), nullptr, nullptr))
+        << "no water before the brook is in";
+    ASSERT_TRUE(StreamIn("brook"));
     PXPathSegment* meadow = PXPathManager::GetPathList(0);
     ASSERT_NE(meadow, nullptr);
     PXPathSegment* brook = meadow->pNext;
@@ -254,30 +292,10 @@ TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
     }
     EXPECT_EQ(it.GetCurrentSegment(), brook) << "walked across the junction to the end";
     EXPECT_EQ(steps, 4);
-
-    PXSplinePathSegment* camera = (PXSplinePathSegment*)PXPathManager::GetPathList(1);
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->pointSize, 32);
-    EXPECT_TRUE(camera->bLooped);
     float surface = 0.0f;
     EXPECT_TRUE(PXWaterVolume::IsWithin(QEVector(3000.0f, -100.0f, -800.0f), &surface, nullptr));
     EXPECT_FLOAT_EQ(surface, -50.0f);
     EXPECT_FALSE(PXWaterVolume::IsWithin(QEVector(0.0f, -100.0f, -800.0f), nullptr, nullptr)) << "no water in the grove";
-
-    // The eye moves, and always lies on the spline.
-    QEVector3 last = DemoLevel_GetCameraEye();
-    for (int frame = 0; frame < 90; frame++) {
-        Frame();
-        const QEVector3 eye = DemoLevel_GetCameraEye();
-        float nearest = 1e9f;
-        for (int i = 0; i <= 4000; i++) {
-            const float d2 = SquareDistance(eye, camera->GetPosition((float)i / 4000.0f));
-            nearest = d2 < nearest ? d2 : nearest;
-        }
-        EXPECT_LT(nearest, 100.0f) << frame; // within 10 units of the spline
-        EXPECT_GT(SquareDistance(eye, last), 0.0f) << frame;
-        last = eye;
-    }
 }
 
 // The global chunk's scenery sets the level's shadows and depth of field

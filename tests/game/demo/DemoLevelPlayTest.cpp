@@ -84,15 +84,16 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsThePictureUntil
         ASSERT_NE(found, std::string::npos) << "\"" << line << "\" after offset " << at << " of:\n" << out;
         at = found;
     }
-    // The five counters (one global) each heard play start once, through
-    // the pause and however long play went on.
+    // The four counters of the chunks loaded at the start (one global) each
+    // heard play start once, through the pause and however long play went
+    // on.
     int reports = 0;
     for (size_t at = out.find("demo level: frame "); at != std::string::npos;
          at = out.find("demo level: frame ", at + 1)) {
         const std::string line = out.substr(at, out.find('\n', at) - at);
         if (line.find("play starts") != std::string::npos) {
             reports++;
-            EXPECT_NE(line.find(", 5 play starts so far"), std::string::npos) << line;
+            EXPECT_NE(line.find(", 4 play starts so far"), std::string::npos) << line;
         }
     }
     EXPECT_GE(reports, 2) << out;
@@ -133,9 +134,10 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     GameProcess game;
     game.dir = folder.Path();
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
-    // The marker is written a little after frame 220 (the virtual clock makes
+    // The marker is written a little after frame 310, the walk bringing the
+    // level's three chunks through its two slots (the virtual clock makes
     // every run the same).
-    game.args = {"--headless", "--frames", "280", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    game.args = {"--headless", "--frames", "380", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;

@@ -211,6 +211,22 @@ bool DemoLevelRun::RunUntilReady() {
     return AllReady();
 }
 
+bool DemoLevelRun::StreamIn(const char* name) {
+    ChunkManager* manager = gb.GetChunkManager();
+    ChunkInfo* chunk = Level::GetChunkByName(name);
+    if (!manager || !chunk || !manager->QueueChunk(chunk, nullptr)) {
+        return false;
+    }
+    for (int frame = 0; frame < 300 && !(chunk->GetLevelChunk() && AllReady()); frame++) {
+        Frame();
+    }
+    if (!chunk->GetLevelChunk() || !AllReady()) {
+        return false;
+    }
+    manager->SetCurrentChunk(chunk);
+    return true;
+}
+
 void DemoPicture_Clear() { Golden_ClearEfb(GXColor{0, 0, 0, 255}); }
 
 int DemoPicture_LitPixels(int top, int bottom) {

@@ -21,6 +21,11 @@ protected:
     static bool AllReady();
     // Frames until every chunk is ready; false after 300.
     bool RunUntilReady();
+    // Queues the level's chunk of that name through the chunk manager (it
+    // takes the least recently used level slot not kept) and runs frames
+    // until it is ready, then makes it current; false when it is not ready
+    // after 300 frames.
+    bool StreamIn(const char* name);
 
     float seconds = 0.0f; // game time stepped so far
 };

@@ -113,10 +113,10 @@ protected:
 TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFrame) {
     Start(nullptr);
     ASSERT_TRUE(DemoGame_StartLevel());
-    // Three level slots: the global slot, the environment slot, then one
-    // for each level chunk.
-    const char* const slotNames[] = {"world", "sky", "meadow", "grove", "brook"};
-    const int slotCount = 5;
+    // Two level slots after the global slot and the environment slot: the
+    // start chunks; the brook waits for a slot until it is walked to.
+    const char* const slotNames[] = {"world", "sky", "meadow", "grove"};
+    const int slotCount = 4;
     ASSERT_EQ(gQE.GetChunkCount(), slotCount);
     walk.assign((size_t)slotCount, {QECHUNK_UNLOADED});
     int frames = 0;
@@ -142,18 +142,20 @@ TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFram
         EXPECT_EQ(slot->GetLoadError(), nullptr) << slotNames[i];
         EXPECT_EQ(slot->appliedFlags, (u32)QECHUNK_APPLY_ALL) << slotNames[i] << ": the current level's";
     }
-    for (int i = 0; gDemoLevelChunks[i]; i++) {
+    for (int i = 0; i < 2; i++) {
         EXPECT_EQ(DemoLevel_GetChunk(i), gQE.GetChunkArray()[2 + i]) << gDemoLevelChunks[i];
     }
+    EXPECT_EQ(DemoLevel_GetChunk(2), nullptr) << "the brook has no slot yet";
 
-    // The props of the level's inis, ids 1 to 4, each in its chunk's heap.
-    const int chunkOfId[] = {0, 0, 1, 2};
-    for (int id = 1; id <= 4; id++) {
+    // The props of the loaded chunks' inis, ids 1 to 3, each in its chunk's
+    // heap; the brook's (4) is not loaded.
+    const int chunkOfId[] = {0, 0, 1};
+    for (int id = 1; id <= 3; id++) {
         QEProp* prop = QESceneManager::PropResolver_Resolve(id);
         ASSERT_NE(prop, nullptr) << "id " << id;
         EXPECT_TRUE(DemoLevel_GetChunk(chunkOfId[id - 1])->heap.ExistsInHeap(prop)) << "id " << id;
     }
-    EXPECT_EQ(QESceneManager::PropResolver_Resolve(5), nullptr);
+    EXPECT_EQ(QESceneManager::PropResolver_Resolve(4), nullptr);
 
     // Each chunk's collision is registered: its ground, its crates as model
     // items and its balls as dynamic spheres, each naming its prop.
@@ -176,7 +178,7 @@ TEST_F(DemoLevel, EveryChunkWalksItsStatesInItsOwnSlotThenItsPropsUpdateEachFram
     for (int i = 0; i < 10; i++) {
         Frame();
     }
-    EXPECT_EQ(DemoLevel_GetUpdateCount() - before, 50u) << "five counters (one global), one update each a frame";
+    EXPECT_EQ(DemoLevel_GetUpdateCount() - before, 40u) << "four counters (one global), one update each a frame";
     for (const std::vector<int>& w : walk) {
         EXPECT_EQ(w.back(), QECHUNK_READY) << "ready chunks stay loaded";
     }

@@ -37,7 +37,7 @@ TEST_F(DemoLevelsIni, StartsInDemo01OnItsChunks) {
     LevelInfo* level = Level::GetLevelByName("Demo01");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->bStartLevel, 1);
-    EXPECT_EQ(level->chunkCount, 3);
+    EXPECT_EQ(level->chunkCount, 2);
     ASSERT_NE(level->pEnvChunk, nullptr);
     EXPECT_STREQ(level->pEnvChunk->name, "sky");
     EXPECT_EQ(level->pEnvChunk->sizeClass, ChunkInfo::CLASS_ENVIRONMENT);
@@ -51,11 +51,13 @@ TEST_F(DemoLevelsIni, StartsInDemo01OnItsChunks) {
     EXPECT_EQ(level->fogFar, 13000.0f);
     EXPECT_LT(level->fogFar, level->clipFar);
     EXPECT_EQ(level->terrainMaxDrawDist, 15000.0f);
-    const char* const starts[] = {"meadow", "grove", "brook"};
-    for (int i = 0; i < 3; i++) {
+    const char* const starts[] = {"meadow", "grove"};
+    for (int i = 0; i < 2; i++) {
         ASSERT_NE(level->pStartChunks[i], nullptr) << starts[i];
         EXPECT_STREQ(level->pStartChunks[i]->name, starts[i]);
     }
+    EXPECT_EQ(level->pStartChunks[2], nullptr) << "the brook streams in as it is walked to";
+    ASSERT_NE(Level::GetChunkByName("brook"), nullptr);
     int heap, soundBytes, soundIds;
     const WorldInfo* world = Level::GetWorldInfo();
     world->GetLevelSlotShares(level->chunkCount, &heap, &soundBytes, &soundIds);

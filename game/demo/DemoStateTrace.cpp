@@ -1,0 +1,123 @@
+#include "game/demo/DemoStateTrace.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/core/File.h"
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEProp.h"
+#include "engine/core/QECommandLine.h"
+#include "engine/core/System_GC.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameServices.h"
+#include "game/flow/LevelInfo.h"
+#include "platform/os.h"
+
+namespace {
+
+// FNV-1a over the bytes of the state, so a float that differs in its last
+// bit changes the hash though its printed form does not.
+struct Hash {
+    u64 h = 1469598103934665603ull;
+    void Add(const void* p, size_t n) {
+        for (size_t i = 0; i < n; i++) {
+            h = (h ^ ((const u8*)p)[i]) * 1099511628211ull;
+        }
+    }
+    void Add(const char* s) { Add(s, strlen(s) + 1); }
+    void Add(const QEVector3& v) {
+        const float f[3] = {v.x, v.y, v.z};
+        Add(f, sizeof f);
+    }
+};
+
+// Appends to a bounded buffer; a line that would overflow is cut.
+struct Line {
+    char* p;
+    int size;
+    int used = 0;
+    template <typename... A>
+    void Put(const char* format, A... a) {
+        if (used < size - 1) {
+            const int n = snprintf(p + used, (size_t)(size - used), format, a...);
+            used = n < 0 ? used : (used + n < size ? used + n : size - 1);
+        }
+    }
+};
+
+class StateTraceProp : public QEProp {
+public:
+    void LoadDone() override {
+        QEProp::LoadDone();
+        if (System_GetCommandLineParameter("stateTrace", false)) {
+            handle = File_Open(File_FileServerOutputFilename("state.txt"), FILE_MODE_WRITE);
+            if (handle < 0) {
+                OSReport("demo state trace: state.txt does not open (no --output folder?); no trace\n");
+            }
+        }
+    }
+    void Update() override {
+        if (handle < 0) {
+            return;
+        }
+        char state[480];
+        u64 hash = 0;
+        DemoStateTrace_Describe(state, (int)sizeof state, &hash);
+        char line[512];
+        const int n = snprintf(line, sizeof line, "%u %016llx %s\n", frame++, (unsigned long long)hash, state);
+        File_Write(handle, line, n < (int)sizeof line ? n : (int)sizeof line - 1);
+    }
+    void Deinit() override {
+        if (handle >= 0) {
+            File_Close(handle);
+            File_Sync(handle, 0);
+            handle = -1;
+        }
+        QEProp::Deinit();
+    }
+
+private:
+    int handle = -1;
+    u32 frame = 0;
+};
+
+} // namespace
+
+QEProp* DemoStateTrace_Create(QEPropDescriptor*) { return QE_NEW StateTraceProp; }
+
+void DemoStateTrace_Describe(char* buffer, int size, u64* hash) {
+    Hash h;
+    Line line{buffer, size};
+    buffer[0] = 0;
+    if (BaseHeroInterface* hero = gb.pHeroInterface) {
+        const QEVector3 pos = hero->GetPos();
+        const QEVector3 dir = hero->GetDir();
+        h.Add(pos);
+        h.Add(dir);
+        line.Put("hero %.2f %.2f %.2f facing %.3f %.3f", pos.x, pos.y, pos.z, dir.x, dir.z);
+    } else {
+        h.Add("no hero");
+        line.Put("no hero");
+    }
+    ChunkManager* manager = gb.GetChunkManager();
+    ChunkInfo* current = manager ? manager->GetCurrentChunk() : nullptr;
+    const char* currentName = current && current->name ? current->name : "-";
+    h.Add(currentName);
+    line.Put(" | current %s | slots", currentName);
+    for (int i = 0; i < gQE.GetChunkCount(); i++) {
+        QELevelChunk* slot = gQE.GetChunkArray()[i];
+        const char* name = slot->GetChunkName() ? slot->GetChunkName() : "-";
+        const s32 state = slot->state;
+        h.Add(name);
+        h.Add(&state, sizeof state);
+        line.Put(" %s:%d", name, (int)state);
+    }
+    if (QEProp* platform = gQE.FindProp("DemoPlatform")) {
+        const QEVector3 pos = platform->GetPos();
+        h.Add(pos);
+        line.Put(" | platform %.2f %.2f %.2f", pos.x, pos.y, pos.z);
+    }
+    *hash = h.h;
+}

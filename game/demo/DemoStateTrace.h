@@ -1,0 +1,19 @@
+// The demo's state trace ("CLS_DemoStateTrace", last in the global chunk):
+// with the game switch "stateTrace" and an output folder, every update of
+// play writes one line to "state.txt" there: the update's number, a 64-bit
+// hash of the game state a replay must reproduce (the hero's position and
+// facing, the current chunk, the level slots' chunks and states, the demo
+// platform's position), then that state in words. Replays of a pad script
+// compare the hashes frame by frame; the words say where two runs parted.
+#pragma once
+
+#include "platform/types.h"
+
+class QEProp;
+class QEPropDescriptor;
+
+QEProp* DemoStateTrace_Create(QEPropDescriptor* descriptor);
+
+// The state line of this frame (without its number), hashed into *hash.
+// buffer holds at least size bytes.
+void DemoStateTrace_Describe(char* buffer, int size, u64* hash);
