@@ -15,6 +15,8 @@
 #   brook_water  the brook's FFT water sheets and the sea beyond it (data/ini/water.ini)
 #   LevelCrate, LevelTree, LevelBall   the demo level's prop models; mkcgr makes
 #                   the crate's collision model LevelCrate_01.cgr
+#   DemoPlatform the brook's moving slab; mkcgr makes its collision model
+#                   DemoPlatform_01.cgr
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   demo_rope    the rope slung between two trees of the grove
@@ -57,6 +59,17 @@ add_custom_command(
   COMMENT "Building collision model LevelCrate_01")
 list(APPEND QE_DATA_FILES ${QE_CRATE_CGR} LevelCrate_01.cgr)
 list(APPEND QE_DATA_FILES_DEPENDS ${QE_CRATE_CGR})
+
+# The same for the moving platform's "C_slab".
+set(QE_PLATFORM_CGR ${QE_MODEL_STAGE}/DemoPlatform_01.cgr)
+add_custom_command(
+  OUTPUT ${QE_PLATFORM_CGR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
+  COMMAND mkcgr ${QE_PLATFORM_CGR} --model ${CMAKE_CURRENT_SOURCE_DIR}/models/DemoPlatform.txt --subobject C_slab
+  DEPENDS mkcgr ${CMAKE_CURRENT_SOURCE_DIR}/models/DemoPlatform.txt
+  COMMENT "Building collision model DemoPlatform_01")
+list(APPEND QE_DATA_FILES ${QE_PLATFORM_CGR} DemoPlatform_01.cgr)
+list(APPEND QE_DATA_FILES_DEPENDS ${QE_PLATFORM_CGR})
 
 # name size cell colour-a colour-b
 function(qe_demo_texture name size cell)

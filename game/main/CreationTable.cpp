@@ -8,9 +8,11 @@
 #include "framework/PXWaterVolume.h"
 #include "game/actors/PropCreator.h"
 #include "game/demo/DemoCamera.h"
+#include "game/demo/DemoChunkTrigger.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModelProps.h"
+#include "game/demo/DemoPlatform.h"
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
 #include "game/demo/DemoStateTrace.h"
@@ -63,6 +65,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
     {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
+    {"CLS_DemoPlatform", GameProps_CreateDescriptor, DemoPlatform_Create},
+    {"CLS_DemoChunkTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoChunkTrigger_Create},
     {nullptr, nullptr, nullptr},
 };
 
