@@ -114,7 +114,7 @@ void DemoStateTrace_Describe(char* buffer, int size, u64* hash) {
         h.Add(&state, sizeof state);
         line.Put(" %s:%d", name, (int)state);
     }
-    if (QEProp* platform = gQE.FindProp("DemoPlatform")) {
+    if (QEProp* platform = gQE.FindProp("prop_platform")) {
         const QEVector3 pos = platform->GetPos();
         h.Add(pos);
         line.Put(" | platform %.2f %.2f %.2f", pos.x, pos.y, pos.z);

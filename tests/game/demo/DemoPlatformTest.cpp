@@ -47,7 +47,13 @@ protected:
     void SetUp() override { Begin(); }
     void TearDown() override { End(); }
 
+    // The brook is not a start chunk: it streams in beside the meadow.
+    bool StartWithTheBrook() { return RunUntilReady() && StreamIn("brook"); }
+
     static DemoPlatform* FindPlatform() {
+        if (!DemoLevel_GetChunk(2)) {
+            return nullptr;
+        }
         QEProp* head = ((QEDistanceLevelChunk*)DemoLevel_GetChunk(2))->GetDynamicHead();
         for (QEProp* p = head->pNext; p != head; p = p->pNext) {
             if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, "prop_platform")) {
@@ -59,7 +65,7 @@ protected:
 };
 
 TEST_F(DemoPlatformRun, TheSlabShuttlesBetweenItsEndsEasingIntoEachAndItsCollisionGoesWithIt) {
-    ASSERT_TRUE(RunUntilReady());
+    ASSERT_TRUE(StartWithTheBrook());
     DemoPlatform* p = FindPlatform();
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->pModel, nullptr);
@@ -104,7 +110,7 @@ TEST_F(DemoPlatformRun, TheSlabShuttlesBetweenItsEndsEasingIntoEachAndItsCollisi
 }
 
 TEST_F(DemoPlatformRun, ARiderKeepsItsPlaceOnTheSlabAndIsLetGoWhenTheLevelGoes) {
-    ASSERT_TRUE(RunUntilReady());
+    ASSERT_TRUE(StartWithTheBrook());
     DemoPlatform* p = FindPlatform();
     ASSERT_NE(p, nullptr);
     RiderDouble rider;
