@@ -3,7 +3,7 @@
 // entering its box queues its chunk and makes it current once ready, once
 // per entry and not while the chunk is current; a chunk the level lacks
 // never fires; and with two level slots, the hero walking east over the
-// grove's borders streams the brook into the meadow's slot, and back west
+// grove's triggers streams the brook into the meadow's slot, and back west
 // the meadow into the brook's.
 #include "game/demo/DemoChunkTrigger.h"
 
@@ -198,7 +198,7 @@ TEST_F(DemoChunkTriggers, WalkingEastStreamsTheBrookIntoTheMeadowsSlotAndBackWes
     const struct {
         float x;
         const char* chunk;
-    } borders[] = {{-1800.0f, "meadow"}, {-1400.0f, "grove"}, {1400.0f, "grove"}, {1800.0f, "brook"}};
+    } borders[] = {{-400.0f, "meadow"}, {0.0f, "grove"}, {400.0f, "brook"}};
     for (const auto& b : borders) {
         ASSERT_NE(Place(Placement(b.x, b.chunk))->pChunk, nullptr);
     }
