@@ -16,6 +16,7 @@
 #   LevelCrate, LevelTree, LevelBall   the demo level's prop models; mkcgr makes
 #                   the crate's collision model LevelCrate_01.cgr
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
+#   Hero         the placeholder hero's sphere (radius 40, resting on y = 0)
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   demo_rope    the rope slung between two trees of the grove
 #
