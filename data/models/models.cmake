@@ -18,6 +18,7 @@
 #   DemoPlatform the brook's moving slab; mkcgr makes its collision model
 #                   DemoPlatform_01.cgr
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
+#   Hero         the placeholder hero's sphere (radius 40, resting on y = 0)
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   demo_rope    the rope slung between two trees of the grove
 #

@@ -8,6 +8,7 @@
 #include "engine/render/View.h"
 #include "framework/PXPath.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/GameServices.h"
 #include "game/flow/SplitScreen.h"
 
 namespace {
@@ -18,6 +19,22 @@ const QEVector3 kCameraStart = {-3400.0f, 1800.0f, -3600.0f, 0.0f};
 const QEVector3 kCameraLook = {600.0f, -1800.0f, 3800.0f, 0.0f};
 
 DemoCamera* gpCamera = nullptr;
+
+// Until the hero's own camera exists the sweep looks at the hero, a little
+// above its feet; without one (or straight above it, where a look has no
+// sideways axis) it keeps its fixed direction.
+const float kHeroLookHeight = 40.0f;
+
+QEVector3 LookTarget(const QEVector3& eye) {
+    if (BaseHeroInterface* hero = gb.pHeroInterface) {
+        const QEVector3 target = hero->GetPos() + QEVector(0.0f, kHeroLookHeight, 0.0f);
+        const QEVector3 d = target - eye;
+        if (d.x * d.x + d.z * d.z > 1.0f) {
+            return target;
+        }
+    }
+    return eye + kCameraLook;
+}
 
 } // namespace
 
@@ -64,6 +81,7 @@ void DemoCamera::Deinit() {
 void DemoCamera::UpdateCamera() {
     PXSplinePathSegment* path = DemoCamera_FindPath();
     if (!path) {
+        View::SetCameraMatrixLookAt(&cameraMatrix, eye, LookTarget(eye));
         return;
     }
     f += kCameraSpeed * gUpdateTimeDelta / path->spline.totalLength;
@@ -72,12 +90,12 @@ void DemoCamera::UpdateCamera() {
         segmentEnd = 0.0f;
     }
     eye = path->spline.GetNextPositionFast(f, &cache, &segment, &segmentEnd);
-    View::SetCameraMatrixLookAt(&cameraMatrix, eye, eye + kCameraLook);
+    View::SetCameraMatrixLookAt(&cameraMatrix, eye, LookTarget(eye));
 }
 
 void DemoCamera::Use() {
     if (View* view = View::GetCurrent()) {
-        DemoCamera_Place(view, eye);
+        view->SetCameraLookAt(eye, LookTarget(eye));
     }
 }
 

@@ -1,7 +1,8 @@
 // The demo's camera ("CLS_DemoCamera", one in the global chunk): its eye
 // follows the camera's spline path of the grove (prop ID 100) round its
-// loop at 5 units a second, looking ahead and down over the level; it waits
-// at the loop's start until the path's chunk is ready. In a running level it
+// loop at 5 units a second, looking at the hero while one exists, else
+// ahead and down over the level; it waits at the loop's start until the
+// path's chunk is ready. In a running level it
 // is the first player's camera (split-screen index 0, so gb.pCamera).
 #pragma once
 
@@ -38,7 +39,7 @@ QEProp* DemoCamera_Create(QEPropDescriptor* descriptor);
 DemoCamera* DemoCamera_Get();
 // Where the camera waits before its path is ready.
 QEVector3 DemoCamera_StartEye();
-// The view looking from eye as the camera does.
+// The view looking from eye in the camera's fixed direction.
 void DemoCamera_Place(View* view, const QEVector3& eye);
 // The camera's path once its chunk is ready and it has a length; else null.
 PXSplinePathSegment* DemoCamera_FindPath();

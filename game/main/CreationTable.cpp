@@ -23,6 +23,7 @@
 #include "game/flow/LightProps.h"
 #include "game/flow/MasterMusicBox.h"
 #include "game/flow/PropCreation.h"
+#include "game/standins/StandInHero.h"
 
 // Rows for the classes that exist; a class no level data names may be left
 // out without any other effect.
@@ -54,6 +55,8 @@ QEPropCreationTable gCreationTable[] = {
     // Actor foundation.
     {"CLS_Tools_PropCreator", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<Tools_PropCreator>::Create},
+    // Stand-ins of the game's areas, until each lands.
+    {"CLS_Zu", StandInHero_CreateDescriptor, StandInHero_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},

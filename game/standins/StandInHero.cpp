@@ -1,19 +1,235 @@
-// Hero and boomerangs: no hero exists, so gb holds no hero interface, close
-// combat is never entered (message 221 goes unanswered, reply false), the
-// boomerang manager counts no kinds and the completion has no boomerang
-// share.
-#include "game/flow/GameServices.h"
+// Hero and boomerangs: a placeholder hero (see StandInHero.h) that gb holds
+// while one is placed; close combat is never entered (message 221 goes
+// unanswered, reply false), the boomerang manager counts no kinds and the
+// completion has no boomerang share. The hero has no camera of its own yet:
+// GetCamera answers null and camera updates do nothing.
+#include "game/standins/StandInHero.h"
+
+#include <cmath>
+
+#include "engine/core/Input_GC.h"
+#include "engine/render/View.h"
+#include "framework/PXControlsGame.h"
+#include "framework/PXInput.h"
+#include "framework/PXMath.h"
+#include "framework/PropFlags.h"
+#include "game/flow/ChunkManager.h"
+#include "game/flow/GameCamera.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameLightManager.h"
+#include "game/flow/PropCreation.h"
 #include "game/standins/StandIns.h"
 
+const float StandInHero::kWalkSpeed = 600.0f;
+
 namespace {
+
+StandInHero* gpHero = nullptr;
+
+// The raw slot of pad button A, whatever the command map binds to it.
+int RawASlot() {
+    for (int id = 0; id < PXINPUT_BUTTONS; id++) {
+        if (ButtonMasks[id] == PAD_BUTTON_A) {
+            return defaultMapping[id];
+        }
+    }
+    return -1;
+}
+
+class HeroInterface : public BaseHeroInterface {
+public:
+    int GetHeroType() override { return 0; }
+    QEProp* GetProp() override { return gpHero; }
+    void Message(QEMessage* message) override {
+        if (gpHero && message) {
+            gpHero->Message(message);
+        }
+    }
+    void Enable() override {
+        if (gpHero) {
+            gpHero->Enable();
+        }
+    }
+    void Disable() override {
+        if (gpHero) {
+            gpHero->Disable();
+        }
+    }
+    PXInput* GetInput() override {
+        return gb.inputs.pHeroInputs[0] ? gb.inputs.pHeroInputs[0] : gb.inputs.pGlobalInput;
+    }
+    bool IsInvincible() override { return false; }
+    bool IsDieing() override { return false; }
+    void Update() override {
+        if (gpHero) {
+            gpHero->Update();
+        }
+    }
+    QEVector3 GetPos() override { return gpHero ? gpHero->GetPos() : QEVector(0.0f, 0.0f, 0.0f); }
+    QEVector3 GetDir() override {
+        return gpHero ? PXMath_GetDirection(gpHero->movement.rotation.y) : BaseHeroInterface::GetDir();
+    }
+};
+
+HeroInterface gInterface;
+
 void BoomerangSounds_Init() {}
-bool HeroExists() { return false; }
+bool HeroExists() { return gpHero != nullptr; }
 int NoRangs() { return 0; }
+// The demo level's view keeps its sun in light 0, where the light choice
+// puts the game's local lights, while the choice wants the level's
+// directional light in light 2 (as the demo's lit props do): for the hero's
+// draw the sun moves there, and the view's lights are put back after it, so
+// that the props drawn next frame keep the sun.
+void HeroDraw() {
+    if (!gpHero) {
+        return;
+    }
+    View* view = View::GetCurrent();
+    if (!view) {
+        gpHero->DrawHero();
+        return;
+    }
+    QEVector4 colour[3];
+    QEVector3 dir[3];
+    for (int i = 0; i < 3; i++) {
+        colour[i] = view->lightColor[i];
+        dir[i] = view->lightDirection[i];
+    }
+    const QEVector4 ambient = view->ambientColor;
+    GameLightManager::SetDirectionalColor(colour[0]);
+    GameLightManager::SetAmbientColor(ambient);
+    view->lightDirection[2] = dir[0];
+    gpHero->lightHint.fillDir = dir[0];
+    gpHero->DrawHero();
+    for (int i = 0; i < 3; i++) {
+        view->lightColor[i] = colour[i];
+        view->lightDirection[i] = dir[i];
+    }
+    view->ambientColor = ambient;
+    view->UpdateLighting();
+}
+bool NotOnVehicle() { return false; }
+void UpdateBoomerangs(bool) {}
+
 } // namespace
+
+QEVector3 StandInHero_WalkVector(float stickX, float stickY, const GameCameraBase* camera) {
+    QEVector3 forward = QEVector(0.0f, 0.0f, 1.0f);
+    if (camera) {
+        const Matrix& m = camera->cameraMatrix;
+        QEVector3 look = *m.ZAxis3();
+        look.y = 0.0f;
+        // Looking straight down, the top of the picture is the camera's up.
+        if (look.x * look.x + look.z * look.z < 1e-6f) {
+            look = *m.YAxis3();
+            look.y = 0.0f;
+        }
+        const float len = std::sqrt(look.x * look.x + look.z * look.z);
+        if (len > 1e-6f) {
+            forward = QEVector(look.x / len, 0.0f, look.z / len);
+        }
+    }
+    // The camera's right on the ground, as View builds it from the look.
+    const QEVector3 right = QEVector(forward.z, 0.0f, -forward.x);
+    QEVector3 v = forward * stickY + right * stickX;
+    const float mag = std::sqrt(v.x * v.x + v.z * v.z);
+    if (mag > 1.0f) {
+        v = v * (1.0f / mag);
+    }
+    return v;
+}
+
+void StandInHero::LoadDone() {
+    Character::LoadDone();
+    gpHero = this;
+    gb.pHero = this;
+    gb.SetHero(&gInterface);
+}
+
+void StandInHero::Deinit() {
+    if (gpHero == this) {
+        gpHero = nullptr;
+        if (gb.pHeroInterface == &gInterface) {
+            gb.SetHero(nullptr);
+        }
+        if (gb.pHero == this) {
+            gb.pHero = nullptr;
+        }
+    }
+    Character::Deinit();
+}
+
+void StandInHero::Update() {
+    Character::Update();
+    // The base's own gate: off, or held by a normal cutscene.
+    if (!(flags & PROPFLAG_UPDATING) || (CutscenePlayingNormal() && !bDrawDuringCutscenes)) {
+        return;
+    }
+    PXInput* input = gInterface.GetInput();
+    const QEVector3 walk =
+        input ? StandInHero_WalkVector(input->leftStickX, input->leftStickY, gb.pCamera) : QEVector(0.0f, 0.0f, 0.0f);
+    const float amount = std::sqrt(walk.x * walk.x + walk.z * walk.z);
+    if (amount > 0.0f) {
+        movement.rotation.y = PXMath_NormaliseAngle(PXMath_GetYaw(walk));
+        moveMode = CHARACTER_MOVE_YAW;
+        moveSpeed = kWalkSpeed * amount;
+    } else {
+        moveMode = CHARACTER_MOVE_NONE;
+        moveSpeed = 0.0f;
+    }
+    yawMode = pitchMode = CHARACTER_TURN_NONE;
+    UpdateVelocity();
+    static const int kRawA = RawASlot();
+    if (input && collision.HasHitFloor() && (input->WasPressed(ZU_JUMP) || input->WasPressed(kRawA))) {
+        movement.velocity.y = ZU_JUMP_Y_VELOCITY;
+    }
+    UpdateMovement();
+    UpdateModel();
+    PlatformUpdate();
+}
+
+void StandInHero::Message(QEMessage* message) {
+    if (!message) {
+        return;
+    }
+    if (message->id == MSG_TELEPORT || message->id == MSG_STABLE_REPOSITION_HERO) {
+        QEVector3 pos;
+        float yaw;
+        if (message->id == MSG_TELEPORT) {
+            const TeleportMsg* m = (const TeleportMsg*)message;
+            pos = m->position;
+            yaw = m->yaw;
+        } else {
+            const StableRepositionHero* m = (const StableRepositionHero*)message;
+            pos = m->position;
+            yaw = m->yaw;
+        }
+        QEVector3 rot = QEVector(movement.rotation.x, PXMath_NormaliseAngle(yaw), movement.rotation.z);
+        TeleportPos(pos, &rot);
+        return;
+    }
+    Character::Message(message);
+}
+
+StandInHero* StandInHero_Get() { return gpHero; }
+
+BaseHeroInterface* StandInHero_GetInterface() { return &gInterface; }
+
+QEPropDescriptor* StandInHero_CreateDescriptor() {
+    return ExDescriptorCreatorHelper<StandInHero, CharacterDescriptor>::Create();
+}
+
+QEProp* StandInHero_Create(QEPropDescriptor* descriptor) {
+    return ExPropCreatorHelper<StandInHero, CharacterDescriptor>::Create(descriptor);
+}
 
 void StandInHero_Install() {
     gHeroServices.BoomerangSoundsInit = BoomerangSounds_Init;
     gHeroServices.HeroExists = HeroExists;
     gHeroServices.GetTotalRangs = NoRangs;
     gHeroServices.GetNumberOfAvailableRangs = NoRangs;
+    gHeroServices.HeroDraw = HeroDraw;
+    gHeroServices.IsOnVehicle = NotOnVehicle;
+    gHeroServices.UpdateBoomerangs = UpdateBoomerangs;
 }
