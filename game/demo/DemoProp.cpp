@@ -145,7 +145,7 @@ void DemoProp::Deinit() {
     QEProp::Deinit();
 }
 
-DemoLitDraw::DemoLitDraw(Model* model, const QEVector3& pos, GameLightHint* hint) : view(View::GetCurrent()) {
+DemoSunInLight2::DemoSunInLight2(GameLightHint* hint) : view(View::GetCurrent()) {
     if (!view) {
         return;
     }
@@ -158,20 +158,31 @@ DemoLitDraw::DemoLitDraw(Model* model, const QEVector3& pos, GameLightHint* hint
     GameLightManager::SetAmbientColor(ambient);
     view->lightDirection[2] = dir[0];
     hint->fillDir = dir[0];
-    GameLightManager::LightBegin(model, pos, hint);
 }
 
-DemoLitDraw::~DemoLitDraw() {
+DemoSunInLight2::~DemoSunInLight2() {
     if (!view) {
         return;
     }
-    GameLightManager::LightEnd();
     for (int i = 0; i < 3; i++) {
         view->lightColor[i] = colour[i];
         view->lightDirection[i] = dir[i];
     }
     view->ambientColor = ambient;
     view->UpdateLighting();
+}
+
+DemoLitDraw::DemoLitDraw(Model* model, const QEVector3& pos, GameLightHint* hint)
+    : sun(hint), bLit(View::GetCurrent() != nullptr) {
+    if (bLit) {
+        GameLightManager::LightBegin(model, pos, hint);
+    }
+}
+
+DemoLitDraw::~DemoLitDraw() {
+    if (bLit) {
+        GameLightManager::LightEnd();
+    }
 }
 
 void DemoProp::Draw() {

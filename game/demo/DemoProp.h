@@ -17,12 +17,28 @@
 class Model;
 class View;
 
+// The demo's view keeps its sun in light 0, where the game's light choice
+// puts the game's lights, and the choice wants the level's directional light
+// in light 2: for the scope of the object the sun moves there (and into the
+// hint's fill direction), and the view's lights are put back after it. For
+// a draw that brackets its own lights (a character's).
+class DemoSunInLight2 {
+public:
+    explicit DemoSunInLight2(GameLightHint* hint);
+    ~DemoSunInLight2();
+    DemoSunInLight2(const DemoSunInLight2&) = delete;
+    DemoSunInLight2& operator=(const DemoSunInLight2&) = delete;
+
+private:
+    View* view;
+    QEVector4 colour[3];
+    QEVector3 dir[3];
+    QEVector4 ambient;
+};
+
 // A draw lit by the game's lights (a light box tints what stands in it,
-// omni lights are the model drawing's own, lights 3 to 6), for the scope of
-// the object. The demo's view keeps its sun in light 0, where the light
-// choice puts the game's lights, and the choice wants the level's
-// directional light in light 2: for the draw the sun moves there, and the
-// view's lights are put back after it.
+// omni lights are the model drawing's own, lights 3 to 6), with the sun in
+// light 2, for the scope of the object.
 class DemoLitDraw {
 public:
     DemoLitDraw(Model* model, const QEVector3& pos, GameLightHint* hint);
@@ -31,10 +47,8 @@ public:
     DemoLitDraw& operator=(const DemoLitDraw&) = delete;
 
 private:
-    View* view;
-    QEVector4 colour[3];
-    QEVector3 dir[3];
-    QEVector4 ambient;
+    DemoSunInLight2 sun; // put back after the bracket ends
+    bool bLit;
 };
 
 class DemoPropDescriptor : public QEPropDescriptor {

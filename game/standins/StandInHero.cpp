@@ -13,6 +13,7 @@
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"
+#include "game/demo/DemoProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameCamera.h"
 #include "game/flow/GameGlobals.h"
@@ -76,38 +77,13 @@ HeroInterface gInterface;
 void BoomerangSounds_Init() {}
 bool HeroExists() { return gpHero != nullptr; }
 int NoRangs() { return 0; }
-// The demo level's view keeps its sun in light 0, where the light choice
-// puts the game's local lights, while the choice wants the level's
-// directional light in light 2 (as the demo's lit props do): for the hero's
-// draw the sun moves there, and the view's lights are put back after it, so
-// that the props drawn next frame keep the sun.
+// The demo's lights as its lit props have them (the sun in light 2) for
+// the character's own light bracket.
 void HeroDraw() {
-    if (!gpHero) {
-        return;
-    }
-    View* view = View::GetCurrent();
-    if (!view) {
+    if (gpHero) {
+        DemoSunInLight2 sun(&gpHero->lightHint);
         gpHero->DrawHero();
-        return;
     }
-    QEVector4 colour[3];
-    QEVector3 dir[3];
-    for (int i = 0; i < 3; i++) {
-        colour[i] = view->lightColor[i];
-        dir[i] = view->lightDirection[i];
-    }
-    const QEVector4 ambient = view->ambientColor;
-    GameLightManager::SetDirectionalColor(colour[0]);
-    GameLightManager::SetAmbientColor(ambient);
-    view->lightDirection[2] = dir[0];
-    gpHero->lightHint.fillDir = dir[0];
-    gpHero->DrawHero();
-    for (int i = 0; i < 3; i++) {
-        view->lightColor[i] = colour[i];
-        view->lightDirection[i] = dir[i];
-    }
-    view->ambientColor = ambient;
-    view->UpdateLighting();
 }
 bool NotOnVehicle() { return false; }
 void UpdateBoomerangs(bool) {}
