@@ -1,0 +1,150 @@
+// The demo played back from a pad script, headless, as `make run` plays it:
+// the hero drops into the meadow, walks east through the grove (the brook
+// streams in, the meadow out) and onto the brook's platform, and rides it
+// across the pool. Each frame of play's state (the "stateTrace" switch) is
+// compared, hash by hash, with the stored replay, and the last frame's
+// picture with its golden one (QE_UPDATE_GOLDEN=1 rewrites both).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/demo/GameProcess.h"
+#include "support/Golden.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+// A frame of the trace: "N HASH hero x y z facing dx dz | current C | slots ... | platform x y z".
+struct TraceLine {
+    std::string text;
+    std::string hash;
+    bool bHero = false;
+    float hero[3] = {};
+    std::string current;
+    bool bPlatform = false;
+    float platform[3] = {};
+    bool Loaded(const std::string& chunk) const { return text.find(" " + chunk + ":9") != std::string::npos; }
+};
+
+std::vector<TraceLine> ReadTrace(const std::string& path) {
+    std::vector<TraceLine> lines;
+    std::ifstream in(path);
+    for (std::string s; std::getline(in, s);) {
+        TraceLine t;
+        t.text = s;
+        char hash[32] = {};
+        unsigned frame = 0;
+        if (sscanf(s.c_str(), "%u %31s", &frame, hash) != 2) {
+            continue;
+        }
+        t.hash = hash;
+        const size_t hero = s.find(" hero ");
+        t.bHero = hero != std::string::npos &&
+                  sscanf(s.c_str() + hero, " hero %f %f %f", &t.hero[0], &t.hero[1], &t.hero[2]) == 3;
+        const size_t current = s.find("| current ");
+        if (current != std::string::npos) {
+            char name[32] = {};
+            sscanf(s.c_str() + current, "| current %31s", name);
+            t.current = name;
+        }
+        const size_t platform = s.find("| platform ");
+        t.bPlatform = platform != std::string::npos && sscanf(s.c_str() + platform, "| platform %f %f %f", &t.platform[0],
+                                                             &t.platform[1], &t.platform[2]) == 3;
+        lines.push_back(t);
+    }
+    return lines;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The pad script, in fields (retraces) from start-up: the hero lands, walks
+// east (stick right) through the grove until the brook is in, bears right
+// down to the bank at the platform's near end, waits there for the platform
+// to come back, steps onto it and lets the stick go.
+const char kReplayScript[] = "300 0 stick=58,0\n"
+                             "686 0 stick=26,-52\n"
+                             "854 0 stick=0,0\n"
+                             "1316 0 stick=58,0\n"
+                             "1356 0 stick=0,0\n";
+const int kReplayFrames = 800;
+// The last frames of play, the hero riding with the stick let go.
+const size_t kRideFrames = 60;
+
+} // namespace
+
+TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooksPlatform) {
+    TestFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string pad = folder.File("replay.pad");
+    std::ofstream(pad) << kReplayScript;
+    GameProcess game;
+    game.dir = folder.Path();
+    game.args = {"--headless", "--frames", std::to_string(kReplayFrames), "--disc", QE_DEMO_DISC,
+                 "--output", folder.File("out"), "--pad-script", pad, "--screenshot", folder.File("last.png"),
+                 "level=Demo01", "stateTrace"};
+    // Played natively under the memory checker: hundreds of frames of play
+    // there would outlast the test; the level's own runs check its memory.
+    game.bChecked = false;
+    ASSERT_EQ(GameProcess_Run(&game, QE_TEST_TIMEOUT_SECONDS - 10), 0) << GameProcess_Err(game);
+    const std::vector<TraceLine> trace = ReadTrace(folder.File("out/state.txt"));
+    ASSERT_GT(trace.size(), 100u) << GameProcess_Out(game);
+
+    // The walk as the player sees it.
+    ASSERT_TRUE(trace.front().bHero);
+    EXPECT_LT(trace.front().hero[0], -1600.0f) << "the hero starts in the meadow";
+    EXPECT_EQ(trace.front().current, "meadow");
+    std::string currents = trace.front().current;
+    for (const TraceLine& t : trace) {
+        if (t.current != currents.substr(currents.rfind(' ') + 1)) {
+            currents += " " + t.current;
+        }
+    }
+    EXPECT_EQ(currents, "meadow grove brook") << "each chunk made current once, in walking order";
+    const TraceLine& last = trace.back();
+    EXPECT_TRUE(last.Loaded("brook") && last.Loaded("grove")) << last.text;
+    EXPECT_FALSE(last.Loaded("meadow")) << "the meadow gave its slot to the brook: " << last.text;
+    // Riding: with the stick let go, the hero moves as the platform does,
+    // standing on its top.
+    ASSERT_TRUE(last.bPlatform) << last.text;
+    const TraceLine& before = trace[trace.size() - 1 - kRideFrames];
+    ASSERT_TRUE(before.bPlatform);
+    const float platformMoved = last.platform[0] - before.platform[0];
+    EXPECT_GT(std::fabs(platformMoved), 100.0f) << "the platform moved";
+    EXPECT_NEAR(last.hero[0] - before.hero[0], platformMoved, 2.0f) << "the hero rode it";
+    EXPECT_NEAR(last.hero[2] - before.hero[2], last.platform[2] - before.platform[2], 2.0f);
+    EXPECT_NEAR(last.hero[1], last.platform[1], 5.0f) << "on its top";
+
+    // Frame by frame the same state as the stored replay.
+    std::string text;
+    for (const TraceLine& t : trace) {
+        text += t.text + "\n";
+    }
+    if (!Golden_Update()) {
+        std::istringstream want(ReadFile(Golden_Path("demo_replay_state.txt")));
+        size_t i = 0;
+        for (std::string w; std::getline(want, w) && i < trace.size(); i++) {
+            if (w.substr(0, w.find(' ', w.find(' ') + 1)) !=
+                trace[i].text.substr(0, trace[i].text.find(' ', trace[i].text.find(' ') + 1))) {
+                ADD_FAILURE() << "the state first differs at frame " << i << ":\n  stored: " << w
+                              << "\n  this run: " << trace[i].text;
+                break;
+            }
+        }
+    }
+    Golden_ExpectText("demo_replay_state.txt", text, "the replay's per-frame states");
+
+    int w = 0, h = 0;
+    std::vector<u8> rgb;
+    ASSERT_TRUE(Golden_ReadPng(folder.File("last.png"), &w, &h, &rgb));
+    Golden_ExpectPicture("demo_replay.png", w, h, rgb);
+}
