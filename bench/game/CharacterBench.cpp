@@ -168,14 +168,8 @@ World& TheWorld() {
         w->view.Init();
         w->view.SetCameraLookAt(V(0.0f, 2500.0f, -1800.0f), V(0.0f, 0.0f, 0.0f));
         w->view.SetProjection(1.4f, 10.0f, 8000.0f);
-        w->type.Load("[walker]\nmovementGravity = -980\n");
-        CharacterDescriptor* d = (CharacterDescriptor*)BenchRow::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&w->type.ini, w->type.ini.GetFirstLine());
-        d->pModelName = "benchchar";
-        d->CreateGeometry();
-        d->LoadDone();
-        d->Resolve();
+        CharacterDescriptor* d =
+            CharacterType_Load(&w->type, BenchRow::CreateDescriptor, "[walker]\nmovementGravity = -980\n", "benchchar");
         w->pType = d;
         w->bReady = d->pModel != nullptr;
         return w;

@@ -48,29 +48,23 @@ foreach(source ${QE_MODEL_SOURCES})
   endif()
 endforeach()
 
-# The crate's collision sub-object "C_crate": the file of the model's
-# sub-object 1 (<model>_01.cgr), which the level's crates, framework props,
-# add as collision items.
-set(QE_CRATE_CGR ${QE_MODEL_STAGE}/LevelCrate_01.cgr)
-add_custom_command(
-  OUTPUT ${QE_CRATE_CGR}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
-  COMMAND mkcgr ${QE_CRATE_CGR} --model ${CMAKE_CURRENT_SOURCE_DIR}/models/LevelCrate.txt --subobject C_crate
-  DEPENDS mkcgr ${CMAKE_CURRENT_SOURCE_DIR}/models/LevelCrate.txt
-  COMMENT "Building collision model LevelCrate_01")
-list(APPEND QE_DATA_FILES ${QE_CRATE_CGR} LevelCrate_01.cgr)
-list(APPEND QE_DATA_FILES_DEPENDS ${QE_CRATE_CGR})
-
-# The same for the moving platform's "C_slab".
-set(QE_PLATFORM_CGR ${QE_MODEL_STAGE}/DemoPlatform_01.cgr)
-add_custom_command(
-  OUTPUT ${QE_PLATFORM_CGR}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
-  COMMAND mkcgr ${QE_PLATFORM_CGR} --model ${CMAKE_CURRENT_SOURCE_DIR}/models/DemoPlatform.txt --subobject C_slab
-  DEPENDS mkcgr ${CMAKE_CURRENT_SOURCE_DIR}/models/DemoPlatform.txt
-  COMMENT "Building collision model DemoPlatform_01")
-list(APPEND QE_DATA_FILES ${QE_PLATFORM_CGR} DemoPlatform_01.cgr)
-list(APPEND QE_DATA_FILES_DEPENDS ${QE_PLATFORM_CGR})
+# A model's collision sub-object: the file of the model's sub-object 1
+# (<model>_01.cgr), which framework props add as collision items.
+function(qe_demo_subobject_cgr model subobject)
+  set(cgr ${QE_MODEL_STAGE}/${model}_01.cgr)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/models/${model}.txt)
+  add_custom_command(
+    OUTPUT ${cgr}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
+    COMMAND mkcgr ${cgr} --model ${source} --subobject ${subobject}
+    DEPENDS mkcgr ${source}
+    COMMENT "Building collision model ${model}_01")
+  set(QE_DATA_FILES ${QE_DATA_FILES} ${cgr} ${model}_01.cgr PARENT_SCOPE)
+  set(QE_DATA_FILES_DEPENDS ${QE_DATA_FILES_DEPENDS} ${cgr} PARENT_SCOPE)
+endfunction()
+# The level's crates ("C_crate") and the brook's moving platform ("C_slab").
+qe_demo_subobject_cgr(LevelCrate C_crate)
+qe_demo_subobject_cgr(DemoPlatform C_slab)
 
 # name size cell colour-a colour-b
 function(qe_demo_texture name size cell)

@@ -28,6 +28,7 @@
 #include "framework/PropFlags.h"
 #include "framework/SoundLayerFixture.h"
 #include "game/actors/CharacterPlacement.h"
+#include "game/actors/ShadowQueue.h"
 #include "game/actors/CharacterServices.h"
 #include "game/flow/GameGlobals.h"
 
@@ -64,24 +65,6 @@ void ExpectNear(const QEVector3& a, const QEVector3& b, const char* what = "") {
     EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
     EXPECT_NEAR(a.z, b.z, 1e-3f) << what;
 }
-
-// The level's drop shadow with a queue of its own.
-class ShadowQueue {
-public:
-    ShadowQueue() {
-        desc.name = nullptr;
-        desc.Init();
-        shadow.pDescriptor = &desc;
-        shadow.Init();
-        shadow.LoadDone();
-    }
-    ~ShadowQueue() {
-        shadow.Deinit();
-        desc.Deinit();
-    }
-    PXDropShadowDescriptor desc;
-    PXDropShadow shadow;
-};
 
 // ------------------------------------------------------------------ on a skeleton
 
@@ -132,13 +115,8 @@ protected:
     }
     CharacterDescriptor* Type(const std::string& lines = "") {
         inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load("[wolf]\nBadFile = wolf\ncharacterPrefix = wolf\n" + lines);
-        CharacterDescriptor* d = (CharacterDescriptor*)DollRow::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&inis.back()->ini, inis.back()->ini.GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
-        d->Resolve();
+        CharacterDescriptor* d = CharacterType_Load(inis.back().get(), DollRow::CreateDescriptor,
+                                                    "[wolf]\nBadFile = wolf\ncharacterPrefix = wolf\n" + lines);
         descriptors.push_back(d);
         return d;
     }
@@ -369,14 +347,9 @@ protected:
         PXSound_SetListenerPos(&listener);
         gCharacterServices = {};
         gb.pCutsceneSystem = nullptr;
-        ini.Load("[wolf]\n*PXAmbientSound = hum\n*PXAmbientSound = quiet {\n  bOnByDefault = false\n}\n"
-                 "bSndFunctionOnOff = true\n");
-        d = (CharacterDescriptor*)SoundRow::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&ini.ini, ini.ini.GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
-        d->Resolve();
+        d = CharacterType_Load(&ini, SoundRow::CreateDescriptor,
+                               "[wolf]\n*PXAmbientSound = hum\n*PXAmbientSound = quiet {\n  bOnByDefault = false\n}\n"
+                               "bSndFunctionOnOff = true\n");
         c = (Character*)SoundRow::CreateProp(d);
         CharacterPlacement_Load(c, d, "pos = 5 0 0\n");
     }

@@ -1,7 +1,8 @@
 // What the character tests and the character benchmark share: a character
-// taken through a chunk load's steps for one placement (Init, its placement
-// lines, CreateGeometry, LoadDone, Resolve, Reset), as the scene manager
-// takes a placed prop.
+// type and a character taken through a chunk load's steps, as the scene
+// manager takes a descriptor (Init, its section, CreateGeometry, LoadDone,
+// Resolve) and a placed prop (Init, its placement lines, CreateGeometry,
+// LoadDone, Resolve, Reset).
 #pragma once
 
 #include <string>
@@ -20,4 +21,22 @@ inline void CharacterPlacement_Load(Character* c, CharacterDescriptor* d, const 
     c->LoadDone();
     c->Resolve();
     c->Reset();
+}
+
+// The type of the text's first section (compiled into ini, which must
+// outlive it: names point into it) made by create; model, when given, is
+// its model's name.
+inline CharacterDescriptor* CharacterType_Load(CompiledIni* ini, QEPropDescriptor* (*create)(), const std::string& text,
+                                               const char* model = nullptr) {
+    ini->Load(text);
+    CharacterDescriptor* d = (CharacterDescriptor*)create();
+    d->Init();
+    d->ParseGMSection(&ini->ini, ini->ini.GetFirstLine());
+    if (model) {
+        d->pModelName = model;
+    }
+    d->CreateGeometry();
+    d->LoadDone();
+    d->Resolve();
+    return d;
 }

@@ -24,6 +24,7 @@
 #include "framework/PXProp.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterPlacement.h"
+#include "game/actors/ShadowQueue.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/PlatformDouble.h"
 #include "game/flow/GameGlobals.h"
@@ -273,13 +274,7 @@ protected:
     }
     CharacterDescriptor* Type(const std::string& lines = "") {
         inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load("[wolf]\n" + lines);
-        CharacterDescriptor* d = (CharacterDescriptor*)TestRow::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&inis.back()->ini, inis.back()->ini.GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
-        d->Resolve();
+        CharacterDescriptor* d = CharacterType_Load(inis.back().get(), TestRow::CreateDescriptor, "[wolf]\n" + lines);
         descriptors.push_back(d);
         return d;
     }
@@ -757,24 +752,6 @@ TEST_F(CharacterWorld, GetPosPointsAtTheCharactersPosition) {
 }
 
 // ------------------------------------------------------------------ shadows and effects
-
-// The level's drop shadow with a queue of its own.
-class ShadowQueue {
-public:
-    ShadowQueue() {
-        desc.name = nullptr;
-        desc.Init();
-        shadow.pDescriptor = &desc;
-        shadow.Init();
-        shadow.LoadDone();
-    }
-    ~ShadowQueue() {
-        shadow.Deinit();
-        desc.Deinit();
-    }
-    PXDropShadowDescriptor desc;
-    PXDropShadow shadow;
-};
 
 TEST_F(CharacterWorld, SphereShadowsFadeWithHeightAndTheBlobCastsNoRay) {
     const struct {
