@@ -1,7 +1,7 @@
 // The placeholder hero in the running demo level: placed by the global
 // chunk at its start over the meadow, it becomes the hero gb knows, drops
-// onto the meadow's ground within a few seconds and casts its sphere
-// shadow on the level's drop shadow; the demo camera looks at it.
+// onto the meadow's ground within a few seconds, its shadow prop the
+// level's drop shadow; the demo camera looks at it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,7 +31,7 @@ protected:
     HeroServices saved = {};
 };
 
-TEST_F(DemoHero, TheHeroStartsOverTheMeadowAndLandsOnItsGroundWithItsShadow) {
+TEST_F(DemoHero, TheHeroStartsOverTheMeadowAndLandsOnItsGround) {
     ASSERT_TRUE(RunUntilReady());
     StandInHero* hero = StandInHero_Get();
     ASSERT_NE(hero, nullptr);
@@ -43,7 +43,7 @@ TEST_F(DemoHero, TheHeroStartsOverTheMeadowAndLandsOnItsGroundWithItsShadow) {
     ASSERT_NE(hero->GetDescriptor()->pShadowProp, nullptr) << "the level's drop shadow";
     int frames = 0;
     for (; frames < 150 && !hero->collision.HasHitFloor(); frames++) {
-        Frame(true);
+        Frame();
     }
     ASSERT_TRUE(hero->collision.HasHitFloor()) << "landed within five seconds";
     const QEVector3 landed = hero->GetPos();
@@ -51,7 +51,7 @@ TEST_F(DemoHero, TheHeroStartsOverTheMeadowAndLandsOnItsGroundWithItsShadow) {
     EXPECT_NEAR(landed.x, start.x, 20.0f) << "straight down (the ground slopes a little)";
     EXPECT_NEAR(landed.z, start.z, 20.0f);
     for (int i = 0; i < 30; i++) {
-        Frame(true);
+        Frame(i == 29); // the last one drawn, the hero through Hero_Draw
     }
     EXPECT_NEAR(hero->GetPos().y, landed.y, 2.5f) << "and stays there";
     // The demo camera looks at the hero from its sweep.
