@@ -289,7 +289,7 @@ bool Character::IsCollisionEnabled() { return collisionInfo.enabled != 0; }
 // ---------------------------------------------------------------- frame
 
 void Character::Update() {
-    if (!(flags & PROPFLAG_UPDATING) || (CutscenePlayingNormal() && !bDrawDuringCutscenes)) {
+    if (!(flags & PROPFLAG_UPDATING) || HeldByCutscene()) {
         return;
     }
     CharacterDescriptor* d = GetDescriptor();
@@ -323,7 +323,7 @@ void Character::Update() {
 }
 
 void Character::Draw() {
-    if (!(flags & PROPFLAG_VISIBLE) || (CutscenePlayingNormal() && !bDrawDuringCutscenes)) {
+    if (!(flags & PROPFLAG_VISIBLE) || HeldByCutscene()) {
         return;
     }
     CharacterDescriptor* d = GetDescriptor();

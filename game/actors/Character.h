@@ -163,6 +163,9 @@ public:
     bool CutsceneIsLoading() const;
     bool CutsceneLoading() const;
     bool CutsceneActive() const;
+    // A normal cutscene plays and the character is not drawn in cutscenes:
+    // it neither updates nor draws.
+    bool HeldByCutscene() const { return CutscenePlayingNormal() && !bDrawDuringCutscenes; }
 
     // ------------------------------------------------------- effects
     // Tints the model toward the ground's colour; with find a ray seeks the

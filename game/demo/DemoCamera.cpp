@@ -99,4 +99,3 @@ void DemoCamera::Use() {
     }
 }
 
-void DemoCamera_Place(View* view, const QEVector3& eye) { view->SetCameraLookAt(eye, eye + kCameraLook); }

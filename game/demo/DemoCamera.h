@@ -10,7 +10,6 @@
 #include "game/flow/GameCamera.h"
 
 class PXSplinePathSegment;
-class View;
 
 class DemoCamera : public GameCameraBase {
 public:
@@ -39,7 +38,5 @@ QEProp* DemoCamera_Create(QEPropDescriptor* descriptor);
 DemoCamera* DemoCamera_Get();
 // Where the camera waits before its path is ready.
 QEVector3 DemoCamera_StartEye();
-// The view looking from eye in the camera's fixed direction.
-void DemoCamera_Place(View* view, const QEVector3& eye);
 // The camera's path once its chunk is ready and it has a length; else null.
 PXSplinePathSegment* DemoCamera_FindPath();

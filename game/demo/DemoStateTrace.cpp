@@ -1,5 +1,6 @@
 #include "game/demo/DemoStateTrace.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -38,56 +39,19 @@ struct Line {
     char* p;
     int size;
     int used = 0;
-    template <typename... A>
-    void Put(const char* format, A... a) {
+    void Put(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         if (used < size - 1) {
-            const int n = snprintf(p + used, (size_t)(size - used), format, a...);
+            va_list args;
+            va_start(args, format);
+            const int n = vsnprintf(p + used, (size_t)(size - used), format, args);
+            va_end(args);
             used = n < 0 ? used : (used + n < size ? used + n : size - 1);
         }
     }
 };
 
-class StateTraceProp : public QEProp {
-public:
-    void LoadDone() override {
-        QEProp::LoadDone();
-        if (System_GetCommandLineParameter("stateTrace", false)) {
-            handle = File_Open(File_FileServerOutputFilename("state.txt"), FILE_MODE_WRITE);
-            if (handle < 0) {
-                OSReport("demo state trace: state.txt does not open (no --output folder?); no trace\n");
-            }
-        }
-    }
-    void Update() override {
-        if (handle < 0) {
-            return;
-        }
-        char state[480];
-        u64 hash = 0;
-        DemoStateTrace_Describe(state, (int)sizeof state, &hash);
-        char line[512];
-        const int n = snprintf(line, sizeof line, "%u %016llx %s\n", frame++, (unsigned long long)hash, state);
-        File_Write(handle, line, n < (int)sizeof line ? n : (int)sizeof line - 1);
-    }
-    void Deinit() override {
-        if (handle >= 0) {
-            File_Close(handle);
-            File_Sync(handle, 0);
-            handle = -1;
-        }
-        QEProp::Deinit();
-    }
-
-private:
-    int handle = -1;
-    u32 frame = 0;
-};
-
-} // namespace
-
-QEProp* DemoStateTrace_Create(QEPropDescriptor*) { return QE_NEW StateTraceProp; }
-
-void DemoStateTrace_Describe(char* buffer, int size, u64* hash) {
+// This frame's state line (without its number), hashed into *hash.
+void Describe(char* buffer, int size, u64* hash) {
     Hash h;
     Line line{buffer, size};
     buffer[0] = 0;
@@ -121,3 +85,44 @@ void DemoStateTrace_Describe(char* buffer, int size, u64* hash) {
     }
     *hash = h.h;
 }
+
+class StateTraceProp : public QEProp {
+public:
+    void LoadDone() override {
+        QEProp::LoadDone();
+        if (System_GetCommandLineParameter("stateTrace", false)) {
+            handle = File_Open(File_FileServerOutputFilename("state.txt"), FILE_MODE_WRITE);
+            if (handle < 0) {
+                OSReport("demo state trace: state.txt does not open (no --output folder?); no trace\n");
+            }
+        }
+    }
+    void Update() override {
+        if (handle < 0) {
+            return;
+        }
+        char state[480];
+        u64 hash = 0;
+        Describe(state, (int)sizeof state, &hash);
+        char line[512];
+        const int n = snprintf(line, sizeof line, "%u %016llx %s\n", frame++, (unsigned long long)hash, state);
+        File_Write(handle, line, n < (int)sizeof line ? n : (int)sizeof line - 1);
+    }
+    void Deinit() override {
+        if (handle >= 0) {
+            File_Close(handle);
+            File_Sync(handle, 0);
+            handle = -1;
+        }
+        QEProp::Deinit();
+    }
+
+private:
+    int handle = -1;
+    u32 frame = 0;
+};
+
+} // namespace
+
+QEProp* DemoStateTrace_Create(QEPropDescriptor*) { return QE_NEW StateTraceProp; }
+

@@ -7,13 +7,8 @@
 // compare the hashes frame by frame; the words say where two runs parted.
 #pragma once
 
-#include "platform/types.h"
 
 class QEProp;
 class QEPropDescriptor;
 
 QEProp* DemoStateTrace_Create(QEPropDescriptor* descriptor);
-
-// The state line of this frame (without its number), hashed into *hash.
-// buffer holds at least size bytes.
-void DemoStateTrace_Describe(char* buffer, int size, u64* hash);

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "engine/core/Input_GC.h"
-#include "engine/render/View.h"
 #include "framework/PXControlsGame.h"
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
@@ -17,7 +16,6 @@
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameCamera.h"
 #include "game/flow/GameGlobals.h"
-#include "game/flow/GameLightManager.h"
 #include "game/flow/PropCreation.h"
 #include "game/standins/StandIns.h"
 
@@ -138,8 +136,8 @@ void StandInHero::Deinit() {
 
 void StandInHero::Update() {
     Character::Update();
-    // The base's own gate: off, or held by a normal cutscene.
-    if (!(flags & PROPFLAG_UPDATING) || (CutscenePlayingNormal() && !bDrawDuringCutscenes)) {
+    // The base's own gate.
+    if (!(flags & PROPFLAG_UPDATING) || HeldByCutscene()) {
         return;
     }
     PXInput* input = gInterface.GetInput();

@@ -49,31 +49,13 @@ class DemoChunkTriggers : public testing::Test {
 protected:
     void SetUp() override {
         gb = GameGlobals();
-        saved = gQEGame;
-        QEGameInterface game = gQEGame;
-        game.ChunkUserInit = ChunkManager::Game_UserInit;
-        game.ChunkInitComplete = ChunkManager::Game_ChunkInitComplete;
-        game.ChunkChooser = ChunkManager::Game_ChunkChooser;
-        QEGame_Install(game);
-        savedChunks = gQE.pChunks;
-        savedCount = gQE.chunkCount;
         gb.pChunkManager = &manager;
         gb.pHeroInterface = &hero;
         file.Load(kLevels);
         Level::pGlobalLevelIni = &file.ini;
         ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
         // Global, environment and two level slots.
-        const int classes[] = {0, 2, 1, 1};
-        for (int i = 0; i < kSlots; i++) {
-            info[i] = {classes[i], 0.0f, nullptr};
-            QELevelChunkInit init = {(u8)(classes[i] == 0), &info[i]};
-            slots[i].Init(&init);
-            list[i] = &slots[i];
-        }
-        gQE.pChunks = list;
-        gQE.chunkCount = kSlots;
-        manager.pSlots = info;
-        manager.slotCount = kSlots;
+        chunkSlots.Install(&manager, {0, 2, 1, 1});
         // The level's start: meadow and grove up, the hero in the meadow.
         for (const char* n : {"meadow", "grove"}) {
             manager.QueueChunk(ChunkNamed(n), nullptr);
@@ -89,11 +71,7 @@ protected:
             t->Deinit();
         }
         triggers.clear();
-        manager.pSlots = nullptr;
-        manager.slotCount = 0;
-        gQE.pChunks = savedChunks;
-        gQE.chunkCount = savedCount;
-        QEGame_Install(saved);
+        chunkSlots.Remove();
         ReleaseChunkRecords();
         gb = GameGlobals();
     }
@@ -136,15 +114,10 @@ protected:
         return c ? c->name : "";
     }
 
-    static constexpr int kSlots = 4;
-    QEGameInterface saved{};
-    QELevelChunk** savedChunks = nullptr;
-    int savedCount = 0;
+    ChunkManagerHooks hooks;
     CompiledIni file;
     ChunkManager manager;
-    ChunkSlotInfo info[kSlots];
-    QEDistanceLevelChunk slots[kSlots];
-    QELevelChunk* list[kSlots];
+    ChunkSlotArray<QEDistanceLevelChunk, 4> chunkSlots;
     HeroDouble hero;
     std::vector<std::unique_ptr<DemoChunkTrigger>> triggers;
 };

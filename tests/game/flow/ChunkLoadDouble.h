@@ -1,12 +1,16 @@
-// What the chunk streaming tests share: a chunk record by name, a queued
-// chunk load completed as the engine's would (the slot's init hooks, then
-// Ready with the flags the load asked for), and the records released after.
+// What the chunk streaming tests share: the chunk manager's hooks in the
+// engine's game interface, slots of their own as the scene manager's chunk
+// array, a chunk record by name, a queued chunk load completed as the
+// engine's would (the slot's init hooks, then Ready with the flags the load
+// asked for), and the records released after.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "engine/core/Game.h"
+#include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QELevelChunk.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/Level.h"
@@ -42,3 +46,57 @@ inline void ReleaseChunkRecords() {
     ChunkManager::pChunkChooser_TempChunkInfo = nullptr;
     ChunkManager::pChunkChooser_TempSlot = nullptr;
 }
+
+// The chunk manager's hooks (its slot init, init-complete and chooser) in
+// the engine's game interface while the object lives.
+struct ChunkManagerHooks {
+    ChunkManagerHooks() : saved(gQEGame) {
+        QEGameInterface game = gQEGame;
+        game.ChunkUserInit = ChunkManager::Game_UserInit;
+        game.ChunkInitComplete = ChunkManager::Game_ChunkInitComplete;
+        game.ChunkChooser = ChunkManager::Game_ChunkChooser;
+        QEGame_Install(game);
+    }
+    ~ChunkManagerHooks() { QEGame_Install(saved); }
+    ChunkManagerHooks(const ChunkManagerHooks&) = delete;
+    ChunkManagerHooks& operator=(const ChunkManagerHooks&) = delete;
+    QEGameInterface saved;
+};
+
+// N slots of the size classes given (0 global, 1 level, 2 environment), the
+// scene manager's chunk array and the chunk manager's slots from Install to
+// Remove.
+template <class Slot, int N>
+struct ChunkSlotArray {
+    void Install(ChunkManager* m, const int (&classes)[N]) {
+        for (int i = 0; i < N; i++) {
+            info[i] = {classes[i], 0.0f, nullptr};
+            QELevelChunkInit init = {(u8)(classes[i] == 0), &info[i]};
+            slots[i].Init(&init);
+            list[i] = &slots[i];
+        }
+        savedChunks = gQE.pChunks;
+        savedCount = gQE.chunkCount;
+        gQE.pChunks = list;
+        gQE.chunkCount = N;
+        manager = m;
+        manager->pSlots = info;
+        manager->slotCount = N;
+    }
+    void Remove() {
+        if (!manager) {
+            return;
+        }
+        manager->pSlots = nullptr;
+        manager->slotCount = 0;
+        gQE.pChunks = savedChunks;
+        gQE.chunkCount = savedCount;
+        manager = nullptr;
+    }
+    ChunkSlotInfo info[N];
+    Slot slots[N];
+    QELevelChunk* list[N];
+    ChunkManager* manager = nullptr;
+    QELevelChunk** savedChunks = nullptr;
+    int savedCount = 0;
+};

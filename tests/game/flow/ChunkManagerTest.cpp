@@ -137,37 +137,15 @@ class ChunkStreaming : public testing::Test {
 protected:
     void SetUp() override {
         gb = GameGlobals();
-        saved = gQEGame;
-        QEGameInterface game = gQEGame;
-        game.ChunkUserInit = ChunkManager::Game_UserInit;
-        game.ChunkInitComplete = ChunkManager::Game_ChunkInitComplete;
-        game.ChunkChooser = ChunkManager::Game_ChunkChooser;
-        QEGame_Install(game);
-        savedChunks = gQE.pChunks;
-        savedCount = gQE.chunkCount;
         gb.pChunkManager = &manager;
         file.Load(kLevels);
         Level::pGlobalLevelIni = &file.ini;
         ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
         // Global, environment, three level slots.
-        const int classes[] = {0, 2, 1, 1, 1};
-        for (int i = 0; i < 5; i++) {
-            info[i] = {classes[i], 0.0f, nullptr};
-            QELevelChunkInit init = {(u8)(classes[i] == 0), &info[i]};
-            slots[i].Init(&init);
-            list[i] = &slots[i];
-        }
-        gQE.pChunks = list;
-        gQE.chunkCount = 5;
-        manager.pSlots = info;
-        manager.slotCount = 5;
+        chunkSlots.Install(&manager, {0, 2, 1, 1, 1});
     }
     void TearDown() override {
-        manager.pSlots = nullptr;
-        manager.slotCount = 0;
-        gQE.pChunks = savedChunks;
-        gQE.chunkCount = savedCount;
-        QEGame_Install(saved);
+        chunkSlots.Remove();
         ReleaseChunkRecords();
         ChunkManager::pMessageListHook = nullptr;
         gb = GameGlobals();
@@ -193,14 +171,13 @@ protected:
         }
     }
 
-    QEGameInterface saved{};
-    QELevelChunk** savedChunks = nullptr;
-    int savedCount = 0;
+    ChunkManagerHooks hooks;
     CompiledIni file;
     ChunkManager manager;
-    ChunkSlotInfo info[5];
-    RecordingSlot slots[5];
-    QELevelChunk* list[5];
+    ChunkSlotArray<RecordingSlot, 5> chunkSlots;
+    ChunkSlotInfo (&info)[5] = chunkSlots.info;
+    RecordingSlot (&slots)[5] = chunkSlots.slots;
+    QELevelChunk* (&list)[5] = chunkSlots.list;
     RecordingProp p1, p2, p3, p4;
 };
 
