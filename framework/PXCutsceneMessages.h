@@ -3,6 +3,7 @@
 // from the track. The ids lie in the player's range 2048 to 2055.
 #pragma once
 
+#include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 
@@ -10,6 +11,7 @@ class Model;
 class QEAnimScript;
 
 enum {
+    PXT_MSG_SET_CAMERA = 2048,
     PXT_MSG_PROP_RESOLVE = 2049,
     PXT_MSG_PROP_SET_POS_ROT = 2052,
     PXT_MSG_PROP_OFFSET_POS = 2055,
@@ -18,6 +20,17 @@ enum {
 // After the id, one word the constructor sets to 0.
 struct PXT_Message : QEMessage {
     s32 word = 0;
+};
+
+// To the camera the player moves: the matrix it points at becomes the
+// camera's (the player keeps the matrix for the frame).
+struct PXT_Message_SetCamera : PXT_Message {
+    void Init(const Matrix* m) {
+        id = PXT_MSG_SET_CAMERA;
+        pMatrix = m;
+    }
+
+    const Matrix* pMatrix = nullptr;
 };
 
 // Answered by the first prop that has not seen it answered.

@@ -75,6 +75,17 @@ QEVector3 PXMath_NormaliseRotationVector(QEVector3& r) {
     return {PXMath_NormaliseAngle(r.x), PXMath_NormaliseAngle(r.y), PXMath_NormaliseAngle(r.z), 0.0f};
 }
 
+float PXMath_CriticalDamp(float x, float goal, float velocity, float omega, float dt) {
+    return velocity + dt * ((goal - x) * omega * omega - 2.0f * omega * velocity);
+}
+
+float PXMath_Dampen(float value, float rate, float dt) {
+    float k = 0.5f * rate * dt;
+    k = k < 1.0f ? k : 1.0f;
+    const float keep = 1.0f - k;
+    return value * keep * keep;
+}
+
 float PXMath_GetPointOnCurve(float t) {
     float d = t - 0.5f;
     return 1.0f - 4.0f * d * d;

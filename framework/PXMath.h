@@ -27,6 +27,13 @@ T PXMath_Smooth(const T& current, const T& target, float rate, float dt) {
     T a = current + (target - current) * k;
     return a + (target - a) * k;
 }
+// One explicit step of a critically damped spring: the new velocity
+// velocity + dt ((goal - x) omega^2 - 2 omega velocity). The caller moves x
+// by the returned velocity times dt.
+float PXMath_CriticalDamp(float x, float goal, float velocity, float omega, float dt);
+// value decayed as the matching two half-steps toward 0 would: value (1 - k)^2
+// with k = min(rate * dt / 2, 1).
+float PXMath_Dampen(float value, float rate, float dt);
 // a turned toward target by at most speed * dt; lands exactly on target
 // (normalised) when the turn is that short.
 float PXMath_TurnToAngle(float a, float target, float speed, float dt);

@@ -26,7 +26,6 @@
 #include "engine/render/BoundingVolume.h"
 #include "engine/render/Material.h"
 #include "engine/render/View.h"
-#include "game/demo/DemoCamera.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameCamera.h"
@@ -200,7 +199,7 @@ void DrawFrame() {
     GXDrawDone();
 }
 
-// The second player's camera: still, at the demo camera's waiting place,
+// The second player's camera: still, high over the meadow's corner,
 // looking at the middle of the spawned balls.
 class WatchCamera : public GameCameraBase {
 public:
@@ -215,7 +214,7 @@ public:
             view->SetCameraLookAt(eye, target);
         }
     }
-    float GetFieldOfView() override { return DemoCamera_Get() ? DemoCamera_Get()->GetFieldOfView() : 1.2f; }
+    float GetFieldOfView() override { return 1.2f; }
 
 private:
     QEVector3 eye = {};
@@ -339,7 +338,7 @@ void BM_GameLevelFrameScaled(benchmark::State& state) {
     ballHeap.Init(kBallHeapSize, 16, "BenchBalls", nullptr);
     const int made = SpawnBalls(spread, meadow->GetLevelChunk(), &ballHeap);
     WatchCamera watch{};
-    watch.Place(DemoCamera_StartEye(), spread.centre);
+    watch.Place(QEVector(-3400.0f, 1800.0f, -3600.0f), spread.centre);
     gSplitScreen.AddCamera(&watch, 1);
     if (made < kExtraProps || gSplitScreen.GetActiveCameraCount() != 2) {
         state.SkipWithError("the balls or the second camera could not be added");

@@ -5,11 +5,16 @@
 #   demofont   page 0 DejaVu Sans with the pad-button glyphs (mkfnt
 #              --pad-glyphs), page 1 DejaVu Sans Bold, 20 pixels
 #   demoserif  page 0 DejaVu Serif, 20 pixels
+#   DebugFont1 page 0 DejaVu Sans Mono, 13 pixels: the engine's debug font
+#              (developer text such as the camera's state lines)
 set(QE_FONT_STAGE ${QE_DATA_STAGE}/font)
 set(QE_DEJAVU_DIR /usr/share/fonts/truetype/dejavu)
-# qe_demo_font(<name> [PAD_GLYPHS] <face>...)
+# qe_demo_font(<name> [PAD_GLYPHS] [SIZE <pixels>] <face>...)
 function(qe_demo_font name)
-  cmake_parse_arguments(ARG "PAD_GLYPHS" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "PAD_GLYPHS" "SIZE" "" ${ARGN})
+  if(NOT ARG_SIZE)
+    set(ARG_SIZE 20)
+  endif()
   set(face_files ${ARG_UNPARSED_ARGUMENTS})
   set(options)
   if(ARG_PAD_GLYPHS)
@@ -25,7 +30,7 @@ function(qe_demo_font name)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_FONT_STAGE}
-    COMMAND mkfnt --size 20 ${options} ${QE_FONT_STAGE}/${name} ${faces}
+    COMMAND mkfnt --size ${ARG_SIZE} ${options} ${QE_FONT_STAGE}/${name} ${faces}
     DEPENDS mkfnt ${faces}
     COMMENT "Building the demo font ${name}")
   foreach(out ${outputs})
@@ -38,3 +43,4 @@ function(qe_demo_font name)
 endfunction()
 qe_demo_font(demofont PAD_GLYPHS DejaVuSans.ttf DejaVuSans-Bold.ttf)
 qe_demo_font(demoserif DejaVuSerif.ttf)
+qe_demo_font(DebugFont1 SIZE 13 DejaVuSansMono.ttf)

@@ -47,7 +47,10 @@ const char* const kGameHelp =
     "  allRangs          all boomerangs only\n"
     "  grass             grass off\n"
     "  stateTrace        each frame of play, write the game state and its hash to\n"
-    "                    state.txt in the --output folder (replays compare them)\n"    "  level=NAME        skip the front end: a new game in the level's start chunk\n"
+    "                    state.txt in the --output folder (replays compare them)\n"
+    "  cameraDebug       show the camera's state lines (state, processes, collision,\n"
+    "                    points, distances, angles) over the picture\n"
+    "  level=NAME        skip the front end: a new game in the level's start chunk\n"
     "  chunk=NAME        skip the front end: a new game in the chunk\n"
     "  frontend-         skip the front end: a new game in the start chunk; without a\n"
     "                    start chunk the language screen follows\n";

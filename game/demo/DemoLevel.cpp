@@ -3,7 +3,8 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEProp.h"
-#include "game/demo/DemoCamera.h"
+#include "game/flow/GameCamera.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/GameMessages.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelInfo.h"
@@ -46,6 +47,5 @@ u32 DemoLevel_GetUpdateCount() { return gUpdateCount; }
 u32 DemoLevel_GetPlayStartCount() { return gPlayStartCount; }
 
 QEVector3 DemoLevel_GetCameraEye() {
-    DemoCamera* camera = DemoCamera_Get();
-    return camera ? camera->eye : DemoCamera_StartEye();
+    return gb.pCamera ? gb.pCamera->GetPosition() : QEVector(0.0f, 0.0f, 0.0f);
 }

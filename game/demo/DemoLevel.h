@@ -12,8 +12,7 @@ class QEPropDescriptor;
 #include "engine/core/QEVector.h"
 #include "platform/types.h"
 
-// Where the camera's eye is: on the camera's spline path once its chunk is
-// ready, at its start before.
+// Where the first player's camera is (the origin without one).
 QEVector3 DemoLevel_GetCameraEye();
 // How many updates all counter props of ready chunks have had.
 u32 DemoLevel_GetUpdateCount();

@@ -1,6 +1,7 @@
 #include "game/demo/DemoScenery.h"
 
 #include <math.h>
+#include <string.h>
 
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
@@ -17,7 +18,6 @@
 #include "framework/PXPropEx.h"
 #include "framework/PXWaterVolume.h"
 #include "game/demo/DemoBreakable.h"
-#include "game/demo/DemoCamera.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoOcean.h"
 #include "game/flow/ChunkManager.h"
@@ -183,6 +183,18 @@ bool DemoScenery::AllReady() const {
     return true;
 }
 
+// The grove's spline path (prop ID 100) once its chunk is ready and it has
+// a length; else null.
+PXSplinePathSegment* GroveSplinePath() {
+    QEProp* p = QESceneManager::PropResolver_Resolve(100);
+    if (!p || !p->pDescriptor || !p->pDescriptor->name || strcmp(p->pDescriptor->name, "prop_camerapath") != 0 ||
+        !gQE.IsChunkReadyOrAppLocked(p->chunkIndex)) {
+        return nullptr;
+    }
+    PXSplinePathSegment* path = &static_cast<PXSplinePathSegmentProp*>(p)->segment;
+    return path->spline.totalLength > 0.0f ? path : nullptr;
+}
+
 // One line on the level's paths and water once every chunk is ready.
 void DemoScenery::ReportPathsAndWater() {
     int segments = 0, junctions = 0;
@@ -190,11 +202,11 @@ void DemoScenery::ReportPathsAndWater() {
         segments++;
         junctions += s->endNode.numBranches > 0;
     }
-    PXSplinePathSegment* camera = DemoCamera_FindPath();
+    PXSplinePathSegment* camera = GroveSplinePath();
     const QEVector3 brook = QEVector(3000.0f, -100.0f, -800.0f);
     float surface = 0.0f;
     const bool bWater = PXWaterVolume::IsWithin(brook, &surface, nullptr);
-    OSReport("demo level: paths: %d segments meet at %d junction%s; the camera's spline path is %.0f units, %s; "
+    OSReport("demo level: paths: %d segments meet at %d junction%s; the grove's spline path is %.0f units, %s; "
              "water at (3000, -100, -800): %s, surface %.2f\n",
              segments, junctions, junctions == 1 ? "" : "s", camera ? camera->spline.totalLength : 0.0f,
              camera && camera->bLooped ? "looped" : "open", bWater ? "yes" : "no", bWater ? surface : 0.0f);

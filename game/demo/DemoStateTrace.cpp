@@ -11,10 +11,12 @@
 #include "engine/core/QECommandLine.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/ChunkManager.h"
+#include "game/flow/GameCamera.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/LevelInfo.h"
 #include "platform/os.h"
+#include "platform/vi.h"
 
 namespace {
 
@@ -83,6 +85,17 @@ void Describe(char* buffer, int size, u64* hash) {
         h.Add(pos);
         line.Put(" | platform %.2f %.2f %.2f", pos.x, pos.y, pos.z);
     }
+    // The camera as the last frame left it (cameras move after the props):
+    // its whole matrix in the hash, its place and view in the line.
+    if (GameCameraBase* camera = gb.pCamera) {
+        const Matrix& m = camera->cameraMatrix;
+        h.Add(m.m, sizeof m.m);
+        const QEVector3 at = *m.Translation3(), look = *m.ZAxis3();
+        line.Put(" | camera %.2f %.2f %.2f look %.3f %.3f %.3f", at.x, at.y, at.z, look.x, look.y, look.z);
+    } else {
+        h.Add("no camera");
+        line.Put(" | no camera");
+    }
     *hash = h.h;
 }
 
@@ -105,7 +118,11 @@ public:
         u64 hash = 0;
         Describe(state, (int)sizeof state, &hash);
         char line[512];
-        const int n = snprintf(line, sizeof line, "%u %016llx %s\n", frame++, (unsigned long long)hash, state);
+        // The engine's update and the display's field are not part of the
+        // state: they say when in the run the line was written (pad scripts
+        // count fields).
+        const int n = snprintf(line, sizeof line, "%u %016llx update %u field %u | %s\n", frame++,
+                               (unsigned long long)hash, gFrameCounter, (unsigned)VIGetRetraceCount(), state);
         File_Write(handle, line, n < (int)sizeof line ? n : (int)sizeof line - 1);
     }
     void Deinit() override {

@@ -7,7 +7,7 @@
 #include "framework/PXSoundProp.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/PropCreator.h"
-#include "game/demo/DemoCamera.h"
+#include "game/camera/GameCamera2.h"
 #include "game/demo/DemoChunkTrigger.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
@@ -55,13 +55,14 @@ QEPropCreationTable gCreationTable[] = {
     // Actor foundation.
     {"CLS_Tools_PropCreator", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<Tools_PropCreator>::Create},
+    // Cameras.
+    {"CLS_GameCamera2", GameCamera2_CreateDescriptor, GameCamera2_Create},
     // Stand-ins of the game's areas, until each lands.
     {"CLS_Zu", StandInHero_CreateDescriptor, StandInHero_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
-    {"CLS_DemoCamera", nullptr, DemoCamera_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},

@@ -24,6 +24,7 @@
 #include "framework/UIControls.h"
 #include "framework/UIElements.h"
 #include "game/camera/DebugMenu.h"
+#include "game/camera/GameCamera2.h"
 #include "game/flow/BeepPlayer.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameData.h"
@@ -99,7 +100,7 @@ void Game_Init() {
     PXShatter2::InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
     QERand_SetSeed(Tools_GetTimeInSeconds());
-    // GameCamera2::InitModule comes with the game camera.
+    GameCamera2::InitModule();
     gb.pCamera = nullptr;
     // The world record's sound settings come with the level records: the
     // default name cache and full volumes until then.

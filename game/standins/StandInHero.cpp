@@ -1,23 +1,28 @@
 // Hero and boomerangs: a placeholder hero (see StandInHero.h) that gb holds
 // while one is placed; close combat is never entered (message 221 goes
 // unanswered, reply false), the boomerang manager counts no kinds and the
-// completion has no boomerang share. The hero has no camera of its own yet:
-// GetCamera answers null and camera updates do nothing.
+// completion has no boomerang share. The hero's camera is the gameplay
+// camera it makes at load.
 #include "game/standins/StandInHero.h"
 
 #include <cmath>
 
 #include "engine/core/Input_GC.h"
+#include "engine/core/QESceneManager.h"
 #include "framework/PXControlsGame.h"
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"
+#include "game/camera/GameCamera2.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameCamera.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/GameMessages.h"
 #include "game/flow/PropCreation.h"
+#include "game/flow/SplitScreen.h"
 #include "game/standins/StandIns.h"
+#include "platform/os.h"
 
 const float StandInHero::kWalkSpeed = 600.0f;
 
@@ -68,6 +73,7 @@ public:
     QEVector3 GetDir() override {
         return gpHero ? PXMath_GetDirection(gpHero->movement.rotation.y) : BaseHeroInterface::GetDir();
     }
+    QEProp* GetCamera() override { return gpHero ? gpHero->GetCamera() : nullptr; }
 };
 
 HeroInterface gInterface;
@@ -88,6 +94,22 @@ void UpdateBoomerangs(bool) {}
 
 } // namespace
 
+namespace {
+
+// Stick up along forward (unit, on the ground), stick right to its right.
+QEVector3 WalkAlong(const QEVector3& forward, float stickX, float stickY) {
+    // The camera's right on the ground, as View builds it from the look.
+    const QEVector3 right = QEVector(forward.z, 0.0f, -forward.x);
+    QEVector3 v = forward * stickY + right * stickX;
+    const float mag = std::sqrt(v.x * v.x + v.z * v.z);
+    if (mag > 1.0f) {
+        v = v * (1.0f / mag);
+    }
+    return v;
+}
+
+} // namespace
+
 QEVector3 StandInHero_WalkVector(float stickX, float stickY, const GameCameraBase* camera) {
     QEVector3 forward = QEVector(0.0f, 0.0f, 1.0f);
     if (camera) {
@@ -104,14 +126,11 @@ QEVector3 StandInHero_WalkVector(float stickX, float stickY, const GameCameraBas
             forward = QEVector(look.x / len, 0.0f, look.z / len);
         }
     }
-    // The camera's right on the ground, as View builds it from the look.
-    const QEVector3 right = QEVector(forward.z, 0.0f, -forward.x);
-    QEVector3 v = forward * stickY + right * stickX;
-    const float mag = std::sqrt(v.x * v.x + v.z * v.z);
-    if (mag > 1.0f) {
-        v = v * (1.0f / mag);
-    }
-    return v;
+    return WalkAlong(forward, stickX, stickY);
+}
+
+QEVector3 StandInHero_WalkVector(float stickX, float stickY, float moveYaw) {
+    return WalkAlong(-PXMath_GetDirection(moveYaw), stickX, stickY);
 }
 
 void StandInHero::LoadDone() {
@@ -119,9 +138,35 @@ void StandInHero::LoadDone() {
     gpHero = this;
     gb.pHero = this;
     gb.SetHero(&gInterface);
+    // One camera per player; this hero is the first player's.
+    QESceneManager* scene = QESceneManager::GetInstance();
+    pCameraProp = scene ? scene->CreateProp("GameCamera2") : nullptr;
+    if (PXCamera* camera = GetCamera()) {
+        camera->pAssignedInput = gInterface.GetInput();
+        // Only a running level keeps a list of cameras.
+        if (gSplitScreen.active) {
+            gSplitScreen.AddCamera(camera, 0);
+        }
+    } else if (scene) {
+        OSReport("StandInHero: no \"GameCamera2\" camera could be made\n");
+    }
+}
+
+PXCamera* StandInHero::GetCamera() const { return GameCamera2_FromProp(pCameraProp); }
+
+void StandInHero::FillHeroData(HeroDataMessage* msg) {
+    msg->Init(*pLocalToWorld);
+    msg->up = QEVector(0.0f, 1.0f, 0.0f);
+    msg->bInAir = !collision.HasHitFloor();
+    msg->collideRadius = GetDescriptor()->collisionRadius;
+    msg->pCollisionInfo = &collisionInfo;
+    msg->pHeroProp = this;
+    msg->values[0] = msg->values[1] = 0.0f;
 }
 
 void StandInHero::Deinit() {
+    // The camera is a prop of the same chunk, which takes it down.
+    pCameraProp = nullptr;
     if (gpHero == this) {
         gpHero = nullptr;
         if (gb.pHeroInterface == &gInterface) {
@@ -141,8 +186,12 @@ void StandInHero::Update() {
         return;
     }
     PXInput* input = gInterface.GetInput();
-    const QEVector3 walk =
-        input ? StandInHero_WalkVector(input->leftStickX, input->leftStickY, gb.pCamera) : QEVector(0.0f, 0.0f, 0.0f);
+    PXCamera* camera = GetCamera();
+    QEVector3 walk = QEVector(0.0f, 0.0f, 0.0f);
+    if (input) {
+        walk = camera ? StandInHero_WalkVector(input->leftStickX, input->leftStickY, camera->GetMoveYaw())
+                      : StandInHero_WalkVector(input->leftStickX, input->leftStickY, gb.pCamera);
+    }
     const float amount = std::sqrt(walk.x * walk.x + walk.z * walk.z);
     if (amount > 0.0f) {
         movement.rotation.y = PXMath_NormaliseAngle(PXMath_GetYaw(walk));
@@ -161,7 +210,13 @@ void StandInHero::Update() {
     UpdateMovement();
     UpdateModel();
     PlatformUpdate();
+    if (camera && pLocalToWorld) {
+        HeroDataMessage data;
+        FillHeroData(&data);
+        camera->Message(&data);
+    }
 }
+
 
 void StandInHero::Message(QEMessage* message) {
     if (!message) {
@@ -182,6 +237,16 @@ void StandInHero::Message(QEMessage* message) {
         QEVector3 rot = QEVector(movement.rotation.x, PXMath_NormaliseAngle(yaw), movement.rotation.z);
         TeleportPos(pos, &rot);
         return;
+    }
+    if (message->id == MSG_PLAY_STARTS) {
+        // Behind the hero where it stands now, whatever the camera was told.
+        PXCamera* camera = GetCamera();
+        if (camera && pLocalToWorld) {
+            HeroDataMessage data;
+            FillHeroData(&data);
+            camera->Message(&data);
+            camera->ResetCamera();
+        }
     }
     Character::Message(message);
 }

@@ -1,22 +1,27 @@
 // The placeholder hero until the real one lands: a character of row
-// "CLS_Zu" (a character descriptor) placed in the global chunk. The main
-// stick walks it at 600 units a second relative to the camera's yaw, facing
-// where it walks; the jump command (or the raw A button) jumps from a floor;
-// gravity, landing and platform riding are the character base's. Messages
-// 142 and 63 teleport it. The level draws it through Hero_Draw, so the
-// chunk's prop drawing leaves it alone. While one is placed, gb holds its
-// BaseHeroInterface. Main thread only.
+// "CLS_Zu" (a character descriptor) placed in the global chunk. It makes
+// its own camera ("GameCamera2", the first player's) as it loads, tells it
+// where it is every frame (hero data) and puts it behind itself as play
+// starts. The main stick walks it at 600 units a second relative to the
+// camera's move yaw, facing where it walks; the jump command (or the raw A
+// button) jumps from a floor; gravity, landing and platform riding are the
+// character base's. Messages 142 and 63 teleport it. The level draws it
+// through Hero_Draw, so the chunk's prop drawing leaves it alone. While one
+// is placed, gb holds its BaseHeroInterface. Main thread only.
 #pragma once
 
 #include "game/actors/Character.h"
+#include "game/camera/PXCameraMessages.h"
 #include "game/flow/GameServices.h"
 
 class GameCameraBase;
+class PXCamera;
 class PXInput;
 
 class StandInHero : public Character {
 public:
-    // The base's, then this one becomes the hero gb knows.
+    // The base's, then this one becomes the hero gb knows and makes its
+    // camera (split-screen index 0).
     void LoadDone() override;
     // No longer the hero, then the base's.
     void Deinit() override;
@@ -24,13 +29,22 @@ public:
     void Update() override;
     // Nothing: the level draws the hero once, through Hero_Draw.
     void Draw() override {}
-    // 142 and 63 teleport; the rest goes to the base.
+    // 142 and 63 teleport; 133 (play starts) puts the camera behind the
+    // hero; the rest goes to the base.
     void Message(QEMessage* message) override;
+
+    // The camera made at load, while it lives; else null.
+    PXCamera* GetCamera() const;
+    // The hero data of this frame, as the camera is sent it.
+    void FillHeroData(HeroDataMessage* msg);
 
     // The character's own drawing (light bracket, model, shadow).
     void DrawHero() { Character::Draw(); }
 
     static const float kWalkSpeed; // units a second at full stick
+
+private:
+    QEProp* pCameraProp = nullptr;
 };
 
 // The walking direction (unit, on the ground) for a stick: stick up goes
@@ -38,6 +52,9 @@ public:
 // right; without a camera up is +Z and right +X. Zero for a centred stick;
 // the length is the stick's, at most 1.
 QEVector3 StandInHero_WalkVector(float stickX, float stickY, const GameCameraBase* camera);
+// The same read against a camera's move yaw (PXCamera::GetMoveYaw), which
+// faces back from where the camera looks: stick up walks away from it.
+QEVector3 StandInHero_WalkVector(float stickX, float stickY, float moveYaw);
 
 // The placed hero, or null; its interface (the one gb is given).
 StandInHero* StandInHero_Get();

@@ -155,4 +155,29 @@ TEST(PXMath, VectorsTurnedLocalisedSlerpedAndReflected) {
     ExpectNear3(PXMath_GetReflectedVector(v, n), QEVector(-1.0f, 2.0f, 0.0f), 0.0f, "mirrored about n");
 }
 
+TEST(PXMath, CriticalDampStepAndDampen) {
+    // The spring step: v + dt ((goal - x) w^2 - 2 w v).
+    const struct {
+        float x, goal, v, omega, dt, want;
+    } steps[] = {
+        {0.0f, 10.0f, 0.0f, 2.0f, 0.5f, 20.0f},  // 0.5 * (10 * 4)
+        {10.0f, 10.0f, 4.0f, 2.0f, 0.25f, 0.0f}, // at the goal only the damping acts
+        {3.0f, 1.0f, -1.0f, 3.0f, 0.1f, -2.2f},  // -1 + 0.1 (-18 + 6)
+        {5.0f, 0.0f, 7.0f, 7.8f, 0.0f, 7.0f},    // no time, no change
+    };
+    for (const auto& c : steps) {
+        EXPECT_NEAR(PXMath_CriticalDamp(c.x, c.goal, c.v, c.omega, c.dt), c.want, 1e-5f) << c.x << " " << c.v;
+    }
+    // Dampen matches what two half steps of PXMath_Smooth toward 0 leave.
+    const struct {
+        float value, rate, dt;
+    } decays[] = {{8.0f, 10.0f, 0.05f}, {-3.0f, 4.0f, 0.1f}, {5.0f, 100.0f, 1.0f}, {2.0f, 1.0f, 0.0f}};
+    for (const auto& c : decays) {
+        EXPECT_NEAR(PXMath_Dampen(c.value, c.rate, c.dt), PXMath_Smooth(c.value, 0.0f, c.rate, c.dt), 1e-6f)
+            << c.value << " " << c.rate << " " << c.dt;
+    }
+    EXPECT_FLOAT_EQ(PXMath_Dampen(8.0f, 10.0f, 0.1f), 2.0f); // k = 0.5 keeps a quarter
+    EXPECT_EQ(PXMath_Dampen(8.0f, 100.0f, 1.0f), 0.0f);      // k capped at 1
+}
+
 } // namespace

@@ -631,6 +631,38 @@ void CharacterSeeds() {
              "bUseGroundColor = true\nbFindGroundColour = true\n"));
 }
 
+// Camera types: the demo's descriptors (the gameplay camera's section with
+// its "Default" distances), and a fixture with every key of the camera and
+// two distance sets, one ended by a camera key.
+const char* const kCameraFixture = "[GameCamera2]\n"
+                                   "collisionRadius = 40\nmaxCameraCollisionInfoItems = 4\nfieldOfView = 1.0\n"
+                                   "dragTowardCamera = -50\ndragAwayFromCamera = 80\nmaxHeroJumpHeight = 200\n"
+                                   "jumpTargetAdjustMaxOffset = 150\njumpTargetAdjustMinOffset = 90\n"
+                                   "playerRotateDefaultSpeed = 3\nvisibleTargetIgnoreRatio = 0.5\n"
+                                   "snapToSafetyDistance = 120\nwallSlideMinDistance = 40\nwallSlideSpeed = 250\n"
+                                   "maxCameraStates = 6\nmaxStateMessagesStored = 3\ncollisionMode = static dynamic\n"
+                                   "noCollideMaterialID = glass\nfadeMaterialID = glass\n"
+                                   "firstPersonSafePointTries = 3\nlockOnPropSearchMask = Enemy Controllable\n"
+                                   "raradarFOV = 1.2\n"
+                                   "deltaStageType Boss\nclosestZDelta = 400\nclosestYDelta = 80\n"
+                                   "furtherestZDelta = 900\nfurtherestYDelta = 300\ninitialTime = 0.25\n"
+                                   "bClampTimeMovement = true\n"
+                                   "deltaStageType default\nmiddleZDelta = 300\nmiddleYDelta = 50\n"
+                                   "climbTreeZDelta = 450\n";
+
+void CameraSeeds(const std::string& data) {
+    Put("CameraDescriptorFuzz", "fixture.txt", Text(std::string("#") + kCameraFixture));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kCameraFixture, "global.model", &image, &error)) {
+        Fail("camera fixture: " + error);
+    }
+    Put("CameraDescriptorFuzz", "fixture.bni", image);
+    Bytes demo = Read(data + "/level/demoprops.ini");
+    demo.insert(demo.begin(), '#');
+    Put("CameraDescriptorFuzz", "demoprops.txt", demo);
+}
+
 void PathSeeds(const std::string& data) {
     for (const fs::path& p : Find(data + "/level", ".lv3")) {
         Bytes text = Read(p);
@@ -1275,6 +1307,7 @@ int main(int argc, char** argv) {
     PathPropertySeeds();
     PropertySeeds(data);
     CharacterSeeds();
+    CameraSeeds(data);
     ParticleSeeds();
     FloorShadowSeeds();
     ControlsSeeds(stage, data);

@@ -26,15 +26,27 @@
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
+#include "game/flow/GameServices.h"
 #include "game/flow/Level.h"
+#include "game/standins/StandIns.h"
 #include "support/Golden.h"
 
 namespace {
 
 class DemoLevelDraw : public DemoLevelRun {
 protected:
-    void SetUp() override { Begin(); }
-    void TearDown() override { End(); }
+    // The hero's services as the game installs them (the level draws the
+    // hero through them).
+    void SetUp() override {
+        saved = gHeroServices;
+        StandInHero_Install();
+        Begin();
+    }
+    void TearDown() override {
+        End();
+        gHeroServices = saved;
+    }
+    HeroServices saved = {};
 
     static QEDistanceLevelChunk* Chunk(int i) { return (QEDistanceLevelChunk*)DemoLevel_GetChunk(i); }
     // The props of a list with a model and its box: a demo prop's own, or
@@ -247,27 +259,12 @@ TEST_F(DemoLevelDraw, TheDroppedBoxTumblesAndSettlesOnTheMeadow) {
     EXPECT_LT(lowest, ground.pos.y + 80.0f) << "it fell";
 }
 
-TEST_F(DemoLevelDraw, PathsWaterAndTheCameraOnItsSplinePath) {
+TEST_F(DemoLevelDraw, PathsAndWater) {
     ASSERT_TRUE(RunUntilReady());
-    PXSplinePathSegment* camera = (PXSplinePathSegment*)PXPathManager::GetPathList(1);
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->pointSize, 32);
-    EXPECT_TRUE(camera->bLooped);
-
-    // The eye moves, and always lies on the spline.
-    QEVector3 last = DemoLevel_GetCameraEye();
-    for (int frame = 0; frame < 90; frame++) {
-        Frame();
-        const QEVector3 eye = DemoLevel_GetCameraEye();
-        float nearest = 1e9f;
-        for (int i = 0; i <= 4000; i++) {
-            const float d2 = SquareDistance(eye, camera->GetPosition((float)i / 4000.0f));
-            nearest = d2 < nearest ? d2 : nearest;
-        }
-        EXPECT_LT(nearest, 100.0f) << frame; // within 10 units of the spline
-        EXPECT_GT(SquareDistance(eye, last), 0.0f) << frame;
-        last = eye;
-    }
+    PXSplinePathSegment* grove = (PXSplinePathSegment*)PXPathManager::GetPathList(1);
+    ASSERT_NE(grove, nullptr);
+    EXPECT_EQ(grove->pointSize, 32);
+    EXPECT_TRUE(grove->bLooped);
 
     // The brook streamed in beside the meadow (the grove goes out): the
     // meadow's path (single lines) and the brook's (one block) meet once.
@@ -379,7 +376,7 @@ TEST_F(DemoLevelDraw, PlayFillsTheScreenAndMatchesItsGoldenPicture) {
         Frame(seconds >= 4.4f);
     }
     Frame(true);
-    // The level through the demo camera over the whole screen, not in a
+    // The level through the hero's camera over the whole screen, not in a
     // band across its middle: it reaches above and below where the band's
     // rows (139 to 286) were.
     EXPECT_GT(DemoPicture_LitPixels(0, 130), 512 * 10);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -58,9 +60,11 @@ TEST(DemoLevelPlay, SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRu
     EXPECT_EQ(hashes[0], hashes[1]) << "the same frames in both runs";
 }
 
-// START in the front end begins a new game; in play, START pauses and the
-// picture holds still until START again.
-TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsThePictureUntilStartAgain) {
+// START in the front end begins a new game; in play, START pauses the
+// level (no prop updates, the state trace writes nothing) until START
+// again. The picture of the level does not quite hold: the engine's cloth
+// goes on swinging through a pause.
+TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAgain) {
     TestFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     const std::string pad = folder.File("start.pad");
@@ -69,8 +73,9 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsThePictureUntil
                           "320 0 buttons=START\n326 0 buttons=none\n"; // resume
     GameProcess game;
     game.dir = folder.Path();
+    ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
     game.args = {"--headless", "--frames", "340", "--disc", QE_DEMO_DISC, "--frame-hashes",
-                 game.dir + "/hashes.txt", "--pad-script", pad};
+                 game.dir + "/hashes.txt", "--pad-script", pad, "--output", folder.File("out"), "stateTrace"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     // The level's run under the memory checker is the test above's.
     game.bChecked = false;
@@ -84,6 +89,12 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsThePictureUntil
         ASSERT_NE(found, std::string::npos) << "\"" << line << "\" after offset " << at << " of:\n" << out;
         at = found;
     }
+    unsigned paused = 0, resumed = 0;
+    ASSERT_EQ(sscanf(out.c_str() + out.find("pause menu: paused at update"), "pause menu: paused at update %u",
+                     &paused), 1);
+    ASSERT_EQ(sscanf(out.c_str() + out.find("pause menu: resumed at update"), "pause menu: resumed at update %u",
+                     &resumed), 1);
+    EXPECT_GE(resumed - paused, 24u) << "the pause holds for about 30 updates";
     // The four counters of the chunks loaded at the start (one global) each
     // heard play start once, through the pause and however long play went
     // on.
@@ -98,32 +109,43 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsThePictureUntil
     }
     EXPECT_GE(reports, 2) << out;
 
-    // Runs of one picture: the loading screen once faded in, then the pause.
+    // The level's updates, by the state trace's lines: every update of play
+    // but those of the pause.
+    std::ifstream trace(folder.File("out/state.txt"));
+    std::vector<unsigned> updates;
+    for (std::string s; std::getline(trace, s);) {
+        unsigned frame = 0, update = 0;
+        char hash[32] = {};
+        if (sscanf(s.c_str(), "%u %31s update %u", &frame, hash, &update) == 3) {
+            updates.push_back(update);
+        }
+    }
+    ASSERT_GT(updates.size(), 100u);
+    int gaps = 0;
+    for (size_t i = 1; i < updates.size(); i++) {
+        if (updates[i] != updates[i - 1] + 1) {
+            gaps++;
+            EXPECT_LE(updates[i - 1], paused) << "the last update before the pause";
+            EXPECT_GE(updates[i], resumed) << "the first after it";
+        }
+    }
+    EXPECT_EQ(gaps, 1) << "play is held once, by the pause";
+
+    // The loading screen once faded in holds one picture.
     std::ifstream in(game.dir + "/hashes.txt");
     std::vector<std::string> hashes;
     for (std::string n, h; in >> n >> h;) {
         hashes.push_back(h);
     }
     ASSERT_EQ(hashes.size(), 340u);
-    std::vector<std::pair<size_t, size_t>> holds; // first frame, length
-    for (size_t i = 1, start = 0; i <= hashes.size(); i++) {
+    size_t longest = 0;
+    for (size_t i = 1, start = 0; i <= updates.front() && i <= hashes.size(); i++) {
         if (i == hashes.size() || hashes[i] != hashes[start]) {
-            if (i - start >= 20) {
-                holds.push_back({start, i - start});
-            }
+            longest = std::max(longest, i - start);
             start = i;
         }
     }
-    ASSERT_EQ(holds.size(), 2u) << "the loading screen and the pause";
-    EXPECT_GE(holds[1].second, 24u) << "the pause holds for about 30 updates";
-    const size_t after = holds[1].first + holds[1].second;
-    ASSERT_LT(after + 5, hashes.size());
-    for (size_t i = holds[1].first - 5; i < holds[1].first; i++) {
-        EXPECT_NE(hashes[i], hashes[i + 1]) << "the level moves before the pause, frame " << i;
-    }
-    for (size_t i = after; i < after + 5; i++) {
-        EXPECT_NE(hashes[i], hashes[i + 1]) << "and again after it, frame " << i;
-    }
+    EXPECT_GE(longest, 20u) << "the loading screen before play";
 }
 
 // The automatic level switch walks the demo's chunks by itself and ends by

@@ -22,6 +22,7 @@
 #include "engine/render/QEShadow.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
+#include "game/camera/GameCamera2.h"
 #include "game/demo/DemoLevel.h"
 #include "game/flow/InGame.h"
 #include "game/flow/LevelInfo.h"
@@ -64,6 +65,7 @@ void DemoLevelRun::Begin() {
     // phases from it), whatever ran before in this process.
     QERand_SetSeed((int)0xBABECAFE);
     GameProps_InitModule(); // as Game_Init
+    GameCamera2::InitModule();
     DemoGame_StartRecords();
     ASSERT_TRUE(DemoGame_StartLevel());
 }
@@ -166,6 +168,8 @@ void DemoGame_StopRecords() {
 void DemoLevelRun::End() {
     DemoGame_StopLevel();
     DemoGame_StopRecords();
+    // The camera list lives in this run's heap.
+    PXCameraDebug::DeinitModule();
     QEOcean::DeinitModule();
     QEAnimScript::templates.Deinit();
     QEGrass_DeinitModule();

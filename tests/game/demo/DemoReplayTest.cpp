@@ -19,7 +19,8 @@
 
 namespace {
 
-// A frame of the trace: "N HASH hero x y z facing dx dz | current C | slots ... | platform x y z".
+// A frame of the trace: "N HASH update U field F | hero x y z facing dx dz | current C | slots ... |
+// platform x y z | camera x y z look dx dy dz".
 struct TraceLine {
     std::string text;
     std::string hash;
@@ -28,6 +29,9 @@ struct TraceLine {
     std::string current;
     bool bPlatform = false;
     float platform[3] = {};
+    bool bCamera = false;
+    float camera[3] = {};
+    float look[3] = {};
     bool Loaded(const std::string& chunk) const { return text.find(" " + chunk + ":9") != std::string::npos; }
 };
 
@@ -55,6 +59,10 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
         const size_t platform = s.find("| platform ");
         t.bPlatform = platform != std::string::npos && sscanf(s.c_str() + platform, "| platform %f %f %f", &t.platform[0],
                                                              &t.platform[1], &t.platform[2]) == 3;
+        const size_t camera = s.find("| camera ");
+        t.bCamera = camera != std::string::npos &&
+                    sscanf(s.c_str() + camera, "| camera %f %f %f look %f %f %f", &t.camera[0], &t.camera[1],
+                           &t.camera[2], &t.look[0], &t.look[1], &t.look[2]) == 6;
         lines.push_back(t);
     }
     return lines;
@@ -67,15 +75,23 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// The pad script, in fields (retraces) from start-up: the hero lands, walks
-// east (stick right) through the grove until the brook is in, bears right
-// down to the bank at the platform's near end, waits there for the platform
-// to come back, steps onto it and lets the stick go.
-const char kReplayScript[] = "300 0 stick=58,0\n"
-                             "686 0 stick=26,-52\n"
-                             "854 0 stick=0,0\n"
-                             "1316 0 stick=58,0\n"
-                             "1356 0 stick=0,0\n";
+// The pad script, in fields (retraces) from start-up: the hero lands facing
+// east with its camera behind it, walks ahead (stick up) through the grove
+// until the brook is in, bears right (the stick turning a little as the
+// camera swings round behind it) down to the bank at the platform's near
+// end, waits there for the platform to come back, steps onto it and lets
+// the stick go. The state hash carries the camera's matrix too.
+const char kReplayScript[] = "300 0 stick=0,58\n"
+                             "704 0 stick=33,48\n"
+                             "716 0 stick=27,51\n"
+                             "728 0 stick=25,52\n"
+                             "740 0 stick=23,53\n"
+                             "752 0 stick=24,53\n"
+                             "764 0 stick=25,52\n"
+                             "776 0 stick=31,49\n"
+                             "788 0 stick=0,0\n"
+                             "1300 0 stick=-33,48\n"
+                             "1340 0 stick=0,0\n";
 const int kReplayFrames = 800;
 // The last frames of play, the hero riding with the stick let go.
 const size_t kRideFrames = 60;
@@ -123,6 +139,16 @@ TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooks
     EXPECT_NEAR(last.hero[0] - before.hero[0], platformMoved, 2.0f) << "the hero rode it";
     EXPECT_NEAR(last.hero[2] - before.hero[2], last.platform[2] - before.platform[2], 2.0f);
     EXPECT_NEAR(last.hero[1], last.platform[1], 5.0f) << "on its top";
+    // The camera rides along behind and above the hero, looking at it.
+    ASSERT_TRUE(last.bCamera) << last.text;
+    const float dx = last.hero[0] - last.camera[0], dy = last.hero[1] - last.camera[1],
+                dz = last.hero[2] - last.camera[2];
+    const float across = std::sqrt(dx * dx + dz * dz);
+    EXPECT_GT(across, 200.0f) << last.text;
+    EXPECT_LT(across, 450.0f) << last.text;
+    EXPECT_LT(dy, -50.0f) << "above the hero: " << last.text;
+    EXPECT_GT((dx * last.look[0] + dy * last.look[1] + dz * last.look[2]) / std::sqrt(across * across + dy * dy), 0.95f)
+        << "looking at it: " << last.text;
 
     // Frame by frame the same state as the stored replay.
     std::string text;

@@ -1,0 +1,230 @@
+// The gameplay camera's frame (UpdateCamera) behind a hero on a collision
+// world of the benchmark's own disc: a 60 x 60 grid floor (cells of 50
+// units, a gentle swell), a long wall (x = 600, facing -X, 400 high) and a
+// closed room (walls 120 units round its centre, 400 high) far from both.
+// The camera uses the demo's "Default" distances and a collision radius of
+// 50.
+//
+// BM_CameraUpdate/0: in open ground, the hero walking a circle of 400.
+// BM_CameraUpdate/1: along the wall: the hero walks up and down 100 units
+//   from it, facing away, and the camera is held on the wall's side (its
+//   force direction), so its place lies beyond the wall every frame: the
+//   sphere presses on the wall and snap to safety tries its modes.
+// BM_CameraUpdate/2: the worst snap frame: the hero and the camera in the
+//   room, the view held blocked past one second and the next try the force
+//   snap, so every frame runs all nineteen directions, each twice, and fails.
+// BM_CameraSplit/N: N cameras (2 or 4), each behind its own hero in open
+//   ground, updated each frame as split screen does.
+// us_per_update is per camera update; queries/update counts the camera's
+// collision queries (rays, sweeps, sphere tests) per update.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bench/BenchDisc.h"
+#include "bench/BenchTerrain.h"
+#include "engine/collision/QECollision.h"
+#include "engine/collision/QECollisionManager.h"
+#include "engine/core/DiscFixture.h"
+#include "engine/core/IniFixture.h"
+#include "engine/core/System_GC.h"
+#include "game/camera/GameCamera2.h"
+#include "game/flow/GameGlobals.h"
+
+namespace {
+
+QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
+
+const QEVector3 kRoom = {-1000.0f, 0.0f, -1000.0f, 0.0f};
+const float kWallX = 600.0f;
+
+const char* const kCameraType = "[GameCamera2]\n"
+                                "collisionRadius = 50\n"
+                                "deltaStageType Default\n"
+                                "closestZDelta = 250\nclosestYDelta = 30\nclosestTargetYOffset = 80\n"
+                                "middleZDelta = 333\nmiddleYDelta = 66\nmiddleTargetYOffset = 105\n"
+                                "furtherestZDelta = 500\nfurtherestYDelta = 100\nfurtherestTargetYOffset = 140\n";
+
+void AddWall(std::vector<SoupTri>* tris, const QEVector3& a, const QEVector3& b, const QEVector3& normal) {
+    BenchTerrain_AddQuad(tris, a, b, b + V(0.0f, 400.0f, 0.0f), a + V(0.0f, 400.0f, 0.0f), normal);
+}
+
+struct World {
+    bool bReady = false;
+    QECollisionManager manager;
+    CompiledIni type;
+    GameCamera2Descriptor* pType = nullptr;
+};
+
+World& TheWorld() {
+    static World* world = [] {
+        World* w = new World;
+        std::vector<SoupTri> tris;
+        BenchTerrain_AddGrid(&tris, 60, 50.0f);
+        AddWall(&tris, V(kWallX, -50.0f, -1500.0f), V(kWallX, -50.0f, 1500.0f), V(-1.0f, 0.0f, 0.0f));
+        const float r = 120.0f;
+        AddWall(&tris, kRoom + V(-r, -50, -r), kRoom + V(r, -50, -r), V(0, 0, 1));
+        AddWall(&tris, kRoom + V(r, -50, -r), kRoom + V(r, -50, r), V(-1, 0, 0));
+        AddWall(&tris, kRoom + V(r, -50, r), kRoom + V(-r, -50, r), V(0, 0, -1));
+        AddWall(&tris, kRoom + V(-r, -50, r), kRoom + V(-r, -50, -r), V(1, 0, 0));
+        BenchTerrain_AddQuad(&tris, kRoom + V(-r, 300, -r), kRoom + V(r, 300, -r), kRoom + V(r, 300, r),
+                             kRoom + V(-r, 300, r), V(0, -1, 0));
+        Bench_StartDisc({MakeFile("benchcamera_all.cgr", CgrBytes(tris, 100.0f))});
+        QECollision_InitModule();
+        QECollision_Init();
+        const char* name = "benchcamera";
+        w->manager.Init(&name, -1, 0, nullptr, 1);
+        QECollision_AddManager(&w->manager);
+        GameCamera2::InitModule();
+        gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+        w->type.Load(kCameraType);
+        GameCamera2Descriptor* d = (GameCamera2Descriptor*)GameCamera2_CreateDescriptor();
+        d->Init();
+        d->ParseGMSection(&w->type.ini, w->type.ini.GetFirstLine());
+        d->LoadDone();
+        w->pType = d;
+        w->bReady = true;
+        return w;
+    }();
+    return *world;
+}
+
+// A hero the camera follows: its matrix faces along yaw.
+struct Hero {
+    Matrix m = Matrix::identity;
+    void Place(const QEVector3& at, float yaw) {
+        const QEVector3 f = V(sinf(yaw), 0.0f, -cosf(yaw));
+        m = Matrix::identity;
+        *m.ZAxis3() = -f;
+        *m.XAxis3() = V(-f.z, 0.0f, f.x);
+        *m.Translation3() = at;
+    }
+    void Send(PXCamera* camera) {
+        HeroDataMessage msg;
+        msg.Init(m);
+        msg.collideRadius = 40.0f;
+        camera->Message(&msg);
+    }
+};
+
+struct Cam {
+    GameCamera2* camera = nullptr;
+    Hero hero;
+
+    void Make(World& w, const QEVector3& at, float yaw) {
+        camera = (GameCamera2*)GameCamera2_Create(w.pType);
+        camera->pDescriptor = w.pType;
+        camera->Init();
+        camera->LoadDone();
+        hero.Place(at, yaw);
+        hero.Send(camera);
+        camera->ResetCamera();
+    }
+    ~Cam() {
+        if (camera) {
+            camera->Deinit();
+            delete camera;
+        }
+    }
+};
+
+enum Case { OPEN = 0, WALL = 1, SNAP = 2 };
+
+// The hero's place in frame f of a case.
+void Move(Hero* hero, Case c, int f, const QEVector3& centre) {
+    const float t = (float)f / 30.0f;
+    if (c == OPEN) {
+        const float a = 0.5f * t;
+        hero->Place(centre + V(400.0f * cosf(a), 0.0f, 400.0f * sinf(a)), a + 3.14159265f);
+    } else if (c == WALL) {
+        // Facing away from the wall (-X): backing up to 100 units from it
+        // (the camera behind is pressed into it from the tenth frame on),
+        // then walking along it.
+        const float x = fminf(kWallX - 100.0f, kWallX - 400.0f + 10.0f * (float)f);
+        hero->Place(V(x, 0.0f, 150.0f * sinf(0.3f * t)), -1.5707964f);
+    } else {
+        hero->Place(kRoom, 0.0f);
+    }
+}
+
+void BM_CameraUpdate(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.bReady) {
+        state.SkipWithError("no world");
+        return;
+    }
+    const Case c = (Case)state.range(0);
+    Cam cam;
+    // Reset where the camera's place behind the hero is free.
+    const QEVector3 start = c == WALL ? V(kWallX - 400.0f, 0.0f, 0.0f) : c == SNAP ? kRoom : V(0.0f, 0.0f, 0.0f);
+    cam.Make(w, start, c == WALL ? -1.5707964f : 0.0f);
+    if (c == SNAP) {
+        // The reset found no safe place and left the camera where the
+        // default distance put it, outside the room: bring it in beside the
+        // hero, from where every place it is sent to lies beyond a wall.
+        cam.camera->TryTeleport(kRoom + V(0.0f, 100.0f, 60.0f), true);
+    }
+    int f = 0;
+    for (; f < 30; f++) {
+        Move(&cam.hero, c, f, V(0.0f, 0.0f, 0.0f));
+        cam.hero.Send(cam.camera);
+        if (c == WALL) {
+            cam.camera->SetForceDirection(V(-1.0f, 0.0f, 0.0f));
+        }
+        cam.camera->UpdateCamera();
+    }
+    const int queries = PXCamera::queryCount;
+    for (auto _ : state) {
+        Move(&cam.hero, c, f++, V(0.0f, 0.0f, 0.0f));
+        cam.hero.Send(cam.camera);
+        if (c == WALL) {
+            // Held on the wall's side of the hero, as a state that turns
+            // the camera toward a direction holds it.
+            cam.camera->SetForceDirection(V(-1.0f, 0.0f, 0.0f));
+        } else if (c == SNAP) {
+            // Blocked for more than a second, and the force snap next.
+            cam.camera->viewBlockedTime = 1.5f;
+            cam.camera->snapMode = 2;
+        }
+        cam.camera->UpdateCamera();
+    }
+    const double updates = (double)state.iterations();
+    state.counters["us_per_update"] =
+        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["queries/update"] = (double)(PXCamera::queryCount - queries) / updates;
+}
+BENCHMARK(BM_CameraUpdate)->Arg(OPEN)->Arg(WALL)->Arg(SNAP)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_CameraSplit(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.bReady) {
+        state.SkipWithError("no world");
+        return;
+    }
+    const int count = (int)state.range(0);
+    std::vector<Cam> cams(count);
+    std::vector<QEVector3> centres;
+    for (int i = 0; i < count; i++) {
+        centres.push_back(V(-600.0f + 400.0f * (float)(i % 2), 0.0f, 400.0f * (float)(i / 2)));
+        cams[i].Make(w, centres[i], 0.0f);
+    }
+    const int queries = PXCamera::queryCount;
+    int f = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < count; i++) {
+            Move(&cams[i].hero, OPEN, f, centres[i]);
+            cams[i].hero.Send(cams[i].camera);
+            cams[i].camera->UpdateCamera();
+        }
+        f++;
+    }
+    const double updates = (double)state.iterations() * count;
+    state.counters["us_per_update"] =
+        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["queries/update"] = (double)(PXCamera::queryCount - queries) / updates;
+}
+BENCHMARK(BM_CameraSplit)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace

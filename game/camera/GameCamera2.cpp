@@ -1,0 +1,333 @@
+#include "game/camera/GameCamera2.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/core/QEIni.h"
+#include "engine/core/QEString.h"
+#include "engine/core/System_GC.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/PropCreation.h"
+#include "game/flow/SplitScreen.h"
+#include "platform/os.h"
+
+namespace {
+
+// ------------------------------------------------------------ tables
+
+// The main states built so far: the chase as master (pushed by 1025, never
+// popped) and the cutscene player's state.
+PXCameraStateDescriptor gMainStates[2];
+const int kMainStateRows = 2;
+bool bTablesFilled = false;
+
+void FillMainStates() {
+    gMainStates[0] = {"State_Chase", 0, PXCAMSTACK_MASTER | PXCAMSTACK_REENTER | PXCAMSTACK_EXIT_COVERED,
+                      0x7eef,         nullptr, nullptr,
+                      nullptr,        &PXCamera::ChaseUpdate,
+                      MSG_CAMERA_CHASE, -1};
+    gMainStates[1] = {"State_CutScene", 5, PXCAMSTACK_FLAG_16, 0, nullptr, nullptr, &PXCamera::CutSceneExit,
+                      &PXCamera::CutSceneUpdate, MSG_CAMERA_CUTSCENE_ENTER, MSG_CAMERA_CUTSCENE_EXIT};
+}
+
+// Rows for the messages whose classes exist, sized by our own classes.
+const PXMessageStorageDescriptor kMessageStorage[] = {
+    {"QEMessage", (s32)sizeof(QESimpleMessage), 1066},
+    {"PXT_Message_SetCamera", (s32)sizeof(PXT_Message_SetCamera), PXT_MSG_SET_CAMERA},
+    {"QEMessage", (s32)sizeof(QESimpleMessage), 1144},
+    {nullptr, 0, 0},
+};
+
+// --------------------------------------------------- descriptor keys
+
+struct CameraKey {
+    const char* key;
+    f32 GameCamera2Descriptor::*pFloat;
+    s32 GameCamera2Descriptor::*pInt;
+};
+
+const CameraKey kKeys[] = {
+    {"firstPersonSafePointTries", nullptr, &GameCamera2Descriptor::firstPersonSafePointTries},
+    {"firstPersonZoomMinSpeedScale", &GameCamera2Descriptor::firstPersonZoomMinSpeedScale, nullptr},
+    {"firstPersonCartYOffset", &GameCamera2Descriptor::firstPersonCartYOffset, nullptr},
+    {"climbTreeZDelta", &GameCamera2Descriptor::climbTreeZDelta, nullptr},
+    {"splineDelayWhenAdjusting", &GameCamera2Descriptor::splineDelayWhenAdjusting, nullptr},
+    {"lockOnPropDeadListMax", nullptr, &GameCamera2Descriptor::lockOnPropDeadListMax},
+    {"trackedShakePropMax", nullptr, &GameCamera2Descriptor::trackedShakePropMax},
+    {"raradarFOV", &GameCamera2Descriptor::raradarFOV, nullptr},
+};
+
+// Capacities the camera allocates by: a negative count is refused.
+bool KeepsCount(const char* key, int value) {
+    if (value >= 0) {
+        return true;
+    }
+    OSReport("GameCamera2Descriptor: \"%s\" %d refused; kept\n", key, value);
+    return false;
+}
+
+} // namespace
+
+const GameCamera2Descriptor::DistanceSet GameCamera2Descriptor::distanceSets[DISTANCE_SET_COUNT] = {
+    {"Default", 1178},          {"Radizu", 1179},          {"Boss", 1180},           {"Helicopter", 1181},
+    {"Zevevi", 1182},           {"Jeep", 1183},            {"CloseCart", 1184},      {"FarCart", 1185},
+    {"Nanobot", 1186},          {"NoHookHelicopter", 1187}, {"PirateSubmarine", 1188}, {"ZuWing", 1189},
+    {"Dadada", 1190},           {"BossRuzu", 1191},        {"Doomerang", 1192},      {"RadizuUnderwater", 1193},
+    {"RadizuBoss", 1194},
+};
+
+// ------------------------------------------------------------ descriptor
+
+void GameCamera2Descriptor::Init() {
+    PXCameraDescriptor::Init();
+    for (PXCameraDeltaStages*& set : pSets) {
+        set = QE_NEW PXCameraDeltaStages;
+        set->Init();
+    }
+    videoGroupMasks[0] = PROP_Controllable;
+    videoGroupMasks[1] = PROP_Enemy;
+}
+
+bool GameCamera2Descriptor::LoadLine(QEIniLine* line) {
+    if (PXCameraDescriptor::LoadLine(line)) {
+        return true;
+    }
+    for (const CameraKey& k : kKeys) {
+        if (!line->IsField(k.key)) {
+            continue;
+        }
+        int v = 0;
+        if (k.pFloat ? !line->AsFloat(0, &(this->*k.pFloat)) : !line->AsInt(0, &v)) {
+            OSReport("GameCamera2Descriptor: \"%s\" without a usable value; kept\n", k.key);
+        } else if (k.pInt && KeepsCount(k.key, v)) {
+            this->*k.pInt = v;
+        }
+        return true;
+    }
+    int mask = (int)lockOnPropSearchMask;
+    if (PropTypes_LoadLine(line, "lockOnPropSearchMask", &mask)) {
+        lockOnPropSearchMask = (u32)mask;
+        return true;
+    }
+    return LoadDeltaStages(line);
+}
+
+void GameCamera2Descriptor::LoadDone() {
+    PXCameraDescriptor::LoadDone();
+    PXCameraDeltaStages::EndLoad();
+    int rows = 0;
+    GameCamera2::GetMainStateTable(&rows);
+    maxCameraStates = rows;
+    pDefaultDeltaStages = pSets[0] ? pSets[0] : &defaultDeltaStage;
+}
+
+void GameCamera2Descriptor::Deinit() {
+    for (PXCameraDeltaStages*& set : pSets) {
+        delete set;
+        set = nullptr;
+    }
+    pDefaultDeltaStages = &defaultDeltaStage;
+    PXCameraDescriptor::Deinit();
+}
+
+bool GameCamera2Descriptor::LoadDeltaStages(QEIniLine* line) {
+    for (int i = 0; i < DISTANCE_SET_COUNT; i++) {
+        if (pSets[i] && pSets[i]->LoadLine(line, distanceSets[i].name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const PXCameraDeltaStages* GameCamera2Descriptor::GetDeltaStages(int id) const {
+    for (int i = 0; i < DISTANCE_SET_COUNT; i++) {
+        if (distanceSets[i].selectId == id) {
+            return pSets[i];
+        }
+    }
+    return nullptr;
+}
+
+const PXCameraDeltaStages* GameCamera2Descriptor::GetDeltaStagesAt(int index) const {
+    return index >= 0 && index < DISTANCE_SET_COUNT ? pSets[index] : nullptr;
+}
+
+// ------------------------------------------------------------ module
+
+void GameCamera2::InitModule() {
+    PXCamera::InitModule();
+    if (!bTablesFilled) {
+        FillMainStates();
+        bTablesFilled = true;
+    }
+    PXCamera::pStateDescriptors = gMainStates;
+    PXCamera::pMessageStorageDescriptors = kMessageStorage;
+}
+
+const PXCameraStateDescriptor* GameCamera2::GetMainStateTable(int* rowCount) {
+    if (!bTablesFilled) {
+        FillMainStates();
+        bTablesFilled = true;
+    }
+    if (rowCount) {
+        *rowCount = kMainStateRows;
+    }
+    return gMainStates;
+}
+
+const PXMessageStorageDescriptor* GameCamera2::GetMessageStorageTable() { return kMessageStorage; }
+
+// ------------------------------------------------------------ camera
+
+void GameCamera2::Init() {
+    PXCamera::Init();
+    bClearing = 0;
+    defaultFieldOfView = GetDescriptor()->fieldOfView;
+    currentFieldOfView = defaultFieldOfView;
+}
+
+void GameCamera2::LoadDone() {
+    PXCamera::LoadDone();
+    if (!gb.pCamera) {
+        gb.pCamera = this;
+    }
+}
+
+void GameCamera2::Deinit() {
+    gSplitScreen.RemoveCamera(this, true);
+    PXCamera::Deinit();
+    if (gb.pCamera == this) {
+        gb.pCamera = nullptr;
+    }
+}
+
+void GameCamera2::Resolve() {
+    PXCamera::Resolve();
+    if (!GetInput()) {
+        pAssignedInput = gb.inputs.pHeroInputs[0] ? gb.inputs.pHeroInputs[0] : gb.inputs.pGlobalInput;
+    }
+    pAlternateInput = gb.inputs.pHeroInputs[1];
+}
+
+void GameCamera2::Message(QEMessage* msg) {
+    if (!bAlive || !msg) {
+        return;
+    }
+    // The lock-on's next-prop request carries nothing a state reads later.
+    bStoreMessages = msg->id != 1103;
+    PXCamera::Message(msg);
+}
+
+void GameCamera2::ResetCamera() {
+    PXCamera::ResetCamera();
+    lastTeleportPos = pHeroData ? pHeroData->GetPos() : QEVector(0.0f, 0.0f, 0.0f);
+}
+
+void GameCamera2::ClearData() {
+    bClearing = 1;
+    PXCamera::ClearData();
+    statusBits = statusBits2 = 0;
+    currentFieldOfView = defaultFieldOfView;
+    bClearing = 0;
+}
+
+void GameCamera2::UpdateCamera() {
+    const float scaled = gUpdateTimeDelta;
+    gUpdateTimeDelta = gb.savedFrameTime;
+    PXCamera::UpdateCamera();
+    gUpdateTimeDelta = scaled;
+}
+
+float GameCamera2::GetFieldOfView() {
+    if (PXCameraDebug::fieldOfViewDegrees != 60.0f) {
+        return PXCameraDebug::fieldOfViewDegrees * (3.14159265f / 180.0f);
+    }
+    return currentFieldOfView;
+}
+
+const char* GameCamera2::GetUserStateFlagsName(u32 flags, char* out, int size) {
+    static const struct {
+        u32 bit;
+        const char* name;
+    } kNames[] = {
+        {GC2USER_ADJUST_PITCH_WITH_FLOOR, "AdjustPitchWithFloor"},
+        {GC2USER_WALL_SLIDE, "WallSlide"},
+        {GC2USER_ALLOW_STATE_EMU, "AllowStateEmu"},
+        {GC2USER_ALPHA_HERO, "AlphaHero"},
+        {GC2USER_LOCK_ON_PROP_UPDATE, "LockOnPropUpdate"},
+        {GC2USER_LOCK_ON_PROP_SET_YAW_OFFSET, "LockOnPropSetYawOffset"},
+    };
+    if (!out || size <= 0) {
+        return "";
+    }
+    PXCamera::GetUserStateFlagsName(flags, out, size);
+    // The base answers "none" for no framework bit: the game's bits follow
+    // the framework's names, or stand alone.
+    bool bEmpty = strcmp(out, "none") == 0;
+    if (bEmpty) {
+        out[0] = 0;
+    }
+    for (const auto& n : kNames) {
+        if (flags & n.bit) {
+            char joined[256];
+            snprintf(joined, sizeof(joined), "%s %s", out, n.name);
+            snprintf(out, (size_t)size, "%s", joined);
+            bEmpty = false;
+        }
+    }
+    if (bEmpty) {
+        snprintf(out, (size_t)size, "none");
+    }
+    return out;
+}
+
+void GameCamera2::PreCameraUpdate() {
+    PXCamera::PreCameraUpdate();
+    statusBits2 &= (u8)~0x40;
+    // The player's setting: a camera that jumps with the hero does not
+    // cancel the jump's rise.
+    if (pJumpTargetOffset) {
+        pJumpTargetOffset->SetEnabled(!GameData::GetInstance()->GetCameraData()->GetJumpWithZu());
+    }
+}
+
+void GameCamera2::PostCameraUpdate() {
+    if (pDelta) {
+        GameData::GetInstance()->GetCameraData()->SetCameraSplineTime(pDelta->GetTime());
+    }
+    PXCamera::PostCameraUpdate();
+}
+
+bool GameCamera2::ProcessCameraStateRequest(int id) {
+    const bool bHandled = PXCamera::ProcessCameraStateRequest(id);
+    return bHandled || id == PXT_MSG_SET_CAMERA;
+}
+
+void GameCamera2::SetDefaultFieldOfView(float fov, bool alsoCurrent) {
+    defaultFieldOfView = fov;
+    if (alsoCurrent) {
+        currentFieldOfView = fov;
+    }
+}
+
+PXCamera* GameCamera2_FromProp(QEProp* prop) {
+    if (!prop || !PXCameraDebug::cameraList.Begin()) {
+        return nullptr;
+    }
+    for (PXCameraDebug::Entry** p = PXCameraDebug::cameraList.Begin(); *p; p++) {
+        if ((QEProp*)(*p)->pCamera == prop) {
+            return (*p)->pCamera;
+        }
+    }
+    return nullptr;
+}
+
+QEPropDescriptor* GameCamera2_CreateDescriptor() {
+    GameCamera2Descriptor* d = QE_NEW GameCamera2Descriptor;
+    // Its maker names it; until then it owns no name.
+    d->name = nullptr;
+    return d;
+}
+
+QEProp* GameCamera2_Create(QEPropDescriptor*) { return QE_NEW GameCamera2; }
