@@ -31,11 +31,19 @@ void FillMainStates() {
                       &PXCamera::CutSceneUpdate, MSG_CAMERA_CUTSCENE_ENTER, MSG_CAMERA_CUTSCENE_EXIT};
 }
 
-// Rows for the messages whose classes exist, sized by our own classes.
+// A storage row sized by our own class (the data's sizes are another
+// machine's), which must fit a slot.
+template <class T>
+constexpr PXMessageStorageDescriptor StoredRow(const char* name, int id) {
+    static_assert(sizeof(T) <= PXMessageStorage::MAX_MESSAGE_SIZE, "a stored message fits its slot");
+    return {name, (s32)sizeof(T), id};
+}
+
+// Rows for the messages whose classes exist.
 const PXMessageStorageDescriptor kMessageStorage[] = {
-    {"QEMessage", (s32)sizeof(QESimpleMessage), 1066},
-    {"PXT_Message_SetCamera", (s32)sizeof(PXT_Message_SetCamera), PXT_MSG_SET_CAMERA},
-    {"QEMessage", (s32)sizeof(QESimpleMessage), 1144},
+    StoredRow<QESimpleMessage>("QEMessage", 1066),
+    StoredRow<PXT_Message_SetCamera>("PXT_Message_SetCamera", PXT_MSG_SET_CAMERA),
+    StoredRow<QESimpleMessage>("QEMessage", 1144),
     {nullptr, 0, 0},
 };
 

@@ -96,7 +96,8 @@ void PXMessageStorage::Init(const PXMessageStorageDescriptor* table, int slots) 
     slotSize = 0;
     if (table) {
         for (; table[rowCount].size > 0; rowCount++) {
-            slotSize = table[rowCount].size > slotSize ? table[rowCount].size : slotSize;
+            const s32 size = table[rowCount].size;
+            slotSize = size > slotSize && size <= MAX_MESSAGE_SIZE ? size : slotSize;
         }
     }
     slotCount = slots > 0 && slotSize > 0 ? slots : 0;
@@ -126,6 +127,9 @@ void PXMessageStorage::Deinit() {
 bool PXMessageStorage::StoreMessage(const QEMessage* msg) {
     const PXMessageStorageDescriptor* desc = GetDesc(msg->id);
     if (desc == nullptr) {
+        return false;
+    }
+    if (desc->size > slotSize) {
         return false;
     }
     u8* slot = (u8*)GetMessage(msg->id);

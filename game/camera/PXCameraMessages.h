@@ -142,6 +142,10 @@ struct PXMessageStorageDescriptor {
 
 class PXMessageStorage {
 public:
+    // The largest message a slot takes; a table's classes are checked
+    // against it where the table is written (a larger row is never stored).
+    enum { MAX_MESSAGE_SIZE = 128 };
+
     // Counts the rows, takes slotCount slots of the largest row's size
     // (filled with 0xFC) from the current heap and empties the storage.
     void Init(const PXMessageStorageDescriptor* table, int slotCount);

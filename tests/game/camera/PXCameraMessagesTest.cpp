@@ -170,6 +170,21 @@ TEST(CameraMessageStorage, WithoutRowsOrSlotsNothingIsStored) {
     EXPECT_TRUE(storage.CanMessageBeStored(TESTCAM_MSG_STORED_FIRST));
     EXPECT_FALSE(storage.StoreMessage(&m));
     storage.Deinit();
+
+    // A row larger than a slot takes is never stored (nor copied).
+    struct Huge : QESimpleMessage {
+        u8 bytes[PXMessageStorage::MAX_MESSAGE_SIZE];
+    } huge;
+    huge.id = 1300;
+    huge.data = 0;
+    const PXMessageStorageDescriptor rows[] = {{"Huge", (s32)sizeof(Huge), 1300},
+                                               {"TestStoredMessage", (s32)sizeof(TestStoredMessage), 1301},
+                                               {nullptr, 0, 0}};
+    storage.Init(rows, 4);
+    EXPECT_FALSE(storage.StoreMessage(&huge));
+    m.Init(1301, 5);
+    EXPECT_TRUE(storage.StoreMessage(&m)) << "the rows that fit are stored";
+    storage.Deinit();
 }
 
 // ---------------------------------------------------------------- messages to the camera
