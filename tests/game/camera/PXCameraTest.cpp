@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -374,8 +375,12 @@ TEST_F(CameraTest, StateDisplayDrawsEightLines) {
 // ---------------------------------------------------------------- debug module
 
 TEST(CameraDebugModule, CameraDebugTurnsOnTheStateDisplay) {
-    static char withSwitch[] = "level=x cameraDebug";
-    static char without[] = "level=x";
+    // The global command line keeps pointers into its buffer, which its
+    // parse cuts up: static, and filled afresh on every run of the test.
+    static char withSwitch[32];
+    static char without[32];
+    snprintf(withSwitch, sizeof withSwitch, "level=x cameraDebug");
+    snprintf(without, sizeof without, "level=x");
     System_InitCommandLineArgs(withSwitch);
     PXCameraDebug::InitModule();
     EXPECT_TRUE(PXCameraDebug::bDisplayState);
