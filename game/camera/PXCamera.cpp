@@ -515,8 +515,9 @@ void PXCamera::VisibleTargetEnable(bool on) {
     activeUserFlags = on ? (activeUserFlags | PXCAMUSER_VISIBLE_TARGET) : (activeUserFlags & ~PXCAMUSER_VISIBLE_TARGET);
 }
 
+// Ends a swing; the state's "VisibleTarget" flag stays, so the next
+// blocked view swings again.
 void PXCamera::VisibleTargetDisable() {
-    VisibleTargetEnable(false);
     bVisibleTargetActive = 0;
     swingSpeed = 0.0f;
 }
@@ -547,9 +548,9 @@ void PXCamera::UpdateCamera() {
     if (!bAlive) {
         return;
     }
-    // The single step of the debug camera is the only thing that lets frames
-    // through; this game has no debug camera.
-    if (PXCameraDebug::bSingleStepGameAndCamera) {
+    // While the debug module single-steps, only the frames it lets through
+    // move the camera.
+    if (!SingleStepPXCamera()) {
         return;
     }
     // No query of the camera may hit the hero.

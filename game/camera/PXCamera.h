@@ -111,6 +111,15 @@ public:
         QEProp* pCurrent = nullptr;
         QEProp* pPrevious = nullptr;
         static QEVector3 cameraPos;
+
+        // The current prop becomes the previous one.
+        void SetCurrent(QEProp* prop);
+        // qsort order of QEProp* entries: nearer cameraPos first.
+        static int Compare(const void* a, const void* b);
+        // The props of a type mask within range of pos, at most max of them;
+        // by default the scene manager's (none without one). Tests replace it.
+        typedef int (*FindPropsFn)(QEProp** out, int max, const QEVector3& pos, float range, u32 mask);
+        static FindPropsFn pFindProps;
     };
 
     PXCamera();
@@ -166,10 +175,14 @@ public:
     // 1028 first clears the stack to the master state; then the stack's
     // HandleStateMessage (its answer).
     virtual bool ProcessCameraStateRequest(int id);
-    virtual void VisibleTargetUpdate() {}
+    // Swings the camera round the hero while geometry hides it (first camera
+    // process of the frame).
+    virtual void VisibleTargetUpdate();
     // 0, 1, 2, 0, ...
     virtual void SnapToSafetySetNextMode();
-    virtual void WallSlideUpdate(const QEVector3& /*desired*/) {}
+    // Slides a camera pressed against a wall along it under the second
+    // stick (enabled anew by a state every frame).
+    virtual void WallSlideUpdate(const QEVector3& desired);
     virtual void CameraEffectsMessage(QEMessage* msg);
     virtual void CameraEffectsUpdate();
     virtual void CameraWasTeleported(bool resetDrag);
@@ -187,6 +200,28 @@ public:
     // The stored 2048's matrix, else the last one (logged).
     void CutSceneUpdate();
     void CutSceneExit() { roll = 0.0f; }
+    // The debug camera (PXCameraDebugStates.cpp): by debugCameraMode it
+    // holds still (0, 2), flies with the assigned input (1) or looks at the
+    // hero from where it stands (3); then the game update mode runs.
+    void DebugCameraEnter();
+    void DebugCameraUpdate();
+    void DebugCameraExit();
+    // One frame of the free flight with input: the second stick turns it
+    // (when bTurn), the main stick and two controls move it.
+    void DebugCameraFly(const PXInput* input, bool bTurn);
+    // The video camera films props with the second controller (video.pInput).
+    void VideoCameraEnter();
+    void VideoCameraUpdate();
+    void VideoCameraExit();
+    // Roll, zoom, pick, follow and drop from the input in use.
+    void VideoCameraCheckInput();
+    // The nearest prop of groupMask within 10000 units that is not the
+    // current one becomes current; false when there is none.
+    bool VideoCameraSetTarget(u32 groupMask);
+    // Whether this frame's camera update may run: always, unless
+    // bSingleStepGameAndCamera holds it to the single step (which then also
+    // steps the level once for the game's camera).
+    bool SingleStepPXCamera();
 
     // ------------------------------------------------ queries and setters
     QEVector3 GetTarget() const { return pTarget->pos; }
@@ -230,6 +265,20 @@ public:
     void VisibleTargetEnable(bool on);
     void VisibleTargetDisable();
     void WallSlideEnable(bool on) { bWallSlideEnabled = on; }
+    // Whether a wall-slide custom delta may end: the player has walked off
+    // (50 from the rotate reference), or the places straight behind and
+    // pi/8 to either side, a little beyond the current distance, are all
+    // safe and seen from the origin (the camera, or the hero target). The
+    // straight place goes to outPos (may be null). Unless fromCamera, only
+    // while a custom delta is active and not returning.
+    bool WallSlideShouldDisableCustomDelta(bool fromCamera, QEVector3* outPos);
+    // -1 when the wall's tangent (-n.z, 0, n.x) leads the camera nearer
+    // the hero target, else 1.
+    float WallSlideGetAdjustSide(const QEVector3& normal);
+    // The adjust side of the latest wall contact; 0 without one.
+    float WallSlideGetUpdatedAdjustSide();
+    // The horizontal turning input softened while sliding close in.
+    float WallSlideGetScaledJoyX(float joyX);
 
     QEVector3 GetUpdatedTarget() const;
     // dir points from the target toward the camera; delta null: the

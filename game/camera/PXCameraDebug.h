@@ -11,7 +11,17 @@
 #include "platform/types.h"
 
 class PXCamera;
+class PXInput;
 class QEProp;
+
+// The single step of a held control: a press steps once; held for more
+// than ten frames it steps on every tenth frame.
+struct PXCameraSingleStep {
+    s32 heldFrames = 0; // frames the control has been held since its press; 0 when not held
+
+    // One frame of input; true when this frame steps. A null input never steps.
+    bool Step(const PXInput* input);
+};
 
 // A ray from the camera that remembers the prop it points at (never shown).
 class PXCameraPropDebugPointer {
@@ -66,6 +76,24 @@ public:
 
     // The number of cameras in the list.
     static int GetCameraCount();
+
+    // The menu's actions (PXCameraDebugStates.cpp). The camera modes send
+    // every listed camera the state's enter id (1028, 1030) or exit id
+    // (1029, 1031).
+    static void SetDebugModeCamera(int mode);
+    static void EnableVideoCamera(bool on);
+    static void EnableOmniLight(bool on);
+    static void SetTrackPropMode(int mode);
+    // gameUpdateMode 1: the level steps once when gameStep lets the frame through.
+    static void SingleStepGame(const PXInput* input);
+    // The game update mode for one debug-camera frame (1 single step, 2 full).
+    static void UpdateGameUpdateMode(const PXInput* input);
+    // The game's side of the step: the frame time onto gb.gameTime and one
+    // Level::Update.
+    static void UpdateGameLevel();
+    inline static PXCameraSingleStep gameStep;
+    // The camera's own step while bSingleStepGameAndCamera is on.
+    PXCameraSingleStep cameraStep;
 
     PXCameraPropDebugPointer pointer;
     QEProp* pLight = nullptr;

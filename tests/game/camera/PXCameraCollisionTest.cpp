@@ -9,31 +9,12 @@
 #include <vector>
 
 #include "CameraFixture.h"
+#include "CameraWorld.h"
 #include "engine/collision/CollisionWorld.h"
 #include "engine/core/QETrig.h"
 #include "framework/PXMath.h"
 
 namespace {
-
-QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
-
-// Two triangles of a quad, wound so that their normal is the one given.
-void Quad(std::vector<SoupTri>* out, const QEVector3& a, const QEVector3& b, const QEVector3& c,
-          const QEVector3& d, const QEVector3& normal, int material = 0) {
-    auto tri = [&](const QEVector3& p, QEVector3 q, QEVector3 r) {
-        if (Cross(r - q, q - p).Dot(normal) > 0.0f) {
-            std::swap(q, r);
-        }
-        SoupTri t;
-        t.a = p;
-        t.b = q;
-        t.c = r;
-        t.material = material;
-        out->push_back(t);
-    };
-    tri(a, b, c);
-    tri(a, c, d);
-}
 
 // A wall across z = z0 (facing -Z, toward the hero at the origin) over
 // x0..x1 and y0..y1.
@@ -50,24 +31,6 @@ void Floor(std::vector<SoupTri>* out) {
     Quad(out, V(-3000, 0, -3000), V(3000, 0, -3000), V(3000, 0, 3000), V(-3000, 0, 3000), V(0, 1, 0));
     WallZ(out, 2990, 2990, 3000, -3000, 3000);
 }
-
-// What the camera's logs received.
-std::vector<std::pair<PXCameraDebug::LogKind, std::string>> gLogs;
-void RecordLog(PXCameraDebug::LogKind kind, const char* text) { gLogs.emplace_back(kind, text); }
-int LogCount(const char* text) {
-    int n = 0;
-    for (const auto& l : gLogs) {
-        n += l.second == text ? 1 : 0;
-    }
-    return n;
-}
-
-// A prop that counts the fade messages it receives.
-class FadeProp : public QEProp {
-public:
-    void Message(QEMessage* msg) override { fades += msg->id == MSG_CAMERA_FADE_PROP ? 1 : 0; }
-    int fades = 0;
-};
 
 class CameraCollision : public CollisionWorld {
 protected:
