@@ -73,6 +73,8 @@ struct __attribute__((may_alias)) QEVector3 {
 
     // True when any of x, y, z differs (the fourth word is ignored).
     bool operator!=(const QEVector3& v) const { return x != v.x || y != v.y || z != v.z; }
+    // x, y and z exactly 0 (the fourth word is ignored).
+    bool IsZero() const { return x == 0.0f && y == 0.0f && z == 0.0f; }
 
     f32 MagSquared() const { return x * x + y * y + z * z; }
     f32 Dot() const { return x * x + y * y + z * z; }

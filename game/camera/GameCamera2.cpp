@@ -5,6 +5,7 @@
 
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
+#include "engine/core/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
@@ -165,11 +166,7 @@ const PXCameraDeltaStages* GameCamera2Descriptor::GetDeltaStagesAt(int index) co
 
 void GameCamera2::InitModule() {
     PXCamera::InitModule();
-    if (!bTablesFilled) {
-        FillMainStates();
-        bTablesFilled = true;
-    }
-    PXCamera::pStateDescriptors = gMainStates;
+    PXCamera::pStateDescriptors = GetMainStateTable(nullptr);
     PXCamera::pMessageStorageDescriptors = kMessageStorage;
 }
 
@@ -249,45 +246,27 @@ void GameCamera2::UpdateCamera() {
 
 float GameCamera2::GetFieldOfView() {
     if (PXCameraDebug::fieldOfViewDegrees != 60.0f) {
-        return PXCameraDebug::fieldOfViewDegrees * (3.14159265f / 180.0f);
+        return PXCameraDebug::fieldOfViewDegrees * (QE_PI / 180.0f);
     }
     return currentFieldOfView;
 }
 
 const char* GameCamera2::GetUserStateFlagsName(u32 flags, char* out, int size) {
-    static const struct {
-        u32 bit;
-        const char* name;
-    } kNames[] = {
-        {GC2USER_ADJUST_PITCH_WITH_FLOOR, "AdjustPitchWithFloor"},
-        {GC2USER_WALL_SLIDE, "WallSlide"},
-        {GC2USER_ALLOW_STATE_EMU, "AllowStateEmu"},
-        {GC2USER_ALPHA_HERO, "AlphaHero"},
-        {GC2USER_LOCK_ON_PROP_UPDATE, "LockOnPropUpdate"},
-        {GC2USER_LOCK_ON_PROP_SET_YAW_OFFSET, "LockOnPropSetYawOffset"},
+    // By bit: the framework's own (0x1 to 0x80) are the base's.
+    static const char* const kNames[] = {
+        nullptr,          nullptr,       nullptr,         nullptr,     nullptr,
+        nullptr,          nullptr,       nullptr,         nullptr,     "AdjustPitchWithFloor",
+        "WallSlide",      "AllowStateEmu", "AlphaHero",   "LockOnPropUpdate", "LockOnPropSetYawOffset",
     };
     if (!out || size <= 0) {
         return "";
     }
     PXCamera::GetUserStateFlagsName(flags, out, size);
-    // The base answers "none" for no framework bit: the game's bits follow
-    // the framework's names, or stand alone.
-    bool bEmpty = strcmp(out, "none") == 0;
-    if (bEmpty) {
-        out[0] = 0;
+    // The game's bits follow the framework's names, or stand alone.
+    if (strcmp(out, "none") == 0) {
+        out[0] = '\0';
     }
-    for (const auto& n : kNames) {
-        if (flags & n.bit) {
-            char joined[256];
-            snprintf(joined, sizeof(joined), "%s %s", out, n.name);
-            snprintf(out, (size_t)size, "%s", joined);
-            bEmpty = false;
-        }
-    }
-    if (bEmpty) {
-        snprintf(out, (size_t)size, "none");
-    }
-    return out;
+    return AppendFlagNames(flags, kNames, (int)(sizeof(kNames) / sizeof(kNames[0])), out, size);
 }
 
 void GameCamera2::PreCameraUpdate() {
@@ -331,11 +310,6 @@ PXCamera* GameCamera2_FromProp(QEProp* prop) {
     return nullptr;
 }
 
-QEPropDescriptor* GameCamera2_CreateDescriptor() {
-    GameCamera2Descriptor* d = QE_NEW GameCamera2Descriptor;
-    // Its maker names it; until then it owns no name.
-    d->name = nullptr;
-    return d;
-}
+QEPropDescriptor* GameCamera2_CreateDescriptor() { return DescriptorCreatorHelper<GameCamera2Descriptor>::Create(); }
 
-QEProp* GameCamera2_Create(QEPropDescriptor*) { return QE_NEW GameCamera2; }
+QEProp* GameCamera2_Create(QEPropDescriptor* descriptor) { return PropCreatorHelper<GameCamera2>::Create(descriptor); }

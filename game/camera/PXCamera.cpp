@@ -7,6 +7,7 @@
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
+#include "engine/core/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/View.h"
@@ -17,9 +18,6 @@
 #include "platform/os.h"
 
 namespace {
-
-const float kPi = 3.14159265f;
-const float kTwoPi = 6.28318531f;
 
 // How far a changing move yaw turns toward the camera yaw each second.
 const float kMoveYawTurnSpeed = 4.712389f;
@@ -34,16 +32,13 @@ void DeleteAndClear(T*& p) {
     p = nullptr;
 }
 
-bool IsZero(const QEVector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+} // namespace
 
-// Appends " name" for every set bit of flags that has a name; "none" when
-// nothing was appended.
-const char* BitNames(u32 flags, const char* const* names, int count, char* out, int size) {
+const char* PXCamera::AppendFlagNames(u32 flags, const char* const* names, int count, char* out, int size) {
     if (size <= 0) {
         return out;
     }
-    out[0] = '\0';
-    int used = 0;
+    int used = (int)strnlen(out, (size_t)size - 1);
     for (int i = 0; i < count; i++) {
         if ((flags & (1u << i)) && names[i] && used < size) {
             int n = snprintf(out + used, (size_t)(size - used), " %s", names[i]);
@@ -55,8 +50,6 @@ const char* BitNames(u32 flags, const char* const* names, int count, char* out, 
     }
     return out;
 }
-
-} // namespace
 
 // ================================================================ descriptor
 
@@ -465,7 +458,7 @@ void PXCamera::CameraEffectsUpdate() {
     if (bEffectsDisabled) {
         return;
     }
-    if (!IsZero(shake)) {
+    if (!shake.IsZero()) {
         shake = shake * -0.5f;
         if (shake.Dot() > 0.25f) {
             viewOffset = shake;
@@ -478,7 +471,7 @@ void PXCamera::CameraEffectsUpdate() {
             shake = {};
         }
     }
-    if (!IsZero(oneFrameOffset)) {
+    if (!oneFrameOffset.IsZero()) {
         viewOffset = oneFrameOffset;
         oneFrameOffset = {};
     }
@@ -508,7 +501,10 @@ void PXCamera::PostStateExit() { activeUserFlags = 0; }
 const char* PXCamera::GetUserStateFlagsName(u32 bits, char* out, int size) {
     static const char* const kNames[] = {"UpdateMoveYaw", "UpdateCollision", "UpdateStoredCollisionData",
                                          "AllowJumpOffset", "DebugState", "VisibleTarget", "FadeOutProps"};
-    return BitNames(bits, kNames, (int)(sizeof(kNames) / sizeof(kNames[0])), out, size);
+    if (size > 0) {
+        out[0] = '\0';
+    }
+    return AppendFlagNames(bits, kNames, (int)(sizeof(kNames) / sizeof(kNames[0])), out, size);
 }
 
 void PXCamera::VisibleTargetEnable(bool on) {
@@ -526,7 +522,7 @@ void PXCamera::ChaseUpdate() {
     const QEVector3 target = GetUpdatedTarget();
     SetTarget(target);
     const QEVector3 source =
-        GetUpdatedSource(GetPosition(), target, IsZero(forceDirection) ? nullptr : &forceDirection, yawDelta);
+        GetUpdatedSource(GetPosition(), target, forceDirection.IsZero() ? nullptr : &forceDirection, yawDelta);
     SetSource(source);
     // After the placement: this frame's time and drag show in the next.
     DeltaUpdate();
@@ -641,7 +637,7 @@ QEVector3 PXCamera::GetNormalisedXZVector(const QEVector3& v) {
 
 float PXCamera::GetYaw() const {
     const QEVector3 dir = GetDir();
-    if (IsZero(dir)) {
+    if (dir.IsZero()) {
         return 0.0f;
     }
     return PXMath_NormaliseAngle(PXMath_GetYaw(dir));
@@ -649,18 +645,18 @@ float PXCamera::GetYaw() const {
 
 float PXCamera::GetPitch() const { return PXMath_GetPitch(pTarget->pos - GetPosition()); }
 
-float PXCamera::GetMoveYaw() const { return pHeroMoveYaw->yaw + kPi; }
+float PXCamera::GetMoveYaw() const { return pHeroMoveYaw->yaw + QE_PI; }
 
 float PXCamera::GetSafePitch(float pitch, float margin) {
-    const float lo = -0.5f * kPi + margin;
-    const float hi = 0.5f * kPi - margin;
+    const float lo = -0.5f * QE_PI + margin;
+    const float hi = 0.5f * QE_PI - margin;
     return pitch < lo ? lo : (pitch > hi ? hi : pitch);
 }
 
 float PXCamera::GetSwingVelocity(float from, float to, float velocity, float omega) const {
     float goal = PXMath_NormaliseAngle(to - from);
-    if (goal > kPi) {
-        goal -= kTwoPi;
+    if (goal > QE_PI) {
+        goal -= QE_TWO_PI;
     }
     return PXMath_CriticalDamp(0.0f, goal, velocity, omega, gUpdateTimeDelta);
 }
@@ -730,7 +726,7 @@ void PXCamera::ResetCamera() {
         if (!IsPointSafeAndViewClear(from, pSource->pos, &result)) {
             // Twenty tries over two turns: each of the ten pitches comes up twice.
             for (int i = 0; i < 20; i++) {
-                const float pitch = (float)i * kPi / 5.0f;
+                const float pitch = (float)i * QE_PI / 5.0f;
                 const QEVector3 delta = pDelta->GetDeltaVectorAtPitch(pitch, false);
                 const QEVector3 candidate = GetIdealSource(pTarget->pos, behind, &delta);
                 result.Init();
@@ -847,8 +843,8 @@ void PXCamera::DrawCamera() {
         return;
     }
     static const char* const kProcesses[] = {"VisTarget", "Snap2Safety", "WallSlide", "Adjust4Floor", "Fall"};
-    char processes[96];
-    BitNames(processBits, kProcesses, (int)(sizeof(kProcesses) / sizeof(kProcesses[0])), processes,
+    char processes[96] = "";
+    AppendFlagNames(processBits, kProcesses, (int)(sizeof(kProcesses) / sizeof(kProcesses[0])), processes,
              (int)sizeof(processes));
     const char* gameState = GetGameStateName();
     const char* misc = GetMiscDebugString();

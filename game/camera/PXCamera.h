@@ -164,6 +164,9 @@ public:
     // The names of the set framework bits, each after a blank, or "none";
     // written into out (size bytes) and returned.
     virtual const char* GetUserStateFlagsName(u32 flags, char* out, int size);
+    // Appends " name" to the text in out for every set bit i (below count)
+    // that names[i] names; "none" when out is still empty. Returns out.
+    static const char* AppendFlagNames(u32 flags, const char* const* names, int count, char* out, int size);
     virtual void PreCameraUpdate();
     virtual void PostCameraUpdate();
     virtual void PreStateEnter();

@@ -38,8 +38,6 @@ const float kReturnSideTurn = QE_PI / 8.0f;
 const float kScaledJoyNear = 100.0f;
 const float kScaledJoyFar = 200.0f;
 
-bool IsZero(const QEVector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
 // The horizontal tangent of a wall normal.
 QEVector3 WallTangent(const QEVector3& n) { return PXCamera::GetNormalisedXZVector(QEVector(-n.z, 0.0f, n.x)); }
 
@@ -150,7 +148,7 @@ void PXCamera::WallSlideUpdate(const QEVector3& desired) {
         }
         // The contact is copied: the teleport below refills the lists.
         const QECollisionResult wallBefore = *wall;
-        if (IsZero(wallSlideLastPos)) {
+        if (wallSlideLastPos.IsZero()) {
             wallSlideLastPos = GetSource();
         }
         const float distanceBefore = (GetSource() - target).Magnitude();

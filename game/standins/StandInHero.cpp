@@ -154,14 +154,16 @@ void StandInHero::LoadDone() {
 
 PXCamera* StandInHero::GetCamera() const { return GameCamera2_FromProp(pCameraProp); }
 
-void StandInHero::FillHeroData(HeroDataMessage* msg) {
-    msg->Init(*pLocalToWorld);
-    msg->up = QEVector(0.0f, 1.0f, 0.0f);
-    msg->bInAir = !collision.HasHitFloor();
-    msg->collideRadius = GetDescriptor()->collisionRadius;
-    msg->pCollisionInfo = &collisionInfo;
-    msg->pHeroProp = this;
-    msg->values[0] = msg->values[1] = 0.0f;
+void StandInHero::SendHeroData(PXCamera* camera) {
+    HeroDataMessage data;
+    data.Init(*pLocalToWorld);
+    data.up = QEVector(0.0f, 1.0f, 0.0f);
+    data.bInAir = !collision.HasHitFloor();
+    data.collideRadius = GetDescriptor()->collisionRadius;
+    data.pCollisionInfo = &collisionInfo;
+    data.pHeroProp = this;
+    data.values[0] = data.values[1] = 0.0f;
+    camera->Message(&data);
 }
 
 void StandInHero::Deinit() {
@@ -211,9 +213,7 @@ void StandInHero::Update() {
     UpdateModel();
     PlatformUpdate();
     if (camera && pLocalToWorld) {
-        HeroDataMessage data;
-        FillHeroData(&data);
-        camera->Message(&data);
+        SendHeroData(camera);
     }
 }
 
@@ -242,9 +242,7 @@ void StandInHero::Message(QEMessage* message) {
         // Behind the hero where it stands now, whatever the camera was told.
         PXCamera* camera = GetCamera();
         if (camera && pLocalToWorld) {
-            HeroDataMessage data;
-            FillHeroData(&data);
-            camera->Message(&data);
+            SendHeroData(camera);
             camera->ResetCamera();
         }
     }

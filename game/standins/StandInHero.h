@@ -11,7 +11,6 @@
 #pragma once
 
 #include "game/actors/Character.h"
-#include "game/camera/PXCameraMessages.h"
 #include "game/flow/GameServices.h"
 
 class GameCameraBase;
@@ -35,8 +34,8 @@ public:
 
     // The camera made at load, while it lives; else null.
     PXCamera* GetCamera() const;
-    // The hero data of this frame, as the camera is sent it.
-    void FillHeroData(HeroDataMessage* msg);
+    // This frame's hero data to the camera (which must be this hero's).
+    void SendHeroData(PXCamera* camera);
 
     // The character's own drawing (light bracket, model, shadow).
     void DrawHero() { Character::Draw(); }

@@ -168,18 +168,15 @@ struct CameraRig {
         m.SetIdentity();
         m.SetRotationYaw(yaw);
         *m.Translation3() = pos;
-        QEProp* prop = hero.pHeroProp;
-        QECollisionInfo* info = hero.pCollisionInfo;
-        hero.Init(m);
-        hero.bInAir = inAir ? 1 : 0;
-        hero.pHeroProp = prop;
-        hero.pCollisionInfo = info;
+        PlaceHero(m, inAir);
     }
     void MoveHero(const QEVector3& by) {
-        QEVector3 pos = hero.GetPos() + by;
         Matrix m = hero.matrix;
-        *m.Translation3() = pos;
-        const bool inAir = hero.bInAir != 0;
+        *m.Translation3() = hero.GetPos() + by;
+        PlaceHero(m, hero.bInAir != 0);
+    }
+    // The hero's data from a matrix, keeping its prop and collision record.
+    void PlaceHero(const Matrix& m, bool inAir) {
         QEProp* prop = hero.pHeroProp;
         QECollisionInfo* info = hero.pCollisionInfo;
         hero.Init(m);

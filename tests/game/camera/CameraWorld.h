@@ -1,14 +1,17 @@
 // What the camera's collision tests build their worlds and watch the
 // camera with: quads of a collision soup wound to face a given way, a
-// recorder of the camera's three logs, and a prop that counts the fade
-// messages it receives.
+// recorder of the camera's three logs, a prop that counts the fade
+// messages it receives, and the fixture of a test camera over one world.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CameraFixture.h"
 #include "engine/collision/CgrSoup.h"
+#include "engine/collision/CollisionWorld.h"
+#include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEProp.h"
 #include "game/camera/PXCameraDebug.h"
 #include "game/camera/PXCameraMessages.h"
@@ -49,4 +52,39 @@ class FadeProp : public QEProp {
 public:
     void Message(QEMessage* msg) override { fades += msg->id == MSG_CAMERA_FADE_PROP ? 1 : 0; }
     int fades = 0;
+};
+
+// A test camera (rig) over a collision world of one manager, its logs
+// recorded; the rig is taken down with the world when it was started.
+class CameraWorldTest : public CollisionWorld {
+protected:
+    void SetUp() override {
+        gLogs.clear();
+        PXCameraDebug::pLogHook = RecordLog;
+    }
+    void TearDown() override {
+        if (bStarted) {
+            rig.Deinit();
+        }
+        // The debug module's camera list came from this test's heaps.
+        PXCameraDebug::DeinitModule();
+        PXCameraDebug::pLogHook = nullptr;
+        CollisionWorld::TearDown();
+    }
+    // The world of these triangles, one manager over it.
+    void BuildWorld(const std::vector<SoupTri>& tris) {
+        AddCgr("room_all", tris, 200);
+        BeginWorld();
+        pManager = ManagerOf({"room"});
+    }
+    // A sphere item of a prop at *pos.
+    void AddSphere(QEVector3* pos, float radius, QECollisionInfo* info, u32 flags = 0) {
+        ASSERT_NE(pManager->AddSphere(pos, radius, 0.0f, QEVector(1, 1, 1, 1), QECOLLISION_MODE_STATIC, info, flags),
+                  nullptr);
+    }
+    TestCamera& cam() { return rig.camera; }
+
+    CameraRig rig;
+    bool bStarted = false;
+    QECollisionManager* pManager = nullptr;
 };

@@ -32,51 +32,30 @@ void Floor(std::vector<SoupTri>* out) {
     WallZ(out, 2990, 2990, 3000, -3000, 3000);
 }
 
-class CameraCollision : public CollisionWorld {
+class CameraCollision : public CameraWorldTest {
 protected:
-    void SetUp() override {
-        gLogs.clear();
-        PXCameraDebug::pLogHook = RecordLog;
-    }
     void TearDown() override {
-        if (bStarted) {
-            rig.Deinit();
-        }
-        // The debug module's camera list came from this test's heaps.
-        PXCameraDebug::DeinitModule();
-        PXCameraDebug::pLogHook = nullptr;
         PXCamera::pIsStaleCollisionInfo = savedStaleTest;
-        CollisionWorld::TearDown();
+        CameraWorldTest::TearDown();
     }
-    // The world of these triangles (a floor is added), one manager over it,
-    // and the camera started behind the hero at the origin.
+    // The world of these triangles (a floor is added) and the camera
+    // started behind the hero at the origin.
     void Build(std::vector<SoupTri> tris) {
         Floor(&tris);
-        AddCgr("room_all", tris, 200);
-        BeginWorld();
-        pManager = ManagerOf({"room"});
+        BuildWorld(tris);
         Start();
     }
     void Start() {
         rig.Start();
         bStarted = true;
     }
-    // A sphere item that belongs to a prop.
-    void AddSphere(QEVector3* pos, float radius, QECollisionInfo* info, u32 flags = 0) {
-        ASSERT_NE(pManager->AddSphere(pos, radius, 0.0f, QEVector(1, 1, 1, 1), QECOLLISION_MODE_STATIC, info, flags),
-                  nullptr);
-    }
     // The camera placed at p (its collision object too).
     void PlaceCamera(const QEVector3& p) { ASSERT_TRUE(cam().TryTeleport(p, true)); }
-    TestCamera& cam() { return rig.camera; }
     QEVector3 HeroCentre() const { return rig.hero.collisionCentre; }
     static bool Near(const QEVector3& a, const QEVector3& b, float tolerance) {
         return (a - b).MagSquared() <= tolerance * tolerance;
     }
 
-    CameraRig rig;
-    bool bStarted = false;
-    QECollisionManager* pManager = nullptr;
     bool (*savedStaleTest)(const QECollisionInfo*) = PXCamera::pIsStaleCollisionInfo;
 };
 

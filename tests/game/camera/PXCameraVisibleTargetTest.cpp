@@ -42,30 +42,19 @@ void Floor(std::vector<SoupTri>* out) {
 // turned as the camera turns its directions.
 QEVector3 Behind(float turn) { return PXCamera::GetNormalisedXZVector(PXMath_RotateVectorByYaw(V(0, 0, 1), turn)); }
 
-class VisibleTarget : public CollisionWorld {
+class VisibleTarget : public CameraWorldTest {
 protected:
     void SetUp() override {
-        gLogs.clear();
-        PXCameraDebug::pLogHook = RecordLog;
+        CameraWorldTest::SetUp();
         // How far behind the hero the camera starts, for placing geometry.
         CameraRig open;
         open.Start();
         startZ = open.camera.GetDelta()->GetCurrentZDelta();
         open.Deinit();
     }
-    void TearDown() override {
-        if (bStarted) {
-            rig.Deinit();
-        }
-        PXCameraDebug::DeinitModule();
-        PXCameraDebug::pLogHook = nullptr;
-        CollisionWorld::TearDown();
-    }
     void Build(std::vector<SoupTri> tris) {
         Floor(&tris);
-        AddCgr("room_all", tris, 200);
-        BeginWorld();
-        pManager = ManagerOf({"room"});
+        BuildWorld(tris);
         // Reset where nothing is in the way, so that the delta is the ideal one.
         rig.Init();
         rig.SetHero(V(0, 0, -4000), 0.0f);
@@ -87,19 +76,10 @@ protected:
         cam().yawDelta = 0.0f;
         cam().processBits = 0;
     }
-    // A sphere item of a prop at *pos.
-    void AddSphere(QEVector3* pos, float radius, QECollisionInfo* info, u32 flags) {
-        ASSERT_NE(pManager->AddSphere(pos, radius, 0.0f, QEVector(1, 1, 1, 1), QECOLLISION_MODE_STATIC, info, flags),
-                  nullptr);
-    }
-    TestCamera& cam() { return rig.camera; }
     // The bearing of the camera from its target.
     QEVector3 Bearing() { return PXCamera::GetNormalisedXZVector(cam().GetSource() - cam().GetTarget()); }
 
-    CameraRig rig;
-    bool bStarted = false;
     float startZ = 0.0f;
-    QECollisionManager* pManager = nullptr;
 };
 
 // ------------------------------------------------------------ the swing
