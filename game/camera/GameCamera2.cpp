@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "engine/core/QEIni.h"
+#include "engine/core/QESceneManager.h"
 #include "engine/core/QEString.h"
 #include "engine/core/QETrig.h"
 #include "engine/core/System_GC.h"
@@ -14,39 +15,6 @@
 #include "platform/os.h"
 
 namespace {
-
-// ------------------------------------------------------------ tables
-
-// The main states built so far: the chase as master (pushed by 1025, never
-// popped) and the cutscene player's state.
-PXCameraStateDescriptor gMainStates[2];
-const int kMainStateRows = 2;
-bool bTablesFilled = false;
-
-void FillMainStates() {
-    gMainStates[0] = {"State_Chase", 0, PXCAMSTACK_MASTER | PXCAMSTACK_REENTER | PXCAMSTACK_EXIT_COVERED,
-                      0x7eef,         nullptr, nullptr,
-                      nullptr,        &PXCamera::ChaseUpdate,
-                      MSG_CAMERA_CHASE, -1};
-    gMainStates[1] = {"State_CutScene", 5, PXCAMSTACK_FLAG_16, 0, nullptr, nullptr, &PXCamera::CutSceneExit,
-                      &PXCamera::CutSceneUpdate, MSG_CAMERA_CUTSCENE_ENTER, MSG_CAMERA_CUTSCENE_EXIT};
-}
-
-// A storage row sized by our own class (the data's sizes are another
-// machine's), which must fit a slot.
-template <class T>
-constexpr PXMessageStorageDescriptor StoredRow(const char* name, int id) {
-    static_assert(sizeof(T) <= PXMessageStorage::MAX_MESSAGE_SIZE, "a stored message fits its slot");
-    return {name, (s32)sizeof(T), id};
-}
-
-// Rows for the messages whose classes exist.
-const PXMessageStorageDescriptor kMessageStorage[] = {
-    StoredRow<QESimpleMessage>("QEMessage", 1066),
-    StoredRow<PXT_Message_SetCamera>("PXT_Message_SetCamera", PXT_MSG_SET_CAMERA),
-    StoredRow<QESimpleMessage>("QEMessage", 1144),
-    {nullptr, 0, 0},
-};
 
 // --------------------------------------------------- descriptor keys
 
@@ -164,32 +132,30 @@ const PXCameraDeltaStages* GameCamera2Descriptor::GetDeltaStagesAt(int index) co
 
 // ------------------------------------------------------------ module
 
+const GameCameraEmuStateDescriptor* GameCamera2::pEmuStateDescriptors = nullptr;
+
 void GameCamera2::InitModule() {
     PXCamera::InitModule();
     PXCamera::pStateDescriptors = GetMainStateTable(nullptr);
-    PXCamera::pMessageStorageDescriptors = kMessageStorage;
+    pEmuStateDescriptors = GetEmuStateTable(nullptr);
+    PXCamera::pMessageStorageDescriptors = GetMessageStorageTable();
 }
-
-const PXCameraStateDescriptor* GameCamera2::GetMainStateTable(int* rowCount) {
-    if (!bTablesFilled) {
-        FillMainStates();
-        bTablesFilled = true;
-    }
-    if (rowCount) {
-        *rowCount = kMainStateRows;
-    }
-    return gMainStates;
-}
-
-const PXMessageStorageDescriptor* GameCamera2::GetMessageStorageTable() { return kMessageStorage; }
 
 // ------------------------------------------------------------ camera
 
 void GameCamera2::Init() {
     PXCamera::Init();
     bClearing = 0;
-    defaultFieldOfView = GetDescriptor()->fieldOfView;
+    const GameCamera2Descriptor* desc = GetDescriptor();
+    lockOn.deadList.Init("GameCamera LockOnProp dead list", desc->lockOnPropDeadListMax);
+    lockOn.extraList.Init("GameCamera LockOnProp extra prop list", desc->lockOnExtraPropMax);
+    trackedShakeList.Init("GameCamera trackedShakeProp list", desc->trackedShakePropMax);
+    defaultFieldOfView = desc->fieldOfView;
     currentFieldOfView = defaultFieldOfView;
+    pEmuStates = QE_NEW GameCameraEmuStateMachine;
+    int rows = 0;
+    const GameCameraEmuStateDescriptor* table = GetEmuStateTable(&rows);
+    pEmuStates->Init(this, pEmuStateDescriptors ? pEmuStateDescriptors : table, rows);
 }
 
 void GameCamera2::LoadDone() {
@@ -197,9 +163,19 @@ void GameCamera2::LoadDone() {
     if (!gb.pCamera) {
         gb.pCamera = this;
     }
+    if (QESceneManager* scene = QESceneManager::GetInstance()) {
+        lockOn.pMarker = scene->CreateProp("LockOnTarget");
+    }
 }
 
 void GameCamera2::Deinit() {
+    trackedShakeList.Deinit();
+    lockOn.extraList.Deinit();
+    lockOn.deadList.Deinit();
+    // The marker is the chunk's, like the camera.
+    lockOn.pMarker = nullptr;
+    delete pEmuStates;
+    pEmuStates = nullptr;
     gSplitScreen.RemoveCamera(this, true);
     PXCamera::Deinit();
     if (gb.pCamera == this) {
@@ -220,8 +196,11 @@ void GameCamera2::Message(QEMessage* msg) {
         return;
     }
     // The lock-on's next-prop request carries nothing a state reads later.
-    bStoreMessages = msg->id != 1103;
+    bStoreMessages = msg->id != MSG_GC2_LOCK_ON_NEXT_PROP;
     PXCamera::Message(msg);
+    EmuStatesMessage(msg);
+    HeroStateHelperMessage(msg);
+    LockOnPropMessage(msg);
 }
 
 void GameCamera2::ResetCamera() {
@@ -232,7 +211,38 @@ void GameCamera2::ResetCamera() {
 void GameCamera2::ClearData() {
     bClearing = 1;
     PXCamera::ClearData();
-    statusBits = statusBits2 = 0;
+    if (pEmuStates) {
+        pEmuStates->ClearData(this);
+    }
+    cartFloorNormal = cartFloorNormalRate = {};
+    bKeepCutscenePlacement = 0;
+    closeCombatBlend = 0.0f;
+    controlAxisBits = 3;
+    deltaTimeAdjustBits = 0;
+    stickMemory = 0.0f;
+    lastStickUsePos = {};
+    nearHeroRadius = GetDescriptor()->nearHeroRadius;
+    bPlayerRotated = 0;
+    bSteepPitch = 0;
+    lastDistanceChangePos = {};
+    deltaJoyY = 0.0f;
+    autoCenterSwingSpeed = autoCenterDelay = 0.0f;
+    bAutoCenterVisibleTargetLatch = bAutoCenterPlayerRotatedLatch = 0;
+    statusBits = GC2STATUS_FLOOR_PITCH_ALLOWED;
+    statusBits2 = 0;
+    floorPitchHoldTimer = 0.0f;
+    distanceHold = DISTANCE_HOLD_ENABLED;
+    distanceHoldRememberedTime = 0.0f;
+    clampRememberedTime = -1.0f;
+    bPlayerMovedTime = 0;
+    lockOn.pCurrent = lockOn.pSetTarget = nullptr;
+    lockOn.activationRange = 1000.0f;
+    lockOn.deactivationRange = 1300.0f;
+    lockOn.bUseLockOnTarget = 1;
+    snapRequests = 0;
+    jumpWithHero = 0;
+    bOverrideSuspended = 0;
+    bSplineOverrideActive = 0;
     currentFieldOfView = defaultFieldOfView;
     bClearing = 0;
 }
@@ -269,26 +279,47 @@ const char* GameCamera2::GetUserStateFlagsName(u32 flags, char* out, int size) {
     return AppendFlagNames(flags, kNames, (int)(sizeof(kNames) / sizeof(kNames[0])), out, size);
 }
 
+u32 GameCamera2::GetMainUserFlags() const { return pStateStack ? pStateStack->GetUserStateFlag() : 0; }
+
 void GameCamera2::PreCameraUpdate() {
     PXCamera::PreCameraUpdate();
-    statusBits2 &= (u8)~0x40;
-    // The player's setting: a camera that jumps with the hero does not
-    // cancel the jump's rise.
+    statusBits2 &= (u8)~GC2STATUS2_STICK_MOVED_CAMERA;
+    // A camera that jumps with the hero does not cancel the jump's rise:
+    // the override of 1145 / 1146 when set, else the player's setting.
     if (pJumpTargetOffset) {
-        pJumpTargetOffset->SetEnabled(!GameData::GetInstance()->GetCameraData()->GetJumpWithZu());
+        const bool bWithHero =
+            jumpWithHero ? jumpWithHero == 1 : GameData::GetInstance()->GetCameraData()->GetJumpWithZu();
+        pJumpTargetOffset->SetEnabled(!bWithHero);
     }
+    UpdateSnaps();
+    EmuStatesUpdate();
+    LockOnPropUpdate();
+    AdjustPitchWithFloorUpdate();
 }
 
 void GameCamera2::PostCameraUpdate() {
+    lockOn.pSetTarget = nullptr;
     if (pDelta) {
         GameData::GetInstance()->GetCameraData()->SetCameraSplineTime(pDelta->GetTime());
     }
+    if (deltaTimeAdjustBits && GetDeltaJoyY() != 0.0f) {
+        bPlayerMovedTime = 1;
+    }
+    HeroFadeUpdate();
     PXCamera::PostCameraUpdate();
 }
 
+void GameCamera2::PostStateUpdate() {
+    if (pMessageStorage && pMessageStorage->IsMessageStored(MSG_GC2_TELEPORT_TO_OWN_POSITION)) {
+        TryTeleport(GetPosition(), true);
+    }
+}
+
 bool GameCamera2::ProcessCameraStateRequest(int id) {
-    const bool bHandled = PXCamera::ProcessCameraStateRequest(id);
-    return bHandled || id == PXT_MSG_SET_CAMERA;
+    if (PXCamera::ProcessCameraStateRequest(id) || id == PXT_MSG_SET_CAMERA) {
+        return true;
+    }
+    return pEmuStates && pEmuStates->HandleGameCameraMessage(this, id);
 }
 
 void GameCamera2::SetDefaultFieldOfView(float fov, bool alsoCurrent) {
@@ -297,6 +328,8 @@ void GameCamera2::SetDefaultFieldOfView(float fov, bool alsoCurrent) {
         currentFieldOfView = fov;
     }
 }
+
+void GameCamera2::LockOnPropData::UseLockOnTarget(bool on) { bUseLockOnTarget = on ? 1 : 0; }
 
 PXCamera* GameCamera2_FromProp(QEProp* prop) {
     if (!prop || !PXCameraDebug::cameraList.Begin()) {
