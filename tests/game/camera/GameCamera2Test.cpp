@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "GameCameraFixture.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
@@ -14,24 +15,6 @@
 #include "game/flow/GameGlobals.h"
 
 namespace {
-
-// The descriptor read from one section as the scene manager reads it.
-struct LoadedType {
-    CompiledIni ini;
-    GameCamera2Descriptor* d = nullptr;
-
-    explicit LoadedType(const std::string& text) {
-        ini.Load(text);
-        d = (GameCamera2Descriptor*)GameCamera2_CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&ini.ini, ini.ini.GetFirstLine());
-        d->LoadDone();
-    }
-    ~LoadedType() {
-        d->Deinit();
-        delete d;
-    }
-};
 
 const char* const kType = "[GameCamera2]\n"
                           "collisionRadius = 40\n"
@@ -150,10 +133,7 @@ protected:
         c->Message(&msg);
     }
 
-    LoadedType type{"[GameCamera2]\nfieldOfView = 0.9\ndeltaStageType Default\nclosestZDelta = 250\n"
-                    "closestYDelta = 30\nclosestTargetYOffset = 80\nmiddleZDelta = 333\nmiddleYDelta = 66\n"
-                    "middleTargetYOffset = 105\nfurtherestZDelta = 500\nfurtherestYDelta = 100\n"
-                    "furtherestTargetYOffset = 140\n"};
+    LoadedType type{kGameCameraType};
     std::vector<GameCamera2*> cameras;
     PXInput pad, second;
     PXControlInputs savedInputs = {};

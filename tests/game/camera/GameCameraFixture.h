@@ -1,0 +1,171 @@
+// The gameplay camera for tests: its descriptor read from ini text as the
+// scene manager reads it, and GameCameraRig, which makes one GameCamera2
+// over the game's own tables with the hero's data and two pads in gb, and
+// runs frames at a fixed frame time (unscaled, as the game's camera runs).
+// GameCameraWorldTest adds a collision world of one manager.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CameraWorld.h"
+#include "engine/core/IniFixture.h"
+#include "engine/core/System_GC.h"
+#include "framework/PXInput.h"
+#include "game/camera/GameCamera2.h"
+#include "game/flow/GameGlobals.h"
+
+// The descriptor read from one section.
+struct LoadedType {
+    CompiledIni ini;
+    GameCamera2Descriptor* d = nullptr;
+
+    explicit LoadedType(const std::string& text) {
+        ini.Load(text);
+        d = (GameCamera2Descriptor*)GameCamera2_CreateDescriptor();
+        d->Init();
+        d->ParseGMSection(&ini.ini, ini.ini.GetFirstLine());
+        d->LoadDone();
+    }
+    ~LoadedType() {
+        d->Deinit();
+        delete d;
+    }
+};
+
+// The demo's "Default" set: 250/30/80, 333/66/105, 500/100/140.
+inline const char* const kGameCameraType =
+    "[GameCamera2]\nfieldOfView = 0.9\ndeltaStageType Default\nclosestZDelta = 250\n"
+    "closestYDelta = 30\nclosestTargetYOffset = 80\nmiddleZDelta = 333\nmiddleYDelta = 66\n"
+    "middleTargetYOffset = 105\nfurtherestZDelta = 500\nfurtherestYDelta = 100\n"
+    "furtherestTargetYOffset = 140\n";
+
+struct GameCameraRig {
+    explicit GameCameraRig(const std::string& typeText = kGameCameraType) : type(typeText) {}
+
+    // The module's tables, the pads in gb, and a camera at the end of
+    // LoadDone with the hero at the origin facing -Z (data not yet sent).
+    void Init() {
+        GameCamera2::InitModule();
+        savedDt = gUpdateTimeDelta;
+        savedInputs = gb.inputs;
+        savedFrame = gb.savedFrameTime;
+        savedCamera = gb.pCamera;
+        gb.pCamera = nullptr;
+        pad.Init(INPUT_PAD0);
+        second.Init(INPUT_PAD1);
+        gb.inputs.pHeroInputs[0] = &pad;
+        gb.inputs.pHeroInputs[1] = &second;
+        gUpdateTimeDelta = gb.savedFrameTime = frameTime;
+        camera = (GameCamera2*)GameCamera2_Create(type.d);
+        camera->pDescriptor = type.d;
+        camera->Init();
+        camera->LoadDone();
+        camera->pAssignedInput = &pad;
+        SetHero(QEVector(0.0f, 0.0f, 0.0f), 0.0f);
+        bInitialised = true;
+    }
+    // Init, the hero's data sent and the camera reset (the chase state).
+    void Start() {
+        Init();
+        SendHero();
+        camera->ResetCamera();
+    }
+    void Deinit() {
+        if (!bInitialised) {
+            return;
+        }
+        camera->Deinit();
+        delete camera;
+        camera = nullptr;
+        gb.pCamera = savedCamera;
+        gb.inputs = savedInputs;
+        gb.savedFrameTime = savedFrame;
+        gUpdateTimeDelta = savedDt;
+        PXCameraDebug::fieldOfViewDegrees = 60.0f;
+        bInitialised = false;
+    }
+    ~GameCameraRig() { Deinit(); }
+
+    // The hero at pos facing yaw (0: along -Z, so the camera sits at +Z).
+    void SetHero(const QEVector3& pos, float yaw, bool inAir = false) {
+        Matrix m;
+        m.SetIdentity();
+        m.SetRotationYaw(yaw);
+        *m.Translation3() = pos;
+        QEProp* prop = hero.pHeroProp;
+        QECollisionInfo* info = hero.pCollisionInfo;
+        const float far = hero.values[0], nearer = hero.values[1];
+        hero.Init(m);
+        hero.bInAir = inAir ? 1 : 0;
+        hero.pHeroProp = prop;
+        hero.pCollisionInfo = info;
+        hero.values[0] = far;
+        hero.values[1] = nearer;
+    }
+    void MoveHero(const QEVector3& by) {
+        const QEVector3 to = hero.GetPos() + by;
+        Matrix m = hero.matrix;
+        *m.Translation3() = to;
+        QEProp* prop = hero.pHeroProp;
+        QECollisionInfo* info = hero.pCollisionInfo;
+        const float far = hero.values[0], nearer = hero.values[1];
+        const u8 inAir = hero.bInAir;
+        hero.Init(m);
+        hero.bInAir = inAir;
+        hero.pHeroProp = prop;
+        hero.pCollisionInfo = info;
+        hero.values[0] = far;
+        hero.values[1] = nearer;
+    }
+    void SendHero() { camera->Message(&hero); }
+    void Send(int id) { camera->SimpleMessage(id); }
+    void Send(QEMessage* msg) { camera->Message(msg); }
+    // count frames: the hero's data, then the camera update, at frameTime
+    // (both the scaled and the unscaled frame time).
+    void Frames(int count = 1) {
+        for (int i = 0; i < count; i++) {
+            gUpdateTimeDelta = gb.savedFrameTime = frameTime;
+            SendHero();
+            camera->UpdateCamera();
+        }
+    }
+
+    LoadedType type;
+    GameCamera2* camera = nullptr;
+    HeroDataMessage hero;
+    PXInput pad, second;
+    float frameTime = 1.0f / 60.0f;
+    bool bInitialised = false;
+    PXControlInputs savedInputs = {};
+    float savedDt = 0.0f, savedFrame = 0.0f;
+    GameCameraBase* savedCamera = nullptr;
+};
+
+// A gameplay camera over a collision world of one manager, its logs
+// recorded. Build the world (BuildWorld) before rig.Start().
+class GameCameraWorldTest : public CollisionWorld {
+protected:
+    void SetUp() override {
+        gLogs.clear();
+        PXCameraDebug::pLogHook = RecordLog;
+    }
+    void TearDown() override {
+        rig.Deinit();
+        // The debug module's camera list came from this test's heaps.
+        PXCameraDebug::DeinitModule();
+        PXCameraDebug::pLogHook = nullptr;
+        CollisionWorld::TearDown();
+    }
+    void BuildWorld(const std::vector<SoupTri>& tris) {
+        AddCgr("room_all", tris, 200);
+        BeginWorld();
+        pManager = ManagerOf({"room"});
+    }
+    GameCamera2& cam() { return *rig.camera; }
+
+    GameCameraRig rig;
+    QECollisionManager* pManager = nullptr;
+};
