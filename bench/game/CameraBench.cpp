@@ -15,6 +15,14 @@
 //   snap, so every frame runs all nineteen directions, each twice, and fails.
 // BM_CameraSplit/N: N cameras (2 or 4), each behind its own hero in open
 //   ground, updated each frame as split screen does.
+// BM_CameraChaseAdjust: in open ground as /0, with the player's camera
+//   control (PlayerAdjust, the camera stick swinging back and forth),
+//   auto-centre and the floor pitch of the chase state all running.
+// BM_CameraStaticPos: the static-position state (1058): the camera stands
+//   still above the open ground and watches the circling hero, taking a
+//   custom delta from the geometry every frame.
+// BM_CameraTimeAtDelta: one PXCameraDelta::GetTimeAtDelta (the length-to-
+//   time search of the distance spline) for lengths across its range.
 // us_per_update is per camera update; queries/update counts the camera's
 // collision queries (rays, sweeps, sphere tests) per update.
 #include <benchmark/benchmark.h>
@@ -31,6 +39,7 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/camera/GameCamera2.h"
+#include "framework/PXInput.h"
 #include "game/flow/GameGlobals.h"
 
 namespace {
@@ -226,5 +235,85 @@ void BM_CameraSplit(benchmark::State& state) {
     state.counters["queries/update"] = (double)(PXCamera::queryCount - queries) / updates;
 }
 BENCHMARK(BM_CameraSplit)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_CameraChaseAdjust(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.bReady) {
+        state.SkipWithError("no world");
+        return;
+    }
+    Cam cam;
+    cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
+    PXInput pad;
+    pad.Init(INPUT_PAD0);
+    cam.camera->pAssignedInput = &pad;
+    cam.camera->SimpleMessage(MSG_GC2_PLAYER_ADJUST_ON);
+    cam.camera->SimpleMessage(MSG_GC2_AUTO_CENTER_ON);
+    cam.camera->SimpleMessage(MSG_GC2_CONTROL_AXIS_Y_ON);
+    const int queries = PXCamera::queryCount;
+    int f = 0;
+    for (auto _ : state) {
+        Move(&cam.hero, OPEN, f, V(0.0f, 0.0f, 0.0f));
+        // Turned for a second, let go for a second (auto-centre's wait).
+        pad.rightStickX = (f / 30) % 2 ? 0.0f : 0.6f;
+        pad.rightStickY = (f / 30) % 2 ? 0.0f : 0.3f;
+        cam.hero.Send(cam.camera);
+        cam.camera->UpdateCamera();
+        f++;
+    }
+    const double updates = (double)state.iterations();
+    state.counters["us_per_update"] =
+        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["queries/update"] = (double)(PXCamera::queryCount - queries) / updates;
+    state.counters["overlays"] = (double)cam.camera->GetEmuStates()->GetActiveStateCount();
+}
+BENCHMARK(BM_CameraChaseAdjust)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_CameraStaticPos(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.bReady) {
+        state.SkipWithError("no world");
+        return;
+    }
+    Cam cam;
+    cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
+    StaticCameraPosEnterMessage enter;
+    enter.Init(V(0.0f, 600.0f, 900.0f));
+    cam.camera->Message(&enter);
+    const int queries = PXCamera::queryCount;
+    int f = 0;
+    for (auto _ : state) {
+        Move(&cam.hero, OPEN, f++, V(0.0f, 0.0f, 0.0f));
+        cam.hero.Send(cam.camera);
+        cam.camera->UpdateCamera();
+    }
+    const double updates = (double)state.iterations();
+    state.counters["us_per_update"] =
+        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["queries/update"] = (double)(PXCamera::queryCount - queries) / updates;
+    state.counters["static"] = cam.camera->GetStateStack()->GetCurrentDescriptor()->id == GC2STATE_STATIC_POS;
+}
+BENCHMARK(BM_CameraStaticPos)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_CameraTimeAtDelta(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.bReady) {
+        state.SkipWithError("no world");
+        return;
+    }
+    Cam cam;
+    cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
+    const PXCameraDelta* delta = cam.camera->GetDelta();
+    float sum = 0.0f;
+    int i = 0;
+    for (auto _ : state) {
+        // Lengths from the closest stage's (about 252) to the furthest's.
+        sum += delta->GetTimeAtDelta(250.0f + (float)(i++ % 64) * 4.5f);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["us_per_call"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CameraTimeAtDelta)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/QEString.h"
 #include "engine/core/QETrig.h"
 #include "engine/core/System_GC.h"
+#include "game/camera/LockOnTarget.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/PropCreation.h"
@@ -329,7 +330,16 @@ void GameCamera2::SetDefaultFieldOfView(float fov, bool alsoCurrent) {
     }
 }
 
-void GameCamera2::LockOnPropData::UseLockOnTarget(bool on) { bUseLockOnTarget = on ? 1 : 0; }
+// Hidden at once; shown again on a target by the lock-on.
+void GameCamera2::LockOnPropData::UseLockOnTarget(bool on) {
+    bUseLockOnTarget = on ? 1 : 0;
+    if (!on) {
+        if (LockOnTarget* marker = GetMarker()) {
+            marker->Stop();
+        }
+        bMarkerShown = 0;
+    }
+}
 
 PXCamera* GameCamera2_FromProp(QEProp* prop) {
     if (!prop || !PXCameraDebug::cameraList.Begin()) {

@@ -10,6 +10,8 @@
 #include "game/camera/GameCameraEmuStates.h"
 #include "game/camera/PXCamera.h"
 
+class LockOnTarget;
+
 class GameCamera2Descriptor : public PXCameraDescriptor {
 public:
     enum { DISTANCE_SET_COUNT = 17 };
@@ -134,6 +136,9 @@ public:
 
         // Whether the marker is shown on a target (close combat hides it).
         void UseLockOnTarget(bool on);
+        // The marker as the class it is (the name "LockOnTarget" makes only
+        // LockOnTarget classes), or null without one.
+        LockOnTarget* GetMarker() const;
     };
     struct TrackedShakeProp {
         struct Data {
@@ -182,7 +187,8 @@ public:
     // The hero within the near-hero radius of the last stick use, or the
     // player rotated latch.
     bool PlayerRotatedCamera() override;
-    // The distance by stick or triggers, then the base's.
+    // The distance by stick or triggers, then the base's step without a
+    // stick of its own (the time moves once).
     void DeltaUpdate() override;
     // This frame's distance input; 0 while the ideal stages clamp the time.
     float GetDeltaJoyY() override;
@@ -284,6 +290,8 @@ public:
     u8 bKeepCutscenePlacement = 0;
     // Close combat.
     f32 closeCombatBlend = 0.0f;
+    // The alpha last sent to the hero (1: as it draws unfaded).
+    f32 heroFadeAlpha = 1.0f;
     // Player adjust.
     u8 controlAxisBits = 3;     // 1 yaw, 2 pitch or distance
     u8 deltaTimeAdjustBits = 0; // 1 triggers, 2 camera stick
@@ -323,7 +331,12 @@ public:
     f32 currentFieldOfView = 0.0f;
 };
 
-// Leaves the water volumes out of the camera's collision list for a scope.
+// Leaves the water volumes out of the camera's collision for a scope: each
+// entry of the camera collision list whose prop's descriptor is of
+// PROP_WaterVolume is taken out of use and its item switched off (its own
+// state kept in the entry's SAVED_ENABLED bit), and put back at the end.
+// Scopes nest: an inner one finds the water already off and leaves it to
+// the outer one.
 class DisableWaterVolumesHelper {
 public:
     explicit DisableWaterVolumesHelper(PXCamera* camera);
@@ -333,7 +346,7 @@ public:
 
 private:
     PXCamera* pCamera;
-    u32 switchedOff; // bit i: the list's i-th entry was switched off
+    int switchedOff; // the entries this scope took out of use
 };
 
 // The live camera that prop is (every camera is listed by the debug

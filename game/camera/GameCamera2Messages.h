@@ -147,6 +147,81 @@ typedef PXDataMessage<bool, MSG_GC2_SPLINE_OVERRIDE_OFF> SplineOverrideExitMessa
 typedef PXDataMessage<QEVector3, MSG_GC2_VOLUME_OVERRIDE_UPDATE> VolumeOverrideUpdateDataMessage;
 typedef PXDataMessage<bool, MSG_GC2_VOLUME_OVERRIDE_OFF> VolumeOverrideExitMessage;
 typedef PXDataMessage<float, MSG_GC2_SET_FIELD_OF_VIEW> CameraFieldOfViewMessage;
+// x the pitch, y the yaw of the view this frame.
+typedef PXDataMessage<QEVector3, MSG_GC2_FIRST_PERSON_SET_PITCH_YAW> FirstPersonSetPitchYawMessage;
+// The lock-on moves on past the prop.
+typedef PXDataMessage<QEProp*, MSG_GC2_LOCK_ON_NEXT_PROP> LockOnPropNextPropMessage;
+// The fixed view direction of the ride.
+typedef PXDataMessage<QEVector3, MSG_GC2_HELICOPTER_ON> HelicopterCameraEnterMessage;
+// GC2JET_* flags of this frame.
+typedef PXDataMessage<u8, MSG_GC2_JET_RADIZU_UPDATE> JetRadizuCameraUpdateDataMessage;
+enum { GC2JET_FLIGHT = 0x80, GC2JET_BOMB_DROP = 0x40 };
+// The aim direction of this frame.
+typedef PXDataMessage<QEVector3, MSG_GC2_SHADOW_RADIZU_SHOOT_UPDATE> ShadowRadizuShootCameraUpdateDataMessage;
+// The turn rate of this frame.
+typedef PXDataMessage<float, MSG_GC2_AIR_VEHICLE_UPDATE> AirVehicleCameraUpdateDataMessage;
+
+// The vehicle's waypoint data (not read by the camera) and whether it
+// reverses this frame.
+struct TAWayPointData;
+struct LandVehicleCameraUpdateDataMessage : QESimpleMessage {
+    const TAWayPointData* pWayPointData;
+    u8 bReversing;
+
+    LandVehicleCameraUpdateDataMessage() { data = 0; }
+    void Init(const TAWayPointData* wayPoints, bool reversing) {
+        id = MSG_GC2_LAND_VEHICLE_UPDATE;
+        pWayPointData = wayPoints;
+        bReversing = reversing;
+    }
+};
+
+// The start of the first-person view: its direction and every limit. A
+// range of 0 is free; a field of view of 0 is the camera's default.
+struct FirstPersonEnterMessage : QESimpleMessage {
+    f32 yaw;            // the yaw centre
+    f32 pitch;          // the pitch centre
+    f32 eyeHeight;      // above the hero's position
+    f32 yawRange;       // largest yaw away from the centre
+    f32 pitchRange;     // largest pitch away from the centre
+    f32 fieldOfView;    // the first-person default
+    f32 zoomLevel;      // at the start
+    f32 turnSpeed;      // radians a second at full stick
+    u8 bSmoothInput;    // ease the stick values
+    u8 bUseSettings;    // the player's settings multipliers apply
+    f32 zoomLimit;      // the largest zoom level
+    f32 zoomSpeed;      // zoom levels a second at full stick
+    s32 collisionFlags; // of the eye's push-out
+    u8 bWaitForCentredStick;
+    u8 bLookAtLockOnTarget;
+    u8 bPushEyeOut;
+
+    FirstPersonEnterMessage() {
+        data = 0;
+        ClearData();
+    }
+    // Id 1067, turn speed -2.0488648, settings used, zoom limit 2.75 and
+    // speed 3.5, wait for a centred stick, push the eye out; the rest 0.
+    void ClearData() {
+        id = MSG_GC2_FIRST_PERSON_ENTER;
+        yaw = pitch = eyeHeight = yawRange = pitchRange = fieldOfView = zoomLevel = 0.0f;
+        turnSpeed = -2.0488648f;
+        bSmoothInput = 0;
+        bUseSettings = 1;
+        zoomLimit = 2.75f;
+        zoomSpeed = 3.5f;
+        collisionFlags = 0;
+        bWaitForCentredStick = 1;
+        bLookAtLockOnTarget = 0;
+        bPushEyeOut = 1;
+    }
+    void Init(float startYaw, float startPitch, float height) {
+        ClearData();
+        yaw = startYaw;
+        pitch = startPitch;
+        eyeHeight = height;
+    }
+};
 
 // 1079 starts the hold, 1080 changes the direction for a frame.
 struct HoldGivenDirectionMessage : QESimpleMessage {

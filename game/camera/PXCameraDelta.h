@@ -196,6 +196,8 @@ public:
     void UpdateDynamicStages();
     bool IsUsingIdealSpline() const;
     float GetDynamicPitch() const { return dynamicPitch; }
+    // Easing back to the ideal pitch (a dynamic pitch that follows it).
+    bool IsTrackingIdeal() const { return bTrackIdeal != 0; }
 
     // Custom delta.
     void EnableCustomDelta(bool lockTime, float z, float y, float targetYOffset);

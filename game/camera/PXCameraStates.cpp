@@ -176,3 +176,12 @@ bool PXCameraStateChangeRequest::Add(int id) {
     ids[++count] = id;
     return true;
 }
+
+bool PXCameraStateChangeRequest::IsRequestAlreadyStored(int id) const {
+    for (int i = 0; i <= count; i++) {
+        if (ids[i] == id) {
+            return true;
+        }
+    }
+    return false;
+}

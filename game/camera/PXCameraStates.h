@@ -106,6 +106,8 @@ public:
     bool Add(int id);
     int GetCount() const { return count + 1; }
     int GetId(int i) const { return ids[i]; }
+    // Whether id is waiting in the queue.
+    bool IsRequestAlreadyStored(int id) const;
 
 private:
     s32 ids[MAX_REQUESTS];

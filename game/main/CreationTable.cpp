@@ -16,6 +16,7 @@
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
 #include "game/demo/DemoStateTrace.h"
+#include "game/demo/DemoCameraTrigger.h"
 #include "game/demo/DemoTrigger.h"
 #include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
@@ -24,6 +25,7 @@
 #include "game/flow/MasterMusicBox.h"
 #include "game/flow/PropCreation.h"
 #include "game/standins/StandInHero.h"
+#include "game/standins/StandInLockOnTarget.h"
 
 // Rows for the classes that exist; a class no level data names may be left
 // out without any other effect.
@@ -57,6 +59,7 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<Tools_PropCreator>::Create},
     // Cameras.
     {"CLS_GameCamera2", GameCamera2_CreateDescriptor, GameCamera2_Create},
+    {"CLS_LockOnTarget", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLockOnTarget_Create},
     // Stand-ins of the game's areas, until each lands.
     {"CLS_Zu", StandInHero_CreateDescriptor, StandInHero_Create},
     // The demo's own classes, until the game's props replace them.
@@ -65,6 +68,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
+    {"CLS_DemoCameraTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoCameraTrigger_Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
     {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},

@@ -25,6 +25,8 @@
 #include "platform/os.h"
 
 const float StandInHero::kWalkSpeed = 600.0f;
+const float StandInHero::kFadeFarDistance = 150.0f;
+const float StandInHero::kFadeNearDistance = 75.0f;
 
 namespace {
 
@@ -162,7 +164,9 @@ void StandInHero::SendHeroData(PXCamera* camera) {
     data.collideRadius = GetDescriptor()->collisionRadius;
     data.pCollisionInfo = &collisionInfo;
     data.pHeroProp = this;
-    data.values[0] = data.values[1] = 0.0f;
+    // The camera fades the hero out as it comes closer than these.
+    data.values[0] = kFadeFarDistance;
+    data.values[1] = kFadeNearDistance;
     camera->Message(&data);
 }
 
@@ -204,6 +208,17 @@ void StandInHero::Update() {
         moveSpeed = 0.0f;
     }
     yawMode = pitchMode = CHARACTER_TURN_NONE;
+    // As a hero's states would as it sets off, and as the player lets the
+    // camera go: auto-centre afresh, so the camera swings back behind the
+    // hero 1.5 s later (a turn made near the hero holds it off until then).
+    const bool bWalking = amount > 0.0f;
+    const bool bTurning = input && (input->rightStickX != 0.0f || input->rightStickY != 0.0f);
+    if (camera && ((bWalking && !bWasWalking) || (!bTurning && bWasTurning))) {
+        camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_OFF);
+        camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_ON);
+    }
+    bWasWalking = bWalking;
+    bWasTurning = bTurning;
     UpdateVelocity();
     static const int kRawA = RawASlot();
     if (input && collision.HasHitFloor() && (input->WasPressed(ZU_JUMP) || input->WasPressed(kRawA))) {
@@ -244,7 +259,18 @@ void StandInHero::Message(QEMessage* message) {
         if (camera && pLocalToWorld) {
             SendHeroData(camera);
             camera->ResetCamera();
+            // The player's own camera control, and the swing back behind
+            // the hero after the stick is let go.
+            camera->SimpleMessage(MSG_GC2_PLAYER_ADJUST_ON);
+            camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_ON);
+            // The camera stick's vertical axis (and the triggers) set the
+            // distance.
+            camera->SimpleMessage(MSG_GC2_DELTA_TIME_ADJUST_ALL);
         }
+    }
+    if (message->id == MSG_SET_ALPHA) {
+        cameraAlpha = ((const SetAlphaMessage*)message)->value;
+        return;
     }
     Character::Message(message);
 }

@@ -29,7 +29,9 @@ public:
     // Nothing: the level draws the hero once, through Hero_Draw.
     void Draw() override {}
     // 142 and 63 teleport; 133 (play starts) puts the camera behind the
-    // hero; the rest goes to the base.
+    // hero and switches on the player's camera control, auto-centre and
+    // the distance by stick (1075, 1121, 1158); 163 sets the alpha the hero is drawn with; the rest
+    // goes to the base.
     void Message(QEMessage* message) override;
 
     // The camera made at load, while it lives; else null.
@@ -41,9 +43,15 @@ public:
     void DrawHero() { Character::Draw(); }
 
     static const float kWalkSpeed; // units a second at full stick
+    // The camera's hero fade: opaque from the far distance out, gone
+    // nearer than the near one (the camera sends 163 with the alpha).
+    static const float kFadeFarDistance;
+    static const float kFadeNearDistance;
 
 private:
     QEProp* pCameraProp = nullptr;
+    bool bWasWalking = false;
+    bool bWasTurning = false;
 };
 
 // The walking direction (unit, on the ground) for a stick: stick up goes

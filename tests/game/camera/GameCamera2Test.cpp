@@ -93,6 +93,8 @@ protected:
         savedInputs = gb.inputs;
         savedFrame = gb.savedFrameTime;
         gb.pCamera = nullptr;
+        savedSettings = *GameData::GetInstance()->GetCameraData();
+        GameData::GetInstance()->GetCameraData()->ClearData();
         gb.inputs.pHeroInputs[0] = &pad;
         gb.inputs.pHeroInputs[1] = &second;
         pad.Init(INPUT_PAD0);
@@ -104,6 +106,7 @@ protected:
             Remove(c);
         }
         gb.pCamera = nullptr;
+        *GameData::GetInstance()->GetCameraData() = savedSettings;
         gb.inputs = savedInputs;
         gb.savedFrameTime = savedFrame;
         gUpdateTimeDelta = savedDt;
@@ -138,6 +141,7 @@ protected:
     PXInput pad, second;
     PXControlInputs savedInputs = {};
     float savedDt = 0.0f, savedFrame = 0.0f;
+    CameraData savedSettings;
 };
 
 TEST_F(GameCamera, TheFirstCameraIsTheGamesUntilItGoes) {
@@ -212,10 +216,16 @@ TEST_F(GameCamera, ItRunsInTheUnscaledFrameTime) {
     // Half speed: the level sees half the frame, the camera the whole.
     gb.savedFrameTime = 0.1f;
     gUpdateTimeDelta = 0.05f;
-    pad.rightStickY = -1.0f; // away: the time grows by the frame time
+    c->SimpleMessage(MSG_GC2_DELTA_TIME_ADJUST_ALL); // the camera stick sets the distance
+    pad.rightStickY = -1.0f; // away: the time grows
     Hero(c, QEVector(0.0f, 0.0f, 0.0f));
     c->UpdateCamera();
-    EXPECT_NEAR(c->GetDelta()->GetTime() - before, 0.1f, 1e-4f);
+    // The stick moves the camera 1600 units a second (at the saved rotate
+    // speed) along its distance spline: a whole frame's worth.
+    const float length = c->GetDelta()->GetCurrentSpline().GetLength(50);
+    const float step =
+        0.333f * 1600.0f * GameData::GetInstance()->GetCameraData()->GetRotateSpeed() * 0.1f / length;
+    EXPECT_NEAR(c->GetDelta()->GetTime() - before, step, 1e-4f);
     EXPECT_EQ(gUpdateTimeDelta, 0.05f) << "the scaled frame time is put back";
     EXPECT_NEAR(GameData::GetInstance()->GetCameraData()->GetCameraSplineTime(), c->GetDelta()->GetTime(), 1e-6f)
         << "the time is kept in the saved camera settings";

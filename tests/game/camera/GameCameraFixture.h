@@ -15,6 +15,8 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
 #include "game/camera/GameCamera2.h"
+#include "game/flow/CameraData.h"
+#include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
 
 // The descriptor read from one section.
@@ -54,6 +56,10 @@ struct GameCameraRig {
         savedFrame = gb.savedFrameTime;
         savedCamera = gb.pCamera;
         gb.pCamera = nullptr;
+        // The saved camera settings are the program's (the camera keeps its
+        // distance there every frame): every rig starts from their defaults.
+        savedSettings = *GameData::GetInstance()->GetCameraData();
+        GameData::GetInstance()->GetCameraData()->ClearData();
         pad.Init(INPUT_PAD0);
         second.Init(INPUT_PAD1);
         gb.inputs.pHeroInputs[0] = &pad;
@@ -81,6 +87,7 @@ struct GameCameraRig {
         delete camera;
         camera = nullptr;
         gb.pCamera = savedCamera;
+        *GameData::GetInstance()->GetCameraData() = savedSettings;
         gb.inputs = savedInputs;
         gb.savedFrameTime = savedFrame;
         gUpdateTimeDelta = savedDt;
@@ -142,6 +149,7 @@ struct GameCameraRig {
     PXControlInputs savedInputs = {};
     float savedDt = 0.0f, savedFrame = 0.0f;
     GameCameraBase* savedCamera = nullptr;
+    CameraData savedSettings;
 };
 
 // A gameplay camera over a collision world of one manager, its logs

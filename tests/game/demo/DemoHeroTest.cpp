@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "DemoLevelRun.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
+#include "framework/PXMath.h"
+#include "game/camera/GameCamera2.h"
 #include "game/camera/PXCamera.h"
+#include "game/flow/ChunkManager.h"
 #include "game/flow/GameCamera.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
@@ -118,6 +122,107 @@ TEST_F(DemoHero, TheCameraFollowsTheWalkingHeroWithALag) {
     }
     const QEVector3 d = camera->GetPosition() - hero->GetPos();
     EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), rest, 3.0f) << "and settles back once it stops";
+}
+
+// Play's start gives the player the camera: the camera stick turns it round
+// the standing hero and it stays there; as the hero sets off, auto-centre
+// starts afresh, and the walking hero has its camera behind it again.
+TEST_F(DemoHero, TheCameraStickTurnsTheCameraAndItSwingsBackBehindOnceTheHeroWalks) {
+    ASSERT_TRUE(RunUntilReady());
+    StandInHero* hero = StandInHero_Get();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 90; i++) {
+        Frame();
+    }
+    GameCamera2* camera = (GameCamera2*)hero->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_STREQ(camera->GetGameStateName(), "PlayerAdjust AutoCenter");
+    const float yaw0 = camera->GetYaw();
+    for (int i = 0; i < 15; i++) {
+        pad.rightStickX = 1.0f;
+        Frame();
+    }
+    pad.rightStickX = 0.0f;
+    // The turn coasts to a stop within a few frames of the release.
+    for (int i = 0; i < 20; i++) {
+        Frame();
+    }
+    const float turned = PXMath_GetSmallestAngle(yaw0, camera->GetYaw());
+    EXPECT_GT(std::fabs(turned), 0.5f) << "half a second of the stick turns it";
+    for (int i = 0; i < 60; i++) {
+        Frame();
+    }
+    EXPECT_NEAR(PXMath_GetSmallestAngle(yaw0, camera->GetYaw()), turned, 0.01f)
+        << "the turn holds while the hero stands where it was made";
+
+    // Walking along its own facing (stick down-right of the turned camera
+    // is the hero's old heading): the camera is beside the hero's path.
+    const QEVector3 heading = hero->GetDir();
+    const float behind = [&] {
+        QEVector3 look = camera->GetXZDir();
+        return look.Dot(heading);
+    }();
+    EXPECT_LT(behind, 0.9f) << "the camera no longer looks the hero's way";
+    std::vector<float> gaps;
+    for (int i = 0; i < 150; i++) {
+        // Walk along the old heading: the stick in the camera's frame.
+        const QEVector3 look = camera->GetXZDir();
+        const QEVector3 right = QEVector(look.z, 0.0f, -look.x);
+        pad.leftStickX = heading.Dot(right);
+        pad.leftStickY = heading.Dot(look);
+        Frame();
+        gaps.push_back(PXMath_GetSmallestAngle(PXMath_GetYaw(camera->GetXZDir()), PXMath_GetYaw(heading)));
+        if (i == 1) {
+            // Setting off started auto-centre afresh: its wait is whole and
+            // the stick's turn no longer holds it back.
+            EXPECT_GT(camera->autoCenterDelay, 1.4f);
+            EXPECT_EQ(camera->bAutoCenterPlayerRotatedLatch, 0);
+            EXPECT_EQ(camera->bPlayerRotated, 0);
+        }
+    }
+    pad.leftStickX = pad.leftStickY = 0.0f;
+    EXPECT_LT(std::fabs(gaps.back()), 0.05f) << "behind the walking hero again";
+}
+
+// The level's camera triggers: round the meadow's first ball the camera takes
+// the nearer "CloseCart" distances and gives them back as the hero leaves;
+// by the grove's north-western tree it watches from high over the grove.
+TEST_F(DemoHero, TheCameraTriggersSwitchTheDistancesAndHoldAStaticView) {
+    ASSERT_TRUE(RunUntilReady());
+    StandInHero* hero = StandInHero_Get();
+    ASSERT_NE(hero, nullptr);
+    GameCamera2* camera = (GameCamera2*)hero->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    auto teleport = [&](const QEVector3& to) {
+        TeleportMsg m = {};
+        m.id = MSG_TELEPORT;
+        m.position = to;
+        m.yaw = 1.5707964f;
+        hero->Message(&m);
+        for (int i = 0; i < 45; i++) {
+            Frame();
+        }
+    };
+    auto closest = [&] { return camera->GetDelta()->GetIdealSpline().GetStages().closestZDelta; };
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    EXPECT_EQ(closest(), 250.0f) << "Default";
+    teleport(QEVector(-3400.0f, 300.0f, -250.0f));
+    EXPECT_EQ(closest(), 180.0f) << "CloseCart by the first ball";
+    teleport(QEVector(-2900.0f, 300.0f, 0.0f));
+    EXPECT_EQ(closest(), 250.0f) << "Default again";
+
+    teleport(QEVector(-1000.0f, 300.0f, -650.0f));
+    EXPECT_STREQ(camera->GetStateStack()->GetStateName(), "State_StaticPos");
+    const QEVector3 view = camera->GetPosition();
+    EXPECT_NEAR(view.y, 700.0f, 60.0f) << "high over the grove";
+    EXPECT_NEAR(view.z, -1500.0f, 60.0f);
+    QEVector3 toHero = hero->GetPos() - view;
+    toHero.Normalise();
+    EXPECT_GT(toHero.Dot(camera->GetDir()), 0.95f) << "watching the hero";
+    teleport(QEVector(-300.0f, 300.0f, 0.0f));
+    EXPECT_STREQ(camera->GetStateStack()->GetStateName(), "State_Chase");
 }
 
 } // namespace
