@@ -26,6 +26,7 @@ struct TraceLine {
     std::string hash;
     bool bHero = false;
     float hero[3] = {};
+    float facing[2] = {}; // x, z
     std::string current;
     bool bPlatform = false;
     float platform[3] = {};
@@ -48,8 +49,8 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
         }
         t.hash = hash;
         const size_t hero = s.find(" hero ");
-        t.bHero = hero != std::string::npos &&
-                  sscanf(s.c_str() + hero, " hero %f %f %f", &t.hero[0], &t.hero[1], &t.hero[2]) == 3;
+        t.bHero = hero != std::string::npos && sscanf(s.c_str() + hero, " hero %f %f %f facing %f %f", &t.hero[0],
+                                                      &t.hero[1], &t.hero[2], &t.facing[0], &t.facing[1]) == 5;
         const size_t current = s.find("| current ");
         if (current != std::string::npos) {
             char name[32] = {};
@@ -79,18 +80,37 @@ std::string ReadFile(const std::string& path) {
 // east with its camera behind it, walks ahead (stick up) through the grove
 // until the brook is in, bears right (the stick turning a little as the
 // camera swings round behind it) down to the bank at the platform's near
-// end, waits there for the platform to come back, steps onto it and lets
-// the stick go. The state hash carries the camera's matrix too.
+// end and stops. Waiting there for the platform to come back, the player
+// turns the camera round the hero with the C stick and lets it go (the
+// turn holds while the hero stands); then the hero steps onto the platform
+// and the stick is let go, and auto-centre, started afresh as the hero set
+// off, swings the camera back behind it 1.5 s later. The state hash
+// carries the camera's matrix too.
 const char kReplayScript[] = "300 0 stick=0,58\n"
-                             "704 0 stick=33,48\n"
-                             "716 0 stick=27,51\n"
-                             "728 0 stick=25,52\n"
-                             "740 0 stick=23,53\n"
-                             "752 0 stick=24,53\n"
-                             "764 0 stick=25,52\n"
-                             "776 0 stick=31,49\n"
-                             "788 0 stick=0,0\n"
-                             "1300 0 stick=-33,48\n"
+                             "666 0 stick=-4,58\n"
+                             "672 0 stick=-6,58\n"
+                             "678 0 stick=-8,57\n"
+                             "684 0 stick=25,52\n"
+                             "690 0 stick=27,51\n"
+                             "696 0 stick=22,54\n"
+                             "702 0 stick=18,55\n"
+                             "708 0 stick=21,54\n"
+                             "714 0 stick=22,53\n"
+                             "720 0 stick=20,55\n"
+                             "726 0 stick=18,55\n"
+                             "732 0 stick=20,54\n"
+                             "738 0 stick=23,53\n"
+                             "744 0 stick=20,54\n"
+                             "750 0 stick=18,55\n"
+                             "756 0 stick=23,53\n"
+                             "762 0 stick=24,53\n"
+                             "768 0 stick=25,52\n"
+                             "774 0 stick=31,49\n"
+                             "780 0 stick=26,52\n"
+                             "786 0 stick=0,0\n"
+                             "900 0 cstick=127,0\n"
+                             "930 0 cstick=0,0\n"
+                             "1300 0 stick=33,48\n"
                              "1340 0 stick=0,0\n";
 const int kReplayFrames = 800;
 // The last frames of play, the hero riding with the stick let go.
@@ -149,6 +169,33 @@ TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooks
     EXPECT_LT(dy, -50.0f) << "above the hero: " << last.text;
     EXPECT_GT((dx * last.look[0] + dy * last.look[1] + dz * last.look[2]) / std::sqrt(across * across + dy * dy), 0.95f)
         << "looking at it: " << last.text;
+
+    // The camera stick's turn at the bank (fields 900 to 930), held while
+    // the hero stands; after the hero has set off again, the camera is
+    // behind it once more.
+    auto atField = [&](int field) -> const TraceLine& {
+        const TraceLine* best = &trace.front();
+        for (const TraceLine& t : trace) {
+            int f = 0;
+            const size_t p = t.text.find(" field ");
+            if (p != std::string::npos && sscanf(t.text.c_str() + p, " field %d", &f) == 1 && f <= field) {
+                best = &t;
+            }
+        }
+        return *best;
+    };
+    auto yaw = [](const TraceLine& t) { return std::atan2(t.look[0], t.look[2]); };
+    auto turn = [](float a, float b) { return std::fabs(std::remainder(a - b, 6.2831853f)); };
+    const TraceLine& beforeTurn = atField(898);
+    const TraceLine& afterTurn = atField(960);
+    const TraceLine& beforeStep = atField(1298);
+    ASSERT_TRUE(beforeTurn.bCamera && afterTurn.bCamera && beforeStep.bCamera);
+    EXPECT_GT(turn(yaw(beforeTurn), yaw(afterTurn)), 1.0f) << "the C stick turned the camera round the hero";
+    EXPECT_LT(turn(yaw(afterTurn), yaw(beforeStep)), 0.01f) << "and the turn held while the hero stood";
+    EXPECT_NEAR(beforeStep.hero[0], afterTurn.hero[0], 1.0f) << "standing";
+    const float lookAcross = std::sqrt(last.look[0] * last.look[0] + last.look[2] * last.look[2]);
+    EXPECT_GT((last.look[0] * last.facing[0] + last.look[2] * last.facing[1]) / lookAcross, 0.95f)
+        << "auto-centre put the camera behind the riding hero: " << last.text;
 
     // Frame by frame the same state as the stored replay.
     std::string text;
