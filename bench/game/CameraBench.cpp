@@ -139,6 +139,24 @@ struct Cam {
     }
 };
 
+// The world, or null (the benchmark skipped) when it could not be built.
+World* ReadyWorld(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.bReady) {
+        state.SkipWithError("no world");
+        return nullptr;
+    }
+    return &w;
+}
+
+// us_per_update and queries/update over updates camera updates, the
+// queries counted from queriesBefore.
+void ReportPerUpdate(benchmark::State& state, double updates, int queriesBefore) {
+    state.counters["us_per_update"] =
+        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["queries/update"] = (double)(PXCamera::queryCount - queriesBefore) / updates;
+}
+
 enum Case { OPEN = 0, WALL = 1, SNAP = 2 };
 
 // The hero's place in frame f of a case.
@@ -159,11 +177,11 @@ void Move(Hero* hero, Case c, int f, const QEVector3& centre) {
 }
 
 void BM_CameraUpdate(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
-        state.SkipWithError("no world");
+    World* world = ReadyWorld(state);
+    if (!world) {
         return;
     }
+    World& w = *world;
     const Case c = (Case)state.range(0);
     Cam cam;
     // Reset where the camera's place behind the hero is free.
@@ -199,19 +217,16 @@ void BM_CameraUpdate(benchmark::State& state) {
         }
         cam.camera->UpdateCamera();
     }
-    const double updates = (double)state.iterations();
-    state.counters["us_per_update"] =
-        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["queries/update"] = (double)(PXCamera::queryCount - queries) / updates;
+    ReportPerUpdate(state, (double)state.iterations(), queries);
 }
 BENCHMARK(BM_CameraUpdate)->Arg(OPEN)->Arg(WALL)->Arg(SNAP)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraSplit(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
-        state.SkipWithError("no world");
+    World* world = ReadyWorld(state);
+    if (!world) {
         return;
     }
+    World& w = *world;
     const int count = (int)state.range(0);
     std::vector<Cam> cams(count);
     std::vector<QEVector3> centres;
@@ -229,19 +244,16 @@ void BM_CameraSplit(benchmark::State& state) {
         }
         f++;
     }
-    const double updates = (double)state.iterations() * count;
-    state.counters["us_per_update"] =
-        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["queries/update"] = (double)(PXCamera::queryCount - queries) / updates;
+    ReportPerUpdate(state, (double)state.iterations() * count, queries);
 }
 BENCHMARK(BM_CameraSplit)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraChaseAdjust(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
-        state.SkipWithError("no world");
+    World* world = ReadyWorld(state);
+    if (!world) {
         return;
     }
+    World& w = *world;
     Cam cam;
     cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
     PXInput pad;
@@ -261,20 +273,17 @@ void BM_CameraChaseAdjust(benchmark::State& state) {
         cam.camera->UpdateCamera();
         f++;
     }
-    const double updates = (double)state.iterations();
-    state.counters["us_per_update"] =
-        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["queries/update"] = (double)(PXCamera::queryCount - queries) / updates;
+    ReportPerUpdate(state, (double)state.iterations(), queries);
     state.counters["overlays"] = (double)cam.camera->GetEmuStates()->GetActiveStateCount();
 }
 BENCHMARK(BM_CameraChaseAdjust)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraStaticPos(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
-        state.SkipWithError("no world");
+    World* world = ReadyWorld(state);
+    if (!world) {
         return;
     }
+    World& w = *world;
     Cam cam;
     cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
     StaticCameraPosEnterMessage enter;
@@ -287,20 +296,17 @@ void BM_CameraStaticPos(benchmark::State& state) {
         cam.hero.Send(cam.camera);
         cam.camera->UpdateCamera();
     }
-    const double updates = (double)state.iterations();
-    state.counters["us_per_update"] =
-        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["queries/update"] = (double)(PXCamera::queryCount - queries) / updates;
+    ReportPerUpdate(state, (double)state.iterations(), queries);
     state.counters["static"] = cam.camera->GetStateStack()->GetCurrentDescriptor()->id == GC2STATE_STATIC_POS;
 }
 BENCHMARK(BM_CameraStaticPos)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraTimeAtDelta(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
-        state.SkipWithError("no world");
+    World* world = ReadyWorld(state);
+    if (!world) {
         return;
     }
+    World& w = *world;
     Cam cam;
     cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
     const PXCameraDelta* delta = cam.camera->GetDelta();

@@ -38,10 +38,10 @@ void DemoTriggerSphere::Update() {
     }
     const u32 f = sphere.Update();
     if (f & TriggerObject::FLAG_ENTERED) {
-        onEnter.Send(this);
+        OnEnter();
     }
     if (f & TriggerObject::FLAG_LEFT) {
-        onLeave.Send(this);
+        OnLeave();
     }
 }
 

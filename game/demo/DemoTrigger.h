@@ -21,6 +21,9 @@ public:
     void Update() override;
     // Chunk moves (2055) move the sphere too.
     void Message(QEMessage* message) override;
+    // The target came inside, went out: the event messages by default.
+    virtual void OnEnter() { onEnter.Send(this); }
+    virtual void OnLeave() { onLeave.Send(this); }
 
     alignas(16) Matrix placement;
     TriggerSphereObject sphere;

@@ -54,28 +54,40 @@ public:
     int fades = 0;
 };
 
-// A test camera (rig) over a collision world of one manager, its logs
-// recorded; the rig is taken down with the world when it was started.
-class CameraWorldTest : public CollisionWorld {
+// A camera over a collision world of one manager, its logs recorded; the
+// camera is taken down (TakeDownCamera) before the world.
+class CameraLogWorld : public CollisionWorld {
 protected:
     void SetUp() override {
         gLogs.clear();
         PXCameraDebug::pLogHook = RecordLog;
     }
     void TearDown() override {
-        if (bStarted) {
-            rig.Deinit();
-        }
+        TakeDownCamera();
         // The debug module's camera list came from this test's heaps.
         PXCameraDebug::DeinitModule();
         PXCameraDebug::pLogHook = nullptr;
         CollisionWorld::TearDown();
     }
+    virtual void TakeDownCamera() = 0;
     // The world of these triangles, one manager over it.
     void BuildWorld(const std::vector<SoupTri>& tris) {
         AddCgr("room_all", tris, 200);
         BeginWorld();
         pManager = ManagerOf({"room"});
+    }
+
+    QECollisionManager* pManager = nullptr;
+};
+
+// A test camera (rig) over a collision world; the rig is taken down with
+// the world when it was started.
+class CameraWorldTest : public CameraLogWorld {
+protected:
+    void TakeDownCamera() override {
+        if (bStarted) {
+            rig.Deinit();
+        }
     }
     // A sphere item of a prop at *pos.
     void AddSphere(QEVector3* pos, float radius, QECollisionInfo* info, u32 flags = 0) {
@@ -86,5 +98,4 @@ protected:
 
     CameraRig rig;
     bool bStarted = false;
-    QECollisionManager* pManager = nullptr;
 };

@@ -154,26 +154,10 @@ struct GameCameraRig {
 
 // A gameplay camera over a collision world of one manager, its logs
 // recorded. Build the world (BuildWorld) before rig.Start().
-class GameCameraWorldTest : public CollisionWorld {
+class GameCameraWorldTest : public CameraLogWorld {
 protected:
-    void SetUp() override {
-        gLogs.clear();
-        PXCameraDebug::pLogHook = RecordLog;
-    }
-    void TearDown() override {
-        rig.Deinit();
-        // The debug module's camera list came from this test's heaps.
-        PXCameraDebug::DeinitModule();
-        PXCameraDebug::pLogHook = nullptr;
-        CollisionWorld::TearDown();
-    }
-    void BuildWorld(const std::vector<SoupTri>& tris) {
-        AddCgr("room_all", tris, 200);
-        BeginWorld();
-        pManager = ManagerOf({"room"});
-    }
+    void TakeDownCamera() override { rig.Deinit(); }
     GameCamera2& cam() { return *rig.camera; }
 
     GameCameraRig rig;
-    QECollisionManager* pManager = nullptr;
 };
