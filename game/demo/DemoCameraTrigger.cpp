@@ -40,7 +40,7 @@ void DemoCameraTrigger::OnEnter() {
         enter.Init(viewPos);
         camera->Message(&enter);
     } else if (enterMessage) {
-        camera->SimpleMessage(enterMessage);
+        PXCamera_SendId(camera, enterMessage);
     }
 }
 
@@ -54,7 +54,7 @@ void DemoCameraTrigger::OnLeave() {
         leave.Init(true);
         camera->Message(&leave);
     } else if (leaveMessage) {
-        camera->SimpleMessage(leaveMessage);
+        PXCamera_SendId(camera, leaveMessage);
     }
 }
 

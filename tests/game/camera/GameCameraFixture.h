@@ -128,7 +128,8 @@ struct GameCameraRig {
         hero.values[1] = nearer;
     }
     void SendHero() { camera->Message(&hero); }
-    void Send(int id) { camera->SimpleMessage(id); }
+    // A bare id, as a whole message (a stored row never reads past it).
+    void Send(int id) { PXCamera_SendId(camera, id); }
     void Send(QEMessage* msg) { camera->Message(msg); }
     // count frames: the hero's data, then the camera update, at frameTime
     // (both the scaled and the unscaled frame time).
