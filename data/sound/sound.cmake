@@ -9,6 +9,8 @@
 #   SFX_demo.gsb     the level's bank: bounce (a falling 0.12 s sweep), tweet
 #                    (a rising 0.2 s sweep)
 #   VOX_demo_EN.gsb  the level's English voice bank: hello (two short tones)
+#   PHR00_demo_EN.gsb the talker's one voice phrase (its sound has the bank's
+#                    name, as the phrase player plays it)
 #   music_demo.mus   the level's track: an arpeggio of 14 s (eight 64 KB
 #                    blocks), looping from the start
 #   global.sound.bni the sound events (data/sound/global.sound)
@@ -24,6 +26,7 @@ endfunction()
 qe_sound_bank(SFX_common chime=tone:880:0.4,adpcm blip=chirp:400:1600:0.15,pcm16 hum=tone:110:0.5:16000,pcm8,loop)
 qe_sound_bank(SFX_demo bounce=chirp:300:90:0.12,adpcm tweet=chirp:2200:3400:0.2,adpcm)
 qe_sound_bank(VOX_demo_EN hello=chirp:520:660:0.3,adpcm)
+qe_sound_bank(PHR00_demo_EN PHR00_demo_EN=chirp:330:440:0.5,adpcm)
 add_custom_command(
   OUTPUT ${QE_SOUND_STAGE}/music_demo.mus
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
@@ -36,7 +39,7 @@ add_custom_command(
   COMMAND mkini ${CMAKE_CURRENT_SOURCE_DIR}/sound/global.sound ${QE_SOUND_STAGE}/global.sound.bni
   DEPENDS mkini ${CMAKE_CURRENT_SOURCE_DIR}/sound/global.sound
   COMMENT "Compiling global.sound")
-foreach(bank SFX_common SFX_demo VOX_demo_EN)
+foreach(bank SFX_common SFX_demo VOX_demo_EN PHR00_demo_EN)
   list(APPEND QE_DATA_FILES ${QE_SOUND_STAGE}/${bank}.gsb ${bank}.gsb)
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_SOUND_STAGE}/${bank}.gsb)
 endforeach()

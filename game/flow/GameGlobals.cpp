@@ -151,6 +151,7 @@ void GameGlobals::Init() {
     pauseOwner = prevPauseOwner = 0;
     pfnPauseUpdate = pfnSavedPauseUpdate = nullptr;
     pfnPauseDraw = pfnSavedPauseDraw = nullptr;
+    pAttackManager = nullptr;
     pFont = QEFont::Create("font_arial");
     pBlankSquare = Material::Create("blank_square");
     pPawHealth = Material::Create("paw_health");

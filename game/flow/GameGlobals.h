@@ -12,6 +12,7 @@
 #include "game/flow/MessagePropList.h"
 #include "platform/types.h"
 
+class AttackManager;
 class BaseHeroInterface;
 class BlockPropManager;
 class ChunkManager;
@@ -123,6 +124,7 @@ public:
     ChunkInfo* pStartChunk; // the chunk chosen at start-up (Game_ChooseStartChunk); null: none
     ChunkManager* pChunkManager; // made once by Init
     BlockPropManager* pBlockManager; // null until set up
+    AttackManager* pAttackManager;   // the one attack manager, once the level has started it
     // The five level-wide spawners (found when the global chunk resolves);
     // each may be null, and one whose chunk has gone is not used.
     enum { SPAWNER_COUNT = 5 };

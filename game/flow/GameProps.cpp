@@ -1,8 +1,10 @@
 #include "game/flow/GameProps.h"
 
 #include "engine/core/QEHeap.h"
+#include "game/flow/GameProperties.h"
 #include "game/flow/Level.h"
 #include "game/flow/MessageMap.h"
+#include "game/flow/PhrasePlayer.h"
 
 f32 gMinFadingPropAlpha = 0.4f;
 
@@ -11,14 +13,41 @@ PXPropertyClassInfo MessageHandlerProperty::classInfo = {
     nullptr};
 
 void MessageHandlerProperty::Resolve(PXPropertySet* set) {
-    message = globalMessageMap.GetIdFromString(messageName);
+    // Without "message" the handler answers the message named like itself.
+    message = globalMessageMap.GetIdFromString(messageName ? messageName : name);
     PXMessageHandlerProperty::Resolve(set);
 }
 
 void Vo2Properties_RegisterAll() {
     PXPropertyClassRegistry* registry = &PXPropExDescriptor::propertyClassRegistry;
     PXCommonProperties_RegisterAll(registry);
-    registry->Add(&MessageHandlerProperty::classInfo);
+    // The game's classes in their table order.
+    PXPropertyClassInfo* const kClasses[] = {
+        &MessageHandlerProperty::classInfo,
+        &PropAttachmentProperty::classInfo,
+        &TimerProperty::classInfo,
+        &CameraShakeProperty::classInfo,
+        &EventMessageProperty::classInfo,
+        &MessageBroadcasterProperty::classInfo,
+        &AttackRequestProperty::classInfo,
+        &PhrasePlayerProperty::classInfo,
+        &AnimProperty::classInfo,
+        &CollisionSphereProperty::classInfo,
+        &RangVisibilityProperty::classInfo,
+        &RangHitHandlerProperty::classInfo,
+        &RangHitInstanceProperty::classInfo,
+        &BonusSpawnerProperty::classInfo,
+        &AmbientSoundExProperty::classInfo,
+        &MapDotProperty::classInfo,
+        &GameLightProperty::classInfo,
+        &GameLight2Property::classInfo,
+        &PositionalParticleEmitterProperty::classInfo,
+        &PosOscilateProperty::classInfo,
+        &ShadowProperty::classInfo,
+    };
+    for (PXPropertyClassInfo* c : kClasses) {
+        registry->Add(c);
+    }
 }
 
 void GameProps_InitModule() {

@@ -14,7 +14,8 @@ extern f32 gMinFadingPropAlpha;
 // once at start-up, before any level loads.
 void GameProps_InitModule();
 
-// The framework's property classes, then the game's ("MessageHandler").
+// The framework's property classes, then the game's (GameProperties.h), in
+// their table order.
 void Vo2Properties_RegisterAll();
 
 // "MessageHandler": a framework message handler whose "message" is a name

@@ -11,13 +11,17 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 
+class Model;
 class PXInput;
 class QELevelChunk;
+class RadizuStoneCollection;
+class UIObject;
 class GameCameraBase;
 struct ChunkInfo;
 struct Matrix;
 class View;
 struct ControlTextParameters;
+struct QECollisionInfo;
 struct CutsceneInfo;
 struct CutsceneObject;
 
@@ -46,6 +50,14 @@ public:
     virtual QEProp* GetCamera() { return nullptr; }
     // Tells the hero's camera where the hero now is. Default: nothing.
     virtual void UpdateCameraInfo(const QEVector3& pos) {}
+    // The hero's collision sphere and its collision record (projectiles
+    // switch it off while they move). Defaults: radius 0 at the hero's
+    // position, no record.
+    virtual float GetCollideRadius() { return 0.0f; }
+    virtual QEVector3 GetCollideCentre() { return GetPos(); }
+    virtual QECollisionInfo* GetCollisionInfo() { return nullptr; }
+    // The hero touches the sphere. Default: not.
+    virtual bool CollidingWithSphere(const QEVector3& centre, float radius) { return false; }
 };
 
 // A cutscene system (the main one and the preload one).
@@ -105,6 +117,12 @@ struct HeroServices {
     // The hero's boomerangs while the selection screen is open. Null:
     // nothing.
     void (*UpdateBoomerangs)(bool bFlag);
+    // The stone collections of the hero's current boomerang kind and of the
+    // kind whose boomerang sent a hit (message 141). Null: none.
+    RadizuStoneCollection* (*GetCurrentRangStones)();
+    RadizuStoneCollection* (*GetHitRangStones)(QEMessage* boomerangMessage);
+    // The hero looks through its own eyes. Null: not.
+    bool (*IsInFirstPerson)();
 };
 
 // Gameplay props.
@@ -128,6 +146,9 @@ struct PropServices {
     QEProp* (*ShopInUse)();
     void (*ShopClearDesc)();
     void* (*ShopActorResolveFunc)();
+    // The level's opal spawner queues count opals around a point. Null:
+    // nothing.
+    void (*CollectableSpawn)(const QEVector3& pos, int count, float radius, int flags, QEProp* owner);
 };
 
 // Heads-up display.
@@ -164,6 +185,12 @@ struct HudServices {
     bool (*ControlTextBoxIsActive)();
     void (*ControlTextBoxUpdate)();
     void (*ControlTextBoxDraw)();
+    // Map dots (UI objects of the registered type "MapDot"): the prop a dot
+    // follows, and the map's list of dots (last: after the others). Null:
+    // nothing.
+    void (*MapDotSetProp)(UIObject* dot, QEProp* prop);
+    void (*MapAddDot)(UIObject* dot, bool bAddLast);
+    void (*MapRemoveDot)(UIObject* dot);
 };
 
 // The four functions of a game state.
@@ -264,6 +291,11 @@ struct EffectServices {
     void (*WeatherSetType)(int type);
     bool (*WeatherIsEnabled)();
     void (*WeatherEnable)(bool bOn);
+    // A model shadow under a prop (opaque): made, its visible flag, gone.
+    // Null: no shadow.
+    void* (*ShadowInit)(Model* model, float size, QEVector3* lightDirection, float fadeDistance, QEProp* prop);
+    void (*ShadowSetVisible)(void* shadow, bool bVisible);
+    void (*ShadowDeinit)(void* shadow);
 };
 
 // Cutscenes.

@@ -17,6 +17,7 @@
 #include "framework/PXShatter.h"
 #include "framework/PXSound.h"
 #include "framework/UIObject.h"
+#include "game/flow/AttackManager.h"
 #include "game/flow/BlockProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameData.h"
@@ -90,7 +91,8 @@ void Level::Init() {
     }
     gBlockPropManager.Init();
     gb.pBlockManager = &gBlockPropManager;
-    // The attack manager joins with the close-combat props.
+    gAttackManager.Init();
+    gb.pAttackManager = &gAttackManager;
     pCaptureMaterial = Material::Create("capture");
     WorldInfo* world = GetWorldInfo();
     QEParticleSystem_InitModule(world ? world->maxParticles : 0);
@@ -242,6 +244,7 @@ void Level::Deinit() {
     PXPathManager::Deinit();
     gSplitScreen.Deinit();
     gBlockPropManager.Deinit();
+    gAttackManager.Deinit();
     if (pLensFlare) {
         if (gEffectServices.LensFlareDestroy) {
             gEffectServices.LensFlareDestroy(pLensFlare);
@@ -315,7 +318,7 @@ void Level::Update() {
     if (pLensFlare && gEffectServices.LensFlareUpdate) {
         gEffectServices.LensFlareUpdate(pLensFlare);
     }
-    // The attack manager's frame joins here with close combat.
+    gAttackManager.Update();
     GameLightManager::Update();
     if (!(gb.pCutsceneSystem && gb.pCutsceneSystem->IsPlaying()) && gb.pActivateName) {
         QEProp* prop = gQE.FindProp(gb.pActivateName);

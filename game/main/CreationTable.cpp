@@ -24,6 +24,7 @@
 #include "game/flow/LightProps.h"
 #include "game/flow/MasterMusicBox.h"
 #include "game/flow/PropCreation.h"
+#include "game/props/Projectile.h"
 #include "game/standins/StandInHero.h"
 #include "game/standins/StandInLockOnTarget.h"
 
@@ -57,6 +58,12 @@ QEPropCreationTable gCreationTable[] = {
     // Actor foundation.
     {"CLS_Tools_PropCreator", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<Tools_PropCreator>::Create},
+    // Gameplay props.
+    {"CLS_GameProp", ExDescriptorCreatorHelper<GameProp, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<GameProp, GamePropDescriptor>::Create},
+    {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},
+    {"CLS_MessageProjectile", MessageProjectile_CreateDescriptor, MessageProjectile_Create},
+    {"CLS_RedaDariruRock", Projectile_CreateDescriptor, RedaDariruRock_Create},
     // Cameras.
     {"CLS_GameCamera2", GameCamera2_CreateDescriptor, GameCamera2_Create},
     {"CLS_LockOnTarget", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLockOnTarget_Create},

@@ -14,6 +14,7 @@
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"
 #include "game/camera/GameCamera2.h"
+#include "game/actors/HurtMessage.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameCamera.h"
@@ -21,6 +22,7 @@
 #include "game/flow/GameMessages.h"
 #include "game/flow/PropCreation.h"
 #include "game/flow/SplitScreen.h"
+#include "game/props/PropMessages.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 
@@ -76,6 +78,21 @@ public:
         return gpHero ? PXMath_GetDirection(gpHero->movement.rotation.y) : BaseHeroInterface::GetDir();
     }
     QEProp* GetCamera() override { return gpHero ? gpHero->GetCamera() : nullptr; }
+    float GetCollideRadius() override { return gpHero ? gpHero->GetDescriptor()->collisionRadius : 0.0f; }
+    QEVector3 GetCollideCentre() override {
+        if (!gpHero) {
+            return QEVector(0.0f, 0.0f, 0.0f);
+        }
+        return gpHero->GetPos() + QEVector(0.0f, gpHero->GetDescriptor()->collisionOffsetY, 0.0f);
+    }
+    QECollisionInfo* GetCollisionInfo() override { return gpHero ? &gpHero->collisionInfo : nullptr; }
+    bool CollidingWithSphere(const QEVector3& centre, float radius) override {
+        if (!gpHero) {
+            return false;
+        }
+        const float reach = radius + GetCollideRadius();
+        return (GetCollideCentre() - centre).Dot() < reach * reach;
+    }
 };
 
 HeroInterface gInterface;
@@ -267,6 +284,25 @@ void StandInHero::Message(QEMessage* message) {
             // distance.
             camera->SimpleMessage(MSG_GC2_DELTA_TIME_ADJUST_ALL);
         }
+    }
+    if (message->id == HurtMessage::ID) {
+        // No health yet: the hit is only told.
+        const HurtMessage* hurt = (const HurtMessage*)message;
+        OSReport("StandInHero: hurt, damage %u\n", hurt->damage);
+        return;
+    }
+    if (message->id == MSG_TARGET_REQUEST_BITE || message->id == MSG_TARGET_REQUEST_RANG) {
+        // Aimed at the collision centre; the third flag 0 marks the hero.
+        const QEVector3 aim = gInterface.GetCollideCentre();
+        TargetRequestMsg::TargetNode node = {aim, aim, this, {0, 0, 0, 0}};
+        ((TargetRequestMsg*)message)->answers.Add(node);
+        return;
+    }
+    if (message->id == MSG_LOOK_REQUEST) {
+        const QEVector3 aim = gInterface.GetCollideCentre();
+        LookRequestMsg::LookNode node = {aim, aim, this};
+        ((LookRequestMsg*)message)->answers.Add(node);
+        return;
     }
     if (message->id == MSG_SET_ALPHA) {
         cameraAlpha = ((const SetAlphaMessage*)message)->value;

@@ -10,6 +10,8 @@ void StandInMenus_Install();
 void StandInEffects_Install();
 void StandInCutscenes_Install();
 void StandInCritters_Install();
+void StandInEnemies_Install();
+void StandInPropEffects_Install();
 
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
@@ -20,4 +22,6 @@ inline void StandIns_Install() {
     StandInEffects_Install();
     StandInCutscenes_Install();
     StandInCritters_Install();
+    StandInEnemies_Install();
+    StandInPropEffects_Install();
 }

@@ -576,6 +576,67 @@ void PropertySeeds(const std::string& data) {
     Put("PropertyPropFuzz", "fixture.bni", image);
 }
 
+// The game's property classes, each with its keys, a placement per class
+// that reads per-prop keys, and a phrase descriptor's prefixed keys.
+const char* const kGamePropertyFixture = "[prop_game] {\n"
+                                         "lightRegionID = 2\n"
+                                         "spawnAmount = 3\n"
+                                         "ev = Enable 4\n"
+                                         "hit {\n"
+                                         "  onBoomerangHit = Enable 5\n"
+                                         "  rangType1 {\n"
+                                         "    ability = fire\n"
+                                         "    level = 2\n"
+                                         "  }\n"
+                                         "}\n"
+                                         "}\n"
+                                         "*MessageHandler = h {\n  message = Enable\n}\n"
+                                         "*Timer = t {\n  interval = 2\n  minInterval = 1\n  maxInterval = 5\n"
+                                         "  bActive = true\n}\n"
+                                         "*CameraShake = cs {\n  range = 100\n  shake = 2\n  vibrate = 0.5\n"
+                                         "  timeLength = 3\n}\n"
+                                         "*EventMessage = ev\n"
+                                         "*MessageBroadcaster = mb {\n  MessageMask = 0\n  Radius = 50\n"
+                                         "  MessageID = Enable\n}\n"
+                                         "*AttackRequest = ar {\n  Radius = 80\n  Priority = 2\n"
+                                         "  AttackAreaType = 1\n  UseXAxis = true\n  LengthOfLine = 300\n}\n"
+                                         "*PhrasePlayer = voice {\n  Mask = PH%02d_%s_%s\n  ActorCode = rivu\n"
+                                         "  Count = 3\n  playRandom = false\n  BaseIndex = 1\n}\n"
+                                         "*Anim = anim {\n  AnimNames {\n    idle = 3\n    look = 1\n  }\n}\n"
+                                         "*CollisionSphere = sphere {\n  CollisionRadius = 20\n  YOffset = 5\n"
+                                         "  MaterialID = 1\n}\n"
+                                         "*RangVisibility = vis {\n  set {\n    rangType = fire\n"
+                                         "    bFirstPerson = false\n  }\n}\n"
+                                         "*RangHitHandler = rh {\n  rangType = fire\n}\n"
+                                         "*RangHitInstance = hit\n"
+                                         "*BonusSpawner = bonus {\n  spawnType = 1\n  spawnAmount = 2\n"
+                                         "  spawnBehaviour = 1\n}\n"
+                                         "*AmbientSoundEx = amb {\n  pitchUpper = 1.5\n  pitchLower = 0.5\n"
+                                         "  volumeAdjustTime = 0\n}\n"
+                                         "*MapDot = dot {\n  colour = 1 0 0 1\n  bAddLast = true\n"
+                                         "  upperUV = 0 0\n  lowerUV = 1 1\n}\n"
+                                         "*GameLight = light {\n  color = 1 0.5 0\n  radius = 200\n}\n"
+                                         "*GameLight2 = light2\n"
+                                         "*PositionalParticleEmitter = burst\n"
+                                         "*PosOscilate = bob {\n  sinVec = 0 10 0\n  cosVec = 0 0 0\n"
+                                         "  speed = 2\n}\n"
+                                         "*Shadow = shadow {\n  projectedDistanceDown = 300\n}\n"
+                                         "voice.mask = VOX_%d_%s\n"
+                                         "voice.count = 2\n";
+
+void GamePropertySeeds(const std::string& data) {
+    Put("GamePropertyFuzz", "fixture.txt", Text(std::string("#") + kGamePropertyFixture));
+    Bytes demo = Read(data + "/level/demoprops.ini");
+    demo.insert(demo.begin(), '#');
+    Put("GamePropertyFuzz", "demoprops.txt", demo);
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kGamePropertyFixture, "gameprops.ini", &image, &error)) {
+        Fail("gameprops.ini: " + error);
+    }
+    Put("GamePropertyFuzz", "fixture.bni", image);
+}
+
 // Character types: every key of the character descriptor on the fixture
 // model (a rag-doll type with its nodes, a body-node shadow radius), and a
 // type of malformed values and flag words.
@@ -1306,6 +1367,7 @@ int main(int argc, char** argv) {
     PathSeeds(data);
     PathPropertySeeds();
     PropertySeeds(data);
+    GamePropertySeeds(data);
     CharacterSeeds();
     CameraSeeds(data);
     ParticleSeeds();

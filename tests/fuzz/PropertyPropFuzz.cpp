@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzPropEx.h"
 #include "FuzzStart.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
@@ -21,10 +22,6 @@
 namespace {
 
 class FuzzPropEx : public PXPropEx {};
-typedef PXPropExCreationRow<PXPropExDescriptor, FuzzPropEx> FuzzRow;
-
-const int kMaxDescriptors = 16;
-const int kMaxProps = 16;
 
 } // namespace
 
@@ -44,49 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
     PXProp_InitModule(&info);
 
-    std::vector<PXPropExDescriptor*> descriptors;
-    std::vector<QEIniLine*> placementStarts;
-    for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors;
-         l = ini.GetNextLine(l)) {
-        if (!l->GetSectionName()) {
-            continue;
-        }
-        PXPropExDescriptor* d = (PXPropExDescriptor*)FuzzRow::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&ini, l);
-        d->CreateGeometry();
-        d->LoadDone();
-        descriptors.push_back(d);
-        placementStarts.push_back(ini.GetSubLine(l));
-    }
-
-    // Each descriptor's placements are its block's field lines, read while
-    // the ini still lives (as a chunk reads them) but after every descriptor
-    // resolved.
-    std::vector<FuzzPropEx*> props;
-    for (size_t i = 0; i < descriptors.size(); i++) {
-        for (QEIniLine* l = placementStarts[i]; l && (int)props.size() < kMaxProps; l = ini.GetNextLine(l)) {
-            if (!l->GetFieldName()) {
-                continue;
-            }
-            FuzzPropEx* p = (FuzzPropEx*)FuzzRow::CreateProp(descriptors[i]);
-            p->pDescriptor = descriptors[i];
-            p->Init();
-            p->LoadLine(l);
-            p->CreateGeometry();
-            p->LoadDone();
-            p->OnPropSwapIn();
-            props.push_back(p);
-        }
-    }
+    FuzzPropExSet<FuzzPropEx> set;
+    set.Read(&ini, true);
     ini.Deinit();
 
-    for (FuzzPropEx* p : props) {
+    for (FuzzPropEx* p : set.props) {
         p->Resolve();
     }
     const int ids[] = {261, 262, 263, 264, 277, 278, PXPROP_MSG_CAMERA_FADE, 255, 300};
     for (int frame = 0; frame < 3; frame++) {
-        for (FuzzPropEx* p : props) {
+        for (FuzzPropEx* p : set.props) {
             p->Update();
             for (int id : ids) {
                 QEMessage m = {id};
@@ -111,15 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    for (FuzzPropEx* p : props) {
-        p->OnPropSwapOut();
-        p->Deinit();
-        ::operator delete(p);
-    }
-    for (PXPropExDescriptor* d : descriptors) {
-        d->Deinit();
-        ::operator delete(d);
-    }
+    set.Free(true);
     PXProp_InitModule(&info);
     return 0;
 }

@@ -24,26 +24,7 @@
 
 namespace {
 
-class DemoHero : public DemoLevelRun {
-protected:
-    // The hero's services as the game installs them at start-up.
-    void SetUp() override {
-        saved = gHeroServices;
-        savedInputs = gb.inputs;
-        pad.Init(INPUT_PAD0);
-        gb.inputs.pHeroInputs[0] = &pad;
-        StandInHero_Install();
-        Begin();
-    }
-    void TearDown() override {
-        End();
-        gb.inputs = savedInputs;
-        gHeroServices = saved;
-    }
-    HeroServices saved = {};
-    PXControlInputs savedInputs = {};
-    PXInput pad; // the hero's, set by the tests (nothing reads a pad here)
-};
+class DemoHero : public DemoHeroRun {};
 
 TEST_F(DemoHero, TheHeroStartsOverTheMeadowAndLandsOnItsGround) {
     ASSERT_TRUE(RunUntilReady());

@@ -6,6 +6,10 @@
 #pragma once
 
 #include "engine/core/DiscFixture.h"
+#include "framework/PXInput.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameServices.h"
+#include "game/standins/StandIns.h"
 
 class DemoLevelRun : public DiscFixture {
 protected:
@@ -28,6 +32,29 @@ protected:
     bool StreamIn(const char* name);
 
     float seconds = 0.0f; // game time stepped so far
+};
+
+// The running level with the hero's services as the game installs them at
+// start-up and a pad of the test's own as the hero's input (nothing reads a
+// real pad here).
+class DemoHeroRun : public DemoLevelRun {
+protected:
+    void SetUp() override {
+        saved = gHeroServices;
+        savedInputs = gb.inputs;
+        pad.Init(INPUT_PAD0);
+        gb.inputs.pHeroInputs[0] = &pad;
+        StandInHero_Install();
+        Begin();
+    }
+    void TearDown() override {
+        End();
+        gb.inputs = savedInputs;
+        gHeroServices = saved;
+    }
+    HeroServices saved = {};
+    PXControlInputs savedInputs = {};
+    PXInput pad;
 };
 
 // What Game_Init does before the demo level starts: the level records

@@ -519,6 +519,8 @@ protected:
         Level::FreeLevelInfo();
         Level::pGlobalLevelIni = nullptr;
         gb = GameGlobals();
+        // The engine's chunk set-up chose chunk heaps for every later test.
+        QESceneManager::bChunksUseHeaps = 0;
         while (QEHeap::Pop()) {
         }
         QEHeap::InitModule();

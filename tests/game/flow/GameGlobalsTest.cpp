@@ -143,9 +143,13 @@ TEST(GameGlobals, TheStartChunkFromTheSwitchesAndTheRecords) {
     EXPECT_EQ(GetGameData()->header.heroHitCount, 0) << "a new game";
     gGMState.Init(nullptr, nullptr);
     gb.pStartChunk = nullptr;
+    // The game's current chunk pointed into the level records freed below,
+    // and the switches' flags stay until read again.
+    GetGameData()->SetCurrentChunk(nullptr);
     Level::FreeLevelInfo();
     Level::pGlobalLevelIni = nullptr;
     SetCommandLine("");
+    Game_CheckCommandLineParameters();
 }
 
 TEST(GameGlobals, DeveloperSwitches) {

@@ -38,11 +38,13 @@ TEST(GameProps, RegistrationAddsTheGameHandlerAfterTheFrameworkClasses) {
     PXPropertyClassRegistry& r = PXPropExDescriptor::propertyClassRegistry;
     EXPECT_EQ(r.Find("PXAnim"), &PXAnimProperty::classInfo);
     EXPECT_EQ(r.Find("messagehandler"), &MessageHandlerProperty::classInfo);
-    PXPropertyClassInfo* last = nullptr;
+    // The game's classes (MessageHandler first) come after every framework one.
+    bool bGame = false;
     for (PXPropertyClassInfo* c = r.first; c; c = c->next) {
-        last = c;
+        bGame = bGame || c == &MessageHandlerProperty::classInfo;
+        EXPECT_FALSE(bGame && c == &PXAmbientSoundProperty::classInfo) << "a framework class after the game's";
     }
-    EXPECT_EQ(last, &MessageHandlerProperty::classInfo);
+    EXPECT_TRUE(bGame);
     EXPECT_EQ(r.Find("PXMessageHandler"), nullptr);
 
     // A handler takes its message's id from the map; an unknown name gets 0,

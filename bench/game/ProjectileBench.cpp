@@ -1,0 +1,134 @@
+// 100 projectiles in flight over a 72 x 72 grid terrain (cells of 40
+// units, a gentle swell) written as a collision file onto the benchmark's
+// own disc: each is lobbed from 300 units up at a point 400 units away and
+// bounces on the terrain; one that lands for good is fired again. Every
+// frame each runs its collision-object move, the hero capsule test (the
+// hero stands off to one side) and its drop-shadow step.
+//
+// BM_ProjectileUpdate: one iteration is a frame of every projectile's
+// update; us_per_update is per projectile.
+#include <benchmark/benchmark.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench/BenchDisc.h"
+#include "bench/BenchTerrain.h"
+#include "engine/collision/QECollision.h"
+#include "engine/collision/QECollisionManager.h"
+#include "engine/core/DiscFixture.h"
+#include "engine/core/IniFixture.h"
+#include "engine/core/System_GC.h"
+#include "framework/PXProp.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameServices.h"
+#include "game/props/Projectile.h"
+
+namespace {
+
+constexpr int GRID = 72, COUNT = 100;
+const float kCell = 40.0f;
+
+class StandingHero : public BaseHeroInterface {
+public:
+    int GetHeroType() override { return 0; }
+    QEProp* GetProp() override { return nullptr; }
+    void Message(QEMessage*) override {}
+    void Enable() override {}
+    void Disable() override {}
+    PXInput* GetInput() override { return nullptr; }
+    bool IsInvincible() override { return false; }
+    bool IsDieing() override { return false; }
+    QEVector3 GetPos() override { return QEVector(0.0f, 0.0f, 5000.0f); }
+    float GetCollideRadius() override { return 40.0f; }
+};
+
+struct World {
+    bool bReady = false;
+    QECollisionManager manager;
+    CompiledIni type;
+    ProjectileDescriptor* pType = nullptr;
+    StandingHero hero;
+};
+
+World& TheWorld() {
+    static World* world = [] {
+        World* w = new World;
+        std::vector<SoupTri> tris;
+        BenchTerrain_AddGrid(&tris, GRID, kCell);
+        Bench_StartDisc({MakeFile("benchrocks_all.cgr", CgrBytes(tris, 100.0f))});
+        QECollision_InitModule();
+        QECollision_Init();
+        const char* name = "benchrocks";
+        w->manager.Init(&name, -1, 0, nullptr, 1);
+        QECollision_AddManager(&w->manager);
+        static f32 minAlpha = 0.3f;
+        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+        PXProp_InitModule(&info);
+        w->type.Load("[rock]\ncollideRadius = 10\nbounceReductionFactor = 0.8\n");
+        ProjectileDescriptor* d = (ProjectileDescriptor*)Projectile_CreateDescriptor();
+        d->Init();
+        d->ParseGMSection(&w->type.ini, w->type.ini.GetFirstLine());
+        d->CreateGeometry();
+        d->LoadDone();
+        d->Resolve();
+        w->pType = d;
+        w->bReady = true;
+        return w;
+    }();
+    return *world;
+}
+
+QEVector3 Start(int i) {
+    const float x = -600.0f + 120.0f * (float)(i % 10), z = -600.0f + 120.0f * (float)(i / 10);
+    return QEVector(x, BenchTerrain_Height(x, z) + 300.0f, z);
+}
+
+void Fire(Projectile* p, int i) {
+    const QEVector3 from = Start(i);
+    p->StartFireAtTarget(from, from + QEVector(400.0f, -300.0f, 0.0f), true);
+}
+
+void BM_ProjectileUpdate(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.bReady) {
+        state.SkipWithError("no world");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    gb.SetHero(&w.hero);
+    std::vector<Projectile*> rocks;
+    for (int i = 0; i < COUNT; i++) {
+        Projectile* p = new (::operator new(sizeof(Projectile), __FILE__, __LINE__)) Projectile();
+        p->pDescriptor = w.pType;
+        p->Init();
+        p->CreateGeometry();
+        p->LoadDone();
+        p->Resolve();
+        p->Reset();
+        Fire(p, i);
+        rocks.push_back(p);
+    }
+    for (auto _ : state) {
+        gb.gameTime += gUpdateTimeDelta;
+        for (int i = 0; i < COUNT; i++) {
+            rocks[i]->Update();
+            if (rocks[i]->state != PROJECTILE_FIRE) {
+                Fire(rocks[i], i);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["us_per_update"] = benchmark::Counter((double)state.iterations() * COUNT * 1e-6,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (Projectile* p : rocks) {
+        p->Deinit();
+        p->~Projectile();
+        ::operator delete((void*)p);
+    }
+    gb.SetHero(nullptr);
+}
+BENCHMARK(BM_ProjectileUpdate)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
