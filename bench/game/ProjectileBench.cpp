@@ -6,7 +6,8 @@
 // hero stands off to one side) and its drop-shadow step.
 //
 // BM_ProjectileUpdate: one iteration is a frame of every projectile's
-// update; us_per_update is per projectile.
+// update; us_per_update is per projectile, landings/s the flights that
+// ended on the terrain per projectile and simulated second.
 #include <benchmark/benchmark.h>
 
 #include <new>
@@ -110,18 +111,24 @@ void BM_ProjectileUpdate(benchmark::State& state) {
         Fire(p, i);
         rocks.push_back(p);
     }
+    long landings = 0;
     for (auto _ : state) {
         gb.gameTime += gUpdateTimeDelta;
         for (int i = 0; i < COUNT; i++) {
             rocks[i]->Update();
             if (rocks[i]->state != PROJECTILE_FIRE) {
                 Fire(rocks[i], i);
+                landings++;
             }
         }
         benchmark::ClobberMemory();
     }
     state.counters["us_per_update"] = benchmark::Counter((double)state.iterations() * COUNT * 1e-6,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Flights ended (landed for good) per projectile and simulated second:
+    // the rocks do meet the terrain.
+    state.counters["landings/s"] =
+        (double)landings / ((double)state.iterations() * COUNT * (double)gUpdateTimeDelta);
     for (Projectile* p : rocks) {
         p->Deinit();
         p->~Projectile();
