@@ -143,9 +143,13 @@ TEST(GameGlobals, TheStartChunkFromTheSwitchesAndTheRecords) {
     EXPECT_EQ(GetGameData()->header.heroHitCount, 0) << "a new game";
     gGMState.Init(nullptr, nullptr);
     gb.pStartChunk = nullptr;
-    // The game's current chunk pointed into the level records freed below,
-    // and the switches' flags stay until read again.
+    // The game's current chunk and the level's pending switch pointed into
+    // the level records freed below, and the switches' flags stay until
+    // read again.
     GetGameData()->SetCurrentChunk(nullptr);
+    Level::bSwitchPending = false;
+    Level::switchCountdown = 0;
+    Level::pSwitchChunk = nullptr;
     Level::FreeLevelInfo();
     Level::pGlobalLevelIni = nullptr;
     SetCommandLine("");
