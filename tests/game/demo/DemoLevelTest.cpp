@@ -193,10 +193,12 @@ TEST_F(DemoLevel, ADiscWithoutTheDescriptorsLeavesTheSceneDown) {
     ASSERT_TRUE(Rkv_Build({placeholder}, RkvBuildOptions(), &bytes, &error)) << error;
     ASSERT_TRUE(Rkv_WriteFile(ownDisc.File("Data_GC.rkv"), bytes));
     Start(ownDisc.c_str());
+    // The count is the program's: earlier tests in this process add to it.
+    const u32 before = DemoLevel_GetUpdateCount();
     EXPECT_FALSE(DemoGame_StartLevel());
     EXPECT_FALSE(gQE.IsInitialised());
     DemoGame_LevelFrame(); // harmless while the level is down
-    EXPECT_EQ(DemoLevel_GetUpdateCount(), 0u);
+    EXPECT_EQ(DemoLevel_GetUpdateCount(), before) << "no prop was updated";
 }
 
 } // namespace
