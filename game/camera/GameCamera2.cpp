@@ -229,6 +229,11 @@ void GameCamera2::ClearData() {
     deltaJoyY = 0.0f;
     autoCenterSwingSpeed = autoCenterDelay = 0.0f;
     bAutoCenterVisibleTargetLatch = bAutoCenterPlayerRotatedLatch = 0;
+    glideTimer = pitchOffset = climbPrevHeroHeight = 0.0f;
+    treeCentre = {};
+    treeSavedDeltaTime = 0.0f;
+    bTreeSavedAutoCenter = 0;
+    splineOverride = volumeOverride = {};
     statusBits = GC2STATUS_FLOOR_PITCH_ALLOWED;
     statusBits2 = 0;
     floorPitchHoldTimer = 0.0f;

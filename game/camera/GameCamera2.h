@@ -251,6 +251,40 @@ public:
     // The hero within the near-hero radius of the last distance change.
     bool PlayerAdjustedDeltaTime();
 
+    // (GameCameraOverlays.cpp) Directions, framings and the overrides.
+    void HoldCurrentDirectionUpdate();
+    void HoldGivenDirectionEnter();
+    void HoldGivenDirectionUpdate();
+    void SmoothToDirectionUpdate();
+    void GlideEnter();
+    void GlideExit();
+    void GlideUpdate();
+    // Swings the camera behind the hero while it already looks roughly his
+    // way (dot above 0.7).
+    void GlideSetYawOffset();
+    void LaunchEnter();
+    void LaunchExit();
+    void LaunchUpdate();
+    void SmoothBehindHeroUpdate();
+    void ClimbEnter();
+    void ClimbExit();
+    void ClimbUpdate();
+    void PitchOffsetEnter();
+    void PitchOffsetExit();
+    void PitchOffsetUpdate();
+    void ClimbTreeOverrideEnter();
+    void ClimbTreeOverrideExit();
+    void ClimbTreeOverrideUpdate();
+    void SplineOverrideEnter();
+    void SplineOverrideExit();
+    void SplineOverrideUpdate();
+    void VolumeOverrideEnter();
+    void VolumeOverrideExit();
+    void VolumeOverrideUpdate();
+    // A custom delta (time not locked) that puts the camera at pos, its
+    // target raise easing toward the ideal; false when refused.
+    bool OverrideSetCustomDelta(const QEVector3& pos);
+
     // ------------------------------------------------ messages
     // (GameCamera2Messages.cpp)
     // The hero's requests 1085-1087 and 1121-1126 as other camera messages.
@@ -307,6 +341,25 @@ public:
     f32 autoCenterDelay = 0.0f;
     u8 bAutoCenterVisibleTargetLatch = 0;
     u8 bAutoCenterPlayerRotatedLatch = 0;
+    // Glide: the wait before it tilts.
+    f32 glideTimer = 0.0f;
+    // Pitch offset above the ideal pitch (1098).
+    f32 pitchOffset = 0.0f;
+    // Climb: the hero's height in the previous frame.
+    f32 climbPrevHeroHeight = 0.0f;
+    // Climb-tree override: the trunk, and what it puts back on exit.
+    QEVector3 treeCentre = {};
+    f32 treeSavedDeltaTime = 0.0f;
+    u8 bTreeSavedAutoCenter = 0;
+    // The spline and volume overrides: the spring that follows the sent
+    // position, and the snap to it.
+    struct OverrideData {
+        QEVector3 velocity;
+        f32 springConstant;
+        u8 bSnap;
+    };
+    OverrideData splineOverride = {};
+    OverrideData volumeOverride = {};
     // Shared status bits (GC2STATUS_*, GC2STATUS2_*).
     u8 statusBits = GC2STATUS_FLOOR_PITCH_ALLOWED;
     u8 statusBits2 = 0;

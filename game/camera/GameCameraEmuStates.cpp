@@ -35,31 +35,32 @@ const int kSplineLengthSteps = 50;
 
 float ClampFloat(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// The states whose functions are not here yet have none in their rows; the
-// bits, ids and disable masks are complete.
+// The vehicle states' functions are not here yet and their rows have none;
+// the bits, ids and disable masks are complete.
 const GameCameraEmuStateDescriptor gEmuStates[GameCameraEmuStateMachine::ROW_COUNT] = {
     {"PlayerAdjust", GC2EMU_PLAYER_ADJUST, MSG_GC2_PLAYER_ADJUST_ON, MSG_GC2_PLAYER_ADJUST_OFF, nullptr,
      &C::PlayerAdjustExit, &C::PlayerAdjustUpdate, 0},
     {"HoldCurrentDirection", GC2EMU_HOLD_CURRENT_DIRECTION, MSG_GC2_HOLD_CURRENT_DIRECTION_ON,
-     MSG_GC2_HOLD_CURRENT_DIRECTION_OFF, nullptr, nullptr, nullptr, 0},
+     MSG_GC2_HOLD_CURRENT_DIRECTION_OFF, nullptr, nullptr, &C::HoldCurrentDirectionUpdate, 0},
     {"HoldGivenDirection", GC2EMU_HOLD_GIVEN_DIRECTION, MSG_GC2_HOLD_GIVEN_DIRECTION_ON,
-     MSG_GC2_HOLD_GIVEN_DIRECTION_OFF, nullptr, nullptr, nullptr, 0},
+     MSG_GC2_HOLD_GIVEN_DIRECTION_OFF, &C::HoldGivenDirectionEnter, nullptr, &C::HoldGivenDirectionUpdate, 0},
     {"SmoothToDirection", GC2EMU_SMOOTH_TO_DIRECTION, MSG_GC2_SMOOTH_TO_DIRECTION_ON, MSG_GC2_SMOOTH_TO_DIRECTION_OFF,
-     nullptr, nullptr, nullptr, 0},
+     nullptr, nullptr, &C::SmoothToDirectionUpdate, 0},
     {"AutoCenter", GC2EMU_AUTO_CENTER, MSG_GC2_AUTO_CENTER_ON, MSG_GC2_AUTO_CENTER_OFF, &C::AutoCenterEnter, nullptr,
      &C::AutoCenterUpdate, 0},
-    {"Glide", GC2EMU_GLIDE, MSG_GC2_GLIDE_ON, MSG_GC2_GLIDE_OFF, nullptr, nullptr, nullptr,
+    {"Glide", GC2EMU_GLIDE, MSG_GC2_GLIDE_ON, MSG_GC2_GLIDE_OFF, &C::GlideEnter, &C::GlideExit, &C::GlideUpdate,
      GC2EMU_SPLINE_OVERRIDE | GC2EMU_VOLUME_OVERRIDE},
-    {"Launch", GC2EMU_LAUNCH, MSG_GC2_LAUNCH_ON, MSG_GC2_LAUNCH_OFF, nullptr, nullptr, nullptr, 0},
-    {"SmoothBehindHero", GC2EMU_SMOOTH_BEHIND_HERO, MSG_GC2_SMOOTH_BEHIND_HERO_ON, MSG_GC2_SMOOTH_BEHIND_HERO_OFF,
-     nullptr, nullptr, nullptr, GC2EMU_SPLINE_OVERRIDE | GC2EMU_VOLUME_OVERRIDE},
-    {"Climb", GC2EMU_CLIMB, MSG_GC2_CLIMB_ON, MSG_GC2_CLIMB_OFF, nullptr, nullptr, nullptr, 0},
-    {"PitchOffset", GC2EMU_PITCH_OFFSET, MSG_GC2_PITCH_OFFSET_ON, MSG_GC2_PITCH_OFFSET_OFF, nullptr, nullptr, nullptr,
+    {"Launch", GC2EMU_LAUNCH, MSG_GC2_LAUNCH_ON, MSG_GC2_LAUNCH_OFF, &C::LaunchEnter, &C::LaunchExit, &C::LaunchUpdate,
      0},
-    {"ClimbTreeOverride", GC2EMU_CLIMB_TREE_OVERRIDE, MSG_GC2_CLIMB_TREE_ON, MSG_GC2_CLIMB_TREE_OFF, nullptr, nullptr,
-     nullptr, 0},
-    {"SplineOverride", GC2EMU_SPLINE_OVERRIDE, MSG_GC2_SPLINE_OVERRIDE_ON, MSG_GC2_SPLINE_OVERRIDE_OFF, nullptr,
-     nullptr, nullptr, GC2EMU_AUTO_CENTER},
+    {"SmoothBehindHero", GC2EMU_SMOOTH_BEHIND_HERO, MSG_GC2_SMOOTH_BEHIND_HERO_ON, MSG_GC2_SMOOTH_BEHIND_HERO_OFF,
+     nullptr, nullptr, &C::SmoothBehindHeroUpdate, GC2EMU_SPLINE_OVERRIDE | GC2EMU_VOLUME_OVERRIDE},
+    {"Climb", GC2EMU_CLIMB, MSG_GC2_CLIMB_ON, MSG_GC2_CLIMB_OFF, &C::ClimbEnter, &C::ClimbExit, &C::ClimbUpdate, 0},
+    {"PitchOffset", GC2EMU_PITCH_OFFSET, MSG_GC2_PITCH_OFFSET_ON, MSG_GC2_PITCH_OFFSET_OFF, &C::PitchOffsetEnter,
+     &C::PitchOffsetExit, &C::PitchOffsetUpdate, 0},
+    {"ClimbTreeOverride", GC2EMU_CLIMB_TREE_OVERRIDE, MSG_GC2_CLIMB_TREE_ON, MSG_GC2_CLIMB_TREE_OFF,
+     &C::ClimbTreeOverrideEnter, &C::ClimbTreeOverrideExit, &C::ClimbTreeOverrideUpdate, 0},
+    {"SplineOverride", GC2EMU_SPLINE_OVERRIDE, MSG_GC2_SPLINE_OVERRIDE_ON, MSG_GC2_SPLINE_OVERRIDE_OFF,
+     &C::SplineOverrideEnter, &C::SplineOverrideExit, &C::SplineOverrideUpdate, GC2EMU_AUTO_CENTER},
     {"Helicopter", GC2EMU_HELICOPTER, MSG_GC2_HELICOPTER_ON, MSG_GC2_HELICOPTER_OFF, nullptr, nullptr, nullptr, 0},
     {"JetRadizu", GC2EMU_JET_RADIZU, MSG_GC2_JET_RADIZU_ON, MSG_GC2_JET_RADIZU_OFF, nullptr, nullptr, nullptr, 0},
     {"ShadowRadizuShoot", GC2EMU_SHADOW_RADIZU_SHOOT, MSG_GC2_SHADOW_RADIZU_SHOOT_ON, MSG_GC2_SHADOW_RADIZU_SHOOT_OFF,
@@ -67,8 +68,8 @@ const GameCameraEmuStateDescriptor gEmuStates[GameCameraEmuStateMachine::ROW_COU
     {"LandVehicle", GC2EMU_LAND_VEHICLE, MSG_GC2_LAND_VEHICLE_ON, MSG_GC2_LAND_VEHICLE_OFF, nullptr, nullptr, nullptr,
      0},
     {"AirVehicle", GC2EMU_AIR_VEHICLE, MSG_GC2_AIR_VEHICLE_ON, MSG_GC2_AIR_VEHICLE_OFF, nullptr, nullptr, nullptr, 0},
-    {"VolumeOverride", GC2EMU_VOLUME_OVERRIDE, MSG_GC2_VOLUME_OVERRIDE_ON, MSG_GC2_VOLUME_OVERRIDE_OFF, nullptr,
-     nullptr, nullptr, GC2EMU_AUTO_CENTER},
+    {"VolumeOverride", GC2EMU_VOLUME_OVERRIDE, MSG_GC2_VOLUME_OVERRIDE_ON, MSG_GC2_VOLUME_OVERRIDE_OFF,
+     &C::VolumeOverrideEnter, &C::VolumeOverrideExit, &C::VolumeOverrideUpdate, GC2EMU_AUTO_CENTER},
     // Bit 0: never active, and its ids 0 are never taken for overlay ids.
     {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0},
 };

@@ -393,6 +393,14 @@ QEVector3 PXCameraDelta::GetCurrentTargetOffset() const {
     return QEVector(0.0f, adjustTarget.GetCurrent() + splines.current.GetTargetYOffset(time.current), 0.0f);
 }
 
+QEVector3 PXCameraDelta::GetCurrentTargetOffsetNoAdjustTarget() const {
+    return QEVector(0.0f, splines.current.GetTargetYOffset(time.current), 0.0f);
+}
+
+QEVector3 PXCameraDelta::GetIdealTargetOffsetNoAdjustTarget() const {
+    return QEVector(0.0f, splines.ideal.GetTargetYOffset(time.current), 0.0f);
+}
+
 float PXCameraDelta::GetCurrentPitch() const { return splines.current.GetPitch(time.current); }
 
 float PXCameraDelta::GetIdealZDelta() const { return splines.ideal.GetZDelta(time.current) + drag.zDrag; }

@@ -171,12 +171,16 @@ public:
     float GetCurrentYDelta(float t) const;
     QEVector3 GetCurrentDeltaVector() const;
     QEVector3 GetCurrentTargetOffset() const;
+    // (0, the current spline's target Y offset, 0): without the adjust target.
+    QEVector3 GetCurrentTargetOffsetNoAdjustTarget() const;
     float GetCurrentPitch() const;
     PXCameraDeltaSpline& GetCurrentSpline() { return splines.current; }
     // Ideal values (the configured stages).
     float GetIdealZDelta() const;
     float GetIdealYDelta() const;
     QEVector3 GetIdealDeltaVector() const;
+    // (0, the ideal spline's target Y offset at the current time, 0).
+    QEVector3 GetIdealTargetOffsetNoAdjustTarget() const;
     float GetIdealPitch() const;
     PXCameraDeltaSpline& GetIdealSpline() { return splines.ideal; }
     float GetAbsMinZDelta() const;
