@@ -57,12 +57,6 @@ struct MissionResetMessage : QEMessage {
     s32 missionId;
 };
 
-// MSG_SEND_ATTACK_REQUEST (216).
-struct SendAttackRequestMsg : QEMessage {
-    s32 word;
-    QEProp* pProp;
-};
-
 // MSG_GENERIC_QUERY (241): the receiver writes bAnswer.
 struct GenericQuery : QEMessage {
     GenericQuery() : word(0), bAnswer(0) { id = MSG_GENERIC_QUERY; }

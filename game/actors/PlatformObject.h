@@ -22,25 +22,11 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 #include "game/flow/GameMessages.h"
+#include "game/flow/PropHandle.h"
 #include "platform/types.h"
 
-// A prop held across chunk streaming: its address, with the id and chunk
-// slot it had when taken. Get answers null once the slot is no longer ready
-// (or its memory was released), or once an id of 1 or more no longer
-// resolves to this prop (it was taken down, or its chunk was replaced).
-// A prop without an id that is taken down inside a live chunk cannot be
-// told apart: such props let go of what they hold in their Deinit.
-struct PlatformPropHandle {
-    void Set(QEProp* prop);
-    void Clear() { Set(nullptr); }
-    QEProp* Get() const;
-    // Compares addresses only: the prop is not read.
-    bool Holds(const QEProp* prop) const { return pProp == prop; }
-
-    QEProp* pProp;
-    s32 id;
-    s32 chunkIndex;
-};
+// Riders and ice crystals are held as handles (game/flow/PropHandle.h).
+typedef PropHandle PlatformPropHandle;
 
 // Owned by the owner's descriptor; read only here.
 struct PlatformObjectDesc {

@@ -76,8 +76,8 @@ void OverrideUpdate(GameCamera2* camera, GameCamera2::OverrideData* o, int updat
         return;
     }
     if (bSpline) {
-        PXCamera_SendId(camera, MSG_CAMERA_VISIBLE_TARGET_OFF);
-        PXCamera_SendId(camera, MSG_CAMERA_SNAP_TO_SAFETY_OFF);
+        camera->SimpleMessage(MSG_CAMERA_VISIBLE_TARGET_OFF);
+        camera->SimpleMessage(MSG_CAMERA_SNAP_TO_SAFETY_OFF);
     }
     camera->ClearFloorPitchPermission();
     const QEVector3 sent = m->value;
@@ -276,8 +276,8 @@ void GameCamera2::ClimbTreeOverrideUpdate() {
 void GameCamera2::SplineOverrideEnter() {
     OverrideEnter(this, &splineOverride, MSG_GC2_SPLINE_OVERRIDE_ON);
     bSplineOverrideActive = 1;
-    PXCamera_SendId(this, MSG_CAMERA_VISIBLE_TARGET_OFF);
-    PXCamera_SendId(this, MSG_CAMERA_SNAP_TO_SAFETY_OFF);
+    SimpleMessage(MSG_CAMERA_VISIBLE_TARGET_OFF);
+    SimpleMessage(MSG_CAMERA_SNAP_TO_SAFETY_OFF);
 }
 
 void GameCamera2::SplineOverrideUpdate() {
@@ -287,8 +287,8 @@ void GameCamera2::SplineOverrideUpdate() {
 void GameCamera2::SplineOverrideExit() {
     // A reset puts the delta and the flags back itself.
     if (!bClearing) {
-        PXCamera_SendId(this, MSG_CAMERA_VISIBLE_TARGET_ON);
-        PXCamera_SendId(this, MSG_CAMERA_SNAP_TO_SAFETY_ON);
+        SimpleMessage(MSG_CAMERA_VISIBLE_TARGET_ON);
+        SimpleMessage(MSG_CAMERA_SNAP_TO_SAFETY_ON);
         // A wall slide's custom delta stays for the slide to end.
         OverrideExit<SplineOverrideExitMessage>(this, MSG_GC2_SPLINE_OVERRIDE_OFF,
                                                 !(statusBits2 & GC2STATUS2_WALL_SLIDE_CUSTOM_DELTA));

@@ -242,14 +242,3 @@ void PXCameraJumpTargetOffset::SetEnabled(bool on) {
 void PXCameraJumpTargetOffset::SetSuspended(bool on) {
     flags = on ? (flags | FLAG_SUSPENDED) : (flags & ~FLAG_SUSPENDED);
 }
-
-void PXCamera_SendId(QEProp* camera, int id) {
-    if (!camera) {
-        return;
-    }
-    alignas(16) u8 bytes[PXMessageStorage::MAX_MESSAGE_SIZE] = {};
-    QESimpleMessage* m = (QESimpleMessage*)bytes;
-    m->id = id;
-    m->data = 0;
-    camera->Message(m);
-}

@@ -172,12 +172,6 @@ private:
     s32 slotSize = 0;
 };
 
-// Sends a camera the bare id as a whole zero-filled message of the largest
-// storable size: a storage row copies its class's size from whatever
-// message carries its id, so a bare 8-byte message of a stored id would be
-// read past its end. For ids whose sender has no class to fill (data).
-void PXCamera_SendId(QEProp* camera, int id);
-
 // Lowers the camera target while the hero rises in a jump, so that the
 // view does not bob, and lets it fade after landing. Flags: 0x80 enabled
 // (the derived camera's choice), 0x40 a jump is followed, 0x20 suspended,

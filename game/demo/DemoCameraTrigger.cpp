@@ -4,6 +4,7 @@
 #include "engine/core/QEIni.h"
 #include "framework/PXCutsceneMessages.h"
 #include "game/camera/GameCamera2Messages.h"
+#include "game/flow/EventMessage.h"
 #include "game/flow/GameCamera.h"
 #include "game/flow/GameGlobals.h"
 
@@ -40,7 +41,7 @@ void DemoCameraTrigger::OnEnter() {
         enter.Init(viewPos);
         camera->Message(&enter);
     } else if (enterMessage) {
-        PXCamera_SendId(camera, enterMessage);
+        EventMessage::SendTo(camera, enterMessage, this);
     }
 }
 
@@ -54,7 +55,7 @@ void DemoCameraTrigger::OnLeave() {
         leave.Init(true);
         camera->Message(&leave);
     } else if (leaveMessage) {
-        PXCamera_SendId(camera, leaveMessage);
+        EventMessage::SendTo(camera, leaveMessage, this);
     }
 }
 

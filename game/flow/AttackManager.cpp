@@ -124,8 +124,7 @@ void AttackManager::Init() {
         o.group = -1;
         o.info.Init(nullptr, kZero, 0.0f, false, kZero, false, false, false, false, false);
         o.pFirstAttacker = nullptr;
-        o.propId = 0;
-        o.propChunk = -1;
+        o.handle.Clear();
     }
 }
 
@@ -134,19 +133,7 @@ bool AttackManager::IsLive(int slot) {
     if (!prop) {
         return false;
     }
-    const AttackableObject& o = objects[slot];
-    bool gone = gQE.IsStaleChunkPointer(prop);
-    // The prop resolver's test: a prop of a slot that is neither being
-    // worked on nor ready may be half gone.
-    if (!gone && o.propChunk >= 0 && o.propChunk != QESceneManager::WorkingChunkIndex()) {
-        QESceneManager* scene = QESceneManager::GetInstance();
-        gone = !scene || !scene->IsChunkReadyOrAppLocked(o.propChunk);
-    }
-    // A chunk slot emptied and filled again may hold another prop at the
-    // same address; its id tells.
-    if (!gone && o.propId >= 1 && QESceneManager::PropResolver_GetTable()) {
-        gone = QESceneManager::PropResolver_Resolve(o.propId) != prop;
-    }
+    const bool gone = objects[slot].handle.Get() != prop;
     if (gone) {
         FreeSlot(slot);
     }
@@ -186,8 +173,7 @@ void AttackManager::FreeSlot(int slot) {
     o.pProp = nullptr;
     o.bAttackable = false;
     o.group = -1;
-    o.propId = 0;
-    o.propChunk = -1;
+    o.handle.Clear();
 }
 
 bool AttackManager::AddAttackObject(QEProp* prop, AttackPriority p, AttackAreaType area, void* data, int group) {
@@ -215,8 +201,7 @@ bool AttackManager::AddAttackObject(QEProp* prop, AttackPriority p, AttackAreaTy
     o.bAttackable = true;
     o.priority = p;
     o.group = group;
-    o.propId = prop->id;
-    o.propChunk = prop->chunkIndex;
+    o.handle.Set(prop);
     if (area == ATTACK_AREA_LINE) {
         AttackLineData* line = static_cast<AttackLineData*>(data);
         line->priority = (float)p;

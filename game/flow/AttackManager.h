@@ -24,6 +24,7 @@
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
+#include "game/flow/PropHandle.h"
 #include "platform/types.h"
 
 class Enemy;
@@ -127,8 +128,7 @@ struct AttackableObject {
     AttackRequestInfo info;
     Enemy* pFirstAttacker; // of the ring along a line target
     // The handle: the prop's id and chunk slot when it registered.
-    s32 propId;
-    s32 propChunk;
+    PropHandle handle; // the prop as it registered, checked before every use
 };
 
 // Where an asker should go on the target found: written by the distance

@@ -270,8 +270,11 @@ void EventMessage::SendInternal(int message, int target, QEProp* sender) {
     if (message == 0 || target < 1) {
         return;
     }
-    QEProp* prop = QESceneManager::PropResolver_Resolve(target);
-    if (!prop) {
+    SendTo(QESceneManager::PropResolver_Resolve(target), message, sender);
+}
+
+void EventMessage::SendTo(QEProp* prop, int message, QEProp* sender) {
+    if (!prop || message == 0) {
         return;
     }
     EventMessageMsg msg;

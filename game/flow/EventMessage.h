@@ -42,6 +42,10 @@ public:
     bool LoadLineMulti(QEIniLine* line, const char* field);
     void Send(QEProp* sender, int block = 0) const;
     static void SendInternal(int message, int target, QEProp* sender);
+    // The data-less message of that id to prop, whole and zero-filled
+    // (EventMessageMsg), so that a receiver reading its own larger record
+    // for the id never reads past it. Nothing for a null prop or id 0.
+    static void SendTo(QEProp* prop, int message, QEProp* sender);
     // The events of the single form, the list or one block; 0 when none.
     int GetEvents(EventBlock** out, int block = 0);
     int GetMultiCount() const;

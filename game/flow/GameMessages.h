@@ -65,6 +65,13 @@ enum GameMessageId {
 };
 
 // MSG_CAN_ENTER_CLOSE_COMBAT: the hero sets the reply byte.
+// MSG_SEND_ATTACK_REQUEST (216): the receiver sends pProp its attack
+// request.
+struct SendAttackRequestMsg : QEMessage {
+    s32 word;
+    QEProp* pProp;
+};
+
 struct CanEnterCloseCombatMessage {
     QEMessage base;
     u8 bReply;

@@ -23,13 +23,6 @@ const QEVector3 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
 
 bool SameName(const char* a, const char* b) { return a && b && Str_CompareIgnoreCase(a, b) == 0; }
 
-// The characters' request record (MSG_SEND_ATTACK_REQUEST): whoever sends it
-// names the prop to answer in pAsker.
-struct SendAttackRequestRecord : QEMessage {
-    s32 word;
-    QEProp* pAsker;
-};
-
 } // namespace
 
 // ------------------------------------------------------------ attack request
@@ -101,7 +94,7 @@ void AttackRequestProperty::Message(QEMessage* m) {
         return;
     }
     QEProp* owner = GetOwnerProp();
-    QEProp* asker = static_cast<SendAttackRequestRecord*>(m)->pAsker;
+    QEProp* asker = static_cast<SendAttackRequestMsg*>(m)->pProp;
     if (owner && owner->pLocalToWorld && asker) {
         AttackRequestMsg reply;
         reply.Init(owner, owner->GetPos() + QEVector(0.0f, radius * 0.5f, 0.0f), radius, false, kZero, priority, false,

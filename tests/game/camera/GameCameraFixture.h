@@ -16,6 +16,7 @@
 #include "framework/PXInput.h"
 #include "game/camera/GameCamera2.h"
 #include "game/flow/CameraData.h"
+#include "game/flow/EventMessage.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameGlobals.h"
 
@@ -129,7 +130,7 @@ struct GameCameraRig {
     }
     void SendHero() { camera->Message(&hero); }
     // A bare id, as a whole message (a stored row never reads past it).
-    void Send(int id) { PXCamera_SendId(camera, id); }
+    void Send(int id) { EventMessage::SendTo(camera, id, nullptr); }
     void Send(QEMessage* msg) { camera->Message(msg); }
     // count frames: the hero's data, then the camera update, at frameTime
     // (both the scaled and the unscaled frame time).

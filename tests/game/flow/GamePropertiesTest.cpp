@@ -689,12 +689,11 @@ TEST_F(GamePropertiesTest, AttackTargetsRegisterByAreaAndAnswerEveryRequest) {
 
     // A request is answered before activation too; the script runs each time.
     Listener asker;
-    struct {
-        QEMessage base;
-        s32 word;
-        QEProp* pAsker;
-    } ask = {{MSG_SEND_ATTACK_REQUEST}, 0, &asker};
-    c->Message(&ask.base);
+    SendAttackRequestMsg ask;
+    ask.id = MSG_SEND_ATTACK_REQUEST;
+    ask.word = 0;
+    ask.pProp = &asker;
+    c->Message(&ask);
     ASSERT_EQ(asker.ids, std::vector<int>{AttackRequestMsg::MSG_ID});
     EXPECT_EQ(asker.request.pTarget, c);
     EXPECT_EQ(asker.request.pos.y, 20.0f) << "half the radius up";
@@ -728,7 +727,7 @@ TEST_F(GamePropertiesTest, AttackTargetsRegisterByAreaAndAnswerEveryRequest) {
 
     Send(c, "target", "Deactivate");
     EXPECT_EQ(gAttackManager.pKeys[slotC], nullptr);
-    c->Message(&ask.base);
+    c->Message(&ask);
     EXPECT_EQ(asker.ids.size(), 2u);
     // Going away deactivates.
     l->Deinit();
