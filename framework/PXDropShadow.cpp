@@ -179,9 +179,12 @@ void PXDropShadow::Draw() {
         d->pMaterial->Use();
     }
     QEPrimitive(QEPRIM_TRIANGLESTRIP | QEPRIM_UNLIT, 0);
+    // Each shadow's alpha on a copy: the descriptor's colour is what the
+    // single-shadow form scales, so a batch drawn before it must not change it.
+    QEVector4 colour = d->shadowColour;
     for (ShadowStruct* s = shadows.firstUsed; s < shadows.end; s++) {
-        d->shadowColour.w = s->alpha;
-        DrawQuad(s->matrix, s->size, d->shadowColour);
+        colour.w = s->alpha;
+        DrawQuad(s->matrix, s->size, colour);
     }
     shadows.firstUsed = shadows.end;
     QEEndPrimitive();

@@ -33,7 +33,7 @@ public:
 
     int listSize;
     float unitSize;
-    QEVector4 shadowColour; // its alpha is rewritten per shadow by the queue draw
+    QEVector4 shadowColour; // the queue draw gives each shadow its own alpha on a copy
     bool bOwnMaterial;
 };
 

@@ -220,6 +220,16 @@ TEST_F(DropShadowWorld, TheImmediateShadowDrawsAtOnceFromAnyNormal) {
         EXPECT_EQ(View::GetCurrent()->bNoDepthWrite, 0);
     }
     EXPECT_EQ(shadow.GetQueuedCount(), 0);
+    // A queue drawn first, its shadow at a quarter, leaves the immediate
+    // shadow its own 0.8 x 0.5: the queue gives each shadow its alpha on a
+    // copy, not in the descriptor.
+    shadow.Add(QEVector(0, 0, 0), QEVector(0, 1, 0), 1, 0.25f);
+    shadow.Draw();
+    EXPECT_FLOAT_EQ(desc.shadowColour.w, 0.8f);
+    Tap();
+    shadow.Draw(QEVector(0, 0.1f, 0), 2, 0.5f, nullptr);
+    ASSERT_EQ(TappedVertexCount(), 4u);
+    EXPECT_NEAR(tapped[0].vertices[0].clr[0][3], 0.4f * 255.0f, 1.0f);
 }
 
 TEST_F(DropShadowWorld, BlobShadowsAndAShatterInFlight) {

@@ -1,7 +1,7 @@
-// The meadow's rock launcher, made only of data: its timer sends its two
-// rocks the fire request every three seconds; a rock falls from where it
-// hangs, bounces on the ground and hurts the hero standing under it (the
-// placeholder hero reports each hurt).
+// The meadow's rock launcher: its timer sends it the fire request every
+// two seconds, and it lobs an idle rock from above itself at a hero within
+// its range; the rock arcs over, lands by the hero and hurts it (the
+// placeholder hero reports each hurt). A hero out of range draws no fire.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "DemoLevelRun.h"
 #include "engine/core/QESceneManager.h"
 #include "framework/PXInput.h"
+#include "game/demo/DemoRockLauncher.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
@@ -20,7 +21,39 @@
 
 namespace {
 
-class DemoRockLauncher : public DemoHeroRun {};
+class DemoRockLauncherRun : public DemoHeroRun {
+protected:
+    void TeleportHero(const QEVector3& to) {
+        TeleportMsg m = {};
+        m.id = MSG_TELEPORT;
+        m.position = to;
+        m.yaw = 0.0f;
+        StandInHero_Get()->Message(&m);
+    }
+    // Frames until one of the launcher's rocks enters its flight; -1 when
+    // none does within limit frames.
+    int FramesUntilAShot(int limit, Projectile** which) {
+        for (int frame = 0; frame < limit; frame++) {
+            ProjectileState was[2] = {rocks[0]->state, rocks[1]->state};
+            Frame();
+            for (int i = 0; i < 2; i++) {
+                if (rocks[i]->state == PROJECTILE_FIRE && was[i] != PROJECTILE_FIRE) {
+                    *which = rocks[i];
+                    return frame;
+                }
+            }
+        }
+        return -1;
+    }
+    bool Find() {
+        launcher = (DemoRockLauncher*)QESceneManager::PropResolver_Resolve(62);
+        rocks[0] = (Projectile*)QESceneManager::PropResolver_Resolve(60);
+        rocks[1] = (Projectile*)QESceneManager::PropResolver_Resolve(61);
+        return launcher && rocks[0] && rocks[1];
+    }
+    DemoRockLauncher* launcher = nullptr;
+    Projectile* rocks[2] = {};
+};
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -30,78 +63,72 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST_F(DemoRockLauncher, FiresEveryThreeSecondsAndARockHurtsTheHeroBelow) {
-    ASSERT_TRUE(RunUntilReady());
-    StandInHero* hero = StandInHero_Get();
-    ASSERT_NE(hero, nullptr);
-    Projectile* rock = (Projectile*)QESceneManager::PropResolver_Resolve(60);
-    Projectile* other = (Projectile*)QESceneManager::PropResolver_Resolve(61);
-    ASSERT_NE(rock, nullptr);
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(rock->state, PROJECTILE_HIDE) << "a rock waits hidden for the launcher";
-    EXPECT_NEAR(rock->position.x, -3000.0f, 0.01f) << "at its placement, not the world origin";
-    EXPECT_NEAR(rock->position.y, 400.0f, 0.01f);
-    EXPECT_NEAR(rock->position.z, 600.0f, 0.01f);
+float Flat(const QEVector3& a, const QEVector3& b) { return hypotf(a.x - b.x, a.z - b.z); }
 
-    // The hero stands under the first rock, which hangs 400 units up.
-    TeleportMsg m = {};
-    m.id = MSG_TELEPORT;
-    m.position = QEVector(-3000.0f, 100.0f, 600.0f);
-    m.yaw = 0.0f;
-    hero->Message(&m);
+TEST_F(DemoRockLauncherRun, LobsARockInAnArcThatLandsOnTheHeroInRange) {
+    ASSERT_TRUE(RunUntilReady());
+    ASSERT_TRUE(Find());
+    EXPECT_EQ(rocks[0]->state, PROJECTILE_HIDE) << "rocks wait hidden for the launcher";
+    const QEVector3 base = launcher->GetPos();
+    const QEVector3 stand = base + QEVector(0.0f, 0.0f, -600.0f);
+    TeleportHero(stand);
 
     testing::internal::CaptureStderr();
-    std::vector<int> fired, otherFired;
-    ProjectileState was = rock->state, otherWas = other->state;
-    float lowest = rock->position.y;
-    QEVector3 landed = rock->position;
-    for (int frame = 0; frame < 250; frame++) {
+    Projectile* rock = nullptr;
+    const int first = FramesUntilAShot(70, &rock);
+    ASSERT_GE(first, 0) << "a shot within the timer's two seconds";
+    const QEVector3 from = rock->position;
+    EXPECT_NEAR(from.x, base.x, 1.0f) << "from above the launcher";
+    EXPECT_NEAR(from.y, base.y + launcher->launchHeight, 40.0f);
+    EXPECT_NEAR(from.z, base.z, 1.0f);
+    const QEVector3 hero = StandInHero_Get()->GetPos();
+
+    // The flight: rising first (an arc, not a fall), then down onto the hero.
+    float highest = from.y;
+    QEVector3 lowest = from;
+    int frames = 0;
+    while (rock->state == PROJECTILE_FIRE && frames < 120 && rock->bounceCount == 0) {
         Frame();
-        if (rock->state == PROJECTILE_FIRE && was != PROJECTILE_FIRE) {
-            fired.push_back(frame);
-        }
-        if (other->state == PROJECTILE_FIRE && otherWas != PROJECTILE_FIRE) {
-            otherFired.push_back(frame);
-        }
-        if (fired.size() == 1 && rock->state == PROJECTILE_FIRE && rock->position.y < lowest) {
-            lowest = rock->position.y;
-            landed = rock->position;
-        }
-        was = rock->state;
-        otherWas = other->state;
+        frames++;
+        highest = fmaxf(highest, rock->position.y);
+        lowest = rock->position;
     }
     const std::string log = testing::internal::GetCapturedStderr();
-
-    ASSERT_GE(fired.size(), 2u) << "two shots in over eight seconds";
-    for (size_t i = 1; i < fired.size(); i++) {
-        EXPECT_NEAR(fired[i] - fired[i - 1], 90, 1) << "three seconds (90 frames) apart";
-    }
-    EXPECT_EQ(otherFired, fired) << "the launcher fires both its rocks at once";
-    // The first shot falls straight from where the rock hung onto the hero.
-    EXPECT_NEAR(landed.x, -3000.0f, 60.0f);
-    EXPECT_NEAR(landed.z, 600.0f, 60.0f);
-    EXPECT_LT(lowest, 250.0f) << "it fell";
-    EXPECT_GE(Count(log, "StandInHero: hurt"), 1) << "and hurt the hero under it";
-    const QEVector3 at = hero->GetPos();
-    EXPECT_NEAR(at.z, 600.0f, 200.0f) << "the hero was knocked back, not sent away";
+    EXPECT_GT(highest, from.y + 50.0f) << "the lob climbs before it comes down";
+    // The rock's flight time is the square of distance over speed.
+    const float d = Flat(from, hero) / 500.0f;
+    EXPECT_NEAR(frames, d * d * 30.0f, 8.0f);
+    EXPECT_LT(Flat(lowest, hero), 120.0f) << "it comes down by the hero";
+    EXPECT_GE(Count(log, "StandInHero: hurt"), 1) << "and hurts it";
 }
 
-// Rocks falling in the meadow are far from the hero's start: a hero
-// standing there is never hurt by them.
-TEST_F(DemoRockLauncher, TheRocksLeaveTheHeroAtItsStartAlone) {
+TEST_F(DemoRockLauncherRun, FiresEveryTwoSecondsWhileTheHeroStaysInRange) {
     ASSERT_TRUE(RunUntilReady());
-    Projectile* rock = (Projectile*)QESceneManager::PropResolver_Resolve(60);
-    ASSERT_NE(rock, nullptr);
-    testing::internal::CaptureStderr();
-    int shots = 0;
-    ProjectileState was = rock->state;
-    for (int frame = 0; frame < 200; frame++) {
-        Frame();
-        shots += rock->state == PROJECTILE_FIRE && was != PROJECTILE_FIRE;
-        was = rock->state;
+    ASSERT_TRUE(Find());
+    // Beside the launcher, out of the rocks' way of landing on its own base.
+    TeleportHero(launcher->GetPos() + QEVector(500.0f, 0.0f, 0.0f));
+    std::vector<int> shots;
+    int at = 0;
+    for (int n = 0; n < 3; n++) {
+        Projectile* rock = nullptr;
+        const int f = FramesUntilAShot(90, &rock);
+        ASSERT_GE(f, 0);
+        at += f + 1;
+        shots.push_back(at);
     }
+    EXPECT_NEAR(shots[2] - shots[1], 60, 1) << "two seconds (60 frames) apart";
+    EXPECT_NEAR(shots[1] - shots[0], 60, 1);
+}
+
+TEST_F(DemoRockLauncherRun, AHeroOutOfRangeOrAtTheStartDrawsNoFire) {
+    ASSERT_TRUE(RunUntilReady());
+    ASSERT_TRUE(Find());
+    testing::internal::CaptureStderr();
+    Projectile* rock = nullptr;
+    EXPECT_EQ(FramesUntilAShot(130, &rock), -1) << "the start is out of the launcher's range";
+    TeleportHero(launcher->GetPos() + QEVector(0.0f, 0.0f, -(launcher->range + 50.0f)));
+    EXPECT_EQ(FramesUntilAShot(130, &rock), -1) << "just beyond the range";
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_GE(shots, 2);
     EXPECT_EQ(Count(log, "StandInHero: hurt"), 0);
 }
 

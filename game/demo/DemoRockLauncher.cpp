@@ -1,0 +1,67 @@
+#include "game/demo/DemoRockLauncher.h"
+
+#include "engine/core/QEIni.h"
+#include "engine/core/QESceneManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameServices.h"
+#include "game/props/PropMessages.h"
+
+void DemoRockLauncher::Init() {
+    PXPropEx::Init();
+    rockCount = 0;
+    range = 1500.0f;
+    launchHeight = 100.0f;
+}
+
+bool DemoRockLauncher::LoadLine(QEIniLine* line) {
+    int id = 0;
+    if (line->LoadInt("rock", &id)) {
+        if (rockCount < MAX_ROCKS) {
+            rockIds[rockCount++] = id;
+        }
+        return true;
+    }
+    return line->LoadFloat("range", &range) || line->LoadFloat("launchHeight", &launchHeight) ||
+           PXPropEx::LoadLine(line);
+}
+
+void DemoRockLauncher::Message(QEMessage* message) {
+    if (message->id == MSG_FIRE_PROJECTILE) {
+        Fire();
+        return;
+    }
+    PXPropEx::Message(message);
+}
+
+QEProp* DemoRockLauncher::Fire() {
+    BaseHeroInterface* hero = gb.pHeroInterface;
+    if (!hero) {
+        return nullptr;
+    }
+    const QEVector3 target = hero->GetPos();
+    const QEVector3 from = GetPos() + QEVector(0.0f, launchHeight, 0.0f);
+    const QEVector3 apart = target - GetPos();
+    if (apart.x * apart.x + apart.y * apart.y + apart.z * apart.z > range * range) {
+        return nullptr;
+    }
+    for (int i = 0; i < rockCount; i++) {
+        QEProp* rock = QESceneManager::PropResolver_Resolve(rockIds[i]);
+        if (!rock) {
+            continue;
+        }
+        ProjectileReadyForFireMessage ready;
+        rock->Message(&ready);
+        if (!ready.bReady) {
+            continue;
+        }
+        FireProjectileMessage fire;
+        fire.ClearData(FireProjectileMessage::POSITION_TARGET);
+        fire.position = from;
+        fire.targetPosition = target;
+        rock->Message(&fire);
+        if (fire.result == 1) {
+            return rock;
+        }
+    }
+    return nullptr;
+}
