@@ -28,48 +28,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <string>
 #include <vector>
 
-#include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
-#include "engine/collision/QECollision.h"
-#include "engine/collision/QECollisionManager.h"
-#include "engine/core/DiscFixture.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/System_GC.h"
-#include "game/camera/GameCamera2.h"
+#include "bench/game/CameraBenchRig.h"
 #include "framework/PXInput.h"
-#include "game/flow/GameGlobals.h"
 
 namespace {
 
-QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
-
 const QEVector3 kRoom = {-1000.0f, 0.0f, -1000.0f, 0.0f};
 const float kWallX = 600.0f;
-
-const char* const kCameraType = "[GameCamera2]\n"
-                                "collisionRadius = 50\n"
-                                "deltaStageType Default\n"
-                                "closestZDelta = 250\nclosestYDelta = 30\nclosestTargetYOffset = 80\n"
-                                "middleZDelta = 333\nmiddleYDelta = 66\nmiddleTargetYOffset = 105\n"
-                                "furtherestZDelta = 500\nfurtherestYDelta = 100\nfurtherestTargetYOffset = 140\n";
 
 void AddWall(std::vector<SoupTri>* tris, const QEVector3& a, const QEVector3& b, const QEVector3& normal) {
     BenchTerrain_AddQuad(tris, a, b, b + V(0.0f, 400.0f, 0.0f), a + V(0.0f, 400.0f, 0.0f), normal);
 }
 
-struct World {
-    bool bReady = false;
-    QECollisionManager manager;
-    CompiledIni type;
-    GameCamera2Descriptor* pType = nullptr;
-};
-
-World& TheWorld() {
-    static World* world = [] {
-        World* w = new World;
+CameraBenchWorld& TheWorld() {
+    static CameraBenchWorld* world = [] {
         std::vector<SoupTri> tris;
         BenchTerrain_AddGrid(&tris, 60, 50.0f);
         AddWall(&tris, V(kWallX, -50.0f, -1500.0f), V(kWallX, -50.0f, 1500.0f), V(-1.0f, 0.0f, 0.0f));
@@ -80,22 +55,7 @@ World& TheWorld() {
         AddWall(&tris, kRoom + V(-r, -50, r), kRoom + V(-r, -50, -r), V(1, 0, 0));
         BenchTerrain_AddQuad(&tris, kRoom + V(-r, 300, -r), kRoom + V(r, 300, -r), kRoom + V(r, 300, r),
                              kRoom + V(-r, 300, r), V(0, -1, 0));
-        Bench_StartDisc({MakeFile("benchcamera_all.cgr", CgrBytes(tris, 100.0f))});
-        QECollision_InitModule();
-        QECollision_Init();
-        const char* name = "benchcamera";
-        w->manager.Init(&name, -1, 0, nullptr, 1);
-        QECollision_AddManager(&w->manager);
-        GameCamera2::InitModule();
-        gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
-        w->type.Load(kCameraType);
-        GameCamera2Descriptor* d = (GameCamera2Descriptor*)GameCamera2_CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&w->type.ini, w->type.ini.GetFirstLine());
-        d->LoadDone();
-        w->pType = d;
-        w->bReady = true;
-        return w;
+        return CameraBench_BuildWorld(tris, "benchcamera");
     }();
     return *world;
 }
@@ -110,10 +70,15 @@ struct Hero {
         *m.XAxis3() = V(-f.z, 0.0f, f.x);
         *m.Translation3() = at;
     }
-    void Send(PXCamera* camera) {
+    // Its data as the camera is sent it every frame.
+    HeroDataMessage Data() const {
         HeroDataMessage msg;
         msg.Init(m);
         msg.collideRadius = 40.0f;
+        return msg;
+    }
+    void Send(PXCamera* camera) {
+        HeroDataMessage msg = Data();
         camera->Message(&msg);
     }
 };
@@ -122,40 +87,17 @@ struct Cam {
     GameCamera2* camera = nullptr;
     Hero hero;
 
-    void Make(World& w, const QEVector3& at, float yaw) {
-        camera = (GameCamera2*)GameCamera2_Create(w.pType);
-        camera->pDescriptor = w.pType;
-        camera->Init();
-        camera->LoadDone();
+    void Make(CameraBenchWorld& w, const QEVector3& at, float yaw) {
         hero.Place(at, yaw);
-        hero.Send(camera);
-        camera->ResetCamera();
+        HeroDataMessage data = hero.Data();
+        camera = CameraBench_StartCamera(w.pType, &data);
     }
     ~Cam() {
         if (camera) {
-            camera->Deinit();
-            delete camera;
+            CameraBench_FreeCamera(camera);
         }
     }
 };
-
-// The world, or null (the benchmark skipped) when it could not be built.
-World* ReadyWorld(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
-        state.SkipWithError("no world");
-        return nullptr;
-    }
-    return &w;
-}
-
-// us_per_update and queries/update over updates camera updates, the
-// queries counted from queriesBefore.
-void ReportPerUpdate(benchmark::State& state, double updates, int queriesBefore) {
-    state.counters["us_per_update"] =
-        benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["queries/update"] = (double)(PXCamera::queryCount - queriesBefore) / updates;
-}
 
 enum Case { OPEN = 0, WALL = 1, SNAP = 2 };
 
@@ -177,11 +119,11 @@ void Move(Hero* hero, Case c, int f, const QEVector3& centre) {
 }
 
 void BM_CameraUpdate(benchmark::State& state) {
-    World* world = ReadyWorld(state);
+    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
     if (!world) {
         return;
     }
-    World& w = *world;
+    CameraBenchWorld& w = *world;
     const Case c = (Case)state.range(0);
     Cam cam;
     // Reset where the camera's place behind the hero is free.
@@ -217,16 +159,16 @@ void BM_CameraUpdate(benchmark::State& state) {
         }
         cam.camera->UpdateCamera();
     }
-    ReportPerUpdate(state, (double)state.iterations(), queries);
+    CameraBench_ReportPer(state, "update", (double)state.iterations(), queries);
 }
 BENCHMARK(BM_CameraUpdate)->Arg(OPEN)->Arg(WALL)->Arg(SNAP)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraSplit(benchmark::State& state) {
-    World* world = ReadyWorld(state);
+    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
     if (!world) {
         return;
     }
-    World& w = *world;
+    CameraBenchWorld& w = *world;
     const int count = (int)state.range(0);
     std::vector<Cam> cams(count);
     std::vector<QEVector3> centres;
@@ -244,16 +186,16 @@ void BM_CameraSplit(benchmark::State& state) {
         }
         f++;
     }
-    ReportPerUpdate(state, (double)state.iterations() * count, queries);
+    CameraBench_ReportPer(state, "update", (double)state.iterations() * count, queries);
 }
 BENCHMARK(BM_CameraSplit)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraChaseAdjust(benchmark::State& state) {
-    World* world = ReadyWorld(state);
+    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
     if (!world) {
         return;
     }
-    World& w = *world;
+    CameraBenchWorld& w = *world;
     Cam cam;
     cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
     PXInput pad;
@@ -273,17 +215,17 @@ void BM_CameraChaseAdjust(benchmark::State& state) {
         cam.camera->UpdateCamera();
         f++;
     }
-    ReportPerUpdate(state, (double)state.iterations(), queries);
+    CameraBench_ReportPer(state, "update", (double)state.iterations(), queries);
     state.counters["overlays"] = (double)cam.camera->GetEmuStates()->GetActiveStateCount();
 }
 BENCHMARK(BM_CameraChaseAdjust)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraStaticPos(benchmark::State& state) {
-    World* world = ReadyWorld(state);
+    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
     if (!world) {
         return;
     }
-    World& w = *world;
+    CameraBenchWorld& w = *world;
     Cam cam;
     cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
     StaticCameraPosEnterMessage enter;
@@ -296,17 +238,17 @@ void BM_CameraStaticPos(benchmark::State& state) {
         cam.hero.Send(cam.camera);
         cam.camera->UpdateCamera();
     }
-    ReportPerUpdate(state, (double)state.iterations(), queries);
+    CameraBench_ReportPer(state, "update", (double)state.iterations(), queries);
     state.counters["static"] = cam.camera->GetStateStack()->GetCurrentDescriptor()->id == GC2STATE_STATIC_POS;
 }
 BENCHMARK(BM_CameraStaticPos)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraTimeAtDelta(benchmark::State& state) {
-    World* world = ReadyWorld(state);
+    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
     if (!world) {
         return;
     }
-    World& w = *world;
+    CameraBenchWorld& w = *world;
     Cam cam;
     cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
     const PXCameraDelta* delta = cam.camera->GetDelta();
@@ -317,8 +259,7 @@ void BM_CameraTimeAtDelta(benchmark::State& state) {
         sum += delta->GetTimeAtDelta(250.0f + (float)(i++ % 64) * 4.5f);
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["us_per_call"] = benchmark::Counter((double)state.iterations() * 1e-6,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_call"] = CameraBench_MicrosPer((double)state.iterations());
 }
 BENCHMARK(BM_CameraTimeAtDelta)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

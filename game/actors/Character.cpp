@@ -37,19 +37,6 @@ float ClampAngle(float a, float limit) { return a < -limit ? -limit : (a > limit
 // acos that stays defined for dot products a rounding step outside [-1, 1].
 float SafeAcos(float d) { return std::acos(d < -1.0f ? -1.0f : (d > 1.0f ? 1.0f : d)); }
 
-// One placement mission key into its field (a letter and a number).
-struct MissionKey {
-    const char* key;
-    s32 PropMissionID::*pField;
-};
-
-const MissionKey kMissionKeys[] = {
-    {"beforeMissionID", &PropMissionID::before},
-    {"missionID", &PropMissionID::during},
-    {"afterMissionID", &PropMissionID::after},
-    {"retryMissionID", &PropMissionID::retry},
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- lifecycle
@@ -116,15 +103,8 @@ bool Character::LoadLine(QEIniLine* line) {
         }
         return false;
     }
-    for (const MissionKey& k : kMissionKeys) {
-        int id = 0;
-        if (MissionData_LoadID(line, k.key, &id)) {
-            missionIDs.*k.pField = id;
-            if (k.pField == &PropMissionID::during) {
-                missionIDs.retry = id;
-            }
-            return true;
-        }
+    if (MissionData_LoadPropMissionID(line, &missionIDs)) {
+        return true;
     }
     if (line->LoadBool("bDrawDuringCutscenes", &b)) {
         bDrawDuringCutscenes = b ? 1 : 0;

@@ -18,10 +18,6 @@ namespace {
 const float kChronoSeconds = 12.0f;
 const int kRadizuHitSound = 467;
 
-bool IsOneOf(s32 id, const PropMissionID& ids) {
-    return id == ids.before || id == ids.during || id == ids.after || id == ids.retry;
-}
-
 bool BoomerangHasAbility(QEProp* boomerang, u32 ability) {
     return boomerang && gCharacterServices.BoomerangHasAbility &&
            gCharacterServices.BoomerangHasAbility(boomerang, ability);
@@ -64,7 +60,7 @@ void Character::Message(QEMessage* message) {
         Message(&collisionMsg);
         break;
     case MSG_CUTSCENE_STOP:
-        if (bMissionChangePending && IsOneOf(pendingMissionID, missionIDs)) {
+        if (bMissionChangePending && MissionData_IsPropMission(pendingMissionID, missionIDs)) {
             MissionData_UpdatePropFromStatus(this, &missionIDs);
         }
         bMissionChangePending = 0;
@@ -108,7 +104,7 @@ void Character::Message(QEMessage* message) {
         if (m->bCutsceneStarted) {
             pendingMissionID = m->missionId;
             bMissionChangePending = 1;
-        } else if (IsOneOf(m->missionId, missionIDs)) {
+        } else if (MissionData_IsPropMission(m->missionId, missionIDs)) {
             MissionData_UpdatePropFromStatus(this, &missionIDs);
         }
         break;

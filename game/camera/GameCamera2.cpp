@@ -173,7 +173,8 @@ void GameCamera2::Deinit() {
     trackedShakeList.Deinit();
     lockOn.extraList.Deinit();
     lockOn.deadList.Deinit();
-    // The marker is the chunk's, like the camera.
+    // The marker is a prop of the camera's own chunk (made in LoadDone), so
+    // it goes with the camera and may already be down: it is not called.
     lockOn.pMarker = nullptr;
     delete pEmuStates;
     pEmuStates = nullptr;
@@ -241,7 +242,11 @@ void GameCamera2::ClearData() {
     distanceHoldRememberedTime = 0.0f;
     clampRememberedTime = -1.0f;
     bPlayerMovedTime = 0;
-    lockOn.pCurrent = lockOn.pSetTarget = nullptr;
+    // Through SetCurrent, so a shown marker is stopped with its target.
+    lockOn.SetCurrent(nullptr);
+    lockOn.pSetTarget = nullptr;
+    lockOn.requests = 0;
+    lockOn.bActive = 0;
     lockOn.activationRange = 1000.0f;
     lockOn.deactivationRange = 1300.0f;
     lockOn.bUseLockOnTarget = 1;
@@ -249,6 +254,8 @@ void GameCamera2::ClearData() {
     jumpWithHero = 0;
     bOverrideSuspended = 0;
     bSplineOverrideActive = 0;
+    EffectsClearData();
+    FirstPersonClearData();
     currentFieldOfView = defaultFieldOfView;
     bClearing = 0;
 }
@@ -261,6 +268,9 @@ void GameCamera2::UpdateCamera() {
 }
 
 float GameCamera2::GetFieldOfView() {
+    if (IsBiteEffectActive()) {
+        return biteFieldOfView;
+    }
     if (PXCameraDebug::fieldOfViewDegrees != 60.0f) {
         return PXCameraDebug::fieldOfViewDegrees * (QE_PI / 180.0f);
     }
@@ -332,17 +342,6 @@ void GameCamera2::SetDefaultFieldOfView(float fov, bool alsoCurrent) {
     defaultFieldOfView = fov;
     if (alsoCurrent) {
         currentFieldOfView = fov;
-    }
-}
-
-// Hidden at once; shown again on a target by the lock-on.
-void GameCamera2::LockOnPropData::UseLockOnTarget(bool on) {
-    bUseLockOnTarget = on ? 1 : 0;
-    if (!on) {
-        if (LockOnTarget* marker = GetMarker()) {
-            marker->Stop();
-        }
-        bMarkerShown = 0;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/GameCameraEmuStates.h"
 #include "game/camera/PXCamera.h"
+#include "game/flow/PropHandle.h"
 
 class LockOnTarget;
 
@@ -116,33 +117,84 @@ QEVector3 Tools_SmoothCD(const QEVector3& current, const QEVector3& goal, QEVect
 
 class GameCamera2 : public PXCamera {
 public:
-    // A prop the lock-on has given up on, or one the game offers it.
+    // ------------------------------------------------ lock-on data
+    // (GameCameraLockOn.cpp)
+    // A prop on one of the lock-on's lists. The lists outlive the chunks
+    // their props come from, so each is a handle checked on every use.
     struct LockOnPropPtr {
-        QEProp* pProp;
+        PropHandle prop;
     };
-    // What the camera locks on to. The search, the ranges and the lists'
-    // use come with the lock-on; until then there is never a target.
+    // What the camera locks on to and the lists that steer the choice.
     struct LockOnPropData {
-        PtrListDL<LockOnPropPtr> deadList;  // "GameCamera LockOnProp dead list"
-        PtrListDL<LockOnPropPtr> extraList; // "GameCamera LockOnProp extra prop list"
-        QEProp* pCurrent = nullptr;         // the target, or null
-        QEVector3 targetPos = {};           // where the target is looked at
-        QEProp* pSetTarget = nullptr;       // forgotten after every update
-        QEProp* pMarker = nullptr;          // the "LockOnTarget" prop
+        enum { REQUEST_ENTER = 0x80, REQUEST_EXIT = 0x40 };
+
+        PtrListDL<LockOnPropPtr> deadList = {};  // "GameCamera LockOnProp dead list": never chosen
+        PtrListDL<LockOnPropPtr> extraList = {}; // "GameCamera LockOnProp extra prop list": chosen besides enemies
+        QEVector3 refPointPos = {};              // the current target's "r_LockOn" in the world
+        s32 refPointIndex = -1;                  // -1: its model has none
+        u8 bActive = 0;
         f32 activationRange = 1000.0f;
         f32 deactivationRange = 1300.0f;
-        u8 bUseLockOnTarget = 1;
-        u8 bMarkerShown = 0;
+        u8 requests = 0;                    // REQUEST_*
+        QEProp* pSetTarget = nullptr;       // from 1102; forgotten after every update
+        QEVector3 setTargetPos = {};
+        QEProp* pCurrent = nullptr;         // the target, or null
+        PropHandle previous = {};           // the target before it
+        QEProp* pMarker = nullptr;          // the "LockOnTarget" prop
+        u8 bUseLockOnTarget = 1;            // the marker is shown on a target
+        // The current prop as a handle too (its chunk may go while it is the
+        // target); where the states look at it this frame (each update's);
+        // the point the marker follows, which the update keeps up to date so
+        // that the marker never reads the prop itself.
+        PropHandle currentHandle = {};
+        QEVector3 targetPos = {};
+        QEVector3 markerBase = {};
+        // The centre DistanceCompare sorts by.
+        inline static QEVector3 distanceComparePos = {};
 
+        // The new target (null: none); the old one becomes the previous one
+        // when both exist. The marker starts on it (no zoom), or shrinks out.
+        void SetCurrent(QEProp* prop);
+        // Where to look at prop: the set-target position, its "r_LockOn"
+        // (useRefPoint; index -1 finds it by name), or its position (its own
+        // answer to 205 when it gives one) raised by 0.67 x 0.67 of its
+        // bounding box's height, that raise in *offset (may be null).
+        QEVector3 GetTargetPos(QEProp* prop, bool useRefPoint, int index, QEVector3* offset);
+        // GetTargetPos of the current prop through its reference point;
+        // targetPos without one that can be read.
+        QEVector3 GetCurrentTargetPos();
+        // The marker on the current prop, unless it is not shown or the prop
+        // refuses it (1195); true when started.
+        bool StartUsingLockOnTarget(bool zoomIn);
+        // Hidden at once.
+        void StopUsingLockOnTarget();
         // Whether the marker is shown on a target (close combat hides it).
-        void UseLockOnTarget(bool on);
+        void UseLockOnTarget(bool show);
+        // Nearer distanceComparePos first; equal distances are equal.
+        static bool DistanceCompare(const QEProp* a, const QEProp* b);
         // The marker as the class it is (the name "LockOnTarget" makes only
         // LockOnTarget classes), or null without one.
         LockOnTarget* GetMarker() const;
+        // The current prop, or null when there is none or it went with its
+        // chunk.
+        QEProp* GetLiveCurrent() const;
+        bool IsOnDeadList(const QEProp* prop);
+        // Unless listed already; a full list ignores it (logged in developer
+        // builds). Entries whose props went are dropped first.
+        void AddToList(PtrListDL<LockOnPropPtr>* list, QEProp* prop, const char* name);
+        void RemoveFromList(PtrListDL<LockOnPropPtr>* list, const QEProp* prop);
+        // Where the marker of the current prop goes (base and the offset
+        // above it); false when it has no place to read.
+        bool GetMarkerPlace(QEVector3* base, QEVector3* offset);
     };
     struct TrackedShakeProp {
         struct Data {
-            QEProp* pProp;
+            PropHandle prop; // checked on every use: its chunk may stream out
+            f32 rangeSq;
+            f32 strength;
+            u8 bAlways;    // shakes every update, not only after a 1172
+            u8 bTriggered; // for the next update only
+            f32 rumble;
         };
     };
 
@@ -183,7 +235,9 @@ public:
     float GetFieldOfView() override;
     // PXWaterVolume::IsWithin at the camera's position.
     bool IsUnderwater() override;
-    QEProp* GetCurrentLockOnProp() override { return lockOn.pCurrent; }
+    // The lock-on target (GameCameraLockOn.cpp): null without one, or when
+    // a 1103 told the lock-on to move on past it this frame.
+    QEProp* GetCurrentLockOnProp() override;
     // The hero within the near-hero radius of the last stick use, or the
     // player rotated latch.
     bool PlayerRotatedCamera() override;
@@ -292,10 +346,146 @@ public:
     void ClampDeltaTime(const ClampCameraDeltaTimeMessage* msg, bool lower);
     void DistanceHold(int id);
     void TeleportByOffset(TeleportCameraByOffsetMessage* msg);
-    // The lock-on's ids (1100 to 1106) come with the lock-on.
-    void LockOnPropMessage(QEMessage* /*msg*/) {}
-    // The lock-on's per-frame search comes with the lock-on.
-    void LockOnPropUpdate() {}
+
+    // ------------------------------------------------ lock-on
+    // (GameCameraLockOn.cpp)
+    // The ids 1100 to 1106, for every message.
+    void LockOnPropMessage(QEMessage* msg);
+    // The per-frame entry, exit, keep or drop of the target (states with
+    // LockOnPropUpdate only), and the yaw toward it (LockOnPropSetYawOffset).
+    void LockOnPropUpdate();
+    // The nearest target that may be taken other than the previous one,
+    // else the previous one; the lock-on is active.
+    void LockOnPropEnter();
+    void LockOnPropExit();
+    // The set target when it may be taken, else the nearest candidate in
+    // range (enemies, then the extra list, 128 at most) other than excluded
+    // that may be taken; null when none.
+    QEProp* LockOnPropSelectNewProp(QEProp* excluded);
+    bool LockOnPropCanActivate(QEProp* prop);
+    bool LockOnPropShouldDeactivate(QEProp* prop);
+    // The extra list's props within range of centre appended to out (count
+    // used, max in all); the new count.
+    int LockOnPropAddExtraProps(QEProp** out, int count, int max, const QEVector3& centre, float range);
+    QEVector3 LockOnPropGetCurrentTargetPos() { return lockOn.GetCurrentTargetPos(); }
+    // "LockOnProp: <descriptor name>", or empty without a target.
+    const char* GetMiscDebugString() override;
+
+    // ------------------------------------------------ first person
+    // (GameCameraFirstPerson.cpp)
+    // Reads the stored 1067 (its defaults without one): the limits, the
+    // centres (toward the lock-on target when asked and there is one), the
+    // eye, the zoom's field of view; the lock-on marker hidden.
+    void FirstPersonEnter();
+    // Back to the last point that saw the hero, zoom and field of view
+    // reset, the marker shown again.
+    void FirstPersonExit();
+    // The main stick turns the view (1069 sets it for a frame; the lock-on
+    // target draws it while the stick rests), the second stick zooms after
+    // 1156.
+    void FirstPersonUpdate();
+    // heroPos raised by eyeHeight and, with the push-out switch, pushed out
+    // of collision; *valid false when the eye could not be placed (a place
+    // 100 or more away is not used: the unmoved eye comes back).
+    QEVector3 GetFirstPersonSource(const QEVector3& heroPos, float eyeHeight, int collisionFlags, bool* valid);
+    // 10 units from eye toward yaw and pitch (a positive pitch looks down).
+    static QEVector3 GetFirstPersonTarget(const QEVector3& eye, float pitch, float yaw);
+    // Each zoom level halves the tangent of the half-angle of fov0.
+    static float GetFOVFromZoomLevel(float zoom, float fov0);
+    // From the eye above the hero to target.
+    QEVector3 FirstPersonGetLookAtTargetDir(const QEVector3& target) const;
+    float GetFirstPersonFOVZoomLevel() override { return firstPerson.zoom; }
+    // Zoom 0, the current field of view from it, the main view's
+    // projection set again.
+    void FirstPersonResetZoomAndFOV();
+    // 1156 (on) and 1157 (off, zoom and field of view reset).
+    void FirstPersonZoomMessage(bool on);
+    // 1143 in first person: the turn stopped, the eye moved by the offset
+    // with the rest of the camera, the view keeping its direction.
+    void FirstPersonTeleportByOffset(TeleportCameraByOffsetMessage* msg);
+    // The block as a camera reset leaves it: zoom 0, limit 1, speed 3.5,
+    // source valid, the camera's default field of view.
+    void FirstPersonClearData();
+    // msg cleared, eyeHeight, pitch 0 and the yaw the player's look setting
+    // chooses: the hero's (1), the camera's with its pitch unless its delta
+    // is on the ideal spline (0), or 0.
+    static void FirstPersonInitEnterMessage(FirstPersonEnterMessage* msg, QEProp* hero, PXCamera* camera,
+                                            float eyeHeight);
+
+    // ------------------------------------------------ vehicle overlays
+    // (GameCameraVehicleOverlays.cpp)
+    // The jet mech's bomb-drop pitch, the camera's pitch above the mech's
+    // aim, the land vehicle's trail and turn limits, and its turn rate.
+    static constexpr float GC_JETRADIZU_DROP_BOMB_PITCH = 1.4835299f;        // 85 degrees
+    static constexpr float GC_SHADOW_RADIZU_SHOOT_ADJUST_PITCH = 0.2617994f; // 15 degrees
+    static constexpr float GC_LAND_VEHICLE_MAX_YAW_OFFSET = 1.0471976f;      // 60 degrees
+    static constexpr float GC_LAND_VEHICLE_MAX_YAW_OFFSET_SPEED = 0.6981317f; // 40 degrees a second
+    static constexpr float GC_LAND_VEHICLE_VELOCITY_DAMPEN_FACTOR = 0.3f;
+    // The ride's fixed view direction (1107), forced unless a state before
+    // it in the table forced its own this frame.
+    void HelicopterEnter();
+    void HelicopterExit();
+    void HelicopterUpdate();
+    // The jet mech's flight (1110): after 0.2 s of jet flight in the air it
+    // glides behind the hero at 45 degrees; a bomb drop looks down at 85.
+    void JetRadizuEnter();
+    void JetRadizuExit();
+    void JetRadizuUpdate();
+    // The aim (1113) turns the camera and sets its pitch.
+    void ShadowRadizuShootEnter();
+    void ShadowRadizuShootExit();
+    void ShadowRadizuShootUpdate();
+    // 15 degrees above pitch: on a floor the look-at point rises instead
+    // when the camera cannot go that high.
+    void ShadowRadizuShootSetPitch(float pitch);
+    // Behind the vehicle within 60 degrees, or in front while it reverses.
+    void LandVehicleEnter();
+    void LandVehicleExit();
+    void LandVehicleUpdate();
+    // 1117's reversing flag held for 0.3 s and a frame before it counts;
+    // back to forward only on forward motion faster than 100 a second.
+    bool LandVehicleIsReversing();
+    // Behind the aircraft at the turn rate it sends (1120; 1.0 without).
+    void AirVehicleEnter();
+    // Nothing: the near-hero radius stays 50 until a state or a reset sets it.
+    void AirVehicleExit() {}
+    void AirVehicleUpdate();
+
+    // ------------------------------------------------ effects
+    // (GameCameraEffects.cpp)
+    // The base's, then the boss stages, the bite and the tracked shakes.
+    void CameraEffectsMessage(QEMessage* msg) override;
+    // The final stage, hover stage, bite, bomb drop and tracked shakes, then
+    // the base's shake.
+    void CameraEffectsUpdate() override;
+    // Enter (speed: the share of the way eased a second) and Exit of each
+    // distance effect; an Exit while the effect is idle only logs.
+    void BombDropEnter(float speed);
+    void BombDropExit();
+    void BombDropUpdate();
+    void FinalStageEnter(float speed);
+    void FinalStageExit();
+    void FinalStageUpdate();
+    void HoverStageEnter(float speed);
+    void HoverStageExit();
+    void HoverStageUpdate();
+    void BiteEffectEnter(float speed);
+    void BiteEffectExit();
+    void BiteEffectUpdate();
+    bool IsBiteEffectActive() const { return biteEffect.mode != EFFECT_IDLE; }
+    // A running bite and bomb drop ease on from the camera as it now is:
+    // after a cutscene (the bite's field of view back to the default too)
+    // and after a snap.
+    void EffectsCutSceneEnded();
+    void EffectsSnapped();
+    // Every distance effect idle at speed 1.
+    void EffectsClearData();
+    // 1170 (the prop's entry found or a new one), 1171, 1172.
+    void TrackedShakePropAdd(QEProp* prop, float range, float strength, bool always, float rumble);
+    void TrackedShakePropRemove(QEProp* prop);
+    void TrackedShakePropTrigger(QEProp* prop);
+    // The near props' shake and rumble, summed and capped.
+    void TrackedShakePropUpdate();
 
     // ------------------------------------------------ floor, walls, snaps
     // (GameCamera2Floor.cpp)
@@ -382,6 +572,67 @@ public:
     u8 bSplineOverrideActive = 0; // set by the spline override
     f32 defaultFieldOfView = 0.0f;
     f32 currentFieldOfView = 0.0f;
+    // First person (GameCameraFirstPerson.cpp): what 1067 gave, the turn
+    // under way and the zoom.
+    struct FirstPersonData {
+        enum {
+            SMOOTH_INPUT = 0x80,
+            USE_SETTINGS = 0x40,
+            STICK_RELEASED = 0x20,
+            ZOOM_ENABLED = 0x10,
+            LOOK_AT_LOCK_ON = 0x08,
+        };
+        f32 yawCentre = 0.0f;
+        f32 pitchCentre = 0.0f;
+        f32 eyeHeight = 0.0f;
+        f32 yawRange = 0.0f;   // 0: free
+        f32 pitchRange = 0.0f; // 0: free
+        f32 turnSpeed = 0.0f;  // radians a second at full stick
+        f32 yawSpeed = 0.0f;   // this frame's turns
+        f32 pitchSpeed = 0.0f;
+        f32 stickX = 0.0f; // the previous frame's (smoothed) stick
+        f32 stickY = 0.0f;
+        u8 bSourceValid = 1;
+        QEProp* pPropUnderEye = nullptr; // found and asked in one frame; never read in a later one
+        f32 defaultFieldOfView = 0.0f;
+        u8 flags = 0;
+        f32 zoom = 0.0f;
+        f32 zoomLimit = 1.0f;
+        f32 zoomSpeed = 3.5f;
+        s32 collisionFlags = 0;
+        u8 bPushEyeOut = 1;
+    };
+    FirstPersonData firstPerson;
+
+    // Vehicle overlays (GameCameraVehicleOverlays.cpp).
+    QEVector3 helicopterDirection = {};
+    u8 bJetRadizuGlide = 0;
+    f32 jetRadizuGlideTimer = -1.0f; // -1: jet flight not started
+    u8 bJetRadizuBombing = 0;
+    u8 bLandVehicleReversing = 0; // the filtered answer
+    u8 bLandVehicleReverseCandidate = 0;
+    f32 landVehicleReverseTimer = 0.0f;
+    f32 airVehicleTurnRate = 1.0f;
+
+    // Effects (GameCameraEffects.cpp).
+    enum { EFFECT_IDLE = 0, EFFECT_GOING_OUT = 1, EFFECT_COMING_BACK = 2 };
+    // A distance effect: start eases toward goal (x unused, y the height,
+    // z the distance) and the delta holds it as a custom delta; the stages
+    // ease the target raise (offset) too.
+    struct DistanceEffect {
+        u8 mode;
+        f32 speed;
+        QEVector3 start;
+        QEVector3 goal;
+        f32 offset;
+        f32 goalOffset;
+    };
+    DistanceEffect bombDrop = {EFFECT_IDLE, 1.0f, {}, {}, 0.0f, 0.0f};
+    DistanceEffect finalStage = {EFFECT_IDLE, 1.0f, {}, {}, 0.0f, 0.0f};
+    DistanceEffect hoverStage = {EFFECT_IDLE, 1.0f, {}, {}, 0.0f, 0.0f};
+    DistanceEffect biteEffect = {EFFECT_IDLE, 1.0f, {}, {}, 0.0f, 0.0f};
+    f32 biteFieldOfView = 0.0f;
+
 };
 
 // Leaves the water volumes out of the camera's collision for a scope: each

@@ -158,9 +158,11 @@ void GameCamera2::UpdateSnaps() {
         performed(SnapUnderWater());
     }
     // A snapped camera counts as turned by the player until the hero moves,
-    // so nothing swings it straight away.
+    // so nothing swings it straight away; a bite or bomb drop eases on from
+    // where it landed.
     if (bPerformed && bSucceeded) {
         lastStickUsePos = pHeroData->GetPos();
+        EffectsSnapped();
     }
 }
 

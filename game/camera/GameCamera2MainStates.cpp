@@ -23,9 +23,9 @@ void FillMainStates() {
     gMainStates[2] = {"State_StaticPos", GC2STATE_STATIC_POS, PXCAMSTACK_POP_TO_MASTER, 0x004f, nullptr,
                       Fn(&GameCamera2::StaticPosEnter), Fn(&GameCamera2::StaticPosExit),
                       Fn(&GameCamera2::StaticPosUpdate), MSG_GC2_STATIC_POS_ENTER, MSG_GC2_STATIC_POS_EXIT};
-    // The first-person view's functions come with it.
-    gMainStates[3] = {"State_FirstPerson", GC2STATE_FIRST_PERSON, 0, 0xa001, nullptr, nullptr, nullptr, nullptr,
-                      MSG_GC2_FIRST_PERSON_ENTER, MSG_GC2_FIRST_PERSON_EXIT};
+    gMainStates[3] = {"State_FirstPerson", GC2STATE_FIRST_PERSON, 0, 0xa001, nullptr,
+                      Fn(&GameCamera2::FirstPersonEnter), Fn(&GameCamera2::FirstPersonExit),
+                      Fn(&GameCamera2::FirstPersonUpdate), MSG_GC2_FIRST_PERSON_ENTER, MSG_GC2_FIRST_PERSON_EXIT};
     gMainStates[4] = {"State_FirstPersonCart", GC2STATE_FIRST_PERSON_CART, PXCAMSTACK_FLAG_16, 0x0001, nullptr,
                       Fn(&GameCamera2::FirstPersonCartEnter), nullptr, Fn(&GameCamera2::FirstPersonCartUpdate),
                       MSG_GC2_FIRST_PERSON_CART_ENTER, MSG_GC2_FIRST_PERSON_CART_EXIT};
@@ -214,6 +214,7 @@ void GameCamera2::CutSceneExit() {
     // resumes behind the hero as without the message.
     if (!bKeepCutscenePlacement || viewXZ == 0.0f) {
         SnapToDirectionForce(pHeroData->GetInvDir());
+        EffectsCutSceneEnded();
         return;
     }
     // v: how far the line of sight rises (or drops) between the camera and
@@ -227,6 +228,7 @@ void GameCamera2::CutSceneExit() {
     const QEVector3 target = GetUpdatedTarget();
     SetTarget(target);
     SetSource(GetUpdatedSource(camera, target, nullptr, 0.0f));
+    EffectsCutSceneEnded();
 }
 
 // ------------------------------------------------------------ credits

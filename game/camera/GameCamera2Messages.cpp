@@ -113,7 +113,15 @@ void GameCamera2::MiscMessage(QEMessage* msg) {
     }
     switch (id) {
     case MSG_GC2_TELEPORT_BY_OFFSET:
-        TeleportByOffset((TeleportCameraByOffsetMessage*)msg);
+        if (GetMainUserFlags() & GC2USER_FIRST_PERSON) {
+            FirstPersonTeleportByOffset((TeleportCameraByOffsetMessage*)msg);
+        } else {
+            TeleportByOffset((TeleportCameraByOffsetMessage*)msg);
+        }
+        break;
+    case MSG_GC2_FIRST_PERSON_ZOOM_ON:
+    case MSG_GC2_FIRST_PERSON_ZOOM_OFF:
+        FirstPersonZoomMessage(id == MSG_GC2_FIRST_PERSON_ZOOM_ON);
         break;
     case MSG_GC2_CLAMP_MIN_DELTA_TIME:
     case MSG_GC2_CLAMP_MAX_DELTA_TIME:

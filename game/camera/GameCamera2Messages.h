@@ -10,6 +10,7 @@
 #include "framework/PXDataMessage.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/ChunkManager.h"
+#include "game/flow/GameMessages.h"
 
 enum {
     // Main states (push / pop).
@@ -132,6 +133,22 @@ enum {
     MSG_GC2_DISTANCE_SET_CLOSE_CART = 1184,
     MSG_GC2_DISTANCE_SET_DOOMERANG = 1192,
     MSG_GC2_DISTANCE_SET_LAST = 1194,
+
+    // Effects (GameCamera2::CameraEffectsMessage): the boss stages, the
+    // bite and the tracked shakes. An Enter carries its speed.
+    MSG_GC2_BOMB_DROP_ENTER = 1060, // BombDropEnterMessage
+    MSG_GC2_BOMB_DROP_EXIT = 1061,
+    MSG_GC2_FINAL_STAGE_ENTER = 1062, // FinalStageEnterMessage
+    MSG_GC2_FINAL_STAGE_EXIT = 1063,
+    MSG_GC2_HOVER_STAGE_ENTER = 1064, // HoverStageEnterMessage
+    MSG_GC2_HOVER_STAGE_EXIT = 1065,
+    // 1170 and 1171 are game flow's (GameProperties.h), whose
+    // AddCameraTrackedShakePropMessage is the class of 1170.
+    MSG_GC2_TRACKED_SHAKE_ADD = 1170,
+    MSG_GC2_TRACKED_SHAKE_REMOVE = 1171,  // TrackedShakePropRemoveMessage
+    MSG_GC2_TRACKED_SHAKE_TRIGGER = 1172, // TrackedShakePropTriggerMessage
+    MSG_GC2_BITE_EFFECT_ENTER = 1173,     // BiteEffectEnterMessage
+    MSG_GC2_BITE_EFFECT_EXIT = 1174,
 };
 
 typedef PXDataMessage<QEVector3, MSG_GC2_STATIC_POS_ENTER> StaticCameraPosEnterMessage;
@@ -160,6 +177,13 @@ enum { GC2JET_FLIGHT = 0x80, GC2JET_BOMB_DROP = 0x40 };
 typedef PXDataMessage<QEVector3, MSG_GC2_SHADOW_RADIZU_SHOOT_UPDATE> ShadowRadizuShootCameraUpdateDataMessage;
 // The turn rate of this frame.
 typedef PXDataMessage<float, MSG_GC2_AIR_VEHICLE_UPDATE> AirVehicleCameraUpdateDataMessage;
+typedef PXDataMessage<float, MSG_GC2_BOMB_DROP_ENTER> BombDropEnterMessage;
+typedef PXDataMessage<float, MSG_GC2_FINAL_STAGE_ENTER> FinalStageEnterMessage;
+typedef PXDataMessage<float, MSG_GC2_HOVER_STAGE_ENTER> HoverStageEnterMessage;
+typedef PXDataMessage<float, MSG_GC2_BITE_EFFECT_ENTER> BiteEffectEnterMessage;
+// The prop whose tracked shake ends, or shakes in the next update.
+typedef PXDataMessage<QEProp*, MSG_GC2_TRACKED_SHAKE_REMOVE> TrackedShakePropRemoveMessage;
+typedef PXDataMessage<QEProp*, MSG_GC2_TRACKED_SHAKE_TRIGGER> TrackedShakePropTriggerMessage;
 
 // The vehicle's waypoint data (not read by the camera) and whether it
 // reverses this frame.
@@ -290,3 +314,77 @@ struct ClampMaxCameraDeltaTimeMessage : ClampCameraDeltaTimeMessage {
 // The hero's fade: sent to the hero prop with the alpha it is drawn with.
 enum { MSG_SET_ALPHA = 163 };
 typedef PXDataMessage<float, MSG_SET_ALPHA> SetAlphaMessage;
+
+// ------------------------------------------------ lock-on
+// (GameCameraLockOn.cpp; 1103 is LockOnPropNextPropMessage above.)
+enum {
+    MSG_GC2_LOCK_ON_ENTER = 1100,
+    MSG_GC2_LOCK_ON_EXIT = 1101,
+    MSG_GC2_LOCK_ON_SET_TARGET_POS = 1102,   // LockOnPropSetTargetPosMessage
+    MSG_GC2_LOCK_ON_SET_ON_DEAD_LIST = 1104, // LockOnPropSetOnDeadListMessage
+    MSG_GC2_LOCK_ON_SET_ON_LIST = 1105,      // LockOnPropSetOnLockOnListMessage
+    MSG_GC2_LOCK_ON_RANGE = 1106,            // LockOnPropRangeMessage
+    MSG_GC2_CAN_DRAW_LOCK_ON_TARGET = 1195,  // CanDrawLockOnTargetMessage
+    // Sent to props: where to aim at them.
+};
+
+// This frame's target, wherever it is: kept however far the hero goes and
+// looked at at the given position. Forgotten after every camera update,
+// so the sender repeats it each frame.
+struct LockOnPropSetTargetPosMessage : QESimpleMessage {
+    QEVector3 position;
+    QEProp* pProp;
+
+    LockOnPropSetTargetPosMessage() { data = 0; }
+    void Init(const QEVector3& pos, QEProp* prop) {
+        id = MSG_GC2_LOCK_ON_SET_TARGET_POS;
+        position = pos;
+        pProp = prop;
+    }
+};
+
+// bAdd: the prop may not be locked on to; clear: it may again.
+struct LockOnPropSetOnDeadListMessage : QESimpleMessage {
+    QEProp* pProp;
+    u8 bAdd;
+
+    LockOnPropSetOnDeadListMessage() { data = 0; }
+    void Init(QEProp* prop, bool add) {
+        id = MSG_GC2_LOCK_ON_SET_ON_DEAD_LIST;
+        pProp = prop;
+        bAdd = add;
+    }
+};
+
+// bAdd: the prop may be chosen besides the enemies; clear: no longer.
+struct LockOnPropSetOnLockOnListMessage : QESimpleMessage {
+    QEProp* pProp;
+    u8 bAdd;
+
+    LockOnPropSetOnLockOnListMessage() { data = 0; }
+    void Init(QEProp* prop, bool add) {
+        id = MSG_GC2_LOCK_ON_SET_ON_LIST;
+        pProp = prop;
+        bAdd = add;
+    }
+};
+
+// A range r: targets are taken within r - 200 and let go beyond r - 100.
+typedef PXDataMessage<float, MSG_GC2_LOCK_ON_RANGE> LockOnPropRangeMessage;
+
+// Asks the target whether the marker may be drawn on it at position; a
+// prop that does not want it clears bMayDraw.
+struct CanDrawLockOnTargetMessage : QESimpleMessage {
+    QEProp* pProp;
+    QEVector3 position;
+    u8 bMayDraw;
+
+    CanDrawLockOnTargetMessage() { data = 0; }
+    void Init(QEProp* prop, const QEVector3& pos) {
+        id = MSG_GC2_CAN_DRAW_LOCK_ON_TARGET;
+        pProp = prop;
+        position = pos;
+        bMayDraw = 1;
+    }
+};
+

@@ -12,7 +12,7 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
-#include "game/flow/GameData.h"
+#include "game/camera/GameCameraTools.h"
 
 namespace {
 
@@ -33,10 +33,6 @@ const float kAutoCenterMaxSpeed = 0.5f;
 const float kDeltaTimeRate = 0.333f;
 const int kSplineLengthSteps = 50;
 
-float ClampFloat(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-// The vehicle states' functions are not here yet and their rows have none;
-// the bits, ids and disable masks are complete.
 const GameCameraEmuStateDescriptor gEmuStates[GameCameraEmuStateMachine::ROW_COUNT] = {
     {"PlayerAdjust", GC2EMU_PLAYER_ADJUST, MSG_GC2_PLAYER_ADJUST_ON, MSG_GC2_PLAYER_ADJUST_OFF, nullptr,
      &C::PlayerAdjustExit, &C::PlayerAdjustUpdate, 0},
@@ -61,20 +57,22 @@ const GameCameraEmuStateDescriptor gEmuStates[GameCameraEmuStateMachine::ROW_COU
      &C::ClimbTreeOverrideEnter, &C::ClimbTreeOverrideExit, &C::ClimbTreeOverrideUpdate, 0},
     {"SplineOverride", GC2EMU_SPLINE_OVERRIDE, MSG_GC2_SPLINE_OVERRIDE_ON, MSG_GC2_SPLINE_OVERRIDE_OFF,
      &C::SplineOverrideEnter, &C::SplineOverrideExit, &C::SplineOverrideUpdate, GC2EMU_AUTO_CENTER},
-    {"Helicopter", GC2EMU_HELICOPTER, MSG_GC2_HELICOPTER_ON, MSG_GC2_HELICOPTER_OFF, nullptr, nullptr, nullptr, 0},
-    {"JetRadizu", GC2EMU_JET_RADIZU, MSG_GC2_JET_RADIZU_ON, MSG_GC2_JET_RADIZU_OFF, nullptr, nullptr, nullptr, 0},
+    {"Helicopter", GC2EMU_HELICOPTER, MSG_GC2_HELICOPTER_ON, MSG_GC2_HELICOPTER_OFF, &C::HelicopterEnter,
+     &C::HelicopterExit, &C::HelicopterUpdate, 0},
+    {"JetRadizu", GC2EMU_JET_RADIZU, MSG_GC2_JET_RADIZU_ON, MSG_GC2_JET_RADIZU_OFF, &C::JetRadizuEnter,
+     &C::JetRadizuExit, &C::JetRadizuUpdate, 0},
     {"ShadowRadizuShoot", GC2EMU_SHADOW_RADIZU_SHOOT, MSG_GC2_SHADOW_RADIZU_SHOOT_ON, MSG_GC2_SHADOW_RADIZU_SHOOT_OFF,
-     nullptr, nullptr, nullptr, GC2EMU_SPLINE_OVERRIDE | GC2EMU_VOLUME_OVERRIDE},
-    {"LandVehicle", GC2EMU_LAND_VEHICLE, MSG_GC2_LAND_VEHICLE_ON, MSG_GC2_LAND_VEHICLE_OFF, nullptr, nullptr, nullptr,
-     0},
-    {"AirVehicle", GC2EMU_AIR_VEHICLE, MSG_GC2_AIR_VEHICLE_ON, MSG_GC2_AIR_VEHICLE_OFF, nullptr, nullptr, nullptr, 0},
+     &C::ShadowRadizuShootEnter, &C::ShadowRadizuShootExit, &C::ShadowRadizuShootUpdate,
+     GC2EMU_SPLINE_OVERRIDE | GC2EMU_VOLUME_OVERRIDE},
+    {"LandVehicle", GC2EMU_LAND_VEHICLE, MSG_GC2_LAND_VEHICLE_ON, MSG_GC2_LAND_VEHICLE_OFF, &C::LandVehicleEnter,
+     &C::LandVehicleExit, &C::LandVehicleUpdate, 0},
+    {"AirVehicle", GC2EMU_AIR_VEHICLE, MSG_GC2_AIR_VEHICLE_ON, MSG_GC2_AIR_VEHICLE_OFF, &C::AirVehicleEnter,
+     &C::AirVehicleExit, &C::AirVehicleUpdate, 0},
     {"VolumeOverride", GC2EMU_VOLUME_OVERRIDE, MSG_GC2_VOLUME_OVERRIDE_ON, MSG_GC2_VOLUME_OVERRIDE_OFF,
      &C::VolumeOverrideEnter, &C::VolumeOverrideExit, &C::VolumeOverrideUpdate, GC2EMU_AUTO_CENTER},
     // Bit 0: never active, and its ids 0 are never taken for overlay ids.
     {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0},
 };
-
-CameraData* Settings() { return GameData::GetInstance()->GetCameraData(); }
 
 } // namespace
 
@@ -285,7 +283,7 @@ bool GameCamera2::PlayerAdjustedDeltaTime() {
 
 void GameCamera2::PlayerAdjustUpdate() {
     const float dt = gUpdateTimeDelta;
-    CameraData* settings = Settings();
+    CameraData* settings = GameCamera_Settings();
     // The camera runs the reference distance a second along its circle: the
     // radians of this frame, held at pi a second close in (a zero delta is as
     // close in as it gets).
@@ -321,7 +319,7 @@ void GameCamera2::PlayerAdjustUpdate() {
     if (WallSlideIsCloseToHero()) {
         s = limit;
     }
-    const float turn = ClampFloat(x * s * settings->GetPlayerRotateYawMultiplier(), -limit, limit);
+    const float turn = GameCamera_Clamp(x * s * settings->GetPlayerRotateYawMultiplier(), -limit, limit);
     if (turn != 0.0f) {
         yawDelta += turn;
         if (controlAxisBits & 2) {
@@ -377,8 +375,8 @@ void GameCamera2::AutoCenterUpdate() {
     if (PlayerRotatedCamera()) {
         bAutoCenterPlayerRotatedLatch = 1;
     }
-    if (!Settings()->GetEnableAutoCenter() || bAutoCenterVisibleTargetLatch || bAutoCenterPlayerRotatedLatch ||
-        GetCurrentLockOnProp()) {
+    if (!GameCamera_Settings()->GetEnableAutoCenter() || bAutoCenterVisibleTargetLatch ||
+        bAutoCenterPlayerRotatedLatch || GetCurrentLockOnProp()) {
         return;
     }
     const float dt = gUpdateTimeDelta;
@@ -389,9 +387,9 @@ void GameCamera2::AutoCenterUpdate() {
         return;
     }
     const float heroYaw = PXMath_GetYaw(pHeroData->GetDir());
-    autoCenterSwingSpeed = ClampFloat(GetSwingVelocity(GetYaw() + QE_PI, heroYaw + QE_PI, autoCenterSwingSpeed,
-                                                       kAutoCenterOmega),
-                                      -kAutoCenterMaxSpeed, kAutoCenterMaxSpeed);
+    autoCenterSwingSpeed = GameCamera_Clamp(
+        GetSwingVelocity(GetYaw() + QE_PI, heroYaw + QE_PI, autoCenterSwingSpeed, kAutoCenterOmega),
+        -kAutoCenterMaxSpeed, kAutoCenterMaxSpeed);
     yawDelta += autoCenterSwingSpeed * dt;
 }
 
@@ -429,8 +427,8 @@ void GameCamera2::DeltaUpdate() {
         // length has nowhere to move.
         const float length = pDelta->GetCurrentSpline().GetLength(kSplineLengthSteps);
         if (length > 0.0f) {
-            const float move = -j * GetDescriptor()->playerAdjustReferenceDistance * Settings()->GetRotateSpeed() *
-                               gUpdateTimeDelta;
+            const float move = -j * GetDescriptor()->playerAdjustReferenceDistance *
+                               GameCamera_Settings()->GetRotateSpeed() * gUpdateTimeDelta;
             pDelta->SetTime(pDelta->GetTime() + kDeltaTimeRate * move / length, 0.0f);
         }
     }
@@ -442,6 +440,6 @@ void GameCamera2::DeltaUpdate() {
     UpdateMaxJumpTargetOffset();
 }
 
-float GameCamera2::GetDefaultDeltaTime() { return Settings()->GetCameraSplineTime(); }
+float GameCamera2::GetDefaultDeltaTime() { return GameCamera_Settings()->GetCameraSplineTime(); }
 
 const char* GameCamera2::GetGameStateName() { return pEmuStates ? pEmuStates->GetActiveStateNames() : "(none)"; }

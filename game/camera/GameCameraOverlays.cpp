@@ -10,7 +10,7 @@
 #include "engine/core/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
-#include "game/flow/GameData.h"
+#include "game/camera/GameCameraTools.h"
 
 namespace {
 
@@ -42,21 +42,14 @@ const float kOverrideTargetOffsetRate = 5.0f;
 const float kOverrideViewBlockedTime = 0.3f;
 const float kOverrideContactTime = 0.2f;
 
-CameraData* Settings() { return GameData::GetInstance()->GetCameraData(); }
-
 // The delta is easing back toward its ideal pitch: a dynamic pitch that
 // follows the ideal one. A state holding its own pitch takes over again.
 bool IsEasingToIdealPitch(PXCameraDelta* delta) {
     return delta->GetDynamicPitch() != 0.0f && delta->IsTrackingIdeal();
 }
 
-template <class M>
-const M* Stored(PXMessageStorage* storage, int id) {
-    return (const M*)storage->GetMessage(id);
-}
-
 void OverrideEnter(GameCamera2* camera, GameCamera2::OverrideData* o, int enterId) {
-    const OverrideEnterMessage* m = Stored<OverrideEnterMessage>(camera->GetMessageStorage(), enterId);
+    const OverrideEnterMessage* m = camera->GetMessageStorage()->Get<OverrideEnterMessage>(enterId);
     o->velocity = {};
     o->bSnap = m && m->bSnap ? 1 : 0;
     o->springConstant = kOverrideSpringScale * (m ? m->speed : 0.0f);
@@ -65,7 +58,7 @@ void OverrideEnter(GameCamera2* camera, GameCamera2::OverrideData* o, int enterI
 // UpdateMessage: the override's message of the position this frame.
 template <class UpdateMessage>
 void OverrideUpdate(GameCamera2* camera, GameCamera2::OverrideData* o, int updateId, bool bSpline) {
-    const UpdateMessage* m = Stored<UpdateMessage>(camera->GetMessageStorage(), updateId);
+    const UpdateMessage* m = camera->GetMessageStorage()->Get<UpdateMessage>(updateId);
     // A snap goes to the first position sent, whatever holds the camera back.
     if (!o->bSnap && (!m || camera->PlayerRotatedCamera() || camera->GetCurrentLockOnProp() ||
                       camera->PlayerAdjustedDeltaTime())) {
@@ -104,7 +97,7 @@ void OverrideUpdate(GameCamera2* camera, GameCamera2::OverrideData* o, int updat
 // Returns the camera to the chase distance from where the override left it.
 template <class ExitMessage>
 void OverrideExit(GameCamera2* camera, int exitId, bool bDisable) {
-    const ExitMessage* m = Stored<ExitMessage>(camera->GetMessageStorage(), exitId);
+    const ExitMessage* m = camera->GetMessageStorage()->Get<ExitMessage>(exitId);
     camera->OverrideSetCustomDelta(camera->GetPosition());
     if (bDisable) {
         camera->GetDelta()->DisableCustomDelta(!(m && m->value));
@@ -119,7 +112,7 @@ void GameCamera2::HoldCurrentDirectionUpdate() { SetForceDirection(GetTarget() -
 
 void GameCamera2::HoldGivenDirectionEnter() {
     const HoldGivenDirectionMessage* m =
-        Stored<HoldGivenDirectionMessage>(pMessageStorage, MSG_GC2_HOLD_GIVEN_DIRECTION_ON);
+        pMessageStorage->Get<HoldGivenDirectionMessage>(MSG_GC2_HOLD_GIVEN_DIRECTION_ON);
     if (m) {
         SetForceDirection(m->direction);
     }
@@ -127,16 +120,16 @@ void GameCamera2::HoldGivenDirectionEnter() {
 
 void GameCamera2::HoldGivenDirectionUpdate() {
     const HoldGivenDirectionMessage* m =
-        Stored<HoldGivenDirectionMessage>(pMessageStorage, MSG_GC2_HOLD_GIVEN_DIRECTION_UPDATE);
+        pMessageStorage->Get<HoldGivenDirectionMessage>(MSG_GC2_HOLD_GIVEN_DIRECTION_UPDATE);
     if (!m) {
-        m = Stored<HoldGivenDirectionMessage>(pMessageStorage, MSG_GC2_HOLD_GIVEN_DIRECTION_ON);
+        m = pMessageStorage->Get<HoldGivenDirectionMessage>(MSG_GC2_HOLD_GIVEN_DIRECTION_ON);
     }
     SetForceDirection(m ? m->direction : GetTarget() - GetPosition());
 }
 
 void GameCamera2::SmoothToDirectionUpdate() {
     const SmoothCameraToDirectionUpdateDataMessage* m =
-        Stored<SmoothCameraToDirectionUpdateDataMessage>(pMessageStorage, MSG_GC2_SMOOTH_TO_DIRECTION_UPDATE);
+        pMessageStorage->Get<SmoothCameraToDirectionUpdateDataMessage>(MSG_GC2_SMOOTH_TO_DIRECTION_UPDATE);
     if (m) {
         yawDelta += GetSmoothToAngleDelta(GetYaw() + QE_PI, PXMath_GetYaw(m->value) + QE_PI, kSmoothToDirectionRate);
     }
@@ -218,7 +211,7 @@ void GameCamera2::ClimbUpdate() {
 }
 
 void GameCamera2::PitchOffsetEnter() {
-    const CameraPitchOffsetMessage* m = Stored<CameraPitchOffsetMessage>(pMessageStorage, MSG_GC2_PITCH_OFFSET_ON);
+    const CameraPitchOffsetMessage* m = pMessageStorage->Get<CameraPitchOffsetMessage>(MSG_GC2_PITCH_OFFSET_ON);
     pitchOffset = m ? m->value : 0.0f;
     pDelta->UseDynamicSpline(true, pDelta->GetIdealPitch() + pitchOffset, kPitchOffsetRate);
 }
@@ -235,7 +228,7 @@ void GameCamera2::PitchOffsetUpdate() {
 // ---------------------------------------------------------------- climbed tree
 
 void GameCamera2::ClimbTreeOverrideEnter() {
-    const ClimbTreeOverrideMessage* m = Stored<ClimbTreeOverrideMessage>(pMessageStorage, MSG_GC2_CLIMB_TREE_ON);
+    const ClimbTreeOverrideMessage* m = pMessageStorage->Get<ClimbTreeOverrideMessage>(MSG_GC2_CLIMB_TREE_ON);
     if (m) {
         treeCentre = m->value;
     }
@@ -250,7 +243,7 @@ void GameCamera2::ClimbTreeOverrideEnter() {
         TryTeleport(source, true);
     }
     // The stored flag, not the split-screen answer, is what goes back.
-    CameraData* settings = Settings();
+    CameraData* settings = GameCamera_Settings();
     bTreeSavedAutoCenter = settings->bAutoCenter;
     settings->SetEnableAutoCenter(false);
 }
@@ -258,7 +251,7 @@ void GameCamera2::ClimbTreeOverrideEnter() {
 void GameCamera2::ClimbTreeOverrideExit() {
     pDelta->LockTime(false);
     pDelta->SetTime(treeSavedDeltaTime, kClimbTreeReturnSpeed);
-    Settings()->SetEnableAutoCenter(bTreeSavedAutoCenter != 0);
+    GameCamera_Settings()->SetEnableAutoCenter(bTreeSavedAutoCenter != 0);
 }
 
 void GameCamera2::ClimbTreeOverrideUpdate() {

@@ -1,9 +1,6 @@
 #include "game/camera/LockOnTarget.h"
 
-#include "game/camera/GameCamera2.h"
+void LockOnTarget::Start(QEVector3* /*base*/, const QEVector3& /*offset*/, float /*size*/, bool /*flagA*/,
+                         bool /*flagB*/, bool /*flagC*/, bool /*zoomIn*/, float /*scale*/) {}
 
-void LockOnTarget::Start(const QEVector3& /*pos*/) {}
-
-void LockOnTarget::Stop() {}
-
-LockOnTarget* GameCamera2::LockOnPropData::GetMarker() const { return static_cast<LockOnTarget*>(pMarker); }
+void LockOnTarget::Stop(bool /*bAtOnce*/) {}

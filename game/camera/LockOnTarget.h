@@ -10,8 +10,13 @@
 
 class LockOnTarget : public QEProp {
 public:
-    // Shows the marker at pos (world space); a shown marker moves there.
-    virtual void Start(const QEVector3& pos);
-    // Hides it; a hidden marker stays hidden.
-    virtual void Stop();
+    // Shows the marker at *base + offset, following *base while shown (the
+    // caller keeps it alive until Stop); size in world units, zoomIn lets it
+    // grow in, scale multiplies it. The three flags are the reticle's own
+    // options; the camera sets all of them. A shown marker starts again.
+    virtual void Start(QEVector3* base, const QEVector3& offset, float size, bool flagA, bool flagB, bool flagC,
+                       bool zoomIn, float scale);
+    // Hides it: at once, or shrinking out when not bAtOnce. A hidden marker
+    // stays hidden.
+    virtual void Stop(bool bAtOnce);
 };

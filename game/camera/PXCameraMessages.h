@@ -157,6 +157,11 @@ public:
     bool StoreMessage(const QEMessage* msg);
     bool IsMessageStored(int id) const { return GetMessage(id) != nullptr; }
     const QEMessage* GetMessage(int id) const;
+    // The stored copy of that id as the message class M its row stores.
+    template <class M>
+    const M* Get(int id) const {
+        return static_cast<const M*>(GetMessage(id));
+    }
     const PXMessageStorageDescriptor* GetDesc(int id) const;
     const QEMessage* GetMessageAtIndex(int i) const;
     int GetStoredCount() const { return lastUsed + 1; }

@@ -10,6 +10,8 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/System_GC.h"
+#include "game/camera/GameCamera2.h"
+#include "game/camera/PXCameraStates.h"
 #include "game/flow/ChunkManager.h"
 #include "game/flow/GameCamera.h"
 #include "game/flow/GameGlobals.h"
@@ -92,6 +94,17 @@ void Describe(char* buffer, int size, u64* hash) {
         h.Add(m.m, sizeof m.m);
         const QEVector3 at = *m.Translation3(), look = *m.ZAxis3();
         line.Put(" | camera %.2f %.2f %.2f look %.3f %.3f %.3f", at.x, at.y, at.z, look.x, look.y, look.z);
+        // The gameplay camera's main state and its overlay states (the
+        // overrides among them).
+        if (PXCamera* game = GameCamera2_FromProp(camera)) {
+            const char* state = game->GetStateStack() ? game->GetStateStack()->GetStateName() : nullptr;
+            const char* overlays = game->GetGameStateName();
+            state = state ? state : "-";
+            overlays = overlays && overlays[0] ? overlays : "-";
+            h.Add(state);
+            h.Add(overlays);
+            line.Put(" | %s | %s", state, overlays);
+        }
     } else {
         h.Add("no camera");
         line.Put(" | no camera");

@@ -4,8 +4,8 @@
 // hash of the game state a replay must reproduce (the hero's position and
 // facing, the current chunk, the level slots' chunks and states, the demo
 // platform's position, the first player's camera matrix as the previous
-// frame left it), then the engine's update number, the display's field
-// (retrace) and that state in words.
+// frame left it and its main and overlay states), then the engine's update
+// number, the display's field (retrace) and that state in words.
 // Replays of a pad script
 // compare the hashes frame by frame; the words say where two runs parted.
 #pragma once

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/QEProp.h"
+#include "engine/core/QEVector.h"
 
 enum GameMessageId {
     // The mech's punch (game/actors/CharacterMessages.h: RadizuPunchMsg).
@@ -41,14 +42,24 @@ enum GameMessageId {
     // A mission changed (MissionChangedMessage) or was reset.
     MSG_MISSION_CHANGED = 189,
     MSG_MISSION_RESET = 190,
+    // Asks a prop for the point to aim at (TargetPositionRequest).
+    MSG_TARGET_POSITION_REQUEST = 197,
     // Asks a prop where it is: it points the reply at its position.
     MSG_GET_POS = 205,
     // Asks a character to send an attack request to a prop.
     MSG_SEND_ATTACK_REQUEST = 216,
     // Asks the hero whether it may enter close combat.
     MSG_CAN_ENTER_CLOSE_COMBAT = 221,
+    // Asks the prop that a first-person eye is inside whether the view may
+    // start there (TestFlagMsg).
+    MSG_EYE_TEST = 239,
     // Asks whether a prop is enabled and running (GenericQuery).
     MSG_GENERIC_QUERY = 241,
+    // A camera-override volume takes the camera from the player (253, as
+    // the hero enters it) and gives it back (254): the hero then sends no
+    // camera messages and does not enter first person.
+    MSG_HERO_CAMERA_LOCK = 253,
+    MSG_HERO_CAMERA_UNLOCK = 254,
     // "Shatter" of the message map: an ice crystal a platform lets go of.
     MSG_SHATTER = 271,
     // Named messages of the message map that characters answer.
@@ -67,6 +78,26 @@ enum GameMessageId {
 // MSG_CAN_ENTER_CLOSE_COMBAT: the hero sets the reply byte.
 // MSG_SEND_ATTACK_REQUEST (216): the receiver sends pProp its attack
 // request.
+// A prop with an aim point of its own writes it and sets bAnswered.
+struct TargetPositionRequest : QESimpleMessage {
+    QEVector3 position;
+    u8 bAnswered;
+
+    TargetPositionRequest() { data = 0; }
+    void Init() {
+        id = MSG_TARGET_POSITION_REQUEST;
+        position = QEVector(0.0f, 0.0f, 0.0f);
+        bAnswered = 0;
+    }
+};
+
+// A query with a flag byte preset false that the receiver may set.
+struct TestFlagMsg : QEMessage {
+    explicit TestFlagMsg(s32 messageId) : word(0), bFlag(0) { id = messageId; }
+    s32 word;
+    u8 bFlag;
+};
+
 struct SendAttackRequestMsg : QEMessage {
     s32 word;
     QEProp* pProp;

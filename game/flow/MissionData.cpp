@@ -950,3 +950,30 @@ bool MissionData_UpdatePropFromStatus(QEProp* prop, PropMissionID* ids) {
     }
     return result;
 }
+
+bool MissionData_LoadPropMissionID(const QEIniLine* line, PropMissionID* ids) {
+    static const struct {
+        const char* key;
+        s32 PropMissionID::*pField;
+    } kKeys[] = {
+        {"beforeMissionID", &PropMissionID::before},
+        {"missionID", &PropMissionID::during},
+        {"afterMissionID", &PropMissionID::after},
+        {"retryMissionID", &PropMissionID::retry},
+    };
+    for (const auto& k : kKeys) {
+        int id = 0;
+        if (MissionData_LoadID(line, k.key, &id)) {
+            ids->*k.pField = id;
+            if (k.pField == &PropMissionID::during) {
+                ids->retry = id;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MissionData_IsPropMission(s32 id, const PropMissionID& ids) {
+    return id == ids.before || id == ids.during || id == ids.after || id == ids.retry;
+}

@@ -343,5 +343,11 @@ struct PropMissionID {
 // first of before/during/after/retry (0 skipped) holds; the prop is enabled
 // or disabled by the result.
 bool MissionData_UpdatePropFromStatus(QEProp* prop, PropMissionID* ids);
+// A placement's mission key into ids: "beforeMissionID", "missionID" (both
+// during and retry), "afterMissionID" or "retryMissionID"; false for any
+// other key.
+bool MissionData_LoadPropMissionID(const QEIniLine* line, PropMissionID* ids);
+// id is one of the four: a mission change the prop's gating hears of.
+bool MissionData_IsPropMission(s32 id, const PropMissionID& ids);
 
 MissionData* GetMissionData();

@@ -7,9 +7,12 @@
 #include "framework/PXSoundProp.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/PropCreator.h"
+#include "game/camera/CameraOverride.h"
+#include "game/camera/CameraOverrideVolume.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoChunkTrigger.h"
 #include "game/demo/DemoFountain.h"
+#include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModelProps.h"
 #include "game/demo/DemoPlatform.h"
@@ -67,6 +70,14 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RedaDariruRock", Projectile_CreateDescriptor, RedaDariruRock_Create},
     // Cameras.
     {"CLS_GameCamera2", GameCamera2_CreateDescriptor, GameCamera2_Create},
+    {"CLS_CameraOverrideClampDistance", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<CameraOverrideClampDistance>::Create},
+    {"CLS_CameraOverridePitchOffset", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<CameraOverridePitchOffset>::Create},
+    {"CLS_CameraOverrideSpline", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<CameraOverrideSpline>::Create},
+    {"CLS_CameraOverrideVolume", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<CameraOverrideVolume>::Create},
     {"CLS_LockOnTarget", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLockOnTarget_Create},
     // Stand-ins of the game's areas, until each lands.
     {"CLS_Zu", StandInHero_CreateDescriptor, StandInHero_Create},
@@ -77,6 +88,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
     {"CLS_DemoCameraTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoCameraTrigger_Create},
+    {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},

@@ -8,6 +8,7 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 #include "framework/PXFixedQueue.h"
+#include "game/flow/GameMessages.h"
 #include "platform/types.h"
 
 class AutoTarget;
@@ -154,13 +155,6 @@ struct HitByProjectileMessage : QEMessage {
     u8 bFlag;
     f32 value;
     s32 trailing;
-};
-
-// A query with a flag byte preset false that the receiver may set.
-struct TestFlagMsg : QEMessage {
-    explicit TestFlagMsg(s32 messageId) : word(0), bFlag(0) { id = messageId; }
-    s32 word;
-    u8 bFlag;
 };
 
 // A two-word message {id, value}.

@@ -29,6 +29,7 @@
 const float StandInHero::kWalkSpeed = 600.0f;
 const float StandInHero::kFadeFarDistance = 150.0f;
 const float StandInHero::kFadeNearDistance = 75.0f;
+const float StandInHero::kEyeHeight = 70.0f;
 
 namespace {
 
@@ -210,8 +211,10 @@ void StandInHero::Update() {
     }
     PXInput* input = gInterface.GetInput();
     PXCamera* camera = GetCamera();
+    CameraButtons(input, camera);
     QEVector3 walk = QEVector(0.0f, 0.0f, 0.0f);
-    if (input) {
+    // In first person the main stick looks round: the hero stands.
+    if (input && !bFirstPerson) {
         walk = camera ? StandInHero_WalkVector(input->leftStickX, input->leftStickY, camera->GetMoveYaw())
                       : StandInHero_WalkVector(input->leftStickX, input->leftStickY, gb.pCamera);
     }
@@ -230,7 +233,7 @@ void StandInHero::Update() {
     // hero 1.5 s later (a turn made near the hero holds it off until then).
     const bool bWalking = amount > 0.0f;
     const bool bTurning = input && (input->rightStickX != 0.0f || input->rightStickY != 0.0f);
-    if (camera && ((bWalking && !bWasWalking) || (!bTurning && bWasTurning))) {
+    if (camera && !bCameraLocked && ((bWalking && !bWasWalking) || (!bTurning && bWasTurning))) {
         camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_OFF);
         camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_ON);
     }
@@ -249,6 +252,27 @@ void StandInHero::Update() {
     }
 }
 
+void StandInHero::CameraButtons(PXInput* input, PXCamera* camera) {
+    if (!input || !camera) {
+        return;
+    }
+    if (input->WasPressed(ZU_FIRSTPERSON)) {
+        if (bFirstPerson) {
+            camera->SimpleMessage(MSG_GC2_FIRST_PERSON_EXIT);
+            bFirstPerson = false;
+        } else if (!bCameraLocked && pLocalToWorld) {
+            FirstPersonEnterMessage enter;
+            GameCamera2::FirstPersonInitEnterMessage(&enter, this, camera, kEyeHeight);
+            camera->Message(&enter);
+            bFirstPerson = true;
+        }
+    }
+    const bool bHeld = input->controls[ZU_ENEMYCAMERA] >= PXINPUT_PRESS_THRESHOLD;
+    if (bHeld != bLockOnHeld) {
+        camera->SimpleMessage(bHeld ? MSG_GC2_LOCK_ON_ENTER : MSG_GC2_LOCK_ON_EXIT);
+        bLockOnHeld = bHeld;
+    }
+}
 
 void StandInHero::Message(QEMessage* message) {
     if (!message) {
@@ -302,6 +326,16 @@ void StandInHero::Message(QEMessage* message) {
         const QEVector3 aim = gInterface.GetCollideCentre();
         LookRequestMsg::LookNode node = {aim, aim, this};
         ((LookRequestMsg*)message)->answers.Add(node);
+        return;
+    }
+    if (message->id == MSG_TARGET_POSITION_REQUEST) {
+        TargetPositionRequest* request = (TargetPositionRequest*)message;
+        request->position = gInterface.GetCollideCentre();
+        request->bAnswered = 1;
+        return;
+    }
+    if (message->id == MSG_HERO_CAMERA_LOCK || message->id == MSG_HERO_CAMERA_UNLOCK) {
+        bCameraLocked = message->id == MSG_HERO_CAMERA_LOCK;
         return;
     }
     if (message->id == MSG_SET_ALPHA) {

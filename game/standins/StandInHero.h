@@ -30,8 +30,10 @@ public:
     void Draw() override {}
     // 142 and 63 teleport; 133 (play starts) puts the camera behind the
     // hero and switches on the player's camera control, auto-centre and
-    // the distance by stick (1075, 1121, 1158); 163 sets the alpha the hero is drawn with; the rest
-    // goes to the base.
+    // the distance by stick (1075, 1121, 1158); 163 sets the alpha the
+    // hero is drawn with; 197 is answered with the collision centre;
+    // 253/254 lock and free the camera; the rest goes to the base (205
+    // among them).
     void Message(QEMessage* message) override;
 
     // The camera made at load, while it lives; else null.
@@ -48,10 +50,26 @@ public:
     static const float kFadeFarDistance;
     static const float kFadeNearDistance;
 
+    // The eye above the hero's position in first person.
+    static const float kEyeHeight;
+
+    // The first-person button toggles first person (1067 with its limits,
+    // then 1068); the enemy-camera button holds the lock-on (1100 as it is
+    // pressed, 1101 as it is let go).
+    bool IsInFirstPerson() const { return bFirstPerson; }
+    // Set by 253 and cleared by 254 (a camera-override volume holds the
+    // camera): no camera messages from the hero, and no first person.
+    bool IsCameraLocked() const { return bCameraLocked; }
+
 private:
+    void CameraButtons(PXInput* input, PXCamera* camera);
+
     QEProp* pCameraProp = nullptr;
     bool bWasWalking = false;
     bool bWasTurning = false;
+    bool bFirstPerson = false;
+    bool bLockOnHeld = false;
+    bool bCameraLocked = false;
 };
 
 // The walking direction (unit, on the ground) for a stick: stick up goes

@@ -1,7 +1,8 @@
 // The lock-on marker until the effects area's own lands (row
 // "CLS_LockOnTarget"): a small square that faces the camera, drawn after
-// the level at the place the camera's lock-on shows it, and nothing while
-// hidden. Main thread only.
+// the level at the point the camera's lock-on shows it (following it while
+// it moves), and nothing while hidden. It shrinks out at once. Main thread
+// only.
 #pragma once
 
 #include "engine/core/QEMatrix.h"
@@ -9,20 +10,26 @@
 
 class StandInLockOnTarget : public LockOnTarget {
 public:
-    // Width and height of the square in world units.
+    // Width and height of the square in world units until a size is given.
     static const float kSize;
 
     // The base's, hidden at the origin on a matrix of its own, drawn very
     // last and never updated.
     void Init() override;
-    void Start(const QEVector3& pos) override;
-    void Stop() override;
+    // The square of size times scale (kSize when not positive) at *base +
+    // offset; the flags and the zoom are not drawn.
+    void Start(QEVector3* base, const QEVector3& offset, float size, bool flagA, bool flagB, bool flagC, bool zoomIn,
+               float scale) override;
+    void Stop(bool bAtOnce) override;
     void Draw() override;
 
     bool IsShown() const { return bShown != 0; }
 
 private:
     Matrix matrix;
+    const QEVector3* pBase = nullptr;
+    QEVector3 offset = {};
+    f32 size = 0.0f;
     u8 bShown = 0;
 };
 

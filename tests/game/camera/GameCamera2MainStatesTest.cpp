@@ -88,7 +88,7 @@ const Row kRows[GC2STATE_COUNT] = {
     {"State_Chase", 14, 0x7eef, 1025, -1, false, false, true},
     {"State_CloseCombat", 0, 0x3acf, 1056, 1057, true, true, true},
     {"State_StaticPos", 1, 0x004f, 1058, 1059, true, true, true},
-    {"State_FirstPerson", 0, 0xa001, 1067, 1068, false, false, false},
+    {"State_FirstPerson", 0, 0xa001, 1067, 1068, true, true, true},
     {"State_FirstPersonCart", 16, 0x0001, 1070, 1071, true, false, true},
     {"State_CutScene", 16, 0, 1026, 1027, true, true, true},
     {"State_Credits", 0, 0, 1072, 1074, false, false, true},
@@ -586,8 +586,10 @@ TEST_F(HeroFade, AStateThatDoesNotFadeGivesTheHeroBackOnce) {
 // A marker that records what the camera asks of it.
 class RecordingMarker : public LockOnTarget {
 public:
-    void Start(const QEVector3& pos) override { calls.push_back("start " + std::to_string((int)pos.x)); }
-    void Stop() override { calls.push_back("stop"); }
+    void Start(QEVector3* base, const QEVector3& offset, float, bool, bool, bool, bool, float) override {
+        calls.push_back("start " + std::to_string((int)(base->x + offset.x)));
+    }
+    void Stop(bool) override { calls.push_back("stop"); }
     std::vector<std::string> calls;
 };
 QEProp* MakeMarker(QEPropDescriptor*) { return QE_NEW RecordingMarker(); }
@@ -607,8 +609,9 @@ TEST(LockOnMarker, TheCameraMakesItsMarkerByNameWhenASceneExists) {
         EXPECT_EQ(rig.camera->lockOn.pMarker, scene.props[0]);
         LockOnTarget* marker = rig.camera->lockOn.GetMarker();
         ASSERT_EQ(marker, static_cast<LockOnTarget*>(scene.props[0]));
-        marker->Start(QEVector(7, 0, 0));
-        marker->Stop();
+        QEVector3 at = QEVector(7, 0, 0);
+        marker->Start(&at, QEVector(0, 0, 0), 50.0f, true, true, true, false, 1.0f);
+        marker->Stop(true);
         EXPECT_EQ(((RecordingMarker*)marker)->calls, (std::vector<std::string>{"start 7", "stop"}))
             << "the marker's own operations through the base";
         rig.Deinit();

@@ -95,6 +95,10 @@ TEST_F(GameCamera2Messages, EveryStorageRowIsStoredAndReadBack) {
             bytes[b] = (u8)(0x11 + b + i);
         }
         ((QEMessage*)bytes)->id = row.id;
+        if (row.id == MSG_GC2_LOCK_ON_NEXT_PROP) {
+            // The lock-on reads the prop the message names: none here.
+            ((LockOnPropNextPropMessage*)bytes)->value = nullptr;
+        }
         cam().Message((QEMessage*)bytes);
         const QEMessage* kept = storage->GetMessage(row.id);
         if (row.id == MSG_GC2_LOCK_ON_NEXT_PROP) {

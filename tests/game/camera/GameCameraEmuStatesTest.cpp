@@ -494,16 +494,7 @@ TEST_F(GameCameraOverlays, TheStickMarksThePlayerRotationNearTheHero) {
 class GameCameraOverlaysOnAFloor : public GameCameraWorldTest {};
 
 TEST_F(GameCameraOverlaysOnAFloor, TiltingDownIntoTheFloorLiftsTheLookAtPoint) {
-    std::vector<SoupTri> tris;
-    Quad(&tris, V(-3000, 0, -3000), V(3000, 0, -3000), V(3000, 0, 3000), V(-3000, 0, 3000), V(0, 1, 0));
-    // A post in a far corner gives the world its height.
-    Quad(&tris, V(2990, -3000, 2990), V(3000, -3000, 2990), V(3000, 3000, 2990), V(2990, 3000, 2990), V(0, 0, -1));
-    BuildWorld(tris);
-    rig.Init();
-    rig.SetHero(kHeroAt, 0.0f);
-    rig.SendHero();
-    cam().ResetCamera();
-    cam().SnapToSafetyEnable(false);
+    StartOnAFloor(kHeroAt);
     const float look = cam().GetTarget().y;
     PXCameraDeltaAdjustTarget& adjust = cam().GetDelta()->GetAdjustTarget();
     rig.Send(MSG_GC2_PLAYER_ADJUST_ON);

@@ -2,11 +2,13 @@
 // scene manager reads it, and GameCameraRig, which makes one GameCamera2
 // over the game's own tables with the hero's data and two pads in gb, and
 // runs frames at a fixed frame time (unscaled, as the game's camera runs).
-// GameCameraWorldTest adds a collision world of one manager.
+// GameCameraOverlayTest makes a rig afresh for each start; GameCameraWorldTest
+// adds a collision world of one manager.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,13 +68,27 @@ struct GameCameraRig {
         gb.inputs.pHeroInputs[0] = &pad;
         gb.inputs.pHeroInputs[1] = &second;
         gUpdateTimeDelta = gb.savedFrameTime = frameTime;
-        camera = (GameCamera2*)GameCamera2_Create(type.d);
+        Load((GameCamera2*)GameCamera2_Create(type.d));
+        SetHero(QEVector(0.0f, 0.0f, 0.0f), 0.0f);
+        bInitialised = true;
+    }
+    // After Init: the camera made again as a T (one that records what it is
+    // sent, say), at the end of LoadDone as Init leaves it.
+    template <class T>
+    T* RemakeCamera() {
+        camera->Deinit();
+        delete camera;
+        T* made = new T;
+        Load(made);
+        return made;
+    }
+    // made as the rig's camera: the type's, at the end of LoadDone, on pad.
+    void Load(GameCamera2* made) {
+        camera = made;
         camera->pDescriptor = type.d;
         camera->Init();
         camera->LoadDone();
         camera->pAssignedInput = &pad;
-        SetHero(QEVector(0.0f, 0.0f, 0.0f), 0.0f);
-        bInitialised = true;
     }
     // Init, the hero's data sent and the camera reset (the chase state).
     void Start() {
@@ -154,12 +170,50 @@ struct GameCameraRig {
     CameraData savedSettings;
 };
 
+// A gameplay camera made afresh by each start, for the overlay tests.
+class GameCameraOverlayTest : public ::testing::Test {
+protected:
+    // The camera of type reset behind the hero, who stands at heroAt facing
+    // -Z, and one frame run.
+    void StartAt(const QEVector3& heroAt, const std::string& type = kGameCameraType, bool inAir = false) {
+        rig = std::make_unique<GameCameraRig>(type);
+        rig->Init();
+        rig->SetHero(heroAt, 0.0f, inAir);
+        rig->SendHero();
+        cam().ResetCamera();
+        rig->Frames(1);
+    }
+    GameCamera2& cam() { return *rig->camera; }
+    PXCameraDelta& delta() { return *cam().GetDelta(); }
+    void Frames(int n = 1) { rig->Frames(n); }
+    void Send(int id) { rig->Send(id); }
+    void Send(QEMessage* m) { rig->Send(m); }
+    bool Active(u32 bit) { return cam().GetEmuStates()->IsStateActive(bit, false); }
+    float Dt() const { return rig->frameTime; }
+
+    std::unique_ptr<GameCameraRig> rig;
+};
+
 // A gameplay camera over a collision world of one manager, its logs
 // recorded. Build the world (BuildWorld) before rig.Start().
 class GameCameraWorldTest : public CameraLogWorld {
 protected:
     void TakeDownCamera() override { rig.Deinit(); }
     GameCamera2& cam() { return *rig.camera; }
+    // A floor at y = 0, 6000 square (a post in a far corner gives the world
+    // its height), and the camera reset behind the hero at heroAt facing -Z,
+    // snap to safety off.
+    void StartOnAFloor(const QEVector3& heroAt) {
+        std::vector<SoupTri> tris;
+        Quad(&tris, V(-3000, 0, -3000), V(3000, 0, -3000), V(3000, 0, 3000), V(-3000, 0, 3000), V(0, 1, 0));
+        Quad(&tris, V(2990, -3000, 2990), V(3000, -3000, 2990), V(3000, 3000, 2990), V(2990, 3000, 2990), V(0, 0, -1));
+        BuildWorld(tris);
+        rig.Init();
+        rig.SetHero(heroAt, 0.0f);
+        rig.SendHero();
+        cam().ResetCamera();
+        cam().SnapToSafetyEnable(false);
+    }
 
     GameCameraRig rig;
 };

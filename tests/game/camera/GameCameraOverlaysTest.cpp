@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "GameCameraFixture.h"
@@ -25,29 +24,13 @@ const QEVector3 kHeroAt = {500.0f, 0.0f, -300.0f, 0.0f};
 float Yaw(const QEVector3& v) { return PXMath_NormaliseAngle(PXMath_GetYaw(v)); }
 float Turn(float from, float to) { return PXMath_GetSmallestAngle(from, to); }
 
-class GameCameraOverlayStates : public ::testing::Test {
+class GameCameraOverlayStates : public GameCameraOverlayTest {
 protected:
     void SetUp() override { Start(); }
     // The camera reset behind the hero, who stands at kHeroAt facing -Z.
-    void Start(const std::string& type = kGameCameraType) {
-        rig = std::make_unique<GameCameraRig>(type);
-        rig->Init();
-        rig->SetHero(kHeroAt, 0.0f);
-        rig->SendHero();
-        cam().ResetCamera();
-        rig->Frames(1);
-    }
-    GameCamera2& cam() { return *rig->camera; }
-    PXCameraDelta& delta() { return *cam().GetDelta(); }
-    void Frames(int n = 1) { rig->Frames(n); }
-    void Send(int id) { rig->Send(id); }
-    void Send(QEMessage* m) { rig->Send(m); }
-    bool Active(u32 bit) { return cam().GetEmuStates()->IsStateActive(bit, false); }
-    float Dt() const { return rig->frameTime; }
+    void Start(const std::string& type = kGameCameraType) { StartAt(kHeroAt, type); }
     void TurnHero(float yaw) { rig->SetHero(rig->hero.GetPos(), yaw); }
     float BehindHeroYaw() { return Yaw(cam().GetHeroData()->GetDir()); }
-
-    std::unique_ptr<GameCameraRig> rig;
 };
 
 // ---------------------------------------------------------------- directions

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "DemoLevelRun.h"
@@ -24,7 +25,20 @@
 
 namespace {
 
-class DemoHero : public DemoHeroRun {};
+class DemoHero : public DemoHeroRun {
+protected:
+    // The hero put at a place, facing east, and some frames run.
+    void Teleport(StandInHero* hero, const QEVector3& to, int frames) {
+        TeleportMsg m = {};
+        m.id = MSG_TELEPORT;
+        m.position = to;
+        m.yaw = 1.5707964f;
+        hero->Message(&m);
+        for (int i = 0; i < frames; i++) {
+            Frame();
+        }
+    }
+};
 
 TEST_F(DemoHero, TheHeroStartsOverTheMeadowAndLandsOnItsGround) {
     ASSERT_TRUE(RunUntilReady());
@@ -174,16 +188,7 @@ TEST_F(DemoHero, TheCameraTriggersSwitchTheDistancesAndHoldAStaticView) {
     ASSERT_NE(hero, nullptr);
     GameCamera2* camera = (GameCamera2*)hero->GetCamera();
     ASSERT_NE(camera, nullptr);
-    auto teleport = [&](const QEVector3& to) {
-        TeleportMsg m = {};
-        m.id = MSG_TELEPORT;
-        m.position = to;
-        m.yaw = 1.5707964f;
-        hero->Message(&m);
-        for (int i = 0; i < 45; i++) {
-            Frame();
-        }
-    };
+    auto teleport = [&](const QEVector3& to) { Teleport(hero, to, 45); };
     auto closest = [&] { return camera->GetDelta()->GetIdealSpline().GetStages().closestZDelta; };
     for (int i = 0; i < 45; i++) {
         Frame();
@@ -204,6 +209,129 @@ TEST_F(DemoHero, TheCameraTriggersSwitchTheDistancesAndHoldAStaticView) {
     EXPECT_GT(toHero.Dot(camera->GetDir()), 0.95f) << "watching the hero";
     teleport(QEVector(-300.0f, 300.0f, 0.0f));
     EXPECT_STREQ(camera->GetStateStack()->GetStateName(), "State_Chase");
+}
+
+// The hero's camera buttons: the first-person button toggles first person
+// (the hero stands while the main stick looks round), unless a camera
+// volume holds the camera (253 until 254); the enemy-camera button holds
+// the lock-on request while it is down.
+TEST_F(DemoHero, TheCameraButtonsToggleFirstPersonAndHoldTheLockOn) {
+    ASSERT_TRUE(RunUntilReady());
+    StandInHero* hero = StandInHero_Get();
+    ASSERT_NE(hero, nullptr);
+    GameCamera2* camera = (GameCamera2*)hero->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    // The test's pad is not read from a device: a press is a frame with the
+    // control up that was down the frame before.
+    auto press = [&](int slot) {
+        pad.prevControls[slot] = 0.0f;
+        pad.controls[slot] = 1.0f;
+        Frame();
+        pad.prevControls[slot] = 1.0f;
+        pad.controls[slot] = 0.0f;
+        Frame();
+        pad.prevControls[slot] = 0.0f;
+    };
+    press(ZU_FIRSTPERSON);
+    EXPECT_TRUE(hero->IsInFirstPerson());
+    EXPECT_STREQ(camera->GetStateStack()->GetStateName(), "State_FirstPerson");
+    const QEVector3 at = hero->GetPos();
+    for (int i = 0; i < 20; i++) {
+        pad.leftStickX = 1.0f;
+        Frame();
+    }
+    pad.leftStickX = 0.0f;
+    EXPECT_LT((hero->GetPos() - at).Dot(), 1.0f) << "the stick looks round; the hero stands";
+    press(ZU_FIRSTPERSON);
+    EXPECT_FALSE(hero->IsInFirstPerson());
+    EXPECT_STREQ(camera->GetStateStack()->GetStateName(), "State_Chase");
+
+    hero->SimpleMessage(MSG_HERO_CAMERA_LOCK);
+    press(ZU_FIRSTPERSON);
+    EXPECT_FALSE(hero->IsInFirstPerson()) << "no first person while a volume holds the camera";
+    hero->SimpleMessage(MSG_HERO_CAMERA_UNLOCK);
+    press(ZU_FIRSTPERSON);
+    EXPECT_TRUE(hero->IsInFirstPerson());
+    press(ZU_FIRSTPERSON);
+
+    // The lock-on: requested as the button goes down, let go as it comes up.
+    pad.controls[ZU_ENEMYCAMERA] = 1.0f;
+    Frame();
+    EXPECT_TRUE(camera->lockOn.bActive) << "1100 as the button goes down";
+    pad.controls[ZU_ENEMYCAMERA] = 0.0f;
+    Frame();
+    EXPECT_FALSE(camera->lockOn.bActive) << "1101 as it comes up";
+
+    // Walked up to the grove's lock-on targets, the held button locks on to
+    // the nearer one and the marker shows on it.
+    auto teleport = [&](const QEVector3& to) { Teleport(hero, to, 30); };
+    teleport(QEVector(-350.0f, 200.0f, 600.0f));
+    pad.controls[ZU_ENEMYCAMERA] = 1.0f;
+    Frame();
+    Frame();
+    QEProp* target = camera->GetCurrentLockOnProp();
+    ASSERT_NE(target, nullptr) << "a demo target within range";
+    EXPECT_STREQ(target->pDescriptor->name, "prop_lockontarget");
+    EXPECT_LT(target->GetPos().x, -300.0f) << "the nearer of the two (the other stands at x 200)";
+    pad.controls[ZU_ENEMYCAMERA] = 0.0f;
+    Frame();
+    EXPECT_EQ(camera->GetCurrentLockOnProp(), nullptr);
+
+    // 197: the hero's aim point is its collision centre.
+    TargetPositionRequest request;
+    request.Init();
+    hero->Message(&request);
+    EXPECT_TRUE(request.bAnswered);
+    EXPECT_NEAR(request.position.y, hero->GetPos().y + 40.0f, 0.01f);
+}
+
+// The camera overrides of the demo: by the grove's north-western sphere the
+// spline override (and a quake that shakes the camera), among its trees
+// the clamp that holds the camera near the hero, and north of the brook's
+// pool the volume override that puts the camera in its box.
+TEST_F(DemoHero, TheOverridesOfTheGroveAndTheBrookTakeTheCamera) {
+    ASSERT_TRUE(RunUntilReady());
+    StandInHero* hero = StandInHero_Get();
+    ASSERT_NE(hero, nullptr);
+    GameCamera2* camera = (GameCamera2*)hero->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    auto teleport = [&](const QEVector3& to, int frames) { Teleport(hero, to, frames); };
+    auto states = [&] { return std::string(camera->GetGameStateName()); };
+    auto across = [&] {
+        const QEVector3 d = camera->GetPosition() - hero->GetPos();
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    };
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    EXPECT_EQ(states().find("SplineOverride"), std::string::npos);
+
+    teleport(QEVector(-1000.0f, 200.0f, 650.0f), 2);
+    EXPECT_NE(states().find("SplineOverride"), std::string::npos) << states();
+    EXPECT_EQ(camera->trackedShakeList.GetSize(), 1) << "the quake shakes the camera";
+    teleport(QEVector(-1000.0f, 200.0f, 650.0f), 60);
+    // The camera runs on the path above the grove's northern edge.
+    EXPECT_GT(camera->GetPosition().z, 1000.0f);
+    EXPECT_GT(camera->GetPosition().y, 400.0f);
+    EXPECT_EQ(camera->trackedShakeList.GetSize(), 0) << "the quake ends after a second and a half";
+
+    teleport(QEVector(-2900.0f, 300.0f, 0.0f), 60);
+    EXPECT_EQ(states().find("SplineOverride"), std::string::npos) << "leaving the sphere ends it: " << states();
+    const float open = across();
+    teleport(QEVector(500.0f, 200.0f, 420.0f), 90);
+    EXPECT_LT(across(), 270.0f) << "held near the hero among the trees (from " << open << ")";
+    EXPECT_LT(across(), 0.75f * open);
+
+    ASSERT_TRUE(StreamIn("brook"));
+    teleport(QEVector(2000.0f, 200.0f, 250.0f), 90);
+    EXPECT_NE(states().find("VolumeOverride"), std::string::npos) << states();
+    const QEVector3 at = camera->GetPosition();
+    EXPECT_NEAR(at.x, 2000.0f, 40.0f) << "the middle of the camera box for the box's middle";
+    EXPECT_NEAR(at.y, 450.0f, 40.0f);
+    EXPECT_NEAR(at.z, 850.0f, 40.0f);
 }
 
 } // namespace

@@ -74,8 +74,9 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
     struct Expected {
         int crates, trees, balls;
     };
-    // The grove's second ball is its glider.
-    const Expected expected[] = {{5, 2, 2}, {2, 8, 2}, {3, 2, 3}};
+    // The grove's second ball is its glider; its two lock-on targets are
+    // balls too.
+    const Expected expected[] = {{5, 2, 2}, {2, 8, 4}, {3, 2, 3}};
     // The start chunks, then the brook streamed in with the meadow current:
     // it takes the grove's slot, the least recently used one not current.
     QELevelChunk* groveSlot = Chunk(1);

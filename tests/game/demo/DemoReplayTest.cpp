@@ -6,6 +6,7 @@
 // picture with its golden one (QE_UPDATE_GOLDEN=1 rewrites both).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -20,7 +21,7 @@
 namespace {
 
 // A frame of the trace: "N HASH update U field F | hero x y z facing dx dz | current C | slots ... |
-// platform x y z | camera x y z look dx dy dz".
+// platform x y z | camera x y z look dx dy dz | main state | overlay states".
 struct TraceLine {
     std::string text;
     std::string hash;
@@ -33,6 +34,11 @@ struct TraceLine {
     bool bCamera = false;
     float camera[3] = {};
     float look[3] = {};
+    std::string cameraState;    // the main state's name
+    std::string cameraOverlays; // the overlay states' names
+    bool Overlay(const std::string& name) const {
+        return (" " + cameraOverlays + " ").find(" " + name + " ") != std::string::npos;
+    }
     bool Loaded(const std::string& chunk) const { return text.find(" " + chunk + ":9") != std::string::npos; }
 };
 
@@ -64,6 +70,12 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
         t.bCamera = camera != std::string::npos &&
                     sscanf(s.c_str() + camera, "| camera %f %f %f look %f %f %f", &t.camera[0], &t.camera[1],
                            &t.camera[2], &t.look[0], &t.look[1], &t.look[2]) == 6;
+        const size_t state = camera == std::string::npos ? camera : s.find(" | ", camera + 3);
+        if (state != std::string::npos) {
+            const size_t overlays = s.find(" | ", state + 3);
+            t.cameraState = s.substr(state + 3, overlays == std::string::npos ? overlays : overlays - state - 3);
+            t.cameraOverlays = overlays == std::string::npos ? "" : s.substr(overlays + 3);
+        }
         lines.push_back(t);
     }
     return lines;
@@ -74,6 +86,64 @@ std::string ReadFile(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Plays the pad script headless on the demo disc with the state trace on.
+void Play(TestFolder& folder, const char* script, int frames, std::vector<TraceLine>* trace) {
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string pad = folder.File("replay.pad");
+    std::ofstream(pad) << script;
+    GameProcess game;
+    game.dir = folder.Path();
+    game.args = {"--headless", "--frames", std::to_string(frames), "--disc", QE_DEMO_DISC,
+                 "--output", folder.File("out"), "--pad-script", pad, "--screenshot", folder.File("last.png"),
+                 "level=Demo01", "stateTrace"};
+    // Played natively under the memory checker: hundreds of frames of play
+    // there would outlast the test; the level's own runs check its memory.
+    game.bChecked = false;
+    ASSERT_EQ(GameProcess_Run(&game, QE_TEST_TIMEOUT_SECONDS - 10), 0) << GameProcess_Err(game);
+    *trace = ReadTrace(folder.File("out/state.txt"));
+    ASSERT_GT(trace->size(), 100u) << GameProcess_Out(game);
+}
+
+// The trace's line at a field of the run (the last one written by then).
+const TraceLine& AtField(const std::vector<TraceLine>& trace, int field) {
+    const TraceLine* best = &trace.front();
+    for (const TraceLine& t : trace) {
+        int f = 0;
+        const size_t p = t.text.find(" field ");
+        if (p != std::string::npos && sscanf(t.text.c_str() + p, " field %d", &f) == 1 && f <= field) {
+            best = &t;
+        }
+    }
+    return *best;
+}
+
+// Frame by frame the same state as the stored replay, and the last frame's
+// picture as the golden one.
+void ExpectStoredReplay(TestFolder& folder, const std::vector<TraceLine>& trace, const char* states,
+                        const char* picture) {
+    std::string text;
+    for (const TraceLine& t : trace) {
+        text += t.text + "\n";
+    }
+    if (!Golden_Update()) {
+        std::istringstream want(ReadFile(Golden_Path(states)));
+        size_t i = 0;
+        for (std::string w; std::getline(want, w) && i < trace.size(); i++) {
+            if (w.substr(0, w.find(' ', w.find(' ') + 1)) !=
+                trace[i].text.substr(0, trace[i].text.find(' ', trace[i].text.find(' ') + 1))) {
+                ADD_FAILURE() << "the state first differs at frame " << i << ":\n  stored: " << w
+                              << "\n  this run: " << trace[i].text;
+                break;
+            }
+        }
+    }
+    Golden_ExpectText(states, text, "the replay's per-frame states");
+    int w = 0, h = 0;
+    std::vector<u8> rgb;
+    ASSERT_TRUE(Golden_ReadPng(folder.File("last.png"), &w, &h, &rgb));
+    Golden_ExpectPicture(picture, w, h, rgb);
 }
 
 // The pad script, in fields (retraces) from start-up: the hero lands facing
@@ -113,6 +183,55 @@ const char kReplayScript[] = "300 0 stick=0,58\n"
                              "1300 0 stick=33,48\n"
                              "1340 0 stick=0,0\n";
 const int kReplayFrames = 800;
+// The walk through the camera overrides, steered through waypoints: north
+// of the walk east, the hero crosses the meadow into the grove's
+// north-western sphere, where the spline override takes the camera onto
+// its path above the grove's edge (and the quake shakes it), walks on
+// among the trees past the clamp override, which holds the camera near
+// it, and stops north of the brook's pool in the volume override's control
+// box, the camera in its box beside it.
+const char kOverrideScript[] =
+                                "100 0 buttons=START\n"
+                                "106 0 buttons=none\n"
+                                "300 0 stick=-18,55\n"
+                                "324 0 stick=-19,55\n"
+                                "348 0 stick=-20,54\n"
+                                "372 0 stick=-23,53\n"
+                                "378 0 stick=-24,53\n"
+                                "384 0 stick=-23,53\n"
+                                "396 0 stick=-7,58\n"
+                                "414 0 stick=-6,58\n"
+                                "420 0 stick=-10,57\n"
+                                "444 0 stick=-16,56\n"
+                                "468 0 stick=-58,-7\n"
+                                "474 0 stick=-57,-10\n"
+                                "492 0 stick=-40,42\n"
+                                "498 0 stick=-41,41\n"
+                                "516 0 stick=-42,40\n"
+                                "522 0 stick=-44,38\n"
+                                "540 0 stick=-43,39\n"
+                                "546 0 stick=-44,37\n"
+                                "564 0 stick=-42,40\n"
+                                "570 0 stick=-43,38\n"
+                                "576 0 stick=-44,38\n"
+                                "588 0 stick=-39,43\n"
+                                "594 0 stick=-41,41\n"
+                                "612 0 stick=-13,57\n"
+                                "618 0 stick=-8,57\n"
+                                "624 0 stick=-7,58\n"
+                                "636 0 stick=-10,57\n"
+                                "660 0 stick=-17,56\n"
+                                "684 0 stick=-29,50\n"
+                                "708 0 stick=3,58\n"
+                                "732 0 stick=5,58\n"
+                                "756 0 stick=10,57\n"
+                                "780 0 stick=-3,58\n"
+                                "804 0 stick=-4,58\n"
+                                "828 0 stick=-8,57\n"
+                                "852 0 stick=-46,-35\n"
+                                "876 0 stick=0,0\n";
+const int kOverrideFrames = 620;
+
 // The last frames of play, the hero riding with the stick let go.
 const size_t kRideFrames = 60;
 
@@ -120,20 +239,8 @@ const size_t kRideFrames = 60;
 
 TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooksPlatform) {
     TestFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
-    const std::string pad = folder.File("replay.pad");
-    std::ofstream(pad) << kReplayScript;
-    GameProcess game;
-    game.dir = folder.Path();
-    game.args = {"--headless", "--frames", std::to_string(kReplayFrames), "--disc", QE_DEMO_DISC,
-                 "--output", folder.File("out"), "--pad-script", pad, "--screenshot", folder.File("last.png"),
-                 "level=Demo01", "stateTrace"};
-    // Played natively under the memory checker: hundreds of frames of play
-    // there would outlast the test; the level's own runs check its memory.
-    game.bChecked = false;
-    ASSERT_EQ(GameProcess_Run(&game, QE_TEST_TIMEOUT_SECONDS - 10), 0) << GameProcess_Err(game);
-    const std::vector<TraceLine> trace = ReadTrace(folder.File("out/state.txt"));
-    ASSERT_GT(trace.size(), 100u) << GameProcess_Out(game);
+    std::vector<TraceLine> trace;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kReplayScript, kReplayFrames, &trace));
 
     // The walk as the player sees it.
     ASSERT_TRUE(trace.front().bHero);
@@ -173,17 +280,7 @@ TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooks
     // The camera stick's turn at the bank (fields 900 to 930), held while
     // the hero stands; after the hero has set off again, the camera is
     // behind it once more.
-    auto atField = [&](int field) -> const TraceLine& {
-        const TraceLine* best = &trace.front();
-        for (const TraceLine& t : trace) {
-            int f = 0;
-            const size_t p = t.text.find(" field ");
-            if (p != std::string::npos && sscanf(t.text.c_str() + p, " field %d", &f) == 1 && f <= field) {
-                best = &t;
-            }
-        }
-        return *best;
-    };
+    auto atField = [&](int field) -> const TraceLine& { return AtField(trace, field); };
     auto yaw = [](const TraceLine& t) { return std::atan2(t.look[0], t.look[2]); };
     auto turn = [](float a, float b) { return std::fabs(std::remainder(a - b, 6.2831853f)); };
     const TraceLine& beforeTurn = atField(898);
@@ -197,27 +294,39 @@ TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooks
     EXPECT_GT((last.look[0] * last.facing[0] + last.look[2] * last.facing[1]) / lookAcross, 0.95f)
         << "auto-centre put the camera behind the riding hero: " << last.text;
 
-    // Frame by frame the same state as the stored replay.
-    std::string text;
-    for (const TraceLine& t : trace) {
-        text += t.text + "\n";
-    }
-    if (!Golden_Update()) {
-        std::istringstream want(ReadFile(Golden_Path("demo_replay_state.txt")));
-        size_t i = 0;
-        for (std::string w; std::getline(want, w) && i < trace.size(); i++) {
-            if (w.substr(0, w.find(' ', w.find(' ') + 1)) !=
-                trace[i].text.substr(0, trace[i].text.find(' ', trace[i].text.find(' ') + 1))) {
-                ADD_FAILURE() << "the state first differs at frame " << i << ":\n  stored: " << w
-                              << "\n  this run: " << trace[i].text;
-                break;
-            }
-        }
-    }
-    Golden_ExpectText("demo_replay_state.txt", text, "the replay's per-frame states");
+    ExpectStoredReplay(folder, trace, "demo_replay_state.txt", "demo_replay.png");
+}
 
-    int w = 0, h = 0;
-    std::vector<u8> rgb;
-    ASSERT_TRUE(Golden_ReadPng(folder.File("last.png"), &w, &h, &rgb));
-    Golden_ExpectPicture("demo_replay.png", w, h, rgb);
+TEST(DemoReplay, APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverrides) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kOverrideScript, kOverrideFrames, &trace));
+    // The spline override holds the camera in the grove's north-west, on
+    // its path north of the hero and above it, once its spring has brought
+    // the camera there (a few frames). The clamp among the trees and the
+    // quake are the DemoHero tests'.
+    int spline = 0, volume = 0;
+    for (const TraceLine& t : trace) {
+        ASSERT_TRUE(t.bHero && t.bCamera) << t.text;
+        spline = t.Overlay("SplineOverride") ? spline + 1 : 0;
+        if (spline > 3) {
+            EXPECT_GT(t.camera[2], 900.0f) << "on the path: " << t.text;
+            EXPECT_GT(t.camera[1], t.hero[1] + 250.0f) << t.text;
+        }
+        if (spline == 30) {
+            EXPECT_LT(t.hero[0], -500.0f) << "a second along the path in the grove's west: " << t.text;
+        }
+        volume = t.Overlay("VolumeOverride") ? volume + 1 : volume;
+    }
+    // It ends in the volume override: the camera in its box north of the
+    // control box, at the hero's place in it.
+    const TraceLine& last = trace.back();
+    EXPECT_GT(volume, 20);
+    EXPECT_TRUE(last.Overlay("VolumeOverride")) << last.text;
+    EXPECT_EQ(last.cameraState, "State_Chase") << last.text;
+    const float u = (last.hero[0] - 1700.0f) / 600.0f, w = (last.hero[2] - 50.0f) / 400.0f;
+    EXPECT_NEAR(last.camera[0], 1700.0f + 600.0f * u, 30.0f) << last.text;
+    EXPECT_NEAR(last.camera[1], 450.0f, 30.0f) << last.text;
+    EXPECT_NEAR(last.camera[2], 750.0f + 200.0f * w, 30.0f) << last.text;
+    ExpectStoredReplay(folder, trace, "demo_override_replay_state.txt", "demo_override_replay.png");
 }

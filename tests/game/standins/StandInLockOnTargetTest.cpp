@@ -1,6 +1,6 @@
 // The stand-in lock-on marker: hidden until started, a camera-facing
-// square at the place it was started at (seen through the graphics
-// decoder's tap), gone again when stopped.
+// square at the point it follows plus the offset (seen through the
+// graphics decoder's tap), gone again when stopped.
 #include "game/standins/StandInLockOnTarget.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +57,9 @@ TEST_F(StandInMarker, StartShowsASquareWhereItIsToldAndStopHidesIt) {
     EXPECT_TRUE(Draw().empty()) << "hidden until started";
     EXPECT_TRUE(marker->flags & QEPROP_DRAW_VERY_LAST) << "over what it marks";
 
-    const QEVector3 at = QEVector(120.0f, 80.0f, -300.0f);
-    marker->Start(at);
+    QEVector3 at = QEVector(120.0f, 80.0f, -300.0f);
+    const QEVector3 none = QEVector(0.0f, 0.0f, 0.0f);
+    marker->Start(&at, none, StandInLockOnTarget::kSize, true, true, true, false, 1.0f);
     EXPECT_TRUE(marker->IsShown());
     EXPECT_EQ(marker->GetPos().x, at.x);
     EXPECT_EQ(marker->GetPos().z, at.z);
@@ -81,16 +82,34 @@ TEST_F(StandInMarker, StartShowsASquareWhereItIsToldAndStopHidesIt) {
     EXPECT_NEAR(minY, at.y - h, 1e-3f);
     EXPECT_NEAR(maxY, at.y + h, 1e-3f);
 
-    // Started again elsewhere: it moves there.
-    marker->Start(QEVector(-40.0f, 0.0f, 10.0f));
+    // The point it follows moves: so does the square.
+    at = QEVector(-40.0f, 0.0f, 10.0f);
     v = Draw();
     ASSERT_EQ(v.size(), 4u);
     EXPECT_NEAR(0.5f * (v[0].v.pos[0] + v[3].v.pos[0]), -40.0f, 1e-3f);
 
-    marker->Stop();
-    EXPECT_FALSE(marker->IsShown());
-    EXPECT_TRUE(Draw().empty());
-    marker->Stop();
+    // Started again on another point, raised by an offset, at twice the
+    // size: there, that large.
+    QEVector3 other = QEVector(10.0f, 20.0f, -200.0f);
+    marker->Start(&other, QEVector(0.0f, 30.0f, 0.0f), StandInLockOnTarget::kSize, true, true, true, true, 2.0f);
+    v = Draw();
+    ASSERT_EQ(v.size(), 4u);
+    minY = 1e9f;
+    maxY = -1e9f;
+    for (const Seen& s : v) {
+        minY = std::min(minY, s.v.pos[1]);
+        maxY = std::max(maxY, s.v.pos[1]);
+    }
+    EXPECT_NEAR(0.5f * (minY + maxY), 50.0f, 1e-3f);
+    EXPECT_NEAR(maxY - minY, 2.0f * StandInLockOnTarget::kSize, 1e-3f);
+
+    for (bool bAtOnce : {false, true}) {
+        marker->Start(&at, none, StandInLockOnTarget::kSize, true, true, true, false, 1.0f);
+        marker->Stop(bAtOnce);
+        EXPECT_FALSE(marker->IsShown()) << "shrinking out takes no time here";
+        EXPECT_TRUE(Draw().empty());
+    }
+    marker->Stop(true);
     EXPECT_TRUE(Draw().empty()) << "a second stop changes nothing";
 }
 
