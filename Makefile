@@ -31,7 +31,7 @@ BUILD_DIR ?= build
 endif
 
 JOBS ?= $(shell nproc)
-FRAMES ?= 300
+FRAMES ?= 650
 # What a headless run presses (unless RUN_ARGS gives a script of its own).
 PLAY_PAD ?= data/ui/play.pad
 SCREENSHOT ?= $(BUILD_DIR)/screenshot.png
