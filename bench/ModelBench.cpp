@@ -10,7 +10,10 @@
 // (main-thread CPU), frame_wall_ms (the real frame's wall time, up to draw
 // done), pipeline_main_ms (the real frame's main-thread CPU less the
 // engine's: decoding, transform, lighting and set-up, and the tiles the
-// main thread draws itself) and pipeline_workers_ms (the raster workers' CPU).
+// main thread draws itself) and pipeline_workers_ms (the raster workers' CPU);
+// geometry_ms and raster_ms are the time inside the pipeline's geometry
+// jobs (decoding, transform, lighting, set-up, binning) and tile jobs,
+// summed over its threads, and geometry_share their split.
 //
 // Cloth on the same disc: one cloth's step at 64, 256 and 1,024 nodes with
 // 3 iterations among 4 own spheres, 2 own capsules, a 20-plane hull, 10
@@ -217,11 +220,19 @@ void BM_ModelScene(benchmark::State& state) {
     const int before = plat::GX_GetRasterThreads();
     plat::GX_SetRasterThreads((int)state.range(0));
     BenchDrawSplit t;
+    plat::GX_SetStageTiming(true);
+    f64 geometry = 0, raster = 0;
+    plat::GX_TakeStageTimes(&geometry, &raster);
     for (auto _ : state) {
         Bench_TimeDrawSplit([&] { DrawFrame(s); }, &t);
     }
+    plat::GX_TakeStageTimes(&geometry, &raster);
+    plat::GX_SetStageTiming(false);
     plat::GX_SetRasterThreads(before);
     f64 n = (f64)state.iterations();
+    state.counters["geometry_ms"] = geometry / n;
+    state.counters["raster_ms"] = raster / n;
+    state.counters["geometry_share"] = geometry + raster > 0 ? geometry / (geometry + raster) : 0;
     state.counters["engine_ms"] = t.engine / n;
     state.counters["frame_wall_ms"] = t.wall / n;
     state.counters["pipeline_main_ms"] = t.main / n;

@@ -2,6 +2,7 @@
 // writes and raw writes) and for display lists.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gx/GXInternal.h"
@@ -108,6 +109,58 @@ void ReadColour(const u8* p, GXCompType t, f32 out[4]) {
     out[0] = (f32)r, out[1] = (f32)g, out[2] = (f32)b, out[3] = (f32)a;
 }
 
+// One step of copying a vertex from the stream with its indexed data: a
+// run of direct bytes, or an attribute's data found by an index.
+struct CopyStep {
+    u8 kind; // 0 direct, 1 8-bit index, 2 16-bit index
+    u8 size; // bytes written
+    u8 slot; // the indexed attribute's load
+};
+
+// The decoder's readers (GXAttrLoad::reader).
+enum : u8 {
+    kReadPnMtx,
+    kReadTexMtx,
+    kReadPosF32, // three components
+    kReadPosS16,
+    kReadPos, // any format
+    kReadNrmF32,
+    kReadNrmS8,
+    kReadNrm,
+    kReadClrRGBA8,
+    kReadClr,
+    kReadTexF32, // two components
+    kReadTexS16,
+    kReadTex,
+};
+
+u8 Reader(const GXAttrLoad& d) {
+    const int a = d.attr;
+    if (a <= GX_VA_TEX7MTXIDX) {
+        return a == GX_VA_PNMTXIDX ? kReadPnMtx : kReadTexMtx;
+    }
+    if (a == GX_VA_POS) {
+        return d.n != 3 ? kReadPos : (d.type == GX_F32 ? kReadPosF32 : (d.type == GX_S16 ? kReadPosS16 : kReadPos));
+    }
+    if (a == GX_VA_NRM) {
+        // Three components read; with binormal and tangent, nine stored.
+        if (d.dataSize != 3 * d.cs) {
+            return kReadNrm;
+        }
+        return d.type == GX_F32 ? kReadNrmF32 : (d.type == GX_S8 ? kReadNrmS8 : kReadNrm);
+    }
+    if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
+        return d.type == GX_RGBA8 ? kReadClrRGBA8 : kReadClr;
+    }
+    return d.n != 2 ? kReadTex : (d.type == GX_F32 ? kReadTexF32 : (d.type == GX_S16 ? kReadTexS16 : kReadTex));
+}
+
+struct VtxLoader;
+// Copies count vertices from the stream p to out, the indexed attributes'
+// data from their arrays (base and stride by load).
+using CopyFn = void (*)(const VtxLoader& L, const u8* const* base, const u32* stride, const u8* p, u32 count,
+                        u8* out);
+
 // How one vertex format is read, built again only when the descriptor or
 // the format changes (the arrays are filled in per primitive).
 struct VtxLoader {
@@ -115,6 +168,11 @@ struct VtxLoader {
     GXVtxInput in;
     GXVtxInput flat; // the same with the indexed data stored in place
     bool bIndexed = false;
+    u8 numIndexed = 0;
+    u8 indexed[GX_VA_MAX_ATTR]; // the loads of the indexed attributes
+    u8 numSteps = 0;
+    CopyStep step[GX_VA_MAX_ATTR];
+    CopyFn copy = nullptr;
 };
 VtxLoader gLoader[GX_MAX_VTXFMT];
 
@@ -123,6 +181,7 @@ VtxLoader gLoader[GX_MAX_VTXFMT];
 u32 gLayoutSerial = 1;
 
 void Flatten(const GXVtxInput& in, GXVtxInput& flat);
+CopyFn Copier(const VtxLoader& L);
 
 VtxLoader& Loader(const GXState& s, int fmt) {
     VtxLoader& L = gLoader[fmt];
@@ -149,54 +208,90 @@ VtxLoader& Loader(const GXState& s, int fmt) {
         // Normal fractions are fixed: 6 bits for bytes, 14 for shorts.
         int frac = a == GX_VA_NRM ? (d.cs == 1 ? 6 : 14) : f[a].frac;
         d.scale = 1.0f / (f32)(1 << frac);
-        d.pad[0] = d.pad[1] = 0;
+        d.reader = Reader(d);
+        d.pad = 0;
         in.size += type == GX_INDEX8 ? 1 : (type == GX_INDEX16 ? 2 : (type == GX_DIRECT ? d.dataSize : 0));
     }
     Flatten(in, L.flat);
-    L.bIndexed = false;
+    L.numIndexed = 0;
+    L.numSteps = 0;
     for (int k = 0; k < in.count; k++) {
-        L.bIndexed |= in.load[k].attr > GX_VA_TEX7MTXIDX && in.load[k].desc != GX_DIRECT;
+        const GXAttrLoad& ld = in.load[k];
+        bool bIndex = ld.attr > GX_VA_TEX7MTXIDX && ld.desc != GX_DIRECT;
+        if (bIndex) {
+            L.indexed[L.numIndexed++] = (u8)k;
+            L.step[L.numSteps++] = {(u8)(ld.desc == GX_INDEX8 ? 1 : 2), ld.dataSize, (u8)k};
+        } else if (L.numSteps > 0 && L.step[L.numSteps - 1].kind == 0) {
+            L.step[L.numSteps - 1].size += ld.dataSize; // direct bytes next to direct bytes
+        } else {
+            L.step[L.numSteps++] = {0, ld.dataSize, 0};
+        }
     }
+    L.bIndexed = L.numIndexed > 0;
+    L.copy = Copier(L);
     return L;
 }
 
-// Decodes one vertex of a queued primitive (its data all in the stream).
-void DecodeVertex(const GXVtxInput& in, const u8*& p, GXVertex& v) {
+// Decodes one vertex of a queued primitive (its data all in the stream),
+// each attribute by the reader its load names. The usual formats have
+// readers of their own; each gives the values of the general one.
+void DecodeVertex(const GXVtxInput& in, const u8*& stream, GXVertex& v) {
     v.pnMtx = in.currentMtx;
-    for (int i = 0; i < 8; i++) {
-        v.texMtx[i] = 0xFF;
-    }
+    memset(v.texMtx, 0xFF, sizeof(v.texMtx));
+    const u8* p = stream; // not through the reference: the stores to v could alias it
     for (int k = 0; k < in.count; k++) {
         const GXAttrLoad& ld = in.load[k];
-        int a = ld.attr;
-        if (a <= GX_VA_TEX7MTXIDX) {
-            u8 idx = *p++;
-            if (a == GX_VA_PNMTXIDX) {
-                v.pnMtx = idx;
-            } else {
-                v.texMtx[a - GX_VA_TEX0MTXIDX] = idx;
-            }
-            continue;
-        }
         const u8* d = p;
         p += ld.dataSize;
-        GXCompType t = (GXCompType)ld.type;
-        if (a == GX_VA_POS) {
+        const f32 sc = ld.scale;
+        switch (ld.reader) {
+        case kReadPnMtx: v.pnMtx = *d; break;
+        case kReadTexMtx: v.texMtx[ld.attr - GX_VA_TEX0MTXIDX] = *d; break;
+        case kReadPosF32:
+            v.pos[0] = BEF32(d), v.pos[1] = BEF32(d + 4), v.pos[2] = BEF32(d + 8);
+            break;
+        case kReadPosS16:
+            v.pos[0] = (s16)BE16(d) * sc, v.pos[1] = (s16)BE16(d + 2) * sc, v.pos[2] = (s16)BE16(d + 4) * sc;
+            break;
+        case kReadPos:
             for (int i = 0; i < 3; i++) {
-                v.pos[i] = i < ld.n ? ReadComp(d + i * ld.cs, t, ld.scale) : 0.0f;
+                v.pos[i] = i < ld.n ? ReadComp(d + i * ld.cs, (GXCompType)ld.type, sc) : 0.0f;
             }
-        } else if (a == GX_VA_NRM) {
+            break;
+        case kReadNrmF32:
+            v.nrm[0] = BEF32(d), v.nrm[1] = BEF32(d + 4), v.nrm[2] = BEF32(d + 8);
+            break;
+        case kReadNrmS8: v.nrm[0] = (s8)d[0] * sc, v.nrm[1] = (s8)d[1] * sc, v.nrm[2] = (s8)d[2] * sc; break;
+        case kReadNrm:
             for (int i = 0; i < 3; i++) {
-                v.nrm[i] = ReadComp(d + i * ld.cs, t, ld.scale);
+                v.nrm[i] = ReadComp(d + i * ld.cs, (GXCompType)ld.type, sc);
             }
-        } else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
-            ReadColour(d, t, v.clr[a - GX_VA_CLR0]);
-        } else {
-            int tc = a - GX_VA_TEX0;
-            v.tex[tc][0] = ReadComp(d, t, ld.scale);
-            v.tex[tc][1] = ld.n > 1 ? ReadComp(d + ld.cs, t, ld.scale) : 0.0f;
+            break;
+        case kReadClrRGBA8: {
+            f32* c = v.clr[ld.attr - GX_VA_CLR0];
+            c[0] = (f32)d[0], c[1] = (f32)d[1], c[2] = (f32)d[2], c[3] = (f32)d[3];
+            break;
+        }
+        case kReadClr: ReadColour(d, (GXCompType)ld.type, v.clr[ld.attr - GX_VA_CLR0]); break;
+        case kReadTexF32: {
+            f32* t = v.tex[ld.attr - GX_VA_TEX0];
+            t[0] = BEF32(d), t[1] = BEF32(d + 4);
+            break;
+        }
+        case kReadTexS16: {
+            f32* t = v.tex[ld.attr - GX_VA_TEX0];
+            t[0] = (s16)BE16(d) * sc, t[1] = (s16)BE16(d + 2) * sc;
+            break;
+        }
+        default: {
+            f32* t = v.tex[ld.attr - GX_VA_TEX0];
+            t[0] = ReadComp(d, (GXCompType)ld.type, sc);
+            t[1] = ld.n > 1 ? ReadComp(d + ld.cs, (GXCompType)ld.type, sc) : 0.0f;
+            break;
+        }
         }
     }
+    stream = p;
 }
 
 // What a vertex reads for attributes it does not carry: zeros, white, no
@@ -212,6 +307,130 @@ const GXVertex kResetVertex = [] {
     return v;
 }();
 
+// One attribute of a fixed layout, (reader << 8) | attribute.
+template <u16 Step>
+inline void ReadFixed(const u8*& p, GXVertex& v, f32 sc) {
+    constexpr u8 reader = Step >> 8, attr = Step & 0xFF;
+    const u8* d = p;
+    if constexpr (reader == kReadPosF32) {
+        v.pos[0] = BEF32(d), v.pos[1] = BEF32(d + 4), v.pos[2] = BEF32(d + 8);
+        p += 12;
+    } else if constexpr (reader == kReadNrmS8) {
+        v.nrm[0] = (s8)d[0] * sc, v.nrm[1] = (s8)d[1] * sc, v.nrm[2] = (s8)d[2] * sc;
+        p += 3;
+    } else if constexpr (reader == kReadNrmF32) {
+        v.nrm[0] = BEF32(d), v.nrm[1] = BEF32(d + 4), v.nrm[2] = BEF32(d + 8);
+        p += 12;
+    } else if constexpr (reader == kReadClrRGBA8) {
+        f32* c = v.clr[attr - GX_VA_CLR0];
+        c[0] = (f32)d[0], c[1] = (f32)d[1], c[2] = (f32)d[2], c[3] = (f32)d[3];
+        p += 4;
+    } else if constexpr (reader == kReadTexS16) {
+        f32* t = v.tex[attr - GX_VA_TEX0];
+        t[0] = (s16)BE16(d) * sc, t[1] = (s16)BE16(d + 2) * sc;
+        p += 4;
+    } else {
+        static_assert(reader == kReadTexF32, "a reader of fixed size");
+        f32* t = v.tex[attr - GX_VA_TEX0];
+        t[0] = BEF32(d), t[1] = BEF32(d + 4);
+        p += 8;
+    }
+}
+
+// Whether a fixed layout reads the attribute with one of two readers.
+template <u16... Steps>
+constexpr bool LayoutHas(u8 reader0, u8 reader1, u8 attr) {
+    for (u16 st : {Steps...}) {
+        if (((st >> 8) == reader0 || (st >> 8) == reader1) && (st & 0xFF) == attr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <u16... Steps>
+constexpr u32 LayoutTexMask() {
+    u32 m = 0;
+    for (int t = 0; t < 8; t++) {
+        m |= LayoutHas<Steps...>(kReadTexS16, kReadTexF32, (u8)(GX_VA_TEX0 + t)) ? 1u << t : 0;
+    }
+    return m;
+}
+
+// Decodes vertices of one fixed layout (a position first): every field is
+// written once, those the layout leaves out with what kResetVertex holds.
+template <u16... Steps>
+void DecodeFixed(const GXVtxInput& in, const u8*& stream, u32 count, GXVertex* out) {
+    constexpr int n = sizeof...(Steps);
+    constexpr bool bNrm = LayoutHas<Steps...>(kReadNrmS8, kReadNrmF32, GX_VA_NRM);
+    constexpr bool bClr[2] = {LayoutHas<Steps...>(kReadClrRGBA8, kReadClrRGBA8, GX_VA_CLR0),
+                              LayoutHas<Steps...>(kReadClrRGBA8, kReadClrRGBA8, GX_VA_CLR1)};
+    constexpr u32 texMask = LayoutTexMask<Steps...>();
+    f32 sc[n];
+    for (int k = 0; k < n; k++) {
+        sc[k] = in.load[k].scale;
+    }
+    const u8* p = stream;
+    for (u32 i = 0; i < count; i++) {
+        GXVertex& v = out[i];
+        v.pnMtx = in.currentMtx;
+        memset(v.texMtx, 0xFF, sizeof(v.texMtx));
+        if constexpr (!bNrm) {
+            memset(v.nrm, 0, sizeof(v.nrm));
+        }
+        for (int c = 0; c < 2; c++) {
+            if (!bClr[c]) {
+                memcpy(v.clr[c], kResetVertex.clr[c], sizeof(v.clr[c]));
+            }
+        }
+        for (int t = 0; t < 8; t++) {
+            if (!(texMask & (1u << t))) {
+                memset(v.tex[t], 0, sizeof(v.tex[t]));
+            }
+        }
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            (ReadFixed<Steps>(p, v, sc[I]), ...);
+        }(std::make_index_sequence<n>{});
+    }
+    stream = p;
+}
+
+// The engine's usual layouts as queued (models: normals in bytes, texture
+// coordinates in shorts; the immediate calls: floats).
+constexpr u16 Fixed(u8 reader, u8 attr) { return (u16)((reader << 8) | attr); }
+constexpr u16 kPosF = Fixed(kReadPosF32, GX_VA_POS), kNrmB = Fixed(kReadNrmS8, GX_VA_NRM),
+              kNrmF = Fixed(kReadNrmF32, GX_VA_NRM), kClr0 = Fixed(kReadClrRGBA8, GX_VA_CLR0),
+              kTex0S = Fixed(kReadTexS16, GX_VA_TEX0), kTex0F = Fixed(kReadTexF32, GX_VA_TEX0);
+struct FixedDecoder {
+    u8 count;
+    u16 step[4];
+    void (*decode)(const GXVtxInput& in, const u8*& p, u32 count, GXVertex* out);
+};
+const FixedDecoder kFixedDecoders[] = {
+    {4, {kPosF, kNrmB, kClr0, kTex0S}, DecodeFixed<kPosF, kNrmB, kClr0, kTex0S>},
+    {4, {kPosF, kNrmF, kClr0, kTex0F}, DecodeFixed<kPosF, kNrmF, kClr0, kTex0F>},
+    {3, {kPosF, kClr0, kTex0F}, DecodeFixed<kPosF, kClr0, kTex0F>},
+    {2, {kPosF, kClr0}, DecodeFixed<kPosF, kClr0>},
+};
+
+// Decodes count vertices of a queued primitive into out.
+void DecodeVertices(const GXVtxInput& in, const u8*& p, u32 count, GXVertex* out) {
+    for (const FixedDecoder& f : kFixedDecoders) {
+        bool bSame = f.count == in.count;
+        for (int k = 0; bSame && k < in.count; k++) {
+            bSame = f.step[k] == Fixed(in.load[k].reader, in.load[k].attr);
+        }
+        if (bSame) {
+            f.decode(in, p, count, out);
+            return;
+        }
+    }
+    for (u32 i = 0; i < count; i++) {
+        out[i] = kResetVertex;
+        DecodeVertex(in, p, out[i]);
+    }
+}
+
 // Decodes a primitive in blocks (kGXBlockVerts), calling block(vertices
 // new in this block, their count, the block's count) for each, in order.
 constexpr u32 kBlock = kGXBlockVerts;
@@ -223,10 +442,7 @@ void ForBlocks(const GXVtxInput& in, GXPrimitive prim, const u8* p, u32 count, G
     u32 have = 0;
     for (u32 done = 0; done < count;) {
         u32 take = count - done < size ? count - done : size;
-        for (u32 i = 0; i < take; i++) {
-            verts[have + i] = kResetVertex;
-            DecodeVertex(in, p, verts[have + i]);
-        }
+        DecodeVertices(in, p, take, verts + have);
         block(verts + have, take, have + take);
         done += take;
         if (overlap && done < count) {
@@ -281,26 +497,90 @@ inline void CopySmall(u8* out, const u8* in, u32 size) {
     }
 }
 
-// Copies vertices, the indexed attributes' data from their arrays.
-void CopyVertices(const GXVtxInput& in, const u8* const* base, const u32* stride, const u8* p, u32 count, u8* out) {
-    const int n = in.count;
+// CopyFn for any format.
+void CopyVertices(const VtxLoader& L, const u8* const* base, const u32* stride, const u8* p, u32 count, u8* out) {
+    const int n = L.numSteps;
     for (u32 i = 0; i < count; i++) {
         for (int k = 0; k < n; k++) {
-            const GXAttrLoad& ld = in.load[k];
+            const CopyStep& st = L.step[k];
             const u8* d = p;
-            if (ld.attr <= GX_VA_TEX7MTXIDX || ld.desc == GX_DIRECT) {
-                p += ld.dataSize;
-            } else if (ld.desc == GX_INDEX8) {
-                d = base[k] + (size_t)*p * stride[k];
+            if (st.kind == 0) {
+                p += st.size;
+            } else if (st.kind == 1) {
+                d = base[st.slot] + (size_t)*p * stride[st.slot];
                 p++;
             } else {
-                d = base[k] + (size_t)BE16(p) * stride[k];
+                d = base[st.slot] + (size_t)BE16(p) * stride[st.slot];
                 p += 2;
             }
-            CopySmall(out, d, ld.dataSize);
-            out += ld.dataSize;
+            CopySmall(out, d, st.size);
+            out += st.size;
         }
     }
+}
+
+// CopyFn for one sequence of steps, each (kind << 8) | size: fixed-size
+// copies without a choice per attribute.
+template <u16 Step>
+inline void CopyOne(const u8*& p, u8*& out, const u8* base, u32 stride) {
+    constexpr u32 kind = Step >> 8, size = Step & 0xFF;
+    const u8* d = p;
+    if constexpr (kind == 0) {
+        p += size;
+    } else if constexpr (kind == 1) {
+        d = base + (size_t)*p * stride;
+        p++;
+    } else {
+        d = base + (size_t)BE16(p) * stride;
+        p += 2;
+    }
+    memcpy(out, d, size);
+    out += size;
+}
+
+template <u16... Steps>
+void CopyFixed(const VtxLoader& L, const u8* const* base, const u32* stride, const u8* p, u32 count, u8* out) {
+    constexpr int n = sizeof...(Steps);
+    const u8* b[n];
+    u32 st[n];
+    for (int k = 0; k < n; k++) {
+        const bool bIndex = L.step[k].kind != 0; // only those have arrays
+        b[k] = bIndex ? base[L.step[k].slot] : nullptr;
+        st[k] = bIndex ? stride[L.step[k].slot] : 0;
+    }
+    for (u32 i = 0; i < count; i++) {
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            (CopyOne<Steps>(p, out, b[I], st[I]), ...);
+        }(std::make_index_sequence<n>{});
+    }
+}
+
+// The engine's model formats (16-bit indices: position, colour and texture
+// coordinate of 12, 4 and 4 bytes; normals of 3): position indexed or not,
+// with or without the normal.
+constexpr u16 kI16 = 2 << 8;
+struct FixedCopier {
+    u8 numSteps;
+    u16 step[4];
+    CopyFn copy;
+};
+const FixedCopier kFixedCopiers[] = {
+    {4, {kI16 | 12, 3, kI16 | 4, kI16 | 4}, CopyFixed<kI16 | 12, 3, kI16 | 4, kI16 | 4>},
+    {3, {15, kI16 | 4, kI16 | 4}, CopyFixed<15, kI16 | 4, kI16 | 4>},
+    {3, {12, kI16 | 4, kI16 | 4}, CopyFixed<12, kI16 | 4, kI16 | 4>},
+};
+
+CopyFn Copier(const VtxLoader& L) {
+    for (const FixedCopier& f : kFixedCopiers) {
+        bool bSame = f.numSteps == L.numSteps;
+        for (int k = 0; bSame && k < L.numSteps; k++) {
+            bSame = f.step[k] == ((L.step[k].kind << 8) | L.step[k].size);
+        }
+        if (bSame) {
+            return f.copy;
+        }
+    }
+    return CopyVertices;
 }
 
 // Room for the longest block a primitive of this many vertices makes.
@@ -343,20 +623,17 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         if (gDiscard) {
             continue;
         }
-        // The arrays of this primitive's indexed attributes.
+        // The arrays of this primitive's indexed attributes (by load; the
+        // others are not read).
         const u8* base[GX_VA_MAX_ATTR];
         u32 stride[GX_VA_MAX_ATTR];
         bool ok = true;
-        for (int k = 0; k < loader.count; k++) {
-            const GXAttrLoad& ld = loader.load[k];
-            int a = ld.attr;
-            base[k] = nullptr;
-            stride[k] = 0;
-            if (a > GX_VA_TEX7MTXIDX && ld.desc != GX_DIRECT) {
-                base[k] = s.array[a].base;
-                stride[k] = s.array[a].stride;
-                ok &= base[k] != nullptr;
-            }
+        for (int i = 0; i < L.numIndexed; i++) {
+            int k = L.indexed[i];
+            const GXArrayState& arr = s.array[loader.load[k].attr];
+            base[k] = arr.base;
+            stride[k] = arr.stride;
+            ok &= base[k] != nullptr;
         }
         if (!ok) {
             fprintf(stderr, "GX: indexed attribute without an array; primitive dropped\n");
@@ -375,7 +652,7 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         if (!L.bIndexed) {
             memcpy(room, p, count * flat.size);
         } else {
-            CopyVertices(loader, base, stride, p, count, room);
+            L.copy(L, base, stride, p, count, room);
         }
         if (gTap) {
             ForBlocks(flat, prim, room, count, gVerts, [prim](GXVertex* v, u32 n, u32) { gTap(prim, v, n); });
@@ -398,15 +675,22 @@ GXWriteCursor gGXWrite = {gFifo, gFifo + kFifoSize};
 void GX_VertexLayoutChanged() { gLayoutSerial++; }
 
 void GX_DecodeAndTransform(const GXVtxInput& in, const GXXfState& s, GXPrimitive prim, const u8* data, u32 count,
-                           GXTriSink& sink) {
+                           const u16* counts, u32 numPrims, GXTriSink& sink) {
     // Each worker's own vertices, grown to the longest block it met.
     static thread_local std::vector<GXVertex> tVerts;
-    u32 room = BlockRoom(prim, count);
+    u32 room = counts ? count : BlockRoom(prim, count);
     if (tVerts.size() < room) {
         tVerts.resize(room);
     }
+    if (counts) {
+        // A run is never longer than a block.
+        const u8* p = data;
+        DecodeVertices(in, p, count, tVerts.data());
+        GX_TransformBlock(s, prim, tVerts.data(), count, counts, numPrims, sink);
+        return;
+    }
     ForBlocks(in, prim, data, count, tVerts.data(), [&](GXVertex*, u32, u32 n) {
-        GX_TransformBlock(s, prim, tVerts.data(), n, sink);
+        GX_TransformBlock(s, prim, tVerts.data(), n, nullptr, 1, sink);
     });
 }
 

@@ -32,7 +32,8 @@ struct GXAttrLoad {
     u8 n;        // components read (position, texture coordinate)
     u8 cs;       // bytes per component
     u8 dataSize; // bytes of the data where it is stored
-    u8 pad[2];   // zero: loads are compared whole
+    u8 reader;   // the decoder's reader for this attribute and format
+    u8 pad;      // zero: loads are compared whole
     f32 scale;
 };
 static_assert(sizeof(GXAttrLoad) == 12, "a load has no padding bytes");
@@ -53,7 +54,10 @@ constexpr u32 kGXBlockVerts = 384;
 // Queues a primitive of count vertices read as in (which has no indexed
 // attributes) with the current state and returns room for their bytes,
 // which the caller fills before the next call. Decoding, transform and
-// set-up run later on the worker pool, in the order of the calls.
+// set-up run later on the worker pool, in the order of the calls. Short
+// primitives of one kind queued one after the other under the same input
+// and state share a block (a run of at most kGXBlockVerts vertices): a
+// model's strips are a few vertices each.
 u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count);
 
 // Something the transform stage reads changed (matrices, projection,
@@ -99,12 +103,15 @@ struct GXScreenVtx {
 // Where a worker's triangles of one run of draws go (the rasteriser's).
 struct GXTriSink;
 // Transform stage, on any thread: transforms, lights, clips and culls one
-// block of a primitive and sets up its triangles into the sink.
-void GX_TransformBlock(const GXXfState& s, GXPrimitive prim, const GXVertex* v, u32 count, GXTriSink& sink);
-// Decodes a queued primitive and hands it to the transform stage in blocks
-// that stay in the cache, on any thread.
+// block of count vertices and sets up its triangles into the sink. The
+// block is one primitive (counts null), or a run of numPrims short ones of
+// the same kind, counts[i] vertices each, one after the other.
+void GX_TransformBlock(const GXXfState& s, GXPrimitive prim, const GXVertex* v, u32 count, const u16* counts,
+                       u32 numPrims, GXTriSink& sink);
+// Decodes a queued block (a primitive, or a run of them as above) and hands
+// it to the transform stage in blocks that stay in the cache, on any thread.
 void GX_DecodeAndTransform(const GXVtxInput& in, const GXXfState& s, GXPrimitive prim, const u8* data, u32 count,
-                           GXTriSink& sink);
+                           const u16* counts, u32 numPrims, GXTriSink& sink);
 // Set-up of one triangle (vertices in any winding) into the sink.
 void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& a, const GXScreenVtx& b, const GXScreenVtx& c);
 // Waits until every queued primitive is in the EFB.

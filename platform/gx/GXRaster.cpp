@@ -8,6 +8,7 @@
 // positions, top-left edges inclusive. Attributes are interpolated
 // perspective-correct; depth linearly in screen space.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -30,12 +31,15 @@ constexpr int kTile = 32;
 constexpr int kTilesX = (GX_EFB_WIDTH + kTile - 1) / kTile;
 constexpr int kTilesY = (GX_EFB_HEIGHT + kTile - 1) / kTile;
 constexpr int kMaxStates = 1024;
-// A batch of queued draws: with worker threads it goes to them once it
-// makes about this many triangles, while the caller queues the next ones
-// (every batch ends in a wait for its slowest tile); without, at the most.
+// A batch of queued draws goes to the workers once it makes about this
+// many triangles and they are done with the one before, while the caller
+// queues the next ones (until then it grows, up to a full batch, rather
+// than wait for their slowest tile); without workers too, so that its
+// triangles are still in the cache when its tiles are drawn.
 constexpr u32 kKickTris = 4096;
 constexpr u32 kMaxTris = 16384;
 constexpr int kMaxBlocks = 1024;
+constexpr u32 kMaxRunCounts = 8192;
 constexpr int kMaxXf = 256;
 constexpr int kMaxInputs = 1024;
 // Transform jobs: runs of blocks of at least this many vertices, at most
@@ -109,18 +113,23 @@ struct Edge {
 struct Tri {
     Edge e[3];
     int minX, minY, maxX, maxY; // inclusive
-    double z[3];                // plane: z = z0 x + z1 y + z2, 24-bit units
-    f32 w[3];                   // plane of 1/w
-    f32 attr[32][3];
-    u16 state;
+    u16 state;                  // beside the bounds: read first, in one line
     u8 nAttr;
+    double z[3]; // plane: z = z0 x + z1 y + z2, 24-bit units
+    f32 w[3];    // plane of 1/w
+    f32 attr[32][3];
 };
 
-// One queued primitive block and the states it was queued under.
+// One queued primitive block and the states it was queued under: a whole
+// primitive, a part of a long one, or a run of short ones whose vertex
+// counts are runCount[firstRun] on.
 struct GeoBlock {
     GXPrimitive prim;
     u32 data, count; // the vertices' bytes in the batch's store
     u16 in, xf, state;
+    bool bWhole;     // the whole of one primitive or a run: more may join
+    u32 firstRun;
+    u32 numPrims;    // more than one: a run
 };
 
 // What one transform job set up, in the order of its blocks, and its own
@@ -148,6 +157,8 @@ struct Batch {
     int numIn = 0;
     GeoBlock* blocks = nullptr;
     int numBlocks = 0;
+    u16* runCount = nullptr;
+    u32 numRunCounts = 0;
     GXXfState* xf = nullptr;
     int numXf = 0;
     RasterState* states = nullptr;
@@ -171,6 +182,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mMutex);
             mbStop = true;
+            mPosted.store(~0ull);
         }
         mWake.notify_all();
         for (auto& t : mThreads) {
@@ -185,6 +197,9 @@ public:
         mCount = n < 1 ? 1 : (n > 64 ? 64 : n);
     }
     int Count() const { return mCount; }
+    // Every job of the last RunAsync has ended (Wait then only waits for
+    // the workers to leave).
+    bool Finished() const { return mFinished.load(std::memory_order_acquire) >= mNumJobs; }
     // Starts job(i) for i < numJobs on the workers and returns; Wait ends it.
     // Without workers it runs at once.
     void RunAsync(int numJobs, std::function<void(int)> job) {
@@ -200,22 +215,25 @@ public:
         }
         mJob = std::move(job);
         mNext.store(0);
+        mFinished.store(0);
         mNumJobs = numJobs;
         // Only as many workers as there are jobs: a batch that touches a
         // few tiles wakes a few threads.
         int wake = numJobs < helpers ? numJobs : helpers;
+        bool bSleeper;
         {
             std::lock_guard<std::mutex> lock(mMutex);
             mGeneration++;
             mbOpen = true;
             mSlots = wake;
+            mPosted.store(mGeneration, std::memory_order_release);
+            bSleeper = mSleepers > 0;
         }
-        if (wake == helpers) {
-            mWake.notify_all();
-        } else {
-            for (int i = 0; i < wake; i++) {
-                mWake.notify_one();
-            }
+        // Workers still spinning from the last job see it at once; of the
+        // sleeping ones the caller wakes one, and each that joins wakes the
+        // next (a wake is a system call, on the caller's time otherwise).
+        if (bSleeper) {
+            mWake.notify_one();
         }
     }
     // Ends the running job: the caller takes the jobs that are left, then
@@ -226,6 +244,10 @@ public:
     void Wait() {
         if (mCount > 1) {
             Work();
+            // The last jobs end soon after the caller runs out of them.
+            for (int i = 0; i < kSpinChecks && mBusy.load(std::memory_order_acquire) != 0; i++) {
+                Pause();
+            }
         }
         std::unique_lock<std::mutex> lock(mMutex);
         mDone.wait(lock, [this] { return mActive == 0; });
@@ -244,6 +266,17 @@ public:
     }
 
 private:
+    // A worker looks for the next job this many times (about 100
+    // microseconds) before it sleeps: within a frame the batches follow
+    // each other closely.
+    static constexpr int kSpinChecks = 4096;
+    static void Pause() {
+#ifdef __SSE2__
+        _mm_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
     void Work() {
         for (;;) {
             int i = mNext.fetch_add(1);
@@ -251,23 +284,39 @@ private:
                 return;
             }
             mJob(i);
+            mFinished.fetch_add(1, std::memory_order_release);
         }
     }
     void Worker() {
         u64 seen = 0;
         for (;;) {
+            for (int i = 0; i < kSpinChecks && mPosted.load(std::memory_order_acquire) == seen; i++) {
+                Pause();
+            }
+            bool bChain;
             {
                 std::unique_lock<std::mutex> lock(mMutex);
-                mWake.wait(lock, [&] { return mbStop || (mGeneration != seen && mbOpen && mSlots > 0); });
+                auto ready = [&] { return mbStop || (mGeneration != seen && mbOpen && mSlots > 0); };
+                if (!ready()) {
+                    mSleepers++;
+                    mWake.wait(lock, ready);
+                    mSleepers--;
+                }
                 if (mbStop) {
                     return;
                 }
                 seen = mGeneration;
                 mSlots--;
                 mActive++;
+                mBusy.store(mActive, std::memory_order_relaxed);
+                bChain = mSlots > 0 && mSleepers > 0;
+            }
+            if (bChain) {
+                mWake.notify_one();
             }
             Work();
             std::lock_guard<std::mutex> lock(mMutex);
+            mBusy.store(mActive - 1, std::memory_order_release);
             if (--mActive == 0) {
                 mDone.notify_one();
             }
@@ -279,12 +328,17 @@ private:
     std::mutex mMutex;
     std::condition_variable mWake, mDone;
     std::atomic<int> mNext{0};
+    std::atomic<int> mFinished{0};
     int mNumJobs = 0;
     int mActive = 0;     // workers inside the open job
     u64 mGeneration = 0; // one per job
     bool mbOpen = false; // workers may still join the job
     int mSlots = 0;      // how many more may (threads beyond the count stay idle)
+    int mSleepers = 0;   // workers waiting on mWake
     bool mbStop = false;
+    // The generation, and mActive, for spinning without the lock.
+    std::atomic<u64> mPosted{0};
+    std::atomic<int> mBusy{0};
     std::function<void(int)> mJob;
 };
 
@@ -386,25 +440,28 @@ void BuildState(RasterState& r) {
             r.regInit[g][c] = s.tevReg[g][c];
         }
     }
-    // Registers that are read before every pixel writes them keep their
-    // set value; only those need filling per batch.
+    // Registers that some stage reads before an earlier one wrote that
+    // half (colour or alpha) start with their set value; only those need
+    // filling per batch (every stage writes both its outputs at every
+    // pixel, and the last stage's are the pixel's colour).
     r.regsRead = 0;
+    u8 colourSet = 0, alphaSet = 0;
     for (int i = 0; i < r.numStages; i++) {
         const StageProg& p = r.stage[i];
         r.bKonst[i] = false;
         for (int k = 0; k < 4; k++) {
             u8 c = p.colorIn[k], a = p.alphaIn[k];
-            if (c <= GX_CC_A2) {
+            if (c <= GX_CC_A2 && !(((c & 1) ? alphaSet : colourSet) & (1u << (c / 2)))) {
                 r.regsRead |= (u8)(1u << (c / 2));
             }
-            if (a <= GX_CA_A2) {
+            if (a <= GX_CA_A2 && !(alphaSet & (1u << a))) {
                 r.regsRead |= (u8)(1u << a);
             }
             r.bKonst[i] |= c == GX_CC_KONST || a == GX_CA_KONST;
         }
+        colourSet |= (u8)(1u << p.colorOp.out);
+        alphaSet |= (u8)(1u << p.alphaOp.out);
     }
-    // The output register of a programme whose last stage writes elsewhere.
-    r.regsRead |= 1u << GX_TEVPREV;
     BuildIndirect(s, r);
     r.attrUsed = 0;
     for (int i = 0; i < r.numStages; i++) {
@@ -494,22 +551,45 @@ inline bool Compare(GXCompare f, s32 a, s32 b) {
     return true;
 }
 
-// A batch of covered pixels of one triangle inside one tile, shaded
-// together so that every stage runs over long arrays.
-constexpr int kBatch = 256;
+// A batch of covered pixels inside one tile, of one triangle or of several
+// in a row with the same state, shaded together so that every stage runs
+// over long arrays. Its pixels are distinct (a triangle that covers one
+// again starts a new batch), so shading them together is shading them in
+// draw order. The planes are evaluated at each triangle's pixels once
+// they are added, four at a time: the arrays filled then have room for a
+// last group of four beyond the pixels.
+constexpr int kBatch = 128;
+constexpr int kBatchRoom = kBatch + 4;
 struct Span {
-    f32 fx[kBatch], fy[kBatch]; // pixel coordinates
-    u32 at[kBatch];             // EFB index
+    f32 fx[kBatchRoom], fy[kBatchRoom]; // pixel coordinates
+    u32 at[kBatchRoom];                 // EFB index
     s32 reg[GX_MAX_TEVREG][4][kBatch];
     s32 ras[2][4][kBatch];
     s32 tex[4][kBatch];
     s32 konst[4][kBatch];
-    f32 w[kBatch];
+    f32 w[kBatchRoom]; // the plane of 1/w, then w
     f32 u[kBatch], v[kBatch], lod[kBatch];
-    u32 z[kBatch];
-    u32 out[kBatch]; // the pixels as written, r in the low byte
-    u8 mask[kBatch];
+    u32 z[kBatchRoom];
+    u32 src[kBatch]; // the shaded pixels, r in the low byte
+    u32 out[kBatch]; // the pixels as written
+    u8 mask[kBatchRoom];
     s32 ind[GX_MAX_INDTEXSTAGE][3][kBatch]; // indirect texel: alpha, blue, green
+    f32 attr[32][kBatchRoom];               // the attribute planes the stages read
+    // What is being gathered: the pixel count, the covered pixels of each
+    // row of the tile, the state and the texture coordinates it reads, the
+    // coordinates whose q is not 1/w on some triangle, and the triangle
+    // whose plane slopes the level of detail needs (such a state's batches
+    // hold one triangle each).
+    int n = 0;
+    u32 rows[kTile] = {};
+    int state = -1;
+    u32 coords = 0;
+    u32 qNotW = 0;
+    // The coordinates whose q is read only where q is not the plane of
+    // 1/w: the triangles of a span agree on which of them it is, and q is
+    // evaluated for those alone.
+    u32 qSkip = 0;
+    const Tri* tri = nullptr;
 };
 
 const s32 kZero[kBatch] = {};
@@ -547,14 +627,29 @@ inline int WrapCoord(int i, int size, u8 mode) {
     }
 }
 
-inline u32 Bilinear(const u32* img, int w, int h, f32 u, f32 v, u8 ws, u8 wt) {
+// The four texels (top left, top right, bottom left, bottom right) and
+// the weights in 1/256 of a bilinear sample.
+inline void BilinearTexels(const u32* img, int w, int h, f32 u, f32 v, u8 ws, u8 wt, u32* t, u32* ax, u32* ay) {
     int fu = FastFloor((u * w - 0.5f) * 256.0f);
     int fv = FastFloor((v * h - 0.5f) * 256.0f);
     int x0 = fu >> 8, y0 = fv >> 8;
-    u32 ax = (u32)(fu & 255), ay = (u32)(fv & 255);
+    *ax = (u32)(fu & 255), *ay = (u32)(fv & 255);
     int xa = WrapCoord(x0, w, ws), xb = WrapCoord(x0 + 1, w, ws);
     int ya = WrapCoord(y0, h, wt), yb = WrapCoord(y0 + 1, h, wt);
-    u32 t00 = img[ya * w + xa], t10 = img[ya * w + xb], t01 = img[yb * w + xa], t11 = img[yb * w + xb];
+    t[0] = img[ya * w + xa], t[1] = img[ya * w + xb], t[2] = img[yb * w + xa], t[3] = img[yb * w + xb];
+}
+
+#ifdef __SSE2__
+inline u32 BlendTexels(u32 t00, u32 t10, u32 t01, u32 t11, u32 ax, u32 ay);
+#endif
+
+inline u32 Bilinear(const u32* img, int w, int h, f32 u, f32 v, u8 ws, u8 wt) {
+    u32 t[4], ax, ay;
+    BilinearTexels(img, w, h, u, v, ws, wt, t, &ax, &ay);
+#ifdef __SSE2__
+    return BlendTexels(t[0], t[1], t[2], t[3], ax, ay);
+#else
+    const u32 t00 = t[0], t10 = t[1], t01 = t[2], t11 = t[3];
     u32 out = 0;
     for (int c = 0; c < 32; c += 8) {
         u32 a = (t00 >> c) & 255, b = (t10 >> c) & 255, d = (t01 >> c) & 255, e = (t11 >> c) & 255;
@@ -564,6 +659,7 @@ inline u32 Bilinear(const u32* img, int w, int h, f32 u, f32 v, u8 ws, u8 wt) {
         out |= val << c;
     }
     return out;
+#endif
 }
 
 inline u32 Nearest(const u32* img, int w, int h, f32 u, f32 v, u8 ws, u8 wt) {
@@ -631,6 +727,42 @@ inline u32 BlendTexels(u32 t00, u32 t10, u32 t01, u32 t11, u32 ax, u32 ay) {
 }
 #endif
 
+#ifdef __SSE2__
+// BlendTexels on four pixels at once (a texel of each in t00 ... t11, the
+// weights 0 ... 255 in ax and ay), each channel in a 16-bit lane: the
+// horizontal sums and the halves of the vertical products are the same
+// integers.
+inline __m128i BlendTexels4(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i ax, __m128i ay) {
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), round = _mm_set1_epi32(32768);
+    // A pixel's weight in each of its four channels' lanes: pixels 0, 1
+    // in the low register, 2, 3 in the high one.
+    auto spread = [](__m128i w, __m128i* lo, __m128i* hi) {
+        __m128i w16 = _mm_packs_epi32(w, w);
+        w16 = _mm_unpacklo_epi16(w16, w16);
+        *lo = _mm_unpacklo_epi32(w16, w16);
+        *hi = _mm_unpackhi_epi32(w16, w16);
+    };
+    __m128i wx[2], wy[2];
+    spread(ax, &wx[0], &wx[1]);
+    spread(ay, &wy[0], &wy[1]);
+    __m128i res[2];
+    for (int h = 0; h < 2; h++) {
+        auto half = [&](__m128i t) { return h ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero); };
+        __m128i iwx = _mm_sub_epi16(k256, wx[h]), iwy = _mm_sub_epi16(k256, wy[h]);
+        __m128i top = _mm_add_epi16(_mm_mullo_epi16(half(t00), iwx), _mm_mullo_epi16(half(t10), wx[h]));
+        __m128i bot = _mm_add_epi16(_mm_mullo_epi16(half(t01), iwx), _mm_mullo_epi16(half(t11), wx[h]));
+        __m128i tl = _mm_mullo_epi16(top, iwy), th = _mm_mulhi_epu16(top, iwy);
+        __m128i bl = _mm_mullo_epi16(bot, wy[h]), bh = _mm_mulhi_epu16(bot, wy[h]);
+        __m128i s0 = _mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh));
+        __m128i s1 = _mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh));
+        s0 = _mm_srli_epi32(_mm_add_epi32(s0, round), 16);
+        s1 = _mm_srli_epi32(_mm_add_epi32(s1, round), 16);
+        res[h] = _mm_packs_epi32(s0, s1);
+    }
+    return _mm_packus_epi16(res[0], res[1]);
+}
+#endif
+
 // One level for the whole batch (no level of detail): the common case.
 void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* out) {
     const GXDecodedTex& t = *b.tex;
@@ -644,7 +776,23 @@ void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* ou
         return;
     }
     if (!bPow2) {
-        for (int i = 0; i < n; i++) {
+        int i = 0;
+#ifdef __SSE2__
+        // The texels one pixel at a time, weighted four at a time.
+        for (; i + 4 <= n; i += 4) {
+            alignas(16) u32 t[4][4], ax[4], ay[4];
+            for (int k = 0; k < 4; k++) {
+                u32 tk[4];
+                BilinearTexels(img, w, h, u[i + k], v[i + k], b.wrapS, b.wrapT, tk, &ax[k], &ay[k]);
+                t[0][k] = tk[0], t[1][k] = tk[1], t[2][k] = tk[2], t[3][k] = tk[3];
+            }
+            __m128i blend = BlendTexels4(_mm_load_si128((const __m128i*)t[0]), _mm_load_si128((const __m128i*)t[1]),
+                                         _mm_load_si128((const __m128i*)t[2]), _mm_load_si128((const __m128i*)t[3]),
+                                         _mm_load_si128((const __m128i*)ax), _mm_load_si128((const __m128i*)ay));
+            _mm_storeu_si128((__m128i*)(out + i), blend);
+        }
+#endif
+        for (; i < n; i++) {
             out[i] = Bilinear(img, w, h, u[i], v[i], b.wrapS, b.wrapT);
         }
         return;
@@ -681,8 +829,15 @@ void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* ou
             _mm_storeu_si128((__m128i*)(wy + i), _mm_and_si128(yi, k255));
         }
     }
-    for (int k = 0; k < i; k++) {
-        out[k] = BlendTexels(img[idx[0][k]], img[idx[1][k]], img[idx[2][k]], img[idx[3][k]], (u32)wx[k], (u32)wy[k]);
+    for (int k = 0; k < i; k += 4) {
+        __m128i t[4];
+        for (int c = 0; c < 4; c++) {
+            const s32* q = idx[c] + k;
+            t[c] = _mm_set_epi32((int)img[q[3]], (int)img[q[2]], (int)img[q[1]], (int)img[q[0]]);
+        }
+        _mm_storeu_si128((__m128i*)(out + k), BlendTexels4(t[0], t[1], t[2], t[3],
+                                                           _mm_loadu_si128((const __m128i*)(wx + k)),
+                                                           _mm_loadu_si128((const __m128i*)(wy + k))));
     }
 #else
     int i = 0;
@@ -811,9 +966,46 @@ void TevCompare(const s32* ka, const s32* kb, bool bEqual, const s32* c, const s
 // Depth test and update in one pass (a span covers each pixel once, so
 // testing and writing pixel by pixel is the same as two passes), with the
 // comparison chosen outside the loop. Returns whether any pixel is left.
-template <typename Cmp> bool DepthLoop(Cmp cmp, bool bUpdate, Span& sp, u32* zbuf, int n) {
+template <typename Cmp, typename Cmp4> bool DepthLoop(Cmp cmp, Cmp4 cmp4, bool bUpdate, Span& sp, u32* zbuf, int n) {
     u8 any = 0;
-    for (int i = 0; i < n; i++) {
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels at once; the depths compare as signed words, as below,
+    // and the lanes that fail or are masked keep the buffer's value (the
+    // span's pixels are distinct and in the tile, so writing that back
+    // changes nothing). Pixels side by side in a row (the usual case) are
+    // read and written as one.
+    const __m128i step = _mm_set_epi32(3, 2, 1, 0), zero = _mm_setzero_si128();
+    int anyPass = 0;
+    for (; i + 4 <= n; i += 4) {
+        const u32* at = sp.at + i;
+        __m128i vat = _mm_loadu_si128((const __m128i*)at);
+        bool bRow = _mm_movemask_epi8(_mm_cmpeq_epi32(vat, _mm_add_epi32(_mm_set1_epi32((int)at[0]), step))) == 0xFFFF;
+        u32 m4;
+        memcpy(&m4, sp.mask + i, 4);
+        __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)m4), zero), zero);
+        __m128i z = _mm_loadu_si128((const __m128i*)(sp.z + i));
+        __m128i zb = bRow ? _mm_loadu_si128((const __m128i*)(zbuf + at[0]))
+                          : _mm_set_epi32((int)zbuf[at[3]], (int)zbuf[at[2]], (int)zbuf[at[1]], (int)zbuf[at[0]]);
+        __m128i pass = _mm_and_si128(cmp4(z, zb), _mm_cmpgt_epi32(m, zero));
+        if (bUpdate) {
+            __m128i nz = _mm_or_si128(_mm_and_si128(pass, z), _mm_andnot_si128(pass, zb));
+            if (bRow) {
+                _mm_storeu_si128((__m128i*)(zbuf + at[0]), nz);
+            } else {
+                alignas(16) u32 w[4];
+                _mm_store_si128((__m128i*)w, nz);
+                zbuf[at[0]] = w[0], zbuf[at[1]] = w[1], zbuf[at[2]] = w[2], zbuf[at[3]] = w[3];
+            }
+        }
+        __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(pass, pass), zero);
+        m4 = (u32)_mm_cvtsi128_si32(bytes) & 0x01010101u;
+        memcpy(sp.mask + i, &m4, 4);
+        anyPass |= (int)m4;
+    }
+    any |= anyPass != 0;
+#endif
+    for (; i < n; i++) {
         if (!sp.mask[i]) {
             continue;
         }
@@ -831,17 +1023,48 @@ template <typename Cmp> bool DepthLoop(Cmp cmp, bool bUpdate, Span& sp, u32* zbu
 }
 
 bool DepthTest(GXCompare f, bool bUpdate, Span& sp, u32* zbuf, int n) {
+#ifdef __SSE2__
+    using V = __m128i;
+    const V ones = _mm_set1_epi32(-1);
     switch (f) {
-    case GX_LEQUAL: return DepthLoop([](s32 a, s32 b) { return a <= b; }, bUpdate, sp, zbuf, n);
-    case GX_LESS: return DepthLoop([](s32 a, s32 b) { return a < b; }, bUpdate, sp, zbuf, n);
-    case GX_GEQUAL: return DepthLoop([](s32 a, s32 b) { return a >= b; }, bUpdate, sp, zbuf, n);
-    case GX_GREATER: return DepthLoop([](s32 a, s32 b) { return a > b; }, bUpdate, sp, zbuf, n);
-    case GX_EQUAL: return DepthLoop([](s32 a, s32 b) { return a == b; }, bUpdate, sp, zbuf, n);
-    case GX_NEQUAL: return DepthLoop([](s32 a, s32 b) { return a != b; }, bUpdate, sp, zbuf, n);
-    case GX_NEVER: return DepthLoop([](s32, s32) { return false; }, bUpdate, sp, zbuf, n);
+    case GX_LEQUAL:
+        return DepthLoop([](s32 a, s32 b) { return a <= b; },
+                         [ones](V a, V b) { return _mm_xor_si128(_mm_cmpgt_epi32(a, b), ones); }, bUpdate, sp, zbuf, n);
+    case GX_LESS:
+        return DepthLoop([](s32 a, s32 b) { return a < b; }, [](V a, V b) { return _mm_cmpgt_epi32(b, a); }, bUpdate,
+                         sp, zbuf, n);
+    case GX_GEQUAL:
+        return DepthLoop([](s32 a, s32 b) { return a >= b; },
+                         [ones](V a, V b) { return _mm_xor_si128(_mm_cmpgt_epi32(b, a), ones); }, bUpdate, sp, zbuf, n);
+    case GX_GREATER:
+        return DepthLoop([](s32 a, s32 b) { return a > b; }, [](V a, V b) { return _mm_cmpgt_epi32(a, b); }, bUpdate,
+                         sp, zbuf, n);
+    case GX_EQUAL:
+        return DepthLoop([](s32 a, s32 b) { return a == b; }, [](V a, V b) { return _mm_cmpeq_epi32(a, b); }, bUpdate,
+                         sp, zbuf, n);
+    case GX_NEQUAL:
+        return DepthLoop([](s32 a, s32 b) { return a != b; },
+                         [ones](V a, V b) { return _mm_xor_si128(_mm_cmpeq_epi32(a, b), ones); }, bUpdate, sp, zbuf, n);
+    case GX_NEVER:
+        return DepthLoop([](s32, s32) { return false; }, [](V, V) { return _mm_setzero_si128(); }, bUpdate, sp, zbuf,
+                         n);
     case GX_ALWAYS: break;
     }
-    return DepthLoop([](s32, s32) { return true; }, bUpdate, sp, zbuf, n);
+    return DepthLoop([](s32, s32) { return true; }, [ones](V, V) { return ones; }, bUpdate, sp, zbuf, n);
+#else
+    auto none = [](int, int) { return 0; };
+    switch (f) {
+    case GX_LEQUAL: return DepthLoop([](s32 a, s32 b) { return a <= b; }, none, bUpdate, sp, zbuf, n);
+    case GX_LESS: return DepthLoop([](s32 a, s32 b) { return a < b; }, none, bUpdate, sp, zbuf, n);
+    case GX_GEQUAL: return DepthLoop([](s32 a, s32 b) { return a >= b; }, none, bUpdate, sp, zbuf, n);
+    case GX_GREATER: return DepthLoop([](s32 a, s32 b) { return a > b; }, none, bUpdate, sp, zbuf, n);
+    case GX_EQUAL: return DepthLoop([](s32 a, s32 b) { return a == b; }, none, bUpdate, sp, zbuf, n);
+    case GX_NEQUAL: return DepthLoop([](s32 a, s32 b) { return a != b; }, none, bUpdate, sp, zbuf, n);
+    case GX_NEVER: return DepthLoop([](s32, s32) { return false; }, none, bUpdate, sp, zbuf, n);
+    case GX_ALWAYS: break;
+    }
+    return DepthLoop([](s32, s32) { return true; }, none, bUpdate, sp, zbuf, n);
+#endif
 }
 
 // ------------------------------------------- indirect and depth textures
@@ -849,7 +1072,7 @@ bool DepthTest(GXCompare f, bool bUpdate, Span& sp, u32* zbuf, int n) {
 // The texels of every indirect stage that some TEV stage is warped
 // through, as the matrices' three inputs (alpha, blue, green). A stage
 // without a coordinate or texture reads zeros.
-void SampleIndirect(const Tri& t, const RasterState& r, Span& sp, int n) {
+void SampleIndirect(const RasterState& r, Span& sp, int n) {
     for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
         if (!(r.indUsed & (1u << k))) {
             continue;
@@ -862,17 +1085,15 @@ void SampleIndirect(const Tri& t, const RasterState& r, Span& sp, int n) {
             }
             continue;
         }
-        const f32* ps = t.attr[kAttrTex + ip.coord * 3];
-        const f32* pt = t.attr[kAttrTex + ip.coord * 3 + 1];
-        const f32* pq = t.attr[kAttrTex + ip.coord * 3 + 2];
+        const f32* S = sp.attr[kAttrTex + ip.coord * 3];
+        const f32* T = sp.attr[kAttrTex + ip.coord * 3 + 1];
+        const f32* Q = sp.attr[kAttrTex + ip.coord * 3 + 2];
         f32 u[kBatch], v[kBatch];
         u32 texels[kBatch];
         for (int i = 0; i < n; i++) {
-            f32 fx = sp.fx[i], fy = sp.fy[i];
-            f32 Q = pq[0] * fx + pq[1] * fy + pq[2];
-            f32 iq = Q != 0.0f ? 1.0f / Q : 0.0f;
-            u[i] = (ps[0] * fx + ps[1] * fy + ps[2]) * iq * ip.scaleS;
-            v[i] = (pt[0] * fx + pt[1] * fy + pt[2]) * iq * ip.scaleT;
+            f32 iq = Q[i] != 0.0f ? 1.0f / Q[i] : 0.0f;
+            u[i] = S[i] * iq * ip.scaleS;
+            v[i] = T[i] * iq * ip.scaleT;
         }
         SampleBatch(r.tex[ip.map], u, v, n, texels);
         for (int i = 0; i < n; i++) {
@@ -908,20 +1129,79 @@ void DepthFromTexture(const RasterState& r, Span& sp, int n) {
     }
 }
 
-void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
+// v = clamp(v, 0, 255).
+void ClampByte(s32* v, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(255);
+    for (; i + 4 <= n; i += 4) {
+        __m128i x = _mm_loadu_si128((const __m128i*)(v + i));
+        x = _mm_and_si128(x, _mm_cmpgt_epi32(x, zero));
+        __m128i over = _mm_cmpgt_epi32(x, top);
+        _mm_storeu_si128((__m128i*)(v + i), _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, x)));
+    }
+#endif
+    for (; i < n; i++) {
+        v[i] = v[i] < 0 ? 0 : (v[i] > 255 ? 255 : v[i]);
+    }
+}
+
+// A programme of one stage that modulates its texture by the rasterised
+// colour (GX_MODULATE, the usual textured draw).
+bool IsModulate(const RasterState& r) {
+    const StageProg& p = r.stage[0];
+    static const u8 kId[4] = {0, 1, 2, 3};
+    static const u8 kC[4] = {GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO};
+    static const u8 kA[4] = {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO};
+    auto plain = [](const GXTevOpState& o) {
+        return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
+    };
+    return r.numStages == 1 && p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex && p.ras >= 0 && p.ind < 0 &&
+           memcmp(p.rasSwap, kId, 4) == 0 && memcmp(p.texSwap, kId, 4) == 0 && memcmp(p.colorIn, kC, 4) == 0 &&
+           memcmp(p.alphaIn, kA, 4) == 0 && plain(p.colorOp) && plain(p.alphaOp) && r.zTexStage < 0;
+}
+
+// That stage straight into packed pixels: per channel (t c' + 128) >> 8
+// with c' = c + (c == 255), which is what TevArith gives for
+// 0 + lerp(0, t, c) with neither bias nor scale, and what the clamps leave
+// (it is 0 ... 255); two channels of a pixel at once in 16-bit lanes.
+void ModulatePacked(const u32* texels, const s32* const ras[4], int n, u32* out) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i lo8 = _mm_set1_epi32(0x00FF00FF), k255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+    const __m128i k128 = _mm_set1_epi16(128);
+    for (; i + 4 <= n; i += 4) {
+        __m128i t = _mm_loadu_si128((const __m128i*)(texels + i));
+        __m128i trb = _mm_and_si128(t, lo8), tga = _mm_srli_epi16(t, 8);
+        auto pair = [&](const s32* a, const s32* b) {
+            __m128i c = _mm_or_si128(_mm_loadu_si128((const __m128i*)(a + i)),
+                                     _mm_slli_epi32(_mm_loadu_si128((const __m128i*)(b + i)), 16));
+            return _mm_add_epi16(c, _mm_and_si128(_mm_cmpeq_epi16(c, k255), one));
+        };
+        __m128i rb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(trb, pair(ras[0], ras[2])), k128), 8);
+        __m128i ga = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tga, pair(ras[1], ras[3])), k128), 8);
+        _mm_storeu_si128((__m128i*)(out + i), _mm_or_si128(rb, _mm_slli_epi16(ga, 8)));
+    }
+#endif
+    for (; i < n; i++) {
+        u32 v = 0;
+        for (int k = 0; k < 4; k++) {
+            s32 t = (s32)((texels[i] >> (8 * k)) & 255), c = ras[k][i];
+            c += c == 255;
+            v |= (u32)((t * c + 128) >> 8) << (8 * k);
+        }
+        out[i] = v;
+    }
+}
+
+void ShadeSpan(const RasterState& r, Span& sp, int n) {
     Efb& efb = GX_Efb();
     u8* mask = sp.mask;
     // Every float-to-integer conversion below clamps first, in the float,
     // in the order that sends a value not a number to the low end: a plane
     // of huge or undefined attributes gives defined pixels, and the clamps
     // are min / max instructions in the vector loops.
-    // Depth, and the early test.
-    for (int i = 0; i < n; i++) {
-        double zv = t.z[0] * sp.fx[i] + t.z[1] * sp.fy[i] + t.z[2] + 0.5;
-        zv = zv > 0.0 ? zv : 0.0;
-        zv = zv < 16777215.0 ? zv : 16777215.0;
-        sp.z[i] = (u32)zv;
-    }
+    // The early depth test (depth was evaluated with the planes).
     u32* zbuf = efb.z;
     if (r.bZCompare && r.bZEarly) {
         if (!DepthTest(r.zFunc, r.bZUpdate, sp, zbuf, n)) {
@@ -932,19 +1212,14 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
 #ifdef __SSE2__
     // The one division per pixel, four at a time (the compiler leaves the
     // guarded division scalar); 1 / 0 is masked to 0 as below.
-    {
-        const __m128 w0 = _mm_set1_ps(t.w[0]), w1 = _mm_set1_ps(t.w[1]), w2 = _mm_set1_ps(t.w[2]);
-        for (; iw4 + 4 <= n; iw4 += 4) {
-            __m128 iw = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, _mm_loadu_ps(sp.fx + iw4)),
-                                              _mm_mul_ps(w1, _mm_loadu_ps(sp.fy + iw4))),
-                                   w2);
-            __m128 rcp = _mm_div_ps(_mm_set1_ps(1.0f), iw);
-            _mm_storeu_ps(sp.w + iw4, _mm_and_ps(_mm_cmpneq_ps(iw, _mm_setzero_ps()), rcp));
-        }
+    for (; iw4 + 4 <= n; iw4 += 4) {
+        __m128 iw = _mm_loadu_ps(sp.w + iw4);
+        __m128 rcp = _mm_div_ps(_mm_set1_ps(1.0f), iw);
+        _mm_storeu_ps(sp.w + iw4, _mm_and_ps(_mm_cmpneq_ps(iw, _mm_setzero_ps()), rcp));
     }
 #endif
     for (int i = iw4; i < n; i++) {
-        f32 iw = t.w[0] * sp.fx[i] + t.w[1] * sp.fy[i] + t.w[2];
+        f32 iw = sp.w[i];
         sp.w[i] = iw != 0.0f ? 1.0f / iw : 0.0f;
     }
     // Rasterised colours of the channels the stages read.
@@ -963,30 +1238,25 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
         // The four components in one pass over the pixels, four at a time,
         // with the same operations in the same order as the loop below.
         {
-            __m128 pa[4], pb[4], pc[4];
-            for (int k = 0; k < 4; k++) {
-                const f32* pl = t.attr[c * 4 + k];
-                pa[k] = _mm_set1_ps(pl[0]), pb[k] = _mm_set1_ps(pl[1]), pc[k] = _mm_set1_ps(pl[2]);
-            }
             const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f), zero = _mm_setzero_ps();
             for (; i0 + 4 <= n; i0 += 4) {
-                __m128 fx = _mm_loadu_ps(sp.fx + i0), fy = _mm_loadu_ps(sp.fy + i0), w = _mm_loadu_ps(sp.w + i0);
+                __m128 w = _mm_loadu_ps(sp.w + i0);
                 for (int k = 0; k < 4; k++) {
-                    __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(pa[k], fx), _mm_mul_ps(pb[k], fy)), pc[k]);
+                    __m128 v = _mm_loadu_ps(sp.attr[c * 4 + k] + i0);
                     v = _mm_add_ps(_mm_mul_ps(v, w), half);
-                    v = _mm_and_ps(_mm_cmpgt_ps(v, zero), v); // not a number: 0
-                    __m128 lt = _mm_cmplt_ps(v, top);
-                    v = _mm_or_ps(_mm_and_ps(lt, v), _mm_andnot_ps(lt, top));
+                    // max and min are a > b ? a : b and a < b ? a : b, as
+                    // below (not a number: 0).
+                    v = _mm_min_ps(_mm_max_ps(v, zero), top);
                     _mm_storeu_si128((__m128i*)(sp.ras[c][k] + i0), _mm_cvttps_epi32(v));
                 }
             }
         }
 #endif
         for (int k = 0; k < 4; k++) {
-            const f32* pl = t.attr[c * 4 + k];
+            const f32* pl = sp.attr[c * 4 + k];
             s32* out = sp.ras[c][k];
             for (int i = i0; i < n; i++) {
-                f32 v = (pl[0] * sp.fx[i] + pl[1] * sp.fy[i] + pl[2]) * sp.w[i] + 0.5f;
+                f32 v = pl[i] * sp.w[i] + 0.5f;
                 v = v > 0.0f ? v : 0.0f;
                 v = v < 255.0f ? v : 255.0f;
                 out[i] = (s32)v;
@@ -1005,9 +1275,12 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
         }
     }
     if (r.indUsed) {
-        SampleIndirect(t, r, sp, n);
+        SampleIndirect(r, sp, n);
     }
     bool bDepthTexel = false;
+    const bool bModulate = IsModulate(r);
+    // The colour is in packed pixels (sp.src), not in the registers.
+    bool bPacked = false;
     int lastColour = GX_TEVPREV, lastAlpha = GX_TEVPREV;
     for (int s = 0; s < r.numStages; s++) {
         const StageProg& p = r.stage[s];
@@ -1015,26 +1288,27 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
         bool bTex = p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex;
         if (bTex) {
             const TexBinding& b = r.tex[p.map];
-            const f32* ps = t.attr[kAttrTex + p.coord * 3];
-            const f32* pt = t.attr[kAttrTex + p.coord * 3 + 1];
-            const f32* pq = t.attr[kAttrTex + p.coord * 3 + 2];
+            const f32* pS = sp.attr[kAttrTex + p.coord * 3];
+            const f32* pT = sp.attr[kAttrTex + p.coord * 3 + 1];
+            const f32* pQ = sp.attr[kAttrTex + p.coord * 3 + 2];
             bool bLod = b.minFilter != b.magFilter || b.tex->numLevels > 1;
             f32 tw = (f32)b.tex->w[0], th = (f32)b.tex->h[0];
-            // Affine coordinates (q = 1 at every vertex) divide by w, known.
-            bool bQisW = pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2];
+            // Affine coordinates (q = 1 at every vertex) divide by w, known:
+            // q's plane is then the plane of 1/w, so 1 / q would be w.
+            bool bQisW = !(sp.qNotW & (1u << p.coord));
             if (bQisW && !bLod) {
                 // The common case on its own, free of branches for the vectoriser.
                 for (int i = 0; i < n; i++) {
-                    f32 fx = sp.fx[i], fy = sp.fy[i];
-                    sp.u[i] = (ps[0] * fx + ps[1] * fy + ps[2]) * sp.w[i];
-                    sp.v[i] = (pt[0] * fx + pt[1] * fy + pt[2]) * sp.w[i];
+                    sp.u[i] = pS[i] * sp.w[i];
+                    sp.v[i] = pT[i] * sp.w[i];
                 }
             } else {
+                // The slopes are a single triangle's (see Span::tri).
+                const f32* ps = bLod ? sp.tri->attr[kAttrTex + p.coord * 3] : nullptr;
+                const f32* pt = bLod ? sp.tri->attr[kAttrTex + p.coord * 3 + 1] : nullptr;
+                const f32* pq = bLod ? sp.tri->attr[kAttrTex + p.coord * 3 + 2] : nullptr;
                 for (int i = 0; i < n; i++) {
-                    f32 fx = sp.fx[i], fy = sp.fy[i];
-                    f32 S = ps[0] * fx + ps[1] * fy + ps[2];
-                    f32 T = pt[0] * fx + pt[1] * fy + pt[2];
-                    f32 Q = pq[0] * fx + pq[1] * fy + pq[2];
+                    f32 S = pS[i], T = pT[i], Q = pQ[i];
                     f32 iq = bQisW ? sp.w[i] : (Q != 0.0f ? 1.0f / Q : 0.0f);
                     sp.u[i] = S * iq;
                     sp.v[i] = T * iq;
@@ -1063,6 +1337,15 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
                 for (int i = 0; i < n; i++) {
                     texels[i] = mask[i] ? Sample(b, sp.u[i], sp.v[i], sp.lod[i]) : 0;
                 }
+            }
+            if (bModulate) {
+                const s32* const ras[4] = {sp.ras[(int)p.ras][0], sp.ras[(int)p.ras][1], sp.ras[(int)p.ras][2],
+                                           sp.ras[(int)p.ras][3]};
+                ModulatePacked(texels, ras, n, sp.src);
+                bPacked = true;
+                lastColour = p.colorOp.out;
+                lastAlpha = p.alphaOp.out;
+                break;
             }
             for (int i = 0; i < n; i++) {
                 u32 texel = texels[i];
@@ -1204,14 +1487,56 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
     s32* outG = sp.reg[lastColour][1];
     s32* outB = sp.reg[lastColour][2];
     s32* outAl = sp.reg[lastAlpha][3];
-    for (int i = 0; i < n; i++) {
-        outR[i] = outR[i] < 0 ? 0 : (outR[i] > 255 ? 255 : outR[i]);
-        outG[i] = outG[i] < 0 ? 0 : (outG[i] > 255 ? 255 : outG[i]);
-        outB[i] = outB[i] < 0 ? 0 : (outB[i] > 255 ? 255 : outB[i]);
-        outAl[i] = outAl[i] < 0 ? 0 : (outAl[i] > 255 ? 255 : outAl[i]);
+    if (bPacked && (r.bAlphaTest || r.fogType != GX_FOG_NONE)) {
+        // The alpha test and fog read the channels (all 0 ... 255).
+        for (int i = 0; i < n; i++) {
+            u32 v = sp.src[i];
+            outR[i] = (s32)(v & 255), outG[i] = (s32)((v >> 8) & 255);
+            outB[i] = (s32)((v >> 16) & 255), outAl[i] = (s32)(v >> 24);
+        }
+        bPacked = false;
+    } else if (!bPacked) {
+        for (s32* out : {outR, outG, outB, outAl}) {
+            ClampByte(out, n);
+        }
     }
     if (r.bAlphaTest) {
-        for (int i = 0; i < n; i++) {
+        int i = 0;
+#ifdef __SSE2__
+        // Four at a time, the same comparisons of the same integers.
+        {
+            const __m128i ones = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
+            auto cmp4 = [&](GXCompare f, __m128i a, __m128i b) -> __m128i {
+                switch (f) {
+                case GX_NEVER: return zero;
+                case GX_LESS: return _mm_cmpgt_epi32(b, a);
+                case GX_EQUAL: return _mm_cmpeq_epi32(a, b);
+                case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(a, b), ones);
+                case GX_GREATER: return _mm_cmpgt_epi32(a, b);
+                case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(a, b), ones);
+                case GX_GEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(b, a), ones);
+                case GX_ALWAYS: break;
+                }
+                return ones;
+            };
+            const __m128i ref0 = _mm_set1_epi32(r.alphaRef[0]), ref1 = _mm_set1_epi32(r.alphaRef[1]);
+            for (; i + 4 <= n; i += 4) {
+                __m128i a = _mm_loadu_si128((const __m128i*)(outAl + i));
+                __m128i a0 = cmp4(r.alphaComp[0], a, ref0), a1 = cmp4(r.alphaComp[1], a, ref1), pass;
+                switch (r.alphaOp) {
+                case GX_AOP_AND: pass = _mm_and_si128(a0, a1); break;
+                case GX_AOP_OR: pass = _mm_or_si128(a0, a1); break;
+                case GX_AOP_XOR: pass = _mm_xor_si128(a0, a1); break;
+                default: pass = _mm_xor_si128(_mm_xor_si128(a0, a1), ones); break;
+                }
+                u32 m4;
+                memcpy(&m4, mask + i, 4);
+                m4 &= (u32)_mm_cvtsi128_si32(_mm_packs_epi16(_mm_packs_epi32(pass, pass), zero));
+                memcpy(mask + i, &m4, 4);
+            }
+        }
+#endif
+        for (; i < n; i++) {
             bool a0 = Compare(r.alphaComp[0], outAl[i], r.alphaRef[0]);
             bool a1 = Compare(r.alphaComp[1], outAl[i], r.alphaRef[1]);
             bool pass;
@@ -1236,7 +1561,35 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
         f32 start = r.fog[0], end = r.fog[1], nz = r.fog[2], fz = r.fog[3];
         f32 range = end - start;
         bool bPersp = r.fogType == GX_FOG_PERSP_LIN;
-        for (int i = 0; i < n; i++) {
+        int i = 0;
+#ifdef __SSE2__
+        // Four at a time in the same operations; each channel's blend is
+        // one multiply-add of the pairs (c, fog) and (256 - f, f).
+        {
+            const __m128 scale = _mm_set1_ps(1.0f / 16777215.0f), vnz = _mm_set1_ps(nz), vfz = _mm_set1_ps(fz);
+            const __m128 span = _mm_set1_ps(fz - nz), nzfz = _mm_set1_ps(nz * fz), vstart = _mm_set1_ps(start);
+            const __m128 vrange = _mm_set1_ps(range), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+            const __m128 k256 = _mm_set1_ps(256.0f), half = _mm_set1_ps(0.5f);
+            const __m128i w256 = _mm_set1_epi32(256), round = _mm_set1_epi32(128);
+            s32* ch[3] = {outR, outG, outB};
+            for (; i + 4 <= n; i += 4) {
+                __m128 z = _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128((const __m128i*)(sp.z + i))), scale);
+                __m128 ze = bPersp ? _mm_div_ps(nzfz, _mm_sub_ps(vfz, _mm_mul_ps(z, span)))
+                                   : _mm_add_ps(vnz, _mm_mul_ps(z, span));
+                __m128 f = range != 0.0f ? _mm_div_ps(_mm_sub_ps(ze, vstart), vrange) : one;
+                f = _mm_min_ps(_mm_max_ps(f, zero), one);
+                __m128i fi = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, k256), half));
+                __m128i wts = _mm_or_si128(_mm_sub_epi32(w256, fi), _mm_slli_epi32(fi, 16));
+                for (int k = 0; k < 3; k++) {
+                    __m128i c = _mm_or_si128(_mm_loadu_si128((const __m128i*)(ch[k] + i)),
+                                             _mm_set1_epi32(r.fogColor[k] << 16));
+                    __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(c, wts), round), 8);
+                    _mm_storeu_si128((__m128i*)(ch[k] + i), v);
+                }
+            }
+        }
+#endif
+        for (; i < n; i++) {
             f32 z = (f32)sp.z[i] * (1.0f / 16777215.0f);
             f32 ze = bPersp ? nz * fz / (fz - z * (fz - nz)) : nz + z * (fz - nz);
             f32 f = range != 0.0f ? (ze - start) / range : 1.0f;
@@ -1246,6 +1599,23 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             outR[i] = (outR[i] * (256 - fi) + r.fogColor[0] * fi + 128) >> 8;
             outG[i] = (outG[i] * (256 - fi) + r.fogColor[1] * fi + 128) >> 8;
             outB[i] = (outB[i] * (256 - fi) + r.fogColor[2] * fi + 128) >> 8;
+        }
+    }
+    // The channels into pixels (the modulating stage made them packed).
+    u32* const src = sp.src;
+    if (!bPacked) {
+        int i = 0;
+#ifdef __SSE2__
+        for (; i + 4 <= n; i += 4) {
+            __m128i v = _mm_loadu_si128((const __m128i*)(outR + i));
+            v = _mm_or_si128(v, _mm_slli_epi32(_mm_loadu_si128((const __m128i*)(outG + i)), 8));
+            v = _mm_or_si128(v, _mm_slli_epi32(_mm_loadu_si128((const __m128i*)(outB + i)), 16));
+            v = _mm_or_si128(v, _mm_slli_epi32(_mm_loadu_si128((const __m128i*)(outAl + i)), 24));
+            _mm_storeu_si128((__m128i*)(src + i), v);
+        }
+#endif
+        for (; i < n; i++) {
+            src[i] = (u32)outR[i] | ((u32)outG[i] << 8) | ((u32)outB[i] << 16) | ((u32)outAl[i] << 24);
         }
     }
     // The format's precision on a whole pixel (r in the low byte of the
@@ -1280,10 +1650,9 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
     u32* val = sp.out;
     int i = 0;
 #ifdef __SSE2__
-    // Four pixels at a time: packing, the blends and the format's
+    // Four pixels at a time: the blends, logic operations and the format's
     // reduction in integers, the same arithmetic as the pixel loop below.
-    if (r.blendType == GX_BM_NONE || r.blendType == GX_BM_BLEND || r.blendType == GX_BM_SUBTRACT) {
-        const __m128i m255 = _mm_set1_epi32(255);
+    if ((u32)r.blendType <= GX_BM_SUBTRACT) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i k127 = _mm_set1_epi16(127), k255 = _mm_set1_epi16(255);
         // x / 255 for 0 <= x < 2^16 is (x * 0x8081) >> 23; a sum that
@@ -1306,15 +1675,33 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             return zero;
         };
         for (; i + 4 <= n; i += 4) {
-            __m128i v = _mm_and_si128(_mm_loadu_si128((const __m128i*)(outR + i)), m255);
-            v = _mm_or_si128(v, _mm_slli_epi32(_mm_and_si128(_mm_loadu_si128((const __m128i*)(outG + i)), m255), 8));
-            v = _mm_or_si128(v, _mm_slli_epi32(_mm_and_si128(_mm_loadu_si128((const __m128i*)(outB + i)), m255), 16));
-            v = _mm_or_si128(v, _mm_slli_epi32(_mm_loadu_si128((const __m128i*)(outAl + i)), 24));
+            __m128i v = _mm_loadu_si128((const __m128i*)(src + i));
             if (r.blendType != GX_BM_NONE) {
                 __m128i d = _mm_set_epi32((int)load(sp.at[i + 3]), (int)load(sp.at[i + 2]), (int)load(sp.at[i + 1]),
                                           (int)load(sp.at[i]));
                 if (r.blendType == GX_BM_SUBTRACT) {
                     v = _mm_subs_epu8(d, v);
+                } else if (r.blendType == GX_BM_LOGIC) {
+                    // Bit by bit, so a whole word at once.
+                    const __m128i ones = _mm_set1_epi32(-1);
+                    switch (r.logicOp) {
+                    case GX_LO_CLEAR: v = zero; break;
+                    case GX_LO_AND: v = _mm_and_si128(v, d); break;
+                    case GX_LO_REVAND: v = _mm_andnot_si128(d, v); break;
+                    case GX_LO_COPY: break;
+                    case GX_LO_INVAND: v = _mm_andnot_si128(v, d); break;
+                    case GX_LO_NOOP: v = d; break;
+                    case GX_LO_XOR: v = _mm_xor_si128(v, d); break;
+                    case GX_LO_OR: v = _mm_or_si128(v, d); break;
+                    case GX_LO_NOR: v = _mm_xor_si128(_mm_or_si128(v, d), ones); break;
+                    case GX_LO_EQUIV: v = _mm_xor_si128(_mm_xor_si128(v, d), ones); break;
+                    case GX_LO_INV: v = _mm_xor_si128(d, ones); break;
+                    case GX_LO_REVOR: v = _mm_or_si128(v, _mm_xor_si128(d, ones)); break;
+                    case GX_LO_INVCOPY: v = _mm_xor_si128(v, ones); break;
+                    case GX_LO_INVOR: v = _mm_or_si128(_mm_xor_si128(v, ones), d); break;
+                    case GX_LO_NAND: v = _mm_xor_si128(_mm_and_si128(v, d), ones); break;
+                    case GX_LO_SET: v = ones; break;
+                    }
                 } else {
                     __m128i out[2];
                     for (int h = 0; h < 2; h++) {
@@ -1358,20 +1745,21 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
             continue;
         }
         u8* px = &efb.rgba[sp.at[i] * 4];
-        u8 src[4] = {(u8)outR[i], (u8)outG[i], (u8)outB[i], (u8)outAl[i]};
+        u8 src4[4];
+        memcpy(src4, &src[i], 4);
         u8 out[4];
         if (r.blendType == GX_BM_NONE) {
-            memcpy(out, src, 4);
+            memcpy(out, src4, 4);
         } else if (bSrcAlphaBlend) {
             // The usual blend inline; the same arithmetic as GX_BlendPixel.
-            u32 sa = src[3], da = 255 - sa;
+            u32 sa = src4[3], da = 255 - sa;
             for (int c = 0; c < 4; c++) {
-                u32 v = (src[c] * sa + px[c] * da + 127) / 255;
+                u32 v = (src4[c] * sa + px[c] * da + 127) / 255;
                 out[c] = (u8)(v > 255 ? 255 : v);
             }
         } else {
             memcpy(out, px, 4);
-            GX_BlendPixel(r.blendType, r.blendSrc, r.blendDst, r.logicOp, src, out);
+            GX_BlendPixel(r.blendType, r.blendSrc, r.blendDst, r.logicOp, src4, out);
         }
         if (r.bDstAlpha) {
             out[3] = r.dstAlpha;
@@ -1379,9 +1767,34 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
         u32 value = (u32)out[0] | ((u32)out[1] << 8) | ((u32)out[2] << 16) | ((u32)out[3] << 24);
         val[i] = reduce(value);
     }
-    // Whole words where both updates are on.
+    // Whole words where both updates are on, four side by side in a row
+    // in one store.
     if (keep == 0xFFFFFFFFu) {
-        for (int k = 0; k < n; k++) {
+        int k = 0;
+#ifdef __SSE2__
+        const __m128i step = _mm_set_epi32(3, 2, 1, 0);
+        for (; k + 4 <= n; k += 4) {
+            u32 a0 = sp.at[k], m4;
+            memcpy(&m4, mask + k, 4);
+            __m128i at = _mm_loadu_si128((const __m128i*)(sp.at + k));
+            if (m4 == 0x01010101u) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(at, _mm_add_epi32(_mm_set1_epi32((int)a0), step))) == 0xFFFF) {
+                    memcpy(rgba + a0 * 4, val + k, 16);
+                } else {
+                    for (int j = k; j < k + 4; j++) {
+                        memcpy(rgba + sp.at[j] * 4, &val[j], 4);
+                    }
+                }
+                continue;
+            }
+            for (int j = k; j < k + 4; j++) {
+                if (mask[j]) {
+                    memcpy(rgba + sp.at[j] * 4, &val[j], 4);
+                }
+            }
+        }
+#endif
+        for (; k < n; k++) {
             if (mask[k]) {
                 memcpy(rgba + sp.at[k] * 4, &val[k], 4);
             }
@@ -1396,25 +1809,134 @@ void ShadeSpan(const Tri& t, const RasterState& r, Span& sp, int n) {
     }
 }
 
-// floor(num / d) for num >= 0 and 0 < d < 2^30 (inv = 1 / d rounded), or
-// cap (at most 32) where that is smaller: the covered run of a row within
-// a tile, without a 64-bit division per row. Below the cap num is exact in
-// a double and the product is within 2^-47 of the quotient, which lies at
-// least 1 / d from any integer it is not: the truncation is exact but for
-// an exact integer quotient, which it may give as one less; the checks
-// settle both ways in integers.
-inline s64 DivFloorCapped(s64 num, s64 d, double inv, s64 cap) {
-    if (num >= d * cap) {
-        return cap;
-    }
-    s64 q = (s64)((double)num * inv);
-    q -= q * d > num;
-    q += (q + 1) * d <= num;
-    return q;
+// floor(num / d) for 0 < d < 2^30 and |num| < 2^52 (inv = 1 / d rounded),
+// without a 64-bit division. A numerator of that size is exact in a
+// double and the product lies within a quarter of the quotient (d > 1; 1
+// is exact), so the truncation of a non-negative one is the floor or one
+// off either way; the checks settle it in integers.
+inline s64 FloorDiv(s64 num, s64 d, double inv) {
+    bool bNeg = num < 0;
+    s64 m = bNeg ? -num + d - 1 : num; // floor(-x / d) = -ceil(x / d)
+    s64 q = (s64)((double)m * inv);
+    q -= q * d > m;
+    q += (q + 1) * d <= m;
+    return bNeg ? -q : q;
 }
 
-void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& sp) {
-    const RasterState& r = states[t.state];
+// Shades the pixels gathered and empties the span.
+void FlushSpan(const RasterState& r, Span& sp) {
+    if (sp.n > 0) {
+        ShadeSpan(r, sp, sp.n);
+#ifdef __SSE2__
+        for (int y = 0; y < kTile; y += 4) {
+            _mm_storeu_si128((__m128i*)(sp.rows + y), _mm_setzero_si128());
+        }
+#else
+        memset(sp.rows, 0, sizeof(sp.rows));
+#endif
+    }
+    sp.n = 0;
+    sp.qNotW = 0;
+}
+
+// A state with a texture whose level of detail is computed reads the
+// slopes of a triangle's planes.
+bool NeedsSlopes(const RasterState& r) {
+    for (int s = 0; s < r.numStages; s++) {
+        const StageProg& p = r.stage[s];
+        if (p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex) {
+            const TexBinding& b = r.tex[p.map];
+            if (b.minFilter != b.magFilter || b.tex->numLevels > 1) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+#ifdef __SSE2__
+// N planes at once over the span's pixels from .. to - 1 (see EvalPlanes).
+template <int N> void PlaneGroup(const f32* const* pl, f32* const* out, const Span& sp, int from, int to) {
+    __m128 a[N], b[N], c[N];
+    for (int q = 0; q < N; q++) {
+        a[q] = _mm_set1_ps(pl[q][0]), b[q] = _mm_set1_ps(pl[q][1]), c[q] = _mm_set1_ps(pl[q][2]);
+    }
+    for (int k = from; k < to; k += 4) {
+        __m128 fx = _mm_loadu_ps(sp.fx + k), fy = _mm_loadu_ps(sp.fy + k);
+        for (int q = 0; q < N; q++) {
+            _mm_storeu_ps(out[q] + k, _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[q], fx), _mm_mul_ps(b[q], fy)), c[q]));
+        }
+    }
+}
+#endif
+
+// The planes at the span's pixels from .. to - 1 (of one triangle), in
+// the order of operations of the plane itself: (a x + b y) + c.
+void EvalPlanes(const Tri& t, u32 used, Span& sp, int from, int to) {
+    int i = from;
+    if (t.z[0] == 0.0 && t.z[1] == 0.0) {
+        // Depth parallel to the screen (flat draws): the products are
+        // zeros, so every pixel's sum is z2, then z2 + 0.5.
+        double zv = t.z[2] + 0.5;
+        zv = zv > 0.0 ? zv : 0.0;
+        zv = zv < 16777215.0 ? zv : 16777215.0;
+        for (u32 z = (u32)zv; i < to; i++) {
+            sp.z[i] = z;
+        }
+    }
+#ifdef __SSE2__
+    {
+        const __m128d z0 = _mm_set1_pd(t.z[0]), z1 = _mm_set1_pd(t.z[1]), z2 = _mm_set1_pd(t.z[2]);
+        const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), top = _mm_set1_pd(16777215.0);
+        for (; i < to; i += 2) {
+            // Two floats by an unaligned 64-bit load (a pair need not sit on
+            // an 8-byte boundary).
+            __m128d fx = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)(sp.fx + i))));
+            __m128d fy = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)(sp.fy + i))));
+            __m128d zv = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(z0, fx), _mm_mul_pd(z1, fy)), z2), half);
+            zv = _mm_min_pd(_mm_max_pd(zv, zero), top); // not a number: 0
+            _mm_storel_epi64((__m128i*)(sp.z + i), _mm_cvttpd_epi32(zv));
+        }
+    }
+#endif
+    for (; i < to; i++) {
+        double zv = t.z[0] * sp.fx[i] + t.z[1] * sp.fy[i] + t.z[2] + 0.5;
+        zv = zv > 0.0 ? zv : 0.0;
+        zv = zv < 16777215.0 ? zv : 16777215.0;
+        sp.z[i] = (u32)zv;
+    }
+    // The planes four at a time over the pixels, their factors held in
+    // registers.
+    const f32* pl[33];
+    f32* out[33];
+    int np = 0;
+    pl[np] = t.w, out[np++] = sp.w;
+    for (u32 m = used; m; m &= m - 1) {
+        int k = __builtin_ctz(m);
+        pl[np] = t.attr[k], out[np++] = sp.attr[k];
+    }
+    for (int p = 0; p < np; p += 4) {
+        int count = np - p < 4 ? np - p : 4;
+#ifdef __SSE2__
+        switch (count) {
+        case 1: PlaneGroup<1>(pl + p, out + p, sp, from, to); break;
+        case 2: PlaneGroup<2>(pl + p, out + p, sp, from, to); break;
+        case 3: PlaneGroup<3>(pl + p, out + p, sp, from, to); break;
+        default: PlaneGroup<4>(pl + p, out + p, sp, from, to); break;
+        }
+#else
+        for (int q = p; q < p + count; q++) {
+            for (int k = from; k < to; k++) {
+                out[q][k] = pl[q][0] * sp.fx[k] + pl[q][1] * sp.fy[k] + pl[q][2];
+            }
+        }
+#endif
+    }
+}
+
+// Adds a triangle's pixels inside one tile to the span (of its state),
+// shading what it holds first where it is full or holds a pixel again.
+void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
     int x0 = tx * kTile, y0 = ty * kTile;
     int xa = t.minX > x0 ? t.minX : x0;
     int xb = t.maxX < x0 + kTile - 1 ? t.maxX : x0 + kTile - 1;
@@ -1424,46 +1946,89 @@ void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& 
         return;
     }
     int w = xb - xa + 1;
-    int n = 0;
-    // The edges at the start of the first row, stepped down row by row
-    // (exact: integers).
-    s64 ev[3];
+    // The texture coordinates whose q is not the triangle's 1/w, and the
+    // planes the stages read at its pixels.
+    u32 qNotW = 0;
+    for (u32 m = sp.coords; m; m &= m - 1) {
+        int c = __builtin_ctz(m);
+        const f32* pq = t.attr[kAttrTex + 3 * c + 2];
+        if (!(pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2])) {
+            qNotW |= 1u << c;
+        }
+    }
+    if (sp.n > 0 && ((sp.qNotW ^ qNotW) & sp.qSkip)) {
+        FlushSpan(r, sp);
+    }
+    u32 used = r.attrUsed;
+    for (u32 m = sp.qSkip & ~qNotW; m; m &= m - 1) {
+        used &= ~(1u << (kAttrTex + 3 * __builtin_ctz(m) + 2));
+    }
+    int n = sp.n, first = n; // this triangle's pixels from first on
+    // The covered run of a row is where every edge e + a i >= 0 (i from 0
+    // at column xa). An edge with a = 0 covers a whole row or none: it
+    // narrows the rows, once. Any other bounds the run at floor(e / |a|)
+    // (from below: -floor(e / a) for a > 0; from above for a < 0), which
+    // is kept with its remainder as the rows step e by b: exact, in
+    // integers, with no division per row, and no branch on the carry.
+    // Edges far outside the guard band are dropped at set-up, so every
+    // value here is below 2^51.
     for (int k = 0; k < 3; k++) {
         const Edge& e = t.e[k];
-        ev[k] = e.a * xa + e.b * ya + e.c - e.bias;
-    }
-    for (int y = ya; y <= yb; y++) {
-        if (n + w > kBatch) {
-            ShadeSpan(t, r, sp, n);
-            n = 0;
-        }
-        // The covered run of this row, edge by edge: e + a i >= 0.
-        int lo = 0, hi = w - 1;
-        for (int k = 0; k < 3 && lo <= hi; k++) {
-            const Edge& e = t.e[k];
-            s64 v = ev[k];
-            if (e.a == 0) {
-                if (v < 0) {
-                    hi = -1;
-                }
-            } else if (e.a > 0) {
-                if (v < 0) {
-                    s64 first = DivFloorCapped(-v + e.a - 1, e.a, e.invA, w);
-                    lo = first > lo ? (int)first : lo;
-                }
-            } else if (v < 0) {
-                hi = -1;
-            } else {
-                s64 last = DivFloorCapped(v, -e.a, e.invA, w);
-                hi = last < hi ? (int)last : hi;
-            }
-        }
-        for (int k = 0; k < 3; k++) {
-            ev[k] += t.e[k].b;
-        }
-        if (lo > hi) {
+        if (e.a != 0) {
             continue;
         }
+        s64 v = e.b * ya + e.c - e.bias; // the rows from ya: v + b j >= 0
+        if (e.b > 0 && v < 0) {
+            s64 j = FloorDiv(-v + e.b - 1, e.b, 1.0 / (double)e.b);
+            ya = j < yb - ya + 1 ? ya + (int)j : yb + 1;
+        } else if (e.b < 0) {
+            s64 j = v < 0 ? -1 : FloorDiv(v, -e.b, 1.0 / (double)-e.b);
+            yb = j < yb - ya ? ya + (int)j : yb;
+        } else if (e.b == 0 && v < 0) {
+            yb = ya - 1;
+        }
+    }
+    s64 q[3], rem[3], dq[3], dr[3], d[3];
+    for (int k = 0; k < 3; k++) {
+        const Edge& e = t.e[k];
+        q[k] = (s64)1 << 40, rem[k] = 0, dq[k] = 0, dr[k] = 0, d[k] = 1; // bounds nothing
+        if (e.a != 0) {
+            s64 v = e.a * xa + e.b * ya + e.c - e.bias;
+            d[k] = e.a < 0 ? -e.a : e.a;
+            q[k] = FloorDiv(v, d[k], e.invA);
+            rem[k] = v - q[k] * d[k];
+            dq[k] = FloorDiv(e.b, d[k], e.invA);
+            dr[k] = e.b - dq[k] * d[k];
+        }
+    }
+    for (int y = ya; y <= yb; y++) {
+        s64 lo64 = 0, hi64 = w - 1;
+        for (int k = 0; k < 3; k++) {
+            if (t.e[k].a > 0) {
+                lo64 = -q[k] > lo64 ? -q[k] : lo64;
+            } else {
+                hi64 = q[k] < hi64 ? q[k] : hi64;
+            }
+            s64 r2 = rem[k] + dr[k];
+            s64 carry = r2 >= d[k];
+            rem[k] = r2 - (d[k] & -carry);
+            q[k] += dq[k] + carry;
+        }
+        if (lo64 > hi64) {
+            continue;
+        }
+        int lo = (int)lo64, hi = (int)hi64;
+        int count = hi - lo + 1;
+        u32 bits = (u32)((2ull << (count - 1)) - 1) << (xa - x0 + lo);
+        u32& covered = sp.rows[y - y0];
+        if (n + count > kBatch || (covered & bits)) {
+            EvalPlanes(t, used, sp, first, n);
+            sp.n = n;
+            FlushSpan(r, sp);
+            n = first = 0;
+        }
+        covered |= bits;
+        sp.qNotW |= qNotW;
         u32 row = (u32)(y * GX_EFB_WIDTH + xa);
         f32 fy = (f32)y;
         int i = lo;
@@ -1471,15 +2036,16 @@ void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& 
         {
             const __m128i step = _mm_set_epi32(3, 2, 1, 0);
             const __m128 vfy = _mm_set1_ps(fy);
-            for (; i + 4 <= hi + 1; i += 4) {
+            // Groups of four, the last one reaching past the run.
+            for (int m = n; i <= hi; i += 4, m += 4) {
                 __m128i vi = _mm_add_epi32(_mm_set1_epi32(i), step);
-                _mm_storeu_ps(sp.fx + n, _mm_cvtepi32_ps(_mm_add_epi32(vi, _mm_set1_epi32(xa))));
-                _mm_storeu_ps(sp.fy + n, vfy);
-                _mm_storeu_si128((__m128i*)(sp.at + n), _mm_add_epi32(vi, _mm_set1_epi32((int)row)));
+                _mm_storeu_ps(sp.fx + m, _mm_cvtepi32_ps(_mm_add_epi32(vi, _mm_set1_epi32(xa))));
+                _mm_storeu_ps(sp.fy + m, vfy);
+                _mm_storeu_si128((__m128i*)(sp.at + m), _mm_add_epi32(vi, _mm_set1_epi32((int)row)));
                 const u32 ones = 0x01010101u;
-                memcpy(sp.mask + n, &ones, 4);
-                n += 4;
+                memcpy(sp.mask + m, &ones, 4);
             }
+            n += count;
         }
 #endif
         for (; i <= hi; i++) {
@@ -1490,29 +2056,80 @@ void DrawTileTri(const Tri& t, const RasterState* states, int tx, int ty, Span& 
             n++;
         }
     }
-    if (n > 0) {
-        ShadeSpan(t, r, sp, n);
-    }
+    EvalPlanes(t, used, sp, first, n);
+    sp.n = n;
 }
 
-// A tile's triangles, job by job: in draw order.
+// A tile's triangles, job by job: in draw order. Triangles in a row with
+// the same state share spans.
 void DrawTile(Batch& b, int tile) {
     static thread_local Span sp;
     int tx = tile % kTilesX, ty = tile / kTilesX;
-    for (int k = 0; k < b.numJobs; k++) {
-        const GeoJob& j = b.jobs[k];
-        for (u32 i = j.start[tile], end = j.start[tile + 1]; i < end; i++) {
-            // The next triangle's edges, bounds and planes come from far
-            // away in the job's store: ask for them while this one draws.
-            if (i + 1 < end) {
-                const char* next = (const char*)j.bin[i + 1];
-                __builtin_prefetch(next);
-                __builtin_prefetch(next + 64);
-                __builtin_prefetch(next + 128);
-            }
-            DrawTileTri(*j.bin[i], b.states, tx, ty, sp);
+    bool bSolo = false;
+    // The tile's colour and depth rows were last touched a batch ago:
+    // ask for them all while the first triangles are set up.
+    {
+        Efb& efb = GX_Efb();
+        int y1 = (ty + 1) * kTile < GX_EFB_HEIGHT ? (ty + 1) * kTile : GX_EFB_HEIGHT;
+        for (int y = ty * kTile; y < y1; y++) {
+            const u8* c = efb.rgba + (y * GX_EFB_WIDTH + tx * kTile) * 4;
+            const u32* z = efb.z + y * GX_EFB_WIDTH + tx * kTile;
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+            __builtin_prefetch(z);
+            __builtin_prefetch(z + 16);
         }
     }
+    for (int k = 0; k < b.numJobs; k++) {
+        const GeoJob& j = b.jobs[k];
+        // The triangles' edges, bounds and planes come from far away in
+        // the job's store: ask for them (up to the colour and first texture
+        // coordinate planes) two triangles ahead.
+        auto prefetch = [](const Tri* t) {
+            for (int line = 0; line < 6; line++) {
+                __builtin_prefetch((const char*)t + 64 * line);
+            }
+        };
+        for (u32 i = j.start[tile], end = j.start[tile + 1]; i < end && i < j.start[tile] + 2; i++) {
+            prefetch(j.bin[i]);
+        }
+        for (u32 i = j.start[tile], end = j.start[tile + 1]; i < end; i++) {
+            if (i + 2 < end) {
+                prefetch(j.bin[i + 2]);
+            }
+            const Tri& t = *j.bin[i];
+            if (t.state != sp.state) {
+                if (sp.state >= 0) {
+                    FlushSpan(b.states[sp.state], sp);
+                }
+                sp.state = t.state;
+                const RasterState& r = b.states[t.state];
+                bSolo = NeedsSlopes(r);
+                sp.coords = 0;
+                for (int c = 0; c < 8; c++) {
+                    if (r.attrUsed & (7u << (kAttrTex + 3 * c))) {
+                        sp.coords |= 1u << c;
+                    }
+                }
+                // Indirect stages and levels of detail read q everywhere.
+                sp.qSkip = bSolo ? 0 : sp.coords;
+                for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+                    if ((r.indUsed & (1u << k)) && r.ind[k].coord >= 0) {
+                        sp.qSkip &= ~(1u << r.ind[k].coord);
+                    }
+                }
+            }
+            sp.tri = &t;
+            DrawTileTri(t, b.states[t.state], tx, ty, sp);
+            if (bSolo) {
+                FlushSpan(b.states[t.state], sp);
+            }
+        }
+    }
+    if (sp.state >= 0) {
+        FlushSpan(b.states[sp.state], sp);
+    }
+    sp.state = -1;
 }
 
 // Triangles a primitive makes before culling and clipping (two per line
@@ -1609,12 +2226,14 @@ void RunJob(Batch& b, int jobIndex) {
         const GeoBlock& g = b.blocks[k];
         const GXXfState& xf = b.xf[g.xf];
         GXTriSink sink{&j, &b.states[g.state], g.state, xf.nAttr};
-        GX_DecodeAndTransform(b.in[g.in], xf, g.prim, b.data.data() + g.data, g.count, sink);
+        const u16* counts = g.numPrims > 1 ? b.runCount + g.firstRun : nullptr;
+        GX_DecodeAndTransform(b.in[g.in], xf, g.prim, b.data.data() + g.data, g.count, counts, g.numPrims, sink);
     }
     BinJob(j);
 }
 
-// The tiles that some job put triangles on.
+// The tiles that some job put triangles on, those with many first: the
+// batch ends with its slowest tile, which should not start last.
 void TouchedTiles(Batch& b) {
     u64 any[kTileWords] = {};
     for (int k = 0; k < b.numJobs; k++) {
@@ -1622,10 +2241,28 @@ void TouchedTiles(Batch& b) {
             any[w] |= b.jobs[k].touched[w];
         }
     }
+    u32 tris[kTiles];
+    u32 total = 0;
     b.numTouched = 0;
     for (int tile = 0; tile < kTiles; tile++) {
         if (any[tile / 64] & (1ull << (tile % 64))) {
+            u32 n = 0;
+            for (int k = 0; k < b.numJobs; k++) {
+                n += b.jobs[k].start[tile + 1] - b.jobs[k].start[tile];
+            }
+            tris[b.numTouched] = n;
+            total += n;
             b.touched[b.numTouched++] = (u16)tile;
+        }
+    }
+    // Twice the mean or more goes to the front.
+    u32 heavy = b.numTouched > 0 ? 2 * total / (u32)b.numTouched : 0;
+    int front = 0;
+    for (int i = 0; i < b.numTouched; i++) {
+        if (tris[i] >= heavy) {
+            std::swap(b.touched[i], b.touched[front]);
+            std::swap(tris[i], tris[front]);
+            front++;
         }
     }
 }
@@ -1638,6 +2275,7 @@ void StartFill(int index) {
     b.numTris = 0;
     b.numIn = 0;
     b.numBlocks = 0;
+    b.numRunCounts = 0;
     b.numXf = 0;
     b.numStates = 0;
     b.numJobs = 0;
@@ -1647,15 +2285,31 @@ void StartFill(int index) {
 
 // One job list for the workers: the transform jobs of one batch, then the
 // tiles of the batch before it (either may be missing).
+// Benchmarks' stage times (nanoseconds inside geometry and tile jobs,
+// summed over threads), kept only while asked for.
+std::atomic<bool> gbStageTiming{false};
+std::atomic<u64> gStageNs[2];
+
+inline u64 NowNs() {
+    return (u64)std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void Launch(Batch* geo, Batch* tiles, bool bWait) {
     int numGeo = geo ? geo->numJobs : 0;
     int numTiles = tiles ? tiles->numTouched : 0;
     Pool& pool = ThePool();
     auto job = [geo, tiles, numGeo](int i) {
+        const bool bTime = gbStageTiming.load(std::memory_order_relaxed);
+        const u64 t0 = bTime ? NowNs() : 0;
         if (i < numGeo) {
             RunJob(*geo, i);
         } else {
             DrawTile(*tiles, tiles->touched[i - numGeo]);
+        }
+        if (bTime) {
+            gStageNs[i < numGeo ? 0 : 1].fetch_add(NowNs() - t0, std::memory_order_relaxed);
         }
     };
     if (bWait) {
@@ -1685,7 +2339,15 @@ void Kick() {
     StartFill(free);
 }
 
-inline s64 Snap(f32 v) { return (s64)llrintf(v * 16.0f); }
+// Rounded to the nearest, ties to even, as llrintf in the default mode (the
+// library call is not inlined).
+inline s64 Snap(f32 v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return _mm_cvtss_si64(_mm_set_ss(v * 16.0f));
+#else
+    return (s64)llrintf(v * 16.0f);
+#endif
+}
 
 // Far beyond the guard band; edge products of snapped positions this large
 // stay well inside 64 bits.
@@ -1699,6 +2361,13 @@ void GX_SetRasterThreads(int count) {
 }
 
 int GX_GetRasterThreads() { return ThePool().Count(); }
+
+void GX_SetStageTiming(bool bOn) { gbStageTiming.store(bOn); }
+
+void GX_TakeStageTimes(f64* geometryMs, f64* rasterMs) {
+    *geometryMs = (f64)gStageNs[0].exchange(0) * 1e-6;
+    *rasterMs = (f64)gStageNs[1].exchange(0) * 1e-6;
+}
 
 void GX_TransformStateChanged() { gXfDirty = true; }
 
@@ -1735,6 +2404,7 @@ u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
             b.data.resize(64 * 1024);
             b.in = new GXVtxInput[kMaxInputs];
             b.blocks = new GeoBlock[kMaxBlocks];
+            b.runCount = new u16[kMaxRunCounts];
             b.xf = new GXXfState[kMaxXf];
             b.states = new RasterState[kMaxStates];
         }
@@ -1752,7 +2422,7 @@ u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
         bool bFull = B->numBlocks + numNew > kMaxBlocks || B->numTris >= kMaxTris ||
                      (bNewIn && B->numIn == kMaxInputs) || (bNewXf && B->numXf == kMaxXf) ||
                      (bNewState && B->numStates == kMaxStates);
-        if (bFull || (B->numTris >= kKickTris && ThePool().Count() > 1)) {
+        if (bFull || (B->numTris >= kKickTris && ThePool().Finished())) {
             Kick();
             B = &gBatch[gFill];
             bNewIn = bNewXf = bNewState = true;
@@ -1777,6 +2447,22 @@ u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
         BuildState(B->states[B->numStates++]);
         s.bRasterDirty = false;
     }
+    GeoBlock* last = B->numBlocks > 0 ? &B->blocks[B->numBlocks - 1] : nullptr;
+    if (!bNewIn && !bNewXf && !bNewState && last && last->bWhole && last->prim == prim &&
+        last->count + count <= kGXBlockVerts && B->numRunCounts + 2 <= kMaxRunCounts) {
+        // Joins the run the last block is (or starts one with it).
+        if (last->numPrims == 1) {
+            last->firstRun = B->numRunCounts;
+            B->runCount[B->numRunCounts++] = (u16)last->count;
+        }
+        B->runCount[B->numRunCounts++] = (u16)count;
+        last->numPrims++;
+        last->count += count;
+        u8* room = B->data.data() + B->dataSize;
+        B->dataSize += bytes;
+        B->numTris += TriangleCount(prim, count);
+        return room;
+    }
     for (int k = 0; k < numNew; k++) {
         // A block after the first starts with the vertices it repeats.
         u32 first = bSplit ? k * kGXBlockVerts : 0;
@@ -1789,6 +2475,9 @@ u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
         g.in = (u16)(B->numIn - 1);
         g.xf = (u16)(B->numXf - 1);
         g.state = (u16)(B->numStates - 1);
+        g.bWhole = !bSplit;
+        g.firstRun = 0;
+        g.numPrims = 1;
     }
     u8* room = B->data.data() + B->dataSize;
     B->dataSize += bytes;

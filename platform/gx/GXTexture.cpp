@@ -274,6 +274,49 @@ inline void PutTexel(u8* dst, const CopyLayout& l, u32 fmt, int x, int y, const 
     }
 }
 
+// A row of a copy's texels (r g b a each) into the tiled destination,
+// with the format chosen once per row.
+template <u32 kFmt> void PutRow(u8* dst, const CopyLayout& l, int y, int w, const u8* c) {
+    int x = 0;
+#ifdef __SSE2__
+    if constexpr (kFmt == GX_TF_RGBA8 || kFmt == GX_TF_Z24X8) {
+        // Four texels of a tile's row at once: their alpha-red pairs, then
+        // their green-blue pairs 32 bytes on, as PutTexel writes them.
+        if (l.t.w == 4) {
+            const __m128i lo = _mm_set1_epi32(0xFF), pair = _mm_set1_epi32(0xFFFF);
+            for (; x + 4 <= w; x += 4) {
+                __m128i p = _mm_loadu_si128((const __m128i*)(c + x * 4));
+                __m128i ar = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, lo), 8), _mm_srli_epi32(p, 24));
+                __m128i gb = _mm_and_si128(_mm_srli_epi32(p, 8), pair);
+                // Sign-extended, the 16-bit pairs pack unchanged.
+                ar = _mm_srai_epi32(_mm_slli_epi32(ar, 16), 16);
+                gb = _mm_srai_epi32(_mm_slli_epi32(gb, 16), 16);
+                __m128i both = _mm_packs_epi32(ar, gb);
+                u8* tile = dst + (size_t)((y >> l.shiftH) * l.tilesX + (x >> l.shiftW)) * l.t.bytes;
+                int i = ((y & (l.t.h - 1)) << l.shiftW) + (x & (l.t.w - 1));
+                _mm_storel_epi64((__m128i*)(tile + 2 * i), both);
+                _mm_storel_epi64((__m128i*)(tile + 32 + 2 * i), _mm_unpackhi_epi64(both, both));
+            }
+        }
+    }
+#endif
+    for (; x < w; x++) {
+        PutTexel(dst, l, kFmt, x, y, c + x * 4);
+    }
+}
+
+void PutRowOf(u32 fmt, u8* dst, const CopyLayout& l, int y, int w, const u8* c) {
+    switch (fmt) {
+    case GX_TF_RGBA8: PutRow<GX_TF_RGBA8>(dst, l, y, w, c); break;
+    case GX_TF_Z24X8: PutRow<GX_TF_Z24X8>(dst, l, y, w, c); break;
+    case GX_TF_RGB565: PutRow<GX_TF_RGB565>(dst, l, y, w, c); break;
+    case GX_TF_RGB5A3: PutRow<GX_TF_RGB5A3>(dst, l, y, w, c); break;
+    case GX_CTF_A8: PutRow<GX_CTF_A8>(dst, l, y, w, c); break;
+    case GX_CTF_R8: PutRow<GX_CTF_R8>(dst, l, y, w, c); break;
+    default: break;
+    }
+}
+
 } // namespace
 
 const GXDecodedTex* GX_DecodeTexture(const GXTexObj& o) {
@@ -539,8 +582,8 @@ void GXCopyTex(void* dest, GXBool clear) {
         u8* dst = (u8*)dest;
         u32 size = plat::LevelSize(w, h, t);
         const plat::CopyLayout layout = plat::MakeCopyLayout(t, w);
-        // A row of the halving box filter's texels.
-        u8 filtered[GX_EFB_WIDTH / 2 * 4];
+        // A row of texels: the halving box filter's, or the depths'.
+        u8 filtered[GX_EFB_WIDTH * 4];
         for (int y = 0; y < h; y++) {
             int done = 0;
 #ifdef __SSE2__
@@ -567,25 +610,26 @@ void GXCopyTex(void* dest, GXBool clear) {
                 }
             }
 #endif
-            for (int x = 0; x < w; x++) {
-                u8 c[4];
-                int sx = left + x * step, sy = top + y * step;
-                if (x < done) {
-                    memcpy(c, filtered + x * 4, 4);
-                } else if (fmt == GX_TF_Z24X8) {
-                    plat::DepthTexel(efb, sx, sy, step, c);
-                } else if (step == 2) {
-                    // The halving box filter.
-                    const u8* p0 = &efb.rgba[(sy * GX_EFB_WIDTH + sx) * 4];
-                    const u8* p1 = p0 + GX_EFB_WIDTH * 4;
-                    for (int k = 0; k < 4; k++) {
-                        c[k] = (u8)((p0[k] + p0[4 + k] + p1[k] + p1[4 + k] + 2) >> 2);
+            const u8* row = filtered;
+            if (step == 1 && fmt != GX_TF_Z24X8) {
+                row = &efb.rgba[((top + y) * GX_EFB_WIDTH + left) * 4]; // the texels as they are
+            } else {
+                for (int x = done; x < w; x++) {
+                    u8* c = filtered + x * 4;
+                    int sx = left + x * step, sy = top + y * step;
+                    if (fmt == GX_TF_Z24X8) {
+                        plat::DepthTexel(efb, sx, sy, step, c);
+                    } else {
+                        // The halving box filter.
+                        const u8* p0 = &efb.rgba[(sy * GX_EFB_WIDTH + sx) * 4];
+                        const u8* p1 = p0 + GX_EFB_WIDTH * 4;
+                        for (int k = 0; k < 4; k++) {
+                            c[k] = (u8)((p0[k] + p0[4 + k] + p1[k] + p1[4 + k] + 2) >> 2);
+                        }
                     }
-                } else {
-                    memcpy(c, &efb.rgba[(sy * GX_EFB_WIDTH + sx) * 4], 4);
                 }
-                plat::PutTexel(dst, layout, fmt, x, y, c);
             }
+            plat::PutRowOf(fmt, dst, layout, y, w, row);
         }
         plat::DropRange(dst, dst + size);
     }

@@ -207,51 +207,54 @@ void TransformPos(const GXXfState& s, const GXLightPlan& lp, const GXVertex& v, 
 
 #endif
 
-void TexGen(const GXXfState& s, const GXVertex& v, ClipVtx& o) {
-    for (int t = 0; t < s.numTexGens && t < GX_MAX_TEXCOORD; t++) {
-        const GXTexGenState& g = s.texGen[t];
-        f32 src[4] = {0, 0, 1, 1};
-        switch (g.src) {
-        case GX_TG_POS: memcpy(src, v.pos, 12); break;
-        case GX_TG_NRM: memcpy(src, v.nrm, 12); break;
-        case GX_TG_COLOR0:
-        case GX_TG_COLOR1:
-            src[0] = v.clr[g.src - GX_TG_COLOR0][0] / 255.0f;
-            src[1] = v.clr[g.src - GX_TG_COLOR0][1] / 255.0f;
-            break;
-        case GX_TG_BINRM:
-        case GX_TG_TANGENT: src[0] = src[1] = 0.0f; break;
-        default:
-            if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7) {
-                src[0] = v.tex[g.src - GX_TG_TEX0][0];
-                src[1] = v.tex[g.src - GX_TG_TEX0][1];
-            }
-            break;
+// Texture coordinate t of one vertex.
+void TexGenOne(const GXXfState& s, int t, const GXVertex& v, ClipVtx& o) {
+    const GXTexGenState& g = s.texGen[t];
+    f32 src[4] = {0, 0, 1, 1};
+    switch (g.src) {
+    case GX_TG_POS: memcpy(src, v.pos, 12); break;
+    case GX_TG_NRM: memcpy(src, v.nrm, 12); break;
+    case GX_TG_COLOR0:
+    case GX_TG_COLOR1:
+        src[0] = v.clr[g.src - GX_TG_COLOR0][0] / 255.0f;
+        src[1] = v.clr[g.src - GX_TG_COLOR0][1] / 255.0f;
+        break;
+    case GX_TG_BINRM:
+    case GX_TG_TANGENT: src[0] = src[1] = 0.0f; break;
+    default:
+        if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7) {
+            src[0] = v.tex[g.src - GX_TG_TEX0][0];
+            src[1] = v.tex[g.src - GX_TG_TEX0][1];
         }
-        f32 stq[3] = {src[0], src[1], 1.0f};
-        if (g.func == GX_TG_MTX2x4 || g.func == GX_TG_MTX3x4) {
-            u32 mtx = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
-            int rows = g.func == GX_TG_MTX3x4 ? 3 : 2;
-            if (mtx + rows <= 64) {
-                MulRow3x4(&s.posMtx[mtx], src, rows, stq);
-            }
-        } else if (g.func == GX_TG_SRTG) {
-            stq[0] = v.clr[0][0] / 255.0f;
-            stq[1] = v.clr[0][1] / 255.0f;
-        }
-        if (g.normalize) {
-            f32 len2 = Dot3(stq, stq);
-            if (len2 > 0.0f) {
-                f32 inv = 1.0f / sqrtf(len2);
-                stq[0] *= inv, stq[1] *= inv, stq[2] *= inv;
-            }
-        }
-        if (g.postMtx != GX_PTIDENTITY && g.postMtx >= 64 && g.postMtx - 64 + 3 <= 64) {
-            f32 in[4] = {stq[0], stq[1], stq[2], 1.0f};
-            MulRow3x4(&s.ptMtx[g.postMtx - 64], in, 3, stq);
-        }
-        memcpy(&o.attr[kAttrTex + t * 3], stq, 12);
+        break;
     }
+    f32 stq[3] = {src[0], src[1], 1.0f};
+    if (g.func == GX_TG_MTX2x4 || g.func == GX_TG_MTX3x4) {
+        u32 mtx = v.texMtx[t] != 0xFF ? v.texMtx[t] : g.mtx;
+        int rows = g.func == GX_TG_MTX3x4 ? 3 : 2;
+        if (mtx + rows <= 64) {
+            MulRow3x4(&s.posMtx[mtx], src, rows, stq);
+        }
+    } else if (g.func == GX_TG_SRTG) {
+        stq[0] = v.clr[0][0] / 255.0f;
+        stq[1] = v.clr[0][1] / 255.0f;
+    }
+    if (g.normalize) {
+        f32 len2 = Dot3(stq, stq);
+        if (len2 > 0.0f) {
+            f32 inv = 1.0f / sqrtf(len2);
+            stq[0] *= inv, stq[1] *= inv, stq[2] *= inv;
+        }
+    }
+    if (g.postMtx != GX_PTIDENTITY && g.postMtx >= 64 && g.postMtx - 64 + 3 <= 64) {
+        f32 in[4] = {stq[0], stq[1], stq[2], 1.0f};
+        MulRow3x4(&s.ptMtx[g.postMtx - 64], in, 3, stq);
+    }
+    memcpy(&o.attr[kAttrTex + t * 3], stq, 12);
+}
+
+int TexGenCount(const GXXfState& s) {
+    return s.numTexGens < GX_MAX_TEXCOORD ? (int)s.numTexGens : (int)GX_MAX_TEXCOORD;
 }
 
 #if defined(__SSE2__)
@@ -392,10 +395,19 @@ void TransformPos4(const GXXfState& s, const GXLightPlan& lp, const GXVertex* v,
     F4 X = _mm_loadu_ps(vk[0]->pos), Y = _mm_loadu_ps(vk[1]->pos), Z = _mm_loadu_ps(vk[2]->pos),
        W = _mm_loadu_ps(vk[3]->pos);
     _MM_TRANSPOSE4_PS(X, Y, Z, W);
+    // Usually one matrix for all four: its elements are splatted rather
+    // than gathered (the same values in every lane either way).
+    const bool bOneMtx = pn[0] == pn[1] && pn[0] == pn[2] && pn[0] == pn[3];
     for (int r = 0; r < 3; r++) {
-        F4 m0 = _mm_loadu_ps(s.posMtx[pn[0] + r]), m1 = _mm_loadu_ps(s.posMtx[pn[1] + r]),
-           m2 = _mm_loadu_ps(s.posMtx[pn[2] + r]), m3 = _mm_loadu_ps(s.posMtx[pn[3] + r]);
-        _MM_TRANSPOSE4_PS(m0, m1, m2, m3);
+        F4 m0, m1, m2, m3;
+        if (bOneMtx) {
+            const f32* row = s.posMtx[pn[0] + r];
+            m0 = Splat(row[0]), m1 = Splat(row[1]), m2 = Splat(row[2]), m3 = Splat(row[3]);
+        } else {
+            m0 = _mm_loadu_ps(s.posMtx[pn[0] + r]), m1 = _mm_loadu_ps(s.posMtx[pn[1] + r]),
+            m2 = _mm_loadu_ps(s.posMtx[pn[2] + r]), m3 = _mm_loadu_ps(s.posMtx[pn[3] + r]);
+            _MM_TRANSPOSE4_PS(m0, m1, m2, m3);
+        }
         // The row times (x, y, z, 1), the last product being the term itself.
         E[r] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, X), _mm_mul_ps(m1, Y)), _mm_mul_ps(m2, Z)), m3);
     }
@@ -425,11 +437,16 @@ void TransformPos4(const GXXfState& s, const GXLightPlan& lp, const GXVertex* v,
     _MM_TRANSPOSE4_PS(X, Y, Z, W);
     for (int r = 0; r < 3; r++) {
         F4 m[4];
-        for (int k = 0; k < 4; k++) {
-            const f32* row = s.nrmMtx[pn[k] + r];
-            m[k] = _mm_setr_ps(row[0], row[1], row[2], 0.0f);
+        if (bOneMtx) {
+            const f32* row = s.nrmMtx[pn[0] + r];
+            m[0] = Splat(row[0]), m[1] = Splat(row[1]), m[2] = Splat(row[2]);
+        } else {
+            for (int k = 0; k < 4; k++) {
+                const f32* row = s.nrmMtx[pn[k] + r];
+                m[k] = _mm_setr_ps(row[0], row[1], row[2], 0.0f);
+            }
+            _MM_TRANSPOSE4_PS(m[0], m[1], m[2], m[3]);
         }
-        _MM_TRANSPOSE4_PS(m[0], m[1], m[2], m[3]);
         N[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], X), _mm_mul_ps(m[1], Y)), _mm_mul_ps(m[2], Z));
     }
 }
@@ -465,16 +482,102 @@ void LightVertices(const GXXfState& s, const GXLightPlan& lp, const GXVertex* v,
     }
 }
 
+// m times (x, y, z, w) for rows of a matrix the same in every lane, as
+// MulRow3x4 groups it.
+inline F4 Row4(const f32* m, const F4 in[4]) {
+    return _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(m[0]), in[0]), _mm_mul_ps(Splat(m[1]), in[1])),
+                   _mm_mul_ps(Splat(m[2]), in[2])),
+        _mm_mul_ps(Splat(m[3]), in[3]));
+}
+
+// Texture coordinate t of n (1..4) vertices, four lanes at a time where
+// the coordinate is a matrix times a position, normal or coordinate and
+// the four share the matrix (each lane as TexGenOne computes it); false
+// where that is not so.
+bool TexGen4(const GXXfState& s, int t, const GXVertex* v, u32 n, ClipVtx* o) {
+    const GXTexGenState& g = s.texGen[t];
+    if (g.func != GX_TG_MTX2x4 && g.func != GX_TG_MTX3x4) {
+        return false;
+    }
+    const bool bTex = g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7;
+    if (!bTex && g.src != GX_TG_POS && g.src != GX_TG_NRM) {
+        return false;
+    }
+    const GXVertex* vk[4];
+    for (u32 k = 0; k < 4; k++) {
+        vk[k] = &v[k < n ? k : n - 1];
+    }
+    u32 mtx = vk[0]->texMtx[t] != 0xFF ? vk[0]->texMtx[t] : g.mtx;
+    for (u32 k = 1; k < n; k++) {
+        if ((vk[k]->texMtx[t] != 0xFF ? vk[k]->texMtx[t] : g.mtx) != mtx) {
+            return false;
+        }
+    }
+    const F4 one = Splat(1.0f);
+    F4 src[4];
+    if (bTex) {
+        const int c = g.src - GX_TG_TEX0;
+        src[0] = _mm_setr_ps(vk[0]->tex[c][0], vk[1]->tex[c][0], vk[2]->tex[c][0], vk[3]->tex[c][0]);
+        src[1] = _mm_setr_ps(vk[0]->tex[c][1], vk[1]->tex[c][1], vk[2]->tex[c][1], vk[3]->tex[c][1]);
+        src[2] = one;
+    } else {
+        const size_t at = g.src == GX_TG_POS ? offsetof(GXVertex, pos) : offsetof(GXVertex, nrm);
+        F4 a[4];
+        for (int k = 0; k < 4; k++) {
+            a[k] = _mm_loadu_ps((const f32*)((const u8*)vk[k] + at)); // the fourth goes unused
+        }
+        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
+        src[0] = a[0], src[1] = a[1], src[2] = a[2];
+    }
+    src[3] = one;
+    const int rows = g.func == GX_TG_MTX3x4 ? 3 : 2;
+    F4 stq[3] = {src[0], src[1], one};
+    if (mtx + rows <= 64) {
+        for (int r = 0; r < rows; r++) {
+            stq[r] = Row4(s.posMtx[mtx + r], src);
+        }
+    }
+    if (g.normalize) {
+        F4 len2 = Dot3x4(stq, stq);
+        F4 pos = _mm_cmpgt_ps(len2, _mm_setzero_ps());
+        F4 inv = _mm_div_ps(one, _mm_sqrt_ps(len2));
+        for (int i = 0; i < 3; i++) {
+            stq[i] = Select(pos, _mm_mul_ps(stq[i], inv), stq[i]);
+        }
+    }
+    if (g.postMtx != GX_PTIDENTITY && g.postMtx >= 64 && g.postMtx - 64 + 3 <= 64) {
+        F4 in[4] = {stq[0], stq[1], stq[2], one};
+        for (int r = 0; r < 3; r++) {
+            stq[r] = Row4(s.ptMtx[g.postMtx - 64 + r], in);
+        }
+    }
+    alignas(16) f32 out[3][4];
+    for (int i = 0; i < 3; i++) {
+        _mm_store_ps(out[i], stq[i]);
+    }
+    for (u32 k = 0; k < n; k++) {
+        f32* d = &o[k].attr[kAttrTex + t * 3];
+        d[0] = out[0][k], d[1] = out[1][k], d[2] = out[2][k];
+    }
+    return true;
+}
+
 // Transforms, lights and generates texture coordinates for a run of
 // vertices, four at a time.
 void TransformVertices(const GXXfState& s, const GXLightPlan& lp, const GXVertex* v, u32 count, ClipVtx* o) {
+    const int numTexGens = TexGenCount(s);
     for (u32 i = 0; i < count; i += 4) {
         u32 n = count - i < 4 ? count - i : 4;
         F4 E[3], N[3];
         TransformPos4(s, lp, &v[i], n, &o[i], E, N);
         LightVertices(s, lp, &v[i], n, E, N, &o[i]);
-        for (u32 k = 0; k < n; k++) {
-            TexGen(s, v[i + k], o[i + k]);
+        for (int t = 0; t < numTexGens; t++) {
+            if (!TexGen4(s, t, &v[i], n, &o[i])) {
+                for (u32 k = 0; k < n; k++) {
+                    TexGenOne(s, t, v[i + k], o[i + k]);
+                }
+            }
         }
     }
 }
@@ -496,7 +599,9 @@ void TransformVertices(const GXXfState& s, const GXLightPlan& lp, const GXVertex
             Light(s, lp, s.chan[c], geom, v[k].clr[c], en, 0, 3, out);
             Light(s, lp, s.chan[2 + c], geom, v[k].clr[c], en, 3, 1, out);
         }
-        TexGen(s, v[k], o[k]);
+        for (int t = 0; t < TexGenCount(s); t++) {
+            TexGenOne(s, t, v[k], o[k]);
+        }
     }
 }
 #endif
@@ -623,6 +728,73 @@ void ToScreen(const GXXfState& s, const ClipVtx& c, int nAttr, GXScreenVtx& o) {
     }
 }
 
+// The state of each vertex (0 outside, 1 inside) and the screen position
+// of those inside.
+#if defined(__SSE2__)
+// Four at a time, each lane through the operations of Inside() and
+// ToScreenPos() in their order (every choice a mask).
+void ProjectVertices(const GXXfState& s, const ClipVtx* clip, u32 count, GXScreenVtx* screen, u8* state) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), guard = _mm_set1_ps(kGuard);
+    const f32* vp = s.viewport;
+    const __m128 vp0 = _mm_set1_ps(vp[0]), vp1 = _mm_set1_ps(vp[1]), vp4 = _mm_set1_ps(vp[4]);
+    const __m128 halfW = _mm_set1_ps(vp[2] * 0.5f), halfH = _mm_set1_ps(vp[3] * 0.5f);
+    const __m128 range = _mm_set1_ps(vp[5] - vp[4]);
+    for (u32 i = 0; i < count; i += 4) {
+        const u32 n = count - i < 4 ? count - i : 4;
+        __m128 C[4];
+        for (u32 k = 0; k < 4; k++) {
+            C[k] = _mm_loadu_ps(clip[i + (k < n ? k : n - 1)].c);
+        }
+        _MM_TRANSPOSE4_PS(C[0], C[1], C[2], C[3]);
+        const __m128 X = C[0], Y = C[1], Z = C[2], W = C[3];
+        // Inside where no plane distance is below 0 (not a number is not).
+        const __m128 gw = _mm_mul_ps(guard, W);
+        const __m128 inX = _mm_and_ps(_mm_cmpnlt_ps(_mm_sub_ps(gw, X), zero), _mm_cmpnlt_ps(_mm_add_ps(gw, X), zero));
+        const __m128 inY = _mm_and_ps(_mm_cmpnlt_ps(_mm_sub_ps(gw, Y), zero), _mm_cmpnlt_ps(_mm_add_ps(gw, Y), zero));
+        __m128 in = _mm_and_ps(inX, inY);
+        if (s.bClip) {
+            in = _mm_and_ps(in, _mm_and_ps(_mm_cmpnlt_ps(_mm_add_ps(Z, W), zero),
+                                           _mm_cmpnlt_ps(_mm_xor_ps(Z, _mm_set1_ps(-0.0f)), zero)));
+        } else {
+            in = _mm_and_ps(in, _mm_cmpnlt_ps(_mm_sub_ps(W, _mm_set1_ps(1e-6f)), zero));
+        }
+        const int mask = _mm_movemask_ps(in);
+        if (mask == 0) {
+            memset(state + i, 0, n);
+            continue;
+        }
+        const __m128 invW = _mm_div_ps(one, W);
+        __m128 sx = _mm_add_ps(vp0, _mm_mul_ps(halfW, _mm_add_ps(one, _mm_mul_ps(X, invW))));
+        __m128 sy = _mm_add_ps(vp1, _mm_mul_ps(halfH, _mm_sub_ps(one, _mm_mul_ps(Y, invW))));
+        __m128 depth = _mm_add_ps(one, _mm_mul_ps(Z, invW));
+        depth = _mm_and_ps(_mm_cmpgt_ps(depth, zero), depth); // not a number ends at 0 too
+        const __m128 below = _mm_cmplt_ps(depth, one);
+        depth = _mm_or_ps(_mm_and_ps(below, depth), _mm_andnot_ps(below, one));
+        __m128 sz = _mm_add_ps(vp4, _mm_mul_ps(range, depth));
+        __m128 w = invW;
+        _MM_TRANSPOSE4_PS(sx, sy, sz, w);
+        const __m128 out[4] = {sx, sy, sz, w};
+        for (u32 k = 0; k < n; k++) {
+            const bool bIn = (mask >> k) & 1;
+            state[i + k] = bIn ? 1 : 0;
+            if (bIn) {
+                _mm_storeu_ps(&screen[i + k].x, out[k]);
+            }
+        }
+    }
+}
+#else
+void ProjectVertices(const GXXfState& s, const ClipVtx* clip, u32 count, GXScreenVtx* screen, u8* state) {
+    for (u32 i = 0; i < count; i++) {
+        bool bIn = Inside(clip[i], s.bClip);
+        state[i] = bIn ? 1 : 0;
+        if (bIn) {
+            ToScreenPos(s, clip[i], screen[i]);
+        }
+    }
+}
+#endif
+
 // False when the polygon is culled or has no area.
 bool Facing(const GXXfState& s, const GXScreenVtx* const* sv, int n) {
     // Facing, with y up on the screen: counter-clockwise is positive.
@@ -660,7 +832,14 @@ void DrawTriangle(Prim& P, u32 ia, u32 ib, u32 ic) {
         const u32 idx[3] = {ia, ib, ic};
         for (u32 i : idx) {
             if (st[i] == 1) {
-                for (int k = 0; k < nAttr; k++) {
+                int k = 0;
+#if defined(__SSE2__)
+                const __m128 invW = _mm_set1_ps(scr[i].invW);
+                for (; k + 4 <= nAttr; k += 4) {
+                    _mm_storeu_ps(&scr[i].attr[k], _mm_mul_ps(_mm_loadu_ps(&P.cv[i].attr[k]), invW));
+                }
+#endif
+                for (; k < nAttr; k++) {
                     scr[i].attr[k] = P.cv[i].attr[k] * scr[i].invW;
                 }
                 st[i] = 2;
@@ -761,54 +940,41 @@ void GX_SnapshotXf(const GXState& s, GXXfState& o) {
     o.nAttr = AttrCount(o);
 }
 
-void GX_TransformBlock(const GXXfState& s, GXPrimitive prim, const GXVertex* v, u32 count, GXTriSink& sink) {
-    Scratch& sc = tScratch;
-    if (sc.clip.size() < count) {
-        sc.clip.resize(count);
-        sc.screen.resize(count);
-        sc.state.resize(count);
-    }
-    ClipVtx* clip = sc.clip.data();
-    const int nAttr = s.nAttr;
-    const GXLightPlan& lp = s.plan;
-    TransformVertices(s, lp, v, count, clip);
-    bool bTris = prim == GX_TRIANGLES || prim == GX_TRIANGLESTRIP || prim == GX_TRIANGLEFAN || prim == GX_QUADS;
-    if (bTris) {
-        for (u32 i = 0; i < count; i++) {
-            bool bIn = Inside(clip[i], s.bClip);
-            sc.state[i] = bIn ? 1 : 0;
-            if (bIn) {
-                ToScreenPos(s, clip[i], sc.screen[i]);
-            }
-        }
-    }
-    Prim P{s, sink, clip, sc.screen.data(), sc.state.data(), nAttr};
-    const ClipVtx* c = clip;
+namespace {
+
+// The triangles, lines or points of one primitive whose vertices are
+// first to first + count - 1 of the block.
+void Assemble(Prim& P, GXPrimitive prim, u32 first, u32 count) {
+    const GXXfState& s = P.s;
+    GXTriSink& sink = P.sink;
+    const int nAttr = P.nAttr;
+    const ClipVtx* c = P.cv + first;
+    const u32 f = first;
     switch (prim) {
     case GX_TRIANGLES:
         for (u32 i = 0; i + 2 < count; i += 3) {
-            DrawTriangle(P, i, i + 1, i + 2);
+            DrawTriangle(P, f + i, f + i + 1, f + i + 2);
         }
         break;
     case GX_TRIANGLESTRIP:
         // Every second triangle is flipped so that the strip faces one way.
         for (u32 i = 2; i < count; i++) {
             if (i & 1) {
-                DrawTriangle(P, i - 1, i - 2, i);
+                DrawTriangle(P, f + i - 1, f + i - 2, f + i);
             } else {
-                DrawTriangle(P, i - 2, i - 1, i);
+                DrawTriangle(P, f + i - 2, f + i - 1, f + i);
             }
         }
         break;
     case GX_TRIANGLEFAN:
         for (u32 i = 2; i < count; i++) {
-            DrawTriangle(P, 0, i - 1, i);
+            DrawTriangle(P, f, f + i - 1, f + i);
         }
         break;
     case GX_QUADS:
         for (u32 i = 0; i + 3 < count; i += 4) {
-            DrawTriangle(P, i, i + 1, i + 2);
-            DrawTriangle(P, i, i + 2, i + 3);
+            DrawTriangle(P, f + i, f + i + 1, f + i + 2);
+            DrawTriangle(P, f + i, f + i + 2, f + i + 3);
         }
         break;
     case GX_LINES:
@@ -826,6 +992,34 @@ void GX_TransformBlock(const GXXfState& s, GXPrimitive prim, const GXVertex* v, 
             DrawPoint(s, sink, c[i], nAttr);
         }
         break;
+    }
+}
+
+} // namespace
+
+void GX_TransformBlock(const GXXfState& s, GXPrimitive prim, const GXVertex* v, u32 count, const u16* counts,
+                       u32 numPrims, GXTriSink& sink) {
+    Scratch& sc = tScratch;
+    if (sc.clip.size() < count) {
+        sc.clip.resize(count);
+        sc.screen.resize(count);
+        sc.state.resize(count);
+    }
+    ClipVtx* clip = sc.clip.data();
+    const int nAttr = s.nAttr;
+    const GXLightPlan& lp = s.plan;
+    TransformVertices(s, lp, v, count, clip);
+    bool bTris = prim == GX_TRIANGLES || prim == GX_TRIANGLESTRIP || prim == GX_TRIANGLEFAN || prim == GX_QUADS;
+    if (bTris) {
+        ProjectVertices(s, clip, count, sc.screen.data(), sc.state.data());
+    }
+    Prim P{s, sink, clip, sc.screen.data(), sc.state.data(), nAttr};
+    if (!counts) {
+        Assemble(P, prim, 0, count);
+        return;
+    }
+    for (u32 k = 0, first = 0; k < numPrims; first += counts[k], k++) {
+        Assemble(P, prim, first, counts[k]);
     }
 }
 

@@ -705,27 +705,39 @@ struct GXWriteCursor {
 };
 extern GXWriteCursor gGXWrite;
 void GX_WriteSlow(const u8* bytes, u32 n);
-inline void GX_WriteBytes(const u8* bytes, u32 n) {
-    GXWriteCursor& c = gGXWrite;
-    if ((u32)(c.end - c.at) >= n) {
-        for (u32 i = 0; i < n; i++) {
-            c.at[i] = bytes[i];
-        }
-        c.at += n;
+// count values of size bytes each (big-endian in bytes) with one check
+// for room; without room, value by value as single writes are.
+inline void GX_WriteBytes(const u8* bytes, u32 size, u32 count = 1) {
+    u8* at = gGXWrite.at;
+    const u32 n = size * count;
+    if ((u32)(gGXWrite.end - at) >= n) {
+        __builtin_memcpy(at, bytes, n); // one store: the cursor is read once
+        gGXWrite.at = at + n;
     } else {
-        GX_WriteSlow(bytes, n);
+        for (u32 i = 0; i < count; i++) {
+            GX_WriteSlow(bytes + i * size, size);
+        }
     }
+}
+inline void GX_PutBE16(u8* b, u16 v) { b[0] = (u8)(v >> 8), b[1] = (u8)v; }
+inline void GX_PutBE32(u8* b, u32 v) { b[0] = (u8)(v >> 24), b[1] = (u8)(v >> 16), b[2] = (u8)(v >> 8), b[3] = (u8)v; }
+inline void GX_PutF32(u8* b, f32 v) {
+    u32 u;
+    __builtin_memcpy(&u, &v, 4);
+    GX_PutBE32(b, u);
 }
 } // namespace plat
 
 // Raw FIFO writes (big-endian), for code that writes command bytes itself.
 inline void GXWriteU8(u8 v) { plat::GX_WriteBytes(&v, 1); }
 inline void GXWriteU16(u16 v) {
-    const u8 b[2] = {(u8)(v >> 8), (u8)v};
+    u8 b[2];
+    plat::GX_PutBE16(b, v);
     plat::GX_WriteBytes(b, 2);
 }
 inline void GXWriteU32(u32 v) {
-    const u8 b[4] = {(u8)(v >> 24), (u8)(v >> 16), (u8)(v >> 8), (u8)v};
+    u8 b[4];
+    plat::GX_PutBE32(b, v);
     plat::GX_WriteBytes(b, 4);
 }
 inline void GXWriteF32(f32 v) {
@@ -735,26 +747,26 @@ inline void GXWriteF32(f32 v) {
 }
 
 inline void GXPosition3f32(f32 x, f32 y, f32 z) {
-    GXWriteF32(x);
-    GXWriteF32(y);
-    GXWriteF32(z);
+    u8 b[12];
+    plat::GX_PutF32(b, x), plat::GX_PutF32(b + 4, y), plat::GX_PutF32(b + 8, z);
+    plat::GX_WriteBytes(b, 4, 3);
 }
 inline void GXPosition2f32(f32 x, f32 y) {
-    GXWriteF32(x);
-    GXWriteF32(y);
+    u8 b[8];
+    plat::GX_PutF32(b, x), plat::GX_PutF32(b + 4, y);
+    plat::GX_WriteBytes(b, 4, 2);
 }
 inline void GXPosition3s16(s16 x, s16 y, s16 z) {
-    GXWriteU16((u16)x);
-    GXWriteU16((u16)y);
-    GXWriteU16((u16)z);
+    u8 b[6];
+    plat::GX_PutBE16(b, (u16)x), plat::GX_PutBE16(b + 2, (u16)y), plat::GX_PutBE16(b + 4, (u16)z);
+    plat::GX_WriteBytes(b, 2, 3);
 }
 inline void GXPosition1x16(u16 index) { GXWriteU16(index); }
 inline void GXPosition1x8(u8 index) { GXWriteU8(index); }
 inline void GXNormal3f32(f32 x, f32 y, f32 z) { GXPosition3f32(x, y, z); }
 inline void GXNormal3s8(s8 x, s8 y, s8 z) {
-    GXWriteU8((u8)x);
-    GXWriteU8((u8)y);
-    GXWriteU8((u8)z);
+    const u8 b[3] = {(u8)x, (u8)y, (u8)z};
+    plat::GX_WriteBytes(b, 1, 3);
 }
 inline void GXNormal1x16(u16 index) { GXWriteU16(index); }
 inline void GXColor4u8(u8 r, u8 g, u8 b, u8 a) { GXWriteU32(((u32)r << 24) | ((u32)g << 16) | ((u32)b << 8) | a); }
@@ -763,8 +775,9 @@ inline void GXColor1x16(u16 index) { GXWriteU16(index); }
 inline void GXColor1x8(u8 index) { GXWriteU8(index); }
 inline void GXTexCoord2f32(f32 s, f32 t) { GXPosition2f32(s, t); }
 inline void GXTexCoord2s16(s16 s, s16 t) {
-    GXWriteU16((u16)s);
-    GXWriteU16((u16)t);
+    u8 b[4];
+    plat::GX_PutBE16(b, (u16)s), plat::GX_PutBE16(b + 2, (u16)t);
+    plat::GX_WriteBytes(b, 2, 2);
 }
 inline void GXTexCoord1x16(u16 index) { GXWriteU16(index); }
 inline void GXTexCoord1x8(u8 index) { GXWriteU8(index); }

@@ -240,6 +240,11 @@ void GX_SetDiscardPrimitives(bool bDiscard);
 // (QE_GX_THREADS overrides it).
 void GX_SetRasterThreads(int count);
 int GX_GetRasterThreads();
+// Benchmarks: while on, the time spent inside the pipeline's geometry jobs
+// (decoding, transform, lighting, set-up and binning) and tile jobs is
+// summed over its threads; taking the sums (in ms) clears them.
+void GX_SetStageTiming(bool bOn);
+void GX_TakeStageTimes(f64* geometryMs, f64* rasterMs);
 
 // Texture stage: decoded RGBA8 image levels, cached until the next
 // invalidation. Returns null for formats not sampled yet.

@@ -405,3 +405,101 @@ TEST_F(GxDecoder, ShortOrUnknownStreamsAreDroppedAndReported) {
     EXPECT_TRUE(gSeen.empty());
     EXPECT_EQ(plat::GX_State().streamErrors, errors + 3);
 }
+
+// Every component format of the attributes the decoder reads, against the
+// rule: fixed point scaled by 2^-frac (normals by 2^-6 for bytes, 2^-14
+// for shorts, whatever the format says), floats as they are, components
+// the count leaves out 0. The usual formats have readers of their own;
+// each must read as the rule does.
+TEST_F(GxDecoder, EachComponentFormatReadsByItsRule) {
+    struct Attr {
+        GXAttr attr;
+        GXCompCnt cnt;
+        int n; // components sent
+    };
+    const Attr attrs[] = {{GX_VA_POS, GX_POS_XYZ, 3}, {GX_VA_POS, GX_POS_XY, 2}, {GX_VA_NRM, GX_NRM_XYZ, 3},
+                          {GX_VA_TEX0, GX_TEX_ST, 2}, {GX_VA_TEX1, GX_TEX_S, 1}};
+    const GXCompType types[] = {GX_U8, GX_S8, GX_U16, GX_S16, GX_F32};
+    const s32 ints[3] = {-100, 77, -3}; // as each integer type holds them
+    const f32 floats[3] = {1.5f, -2.25f, 1e-3f};
+    const u8 frac = 3;
+    for (const Attr& at : attrs) {
+        for (GXCompType type : types) {
+            SCOPED_TRACE(testing::Message() << "attr " << at.attr << " count " << at.n << " type " << type);
+            gSeen.clear();
+            GXClearVtxDesc();
+            GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+            GXSetVtxDesc(at.attr, GX_DIRECT);
+            GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+            GXSetVtxAttrFmt(GX_VTXFMT2, at.attr, at.cnt, type, frac);
+            Bytes b;
+            if (at.attr != GX_VA_POS) {
+                PosDirect(b);
+            }
+            f32 want[3] = {0, 0, 0};
+            int size = type == GX_F32 ? 4 : (type <= GX_S8 ? 1 : 2);
+            int bits = at.attr == GX_VA_NRM ? (size == 1 ? 6 : 14) : frac;
+            for (int i = 0; i < at.n; i++) {
+                s32 v = ints[i];
+                switch (type) {
+                case GX_U8: b.U8((u8)v), v = (u8)v; break;
+                case GX_S8: b.U8((u8)v); break;
+                case GX_U16: b.U16((u16)v), v = (u16)v; break;
+                case GX_S16: b.U16((u16)v); break;
+                default: b.F32(floats[i]); break;
+                }
+                want[i] = type == GX_F32 ? floats[i] : (f32)v * (1.0f / (f32)(1 << bits));
+            }
+            GXBegin(GX_POINTS, GX_VTXFMT2, 1);
+            for (u8 byte : b.b) {
+                GXWriteU8(byte);
+            }
+            GXEnd();
+            ASSERT_EQ(gSeen.size(), 1u);
+            const plat::GXVertex& v = gSeen[0];
+            const f32* got =
+                at.attr == GX_VA_POS ? v.pos : (at.attr == GX_VA_NRM ? v.nrm : v.tex[at.attr - GX_VA_TEX0]);
+            for (int i = 0; i < (at.attr == GX_VA_POS || at.attr == GX_VA_NRM ? 3 : 2); i++) {
+                EXPECT_EQ(got[i], want[i]) << i;
+            }
+        }
+    }
+}
+
+// Colours in every vertex colour format, widened to 8 bits per component
+// by repeating their top bits (alpha 255 where the format has none).
+TEST_F(GxDecoder, EachColourFormatReadsByItsRule) {
+    struct Row {
+        GXCompType type;
+        std::vector<u8> bytes;
+        u8 want[4];
+    };
+    const Row rows[] = {
+        {GX_RGB565, {0xA5, 0x3C}, {0xA5, 0xA6, 0xE7, 255}},       // 10100 101001 11100
+        {GX_RGB8, {10, 200, 30}, {10, 200, 30, 255}},
+        {GX_RGBX8, {10, 200, 30, 99}, {10, 200, 30, 255}},
+        {GX_RGBA4, {0x1E, 0x7C}, {0x11, 0xEE, 0x77, 0xCC}},
+        {GX_RGBA6, {0x82, 0x0F, 0xFF}, {0x82, 0x82, 0xFF, 0xFF}}, // 100000 100000 111111 111111
+        {GX_RGBA8, {10, 200, 30, 99}, {10, 200, 30, 99}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "format " << row.type);
+        gSeen.clear();
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_CLR1, GX_CLR_RGBA, row.type, 0);
+        GXBegin(GX_POINTS, GX_VTXFMT2, 1);
+        GXPosition3f32(kPos[0], kPos[1], kPos[2]);
+        for (u8 byte : row.bytes) {
+            GXWriteU8(byte);
+        }
+        GXEnd();
+        ASSERT_EQ(gSeen.size(), 1u);
+        for (int c = 0; c < 4; c++) {
+            EXPECT_EQ(gSeen[0].clr[1][c], (f32)row.want[c]) << c;
+        }
+        EXPECT_EQ(gSeen[0].clr[0][0], 255.0f) << "no colour 0 sent: white";
+    }
+}

@@ -617,3 +617,44 @@ TEST_F(GxPipeline, EachQueuedDrawKeepsItsOwnState) {
     plat::GX_SetRasterThreads(before);
     EXPECT_TRUE(pictures[0] == pictures[1]);
 }
+
+// Short primitives of one kind drawn one after the other share a block on
+// their way down the pipeline: each must still make only its own
+// triangles (no strip or fan running on into the next, the facing of a
+// strip's triangles counted from its own start), in the order drawn. Drawn
+// as they come and with a state change between each (which keeps them
+// apart), the pictures are the same.
+TEST_F(GxPipeline, ShortPrimitivesDrawTheSameTogetherAndApart) {
+    const GXPrimitive kinds[] = {GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_TRIANGLES, GX_QUADS,
+                                 GX_LINES,         GX_LINESTRIP,   GX_POINTS};
+    for (GXPrimitive kind : kinds) {
+        SCOPED_TRACE((int)kind);
+        auto scene = [kind](bool bApart) {
+            gxtest::Reset();
+            GXSetCullMode(GX_CULL_BACK);
+            for (u32 i = 0; i < 600; i++) {
+                if (bApart) {
+                    GXSetCullMode(GX_CULL_BACK);
+                }
+                // Overlapping small shapes of 3 to 9 vertices in any winding.
+                u16 n = (u16)(3 + i % 7);
+                f32 cx = (f32)(20 + (i * 97) % 600), cy = (f32)(20 + (i * 61) % 480);
+                GXBegin(kind, GX_VTXFMT1, n);
+                for (u32 k = 0; k < n; k++) {
+                    u32 h = (i * 7919u + k * 104729u) ^ (k * 2654435761u);
+                    GXPosition3f32(cx + (f32)(h % 41) - 20.0f, cy + (f32)((h >> 8) % 41) - 20.0f, 0.5f);
+                    GXColor4u8((u8)i, (u8)(k * 40), (u8)(i * 3), 255);
+                }
+                GXEnd();
+            }
+            GXDrawDone();
+            return std::vector<u8>(plat::GX_Efb().rgba, plat::GX_Efb().rgba + sizeof(plat::GX_Efb().rgba));
+        };
+        std::vector<u8> together = scene(false), apart = scene(true);
+        gxtest::Reset();
+        GXDrawDone();
+        std::vector<u8> empty(plat::GX_Efb().rgba, plat::GX_Efb().rgba + sizeof(plat::GX_Efb().rgba));
+        EXPECT_TRUE(together != empty) << "something is drawn";
+        EXPECT_TRUE(together == apart);
+    }
+}
