@@ -505,8 +505,14 @@ bool PXPathIterator::IsNearPoint(const QEVector3& pos, float r) const { return p
 
 int PXPathIterator::Find(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
                          int* choices) const {
+    int steps = MAX_FIND_STEPS;
+    return FindWithin(target, maxDist, depth, outDist, outDepth, choices, &steps);
+}
+
+int PXPathIterator::FindWithin(const PXPathIterator& target, float maxDist, int depth, float* outDist,
+                               int* outDepth, int* choices, int* steps) const {
     PXPathSegment* seg = pSegment;
-    if (!seg || seg->numPoints < 1) {
+    if (!seg || seg->numPoints < 1 || --*steps < 0) {
         return 0;
     }
     if (target.pSegment == seg) {
@@ -536,7 +542,8 @@ int PXPathIterator::Find(const PXPathIterator& target, float maxDist, int depth,
     }
     const float length = seg->GetPoint(0)->w;
     float rem = maxDist - length;
-    if (rem <= 0.0f || depth == 0) {
+    // Also a length that is not a number: nothing to gain down this way.
+    if (!(rem > 0.0f) || depth == 0) {
         return 0;
     }
     // Along the exit node's ring up to the first node of this segment; each
@@ -560,7 +567,7 @@ int PXPathIterator::Find(const PXPathIterator& target, float maxDist, int depth,
         sub.bReversed = !bStart;
         sub.SetTo(s, bStart ? 0 : s->numPoints - 1);
         int subDepth = 0;
-        if (sub.Find(target, rem, depth - 1, &rem, &subDepth, choices + 1)) {
+        if (sub.FindWithin(target, rem, depth - 1, &rem, &subDepth, choices + 1, steps)) {
             found = k;
             foundDepth = subDepth;
         }

@@ -197,8 +197,16 @@ public:
     // 1 along the exit node's ring). On success *outDist gets the distance,
     // *outDepth the junctions crossed and choices[0 .. depth - 1] the branch
     // at each of them (choices must hold depth entries).
+    // The search is depth-first without a visited set, so a network where
+    // many segments meet could take exponential time: it gives up (finding
+    // what it found so far) after MAX_FIND_STEPS segments looked at.
     int Find(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
              int* choices) const;
+    enum { MAX_FIND_STEPS = 20000 };
+
+    // Find on a budget of segments (*steps) shared by the whole search.
+    int FindWithin(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
+                   int* choices, int* steps) const;
 
     bool bBiDirectional;
     bool bBounce;
