@@ -505,7 +505,7 @@ bool PXPathIterator::IsNearPoint(const QEVector3& pos, float r) const { return p
 
 int PXPathIterator::Find(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
                          int* choices) const {
-    int steps = MAX_FIND_STEPS;
+    int steps = 20000; // the segments one search may look at
     return FindWithin(target, maxDist, depth, outDist, outDepth, choices, &steps);
 }
 

@@ -198,15 +198,10 @@ public:
     // *outDepth the junctions crossed and choices[0 .. depth - 1] the branch
     // at each of them (choices must hold depth entries).
     // The search is depth-first without a visited set, so a network where
-    // many segments meet could take exponential time: it gives up (finding
-    // what it found so far) after MAX_FIND_STEPS segments looked at.
+    // many segments meet could take exponential time: it gives up (with
+    // what it found so far) after 20,000 segments looked at.
     int Find(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
              int* choices) const;
-    enum { MAX_FIND_STEPS = 20000 };
-
-    // Find on a budget of segments (*steps) shared by the whole search.
-    int FindWithin(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
-                   int* choices, int* steps) const;
 
     bool bBiDirectional;
     bool bBounce;
@@ -217,6 +212,9 @@ public:
 
 private:
     PXPathSegment* Leave(bool bThroughEnd);
+    // Find on the budget of segments (*steps) the whole search shares.
+    int FindWithin(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
+                   int* choices, int* steps) const;
 };
 
 // An iterator that walks toward a target along the route a search found.

@@ -336,10 +336,7 @@ void CameraOverrideSpline::Message(QEMessage* message) {
         // the camera to where the level no longer is.
         const QEVector3 by = static_cast<PXT_Message_PropOffsetPos*>(message)->offset;
         for (int i = 0; i < path.spline.numNodes; i++) {
-            QEVector3& p = path.spline.nodes[i].position;
-            p.x += by.x;
-            p.y += by.y;
-            p.z += by.z;
+            path.spline.nodes[i].position += by;
         }
     }
 }

@@ -23,6 +23,7 @@ void CameraOverrideVolume::Init() {
     cameraBoxScale = kZero;
     cameraBoxPos = kZero;
     cameraBoxRot = kZero;
+    cameraBoxMatrix.SetIdentity();
     smoothSpeed = 0.5f;
     bSnapToInitialPos = 0;
     bSnapOutOfOverride = 0;
@@ -70,6 +71,9 @@ void CameraOverrideVolume::LoadDone() {
     CameraOverride::LoadDone();
     controlVolume.LoadDone();
     cameraBoxMin = cameraBoxScale / -2.0f;
+    cameraBoxMatrix.SetIdentity();
+    cameraBoxMatrix.SetRotationPYR(cameraBoxRot);
+    cameraBoxMatrix.SetTranslation(cameraBoxPos);
 }
 
 void CameraOverrideVolume::Resolve() {
@@ -89,6 +93,7 @@ void CameraOverrideVolume::Message(QEMessage* message) {
         // The control volume has moved with the chunk; a camera box left
         // behind would put the camera where the level no longer is.
         cameraBoxPos = cameraBoxPos + static_cast<PXT_Message_PropOffsetPos*>(message)->offset;
+        cameraBoxMatrix.SetTranslation(cameraBoxPos);
     }
 }
 
@@ -155,10 +160,5 @@ QEVector3 CameraOverrideVolume::GetCameraPos(const QEVector3& pos) const {
     const QEVector3& size = controlVolume.volume.size;
     const QEVector3 f = {Fraction(local.x, lo.x, size.x), Fraction(local.y, lo.y, size.y),
                          Fraction(local.z, lo.z, size.z), 0.0f};
-    const QEVector3 p = cameraBoxMin + f * cameraBoxScale;
-    Matrix m;
-    m.SetIdentity();
-    m.SetRotationPYR(cameraBoxRot);
-    m.SetTranslation(cameraBoxPos);
-    return ApplyMatrix(p, &m);
+    return ApplyMatrix(cameraBoxMin + f * cameraBoxScale, &cameraBoxMatrix);
 }

@@ -12,6 +12,7 @@
 // hero's camera control taken while inside). Main thread only.
 #pragma once
 
+#include "engine/core/QEMatrix.h"
 #include "engine/core/QEVector.h"
 #include "game/camera/CameraOverride.h"
 #include "game/flow/TriggerObject.h"
@@ -23,7 +24,7 @@ public:
     // "bDisablePlayerCameraControl"), inside or not.
     void Deinit() override;
     bool LoadLine(QEIniLine* line) override;
-    // The camera box's lower corner from its scale.
+    // The camera box's lower corner from its scale, and its matrix.
     void LoadDone() override;
     void Resolve() override;
     void Reset() override;
@@ -47,6 +48,9 @@ public:
     QEVector3 cameraBoxScale;
     QEVector3 cameraBoxPos;
     QEVector3 cameraBoxRot;
+    // From the rotation and the position, once: the hero is mapped every
+    // frame.
+    alignas(16) Matrix cameraBoxMatrix;
     f32 smoothSpeed;
     u8 bSnapToInitialPos;
     u8 bSnapOutOfOverride;

@@ -149,17 +149,15 @@ public:
         PropHandle currentHandle = {};
         QEVector3 targetPos = {};
         QEVector3 markerBase = {};
-        // The centre DistanceCompare sorts by.
-        inline static QEVector3 distanceComparePos = {};
 
         // The new target (null: none); the old one becomes the previous one
         // when both exist. The marker starts on it (no zoom), or shrinks out.
         void SetCurrent(QEProp* prop);
         // Where to look at prop: the set-target position, its "r_LockOn"
-        // (useRefPoint; index -1 finds it by name), or its position (its own
-        // answer to 205 when it gives one) raised by 0.67 x 0.67 of its
-        // bounding box's height, that raise in *offset (may be null).
-        QEVector3 GetTargetPos(QEProp* prop, bool useRefPoint, int index, QEVector3* offset);
+        // (index -1 finds it by name), or its position (its own answer to
+        // 205 when it gives one) raised by 0.67 x 0.67 of its bounding box's
+        // height.
+        QEVector3 GetTargetPos(QEProp* prop, int index);
         // GetTargetPos of the current prop through its reference point;
         // targetPos without one that can be read.
         QEVector3 GetCurrentTargetPos();
@@ -170,8 +168,6 @@ public:
         void StopUsingLockOnTarget();
         // Whether the marker is shown on a target (close combat hides it).
         void UseLockOnTarget(bool show);
-        // Nearer distanceComparePos first; equal distances are equal.
-        static bool DistanceCompare(const QEProp* a, const QEProp* b);
         // The marker as the class it is (the name "LockOnTarget" makes only
         // LockOnTarget classes), or null without one.
         LockOnTarget* GetMarker() const;
@@ -388,6 +384,8 @@ public:
     // of collision; *valid false when the eye could not be placed (a place
     // 100 or more away is not used: the unmoved eye comes back).
     QEVector3 GetFirstPersonSource(const QEVector3& heroPos, float eyeHeight, int collisionFlags, bool* valid);
+    // A valid eye placed again above the hero, and whether it still is.
+    void FirstPersonPlaceEye();
     // 10 units from eye toward yaw and pitch (a positive pitch looks down).
     static QEVector3 GetFirstPersonTarget(const QEVector3& eye, float pitch, float yaw);
     // Each zoom level halves the tangent of the half-angle of fov0.
@@ -593,7 +591,6 @@ public:
         f32 stickX = 0.0f; // the previous frame's (smoothed) stick
         f32 stickY = 0.0f;
         u8 bSourceValid = 1;
-        QEProp* pPropUnderEye = nullptr; // found and asked in one frame; never read in a later one
         f32 defaultFieldOfView = 0.0f;
         u8 flags = 0;
         f32 zoom = 0.0f;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/QETrig.h"
+#include "game/camera/GameCameraTools.h"
 
 namespace {
 
@@ -85,9 +86,6 @@ const SettingMessage kSettingMessages[] = {
 
 bool IsFinite(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// A field of view the projection can be built from.
-bool IsUsableFieldOfView(float fov) { return std::isfinite(fov) && fov > 0.0f && fov < QE_PI; }
-
 } // namespace
 
 const PXMessageStorageDescriptor* GameCamera2::GetMessageStorageTable() { return kMessageStorage; }
@@ -136,7 +134,7 @@ void GameCamera2::MiscMessage(QEMessage* msg) {
     case MSG_GC2_SET_FIELD_OF_VIEW: {
         // A sender's bad value would leave the view without a projection.
         const float fov = ((const CameraFieldOfViewMessage*)msg)->value;
-        if (IsUsableFieldOfView(fov)) {
+        if (GameCamera_IsUsableFieldOfView(fov)) {
             SetDefaultFieldOfView(fov, true);
         }
         break;

@@ -325,7 +325,6 @@ enum {
     MSG_GC2_LOCK_ON_SET_ON_LIST = 1105,      // LockOnPropSetOnLockOnListMessage
     MSG_GC2_LOCK_ON_RANGE = 1106,            // LockOnPropRangeMessage
     MSG_GC2_CAN_DRAW_LOCK_ON_TARGET = 1195,  // CanDrawLockOnTargetMessage
-    // Sent to props: where to aim at them.
 };
 
 // This frame's target, wherever it is: kept however far the hero goes and
@@ -343,31 +342,23 @@ struct LockOnPropSetTargetPosMessage : QESimpleMessage {
     }
 };
 
+// A prop put on (bAdd) or taken off one of the lock-on's lists.
+template <int ID>
+struct LockOnPropListMessage : QESimpleMessage {
+    QEProp* pProp;
+    u8 bAdd;
+
+    LockOnPropListMessage() { data = 0; }
+    void Init(QEProp* prop, bool add) {
+        id = ID;
+        pProp = prop;
+        bAdd = add;
+    }
+};
 // bAdd: the prop may not be locked on to; clear: it may again.
-struct LockOnPropSetOnDeadListMessage : QESimpleMessage {
-    QEProp* pProp;
-    u8 bAdd;
-
-    LockOnPropSetOnDeadListMessage() { data = 0; }
-    void Init(QEProp* prop, bool add) {
-        id = MSG_GC2_LOCK_ON_SET_ON_DEAD_LIST;
-        pProp = prop;
-        bAdd = add;
-    }
-};
-
+typedef LockOnPropListMessage<MSG_GC2_LOCK_ON_SET_ON_DEAD_LIST> LockOnPropSetOnDeadListMessage;
 // bAdd: the prop may be chosen besides the enemies; clear: no longer.
-struct LockOnPropSetOnLockOnListMessage : QESimpleMessage {
-    QEProp* pProp;
-    u8 bAdd;
-
-    LockOnPropSetOnLockOnListMessage() { data = 0; }
-    void Init(QEProp* prop, bool add) {
-        id = MSG_GC2_LOCK_ON_SET_ON_LIST;
-        pProp = prop;
-        bAdd = add;
-    }
-};
+typedef LockOnPropListMessage<MSG_GC2_LOCK_ON_SET_ON_LIST> LockOnPropSetOnLockOnListMessage;
 
 // A range r: targets are taken within r - 200 and let go beyond r - 100.
 typedef PXDataMessage<float, MSG_GC2_LOCK_ON_RANGE> LockOnPropRangeMessage;

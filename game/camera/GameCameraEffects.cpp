@@ -10,6 +10,7 @@
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
+#include "game/camera/GameCameraTools.h"
 #include "game/flow/GameProperties.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/Level.h"
@@ -357,43 +358,17 @@ void GameCamera2::EffectsClearData() {
 
 // ------------------------------------------------------------ tracked shakes
 
-namespace {
-
-// Entries whose prop went with its chunk, or whose place another prop took,
-// are let go unread.
-void DropStaleTrackedShakes(PtrListDL<GameCamera2::TrackedShakeProp::Data>* list) {
-    for (GameCamera2::TrackedShakeProp::Data** p = list->Begin(); *p;) {
-        if ((*p)->prop.Get()) {
-            p++;
-            continue;
-        }
-        // The front entry moves into this slot, to be looked at again; when
-        // this was the front, the list now starts after it.
-        const bool bFront = p == list->Begin();
-        list->Destroy(p);
-        if (bFront) {
-            p++;
-        }
-    }
-}
-
-} // namespace
-
 void GameCamera2::TrackedShakePropAdd(QEProp* prop, float range, float strength, bool always, float rumble) {
     // Values that are not numbers would make the shake and the rumble none.
     if (!prop || !IsFinite(range) || !IsFinite(strength) || !IsFinite(rumble) || !trackedShakeList.Begin()) {
         return;
     }
-    TrackedShakeProp::Data* entry = nullptr;
-    for (TrackedShakeProp::Data** p = trackedShakeList.Begin(); *p; p++) {
-        if ((*p)->prop.Holds(prop)) {
-            entry = *p;
-            break;
-        }
-    }
+    // The entry at the prop's address, live or gone, is set again.
+    TrackedShakeProp::Data** slot = GameCamera_FindHolding(&trackedShakeList, prop);
+    TrackedShakeProp::Data* entry = slot ? *slot : nullptr;
     if (!entry) {
         if (trackedShakeList.IsFull()) {
-            DropStaleTrackedShakes(&trackedShakeList);
+            GameCamera_DropGoneProps(&trackedShakeList);
         }
         entry = trackedShakeList.Get();
         if (!entry) {
@@ -415,11 +390,8 @@ void GameCamera2::TrackedShakePropRemove(QEProp* prop) {
     if (!trackedShakeList.Begin()) {
         return;
     }
-    for (TrackedShakeProp::Data** p = trackedShakeList.Begin(); *p; p++) {
-        if ((*p)->prop.Holds(prop)) {
-            trackedShakeList.Destroy(p);
-            return;
-        }
+    if (TrackedShakeProp::Data** p = GameCamera_FindHolding(&trackedShakeList, prop)) {
+        trackedShakeList.Destroy(p);
     }
 }
 
@@ -427,11 +399,8 @@ void GameCamera2::TrackedShakePropTrigger(QEProp* prop) {
     if (!trackedShakeList.Begin()) {
         return;
     }
-    for (TrackedShakeProp::Data** p = trackedShakeList.Begin(); *p; p++) {
-        if ((*p)->prop.Holds(prop)) {
-            (*p)->bTriggered = 1;
-            return;
-        }
+    if (TrackedShakeProp::Data** p = GameCamera_FindHolding(&trackedShakeList, prop)) {
+        (*p)->bTriggered = 1;
     }
 }
 
@@ -447,15 +416,17 @@ void GameCamera2::TrackedShakePropUpdate() {
     if (!trackedShakeList.Begin()) {
         return;
     }
-    DropStaleTrackedShakes(&trackedShakeList);
+    // Entries whose prop went with its chunk, or whose place another prop
+    // took, are let go unread: the props left are live for this update.
+    GameCamera_DropGoneProps(&trackedShakeList);
     QESceneManager* scene = QESceneManager::GetInstance();
     const QEVector3 cameraPos = GetPosition();
     float shakeSum = 0.0f;
     float rumbleSum = 0.0f;
     for (TrackedShakeProp::Data** p = trackedShakeList.Begin(); *p; p++) {
         TrackedShakeProp::Data* e = *p;
-        QEProp* prop = e->prop.Get();
-        if (!prop || !(scene ? scene->IsEnabled(prop, QESceneManager::WorkingChunkIndex()) : !prop->IsDisabled()) ||
+        QEProp* prop = e->prop.pProp;
+        if (!(scene ? scene->IsEnabled(prop, QESceneManager::WorkingChunkIndex()) : !prop->IsDisabled()) ||
             !(e->bAlways || e->bTriggered) || !prop->pLocalToWorld) {
             continue;
         }

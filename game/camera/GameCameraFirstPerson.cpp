@@ -32,9 +32,6 @@ const float kTurnEaseRate = 12.5f;
 const float kTurnCut = 0.001f;
 const float kLookAtLockOnRate = 5.0f;
 
-
-bool IsUsableFieldOfView(float fov) { return std::isfinite(fov) && fov > 0.0f && fov < QE_PI; }
-
 float StickValue(float v) { return v > kStickRim || v < -kStickRim ? v * kStickRimBoost : v; }
 
 // A turn speed eased toward 0 as an angle. The eased angle is brought into
@@ -83,6 +80,15 @@ QEVector3 GameCamera2::GetFirstPersonSource(const QEVector3& heroPos, float eyeH
     }
     *valid = bFree;
     return pushed;
+}
+
+void GameCamera2::FirstPersonPlaceEye() {
+    if (firstPerson.bSourceValid) {
+        bool bValid = true;
+        SetSource(GetFirstPersonSource(pHeroData->GetPos(), firstPerson.eyeHeight, firstPerson.collisionFlags,
+                                       &bValid));
+        firstPerson.bSourceValid = bValid ? 1 : 0;
+    }
 }
 
 QEVector3 GameCamera2::GetFirstPersonTarget(const QEVector3& eye, float pitch, float yaw) {
@@ -158,15 +164,14 @@ void GameCamera2::FirstPersonEnter() {
         fp.pitchCentre = m.pitch;
     }
 
-    bool bValid = true;
-    SetSource(GetFirstPersonSource(pHeroData->GetPos(), fp.eyeHeight, fp.collisionFlags, &bValid));
-    fp.bSourceValid = bValid ? 1 : 0;
+    // A new eye, whatever became of the last one.
+    fp.bSourceValid = 1;
+    FirstPersonPlaceEye();
     SetTarget(GetFirstPersonTarget(GetPosition(), fp.pitchCentre, fp.yawCentre));
-    fp.pPropUnderEye = bValid ? nullptr : FindPropUnderEye(this);
 
     // The turn speed is scaled by this field of view: one that is no angle
     // (a sender's 0, or worse) is the camera's.
-    fp.defaultFieldOfView = IsUsableFieldOfView(m.fieldOfView) ? m.fieldOfView : defaultFieldOfView;
+    fp.defaultFieldOfView = GameCamera_IsUsableFieldOfView(m.fieldOfView) ? m.fieldOfView : defaultFieldOfView;
     fp.zoom = m.zoomLevel;
     currentFieldOfView = GetFOVFromZoomLevel(fp.zoom, fp.defaultFieldOfView);
     SetMainViewProjection(GetFieldOfView());
@@ -203,27 +208,18 @@ void GameCamera2::FirstPersonUpdate() {
     // An eye that could not be placed stays put until the prop holding it
     // lets it go.
     if (!fp.bSourceValid) {
-        fp.pPropUnderEye = FindPropUnderEye(this);
-        if (fp.pPropUnderEye) {
+        if (QEProp* holder = FindPropUnderEye(this)) {
             // Whether the eye may stay in it.
             TestFlagMsg test(MSG_EYE_TEST);
-            fp.pPropUnderEye->Message(&test);
+            holder->Message(&test);
             fp.bSourceValid = test.bFlag ? 1 : 0;
         }
-        fp.pPropUnderEye = nullptr;
     }
-    auto placeEye = [&]() {
-        if (fp.bSourceValid) {
-            bool bValid = true;
-            SetSource(GetFirstPersonSource(pHeroData->GetPos(), fp.eyeHeight, fp.collisionFlags, &bValid));
-            fp.bSourceValid = bValid ? 1 : 0;
-        }
-    };
 
     if (const FirstPersonSetPitchYawMessage* set =
             pMessageStorage->Get<FirstPersonSetPitchYawMessage>(MSG_GC2_FIRST_PERSON_SET_PITCH_YAW)) {
         fp.yawSpeed = fp.pitchSpeed = 0.0f;
-        placeEye();
+        FirstPersonPlaceEye();
         SetTarget(GetFirstPersonTarget(GetPosition(), set->value.x, set->value.y));
         return;
     }
@@ -233,7 +229,7 @@ void GameCamera2::FirstPersonUpdate() {
         const float pitch = PXMath_SmoothToAngle(GetPitch(), PXMath_GetPitch(dir), kLookAtLockOnRate, dt);
         const float yaw = PXMath_SmoothToAngle(GetYaw(), PXMath_GetYaw(dir), kLookAtLockOnRate, dt);
         fp.yawSpeed = fp.pitchSpeed = 0.0f;
-        placeEye();
+        FirstPersonPlaceEye();
         SetTarget(GetFirstPersonTarget(GetPosition(), pitch, yaw));
         return;
     }
@@ -263,7 +259,7 @@ void GameCamera2::FirstPersonUpdate() {
         // A range reaching past the vertical is held short of it too.
         pitch = GetSafePitch(Tools_GetClampedAngle(pitch, fp.pitchCentre, fp.pitchRange), kPitchMargin);
     }
-    placeEye();
+    FirstPersonPlaceEye();
     SetTarget(GetFirstPersonTarget(GetPosition(), pitch, yaw));
 
     if (fp.flags & FirstPersonData::ZOOM_ENABLED) {
@@ -279,7 +275,6 @@ void GameCamera2::FirstPersonUpdate() {
 void GameCamera2::FirstPersonExit() {
     SetSource(GetLastVisiblePointPos());
     firstPerson.defaultFieldOfView = defaultFieldOfView;
-    firstPerson.pPropUnderEye = nullptr;
     FirstPersonResetZoomAndFOV();
     lockOn.UseLockOnTarget(true);
 }
@@ -310,12 +305,7 @@ void GameCamera2::FirstPersonTeleportByOffset(TeleportCameraByOffsetMessage* msg
     const float pitch = GetPitch();
     const float yaw = GetYaw();
     firstPerson.yawSpeed = firstPerson.pitchSpeed = 0.0f;
-    if (firstPerson.bSourceValid) {
-        bool bValid = true;
-        SetSource(GetFirstPersonSource(pHeroData->GetPos(), firstPerson.eyeHeight, firstPerson.collisionFlags,
-                                       &bValid));
-        firstPerson.bSourceValid = bValid ? 1 : 0;
-    }
+    FirstPersonPlaceEye();
     SetTarget(GetFirstPersonTarget(GetPosition(), pitch, yaw));
     TeleportByOffset(msg);
     // The move aims the camera at the hero's chase target; the eye keeps

@@ -19,6 +19,7 @@
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/PlatformObject.h"
+#include "game/camera/GameCameraTools.h"
 #include "game/camera/LockOnTarget.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameMessages.h"
@@ -55,31 +56,12 @@ Entry** FindEntry(EntryList* list, const QEProp* prop) {
     if (!list->pFirst || !prop) {
         return nullptr;
     }
-    for (Entry** p = list->Begin(); *p; p++) {
-        if (!(*p)->prop.Holds(prop)) {
-            continue;
-        }
-        if ((*p)->prop.Get()) {
-            return p;
-        }
+    Entry** p = GameCamera_FindHolding(list, prop);
+    if (p && !(*p)->prop.Get()) {
         list->Destroy(p);
         return nullptr;
     }
-    return nullptr;
-}
-
-// Frees the entries whose props went.
-void DropGoneEntries(EntryList* list) {
-    for (Entry** p = list->Begin(); *p;) {
-        if ((*p)->prop.Get()) {
-            p++;
-        } else {
-            // The first entry, looked at already, moves into the hole (or
-            // the hole was the first slot, and the list now starts after it).
-            list->Destroy(p);
-            p++;
-        }
-    }
+    return p;
 }
 
 int WorkingChunkId() {
@@ -95,6 +77,13 @@ QEVector3 BoxOffset(const QEProp* prop) {
                                                     : nullptr;
     const float h = box ? box->size.y : 0.0f;
     return QEVector(0.0f, kBoxHeightShare * h * prop->pLocalToWorld->YAxis3()->y, 0.0f);
+}
+
+// A 1103 kept this frame tells the lock-on to move on past prop.
+bool IsMovedPast(const PXMessageStorage* storage, const QEProp* prop) {
+    const LockOnPropNextPropMessage* next =
+        storage ? storage->Get<LockOnPropNextPropMessage>(MSG_GC2_LOCK_ON_NEXT_PROP) : nullptr;
+    return next && next->value == prop;
 }
 
 } // namespace
@@ -118,7 +107,7 @@ void GameCamera2::LockOnPropData::AddToList(EntryList* list, QEProp* prop, const
         return;
     }
     if (list->IsFull()) {
-        DropGoneEntries(list);
+        GameCamera_DropGoneProps(list);
     }
     Entry* entry = list->Get();
     if (!entry) {
@@ -138,22 +127,15 @@ void GameCamera2::LockOnPropData::RemoveFromList(EntryList* list, const QEProp* 
     }
 }
 
-bool GameCamera2::LockOnPropData::DistanceCompare(const QEProp* a, const QEProp* b) {
-    return SquareDistance(a->GetPos(), distanceComparePos) < SquareDistance(b->GetPos(), distanceComparePos);
-}
-
-QEVector3 GameCamera2::LockOnPropData::GetTargetPos(QEProp* prop, bool useRefPoint, int index, QEVector3* offset) {
+QEVector3 GameCamera2::LockOnPropData::GetTargetPos(QEProp* prop, int index) {
     const QEVector3 zero = QEVector(0.0f, 0.0f, 0.0f);
-    if (offset) {
-        *offset = zero;
-    }
     if (!prop) {
         return zero;
     }
     if (prop == pSetTarget) {
         return setTargetPos;
     }
-    if (useRefPoint && prop->pModel) {
+    if (prop->pModel) {
         Model* model = prop->pModel;
         const int i = index >= 0 ? (index < model->GetNmbrOfRefPoints(true) ? index : -1)
                                  : model->GetRefPointIndex(kRefPointName);
@@ -169,11 +151,7 @@ QEVector3 GameCamera2::LockOnPropData::GetTargetPos(QEProp* prop, bool useRefPoi
         // where it was last looked at.
         return where.pPos ? *where.pPos : prop == pCurrent ? targetPos : zero;
     }
-    const QEVector3 raise = BoxOffset(prop);
-    if (offset) {
-        *offset = raise;
-    }
-    return (where.pPos ? *where.pPos : prop->GetPos()) + raise;
+    return (where.pPos ? *where.pPos : prop->GetPos()) + BoxOffset(prop);
 }
 
 QEVector3 GameCamera2::LockOnPropData::GetCurrentTargetPos() {
@@ -181,7 +159,7 @@ QEVector3 GameCamera2::LockOnPropData::GetCurrentTargetPos() {
     if (!prop) {
         return targetPos;
     }
-    return GetTargetPos(prop, true, refPointIndex, nullptr);
+    return GetTargetPos(prop, refPointIndex);
 }
 
 bool GameCamera2::LockOnPropData::GetMarkerPlace(QEVector3* base, QEVector3* offset) {
@@ -286,11 +264,7 @@ void GameCamera2::LockOnPropData::UseLockOnTarget(bool show) {
 
 QEProp* GameCamera2::GetCurrentLockOnProp() {
     QEProp* prop = lockOn.GetLiveCurrent();
-    if (!prop || !pMessageStorage) {
-        return prop;
-    }
-    const LockOnPropNextPropMessage* next = pMessageStorage->Get<LockOnPropNextPropMessage>(MSG_GC2_LOCK_ON_NEXT_PROP);
-    return next && next->value == prop ? nullptr : prop;
+    return prop && IsMovedPast(pMessageStorage, prop) ? nullptr : prop;
 }
 
 const char* GameCamera2::GetMiscDebugString() {
@@ -424,10 +398,13 @@ void GameCamera2::LockOnPropUpdate() {
         if (lockOn.refPointIndex >= 0 && current->pModel) {
             lockOn.refPointPos = current->pModel->GetRefPointWorldPosition(lockOn.refPointIndex);
         }
+        // This frame's place for the states and the turn (a new target's
+        // comes with SetCurrent).
+        lockOn.targetPos = lockOn.GetCurrentTargetPos();
         if (flags & GC2USER_LOCK_ON_PROP_SET_YAW_OFFSET) {
             // Behind the hero, looking past him at the target; a target
             // straight above or below gives no bearing to turn to.
-            const QEVector3 toTarget = lockOn.GetCurrentTargetPos() - pHeroData->GetPos();
+            const QEVector3 toTarget = lockOn.targetPos - pHeroData->GetPos();
             if (toTarget.x != 0.0f || toTarget.z != 0.0f) {
                 yawDelta += GetSmoothToAngleDelta(GetYaw() + QE_PI, PXMath_GetYaw(toTarget) + QE_PI, kYawOffsetRate);
                 if (!pHeroData->GetMessage().bInAir) {
@@ -436,8 +413,7 @@ void GameCamera2::LockOnPropUpdate() {
             }
         }
     }
-    // This frame's place for the states, and for the marker to follow.
-    lockOn.targetPos = lockOn.GetCurrentTargetPos();
+    // This frame's point for the marker to follow.
     QEVector3 offset;
     lockOn.GetMarkerPlace(&lockOn.markerBase, &offset);
 }
@@ -451,8 +427,10 @@ QEProp* GameCamera2::LockOnPropSelectNewProp(QEProp* excluded) {
     QEProp* candidates[kMaxCandidates];
     int count = gb.enemyList.GetPropsInRange(candidates, kMaxCandidates, centre, range, 0);
     count = LockOnPropAddExtraProps(candidates, count, kMaxCandidates, centre, range);
-    LockOnPropData::distanceComparePos = centre;
-    std::sort(candidates, candidates + count, LockOnPropData::DistanceCompare);
+    // Nearer first; equal distances are equal.
+    std::sort(candidates, candidates + count, [&centre](const QEProp* a, const QEProp* b) {
+        return SquareDistance(a->GetPos(), centre) < SquareDistance(b->GetPos(), centre);
+    });
     for (int i = 0; i < count; i++) {
         if (candidates[i] != excluded && LockOnPropCanActivate(candidates[i])) {
             return candidates[i];
@@ -466,7 +444,7 @@ int GameCamera2::LockOnPropAddExtraProps(QEProp** out, int count, int max, const
     if (!list->pFirst) {
         return count;
     }
-    DropGoneEntries(list);
+    GameCamera_DropGoneProps(list);
     const float rangeSq = range * range;
     for (Entry** p = list->Begin(); *p && count < max; p++) {
         QEProp* prop = (*p)->prop.Get();
@@ -507,7 +485,7 @@ bool GameCamera2::LockOnPropCanActivate(QEProp* prop) {
         return false;
     }
     // Seen by the hero, or failing that by the camera.
-    const QEVector3 at = lockOn.GetTargetPos(prop, true, -1, nullptr);
+    const QEVector3 at = lockOn.GetTargetPos(prop, -1);
     QECollisionResult result;
     result.Init();
     if (!RayCollide(at, hero.collisionCentre, &result, kSightMode, 0, false)) {
@@ -521,12 +499,8 @@ bool GameCamera2::LockOnPropShouldDeactivate(QEProp* prop) {
     if (!prop || (prop->flags & kPropNotTargetable)) {
         return true;
     }
-    if (pMessageStorage) {
-        const LockOnPropNextPropMessage* next =
-            pMessageStorage->Get<LockOnPropNextPropMessage>(MSG_GC2_LOCK_ON_NEXT_PROP);
-        if (next && next->value == prop) {
-            return true;
-        }
+    if (IsMovedPast(pMessageStorage, prop)) {
+        return true;
     }
     if (prop == lockOn.pSetTarget) {
         return false;

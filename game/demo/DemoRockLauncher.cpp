@@ -2,6 +2,7 @@
 
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
+#include "engine/core/QEVector.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
 #include "game/props/PropMessages.h"
@@ -26,7 +27,7 @@ bool DemoRockLauncher::LoadLine(QEIniLine* line) {
 }
 
 void DemoRockLauncher::Message(QEMessage* message) {
-    if (message->id == MSG_FIRE_PROJECTILE) {
+    if (message && message->id == MSG_FIRE_PROJECTILE) {
         Fire();
         return;
     }
@@ -39,11 +40,10 @@ QEProp* DemoRockLauncher::Fire() {
         return nullptr;
     }
     const QEVector3 target = hero->GetPos();
-    const QEVector3 from = GetPos() + QEVector(0.0f, launchHeight, 0.0f);
-    const QEVector3 apart = target - GetPos();
-    if (apart.x * apart.x + apart.y * apart.y + apart.z * apart.z > range * range) {
+    if (SquareDistance(target, GetPos()) > range * range) {
         return nullptr;
     }
+    const QEVector3 from = GetPos() + QEVector(0.0f, launchHeight, 0.0f);
     for (int i = 0; i < rockCount; i++) {
         QEProp* rock = QESceneManager::PropResolver_Resolve(rockIds[i]);
         if (!rock) {

@@ -127,7 +127,6 @@ struct AttackableObject {
     s32 group; // -1 when free; an asker only sees targets of its own group
     AttackRequestInfo info;
     Enemy* pFirstAttacker; // of the ring along a line target
-    // The handle: the prop's id and chunk slot when it registered.
     PropHandle handle; // the prop as it registered, checked before every use
 };
 

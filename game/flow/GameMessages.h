@@ -75,9 +75,6 @@ enum GameMessageId {
     MSG_CUTSCENE_ACTOR_END = 2051,
 };
 
-// MSG_CAN_ENTER_CLOSE_COMBAT: the hero sets the reply byte.
-// MSG_SEND_ATTACK_REQUEST (216): the receiver sends pProp its attack
-// request.
 // A prop with an aim point of its own writes it and sets bAnswered.
 struct TargetPositionRequest : QESimpleMessage {
     QEVector3 position;
@@ -98,11 +95,14 @@ struct TestFlagMsg : QEMessage {
     u8 bFlag;
 };
 
+// MSG_SEND_ATTACK_REQUEST (216): the receiver sends pProp its attack
+// request.
 struct SendAttackRequestMsg : QEMessage {
     s32 word;
     QEProp* pProp;
 };
 
+// MSG_CAN_ENTER_CLOSE_COMBAT: the hero sets the reply byte.
 struct CanEnterCloseCombatMessage {
     QEMessage base;
     u8 bReply;

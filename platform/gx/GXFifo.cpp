@@ -167,7 +167,6 @@ struct VtxLoader {
     u32 serial = 0;
     GXVtxInput in;
     GXVtxInput flat; // the same with the indexed data stored in place
-    bool bIndexed = false;
     u8 numIndexed = 0;
     u8 indexed[GX_VA_MAX_ATTR]; // the loads of the indexed attributes
     u8 numSteps = 0;
@@ -181,6 +180,7 @@ VtxLoader gLoader[GX_MAX_VTXFMT];
 u32 gLayoutSerial = 1;
 
 void Flatten(const GXVtxInput& in, GXVtxInput& flat);
+u8 FindDecoder(const GXVtxInput& in);
 CopyFn Copier(const VtxLoader& L);
 
 VtxLoader& Loader(const GXState& s, int fmt) {
@@ -213,6 +213,7 @@ VtxLoader& Loader(const GXState& s, int fmt) {
         in.size += type == GX_INDEX8 ? 1 : (type == GX_INDEX16 ? 2 : (type == GX_DIRECT ? d.dataSize : 0));
     }
     Flatten(in, L.flat);
+    L.flat.decoder = FindDecoder(L.flat);
     L.numIndexed = 0;
     L.numSteps = 0;
     for (int k = 0; k < in.count; k++) {
@@ -227,14 +228,43 @@ VtxLoader& Loader(const GXState& s, int fmt) {
             L.step[L.numSteps++] = {0, ld.dataSize, 0};
         }
     }
-    L.bIndexed = L.numIndexed > 0;
     L.copy = Copier(L);
     return L;
 }
 
+// Reads an attribute in one of the usual formats (each reader gives the
+// values of the general one); returns the bytes read.
+template <u8 R> inline u32 ReadUsual(const u8* d, int attr, f32 sc, GXVertex& v) {
+    if constexpr (R == kReadPosF32) {
+        v.pos[0] = BEF32(d), v.pos[1] = BEF32(d + 4), v.pos[2] = BEF32(d + 8);
+        return 12;
+    } else if constexpr (R == kReadPosS16) {
+        v.pos[0] = (s16)BE16(d) * sc, v.pos[1] = (s16)BE16(d + 2) * sc, v.pos[2] = (s16)BE16(d + 4) * sc;
+        return 6;
+    } else if constexpr (R == kReadNrmF32) {
+        v.nrm[0] = BEF32(d), v.nrm[1] = BEF32(d + 4), v.nrm[2] = BEF32(d + 8);
+        return 12;
+    } else if constexpr (R == kReadNrmS8) {
+        v.nrm[0] = (s8)d[0] * sc, v.nrm[1] = (s8)d[1] * sc, v.nrm[2] = (s8)d[2] * sc;
+        return 3;
+    } else if constexpr (R == kReadClrRGBA8) {
+        f32* c = v.clr[attr - GX_VA_CLR0];
+        c[0] = (f32)d[0], c[1] = (f32)d[1], c[2] = (f32)d[2], c[3] = (f32)d[3];
+        return 4;
+    } else if constexpr (R == kReadTexS16) {
+        f32* t = v.tex[attr - GX_VA_TEX0];
+        t[0] = (s16)BE16(d) * sc, t[1] = (s16)BE16(d + 2) * sc;
+        return 4;
+    } else {
+        static_assert(R == kReadTexF32, "a reader of a usual format");
+        f32* t = v.tex[attr - GX_VA_TEX0];
+        t[0] = BEF32(d), t[1] = BEF32(d + 4);
+        return 8;
+    }
+}
+
 // Decodes one vertex of a queued primitive (its data all in the stream),
-// each attribute by the reader its load names. The usual formats have
-// readers of their own; each gives the values of the general one.
+// each attribute by the reader its load names.
 void DecodeVertex(const GXVtxInput& in, const u8*& stream, GXVertex& v) {
     v.pnMtx = in.currentMtx;
     memset(v.texMtx, 0xFF, sizeof(v.texMtx));
@@ -247,42 +277,24 @@ void DecodeVertex(const GXVtxInput& in, const u8*& stream, GXVertex& v) {
         switch (ld.reader) {
         case kReadPnMtx: v.pnMtx = *d; break;
         case kReadTexMtx: v.texMtx[ld.attr - GX_VA_TEX0MTXIDX] = *d; break;
-        case kReadPosF32:
-            v.pos[0] = BEF32(d), v.pos[1] = BEF32(d + 4), v.pos[2] = BEF32(d + 8);
-            break;
-        case kReadPosS16:
-            v.pos[0] = (s16)BE16(d) * sc, v.pos[1] = (s16)BE16(d + 2) * sc, v.pos[2] = (s16)BE16(d + 4) * sc;
-            break;
+        case kReadPosF32: ReadUsual<kReadPosF32>(d, ld.attr, sc, v); break;
+        case kReadPosS16: ReadUsual<kReadPosS16>(d, ld.attr, sc, v); break;
         case kReadPos:
             for (int i = 0; i < 3; i++) {
                 v.pos[i] = i < ld.n ? ReadComp(d + i * ld.cs, (GXCompType)ld.type, sc) : 0.0f;
             }
             break;
-        case kReadNrmF32:
-            v.nrm[0] = BEF32(d), v.nrm[1] = BEF32(d + 4), v.nrm[2] = BEF32(d + 8);
-            break;
-        case kReadNrmS8: v.nrm[0] = (s8)d[0] * sc, v.nrm[1] = (s8)d[1] * sc, v.nrm[2] = (s8)d[2] * sc; break;
+        case kReadNrmF32: ReadUsual<kReadNrmF32>(d, ld.attr, sc, v); break;
+        case kReadNrmS8: ReadUsual<kReadNrmS8>(d, ld.attr, sc, v); break;
         case kReadNrm:
             for (int i = 0; i < 3; i++) {
                 v.nrm[i] = ReadComp(d + i * ld.cs, (GXCompType)ld.type, sc);
             }
             break;
-        case kReadClrRGBA8: {
-            f32* c = v.clr[ld.attr - GX_VA_CLR0];
-            c[0] = (f32)d[0], c[1] = (f32)d[1], c[2] = (f32)d[2], c[3] = (f32)d[3];
-            break;
-        }
+        case kReadClrRGBA8: ReadUsual<kReadClrRGBA8>(d, ld.attr, sc, v); break;
         case kReadClr: ReadColour(d, (GXCompType)ld.type, v.clr[ld.attr - GX_VA_CLR0]); break;
-        case kReadTexF32: {
-            f32* t = v.tex[ld.attr - GX_VA_TEX0];
-            t[0] = BEF32(d), t[1] = BEF32(d + 4);
-            break;
-        }
-        case kReadTexS16: {
-            f32* t = v.tex[ld.attr - GX_VA_TEX0];
-            t[0] = (s16)BE16(d) * sc, t[1] = (s16)BE16(d + 2) * sc;
-            break;
-        }
+        case kReadTexF32: ReadUsual<kReadTexF32>(d, ld.attr, sc, v); break;
+        case kReadTexS16: ReadUsual<kReadTexS16>(d, ld.attr, sc, v); break;
         default: {
             f32* t = v.tex[ld.attr - GX_VA_TEX0];
             t[0] = ReadComp(d, (GXCompType)ld.type, sc);
@@ -306,36 +318,6 @@ const GXVertex kResetVertex = [] {
     }
     return v;
 }();
-
-// One attribute of a fixed layout, (reader << 8) | attribute.
-template <u16 Step>
-inline void ReadFixed(const u8*& p, GXVertex& v, f32 sc) {
-    constexpr u8 reader = Step >> 8, attr = Step & 0xFF;
-    const u8* d = p;
-    if constexpr (reader == kReadPosF32) {
-        v.pos[0] = BEF32(d), v.pos[1] = BEF32(d + 4), v.pos[2] = BEF32(d + 8);
-        p += 12;
-    } else if constexpr (reader == kReadNrmS8) {
-        v.nrm[0] = (s8)d[0] * sc, v.nrm[1] = (s8)d[1] * sc, v.nrm[2] = (s8)d[2] * sc;
-        p += 3;
-    } else if constexpr (reader == kReadNrmF32) {
-        v.nrm[0] = BEF32(d), v.nrm[1] = BEF32(d + 4), v.nrm[2] = BEF32(d + 8);
-        p += 12;
-    } else if constexpr (reader == kReadClrRGBA8) {
-        f32* c = v.clr[attr - GX_VA_CLR0];
-        c[0] = (f32)d[0], c[1] = (f32)d[1], c[2] = (f32)d[2], c[3] = (f32)d[3];
-        p += 4;
-    } else if constexpr (reader == kReadTexS16) {
-        f32* t = v.tex[attr - GX_VA_TEX0];
-        t[0] = (s16)BE16(d) * sc, t[1] = (s16)BE16(d + 2) * sc;
-        p += 4;
-    } else {
-        static_assert(reader == kReadTexF32, "a reader of fixed size");
-        f32* t = v.tex[attr - GX_VA_TEX0];
-        t[0] = BEF32(d), t[1] = BEF32(d + 4);
-        p += 8;
-    }
-}
 
 // Whether a fixed layout reads the attribute with one of two readers.
 template <u16... Steps>
@@ -389,7 +371,7 @@ void DecodeFixed(const GXVtxInput& in, const u8*& stream, u32 count, GXVertex* o
             }
         }
         [&]<size_t... I>(std::index_sequence<I...>) {
-            (ReadFixed<Steps>(p, v, sc[I]), ...);
+            ((p += ReadUsual<(u8)(Steps >> 8)>(p, Steps & 0xFF, sc[I], v)), ...);
         }(std::make_index_sequence<n>{});
     }
     stream = p;
@@ -413,17 +395,27 @@ const FixedDecoder kFixedDecoders[] = {
     {2, {kPosF, kClr0}, DecodeFixed<kPosF, kClr0>},
 };
 
-// Decodes count vertices of a queued primitive into out.
-void DecodeVertices(const GXVtxInput& in, const u8*& p, u32 count, GXVertex* out) {
-    for (const FixedDecoder& f : kFixedDecoders) {
+// GXVtxInput::decoder for a layout: one of kFixedDecoders (its index
+// plus one), or 0 for attribute by attribute.
+u8 FindDecoder(const GXVtxInput& in) {
+    for (u32 d = 0; d < sizeof(kFixedDecoders) / sizeof(kFixedDecoders[0]); d++) {
+        const FixedDecoder& f = kFixedDecoders[d];
         bool bSame = f.count == in.count;
         for (int k = 0; bSame && k < in.count; k++) {
             bSame = f.step[k] == Fixed(in.load[k].reader, in.load[k].attr);
         }
         if (bSame) {
-            f.decode(in, p, count, out);
-            return;
+            return (u8)(d + 1);
         }
+    }
+    return 0;
+}
+
+// Decodes count vertices of a queued primitive into out.
+void DecodeVertices(const GXVtxInput& in, const u8*& p, u32 count, GXVertex* out) {
+    if (in.decoder > 0) {
+        kFixedDecoders[in.decoder - 1].decode(in, p, count, out);
+        return;
     }
     for (u32 i = 0; i < count; i++) {
         out[i] = kResetVertex;
@@ -649,7 +641,7 @@ u32 Decode(const u8* data, u32 size, bool bFinal) {
         GXVtxInput& flat = L.flat;
         flat.currentMtx = (u8)s.currentMtx;
         u8* room = GX_QueuePrimitive(prim, flat, count);
-        if (!L.bIndexed) {
+        if (L.numIndexed == 0) {
             memcpy(room, p, count * flat.size);
         } else {
             L.copy(L, base, stride, p, count, room);

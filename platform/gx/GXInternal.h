@@ -41,6 +41,7 @@ struct GXVtxInput {
     u32 size = 0; // bytes per vertex in the stream
     u8 currentMtx = 0;
     u8 count = 0;
+    u8 decoder = 0; // the decoder's reader of whole vertices for these loads
     GXAttrLoad load[GX_VA_MAX_ATTR];
 };
 

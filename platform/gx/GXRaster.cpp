@@ -52,6 +52,7 @@ constexpr int kAttrTex = 8;
 struct TexBinding {
     const GXDecodedTex* tex;
     u8 wrapS, wrapT, minFilter, magFilter;
+    bool bLod; // a level of detail is computed per pixel (the filters differ, or levels)
     f32 lodBias, minLod, maxLod;
 };
 
@@ -102,6 +103,16 @@ struct RasterState {
     s8 zTexStage;   // the stage whose texel is the depth texture, or -1
     GXZTexOp zTexOp;
     u32 zTexBias;
+    // How tiles gather and shade this state's pixels: whether its one
+    // stage modulates a texture by the colour (ModulatePacked), whether a
+    // level of detail reads a triangle's plane slopes (its spans hold one
+    // triangle each), the texture coordinates it reads, and those whose q
+    // is read only where q is not the plane of 1/w (the triangles of a span
+    // agree on which of them it is, and q is evaluated for those alone).
+    bool bModulate;
+    bool bSlopes;
+    u8 coords;
+    u8 qSkip;
 };
 
 struct Edge {
@@ -402,6 +413,33 @@ void BuildIndirect(const GXState& s, RasterState& r) {
     }
 }
 
+// A programme of one stage that modulates its texture by the rasterised
+// colour (GX_MODULATE, the usual textured draw).
+bool IsModulate(const RasterState& r) {
+    const StageProg& p = r.stage[0];
+    static const u8 kId[4] = {0, 1, 2, 3};
+    static const u8 kC[4] = {GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO};
+    static const u8 kA[4] = {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO};
+    auto plain = [](const GXTevOpState& o) {
+        return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
+    };
+    return r.numStages == 1 && p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex && p.ras >= 0 && p.ind < 0 &&
+           memcmp(p.rasSwap, kId, 4) == 0 && memcmp(p.texSwap, kId, 4) == 0 && memcmp(p.colorIn, kC, 4) == 0 &&
+           memcmp(p.alphaIn, kA, 4) == 0 && plain(p.colorOp) && plain(p.alphaOp) && r.zTexStage < 0;
+}
+
+// A state with a texture whose level of detail is computed reads the
+// slopes of a triangle's planes.
+bool NeedsSlopes(const RasterState& r) {
+    for (int s = 0; s < r.numStages; s++) {
+        const StageProg& p = r.stage[s];
+        if (p.coord >= 0 && p.map >= 0 && r.tex[p.map].bLod) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void BuildState(RasterState& r) {
     const GXState& s = GX_State();
     r.numStages = s.numTevStages < 1 ? 1 : (s.numTevStages > 16 ? 16 : s.numTevStages);
@@ -481,6 +519,7 @@ void BuildState(RasterState& r) {
     for (int m = 0; m < GX_MAX_TEXMAP; m++) {
         TexBinding& b = r.tex[m];
         b.tex = nullptr;
+        b.bLod = false;
         bool bUsed = false;
         for (int i = 0; i < r.numStages; i++) {
             bUsed |= r.stage[i].map == m;
@@ -495,6 +534,7 @@ void BuildState(RasterState& r) {
         b.tex = GX_DecodeTexture(o);
         b.wrapS = o.wrapS, b.wrapT = o.wrapT;
         b.minFilter = o.minFilter, b.magFilter = o.magFilter;
+        b.bLod = b.tex && (b.minFilter != b.magFilter || b.tex->numLevels > 1);
         b.lodBias = o.lodBias / 256.0f;
         b.minLod = o.minLod / 256.0f;
         b.maxLod = o.maxLod / 256.0f;
@@ -533,6 +573,21 @@ void BuildState(RasterState& r) {
         (int)(s.scissor[0] + s.scissor[2]) > GX_EFB_WIDTH ? GX_EFB_WIDTH : (int)(s.scissor[0] + s.scissor[2]);
     r.scissor[3] =
         (int)(s.scissor[1] + s.scissor[3]) > GX_EFB_HEIGHT ? GX_EFB_HEIGHT : (int)(s.scissor[1] + s.scissor[3]);
+    r.bModulate = IsModulate(r);
+    r.bSlopes = NeedsSlopes(r);
+    r.coords = 0;
+    for (int c = 0; c < 8; c++) {
+        if (r.attrUsed & (7u << (kAttrTex + 3 * c))) {
+            r.coords |= (u8)(1u << c);
+        }
+    }
+    // Indirect stages and levels of detail read q everywhere.
+    r.qSkip = r.bSlopes ? 0 : r.coords;
+    for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+        if ((r.indUsed & (1u << k)) && r.ind[k].coord >= 0) {
+            r.qSkip &= (u8) ~(1u << r.ind[k].coord);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- pixels
@@ -550,6 +605,24 @@ inline bool Compare(GXCompare f, s32 a, s32 b) {
     }
     return true;
 }
+
+#ifdef __SSE2__
+// Compare on four signed lanes: all ones where it holds.
+inline __m128i Compare4(GXCompare f, __m128i a, __m128i b) {
+    const __m128i ones = _mm_set1_epi32(-1);
+    switch (f) {
+    case GX_NEVER: return _mm_setzero_si128();
+    case GX_LESS: return _mm_cmpgt_epi32(b, a);
+    case GX_EQUAL: return _mm_cmpeq_epi32(a, b);
+    case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(a, b), ones);
+    case GX_GREATER: return _mm_cmpgt_epi32(a, b);
+    case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(a, b), ones);
+    case GX_GEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(b, a), ones);
+    case GX_ALWAYS: break;
+    }
+    return ones;
+}
+#endif
 
 // A batch of covered pixels inside one tile, of one triangle or of several
 // in a row with the same state, shaded together so that every stage runs
@@ -576,19 +649,13 @@ struct Span {
     s32 ind[GX_MAX_INDTEXSTAGE][3][kBatch]; // indirect texel: alpha, blue, green
     f32 attr[32][kBatchRoom];               // the attribute planes the stages read
     // What is being gathered: the pixel count, the covered pixels of each
-    // row of the tile, the state and the texture coordinates it reads, the
-    // coordinates whose q is not 1/w on some triangle, and the triangle
-    // whose plane slopes the level of detail needs (such a state's batches
-    // hold one triangle each).
+    // row of the tile, the state, the coordinates whose q is not 1/w on
+    // some triangle, and the triangle whose plane slopes the level of
+    // detail needs (RasterState::bSlopes).
     int n = 0;
     u32 rows[kTile] = {};
     int state = -1;
-    u32 coords = 0;
     u32 qNotW = 0;
-    // The coordinates whose q is read only where q is not the plane of
-    // 1/w: the triangles of a span agree on which of them it is, and q is
-    // evaluated for those alone.
-    u32 qSkip = 0;
     const Tri* tri = nullptr;
 };
 
@@ -966,7 +1033,7 @@ void TevCompare(const s32* ka, const s32* kb, bool bEqual, const s32* c, const s
 // Depth test and update in one pass (a span covers each pixel once, so
 // testing and writing pixel by pixel is the same as two passes), with the
 // comparison chosen outside the loop. Returns whether any pixel is left.
-template <typename Cmp, typename Cmp4> bool DepthLoop(Cmp cmp, Cmp4 cmp4, bool bUpdate, Span& sp, u32* zbuf, int n) {
+template <GXCompare F> bool DepthLoop(bool bUpdate, Span& sp, u32* zbuf, int n) {
     u8 any = 0;
     int i = 0;
 #ifdef __SSE2__
@@ -987,7 +1054,7 @@ template <typename Cmp, typename Cmp4> bool DepthLoop(Cmp cmp, Cmp4 cmp4, bool b
         __m128i z = _mm_loadu_si128((const __m128i*)(sp.z + i));
         __m128i zb = bRow ? _mm_loadu_si128((const __m128i*)(zbuf + at[0]))
                           : _mm_set_epi32((int)zbuf[at[3]], (int)zbuf[at[2]], (int)zbuf[at[1]], (int)zbuf[at[0]]);
-        __m128i pass = _mm_and_si128(cmp4(z, zb), _mm_cmpgt_epi32(m, zero));
+        __m128i pass = _mm_and_si128(Compare4(F, z, zb), _mm_cmpgt_epi32(m, zero));
         if (bUpdate) {
             __m128i nz = _mm_or_si128(_mm_and_si128(pass, z), _mm_andnot_si128(pass, zb));
             if (bRow) {
@@ -1010,7 +1077,7 @@ template <typename Cmp, typename Cmp4> bool DepthLoop(Cmp cmp, Cmp4 cmp4, bool b
             continue;
         }
         u32 at = sp.at[i], z = sp.z[i];
-        if (!cmp((s32)z, (s32)zbuf[at])) {
+        if (!Compare(F, (s32)z, (s32)zbuf[at])) {
             sp.mask[i] = 0;
             continue;
         }
@@ -1023,48 +1090,17 @@ template <typename Cmp, typename Cmp4> bool DepthLoop(Cmp cmp, Cmp4 cmp4, bool b
 }
 
 bool DepthTest(GXCompare f, bool bUpdate, Span& sp, u32* zbuf, int n) {
-#ifdef __SSE2__
-    using V = __m128i;
-    const V ones = _mm_set1_epi32(-1);
     switch (f) {
-    case GX_LEQUAL:
-        return DepthLoop([](s32 a, s32 b) { return a <= b; },
-                         [ones](V a, V b) { return _mm_xor_si128(_mm_cmpgt_epi32(a, b), ones); }, bUpdate, sp, zbuf, n);
-    case GX_LESS:
-        return DepthLoop([](s32 a, s32 b) { return a < b; }, [](V a, V b) { return _mm_cmpgt_epi32(b, a); }, bUpdate,
-                         sp, zbuf, n);
-    case GX_GEQUAL:
-        return DepthLoop([](s32 a, s32 b) { return a >= b; },
-                         [ones](V a, V b) { return _mm_xor_si128(_mm_cmpgt_epi32(b, a), ones); }, bUpdate, sp, zbuf, n);
-    case GX_GREATER:
-        return DepthLoop([](s32 a, s32 b) { return a > b; }, [](V a, V b) { return _mm_cmpgt_epi32(a, b); }, bUpdate,
-                         sp, zbuf, n);
-    case GX_EQUAL:
-        return DepthLoop([](s32 a, s32 b) { return a == b; }, [](V a, V b) { return _mm_cmpeq_epi32(a, b); }, bUpdate,
-                         sp, zbuf, n);
-    case GX_NEQUAL:
-        return DepthLoop([](s32 a, s32 b) { return a != b; },
-                         [ones](V a, V b) { return _mm_xor_si128(_mm_cmpeq_epi32(a, b), ones); }, bUpdate, sp, zbuf, n);
-    case GX_NEVER:
-        return DepthLoop([](s32, s32) { return false; }, [](V, V) { return _mm_setzero_si128(); }, bUpdate, sp, zbuf,
-                         n);
+    case GX_NEVER: return DepthLoop<GX_NEVER>(bUpdate, sp, zbuf, n);
+    case GX_LESS: return DepthLoop<GX_LESS>(bUpdate, sp, zbuf, n);
+    case GX_EQUAL: return DepthLoop<GX_EQUAL>(bUpdate, sp, zbuf, n);
+    case GX_LEQUAL: return DepthLoop<GX_LEQUAL>(bUpdate, sp, zbuf, n);
+    case GX_GREATER: return DepthLoop<GX_GREATER>(bUpdate, sp, zbuf, n);
+    case GX_NEQUAL: return DepthLoop<GX_NEQUAL>(bUpdate, sp, zbuf, n);
+    case GX_GEQUAL: return DepthLoop<GX_GEQUAL>(bUpdate, sp, zbuf, n);
     case GX_ALWAYS: break;
     }
-    return DepthLoop([](s32, s32) { return true; }, [ones](V, V) { return ones; }, bUpdate, sp, zbuf, n);
-#else
-    auto none = [](int, int) { return 0; };
-    switch (f) {
-    case GX_LEQUAL: return DepthLoop([](s32 a, s32 b) { return a <= b; }, none, bUpdate, sp, zbuf, n);
-    case GX_LESS: return DepthLoop([](s32 a, s32 b) { return a < b; }, none, bUpdate, sp, zbuf, n);
-    case GX_GEQUAL: return DepthLoop([](s32 a, s32 b) { return a >= b; }, none, bUpdate, sp, zbuf, n);
-    case GX_GREATER: return DepthLoop([](s32 a, s32 b) { return a > b; }, none, bUpdate, sp, zbuf, n);
-    case GX_EQUAL: return DepthLoop([](s32 a, s32 b) { return a == b; }, none, bUpdate, sp, zbuf, n);
-    case GX_NEQUAL: return DepthLoop([](s32 a, s32 b) { return a != b; }, none, bUpdate, sp, zbuf, n);
-    case GX_NEVER: return DepthLoop([](s32, s32) { return false; }, none, bUpdate, sp, zbuf, n);
-    case GX_ALWAYS: break;
-    }
-    return DepthLoop([](s32, s32) { return true; }, none, bUpdate, sp, zbuf, n);
-#endif
+    return DepthLoop<GX_ALWAYS>(bUpdate, sp, zbuf, n);
 }
 
 // ------------------------------------------- indirect and depth textures
@@ -1146,25 +1182,11 @@ void ClampByte(s32* v, int n) {
     }
 }
 
-// A programme of one stage that modulates its texture by the rasterised
-// colour (GX_MODULATE, the usual textured draw).
-bool IsModulate(const RasterState& r) {
-    const StageProg& p = r.stage[0];
-    static const u8 kId[4] = {0, 1, 2, 3};
-    static const u8 kC[4] = {GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO};
-    static const u8 kA[4] = {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO};
-    auto plain = [](const GXTevOpState& o) {
-        return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
-    };
-    return r.numStages == 1 && p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex && p.ras >= 0 && p.ind < 0 &&
-           memcmp(p.rasSwap, kId, 4) == 0 && memcmp(p.texSwap, kId, 4) == 0 && memcmp(p.colorIn, kC, 4) == 0 &&
-           memcmp(p.alphaIn, kA, 4) == 0 && plain(p.colorOp) && plain(p.alphaOp) && r.zTexStage < 0;
-}
-
-// That stage straight into packed pixels: per channel (t c' + 128) >> 8
-// with c' = c + (c == 255), which is what TevArith gives for
-// 0 + lerp(0, t, c) with neither bias nor scale, and what the clamps leave
-// (it is 0 ... 255); two channels of a pixel at once in 16-bit lanes.
+// A modulating stage (IsModulate) straight into packed pixels: per
+// channel (t c' + 128) >> 8 with c' = c + (c == 255), which is what
+// TevArith gives for 0 + lerp(0, t, c) with neither bias nor scale, and
+// what the clamps leave (it is 0 ... 255); two channels of a pixel at once
+// in 16-bit lanes.
 void ModulatePacked(const u32* texels, const s32* const ras[4], int n, u32* out) {
     int i = 0;
 #ifdef __SSE2__
@@ -1278,7 +1300,6 @@ void ShadeSpan(const RasterState& r, Span& sp, int n) {
         SampleIndirect(r, sp, n);
     }
     bool bDepthTexel = false;
-    const bool bModulate = IsModulate(r);
     // The colour is in packed pixels (sp.src), not in the registers.
     bool bPacked = false;
     int lastColour = GX_TEVPREV, lastAlpha = GX_TEVPREV;
@@ -1291,7 +1312,7 @@ void ShadeSpan(const RasterState& r, Span& sp, int n) {
             const f32* pS = sp.attr[kAttrTex + p.coord * 3];
             const f32* pT = sp.attr[kAttrTex + p.coord * 3 + 1];
             const f32* pQ = sp.attr[kAttrTex + p.coord * 3 + 2];
-            bool bLod = b.minFilter != b.magFilter || b.tex->numLevels > 1;
+            const bool bLod = b.bLod;
             f32 tw = (f32)b.tex->w[0], th = (f32)b.tex->h[0];
             // Affine coordinates (q = 1 at every vertex) divide by w, known:
             // q's plane is then the plane of 1/w, so 1 / q would be w.
@@ -1338,7 +1359,7 @@ void ShadeSpan(const RasterState& r, Span& sp, int n) {
                     texels[i] = mask[i] ? Sample(b, sp.u[i], sp.v[i], sp.lod[i]) : 0;
                 }
             }
-            if (bModulate) {
+            if (r.bModulate) {
                 const s32* const ras[4] = {sp.ras[(int)p.ras][0], sp.ras[(int)p.ras][1], sp.ras[(int)p.ras][2],
                                            sp.ras[(int)p.ras][3]};
                 ModulatePacked(texels, ras, n, sp.src);
@@ -1506,23 +1527,10 @@ void ShadeSpan(const RasterState& r, Span& sp, int n) {
         // Four at a time, the same comparisons of the same integers.
         {
             const __m128i ones = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
-            auto cmp4 = [&](GXCompare f, __m128i a, __m128i b) -> __m128i {
-                switch (f) {
-                case GX_NEVER: return zero;
-                case GX_LESS: return _mm_cmpgt_epi32(b, a);
-                case GX_EQUAL: return _mm_cmpeq_epi32(a, b);
-                case GX_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(a, b), ones);
-                case GX_GREATER: return _mm_cmpgt_epi32(a, b);
-                case GX_NEQUAL: return _mm_xor_si128(_mm_cmpeq_epi32(a, b), ones);
-                case GX_GEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(b, a), ones);
-                case GX_ALWAYS: break;
-                }
-                return ones;
-            };
             const __m128i ref0 = _mm_set1_epi32(r.alphaRef[0]), ref1 = _mm_set1_epi32(r.alphaRef[1]);
             for (; i + 4 <= n; i += 4) {
                 __m128i a = _mm_loadu_si128((const __m128i*)(outAl + i));
-                __m128i a0 = cmp4(r.alphaComp[0], a, ref0), a1 = cmp4(r.alphaComp[1], a, ref1), pass;
+                __m128i a0 = Compare4(r.alphaComp[0], a, ref0), a1 = Compare4(r.alphaComp[1], a, ref1), pass;
                 switch (r.alphaOp) {
                 case GX_AOP_AND: pass = _mm_and_si128(a0, a1); break;
                 case GX_AOP_OR: pass = _mm_or_si128(a0, a1); break;
@@ -1839,21 +1847,6 @@ void FlushSpan(const RasterState& r, Span& sp) {
     sp.qNotW = 0;
 }
 
-// A state with a texture whose level of detail is computed reads the
-// slopes of a triangle's planes.
-bool NeedsSlopes(const RasterState& r) {
-    for (int s = 0; s < r.numStages; s++) {
-        const StageProg& p = r.stage[s];
-        if (p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex) {
-            const TexBinding& b = r.tex[p.map];
-            if (b.minFilter != b.magFilter || b.tex->numLevels > 1) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 #ifdef __SSE2__
 // N planes at once over the span's pixels from .. to - 1 (see EvalPlanes).
 template <int N> void PlaneGroup(const f32* const* pl, f32* const* out, const Span& sp, int from, int to) {
@@ -1949,18 +1942,18 @@ void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
     // The texture coordinates whose q is not the triangle's 1/w, and the
     // planes the stages read at its pixels.
     u32 qNotW = 0;
-    for (u32 m = sp.coords; m; m &= m - 1) {
+    for (u32 m = r.coords; m; m &= m - 1) {
         int c = __builtin_ctz(m);
         const f32* pq = t.attr[kAttrTex + 3 * c + 2];
         if (!(pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2])) {
             qNotW |= 1u << c;
         }
     }
-    if (sp.n > 0 && ((sp.qNotW ^ qNotW) & sp.qSkip)) {
+    if (sp.n > 0 && ((sp.qNotW ^ qNotW) & r.qSkip)) {
         FlushSpan(r, sp);
     }
     u32 used = r.attrUsed;
-    for (u32 m = sp.qSkip & ~qNotW; m; m &= m - 1) {
+    for (u32 m = r.qSkip & ~qNotW; m; m &= m - 1) {
         used &= ~(1u << (kAttrTex + 3 * __builtin_ctz(m) + 2));
     }
     int n = sp.n, first = n; // this triangle's pixels from first on
@@ -2065,7 +2058,6 @@ void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
 void DrawTile(Batch& b, int tile) {
     static thread_local Span sp;
     int tx = tile % kTilesX, ty = tile / kTilesX;
-    bool bSolo = false;
     // The tile's colour and depth rows were last touched a batch ago:
     // ask for them all while the first triangles are set up.
     {
@@ -2098,31 +2090,17 @@ void DrawTile(Batch& b, int tile) {
                 prefetch(j.bin[i + 2]);
             }
             const Tri& t = *j.bin[i];
+            const RasterState& r = b.states[t.state];
             if (t.state != sp.state) {
                 if (sp.state >= 0) {
                     FlushSpan(b.states[sp.state], sp);
                 }
                 sp.state = t.state;
-                const RasterState& r = b.states[t.state];
-                bSolo = NeedsSlopes(r);
-                sp.coords = 0;
-                for (int c = 0; c < 8; c++) {
-                    if (r.attrUsed & (7u << (kAttrTex + 3 * c))) {
-                        sp.coords |= 1u << c;
-                    }
-                }
-                // Indirect stages and levels of detail read q everywhere.
-                sp.qSkip = bSolo ? 0 : sp.coords;
-                for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
-                    if ((r.indUsed & (1u << k)) && r.ind[k].coord >= 0) {
-                        sp.qSkip &= ~(1u << r.ind[k].coord);
-                    }
-                }
             }
             sp.tri = &t;
-            DrawTileTri(t, b.states[t.state], tx, ty, sp);
-            if (bSolo) {
-                FlushSpan(b.states[t.state], sp);
+            DrawTileTri(t, r, tx, ty, sp);
+            if (r.bSlopes) {
+                FlushSpan(r, sp);
             }
         }
     }
@@ -2437,6 +2415,7 @@ u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
         d.size = in.size;
         d.currentMtx = in.currentMtx;
         d.count = in.count;
+        d.decoder = in.decoder;
         memcpy(d.load, in.load, in.count * sizeof(GXAttrLoad));
     }
     if (bNewXf) {

@@ -9,83 +9,6 @@
 // a clamp releases as many bounds as it set, a pitch offset sends one
 // message each way, a spline sends at most one place a frame (or ends),
 // and a volume's hero is inside exactly while its control box holds him.
-//
-// Built with QE_FUZZ_SEEDS_ONLY it is instead the writer of its seeds:
-//
-//   cameraoverrideseeds OUT
-#ifdef QE_FUZZ_SEEDS_ONLY
-
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
-namespace {
-
-// Placements of each class with their keys, in the form the target reads.
-const struct {
-    const char* name;
-    const char* text;
-} kSeeds[] = {
-    {"clamp.txt", "#[prop_clamp] {\n"
-                  "  minXZDistance = 200\n  maxXZDistance = 600\n  bChangeDistanceQuickly = true\n"
-                  "  missionID = m7\n  bEnabled = false\n"
-                  "  =\n"
-                  "  maxXZDistance = 300\n  beforeMissionID = m2\n  afterMissionID = m3\n"
-                  "  retryMissionID = m4\n}\n"},
-    {"pitch.txt", "#[prop_pitch] {\n  pitchOffset = 25\n  ID = 12\n}\n"},
-    {"spline.txt", "#[prop_spline] {\n"
-                   "  type = 2\n  bForceLoop = true\n"
-                   "  waypoints {\n    waypoint = -500 0 0\n    waypoint = 0 0 300\n"
-                   "    waypoint = 500 0 0\n    waypoint = 1000 50 -200\n  }\n"
-                   "  targetZDistance = 400\n  bForceAscend = false\n  bSnapToInitialPos = true\n"
-                   "  bSnapOutOfOverride = true\n  bDisablePlayerAdjust = true\n  SmoothSpeed = 2\n"
-                   "  OnHeroAtEndOfSpline {\n    event {\n      message = Enable\n      targetID = 3\n"
-                   "    }\n  }\n"
-                   "  =\n"
-                   "  waypoint = 0 0 0\n  waypoint = 100 0 0\n  bForceAscend = true\n}\n"},
-    {"volume.txt", "#[prop_volume] {\n"
-                   "  ControlVolume {\n    pos = 0 50 0\n    width = 200\n    height = 100\n"
-                   "    depth = 400\n    yaw = 30\n  }\n"
-                   "  CameraVolume {\n    pos = 0 300 500\n    rot = 0 1.57 0\n    scale = 100 40 80\n"
-                   "  }\n"
-                   "  SmoothSpeed = 1\n  bSnapToInitialPos = true\n  bSnapOutOfOverride = true\n"
-                   "  bDontSnapToSafety = true\n  bDisablePlayerCameraControl = true\n"
-                   "  =\n"
-                   "  ControlVolume {\n    scale = 0 0 0\n    bUseTrigger = false\n  }\n"
-                   "  CameraVolume {\n    scale = 0 0 0\n  }\n}\n"},
-    {"loose.txt", "#minXZDistance = 100\npitchOffset = -10\nwaypoint = 0 0 0\nwaypoint = 0 0 0\n"
-                  "ControlVolume {\n  height = 0\n}\n"},
-};
-
-} // namespace
-
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: cameraoverrideseeds OUT\n");
-        return 2;
-    }
-    const std::string out = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
-    if (ec) {
-        fprintf(stderr, "cameraoverrideseeds: cannot make %s\n", out.c_str());
-        return 1;
-    }
-    for (const auto& s : kSeeds) {
-        const std::string path = out + "/" + s.name;
-        FILE* f = fopen(path.c_str(), "wb");
-        const size_t n = std::string(s.text).size();
-        if (!f || fwrite(s.text, 1, n, f) != n || fclose(f) != 0) {
-            fprintf(stderr, "cameraoverrideseeds: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
-}
-
-#else
-
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -329,4 +252,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 
-#endif

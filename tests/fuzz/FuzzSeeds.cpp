@@ -724,6 +724,47 @@ void CameraSeeds(const std::string& data) {
     Put("CameraDescriptorFuzz", "demoprops.txt", demo);
 }
 
+// Placements of each camera override class with their keys, as ini text.
+void CameraOverrideSeeds() {
+    const struct {
+        const char* name;
+        const char* text;
+    } seeds[] = {
+        {"clamp.txt", "#[prop_clamp] {\n"
+                      "  minXZDistance = 200\n  maxXZDistance = 600\n  bChangeDistanceQuickly = true\n"
+                      "  missionID = m7\n  bEnabled = false\n"
+                      "  =\n"
+                      "  maxXZDistance = 300\n  beforeMissionID = m2\n  afterMissionID = m3\n"
+                      "  retryMissionID = m4\n}\n"},
+        {"pitch.txt", "#[prop_pitch] {\n  pitchOffset = 25\n  ID = 12\n}\n"},
+        {"spline.txt", "#[prop_spline] {\n"
+                       "  type = 2\n  bForceLoop = true\n"
+                       "  waypoints {\n    waypoint = -500 0 0\n    waypoint = 0 0 300\n"
+                       "    waypoint = 500 0 0\n    waypoint = 1000 50 -200\n  }\n"
+                       "  targetZDistance = 400\n  bForceAscend = false\n  bSnapToInitialPos = true\n"
+                       "  bSnapOutOfOverride = true\n  bDisablePlayerAdjust = true\n  SmoothSpeed = 2\n"
+                       "  OnHeroAtEndOfSpline {\n    event {\n      message = Enable\n      targetID = 3\n"
+                       "    }\n  }\n"
+                       "  =\n"
+                       "  waypoint = 0 0 0\n  waypoint = 100 0 0\n  bForceAscend = true\n}\n"},
+        {"volume.txt", "#[prop_volume] {\n"
+                       "  ControlVolume {\n    pos = 0 50 0\n    width = 200\n    height = 100\n"
+                       "    depth = 400\n    yaw = 30\n  }\n"
+                       "  CameraVolume {\n    pos = 0 300 500\n    rot = 0 1.57 0\n    scale = 100 40 80\n"
+                       "  }\n"
+                       "  SmoothSpeed = 1\n  bSnapToInitialPos = true\n  bSnapOutOfOverride = true\n"
+                       "  bDontSnapToSafety = true\n  bDisablePlayerCameraControl = true\n"
+                       "  =\n"
+                       "  ControlVolume {\n    scale = 0 0 0\n    bUseTrigger = false\n  }\n"
+                       "  CameraVolume {\n    scale = 0 0 0\n  }\n}\n"},
+        {"loose.txt", "#minXZDistance = 100\npitchOffset = -10\nwaypoint = 0 0 0\nwaypoint = 0 0 0\n"
+                      "ControlVolume {\n  height = 0\n}\n"},
+    };
+    for (const auto& seed : seeds) {
+        Put("CameraOverrideFuzz", seed.name, Text(seed.text));
+    }
+}
+
 void PathSeeds(const std::string& data) {
     for (const fs::path& p : Find(data + "/level", ".lv3")) {
         Bytes text = Read(p);
@@ -1370,6 +1411,7 @@ int main(int argc, char** argv) {
     GamePropertySeeds(data);
     CharacterSeeds();
     CameraSeeds(data);
+    CameraOverrideSeeds();
     ParticleSeeds();
     FloorShadowSeeds();
     ControlsSeeds(stage, data);

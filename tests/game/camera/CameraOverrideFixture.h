@@ -33,9 +33,9 @@ public:
     int depth = 0;
 };
 
-// The rig's camera as a RecordingCamera<Sent> (recording once SetUp is
-// done) and a Hero in gb's hero interface, both restored by TearDown with
-// the overrides placed.
+// The rig's camera as a RecordingCamera<Sent> (recording from StartAt on)
+// and a Hero in gb's hero interface, both restored by TearDown with the
+// overrides placed.
 template <class Sent, class Hero = HeroDouble>
 class CameraOverrideFixture : public ::testing::Test {
 protected:
@@ -83,6 +83,13 @@ protected:
         rig.SetHero(pos, 0.0f);
         rig.SendHero();
         hero.matrix.SetTranslation(pos);
+    }
+    // The hero at pos, the camera reset behind him, and what reaches the
+    // camera recorded from then on.
+    void StartAt(const QEVector3& pos) {
+        PlaceHero(pos);
+        camera->ResetCamera();
+        camera->pLog = &log;
     }
     // What was recorded while f runs.
     template <class F>

@@ -22,8 +22,6 @@
 
 namespace {
 
-QEVector3 V3(float x, float y, float z) { return QEVector(x, y, z); }
-
 // What the gameplay camera was sent from outside, in order, with the data
 // of the messages that carry any.
 struct Sent {
@@ -93,9 +91,7 @@ protected:
         target.id = 9;
         target.chunkIndex = -1;
         QESceneManager::PropResolver_Add(&target, "target");
-        PlaceHero(kAt);
-        camera->ResetCamera();
-        camera->pLog = &log;
+        StartAt(kAt);
     }
     void TearDown() override {
         // The overrides go before the target they may send to.
@@ -365,7 +361,7 @@ TEST_F(CameraOverrideTest, SplineKeepsTheCameraOnItsSideOfTheHeroUnlessForcedAhe
         SCOPED_TRACE(testing::Message() << c.bForceAscend << " " << c.cameraX);
         CameraOverride* o = Make<CameraOverrideSpline>(std::string(kPath) +
                                                        (c.bForceAscend ? "bForceAscend = true\n" : ""));
-        PlaceCamera(V3(c.cameraX, 200, -100));
+        PlaceCamera(V(c.cameraX, 200, -100));
         const std::vector<Sent> sent = During([&] { o->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON); });
         ASSERT_EQ(sent.size(), 2u);
         EXPECT_NEAR(sent[1].pos.x, c.expectedX, 10.0f);
@@ -376,14 +372,14 @@ TEST_F(CameraOverrideTest, SplineKeepsTheCameraOnItsSideOfTheHeroUnlessForcedAhe
     // A camera that follows from behind stays behind the walking hero, the
     // distance along the path its "targetZDistance".
     CameraOverride* o = Make<CameraOverrideSpline>(std::string(kPath) + "targetZDistance = 300\n");
-    PlaceCamera(V3(-100, 200, -100));
+    PlaceCamera(V(-100, 200, -100));
     o->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
     for (float x = 0.0f; x <= 1000.0f; x += 100.0f) {
-        PlaceHero(V3(x, 0, -250));
+        PlaceHero(V(x, 0, -250));
         const std::vector<Sent> sent = During([&] { o->Update(); });
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_NEAR(sent[0].pos.x, x - 300.0f, 10.0f) << x;
-        PlaceCamera(sent[0].pos + V3(0, 200, 0));
+        PlaceCamera(sent[0].pos + V(0, 200, 0));
     }
 }
 
@@ -402,7 +398,7 @@ TEST_F(CameraOverrideTest, SplineWithAnEndEventEndsItselfAtTheEndOfThePath) {
         CameraOverride* o = Make<CameraOverrideSpline>(std::string(kPath) + (c.bEvent ? kEvent : ""));
         PlaceHero(kAt);
         o->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
-        PlaceHero(V3(c.heroX, 0, -300));
+        PlaceHero(V(c.heroX, 0, -300));
         const std::vector<Sent> sent = During([&] { o->Update(); });
         if (c.bEnds) {
             EXPECT_EQ(Ids(sent), std::vector<int>{MSG_GC2_SPLINE_OVERRIDE_OFF});
@@ -419,7 +415,7 @@ TEST_F(CameraOverrideTest, SplineWithAnEndEventEndsItselfAtTheEndOfThePath) {
 TEST_F(CameraOverrideTest, SplineBestHeroTimeRefinesTheFullSearch) {
     CameraOverrideSpline* o = Make<CameraOverrideSpline>(kPath);
     for (float x : {-500.0f, -123.0f, 500.0f, 777.0f, 1400.0f}) {
-        PlaceHero(V3(x, 50, 0));
+        PlaceHero(V(x, 50, 0));
         const float t = CameraOverrideSplineBase::GetBestHeroTime(&o->path.spline);
         EXPECT_NEAR(t, (x + 500.0f) / 2000.0f, 0.0017f) << "within half a refined step: " << x;
     }
@@ -431,7 +427,7 @@ TEST_F(CameraOverrideTest, SplineBestHeroTimeRefinesTheFullSearch) {
 
 TEST_F(CameraOverrideTest, SplineLeadsTheCameraAlongThePath) {
     CameraOverride* o = Make<CameraOverrideSpline>(std::string(kPath) + "bSnapToInitialPos = true\n");
-    PlaceCamera(V3(200, 200, 0));
+    PlaceCamera(V(200, 200, 0));
     o->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
     camera->pLog = nullptr;
     for (int i = 0; i < 60; i++) {
@@ -450,9 +446,9 @@ TEST_F(CameraOverrideTest, SplineLeadsTheCameraAlongThePath) {
 TEST_F(CameraOverrideTest, SplineMovesWithItsChunk) {
     CameraOverride* o = Make<CameraOverrideSpline>(std::string(kPath) + "bForceAscend = true\n");
     PXT_Message_PropOffsetPos move;
-    move.Init(V3(0, 100, 4000));
+    move.Init(V(0, 100, 4000));
     o->Message(&move);
-    PlaceHero(kAt + V3(0, 100, 4000));
+    PlaceHero(kAt + V(0, 100, 4000));
     const std::vector<Sent> sent = During([&] { o->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON); });
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NEAR(sent[1].pos.x, 1000.0f, 10.0f);

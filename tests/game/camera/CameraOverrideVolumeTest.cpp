@@ -17,8 +17,6 @@
 
 namespace {
 
-QEVector3 V3(float x, float y, float z) { return QEVector(x, y, z); }
-
 // A message from outside to the camera or the hero, in the order sent.
 struct Sent {
     int id = 0;
@@ -66,9 +64,7 @@ class CameraOverrideVolumeTest : public CameraOverrideFixture<Sent, RecordingHer
 protected:
     void SetUp() override {
         CameraOverrideFixture::SetUp();
-        PlaceHero(kControl + V3(0, 0, -1000));
-        camera->ResetCamera();
-        camera->pLog = &log;
+        StartAt(kControl + V(0, 0, -1000));
         hero.pLog = &log;
     }
 
@@ -100,11 +96,11 @@ TEST_F(CameraOverrideVolumeTest, ReadsItsBoxesAndKeys) {
                                    "SmoothSpeed = 3\nbSnapToInitialPos = true\nbSnapOutOfOverride = true\n"
                                    "bDontSnapToSafety = true\nbDisablePlayerCameraControl = true\n");
     ExpectNear(v->cameraBoxPos, kCamera);
-    ExpectNear(v->cameraBoxScale, V3(100, 40, 0));
-    ExpectNear(v->cameraBoxMin, V3(-50, -20, 0));
-    ExpectNear(v->cameraBoxRot, V3(0.1f, 0.2f, 0.3f));
+    ExpectNear(v->cameraBoxScale, V(100, 40, 0));
+    ExpectNear(v->cameraBoxMin, V(-50, -20, 0));
+    ExpectNear(v->cameraBoxRot, V(0.1f, 0.2f, 0.3f));
     ExpectNear(*v->controlVolume.GetPos(), kControl);
-    ExpectNear(v->controlVolume.volume.size, V3(200, 100, 400));
+    ExpectNear(v->controlVolume.volume.size, V(200, 100, 400));
     EXPECT_FLOAT_EQ(v->smoothSpeed, 3.0f);
     EXPECT_EQ(v->bSnapToInitialPos + v->bSnapOutOfOverride + v->bDontSnapToSafety + v->bDisablePlayerCameraControl,
               4);
@@ -114,8 +110,8 @@ TEST_F(CameraOverrideVolumeTest, ReadsItsBoxesAndKeys) {
     EXPECT_EQ(plain->bSnapToInitialPos + plain->bSnapOutOfOverride + plain->bDontSnapToSafety +
                   plain->bDisablePlayerCameraControl,
               0);
-    ExpectNear(plain->cameraBoxPos, V3(0, 0, 0));
-    ExpectNear(plain->cameraBoxScale, V3(0, 0, 0));
+    ExpectNear(plain->cameraBoxPos, V(0, 0, 0));
+    ExpectNear(plain->cameraBoxScale, V(0, 0, 0));
 }
 
 TEST_F(CameraOverrideVolumeTest, MapsTheHerosFractionsOfTheControlBoxOntoTheCameraBox) {
@@ -126,25 +122,25 @@ TEST_F(CameraOverrideVolumeTest, MapsTheHerosFractionsOfTheControlBoxOntoTheCame
         QEVector3 camera;
     } cases[] = {
         {"centre to centre", kBoxes, kControl, kCamera},
-        {"lower corner", kBoxes, kControl + V3(-100, -50, -200), kCamera + V3(-50, -20, 0)},
-        {"upper corner", kBoxes, kControl + V3(100, 50, 200), kCamera + V3(50, 20, 0)},
-        {"a quarter along each axis", kBoxes, kControl + V3(-50, -25, 100), kCamera + V3(-25, -10, 0)},
-        {"outside: extrapolated, not clamped", kBoxes, kControl + V3(200, 100, -400), kCamera + V3(100, 40, 0)},
+        {"lower corner", kBoxes, kControl + V(-100, -50, -200), kCamera + V(-50, -20, 0)},
+        {"upper corner", kBoxes, kControl + V(100, 50, 200), kCamera + V(50, 20, 0)},
+        {"a quarter along each axis", kBoxes, kControl + V(-50, -25, 100), kCamera + V(-25, -10, 0)},
+        {"outside: extrapolated, not clamped", kBoxes, kControl + V(200, 100, -400), kCamera + V(100, 40, 0)},
         {"a camera box of no size", "ControlVolume {\n pos = 1000 50 0\n width = 200\n}\nCameraVolume {\n"
                                     " pos = 1000 300 500\n}\n",
-         kControl + V3(80, 0, 0), kCamera},
+         kControl + V(80, 0, 0), kCamera},
         // Turned a quarter about Y: the box's width runs along world +Z, its
         // depth along world -X.
         {"turned control box", "ControlVolume {\n pos = 1000 50 0\n width = 200\n height = 100\n depth = 400\n"
                                " yaw = 90\n}\nCameraVolume {\n pos = 1000 300 500\n scale = 100 40 80\n}\n",
-         kControl + V3(100, 0, -50), kCamera + V3(-25, 0, -20)},
+         kControl + V(100, 0, -50), kCamera + V(-25, 0, -20)},
         {"turned camera box", "ControlVolume {\n pos = 1000 50 0\n width = 200\n height = 100\n depth = 400\n}\n"
                               "CameraVolume {\n pos = 1000 300 500\n rot = 0 1.5707964 0\n scale = 100 40 80\n}\n",
-         kControl + V3(100, 0, 200), kCamera + V3(-40, 0, 50)},
+         kControl + V(100, 0, 200), kCamera + V(-40, 0, 50)},
         // An axis of no size maps to the middle rather than to 0 / 0.
         {"a flat control box", "ControlVolume {\n pos = 1000 50 0\n width = 200\n height = 0\n depth = 400\n}\n"
                                "CameraVolume {\n pos = 1000 300 500\n scale = 100 40 80\n}\n",
-         kControl + V3(100, 30, 200), kCamera + V3(50, 0, 40)},
+         kControl + V(100, 30, 200), kCamera + V(50, 0, 40)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,23 +166,23 @@ TEST_F(CameraOverrideVolumeTest, WalkingInAndOutSendsTheEnterThePlacesAndTheExit
         SCOPED_TRACE(c.bNoControl ? "player camera control off" : "player camera control kept");
         CameraOverrideVolume* v = Make(std::string(kBoxes) + "bSnapToInitialPos = true\nSmoothSpeed = 2\n" +
                                        (c.bNoControl ? "bDisablePlayerCameraControl = true\n" : ""));
-        PlaceHero(kControl + V3(0, 0, -300));
+        PlaceHero(kControl + V(0, 0, -300));
         EXPECT_TRUE(During([&] { v->Update(); }).empty()) << "outside";
 
-        PlaceHero(kControl + V3(-100, 0, 0));
+        PlaceHero(kControl + V(-100, 0, 0));
         const std::vector<Sent> enter = During([&] { v->Update(); });
         EXPECT_EQ(Ids(enter), c.enter);
         EXPECT_TRUE(enter[0].bFlag);
         EXPECT_FLOAT_EQ(enter[0].speed, 2.0f);
-        ExpectNear(enter.back().pos, kCamera + V3(-50, 0, 0));
+        ExpectNear(enter.back().pos, kCamera + V(-50, 0, 0));
         EXPECT_EQ(v->bHeroInside, 1);
 
-        PlaceHero(kControl + V3(50, 0, 0));
+        PlaceHero(kControl + V(50, 0, 0));
         const std::vector<Sent> inside = During([&] { v->Update(); });
         EXPECT_EQ(Ids(inside), c.inside);
-        ExpectNear(inside.back().pos, kCamera + V3(25, 0, 0));
+        ExpectNear(inside.back().pos, kCamera + V(25, 0, 0));
 
-        PlaceHero(kControl + V3(300, 0, 0));
+        PlaceHero(kControl + V(300, 0, 0));
         const std::vector<Sent> exit = During([&] { v->Update(); });
         EXPECT_EQ(Ids(exit), c.exit);
         EXPECT_FALSE(exit[c.bNoControl ? 1 : 0].bFlag);
@@ -222,7 +218,7 @@ TEST_F(CameraOverrideVolumeTest, RemovalEndsTheOverrideAndGivesTheHeroHisCameraC
             SCOPED_TRACE(testing::Message() << bNoControl << " " << bInside);
             CameraOverrideVolume* v =
                 Make(std::string(kBoxes) + (bNoControl ? "bDisablePlayerCameraControl = true\n" : ""));
-            PlaceHero(bInside ? kControl : kControl + V3(0, 0, -1000));
+            PlaceHero(bInside ? kControl : kControl + V(0, 0, -1000));
             v->Update();
             const std::vector<int> ids = Ids(During([&] { Remove(v); }));
             std::vector<int> want;
@@ -243,12 +239,12 @@ TEST_F(CameraOverrideVolumeTest, RemovalEndsTheOverrideAndGivesTheHeroHisCameraC
 TEST_F(CameraOverrideVolumeTest, ItsBoxesMoveWithTheChunk) {
     CameraOverrideVolume* v = Make(kBoxes);
     PXT_Message_PropOffsetPos move;
-    move.Init(V3(-2000, 10, 3000));
+    move.Init(V(-2000, 10, 3000));
     v->Message(&move);
-    PlaceHero(kControl + V3(-2000, 10, 3000) + V3(100, 0, 0));
+    PlaceHero(kControl + V(-2000, 10, 3000) + V(100, 0, 0));
     const std::vector<Sent> sent = During([&] { v->Update(); });
     ASSERT_EQ(Ids(sent), (std::vector<int>{MSG_GC2_VOLUME_OVERRIDE_ON, MSG_GC2_VOLUME_OVERRIDE_UPDATE}));
-    ExpectNear(sent[1].pos, kCamera + V3(-2000, 10, 3000) + V3(50, 0, 0));
+    ExpectNear(sent[1].pos, kCamera + V(-2000, 10, 3000) + V(50, 0, 0));
 }
 
 TEST_F(CameraOverrideVolumeTest, TheCameraFollowsTheMappedPlace) {
@@ -257,13 +253,13 @@ TEST_F(CameraOverrideVolumeTest, TheCameraFollowsTheMappedPlace) {
     hero.pLog = nullptr;
     // Walking the box's width in a second, then standing at its far side.
     for (int i = 0; i <= 120; i++) {
-        PlaceHero(kControl + V3(-100.0f + 200.0f * (float)(i < 60 ? i : 60) / 60.0f, 0, 0));
+        PlaceHero(kControl + V(-100.0f + 200.0f * (float)(i < 60 ? i : 60) / 60.0f, 0, 0));
         v->Update();
         rig.Frames(1);
     }
     EXPECT_TRUE(camera->GetEmuStates()->IsStateActive(GC2EMU_VOLUME_OVERRIDE, false));
-    ExpectNear(camera->GetPosition(), kCamera + V3(50, 0, 0), 15.0f);
-    PlaceHero(kControl + V3(0, 0, -1000));
+    ExpectNear(camera->GetPosition(), kCamera + V(50, 0, 0), 15.0f);
+    PlaceHero(kControl + V(0, 0, -1000));
     v->Update();
     rig.Frames(1);
     EXPECT_FALSE(camera->GetEmuStates()->IsStateActive(GC2EMU_VOLUME_OVERRIDE, false));

@@ -274,18 +274,6 @@ TEST_F(GameCameraEffects, ASpeedThatIsNotANumberIsIgnoredAndAHugeOneLandsOnTheGo
 
 // ------------------------------------------------------------ tracked shakes
 
-// A prop the tests place; it shakes from where its matrix says.
-class ShakeProp : public QEProp {
-public:
-    explicit ShakeProp(const QEVector3& at) : QEProp() {
-        matrix.SetIdentity();
-        matrix.SetTranslation(at);
-        pLocalToWorld = &matrix;
-        chunkIndex = -1;
-    }
-    Matrix matrix;
-};
-
 class GameCameraTrackedShakes : public GameCameraEffects {
 protected:
     GameCameraTrackedShakes() : GameCameraEffects(kShakeType) {}
@@ -299,9 +287,10 @@ protected:
         gHudServices = savedHud;
         QERumble_Reset();
     }
-    // A prop this far along x from the camera.
-    ShakeProp* Prop(float along) {
-        props.push_back(std::make_unique<ShakeProp>(restPos + QEVector(along, 0.0f, 0.0f)));
+    // A prop this far along x from the camera; it shakes from where its
+    // matrix says.
+    PlacedProp* Prop(float along) {
+        props.push_back(std::make_unique<PlacedProp>(restPos + QEVector(along, 0.0f, 0.0f)));
         return props.back().get();
     }
     void Add(QEProp* prop, float range, float strength, bool always, float rumble) {
@@ -326,7 +315,7 @@ protected:
     void Calm() { rig.Frames(12); }
     int Listed() { return cam().trackedShakeList.GetSize(); }
 
-    std::vector<std::unique_ptr<ShakeProp>> props;
+    std::vector<std::unique_ptr<PlacedProp>> props;
     HudServices savedHud;
 };
 
@@ -347,7 +336,7 @@ TEST_F(GameCameraTrackedShakes, TheStrengthFallsOffWithTheSquaredDistance) {
     };
     for (const Row& r : kRows) {
         SCOPED_TRACE(r.along);
-        ShakeProp* p = Prop(r.along);
+        PlacedProp* p = Prop(r.along);
         Add(p, 1000.0f, 40.0f, true, 0.8f);
         QERumble_Reset();
         EXPECT_EQ(Shown(), r.shown);
@@ -375,7 +364,7 @@ TEST_F(GameCameraTrackedShakes, TheStrengthFallsOffWithTheSquaredDistance) {
 // Without the always flag a prop shakes only in the update after a 1172,
 // and then the shake dies away as any other.
 TEST_F(GameCameraTrackedShakes, WithoutAlwaysOnlyTheUpdateAfterATriggerShakes) {
-    ShakeProp* p = Prop(0.0f);
+    PlacedProp* p = Prop(0.0f);
     Add(p, 1000.0f, 40.0f, false, 0.0f);
     EXPECT_EQ(Shown(), 0.0f);
     EXPECT_EQ(Shown(), 0.0f);
@@ -394,8 +383,8 @@ TEST_F(GameCameraTrackedShakes, WithoutAlwaysOnlyTheUpdateAfterATriggerShakes) {
 // Props add up, to at most 100 of shake and 1.0 of rumble; 1171 takes one
 // prop away and leaves the others.
 TEST_F(GameCameraTrackedShakes, PropsAddUpToTheCapsAndARemovalLeavesTheOthers) {
-    ShakeProp* a = Prop(0.0f);
-    ShakeProp* b = Prop(0.0f);
+    PlacedProp* a = Prop(0.0f);
+    PlacedProp* b = Prop(0.0f);
     Add(a, 1000.0f, 70.0f, true, 0.7f);
     Add(b, 1000.0f, 70.0f, true, 0.7f);
     EXPECT_EQ(Shown(), -50.0f);
@@ -418,8 +407,8 @@ TEST_F(GameCameraTrackedShakes, PropsAddUpToTheCapsAndARemovalLeavesTheOthers) {
 // A full list takes no new prop (and says so in developer builds); a prop
 // already listed is still refreshed, and a freed place takes the next one.
 TEST_F(GameCameraTrackedShakes, AFullListIgnoresNewPropsAndSaysSo) {
-    ShakeProp* p[4] = {Prop(0.0f), Prop(0.0f), Prop(0.0f), Prop(0.0f)};
-    for (ShakeProp* q : p) {
+    PlacedProp* p[4] = {Prop(0.0f), Prop(0.0f), Prop(0.0f), Prop(0.0f)};
+    for (PlacedProp* q : p) {
         Add(q, 1000.0f, 10.0f, true, 0.0f);
     }
     EXPECT_EQ(LogCount("GameCamera trackedShakeProp list full"), 1);
@@ -440,9 +429,9 @@ TEST_F(GameCameraTrackedShakes, AFullListIgnoresNewPropsAndSaysSo) {
 // matrices would fault. Its place takes a new prop even before an update.
 TEST_F(GameCameraTrackedShakes, APropWhoseChunkWentIsDroppedUnread) {
     QESceneManager::PropResolver_Init();
-    ShakeProp* gone = Prop(0.0f);
-    ShakeProp* stays = Prop(0.0f);
-    ShakeProp* elsewhere = Prop(0.0f);
+    PlacedProp* gone = Prop(0.0f);
+    PlacedProp* stays = Prop(0.0f);
+    PlacedProp* elsewhere = Prop(0.0f);
     gone->id = 41;
     stays->id = 42;
     QESceneManager::PropResolver_Add(gone, "gone");
@@ -498,7 +487,7 @@ TEST_F(GameCameraTrackedShakes, NothingShakesOrRumblesWhileTheViewIsHeldUp) {
     };
     for (const Row& r : kRows) {
         SCOPED_TRACE(r.name);
-        ShakeProp* p = Prop(0.0f);
+        PlacedProp* p = Prop(0.0f);
         Add(p, 1000.0f, 40.0f, true, 0.5f);
         QERumble_Reset();
         EXPECT_EQ(Shown(), -20.0f);

@@ -14,9 +14,9 @@
 #include "GameCameraFixture.h"
 #include "engine/core/QETrig.h"
 #include "engine/render/View.h"
-#include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 #include "game/flow/GameData.h"
+#include "game/flow/GameMessages.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ const float kPitchLimit = 0.5f * QE_PI - 0.024543693f;
 const float kDegrees = 180.0f / QE_PI;
 
 CameraData* Settings() { return GameData::GetInstance()->GetCameraData(); }
-float Turn(float from, float to) { return PXMath_GetSmallestAngle(from, to); }
 
 // 1067 looking along yaw and pitch from kEyeHeight, with the player's
 // settings left out (the turn is the stored multipliers alone: yaw 1,
@@ -397,29 +396,11 @@ TEST_F(FirstPersonView, AWorldMoveKeepsTheViewsDirection) {
     EXPECT_NEAR(cam().GetPitch(), 0.4f, 1e-4f);
 }
 
-// A prop the lock-on may take (a targetable flag bit, in no chunk), with a
-// matrix of its own.
-class LookTarget : public QEProp {
-public:
-    explicit LookTarget(const QEVector3& at) : QEProp() {
-        matrix.SetIdentity();
-        At(at);
-        pLocalToWorld = &matrix;
-        chunkIndex = -1;
-        groupMask = 1;
-        flags = 0x8000;
-    }
-    void At(const QEVector3& at) { matrix.SetTranslation(at); }
-    void Message(QEMessage*) override {}
-
-    Matrix matrix;
-};
-
 // Asked to look at the lock-on target, the view starts on it and, while
 // the stick rests, eases after it when it moves; the stick turns the view
 // its own way.
 TEST_F(FirstPersonView, TheViewFollowsTheLockOnTargetWhileTheStickRests) {
-    LookTarget target(Eye() + V(300, 0, 0));
+    LockOnCandidate target(Eye() + V(300, 0, 0));
     LockOnPropSetOnLockOnListMessage offer;
     offer.Init(&target, true);
     rig.Send(&offer);
@@ -474,17 +455,13 @@ TEST_F(FirstPersonView, TheLookSettingChoosesTheStartingYaw) {
 
 // ------------------------------------------------------------ the eye in a world
 
-// What the prop under a stuck eye is asked: whether the eye may go.
-struct EyeTestFlagMsg : QEMessage {
-    s32 word;
-    u8 bFlag;
-};
+// The prop under a stuck eye, asked whether the eye may go.
 class EyeHolder : public QEProp {
 public:
     void Message(QEMessage* msg) override {
-        if (msg->id == 239) {
+        if (msg->id == MSG_EYE_TEST) {
             asked++;
-            ((EyeTestFlagMsg*)msg)->bFlag = bAnswer ? 1 : 0;
+            static_cast<TestFlagMsg*>(msg)->bFlag = bAnswer ? 1 : 0;
         }
     }
     int asked = 0;

@@ -3,7 +3,8 @@
 // over the game's own tables with the hero's data and two pads in gb, and
 // runs frames at a fixed frame time (unscaled, as the game's camera runs).
 // GameCameraOverlayTest makes a rig afresh for each start; GameCameraWorldTest
-// adds a collision world of one manager.
+// adds a collision world of one manager. Props placed for the camera to look
+// at, lock on to or shake from stand on matrices of their own (PlacedProp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
+#include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 #include "game/flow/CameraData.h"
 #include "game/flow/EventMessage.h"
@@ -37,6 +39,34 @@ struct LoadedType {
     ~LoadedType() {
         d->Deinit();
         delete d;
+    }
+};
+
+// The yaw of v in [0, 2 pi), and the smallest turn from one yaw to another.
+inline float Yaw(const QEVector3& v) { return PXMath_NormaliseAngle(PXMath_GetYaw(v)); }
+inline float Turn(float from, float to) { return PXMath_GetSmallestAngle(from, to); }
+
+// A prop at a place of its own: a matrix of its own (At moves it), in no
+// chunk.
+class PlacedProp : public QEProp {
+public:
+    explicit PlacedProp(const QEVector3& at = QEVector(0, 0, 0)) : QEProp() {
+        matrix.SetIdentity();
+        At(at);
+        pLocalToWorld = &matrix;
+        chunkIndex = -1;
+    }
+    void At(const QEVector3& at) { matrix.SetTranslation(at); }
+
+    Matrix matrix;
+};
+
+// One the lock-on may take: in its group, with a targetable flag bit.
+class LockOnCandidate : public PlacedProp {
+public:
+    explicit LockOnCandidate(const QEVector3& at = QEVector(0, 0, 0)) : PlacedProp(at) {
+        groupMask = 1;
+        flags = 0x8000;
     }
 };
 

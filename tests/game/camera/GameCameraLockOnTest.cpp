@@ -20,22 +20,12 @@
 
 namespace {
 
-const u32 kTargetable = 0x8000;
-
-// A prop the camera may lock on to: its own matrix, in no chunk, with a
-// targetable flag bit. It can refuse the marker, answer the aim question
-// (197) and the position question (205), and it records what it is asked.
-class Target : public QEProp {
+// A prop the camera may lock on to. It can refuse the marker, answer the
+// aim question (197) and the position question (205), and it records what
+// it is asked.
+class Target : public LockOnCandidate {
 public:
-    explicit Target(const QEVector3& at = QEVector(0, 0, 0)) : QEProp() {
-        matrix.SetIdentity();
-        matrix.SetTranslation(at);
-        pLocalToWorld = &matrix;
-        chunkIndex = -1;
-        groupMask = 1;
-        flags = kTargetable;
-    }
-    void At(const QEVector3& at) { matrix.SetTranslation(at); }
+    explicit Target(const QEVector3& at = QEVector(0, 0, 0)) : LockOnCandidate(at) {}
     void Message(QEMessage* msg) override {
         if (msg->id == MSG_GC2_CAN_DRAW_LOCK_ON_TARGET) {
             CanDrawLockOnTargetMessage* m = (CanDrawLockOnTargetMessage*)msg;
@@ -51,7 +41,6 @@ public:
         QEVector3* pPos;
     };
 
-    Matrix matrix;
     bool bRefuseMarker = false;
     bool bAnswerPos = false;
     QEVector3 answeredPos = {};

@@ -9,7 +9,6 @@
 
 #include "GameCameraFixture.h"
 #include "engine/core/QETrig.h"
-#include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 #include "game/flow/GameData.h"
 
@@ -20,9 +19,6 @@ CameraData* Settings() { return GameData::GetInstance()->GetCameraData(); }
 // Away from the origin, which is where the camera last saw a stick or a
 // distance change (either would hold the overlays back).
 const QEVector3 kHeroAt = {500.0f, 0.0f, -300.0f, 0.0f};
-
-float Yaw(const QEVector3& v) { return PXMath_NormaliseAngle(PXMath_GetYaw(v)); }
-float Turn(float from, float to) { return PXMath_GetSmallestAngle(from, to); }
 
 class GameCameraOverlayStates : public GameCameraOverlayTest {
 protected:

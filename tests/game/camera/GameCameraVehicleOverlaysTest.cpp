@@ -22,9 +22,6 @@ const QEVector3 kHeroAt = {500.0f, 0.0f, -300.0f, 0.0f};
 const float kDegree = QE_PI / 180.0f;
 const u32 kSwingAndSnap = PXCAMUSER_VISIBLE_TARGET | PXCAMUSER_SNAP_TO_SAFETY;
 
-float Yaw(const QEVector3& v) { return PXMath_NormaliseAngle(PXMath_GetYaw(v)); }
-float Turn(float from, float to) { return PXMath_GetSmallestAngle(from, to); }
-
 class GameCameraVehicleOverlays : public GameCameraOverlayTest {
 protected:
     void SetUp() override { Start(); }

@@ -15,7 +15,6 @@
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/PXCamera.h"
-#include "game/flow/ChunkManager.h"
 #include "game/flow/GameCamera.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
@@ -25,20 +24,9 @@
 
 namespace {
 
-class DemoHero : public DemoHeroRun {
-protected:
-    // The hero put at a place, facing east, and some frames run.
-    void Teleport(StandInHero* hero, const QEVector3& to, int frames) {
-        TeleportMsg m = {};
-        m.id = MSG_TELEPORT;
-        m.position = to;
-        m.yaw = 1.5707964f;
-        hero->Message(&m);
-        for (int i = 0; i < frames; i++) {
-            Frame();
-        }
-    }
-};
+class DemoHero : public DemoHeroRun {};
+
+const float kEast = 1.5707964f; // the yaw facing +X
 
 TEST_F(DemoHero, TheHeroStartsOverTheMeadowAndLandsOnItsGround) {
     ASSERT_TRUE(RunUntilReady());
@@ -188,7 +176,7 @@ TEST_F(DemoHero, TheCameraTriggersSwitchTheDistancesAndHoldAStaticView) {
     ASSERT_NE(hero, nullptr);
     GameCamera2* camera = (GameCamera2*)hero->GetCamera();
     ASSERT_NE(camera, nullptr);
-    auto teleport = [&](const QEVector3& to) { Teleport(hero, to, 45); };
+    auto teleport = [&](const QEVector3& to) { TeleportHero(to, kEast, 45); };
     auto closest = [&] { return camera->GetDelta()->GetIdealSpline().GetStages().closestZDelta; };
     for (int i = 0; i < 45; i++) {
         Frame();
@@ -267,7 +255,7 @@ TEST_F(DemoHero, TheCameraButtonsToggleFirstPersonAndHoldTheLockOn) {
 
     // Walked up to the grove's lock-on targets, the held button locks on to
     // the nearer one and the marker shows on it.
-    auto teleport = [&](const QEVector3& to) { Teleport(hero, to, 30); };
+    auto teleport = [&](const QEVector3& to) { TeleportHero(to, kEast, 30); };
     teleport(QEVector(-350.0f, 200.0f, 600.0f));
     pad.controls[ZU_ENEMYCAMERA] = 1.0f;
     Frame();
@@ -298,7 +286,7 @@ TEST_F(DemoHero, TheOverridesOfTheGroveAndTheBrookTakeTheCamera) {
     ASSERT_NE(hero, nullptr);
     GameCamera2* camera = (GameCamera2*)hero->GetCamera();
     ASSERT_NE(camera, nullptr);
-    auto teleport = [&](const QEVector3& to, int frames) { Teleport(hero, to, frames); };
+    auto teleport = [&](const QEVector3& to, int frames) { TeleportHero(to, kEast, frames); };
     auto states = [&] { return std::string(camera->GetGameStateName()); };
     auto across = [&] {
         const QEVector3 d = camera->GetPosition() - hero->GetPos();

@@ -30,6 +30,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameProps.h"
 #include "game/flow/Level.h"
+#include "game/standins/StandInHero.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
 
@@ -229,6 +230,17 @@ bool DemoLevelRun::StreamIn(const char* name) {
     }
     manager->SetCurrentChunk(chunk);
     return true;
+}
+
+void DemoHeroRun::TeleportHero(const QEVector3& to, float yaw, int frames) {
+    TeleportMsg m = {};
+    m.id = MSG_TELEPORT;
+    m.position = to;
+    m.yaw = yaw;
+    StandInHero_Get()->Message(&m);
+    for (int i = 0; i < frames; i++) {
+        Frame();
+    }
 }
 
 void DemoPicture_Clear() { Golden_ClearEfb(GXColor{0, 0, 0, 255}); }

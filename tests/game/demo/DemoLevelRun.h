@@ -52,6 +52,10 @@ protected:
         gb.inputs = savedInputs;
         gHeroServices = saved;
     }
+    // The hero sent to a place facing yaw (0: along -Z) as a teleport
+    // message sends it, then frames run.
+    void TeleportHero(const QEVector3& to, float yaw, int frames = 0);
+
     HeroServices saved = {};
     PXControlInputs savedInputs = {};
     PXInput pad;

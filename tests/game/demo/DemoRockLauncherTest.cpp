@@ -12,7 +12,6 @@
 #include "engine/core/QESceneManager.h"
 #include "framework/PXInput.h"
 #include "game/demo/DemoRockLauncher.h"
-#include "game/flow/ChunkManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
 #include "game/props/Projectile.h"
@@ -23,13 +22,6 @@ namespace {
 
 class DemoRockLauncherRun : public DemoHeroRun {
 protected:
-    void TeleportHero(const QEVector3& to) {
-        TeleportMsg m = {};
-        m.id = MSG_TELEPORT;
-        m.position = to;
-        m.yaw = 0.0f;
-        StandInHero_Get()->Message(&m);
-    }
     // Frames until one of the launcher's rocks enters its flight; -1 when
     // none does within limit frames.
     int FramesUntilAShot(int limit, Projectile** which) {
@@ -71,7 +63,7 @@ TEST_F(DemoRockLauncherRun, LobsARockInAnArcThatLandsOnTheHeroInRange) {
     EXPECT_EQ(rocks[0]->state, PROJECTILE_HIDE) << "rocks wait hidden for the launcher";
     const QEVector3 base = launcher->GetPos();
     const QEVector3 stand = base + QEVector(0.0f, 0.0f, -600.0f);
-    TeleportHero(stand);
+    TeleportHero(stand, 0.0f);
 
     testing::internal::CaptureStderr();
     Projectile* rock = nullptr;
@@ -106,7 +98,7 @@ TEST_F(DemoRockLauncherRun, FiresEveryTwoSecondsWhileTheHeroStaysInRange) {
     ASSERT_TRUE(RunUntilReady());
     ASSERT_TRUE(Find());
     // Beside the launcher, out of the rocks' way of landing on its own base.
-    TeleportHero(launcher->GetPos() + QEVector(500.0f, 0.0f, 0.0f));
+    TeleportHero(launcher->GetPos() + QEVector(500.0f, 0.0f, 0.0f), 0.0f);
     std::vector<int> shots;
     int at = 0;
     for (int n = 0; n < 3; n++) {
@@ -126,7 +118,7 @@ TEST_F(DemoRockLauncherRun, AHeroOutOfRangeOrAtTheStartDrawsNoFire) {
     testing::internal::CaptureStderr();
     Projectile* rock = nullptr;
     EXPECT_EQ(FramesUntilAShot(130, &rock), -1) << "the start is out of the launcher's range";
-    TeleportHero(launcher->GetPos() + QEVector(0.0f, 0.0f, -(launcher->range + 50.0f)));
+    TeleportHero(launcher->GetPos() + QEVector(0.0f, 0.0f, -(launcher->range + 50.0f)), 0.0f);
     EXPECT_EQ(FramesUntilAShot(130, &rock), -1) << "just beyond the range";
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Count(log, "StandInHero: hurt"), 0);
