@@ -302,8 +302,10 @@ void GameCamera2::VolumeOverrideExit() {
 }
 
 bool GameCamera2::OverrideSetCustomDelta(const QEVector3& pos) {
-    // The bite effect and the bomb drop, which hold the delta themselves,
-    // refuse it once they exist.
+    // The bite effect and the bomb drop hold the delta themselves.
+    if (IsBiteEffectActive() || bombDrop.mode != EFFECT_IDLE) {
+        return false;
+    }
     const QEVector3 centre = pHeroData->GetMessage().collisionCentre;
     const float distance = GetXZMag(centre, pos) - pDelta->GetZDrag();
     const float height = pos.y - (pHeroData->GetPos().y + pDelta->GetCurrentTargetOffset().y) -

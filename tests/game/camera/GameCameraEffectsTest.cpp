@@ -254,6 +254,44 @@ TEST_F(GameCameraEffects, ACutsceneRestartsARunningBiteFromTheDefaultView) {
     EXPECT_NEAR(cam().biteEffect.goal.z, 0.6f * rest.z, 1.0f);
 }
 
+// An override cannot take the delta from the bite or the bomb drop, which
+// hold it themselves; the boss's other stages let it, and so does the
+// camera once the effect has ended.
+TEST_F(GameCameraEffects, AnOverrideCannotTakeTheDeltaFromTheBiteOrTheBombDrop) {
+    struct Row {
+        const char* name;
+        SendSpeedFn enter;
+        int exitId;
+        GameCamera2::DistanceEffect GameCamera2::*effect;
+        bool bRefused;
+    };
+    const Row kRows[] = {
+        {"bite", &SendSpeed<BiteEffectEnterMessage>, MSG_GC2_BITE_EFFECT_EXIT, &GameCamera2::biteEffect, true},
+        {"bomb drop", &SendSpeed<BombDropEnterMessage>, MSG_GC2_BOMB_DROP_EXIT, &GameCamera2::bombDrop, true},
+        {"final stage", &SendSpeed<FinalStageEnterMessage>, MSG_GC2_FINAL_STAGE_EXIT, &GameCamera2::finalStage,
+         false},
+    };
+    const QEVector3 far = QEVector(0.0f, 900.0f, -3000.0f);
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.name);
+        r.enter(rig, 1.0f);
+        rig.Frames(60);
+        const QEVector3 held = Current();
+        EXPECT_EQ(cam().OverrideSetCustomDelta(far), !r.bRefused);
+        if (r.bRefused) {
+            EXPECT_EQ(Current().y, held.y) << "the effect keeps the delta";
+            EXPECT_EQ(Current().z, held.z);
+        }
+        rig.Send(r.exitId);
+        float largestStep = 0.0f;
+        FramesUntilIdle(cam().*r.effect, 3000, &largestStep);
+        EXPECT_TRUE(cam().OverrideSetCustomDelta(far)) << "after the effect";
+        EXPECT_TRUE(delta().IsCustomDeltaActive());
+        delta().DisableCustomDelta(false);
+        rig.Frames(60);
+    }
+}
+
 // A speed that is not a number starts nothing; one that would step past the
 // goal lands on it.
 TEST_F(GameCameraEffects, ASpeedThatIsNotANumberIsIgnoredAndAHugeOneLandsOnTheGoal) {
