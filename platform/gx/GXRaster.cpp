@@ -20,6 +20,12 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The usual textured draw has eight-pixel code for hosts with 256-bit
+// registers, chosen at run time.
+#include <immintrin.h>
+#define QE_GX_DIRECT 1
+#endif
 
 #include "platform/gx/GXInternal.h"
 
@@ -113,6 +119,9 @@ struct RasterState {
     bool bSlopes;
     u8 coords;
     u8 qSkip;
+    // Its triangles whose q is 1/w skip the span: DrawTileTri shades them
+    // eight pixels at a time in registers (DirectTriangle).
+    bool bDirect;
 };
 
 struct Edge {
@@ -440,6 +449,13 @@ bool NeedsSlopes(const RasterState& r) {
     return false;
 }
 
+// Whether states may take the direct path (tests compare it with the
+// general one); read as states are built, on the caller's thread.
+bool gbDirectPixels = true;
+#ifdef QE_GX_DIRECT
+bool IsDirect(const RasterState& r);
+#endif
+
 void BuildState(RasterState& r) {
     const GXState& s = GX_State();
     r.numStages = s.numTevStages < 1 ? 1 : (s.numTevStages > 16 ? 16 : s.numTevStages);
@@ -588,6 +604,11 @@ void BuildState(RasterState& r) {
             r.qSkip &= (u8) ~(1u << r.ind[k].coord);
         }
     }
+#ifdef QE_GX_DIRECT
+    r.bDirect = gbDirectPixels && IsDirect(r);
+#else
+    r.bDirect = false;
+#endif
 }
 
 // ---------------------------------------------------------------- pixels
@@ -830,6 +851,60 @@ inline __m128i BlendTexels4(__m128i t00, __m128i t10, __m128i t01, __m128i t11, 
 }
 #endif
 
+#ifdef __SSE2__
+// A texture of power-of-two sides that repeats, for Pow2Index4.
+struct Pow2Tex {
+    const u32* img;
+    __m128 fw, fh;       // the sides times 256
+    __m128i mw, mh;      // the sides - 1
+    __m128i rowShift;    // log2 of the width
+};
+
+inline Pow2Tex Pow2TexOf(const GXDecodedTex& t) {
+    Pow2Tex p;
+    p.img = t.level[0];
+    p.fw = _mm_set1_ps((f32)t.w[0] * 256.0f), p.fh = _mm_set1_ps((f32)t.h[0] * 256.0f);
+    p.mw = _mm_set1_epi32(t.w[0] - 1), p.mh = _mm_set1_epi32(t.h[0] - 1);
+    p.rowShift = _mm_cvtsi32_si128(__builtin_ctz((unsigned)t.w[0]));
+    return p;
+}
+
+// The bilinear sample's texel indices (top left, top right, bottom left,
+// bottom right) and weights of four pixels: the texel positions in 1/256
+// are FastFloor's, clamped and truncated and corrected in vector form, and
+// a row's start is a shift.
+inline void Pow2Index4(const Pow2Tex& p, __m128 u, __m128 v, __m128i idx[4], __m128i* wx, __m128i* wy) {
+    const __m128 half = _mm_set1_ps(128.0f), lim = _mm_set1_ps(1073741824.0f), nlim = _mm_set1_ps(-1073741824.0f);
+    const __m128i one = _mm_set1_epi32(1), k255 = _mm_set1_epi32(255);
+    __m128 x = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_mul_ps(u, p.fw), half), nlim), lim);
+    __m128 y = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_mul_ps(v, p.fh), half), nlim), lim);
+    __m128i xi = _mm_cvttps_epi32(x), yi = _mm_cvttps_epi32(y);
+    xi = _mm_add_epi32(xi, _mm_castps_si128(_mm_cmplt_ps(x, _mm_cvtepi32_ps(xi))));
+    yi = _mm_add_epi32(yi, _mm_castps_si128(_mm_cmplt_ps(y, _mm_cvtepi32_ps(yi))));
+    __m128i x0 = _mm_srai_epi32(xi, 8), y0 = _mm_srai_epi32(yi, 8);
+    __m128i xa = _mm_and_si128(x0, p.mw), xb = _mm_and_si128(_mm_add_epi32(x0, one), p.mw);
+    __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, p.mh), p.rowShift);
+    __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), p.mh), p.rowShift);
+    idx[0] = _mm_add_epi32(ya, xa);
+    idx[1] = _mm_add_epi32(ya, xb);
+    idx[2] = _mm_add_epi32(yb, xa);
+    idx[3] = _mm_add_epi32(yb, xb);
+    *wx = _mm_and_si128(xi, k255);
+    *wy = _mm_and_si128(yi, k255);
+}
+
+// The four pixels' samples from their indices and weights.
+inline __m128i Pow2Texels4(const Pow2Tex& p, const __m128i idx[4], __m128i wx, __m128i wy) {
+    __m128i t[4];
+    for (int c = 0; c < 4; c++) {
+        alignas(16) s32 q[4];
+        _mm_store_si128((__m128i*)q, idx[c]);
+        t[c] = _mm_set_epi32((int)p.img[q[3]], (int)p.img[q[2]], (int)p.img[q[1]], (int)p.img[q[0]]);
+    }
+    return BlendTexels4(t[0], t[1], t[2], t[3], wx, wy);
+}
+#endif
+
 // One level for the whole batch (no level of detail): the common case.
 void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* out) {
     const GXDecodedTex& t = *b.tex;
@@ -867,44 +942,16 @@ void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* ou
     const int mw = w - 1, mh = h - 1;
     const f32 fw = (f32)w * 256.0f, fh = (f32)h * 256.0f;
 #ifdef __SSE2__
-    // The texel positions in 1/256 (FastFloor's truncate-and-correct in
-    // vector form), then the four texels' indices and the weights, four
-    // pixels at a time; the sides are powers of two, so a row's start is a
-    // shift.
-    s32 idx[4][kBatch], wx[kBatch], wy[kBatch];
+    // The four texels' indices and the weights four pixels at a time, then
+    // the texels.
+    const Pow2Tex pt = Pow2TexOf(t);
+    __m128i idx[kBatch / 4][4], wx[kBatch / 4], wy[kBatch / 4];
     int i = 0;
-    {
-        const __m128 vw = _mm_set1_ps(fw), vh = _mm_set1_ps(fh), half = _mm_set1_ps(128.0f);
-        const __m128i vmw = _mm_set1_epi32(mw), vmh = _mm_set1_epi32(mh), one = _mm_set1_epi32(1);
-        const __m128i k255 = _mm_set1_epi32(255);
-        const __m128i rowShift = _mm_cvtsi32_si128(__builtin_ctz((unsigned)w));
-        for (; i + 4 <= n; i += 4) {
-            __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(u + i), vw), half);
-            __m128 y = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(v + i), vh), half);
-            __m128i xi = _mm_cvttps_epi32(x), yi = _mm_cvttps_epi32(y);
-            xi = _mm_add_epi32(xi, _mm_castps_si128(_mm_cmplt_ps(x, _mm_cvtepi32_ps(xi))));
-            yi = _mm_add_epi32(yi, _mm_castps_si128(_mm_cmplt_ps(y, _mm_cvtepi32_ps(yi))));
-            __m128i x0 = _mm_srai_epi32(xi, 8), y0 = _mm_srai_epi32(yi, 8);
-            __m128i xa = _mm_and_si128(x0, vmw), xb = _mm_and_si128(_mm_add_epi32(x0, one), vmw);
-            __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, vmh), rowShift);
-            __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), vmh), rowShift);
-            _mm_storeu_si128((__m128i*)(idx[0] + i), _mm_add_epi32(ya, xa));
-            _mm_storeu_si128((__m128i*)(idx[1] + i), _mm_add_epi32(ya, xb));
-            _mm_storeu_si128((__m128i*)(idx[2] + i), _mm_add_epi32(yb, xa));
-            _mm_storeu_si128((__m128i*)(idx[3] + i), _mm_add_epi32(yb, xb));
-            _mm_storeu_si128((__m128i*)(wx + i), _mm_and_si128(xi, k255));
-            _mm_storeu_si128((__m128i*)(wy + i), _mm_and_si128(yi, k255));
-        }
+    for (; i + 4 <= n; i += 4) {
+        Pow2Index4(pt, _mm_loadu_ps(u + i), _mm_loadu_ps(v + i), idx[i / 4], &wx[i / 4], &wy[i / 4]);
     }
     for (int k = 0; k < i; k += 4) {
-        __m128i t[4];
-        for (int c = 0; c < 4; c++) {
-            const s32* q = idx[c] + k;
-            t[c] = _mm_set_epi32((int)img[q[3]], (int)img[q[2]], (int)img[q[1]], (int)img[q[0]]);
-        }
-        _mm_storeu_si128((__m128i*)(out + k), BlendTexels4(t[0], t[1], t[2], t[3],
-                                                           _mm_loadu_si128((const __m128i*)(wx + k)),
-                                                           _mm_loadu_si128((const __m128i*)(wy + k))));
+        _mm_storeu_si128((__m128i*)(out + k), Pow2Texels4(pt, idx[k / 4], wx[k / 4], wy[k / 4]));
     }
 #else
     int i = 0;
@@ -1182,6 +1229,23 @@ void ClampByte(s32* v, int n) {
     }
 }
 
+#ifdef __SSE2__
+// ModulatePacked on four pixels: texels t, the colour's channels (each
+// 0 ... 255 in a 32-bit lane) c0 ... c3.
+inline __m128i Modulate4(__m128i t, __m128i c0, __m128i c1, __m128i c2, __m128i c3) {
+    const __m128i lo8 = _mm_set1_epi32(0x00FF00FF), k255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+    const __m128i k128 = _mm_set1_epi16(128);
+    __m128i trb = _mm_and_si128(t, lo8), tga = _mm_srli_epi16(t, 8);
+    auto pair = [&](__m128i a, __m128i b) {
+        __m128i c = _mm_or_si128(a, _mm_slli_epi32(b, 16));
+        return _mm_add_epi16(c, _mm_and_si128(_mm_cmpeq_epi16(c, k255), one));
+    };
+    __m128i rb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(trb, pair(c0, c2)), k128), 8);
+    __m128i ga = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tga, pair(c1, c3)), k128), 8);
+    return _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
+}
+#endif
+
 // A modulating stage (IsModulate) straight into packed pixels: per
 // channel (t c' + 128) >> 8 with c' = c + (c == 255), which is what
 // TevArith gives for 0 + lerp(0, t, c) with neither bias nor scale, and
@@ -1190,19 +1254,10 @@ void ClampByte(s32* v, int n) {
 void ModulatePacked(const u32* texels, const s32* const ras[4], int n, u32* out) {
     int i = 0;
 #ifdef __SSE2__
-    const __m128i lo8 = _mm_set1_epi32(0x00FF00FF), k255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
-    const __m128i k128 = _mm_set1_epi16(128);
     for (; i + 4 <= n; i += 4) {
-        __m128i t = _mm_loadu_si128((const __m128i*)(texels + i));
-        __m128i trb = _mm_and_si128(t, lo8), tga = _mm_srli_epi16(t, 8);
-        auto pair = [&](const s32* a, const s32* b) {
-            __m128i c = _mm_or_si128(_mm_loadu_si128((const __m128i*)(a + i)),
-                                     _mm_slli_epi32(_mm_loadu_si128((const __m128i*)(b + i)), 16));
-            return _mm_add_epi16(c, _mm_and_si128(_mm_cmpeq_epi16(c, k255), one));
-        };
-        __m128i rb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(trb, pair(ras[0], ras[2])), k128), 8);
-        __m128i ga = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tga, pair(ras[1], ras[3])), k128), 8);
-        _mm_storeu_si128((__m128i*)(out + i), _mm_or_si128(rb, _mm_slli_epi16(ga, 8)));
+        auto ch = [&](int k) { return _mm_loadu_si128((const __m128i*)(ras[k] + i)); };
+        _mm_storeu_si128((__m128i*)(out + i),
+                         Modulate4(_mm_loadu_si128((const __m128i*)(texels + i)), ch(0), ch(1), ch(2), ch(3)));
     }
 #endif
     for (; i < n; i++) {
@@ -1215,6 +1270,114 @@ void ModulatePacked(const u32* texels, const s32* const ras[4], int n, u32* out)
         out[i] = v;
     }
 }
+
+// How a state's shaded pixels are written, held by value in the pixel
+// loops: the blend, logic operation and destination alpha, the format's
+// reduction (0 RGB8, 1 RGBA6, 2 RGB565, 3 none) and the bytes the updates
+// write.
+struct PixelWrite {
+    GXBlendMode blendType;
+    GXBlendFactor blendSrc, blendDst;
+    GXLogicOp logicOp;
+    bool bDstAlpha;
+    u8 dstAlpha;
+    u32 fmt;
+    u32 keep;
+};
+
+inline PixelWrite PixelWriteOf(const RasterState& r) {
+    PixelWrite w;
+    w.blendType = r.blendType;
+    w.blendSrc = r.blendSrc, w.blendDst = r.blendDst;
+    w.logicOp = r.logicOp;
+    w.bDstAlpha = r.bDstAlpha;
+    w.dstAlpha = r.dstAlpha;
+    w.fmt = (u32)r.pixelFmt <= GX_PF_RGB565_Z16 ? (u32)r.pixelFmt : 3;
+    w.keep = (r.bColorUpdate ? 0x00FFFFFFu : 0u) | (r.bAlphaUpdate ? 0xFF000000u : 0u);
+    return w;
+}
+
+#ifdef __SSE2__
+// Four shaded pixels v over the EFB's d (read only by a blend or logic
+// operation): the blend, the destination alpha and the format's
+// reduction, in integers, the arithmetic of ShadeSpan's pixel loop.
+inline __m128i BlendReduce4(const PixelWrite& r, __m128i v, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k127 = _mm_set1_epi16(127), k255 = _mm_set1_epi16(255);
+    // x / 255 for 0 <= x < 2^16 is (x * 0x8081) >> 23; a sum that
+    // saturates at 2^16 - 1 gives 257, clamped to 255 as the exact one is.
+    const __m128i kDiv = _mm_set1_epi16((short)0x8081);
+    // A blend factor on 16-bit lanes of two pixels (GX_BlendPixel's).
+    auto factor = [&](GXBlendFactor f, bool bSource, __m128i s16, __m128i d16, __m128i sa, __m128i da) -> __m128i {
+        switch (f) {
+        case GX_BL_ZERO: return zero;
+        case GX_BL_ONE: return k255;
+        case GX_BL_SRCCLR: return bSource ? d16 : s16;
+        case GX_BL_INVSRCCLR: return _mm_sub_epi16(k255, bSource ? d16 : s16);
+        case GX_BL_SRCALPHA: return sa;
+        case GX_BL_INVSRCALPHA: return _mm_sub_epi16(k255, sa);
+        case GX_BL_DSTALPHA: return da;
+        case GX_BL_INVDSTALPHA: return _mm_sub_epi16(k255, da);
+        }
+        return zero;
+    };
+    if (r.blendType == GX_BM_SUBTRACT) {
+        v = _mm_subs_epu8(d, v);
+    } else if (r.blendType == GX_BM_LOGIC) {
+        // Bit by bit, so a whole word at once.
+        const __m128i ones = _mm_set1_epi32(-1);
+        switch (r.logicOp) {
+        case GX_LO_CLEAR: v = zero; break;
+        case GX_LO_AND: v = _mm_and_si128(v, d); break;
+        case GX_LO_REVAND: v = _mm_andnot_si128(d, v); break;
+        case GX_LO_COPY: break;
+        case GX_LO_INVAND: v = _mm_andnot_si128(v, d); break;
+        case GX_LO_NOOP: v = d; break;
+        case GX_LO_XOR: v = _mm_xor_si128(v, d); break;
+        case GX_LO_OR: v = _mm_or_si128(v, d); break;
+        case GX_LO_NOR: v = _mm_xor_si128(_mm_or_si128(v, d), ones); break;
+        case GX_LO_EQUIV: v = _mm_xor_si128(_mm_xor_si128(v, d), ones); break;
+        case GX_LO_INV: v = _mm_xor_si128(d, ones); break;
+        case GX_LO_REVOR: v = _mm_or_si128(v, _mm_xor_si128(d, ones)); break;
+        case GX_LO_INVCOPY: v = _mm_xor_si128(v, ones); break;
+        case GX_LO_INVOR: v = _mm_or_si128(_mm_xor_si128(v, ones), d); break;
+        case GX_LO_NAND: v = _mm_xor_si128(_mm_and_si128(v, d), ones); break;
+        case GX_LO_SET: v = ones; break;
+        }
+    } else if (r.blendType == GX_BM_BLEND) {
+        __m128i out[2];
+        for (int h = 0; h < 2; h++) {
+            __m128i s16 = h ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero);
+            __m128i d16 = h ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+            __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+            __m128i da = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d16, 0xFF), 0xFF);
+            __m128i fs = factor(r.blendSrc, true, s16, d16, sa, da);
+            __m128i fd = factor(r.blendDst, false, s16, d16, sa, da);
+            __m128i sum = _mm_adds_epu16(_mm_adds_epu16(_mm_mullo_epi16(s16, fs), _mm_mullo_epi16(d16, fd)), k127);
+            out[h] = _mm_srli_epi16(_mm_mulhi_epu16(sum, kDiv), 7);
+        }
+        v = _mm_packus_epi16(out[0], out[1]);
+    }
+    if (r.bDstAlpha) {
+        v = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(0x00FFFFFF)), _mm_set1_epi32((int)((u32)r.dstAlpha << 24)));
+    }
+    switch (r.fmt) {
+    case 0: v = _mm_or_si128(v, _mm_set1_epi32((int)0xFF000000u)); break;
+    case 1:
+        v = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32((int)0xFCFCFCFCu)),
+                         _mm_and_si128(_mm_srli_epi32(v, 6), _mm_set1_epi32(0x03030303)));
+        break;
+    case 2:
+        v = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(0x00F8FCF8)),
+                                      _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(0x00070007))),
+                         _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 6), _mm_set1_epi32(0x00000300)),
+                                      _mm_set1_epi32((int)0xFF000000u)));
+        break;
+    default: break;
+    }
+    return v;
+}
+#endif
 
 void ShadeSpan(const RasterState& r, Span& sp, int n) {
     Efb& efb = GX_Efb();
@@ -1661,90 +1824,15 @@ void ShadeSpan(const RasterState& r, Span& sp, int n) {
     // Four pixels at a time: the blends, logic operations and the format's
     // reduction in integers, the same arithmetic as the pixel loop below.
     if ((u32)r.blendType <= GX_BM_SUBTRACT) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i k127 = _mm_set1_epi16(127), k255 = _mm_set1_epi16(255);
-        // x / 255 for 0 <= x < 2^16 is (x * 0x8081) >> 23; a sum that
-        // saturates at 2^16 - 1 gives 257, clamped to 255 as the exact one is.
-        const __m128i kDiv = _mm_set1_epi16((short)0x8081);
-        const __m128i dstA = _mm_set1_epi32((int)((u32)r.dstAlpha << 24)), dstKeep = _mm_set1_epi32(0x00FFFFFF);
-        // A blend factor on 16-bit lanes of two pixels (GX_BlendPixel's).
-        auto factor = [&](GXBlendFactor f, bool bSource, __m128i s16, __m128i d16, __m128i sa,
-                          __m128i da) -> __m128i {
-            switch (f) {
-            case GX_BL_ZERO: return zero;
-            case GX_BL_ONE: return k255;
-            case GX_BL_SRCCLR: return bSource ? d16 : s16;
-            case GX_BL_INVSRCCLR: return _mm_sub_epi16(k255, bSource ? d16 : s16);
-            case GX_BL_SRCALPHA: return sa;
-            case GX_BL_INVSRCALPHA: return _mm_sub_epi16(k255, sa);
-            case GX_BL_DSTALPHA: return da;
-            case GX_BL_INVDSTALPHA: return _mm_sub_epi16(k255, da);
-            }
-            return zero;
-        };
+        const PixelWrite pw = PixelWriteOf(r);
         for (; i + 4 <= n; i += 4) {
-            __m128i v = _mm_loadu_si128((const __m128i*)(src + i));
+            __m128i d = _mm_setzero_si128();
             if (r.blendType != GX_BM_NONE) {
-                __m128i d = _mm_set_epi32((int)load(sp.at[i + 3]), (int)load(sp.at[i + 2]), (int)load(sp.at[i + 1]),
-                                          (int)load(sp.at[i]));
-                if (r.blendType == GX_BM_SUBTRACT) {
-                    v = _mm_subs_epu8(d, v);
-                } else if (r.blendType == GX_BM_LOGIC) {
-                    // Bit by bit, so a whole word at once.
-                    const __m128i ones = _mm_set1_epi32(-1);
-                    switch (r.logicOp) {
-                    case GX_LO_CLEAR: v = zero; break;
-                    case GX_LO_AND: v = _mm_and_si128(v, d); break;
-                    case GX_LO_REVAND: v = _mm_andnot_si128(d, v); break;
-                    case GX_LO_COPY: break;
-                    case GX_LO_INVAND: v = _mm_andnot_si128(v, d); break;
-                    case GX_LO_NOOP: v = d; break;
-                    case GX_LO_XOR: v = _mm_xor_si128(v, d); break;
-                    case GX_LO_OR: v = _mm_or_si128(v, d); break;
-                    case GX_LO_NOR: v = _mm_xor_si128(_mm_or_si128(v, d), ones); break;
-                    case GX_LO_EQUIV: v = _mm_xor_si128(_mm_xor_si128(v, d), ones); break;
-                    case GX_LO_INV: v = _mm_xor_si128(d, ones); break;
-                    case GX_LO_REVOR: v = _mm_or_si128(v, _mm_xor_si128(d, ones)); break;
-                    case GX_LO_INVCOPY: v = _mm_xor_si128(v, ones); break;
-                    case GX_LO_INVOR: v = _mm_or_si128(_mm_xor_si128(v, ones), d); break;
-                    case GX_LO_NAND: v = _mm_xor_si128(_mm_and_si128(v, d), ones); break;
-                    case GX_LO_SET: v = ones; break;
-                    }
-                } else {
-                    __m128i out[2];
-                    for (int h = 0; h < 2; h++) {
-                        __m128i s16 = h ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero);
-                        __m128i d16 = h ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
-                        __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-                        __m128i da = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d16, 0xFF), 0xFF);
-                        __m128i fs = factor(r.blendSrc, true, s16, d16, sa, da);
-                        __m128i fd = factor(r.blendDst, false, s16, d16, sa, da);
-                        __m128i sum = _mm_adds_epu16(_mm_adds_epu16(_mm_mullo_epi16(s16, fs), _mm_mullo_epi16(d16, fd)),
-                                                     k127);
-                        out[h] = _mm_srli_epi16(_mm_mulhi_epu16(sum, kDiv), 7);
-                    }
-                    v = _mm_packus_epi16(out[0], out[1]);
-                }
+                d = _mm_set_epi32((int)load(sp.at[i + 3]), (int)load(sp.at[i + 2]), (int)load(sp.at[i + 1]),
+                                  (int)load(sp.at[i]));
             }
-            if (r.bDstAlpha) {
-                v = _mm_or_si128(_mm_and_si128(v, dstKeep), dstA);
-            }
-            switch (fmt) {
-            case 0: v = _mm_or_si128(v, _mm_set1_epi32((int)0xFF000000u)); break;
-            case 1:
-                v = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32((int)0xFCFCFCFCu)),
-                                 _mm_and_si128(_mm_srli_epi32(v, 6), _mm_set1_epi32(0x03030303)));
-                break;
-            case 2:
-                v = _mm_or_si128(
-                    _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(0x00F8FCF8)),
-                                 _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(0x00070007))),
-                    _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 6), _mm_set1_epi32(0x00000300)),
-                                 _mm_set1_epi32((int)0xFF000000u)));
-                break;
-            default: break;
-            }
-            _mm_storeu_si128((__m128i*)(val + i), v);
+            _mm_storeu_si128((__m128i*)(val + i),
+                             BlendReduce4(pw, _mm_loadu_si128((const __m128i*)(src + i)), d));
         }
     }
 #endif
@@ -1927,44 +2015,16 @@ void EvalPlanes(const Tri& t, u32 used, Span& sp, int from, int to) {
     }
 }
 
-// Adds a triangle's pixels inside one tile to the span (of its state),
-// shading what it holds first where it is full or holds a pixel again.
-void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
-    int x0 = tx * kTile, y0 = ty * kTile;
-    int xa = t.minX > x0 ? t.minX : x0;
-    int xb = t.maxX < x0 + kTile - 1 ? t.maxX : x0 + kTile - 1;
-    int ya = t.minY > y0 ? t.minY : y0;
-    int yb = t.maxY < y0 + kTile - 1 ? t.maxY : y0 + kTile - 1;
-    if (xa > xb || ya > yb) {
-        return;
-    }
-    int w = xb - xa + 1;
-    // The texture coordinates whose q is not the triangle's 1/w, and the
-    // planes the stages read at its pixels.
-    u32 qNotW = 0;
-    for (u32 m = r.coords; m; m &= m - 1) {
-        int c = __builtin_ctz(m);
-        const f32* pq = t.attr[kAttrTex + 3 * c + 2];
-        if (!(pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2])) {
-            qNotW |= 1u << c;
-        }
-    }
-    if (sp.n > 0 && ((sp.qNotW ^ qNotW) & r.qSkip)) {
-        FlushSpan(r, sp);
-    }
-    u32 used = r.attrUsed;
-    for (u32 m = r.qSkip & ~qNotW; m; m &= m - 1) {
-        used &= ~(1u << (kAttrTex + 3 * __builtin_ctz(m) + 2));
-    }
-    int n = sp.n, first = n; // this triangle's pixels from first on
-    // The covered run of a row is where every edge e + a i >= 0 (i from 0
-    // at column xa). An edge with a = 0 covers a whole row or none: it
-    // narrows the rows, once. Any other bounds the run at floor(e / |a|)
-    // (from below: -floor(e / a) for a > 0; from above for a < 0), which
-    // is kept with its remainder as the rows step e by b: exact, in
-    // integers, with no division per row, and no branch on the carry.
-    // Edges far outside the guard band are dropped at set-up, so every
-    // value here is below 2^51.
+// Calls row(y, x, count) for each row of the triangle's pixels inside
+// the columns xa ... xa + w - 1 and rows ya ... yb, top to bottom: the
+// covered run of a row is where every edge e + a i >= 0 (i from 0 at
+// column xa). An edge with a = 0 covers a whole row or none: it narrows
+// the rows, once. Any other bounds the run at floor(e / |a|) (from below:
+// -floor(e / a) for a > 0; from above for a < 0), which is kept with its
+// remainder as the rows step e by b: exact, in integers, with no division
+// per row, and no branch on the carry. Edges far outside the guard band
+// are dropped at set-up, so every value here is below 2^51.
+template <typename Row> inline void CoveredRows(const Tri& t, int xa, int ya, int yb, int w, Row&& row) {
     for (int k = 0; k < 3; k++) {
         const Edge& e = t.e[k];
         if (e.a != 0) {
@@ -2007,12 +2067,408 @@ void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
             rem[k] = r2 - (d[k] & -carry);
             q[k] += dq[k] + carry;
         }
-        if (lo64 > hi64) {
+        if (lo64 <= hi64) {
+            row(y, xa + (int)lo64, (int)(hi64 - lo64) + 1);
+        }
+    }
+}
+
+#ifdef QE_GX_DIRECT
+// The direct path: the usual textured draw (IsDirect) shaded eight pixels
+// at a time in 256-bit registers, where the host has them. Every function
+// here is the four-pixel code of the general path on each 128-bit half
+// (the unpacks, packs and shuffles of these instructions work within
+// halves), or the same operation on eight lanes; no multiply-add is
+// fused.
+#define QE_AVX2 __attribute__((target("avx2")))
+
+bool HostHasAvx2() {
+    static const bool bYes = __builtin_cpu_supports("avx2");
+    return bYes;
+}
+
+// A state the direct path shades: one stage that modulates a bilinear
+// texture of power-of-two sides that repeats by the colour, no level of
+// detail, indirect or depth texture, alpha test or fog, and a blend of
+// the four-pixel form.
+bool IsDirect(const RasterState& r) {
+    if (!HostHasAvx2() || !r.bModulate || r.bSlopes || r.indUsed || r.zTexStage >= 0 || r.bAlphaTest ||
+        r.fogType != GX_FOG_NONE || (u32)r.blendType > GX_BM_SUBTRACT) {
+        return false;
+    }
+    const TexBinding& b = r.tex[r.stage[0].map];
+    const int w = b.tex->w[0], h = b.tex->h[0];
+    return b.magFilter != GX_NEAR && b.wrapS == GX_REPEAT && b.wrapT == GX_REPEAT && w > 0 && h > 0 &&
+           (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+}
+
+// Compare4 on eight lanes.
+QE_AVX2 inline __m256i Compare8(GXCompare f, __m256i a, __m256i b) {
+    const __m256i ones = _mm256_set1_epi32(-1);
+    switch (f) {
+    case GX_NEVER: return _mm256_setzero_si256();
+    case GX_LESS: return _mm256_cmpgt_epi32(b, a);
+    case GX_EQUAL: return _mm256_cmpeq_epi32(a, b);
+    case GX_LEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(a, b), ones);
+    case GX_GREATER: return _mm256_cmpgt_epi32(a, b);
+    case GX_NEQUAL: return _mm256_xor_si256(_mm256_cmpeq_epi32(a, b), ones);
+    case GX_GEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(b, a), ones);
+    case GX_ALWAYS: break;
+    }
+    return ones;
+}
+
+// (The code of this path has no lambdas: they would not take the
+// functions' instruction set.)
+
+// A pixel's weight in each of its four channels' lanes: pixels 0, 1 of
+// each half in lo, 2, 3 in hi.
+QE_AVX2 inline void Spread8(__m256i w, __m256i* lo, __m256i* hi) {
+    __m256i w16 = _mm256_packs_epi32(w, w);
+    w16 = _mm256_unpacklo_epi16(w16, w16);
+    *lo = _mm256_unpacklo_epi32(w16, w16);
+    *hi = _mm256_unpackhi_epi32(w16, w16);
+}
+
+// The bytes of pixels 0, 1 (h = 0) or 2, 3 (h = 1) of each half in 16-bit
+// lanes.
+QE_AVX2 inline __m256i Widen8(__m256i t, int h) {
+    const __m256i zero = _mm256_setzero_si256();
+    return h ? _mm256_unpackhi_epi8(t, zero) : _mm256_unpacklo_epi8(t, zero);
+}
+
+// BlendTexels4 on eight pixels.
+QE_AVX2 inline __m256i BlendTexels8(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m256i ax, __m256i ay) {
+    const __m256i k256 = _mm256_set1_epi16(256), round = _mm256_set1_epi32(32768);
+    __m256i wx[2], wy[2];
+    Spread8(ax, &wx[0], &wx[1]);
+    Spread8(ay, &wy[0], &wy[1]);
+    __m256i res[2];
+    for (int h = 0; h < 2; h++) {
+        __m256i iwx = _mm256_sub_epi16(k256, wx[h]), iwy = _mm256_sub_epi16(k256, wy[h]);
+        __m256i top =
+            _mm256_add_epi16(_mm256_mullo_epi16(Widen8(t00, h), iwx), _mm256_mullo_epi16(Widen8(t10, h), wx[h]));
+        __m256i bot =
+            _mm256_add_epi16(_mm256_mullo_epi16(Widen8(t01, h), iwx), _mm256_mullo_epi16(Widen8(t11, h), wx[h]));
+        __m256i tl = _mm256_mullo_epi16(top, iwy), th = _mm256_mulhi_epu16(top, iwy);
+        __m256i bl = _mm256_mullo_epi16(bot, wy[h]), bh = _mm256_mulhi_epu16(bot, wy[h]);
+        __m256i s0 = _mm256_add_epi32(_mm256_unpacklo_epi16(tl, th), _mm256_unpacklo_epi16(bl, bh));
+        __m256i s1 = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(bl, bh));
+        s0 = _mm256_srli_epi32(_mm256_add_epi32(s0, round), 16);
+        s1 = _mm256_srli_epi32(_mm256_add_epi32(s1, round), 16);
+        res[h] = _mm256_packs_epi32(s0, s1);
+    }
+    return _mm256_packus_epi16(res[0], res[1]);
+}
+
+// Pow2Index4 and Pow2Texels4 on eight pixels, the texels gathered (every
+// index lies inside the texture).
+QE_AVX2 inline __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
+    const __m256 half = _mm256_set1_ps(128.0f), lim = _mm256_set1_ps(1073741824.0f);
+    const __m256 nlim = _mm256_set1_ps(-1073741824.0f);
+    const __m256i one = _mm256_set1_epi32(1), k255 = _mm256_set1_epi32(255);
+    const __m256 fw = _mm256_set1_ps((f32)t.w[0] * 256.0f), fh = _mm256_set1_ps((f32)t.h[0] * 256.0f);
+    const __m256i mw = _mm256_set1_epi32(t.w[0] - 1), mh = _mm256_set1_epi32(t.h[0] - 1);
+    const __m128i rowShift = _mm_cvtsi32_si128(__builtin_ctz((unsigned)t.w[0]));
+    __m256 x = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(u, fw), half), nlim), lim);
+    __m256 y = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(v, fh), half), nlim), lim);
+    __m256i xi = _mm256_cvttps_epi32(x), yi = _mm256_cvttps_epi32(y);
+    xi = _mm256_add_epi32(xi, _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_cvtepi32_ps(xi), _CMP_LT_OS)));
+    yi = _mm256_add_epi32(yi, _mm256_castps_si256(_mm256_cmp_ps(y, _mm256_cvtepi32_ps(yi), _CMP_LT_OS)));
+    __m256i x0 = _mm256_srai_epi32(xi, 8), y0 = _mm256_srai_epi32(yi, 8);
+    __m256i xa = _mm256_and_si256(x0, mw), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mw);
+    __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, mh), rowShift);
+    __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), mh), rowShift);
+    const int* img = (const int*)t.level[0];
+    return BlendTexels8(_mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xa), 4),
+                        _mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xb), 4),
+                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xa), 4),
+                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xb), 4), _mm256_and_si256(xi, k255),
+                        _mm256_and_si256(yi, k255));
+}
+
+// Two colour channels in the 16-bit halves of each lane, 255 made 256.
+QE_AVX2 inline __m256i Pair8(__m256i a, __m256i b) {
+    const __m256i k255 = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1);
+    __m256i p = _mm256_or_si256(a, _mm256_slli_epi32(b, 16));
+    return _mm256_add_epi16(p, _mm256_and_si256(_mm256_cmpeq_epi16(p, k255), one));
+}
+
+// Modulate4 on eight pixels.
+QE_AVX2 inline __m256i Modulate8(__m256i t, const __m256i c[4]) {
+    const __m256i lo8 = _mm256_set1_epi32(0x00FF00FF), k128 = _mm256_set1_epi16(128);
+    __m256i trb = _mm256_and_si256(t, lo8), tga = _mm256_srli_epi16(t, 8);
+    __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(trb, Pair8(c[0], c[2])), k128), 8);
+    __m256i ga = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(tga, Pair8(c[1], c[3])), k128), 8);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+}
+
+// A blend factor on 16-bit lanes (BlendReduce4's).
+QE_AVX2 inline __m256i Factor8(GXBlendFactor f, bool bSource, __m256i s16, __m256i d16, __m256i sa, __m256i da) {
+    const __m256i k255 = _mm256_set1_epi16(255);
+    switch (f) {
+    case GX_BL_ZERO: return _mm256_setzero_si256();
+    case GX_BL_ONE: return k255;
+    case GX_BL_SRCCLR: return bSource ? d16 : s16;
+    case GX_BL_INVSRCCLR: return _mm256_sub_epi16(k255, bSource ? d16 : s16);
+    case GX_BL_SRCALPHA: return sa;
+    case GX_BL_INVSRCALPHA: return _mm256_sub_epi16(k255, sa);
+    case GX_BL_DSTALPHA: return da;
+    case GX_BL_INVDSTALPHA: return _mm256_sub_epi16(k255, da);
+    }
+    return _mm256_setzero_si256();
+}
+
+// BlendReduce4 on eight pixels.
+QE_AVX2 inline __m256i BlendReduce8(const PixelWrite& r, __m256i v, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
+    const __m256i k127 = _mm256_set1_epi16(127);
+    const __m256i kDiv = _mm256_set1_epi16((short)0x8081);
+    if (r.blendType == GX_BM_SUBTRACT) {
+        v = _mm256_subs_epu8(d, v);
+    } else if (r.blendType == GX_BM_LOGIC) {
+        switch (r.logicOp) {
+        case GX_LO_CLEAR: v = zero; break;
+        case GX_LO_AND: v = _mm256_and_si256(v, d); break;
+        case GX_LO_REVAND: v = _mm256_andnot_si256(d, v); break;
+        case GX_LO_COPY: break;
+        case GX_LO_INVAND: v = _mm256_andnot_si256(v, d); break;
+        case GX_LO_NOOP: v = d; break;
+        case GX_LO_XOR: v = _mm256_xor_si256(v, d); break;
+        case GX_LO_OR: v = _mm256_or_si256(v, d); break;
+        case GX_LO_NOR: v = _mm256_xor_si256(_mm256_or_si256(v, d), ones); break;
+        case GX_LO_EQUIV: v = _mm256_xor_si256(_mm256_xor_si256(v, d), ones); break;
+        case GX_LO_INV: v = _mm256_xor_si256(d, ones); break;
+        case GX_LO_REVOR: v = _mm256_or_si256(v, _mm256_xor_si256(d, ones)); break;
+        case GX_LO_INVCOPY: v = _mm256_xor_si256(v, ones); break;
+        case GX_LO_INVOR: v = _mm256_or_si256(_mm256_xor_si256(v, ones), d); break;
+        case GX_LO_NAND: v = _mm256_xor_si256(_mm256_and_si256(v, d), ones); break;
+        case GX_LO_SET: v = ones; break;
+        }
+    } else if (r.blendType == GX_BM_BLEND) {
+        __m256i out[2];
+        for (int h = 0; h < 2; h++) {
+            __m256i s16 = h ? _mm256_unpackhi_epi8(v, zero) : _mm256_unpacklo_epi8(v, zero);
+            __m256i d16 = h ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
+            __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+            __m256i da = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(d16, 0xFF), 0xFF);
+            __m256i fs = Factor8(r.blendSrc, true, s16, d16, sa, da);
+            __m256i fd = Factor8(r.blendDst, false, s16, d16, sa, da);
+            __m256i sum = _mm256_adds_epu16(
+                _mm256_adds_epu16(_mm256_mullo_epi16(s16, fs), _mm256_mullo_epi16(d16, fd)), k127);
+            out[h] = _mm256_srli_epi16(_mm256_mulhi_epu16(sum, kDiv), 7);
+        }
+        v = _mm256_packus_epi16(out[0], out[1]);
+    }
+    if (r.bDstAlpha) {
+        v = _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(0x00FFFFFF)),
+                            _mm256_set1_epi32((int)((u32)r.dstAlpha << 24)));
+    }
+    switch (r.fmt) {
+    case 0: v = _mm256_or_si256(v, _mm256_set1_epi32((int)0xFF000000u)); break;
+    case 1:
+        v = _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32((int)0xFCFCFCFCu)),
+                            _mm256_and_si256(_mm256_srli_epi32(v, 6), _mm256_set1_epi32(0x03030303)));
+        break;
+    case 2:
+        v = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(0x00F8FCF8)),
+                                            _mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x00070007))),
+                            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 6), _mm256_set1_epi32(0x00000300)),
+                                            _mm256_set1_epi32((int)0xFF000000u)));
+        break;
+    default: break;
+    }
+    return v;
+}
+
+// A plane's three factors in every lane.
+QE_AVX2 inline void Broadcast3(const f32* pl, __m256* o) {
+    o[0] = _mm256_set1_ps(pl[0]), o[1] = _mm256_set1_ps(pl[1]), o[2] = _mm256_set1_ps(pl[2]);
+}
+
+// A plane at eight pixels: (a x + b y) + c, as EvalPlanes.
+QE_AVX2 inline __m256 Plane8(const __m256* pl, __m256 fx, __m256 fy) {
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(pl[0], fx), _mm256_mul_ps(pl[1], fy)), pl[2]);
+}
+
+// The depth plane at four pixels, in doubles, clamped and truncated to 24
+// bits as EvalPlanes does (not a number: 0).
+QE_AVX2 inline __m128i Depth4(__m256d z0, __m256d z1, __m256d z2, __m128 x, __m128 y) {
+    const __m256d zv = _mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(z0, _mm256_cvtps_pd(x)), _mm256_mul_pd(z1, _mm256_cvtps_pd(y))), z2),
+        _mm256_set1_pd(0.5));
+    return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(zv, _mm256_setzero_pd()), _mm256_set1_pd(16777215.0)));
+}
+
+// Eight pixels of buf at the EFB indices at, the lanes of live (all ones)
+// alone read; as one load where they lie side by side in a row.
+QE_AVX2 inline __m256i LoadPixels8(const u32* buf, const u32* at, __m256i live, bool bRow) {
+    if (bRow) {
+        return _mm256_loadu_si256((const __m256i*)(buf + at[0]));
+    }
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)buf,
+                                       _mm256_loadu_si256((const __m256i*)at), live, 4);
+}
+
+// The lanes of v where m is set into buf at at.
+QE_AVX2 inline void StorePixels8(u32* buf, const u32* at, bool bRow, __m256i v, __m256i m) {
+    const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(m));
+    if (bRow && bits == 255) {
+        _mm256_storeu_si256((__m256i*)(buf + at[0]), v);
+        return;
+    }
+    alignas(32) u32 w[8];
+    _mm256_store_si256((__m256i*)w, v);
+    for (int j = 0; bits >> j; j++) {
+        if (bits & (1 << j)) {
+            buf[at[j]] = w[j];
+        }
+    }
+}
+
+// A direct state's triangle inside one tile: its pixels gathered as a
+// span's, then shaded eight at a time with the general path's arithmetic:
+// its planes (EvalPlanes), the early depth test (DepthLoop), 1 / w, the
+// colour and the texture coordinates (ShadeSpan), the sample
+// (SampleBatch), the modulation (ModulatePacked), the blend and the
+// format (BlendReduce4) and the masked writes. The pixels are distinct, so
+// this is the general path's result.
+QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, int yb, int w) {
+    struct Pixels {
+        f32 fx[kTile * kTile + 8], fy[kTile * kTile + 8];
+        u32 at[kTile * kTile + 8];
+    };
+    static thread_local Pixels px;
+    int n = 0;
+    CoveredRows(t, xa, ya, yb, w, [&](int y, int x, int count) {
+        const __m128i step = _mm_set_epi32(3, 2, 1, 0);
+        const __m128 vfy = _mm_set1_ps((f32)y);
+        const __m128i at = _mm_set1_epi32(y * GX_EFB_WIDTH + x);
+        // Groups of four, the last one reaching past the run.
+        for (int i = 0; i < count; i += 4) {
+            __m128i vi = _mm_add_epi32(_mm_set1_epi32(i), step);
+            _mm_storeu_ps(px.fx + n + i, _mm_cvtepi32_ps(_mm_add_epi32(vi, _mm_set1_epi32(x))));
+            _mm_storeu_ps(px.fy + n + i, vfy);
+            _mm_storeu_si128((__m128i*)(px.at + n + i), _mm_add_epi32(vi, at));
+        }
+        n += count;
+    });
+    const PixelWrite pw = PixelWriteOf(r);
+    const bool bZCompare = r.bZCompare, bZUpdate = r.bZUpdate;
+    const GXCompare zFunc = r.zFunc;
+    if (n == 0 || (pw.keep == 0 && !(bZCompare && bZUpdate))) {
+        return;
+    }
+    const StageProg& p = r.stage[0];
+    const GXDecodedTex& tex = *r.tex[p.map].tex;
+    __m256 pw3[3], ps3[3], pt3[3], pc3[4][3];
+    Broadcast3(t.w, pw3);
+    Broadcast3(t.attr[kAttrTex + p.coord * 3], ps3);
+    Broadcast3(t.attr[kAttrTex + p.coord * 3 + 1], pt3);
+    for (int k = 0; k < 4; k++) {
+        Broadcast3(t.attr[p.ras * 4 + k], pc3[k]);
+    }
+    // Depth parallel to the screen (flat draws): every pixel's sum is z2.
+    const bool bFlatZ = t.z[0] == 0.0 && t.z[1] == 0.0;
+    double flat = t.z[2] + 0.5;
+    flat = flat > 0.0 ? flat : 0.0;
+    flat = flat < 16777215.0 ? flat : 16777215.0;
+    const __m256i flatZ = _mm256_set1_epi32(bFlatZ ? (int)(u32)flat : 0);
+    const __m256d z0 = _mm256_set1_pd(t.z[0]), z1 = _mm256_set1_pd(t.z[1]), z2 = _mm256_set1_pd(t.z[2]);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(255.0f);
+    const __m256i step = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const bool bReadsDst = pw.blendType != GX_BM_NONE || pw.keep != 0xFFFFFFFFu;
+    Efb& efb = GX_Efb();
+    u32* const zbuf = efb.z;
+    u32* const cbuf = (u32*)(void*)efb.rgba;
+    for (int i = 0; i < n; i += 8) {
+        const u32* at = px.at + i;
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), step);
+        // The eight in one row (a tile is far narrower than the EFB).
+        const bool bRow = n - i >= 8 && at[7] == at[0] + 7;
+        const __m256 fx = _mm256_loadu_ps(px.fx + i), fy = _mm256_loadu_ps(px.fy + i);
+        __m256i pass = live;
+        if (bZCompare) {
+            __m256i z = flatZ;
+            if (!bFlatZ) {
+                z = _mm256_set_m128i(Depth4(z0, z1, z2, _mm256_extractf128_ps(fx, 1), _mm256_extractf128_ps(fy, 1)),
+                                     Depth4(z0, z1, z2, _mm256_castps256_ps128(fx), _mm256_castps256_ps128(fy)));
+            }
+            const __m256i zb = LoadPixels8(zbuf, at, live, bRow);
+            pass = _mm256_and_si256(pass, Compare8(zFunc, z, zb));
+            if (_mm256_testz_si256(pass, pass)) {
+                continue;
+            }
+            if (bZUpdate) {
+                StorePixels8(zbuf, at, bRow, z, pass);
+            }
+        }
+        if (pw.keep == 0) {
             continue;
         }
-        int lo = (int)lo64, hi = (int)hi64;
-        int count = hi - lo + 1;
-        u32 bits = (u32)((2ull << (count - 1)) - 1) << (xa - x0 + lo);
+        const __m256 iw = Plane8(pw3, fx, fy);
+        const __m256 wv = _mm256_and_ps(_mm256_cmp_ps(iw, zero, _CMP_NEQ_UQ), _mm256_div_ps(one, iw));
+        __m256i c[4];
+        for (int ch = 0; ch < 4; ch++) {
+            __m256 v = _mm256_add_ps(_mm256_mul_ps(Plane8(pc3[ch], fx, fy), wv), half);
+            c[ch] = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, zero), top));
+        }
+        const __m256i texel = Sample8(tex, _mm256_mul_ps(Plane8(ps3, fx, fy), wv), _mm256_mul_ps(Plane8(pt3, fx, fy), wv));
+        const __m256i src = Modulate8(texel, c);
+        const __m256i dst = bReadsDst ? LoadPixels8(cbuf, at, live, bRow) : _mm256_setzero_si256();
+        __m256i v = BlendReduce8(pw, src, dst);
+        if (pw.keep != 0xFFFFFFFFu) {
+            const __m256i vk = _mm256_set1_epi32((int)pw.keep);
+            v = _mm256_or_si256(_mm256_andnot_si256(vk, dst), _mm256_and_si256(v, vk));
+        }
+        StorePixels8(cbuf, at, bRow, v, pass);
+    }
+}
+#undef QE_AVX2
+#endif
+
+// Adds a triangle's pixels inside one tile to the span (of its state),
+// shading what it holds first where it is full or holds a pixel again; a
+// direct state's triangle whose q is 1/w is drawn at once, row by row.
+void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
+    int x0 = tx * kTile, y0 = ty * kTile;
+    int xa = t.minX > x0 ? t.minX : x0;
+    int xb = t.maxX < x0 + kTile - 1 ? t.maxX : x0 + kTile - 1;
+    int ya = t.minY > y0 ? t.minY : y0;
+    int yb = t.maxY < y0 + kTile - 1 ? t.maxY : y0 + kTile - 1;
+    if (xa > xb || ya > yb) {
+        return;
+    }
+    int w = xb - xa + 1;
+    // The texture coordinates whose q is not the triangle's 1/w, and the
+    // planes the stages read at its pixels.
+    u32 qNotW = 0;
+    for (u32 m = r.coords; m; m &= m - 1) {
+        int c = __builtin_ctz(m);
+        const f32* pq = t.attr[kAttrTex + 3 * c + 2];
+        if (!(pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2])) {
+            qNotW |= 1u << c;
+        }
+    }
+#ifdef QE_GX_DIRECT
+    if (r.bDirect && qNotW == 0) {
+        // The pixels gathered before this triangle's come first.
+        FlushSpan(r, sp);
+        DirectTriangle(t, r, xa, ya, yb, w);
+        return;
+    }
+#endif
+    if (sp.n > 0 && ((sp.qNotW ^ qNotW) & r.qSkip)) {
+        FlushSpan(r, sp);
+    }
+    u32 used = r.attrUsed;
+    for (u32 m = r.qSkip & ~qNotW; m; m &= m - 1) {
+        used &= ~(1u << (kAttrTex + 3 * __builtin_ctz(m) + 2));
+    }
+    int n = sp.n, first = n; // this triangle's pixels from first on
+    CoveredRows(t, xa, ya, yb, w, [&](int y, int x, int count) {
+        u32 bits = (u32)((2ull << (count - 1)) - 1) << (x - x0);
         u32& covered = sp.rows[y - y0];
         if (n + count > kBatch || (covered & bits)) {
             EvalPlanes(t, used, sp, first, n);
@@ -2022,17 +2478,17 @@ void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
         }
         covered |= bits;
         sp.qNotW |= qNotW;
-        u32 row = (u32)(y * GX_EFB_WIDTH + xa);
+        u32 row = (u32)(y * GX_EFB_WIDTH + x);
         f32 fy = (f32)y;
-        int i = lo;
+        int i = 0;
 #ifdef __SSE2__
         {
             const __m128i step = _mm_set_epi32(3, 2, 1, 0);
             const __m128 vfy = _mm_set1_ps(fy);
             // Groups of four, the last one reaching past the run.
-            for (int m = n; i <= hi; i += 4, m += 4) {
+            for (int m = n; i < count; i += 4, m += 4) {
                 __m128i vi = _mm_add_epi32(_mm_set1_epi32(i), step);
-                _mm_storeu_ps(sp.fx + m, _mm_cvtepi32_ps(_mm_add_epi32(vi, _mm_set1_epi32(xa))));
+                _mm_storeu_ps(sp.fx + m, _mm_cvtepi32_ps(_mm_add_epi32(vi, _mm_set1_epi32(x))));
                 _mm_storeu_ps(sp.fy + m, vfy);
                 _mm_storeu_si128((__m128i*)(sp.at + m), _mm_add_epi32(vi, _mm_set1_epi32((int)row)));
                 const u32 ones = 0x01010101u;
@@ -2041,14 +2497,14 @@ void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
             n += count;
         }
 #endif
-        for (; i <= hi; i++) {
-            sp.fx[n] = (f32)(xa + i);
+        for (; i < count; i++) {
+            sp.fx[n] = (f32)(x + i);
             sp.fy[n] = fy;
             sp.at[n] = row + (u32)i;
             sp.mask[n] = 1;
             n++;
         }
-    }
+    });
     EvalPlanes(t, used, sp, first, n);
     sp.n = n;
 }
@@ -2339,6 +2795,12 @@ void GX_SetRasterThreads(int count) {
 }
 
 int GX_GetRasterThreads() { return ThePool().Count(); }
+
+void GX_SetDirectPixels(bool bOn) {
+    GX_RasterFlush();
+    gbDirectPixels = bOn;
+    GX_State().bRasterDirty = true;
+}
 
 void GX_SetStageTiming(bool bOn) { gbStageTiming.store(bOn); }
 

@@ -240,6 +240,10 @@ void GX_SetDiscardPrimitives(bool bDiscard);
 // (QE_GX_THREADS overrides it).
 void GX_SetRasterThreads(int count);
 int GX_GetRasterThreads();
+// Tests: while off, every draw takes the general pixel path (on by
+// default, the usual textured draw is shaded row by row in registers, to
+// the same pixels).
+void GX_SetDirectPixels(bool bOn);
 // Benchmarks: while on, the time spent inside the pipeline's geometry jobs
 // (decoding, transform, lighting, set-up and binning) and tile jobs is
 // summed over its threads; taking the sums (in ms) clears them.

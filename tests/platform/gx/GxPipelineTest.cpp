@@ -546,6 +546,135 @@ TEST_F(GxPipeline, PictureDoesNotDependOnTheThreadCount) {
     EXPECT_TRUE(one == seven);
 }
 
+// The usual textured draw (one stage modulating a bilinear, repeating
+// texture of power-of-two sides by the colour) has a direct path of its
+// own on hosts with 256-bit registers: it must leave the colour and depth
+// the general path leaves, under each kind of pixel write, flat and in
+// perspective, with coordinates far outside the texture.
+TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
+#if defined(__x86_64__)
+    if (!__builtin_cpu_supports("avx2")) {
+        GTEST_SKIP() << "no direct path on this host";
+    }
+#endif
+    struct Row {
+        const char* name;
+        GXPixelFmt fmt;
+        std::function<void()> setUp;
+    };
+    const Row rows[] = {
+        {"opaque, depth tested and written, RGB8", GX_PF_RGB8_Z24, [] { GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE); }},
+        {"alpha blended over, depth read only", GX_PF_RGBA6_Z24,
+         [] {
+             GXSetZMode(GX_TRUE, GX_GREATER, GX_FALSE);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         }},
+        {"additive, colour kept", GX_PF_RGBA6_Z24,
+         [] {
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+             GXSetColorUpdate(GX_FALSE);
+             GXSetAlphaUpdate(GX_TRUE);
+         }},
+        {"subtract, alpha kept, RGB565", GX_PF_RGB565_Z16,
+         [] {
+             GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+             GXSetAlphaUpdate(GX_FALSE);
+             GXSetZMode(GX_TRUE, GX_NEQUAL, GX_TRUE);
+         }},
+        {"logic xor, destination alpha", GX_PF_RGBA6_Z24,
+         [] {
+             GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_XOR);
+             GXSetDstAlpha(GX_TRUE, 77);
+         }},
+        {"neither colour nor alpha written, depth only", GX_PF_RGBA6_Z24,
+         [] {
+             GXSetColorUpdate(GX_FALSE);
+             GXSetAlphaUpdate(GX_FALSE);
+             GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
+         }},
+    };
+    // A 16 x 16 texture of distinct texels.
+    std::vector<u8> rgba(16 * 16 * 4);
+    for (int i = 0; i < 16 * 16; i++) {
+        rgba[i * 4] = (u8)(i * 7), rgba[i * 4 + 1] = (u8)(i * 13 + 5), rgba[i * 4 + 2] = (u8)(255 - i);
+        rgba[i * 4 + 3] = (u8)(i * 29 + 3);
+    }
+    const std::vector<u8> tiled = gxtest::TileRGBA8(rgba, 16, 16);
+    auto scene = [&](const Row& row, bool bPerspective) {
+        gxtest::Reset(row.fmt);
+        GXTexObj obj;
+        GXInitTexObj(&obj, (void*)tiled.data(), 16, 16, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        // What is under the draws: a gradient, and depths to test against.
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+        gxtest::Draw(GX_QUADS, {{0, 0, 0.2f, 10, 200, 30, 90, 0, 0},
+                                {640, 0, 0.8f, 250, 20, 130, 250, 0, 0},
+                                {640, 528, 0.5f, 40, 90, 230, 10, 0, 0},
+                                {0, 528, 0.6f, 140, 60, 0, 170, 0, 0}});
+        if (bPerspective) {
+            Mtx44 p = {{1.2f, 0, 0, 0}, {0, 1.6f, 0, 0}, {0, 0, -0.1f, -1.1f}, {0, 0, -1, 0}};
+            GXSetProjection(p, GX_PERSPECTIVE);
+        }
+        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        row.setUp();
+        u32 seed = 99;
+        auto rnd = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return (f32)(seed >> 8) / (f32)(1 << 24);
+        };
+        for (int i = 0; i < 400; i++) {
+            std::vector<gxtest::V> v(3);
+            const f32 cx = rnd() * 640, cy = rnd() * 528, size = i % 10 == 0 ? 300.0f : 40.0f;
+            const f32 far = i % 37 == 0 ? 1e5f : 8.0f; // now and then coordinates far outside the texture
+            for (gxtest::V& p : v) {
+                p.x = cx + (rnd() - 0.5f) * size, p.y = cy + (rnd() - 0.5f) * size, p.z = rnd();
+                if (bPerspective) {
+                    const f32 d = 1.0f + 9.0f * rnd();
+                    p.x = (p.x / 320.0f - 1.0f) * d, p.y = (1.0f - p.y / 264.0f) * d, p.z = -d;
+                }
+                p.r = (u8)(rnd() * 255), p.g = (u8)(rnd() * 255), p.b = (u8)(rnd() * 255), p.a = (u8)(rnd() * 255);
+                p.s = (rnd() - 0.5f) * far, p.t = (rnd() - 0.5f) * far;
+            }
+            gxtest::Draw(GX_TRIANGLES, v, true);
+        }
+        GXDrawDone();
+        std::vector<u8> efb(plat::GX_Efb().rgba, plat::GX_Efb().rgba + sizeof(plat::GX_Efb().rgba));
+        const u8* z = (const u8*)plat::GX_Efb().z;
+        efb.insert(efb.end(), z, z + sizeof(plat::GX_Efb().z));
+        return efb;
+    };
+    for (const Row& row : rows) {
+        for (bool bPerspective : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.name << (bPerspective ? ", in perspective" : ", flat"));
+            const std::vector<u8> direct = scene(row, bPerspective);
+            plat::GX_SetDirectPixels(false);
+            const std::vector<u8> general = scene(row, bPerspective);
+            plat::GX_SetDirectPixels(true);
+            ASSERT_EQ(direct.size(), general.size());
+            size_t differ = 0, first = direct.size();
+            for (size_t i = 0; i < direct.size(); i++) {
+                if (direct[i] != general[i]) {
+                    differ++;
+                    first = first < i ? first : i;
+                }
+            }
+            EXPECT_EQ(differ, 0u) << "first at byte " << first;
+            // The draws changed the picture under them.
+            const std::vector<u8> under = [&] {
+                Row none = row;
+                none.setUp = [] { GXSetColorUpdate(GX_FALSE), GXSetAlphaUpdate(GX_FALSE); };
+                return scene(none, bPerspective);
+            }();
+            EXPECT_NE(direct, under);
+        }
+    }
+}
+
 // Queued draws are decoded later, but what they index is read when they
 // are made: the caller may rewrite or free an array once the call returns.
 // (Under AddressSanitizer a later read of the freed array fails.)
