@@ -2161,6 +2161,19 @@ QE_AVX2 inline __m256i BlendTexels8(__m256i t00, __m256i t10, __m256i t01, __m25
     return _mm256_packus_epi16(res[0], res[1]);
 }
 
+// The texels at idx and idx + 1 of eight pixels, two 64-bit gathers.
+QE_AVX2 inline void TexelPairs8(const u32* img, __m256i idx, __m256i* left, __m256i* right) {
+    const long long* base = (const long long*)(const void*)img;
+    const __m256 lo = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(idx), 4));
+    const __m256 hi = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(idx, 1), 4));
+    // Pixels 0, 1, 4, 5 in the low half, 2, 3, 6, 7 in the high one, then
+    // in order.
+    *left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                     _MM_SHUFFLE(3, 1, 2, 0));
+    *right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))),
+                                      _MM_SHUFFLE(3, 1, 2, 0));
+}
+
 // Pow2Index4 and Pow2Texels4 on eight pixels, the texels gathered (every
 // index lies inside the texture).
 QE_AVX2 inline __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
@@ -2179,12 +2192,20 @@ QE_AVX2 inline __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
     __m256i xa = _mm256_and_si256(x0, mw), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mw);
     __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, mh), rowShift);
     __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), mh), rowShift);
+    const __m256i ax = _mm256_and_si256(xi, k255), ay = _mm256_and_si256(yi, k255);
+    if (_mm256_testz_si256(_mm256_cmpeq_epi32(xa, mw), _mm256_set1_epi32(-1))) {
+        // No pixel's right texel wraps to the row's start: each row's two
+        // texels side by side are one 64-bit load.
+        __m256i t00, t10, t01, t11;
+        TexelPairs8(t.level[0], _mm256_add_epi32(ya, xa), &t00, &t10);
+        TexelPairs8(t.level[0], _mm256_add_epi32(yb, xa), &t01, &t11);
+        return BlendTexels8(t00, t10, t01, t11, ax, ay);
+    }
     const int* img = (const int*)t.level[0];
     return BlendTexels8(_mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xa), 4),
                         _mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xb), 4),
                         _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xa), 4),
-                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xb), 4), _mm256_and_si256(xi, k255),
-                        _mm256_and_si256(yi, k255));
+                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xb), 4), ax, ay);
 }
 
 // Two colour channels in the 16-bit halves of each lane, 255 made 256.
@@ -2423,6 +2444,29 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
             v = _mm256_or_si256(_mm256_andnot_si256(vk, dst), _mm256_and_si256(v, vk));
         }
         StorePixels8(cbuf, at, bRow, v, pass);
+    }
+}
+// The planes of four attributes side by side (those of the bits of used
+// stored) with GX_SetupTriangle's arithmetic: the vertices' differences
+// in floats, the rest in doubles. g holds x10, x20, y10, y20, the
+// determinant's inverse and the first vertex's pixel position.
+QE_AVX2 void Planes4(const f32* a0, const f32* a1, const f32* a2, const double g[7], u32 used, f32 (*out)[3]) {
+    const __m128 v0 = _mm_loadu_ps(a0), v1 = _mm_loadu_ps(a1), v2 = _mm_loadu_ps(a2);
+    const __m256d d10 = _mm256_cvtps_pd(_mm_sub_ps(v1, v0)), d20 = _mm256_cvtps_pd(_mm_sub_ps(v2, v0));
+    const __m256d x10 = _mm256_set1_pd(g[0]), x20 = _mm256_set1_pd(g[1]);
+    const __m256d y10 = _mm256_set1_pd(g[2]), y20 = _mm256_set1_pd(g[3]), inv = _mm256_set1_pd(g[4]);
+    const __m256d a = _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(d10, y20), _mm256_mul_pd(d20, y10)), inv);
+    const __m256d b = _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(d20, x10), _mm256_mul_pd(d10, x20)), inv);
+    const __m256d c = _mm256_sub_pd(_mm256_sub_pd(_mm256_cvtps_pd(v0), _mm256_mul_pd(a, _mm256_set1_pd(g[5]))),
+                                    _mm256_mul_pd(b, _mm256_set1_pd(g[6])));
+    alignas(16) f32 fa[4], fb[4], fc[4];
+    _mm_store_ps(fa, _mm256_cvtpd_ps(a));
+    _mm_store_ps(fb, _mm256_cvtpd_ps(b));
+    _mm_store_ps(fc, _mm256_cvtpd_ps(c));
+    for (int k = 0; k < 4; k++) {
+        if (used & (1u << k)) {
+            out[k][0] = fa[k], out[k][1] = fb[k], out[k][2] = fc[k];
+        }
     }
 }
 #undef QE_AVX2
@@ -3011,7 +3055,19 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
     plane(v[0]->invW, v[1]->invW, v[2]->invW, t.w);
     int nAttr = sink.nAttr;
     t.nAttr = (u8)nAttr;
-    for (int k = 0; k < nAttr; k++) {
+    int k = 0;
+#ifdef QE_GX_DIRECT
+    if (HostHasAvx2()) {
+        const double g[7] = {x10, x20, y10, y20, invDet, fx[0], fyv[0]};
+        for (; k + 4 <= nAttr; k += 4) {
+            const u32 used = (r.attrUsed >> k) & 0xF;
+            if (used) {
+                Planes4(v[0]->attr + k, v[1]->attr + k, v[2]->attr + k, g, used, t.attr + k);
+            }
+        }
+    }
+#endif
+    for (; k < nAttr; k++) {
         if (r.attrUsed & (1u << k)) {
             plane(v[0]->attr[k], v[1]->attr[k], v[2]->attr[k], t.attr[k]);
         }
