@@ -120,8 +120,10 @@ struct RasterState {
     u8 coords;
     u8 qSkip;
     // Its triangles whose q is 1/w skip the span: DrawTileTri shades them
-    // eight pixels at a time in registers (DirectTriangle).
-    bool bDirect;
+    // eight pixels at a time in registers (DirectTriangle), its one stage
+    // being a modulation (kDirectModulate) or the colour alone
+    // (kDirectColour); 0 when they do not.
+    u8 direct;
 };
 
 struct Edge {
@@ -422,6 +424,19 @@ void BuildIndirect(const GXState& s, RasterState& r) {
     }
 }
 
+// A programme of one stage, with the colour's channels in order, that
+// reads these inputs and adds without bias or scale.
+bool IsOneStage(const RasterState& r, const u8 (&colorIn)[4], const u8 (&alphaIn)[4]) {
+    const StageProg& p = r.stage[0];
+    static const u8 kId[4] = {0, 1, 2, 3};
+    auto plain = [](const GXTevOpState& o) {
+        return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
+    };
+    return r.numStages == 1 && p.ras >= 0 && p.ind < 0 && memcmp(p.rasSwap, kId, 4) == 0 &&
+           memcmp(p.colorIn, colorIn, 4) == 0 && memcmp(p.alphaIn, alphaIn, 4) == 0 && plain(p.colorOp) &&
+           plain(p.alphaOp);
+}
+
 // A programme of one stage that modulates its texture by the rasterised
 // colour (GX_MODULATE, the usual textured draw).
 bool IsModulate(const RasterState& r) {
@@ -429,12 +444,8 @@ bool IsModulate(const RasterState& r) {
     static const u8 kId[4] = {0, 1, 2, 3};
     static const u8 kC[4] = {GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO};
     static const u8 kA[4] = {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO};
-    auto plain = [](const GXTevOpState& o) {
-        return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
-    };
-    return r.numStages == 1 && p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex && p.ras >= 0 && p.ind < 0 &&
-           memcmp(p.rasSwap, kId, 4) == 0 && memcmp(p.texSwap, kId, 4) == 0 && memcmp(p.colorIn, kC, 4) == 0 &&
-           memcmp(p.alphaIn, kA, 4) == 0 && plain(p.colorOp) && plain(p.alphaOp) && r.zTexStage < 0;
+    return IsOneStage(r, kC, kA) && p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex &&
+           memcmp(p.texSwap, kId, 4) == 0 && r.zTexStage < 0;
 }
 
 // A state with a texture whose level of detail is computed reads the
@@ -453,7 +464,7 @@ bool NeedsSlopes(const RasterState& r) {
 // general one); read as states are built, on the caller's thread.
 bool gbDirectPixels = true;
 #ifdef QE_GX_DIRECT
-bool IsDirect(const RasterState& r);
+u8 DirectKind(const RasterState& r);
 #endif
 
 void BuildState(RasterState& r) {
@@ -605,9 +616,9 @@ void BuildState(RasterState& r) {
         }
     }
 #ifdef QE_GX_DIRECT
-    r.bDirect = gbDirectPixels && IsDirect(r);
+    r.direct = gbDirectPixels ? DirectKind(r) : 0;
 #else
-    r.bDirect = false;
+    r.direct = 0;
 #endif
 }
 
@@ -2087,19 +2098,37 @@ bool HostHasAvx2() {
     return bYes;
 }
 
-// A state the direct path shades: one stage that modulates a bilinear
-// texture of power-of-two sides that repeats by the colour, no level of
-// detail, indirect or depth texture, alpha test or fog, and a blend of
-// the four-pixel form.
-bool IsDirect(const RasterState& r) {
-    if (!HostHasAvx2() || !r.bModulate || r.bSlopes || r.indUsed || r.zTexStage >= 0 || r.bAlphaTest ||
-        r.fogType != GX_FOG_NONE || (u32)r.blendType > GX_BM_SUBTRACT) {
-        return false;
+enum { kDirectModulate = 1, kDirectColour = 2 };
+
+// A stage that passes the rasterised colour and alpha on unchanged (0 + d
+// with d the colour, neither bias nor scale): TevArith gives d itself.
+bool IsPassColour(const RasterState& r) {
+    static const u8 kC[4] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC};
+    static const u8 kA[4] = {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA};
+    return IsOneStage(r, kC, kA);
+}
+
+// The kind of a state the direct path shades, or 0: one stage that
+// modulates a bilinear texture of power-of-two sides that repeats by the
+// colour, or that passes the colour on; no level of detail, indirect or
+// depth texture; a blend of the four-pixel form; fog and the alpha test
+// or none.
+u8 DirectKind(const RasterState& r) {
+    if (!HostHasAvx2() || r.bSlopes || r.indUsed || r.zTexStage >= 0 || (u32)r.blendType > GX_BM_SUBTRACT) {
+        return 0;
+    }
+    if (IsPassColour(r)) {
+        return kDirectColour;
+    }
+    if (!r.bModulate) {
+        return 0;
     }
     const TexBinding& b = r.tex[r.stage[0].map];
     const int w = b.tex->w[0], h = b.tex->h[0];
     return b.magFilter != GX_NEAR && b.wrapS == GX_REPEAT && b.wrapT == GX_REPEAT && w > 0 && h > 0 &&
-           (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+                   (w & (w - 1)) == 0 && (h & (h - 1)) == 0
+               ? kDirectModulate
+               : 0;
 }
 
 // Compare4 on eight lanes.
@@ -2302,6 +2331,48 @@ QE_AVX2 inline __m256i BlendReduce8(const PixelWrite& r, __m256i v, __m256i d) {
     return v;
 }
 
+// A state's fog in every lane (ShadeSpan's terms).
+struct FogParams {
+    bool bPersp, bRange;
+    __m256 start, range, nz, fz, span, nzfz;
+    __m256i colour[3]; // the fog colour's channels in the high 16 bits
+};
+
+QE_AVX2 inline FogParams FogParamsOf(const RasterState& r) {
+    FogParams f;
+    const f32 start = r.fog[0], end = r.fog[1], nz = r.fog[2], fz = r.fog[3];
+    f.bPersp = r.fogType == GX_FOG_PERSP_LIN;
+    f.bRange = end - start != 0.0f;
+    f.start = _mm256_set1_ps(start), f.range = _mm256_set1_ps(end - start);
+    f.nz = _mm256_set1_ps(nz), f.fz = _mm256_set1_ps(fz);
+    f.span = _mm256_set1_ps(fz - nz), f.nzfz = _mm256_set1_ps(nz * fz);
+    for (int k = 0; k < 3; k++) {
+        f.colour[k] = _mm256_set1_epi32(r.fogColor[k] << 16);
+    }
+    return f;
+}
+
+// ShadeSpan's fog on eight packed pixels at depths z: each colour channel
+// is one multiply-add of the pairs (c, fog) and (256 - f, f); alpha stays.
+QE_AVX2 inline __m256i Fog8(const FogParams& p, __m256i z, __m256i src) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 zf = _mm256_mul_ps(_mm256_cvtepi32_ps(z), _mm256_set1_ps(1.0f / 16777215.0f));
+    const __m256 ze = p.bPersp ? _mm256_div_ps(p.nzfz, _mm256_sub_ps(p.fz, _mm256_mul_ps(zf, p.span)))
+                               : _mm256_add_ps(p.nz, _mm256_mul_ps(zf, p.span));
+    __m256 f = p.bRange ? _mm256_div_ps(_mm256_sub_ps(ze, p.start), p.range) : one;
+    f = _mm256_min_ps(_mm256_max_ps(f, zero), one);
+    const __m256i fi = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(f, _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f)));
+    const __m256i wts = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fi), _mm256_slli_epi32(fi, 16));
+    const __m256i k255 = _mm256_set1_epi32(255), round = _mm256_set1_epi32(128);
+    __m256i out = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), src);
+    for (int k = 0; k < 3; k++) {
+        const __m256i c = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(src, 8 * k), k255), p.colour[k]);
+        const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(c, wts), round), 8);
+        out = _mm256_or_si256(out, _mm256_slli_epi32(v, 8 * k));
+    }
+    return out;
+}
+
 // A plane's three factors in every lane.
 QE_AVX2 inline void Broadcast3(const f32* pl, __m256* o) {
     o[0] = _mm256_set1_ps(pl[0]), o[1] = _mm256_set1_ps(pl[1]), o[2] = _mm256_set1_ps(pl[2]);
@@ -2340,11 +2411,27 @@ QE_AVX2 inline void StorePixels8(u32* buf, const u32* at, bool bRow, __m256i v, 
     }
     alignas(32) u32 w[8];
     _mm256_store_si256((__m256i*)w, v);
-    for (int j = 0; bits >> j; j++) {
-        if (bits & (1 << j)) {
+    if (bits == 255) {
+        for (int j = 0; j < 8; j++) {
             buf[at[j]] = w[j];
         }
+        return;
     }
+    for (int left = bits; left; left &= left - 1) {
+        const int j = __builtin_ctz((unsigned)left);
+        buf[at[j]] = w[j];
+    }
+}
+
+// DepthLoop on a group: the lanes of pass whose depth z passes against
+// the buffer's, which an update writes.
+QE_AVX2 inline __m256i DepthTest8(u32* zbuf, const u32* at, __m256i live, bool bRow, GXCompare f, bool bUpdate,
+                                  __m256i z, __m256i pass) {
+    pass = _mm256_and_si256(pass, Compare8(f, z, LoadPixels8(zbuf, at, live, bRow)));
+    if (bUpdate && !_mm256_testz_si256(pass, pass)) {
+        StorePixels8(zbuf, at, bRow, z, pass);
+    }
+    return pass;
 }
 
 // A direct state's triangle inside one tile: its pixels gathered as a
@@ -2381,11 +2468,20 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         return;
     }
     const StageProg& p = r.stage[0];
-    const GXDecodedTex& tex = *r.tex[p.map].tex;
+    const bool bTexture = r.direct == kDirectModulate;
+    const GXDecodedTex* tex = bTexture ? r.tex[p.map].tex : nullptr;
+    // Depth is tested before shading unless the alpha test (before it in
+    // the general path's late order) can drop a pixel.
+    const bool bAlphaTest = r.bAlphaTest, bEarly = r.bZEarly || !bAlphaTest;
+    const GXCompare alphaComp0 = r.alphaComp[0], alphaComp1 = r.alphaComp[1];
+    const GXAlphaOp alphaOp = r.alphaOp;
+    const __m256i alphaRef0 = _mm256_set1_epi32(r.alphaRef[0]), alphaRef1 = _mm256_set1_epi32(r.alphaRef[1]);
     __m256 pw3[3], ps3[3], pt3[3], pc3[4][3];
     Broadcast3(t.w, pw3);
-    Broadcast3(t.attr[kAttrTex + p.coord * 3], ps3);
-    Broadcast3(t.attr[kAttrTex + p.coord * 3 + 1], pt3);
+    if (bTexture) {
+        Broadcast3(t.attr[kAttrTex + p.coord * 3], ps3);
+        Broadcast3(t.attr[kAttrTex + p.coord * 3 + 1], pt3);
+    }
     for (int k = 0; k < 4; k++) {
         Broadcast3(t.attr[p.ras * 4 + k], pc3[k]);
     }
@@ -2400,6 +2496,8 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     const __m256 half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(255.0f);
     const __m256i step = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const bool bReadsDst = pw.blendType != GX_BM_NONE || pw.keep != 0xFFFFFFFFu;
+    const bool bFog = r.fogType != GX_FOG_NONE;
+    const FogParams fog = FogParamsOf(r);
     Efb& efb = GX_Efb();
     u32* const zbuf = efb.z;
     u32* const cbuf = (u32*)(void*)efb.rgba;
@@ -2410,22 +2508,18 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         const bool bRow = n - i >= 8 && at[7] == at[0] + 7;
         const __m256 fx = _mm256_loadu_ps(px.fx + i), fy = _mm256_loadu_ps(px.fy + i);
         __m256i pass = live;
-        if (bZCompare) {
-            __m256i z = flatZ;
-            if (!bFlatZ) {
-                z = _mm256_set_m128i(Depth4(z0, z1, z2, _mm256_extractf128_ps(fx, 1), _mm256_extractf128_ps(fy, 1)),
-                                     Depth4(z0, z1, z2, _mm256_castps256_ps128(fx), _mm256_castps256_ps128(fy)));
-            }
-            const __m256i zb = LoadPixels8(zbuf, at, live, bRow);
-            pass = _mm256_and_si256(pass, Compare8(zFunc, z, zb));
+        __m256i z = flatZ;
+        if (!bFlatZ && (bZCompare || bFog)) {
+            z = _mm256_set_m128i(Depth4(z0, z1, z2, _mm256_extractf128_ps(fx, 1), _mm256_extractf128_ps(fy, 1)),
+                                 Depth4(z0, z1, z2, _mm256_castps256_ps128(fx), _mm256_castps256_ps128(fy)));
+        }
+        if (bZCompare && bEarly) {
+            pass = DepthTest8(zbuf, at, live, bRow, zFunc, bZUpdate, z, pass);
             if (_mm256_testz_si256(pass, pass)) {
                 continue;
             }
-            if (bZUpdate) {
-                StorePixels8(zbuf, at, bRow, z, pass);
-            }
         }
-        if (pw.keep == 0) {
+        if (pw.keep == 0 && bEarly) {
             continue;
         }
         const __m256 iw = Plane8(pw3, fx, fy);
@@ -2435,8 +2529,42 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
             __m256 v = _mm256_add_ps(_mm256_mul_ps(Plane8(pc3[ch], fx, fy), wv), half);
             c[ch] = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, zero), top));
         }
-        const __m256i texel = Sample8(tex, _mm256_mul_ps(Plane8(ps3, fx, fy), wv), _mm256_mul_ps(Plane8(pt3, fx, fy), wv));
-        const __m256i src = Modulate8(texel, c);
+        __m256i src;
+        if (bTexture) {
+            const __m256i texel =
+                Sample8(*tex, _mm256_mul_ps(Plane8(ps3, fx, fy), wv), _mm256_mul_ps(Plane8(pt3, fx, fy), wv));
+            src = Modulate8(texel, c);
+        } else {
+            src = _mm256_or_si256(_mm256_or_si256(c[0], _mm256_slli_epi32(c[1], 8)),
+                                  _mm256_or_si256(_mm256_slli_epi32(c[2], 16), _mm256_slli_epi32(c[3], 24)));
+        }
+        if (bAlphaTest) {
+            const __m256i a = _mm256_srli_epi32(src, 24);
+            const __m256i a0 = Compare8(alphaComp0, a, alphaRef0), a1 = Compare8(alphaComp1, a, alphaRef1);
+            __m256i ok;
+            switch (alphaOp) {
+            case GX_AOP_AND: ok = _mm256_and_si256(a0, a1); break;
+            case GX_AOP_OR: ok = _mm256_or_si256(a0, a1); break;
+            case GX_AOP_XOR: ok = _mm256_xor_si256(a0, a1); break;
+            default: ok = _mm256_xor_si256(_mm256_xor_si256(a0, a1), _mm256_set1_epi32(-1)); break;
+            }
+            pass = _mm256_and_si256(pass, ok);
+            if (_mm256_testz_si256(pass, pass)) {
+                continue;
+            }
+        }
+        if (bZCompare && !bEarly) {
+            pass = DepthTest8(zbuf, at, live, bRow, zFunc, bZUpdate, z, pass);
+            if (_mm256_testz_si256(pass, pass)) {
+                continue;
+            }
+        }
+        if (pw.keep == 0) {
+            continue;
+        }
+        if (bFog) {
+            src = Fog8(fog, z, src);
+        }
         const __m256i dst = bReadsDst ? LoadPixels8(cbuf, at, live, bRow) : _mm256_setzero_si256();
         __m256i v = BlendReduce8(pw, src, dst);
         if (pw.keep != 0xFFFFFFFFu) {
@@ -2496,7 +2624,7 @@ void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
         }
     }
 #ifdef QE_GX_DIRECT
-    if (r.bDirect && qNotW == 0) {
+    if (r.direct && qNotW == 0) {
         // The pixels gathered before this triangle's come first.
         FlushSpan(r, sp);
         DirectTriangle(t, r, xa, ya, yb, w);

@@ -546,11 +546,12 @@ TEST_F(GxPipeline, PictureDoesNotDependOnTheThreadCount) {
     EXPECT_TRUE(one == seven);
 }
 
-// The usual textured draw (one stage modulating a bilinear, repeating
-// texture of power-of-two sides by the colour) has a direct path of its
-// own on hosts with 256-bit registers: it must leave the colour and depth
-// the general path leaves, under each kind of pixel write, flat and in
-// perspective, with coordinates far outside the texture.
+// The usual draws (one stage modulating a bilinear, repeating texture of
+// power-of-two sides by the colour, or passing the colour on) have a
+// direct path of their own on hosts with 256-bit registers: it must leave
+// the colour and depth the general path leaves, under each kind of pixel
+// write, alpha test and fog, flat and in perspective, with coordinates
+// far outside the texture.
 TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
 #if defined(__x86_64__)
     if (!__builtin_cpu_supports("avx2")) {
@@ -585,6 +586,45 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
          [] {
              GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_XOR);
              GXSetDstAlpha(GX_TRUE, 77);
+         }},
+        {"fogged in perspective", GX_PF_RGBA6_Z24,
+         [] {
+             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+             GXSetFog(GX_FOG_PERSP_LIN, 1.5f, 6.0f, 1.0f, 11.0f, GXColor{30, 200, 90, 255});
+         }},
+        {"fogged orthographically, blended", GX_PF_RGBA6_Z24,
+         [] {
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+             GXSetFog(GX_FOG_ORTHO_LIN, 0.3f, 0.7f, 0.0f, 1.0f, GXColor{250, 10, 120, 255});
+         }},
+        {"alpha tested, depth after it", GX_PF_RGBA6_Z24,
+         [] {
+             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+             GXSetZCompLoc(GX_FALSE);
+             GXSetAlphaCompare(GX_GREATER, 60, GX_AOP_AND, GX_LESS, 200);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         }},
+        {"alpha tested, depth before it, fogged", GX_PF_RGBA6_Z24,
+         [] {
+             GXSetZMode(GX_TRUE, GX_GEQUAL, GX_TRUE);
+             GXSetZCompLoc(GX_TRUE);
+             GXSetAlphaCompare(GX_LEQUAL, 90, GX_AOP_XOR, GX_EQUAL, 17);
+             GXSetFog(GX_FOG_PERSP_LIN, 1.5f, 6.0f, 1.0f, 11.0f, GXColor{30, 200, 90, 255});
+         }},
+        {"the colour alone, alpha tested and blended", GX_PF_RGBA6_Z24,
+         [] {
+             GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+             GXSetZCompLoc(GX_FALSE);
+             GXSetAlphaCompare(GX_GEQUAL, 100, GX_AOP_OR, GX_NEVER, 0);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         }},
+        {"the colour alone, fogged, written over", GX_PF_RGB8_Z24,
+         [] {
+             GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+             GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
+             GXSetFog(GX_FOG_ORTHO_LIN, 0.3f, 0.7f, 0.0f, 1.0f, GXColor{250, 10, 120, 255});
          }},
         {"neither colour nor alpha written, depth only", GX_PF_RGBA6_Z24,
          [] {
