@@ -121,9 +121,19 @@ struct RasterState {
     u8 qSkip;
     // Its triangles whose q is 1/w skip the span: DrawTileTri shades them
     // eight pixels at a time in registers (DirectTriangle), its one stage
-    // being a modulation (kDirectModulate) or the colour alone
-    // (kDirectColour); 0 when they do not.
+    // being a modulation (kDirectModulate), the colour alone
+    // (kDirectColour) or another plain one (kDirectStage, read through
+    // directStage); 0 when they do not.
     u8 direct;
+    struct DirectStage {
+        // Per channel (r, g, b, then alpha) where the stage's inputs a, b,
+        // c, d come from: 0 ... 3 the colour's channels, 4 ... 7 the
+        // texel's, 8 + i the constant value[i].
+        u8 src[4][4];
+        s32 value[16];
+        u8 numValues;
+        bool bTex, bRas; // some input is a texel, the colour
+    } directStage;
 };
 
 struct Edge {
@@ -464,7 +474,7 @@ bool NeedsSlopes(const RasterState& r) {
 // general one); read as states are built, on the caller's thread.
 bool gbDirectPixels = true;
 #ifdef QE_GX_DIRECT
-u8 DirectKind(const RasterState& r);
+u8 DirectKind(RasterState& r);
 #endif
 
 void BuildState(RasterState& r) {
@@ -2098,7 +2108,7 @@ bool HostHasAvx2() {
     return bYes;
 }
 
-enum { kDirectModulate = 1, kDirectColour = 2 };
+enum { kDirectModulate = 1, kDirectColour = 2, kDirectStage = 3 };
 
 // A stage that passes the rasterised colour and alpha on unchanged (0 + d
 // with d the colour, neither bias nor scale): TevArith gives d itself.
@@ -2108,27 +2118,98 @@ bool IsPassColour(const RasterState& r) {
     return IsOneStage(r, kC, kA);
 }
 
+// A texture the direct path samples as the general path does: bilinear at
+// its first level, each axis clamping, or repeating with a power-of-two
+// size.
+bool IsDirectTexture(const TexBinding& b) {
+    auto axis = [](u8 mode, int size) {
+        return size > 0 && (mode == GX_CLAMP || (mode == GX_REPEAT && (size & (size - 1)) == 0));
+    };
+    return b.tex && b.magFilter != GX_NEAR && !b.bLod && axis(b.wrapS, b.tex->w[0]) && axis(b.wrapT, b.tex->h[0]);
+}
+
+// A plain stage (one, adding without bias or scale, no indirect warp) as
+// RasterState::DirectStage, with the general path's inputs: colourArg and
+// alphaArg of ShadeSpan, a register being its starting value. False when
+// it samples a texture the direct path cannot.
+bool BuildDirectStage(RasterState& r) {
+    const StageProg& p = r.stage[0];
+    auto plain = [](const GXTevOpState& o) {
+        return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
+    };
+    if (r.numStages != 1 || p.ind >= 0 || !plain(p.colorOp) || !plain(p.alphaOp)) {
+        return false;
+    }
+    RasterState::DirectStage& d = r.directStage;
+    d.numValues = 0;
+    d.bTex = d.bRas = false;
+    const bool bTexBound = p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex;
+    auto value = [&](s32 v) {
+        for (int i = 0; i < d.numValues; i++) {
+            if (d.value[i] == v) {
+                return (u8)(8 + i);
+            }
+        }
+        d.value[d.numValues] = v;
+        return (u8)(8 + d.numValues++);
+    };
+    auto texel = [&](int k) {
+        d.bTex |= bTexBound;
+        return bTexBound ? (u8)(4 + p.texSwap[k]) : value(0);
+    };
+    auto colour = [&](int k) {
+        d.bRas |= p.ras >= 0;
+        return p.ras >= 0 ? (u8)p.rasSwap[k] : value(0);
+    };
+    for (int k = 0; k < 4; k++) {
+        for (int i = 0; i < 4; i++) {
+            u8 src;
+            if (k < 3) {
+                const u8 arg = p.colorIn[i];
+                switch (arg) {
+                case GX_CC_TEXC: src = texel(k); break;
+                case GX_CC_TEXA: src = texel(3); break;
+                case GX_CC_RASC: src = colour(k); break;
+                case GX_CC_RASA: src = colour(3); break;
+                case GX_CC_ONE: src = value(255); break;
+                case GX_CC_HALF: src = value(128); break;
+                case GX_CC_KONST: src = value(p.konst[k]); break;
+                default:
+                    // The registers: CPREV, APREV, C0, A0 ... A2.
+                    src = arg <= GX_CC_A2 ? value(r.regInit[arg >> 1][(arg & 1) ? 3 : k]) : value(0);
+                    break;
+                }
+            } else {
+                const u8 arg = p.alphaIn[i];
+                switch (arg) {
+                case GX_CA_TEXA: src = texel(3); break;
+                case GX_CA_RASA: src = colour(3); break;
+                case GX_CA_KONST: src = value(p.konst[3]); break;
+                default: src = arg <= GX_CA_A2 ? value(r.regInit[arg][3]) : value(0); break;
+                }
+            }
+            d.src[k][i] = src;
+        }
+    }
+    return !d.bTex || IsDirectTexture(r.tex[p.map]);
+}
+
 // The kind of a state the direct path shades, or 0: one stage that
-// modulates a bilinear texture of power-of-two sides that repeats by the
-// colour, or that passes the colour on; no level of detail, indirect or
-// depth texture; a blend of the four-pixel form; fog and the alpha test
+// modulates a bilinear texture (IsDirectTexture) by the colour, that
+// passes the colour on, or another plain one; no level of detail, indirect
+// or depth texture; a blend of the four-pixel form; fog and the alpha test
 // or none.
-u8 DirectKind(const RasterState& r) {
+u8 DirectKind(RasterState& r) {
     if (!HostHasAvx2() || r.bSlopes || r.indUsed || r.zTexStage >= 0 || (u32)r.blendType > GX_BM_SUBTRACT) {
         return 0;
     }
     if (IsPassColour(r)) {
         return kDirectColour;
     }
-    if (!r.bModulate) {
-        return 0;
+    if (r.bModulate && IsDirectTexture(r.tex[r.stage[0].map])) {
+        return kDirectModulate;
     }
-    const TexBinding& b = r.tex[r.stage[0].map];
-    const int w = b.tex->w[0], h = b.tex->h[0];
-    return b.magFilter != GX_NEAR && b.wrapS == GX_REPEAT && b.wrapT == GX_REPEAT && w > 0 && h > 0 &&
-                   (w & (w - 1)) == 0 && (h & (h - 1)) == 0
-               ? kDirectModulate
-               : 0;
+    return BuildDirectStage(r) ? kDirectStage : 0;
 }
 
 // Compare4 on eight lanes.
@@ -2235,6 +2316,42 @@ QE_AVX2 inline __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
                         _mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xb), 4),
                         _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xa), 4),
                         _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xb), 4), ax, ay);
+}
+
+// BilinearTexels and BlendTexels4 on eight pixels of a texture that clamps
+// or repeats (with power-of-two sides) on each axis.
+// A texel position in 1/256 as BilinearTexels makes it: FastFloor of
+// (c size - 1/2) 256.
+QE_AVX2 inline __m256i Floor256(__m256 c, int size) {
+    __m256 x = _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(c, _mm256_set1_ps((f32)size)), _mm256_set1_ps(0.5f)),
+                             _mm256_set1_ps(256.0f));
+    x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1073741824.0f)), _mm256_set1_ps(1073741824.0f));
+    const __m256i xi = _mm256_cvttps_epi32(x);
+    return _mm256_add_epi32(xi, _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_cvtepi32_ps(xi), _CMP_LT_OS)));
+}
+
+// WrapCoord for a clamping axis, or a repeating one of a power-of-two size.
+QE_AVX2 inline __m256i Wrap8(__m256i i, int size, u8 mode) {
+    const __m256i top = _mm256_set1_epi32(size - 1);
+    return mode == GX_REPEAT ? _mm256_and_si256(i, top)
+                             : _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), top);
+}
+
+QE_AVX2 inline __m256i SampleWrap8(const GXDecodedTex& t, u8 ws, u8 wt, __m256 u, __m256 v) {
+    const __m256i one = _mm256_set1_epi32(1), k255 = _mm256_set1_epi32(255);
+    const int w = t.w[0], h = t.h[0];
+    const __m256i fu = Floor256(u, w), fv = Floor256(v, h);
+    const __m256i x0 = _mm256_srai_epi32(fu, 8), y0 = _mm256_srai_epi32(fv, 8);
+    const __m256i xa = Wrap8(x0, w, ws), xb = Wrap8(_mm256_add_epi32(x0, one), w, ws);
+    const __m256i vw = _mm256_set1_epi32(w);
+    const __m256i ya = _mm256_mullo_epi32(Wrap8(y0, h, wt), vw);
+    const __m256i yb = _mm256_mullo_epi32(Wrap8(_mm256_add_epi32(y0, one), h, wt), vw);
+    const int* img = (const int*)t.level[0];
+    return BlendTexels8(_mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xa), 4),
+                        _mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xb), 4),
+                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xa), 4),
+                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xb), 4), _mm256_and_si256(fu, k255),
+                        _mm256_and_si256(fv, k255));
 }
 
 // Two colour channels in the 16-bit halves of each lane, 255 made 256.
@@ -2423,6 +2540,28 @@ QE_AVX2 inline void StorePixels8(u32* buf, const u32* at, bool bRow, __m256i v, 
     }
 }
 
+// TevArith of a plain stage (RasterState::DirectStage) on eight pixels,
+// each channel 0 + lerp(a, b, c) + d in 1/256 steps with c = 255 as 1,
+// then clamped to a byte as ShadeSpan does: the packed pixels.
+QE_AVX2 inline __m256i Stage8(const RasterState::DirectStage& ds, const __m256i* in) {
+    const __m256i k255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256), one = _mm256_set1_epi32(1);
+    const __m256i round = _mm256_set1_epi32(128), zero = _mm256_setzero_si256();
+    __m256i out = zero;
+    for (int k = 0; k < 4; k++) {
+        const u8* src = ds.src[k];
+        const __m256i a = _mm256_and_si256(in[src[0]], k255), b = _mm256_and_si256(in[src[1]], k255);
+        __m256i c = _mm256_and_si256(in[src[2]], k255);
+        c = _mm256_add_epi32(c, _mm256_and_si256(_mm256_cmpeq_epi32(c, k255), one));
+        const __m256i lerp = _mm256_madd_epi16(_mm256_or_si256(a, _mm256_slli_epi32(b, 16)),
+                                               _mm256_or_si256(_mm256_sub_epi32(k256, c), _mm256_slli_epi32(c, 16)));
+        __m256i v = _mm256_add_epi32(_mm256_slli_epi32(in[src[3]], 8), lerp);
+        v = _mm256_srai_epi32(_mm256_add_epi32(v, round), 8);
+        v = _mm256_min_epi32(_mm256_max_epi32(v, zero), k255);
+        out = _mm256_or_si256(out, _mm256_slli_epi32(v, 8 * k));
+    }
+    return out;
+}
+
 // DepthLoop on a group: the lanes of pass whose depth z passes against
 // the buffer's, which an update writes.
 QE_AVX2 inline __m256i DepthTest8(u32* zbuf, const u32* at, __m256i live, bool bRow, GXCompare f, bool bUpdate,
@@ -2468,8 +2607,19 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         return;
     }
     const StageProg& p = r.stage[0];
-    const bool bTexture = r.direct == kDirectModulate;
-    const GXDecodedTex* tex = bTexture ? r.tex[p.map].tex : nullptr;
+    const RasterState::DirectStage& ds = r.directStage;
+    const bool bStage = r.direct == kDirectStage;
+    const bool bTexture = r.direct == kDirectModulate || (bStage && ds.bTex);
+    const TexBinding* binding = bTexture ? &r.tex[p.map] : nullptr;
+    // Both axes repeating (with power-of-two sides): the sample of the
+    // general path's power-of-two form.
+    const bool bRepeat = bTexture && binding->wrapS == GX_REPEAT && binding->wrapT == GX_REPEAT;
+    // The stage's inputs: the colour's and the texel's channels, then its
+    // constants.
+    __m256i in[8 + 16];
+    for (int i = 0; bStage && i < ds.numValues; i++) {
+        in[8 + i] = _mm256_set1_epi32(ds.value[i]);
+    }
     // Depth is tested before shading unless the alpha test (before it in
     // the general path's late order) can drop a pixel.
     const bool bAlphaTest = r.bAlphaTest, bEarly = r.bZEarly || !bAlphaTest;
@@ -2529,11 +2679,20 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
             __m256 v = _mm256_add_ps(_mm256_mul_ps(Plane8(pc3[ch], fx, fy), wv), half);
             c[ch] = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, zero), top));
         }
-        __m256i src;
+        __m256i src, texel = _mm256_setzero_si256();
         if (bTexture) {
-            const __m256i texel =
-                Sample8(*tex, _mm256_mul_ps(Plane8(ps3, fx, fy), wv), _mm256_mul_ps(Plane8(pt3, fx, fy), wv));
+            const __m256 u = _mm256_mul_ps(Plane8(ps3, fx, fy), wv), v = _mm256_mul_ps(Plane8(pt3, fx, fy), wv);
+            texel = bRepeat ? Sample8(*binding->tex, u, v)
+                            : SampleWrap8(*binding->tex, binding->wrapS, binding->wrapT, u, v);
+        }
+        if (r.direct == kDirectModulate) {
             src = Modulate8(texel, c);
+        } else if (bStage) {
+            for (int k = 0; k < 4; k++) {
+                in[k] = c[k];
+                in[4 + k] = _mm256_and_si256(_mm256_srli_epi32(texel, 8 * k), _mm256_set1_epi32(255));
+            }
+            src = Stage8(ds, in);
         } else {
             src = _mm256_or_si256(_mm256_or_si256(c[0], _mm256_slli_epi32(c[1], 8)),
                                   _mm256_or_si256(_mm256_slli_epi32(c[2], 16), _mm256_slli_epi32(c[3], 24)));

@@ -558,6 +558,29 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
         GTEST_SKIP() << "no direct path on this host";
     }
 #endif
+    // Textures of distinct texels: 16 x 16, and 12 x 16 for clamping.
+    auto texels = [](int w, int h) {
+        std::vector<u8> rgba((size_t)w * h * 4);
+        for (int i = 0; i < w * h; i++) {
+            rgba[i * 4] = (u8)(i * 7), rgba[i * 4 + 1] = (u8)(i * 13 + 5), rgba[i * 4 + 2] = (u8)(255 - i);
+            rgba[i * 4 + 3] = (u8)(i * 29 + 3);
+        }
+        return gxtest::TileRGBA8(rgba, w, h);
+    };
+    const std::vector<u8> tiled = texels(16, 16), odd = texels(12, 16);
+    // A stage of its own inputs, adding without bias or scale.
+    auto stage = [](GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d, GXTevAlphaArg aa,
+                    GXTevAlphaArg ab, GXTevAlphaArg ac, GXTevAlphaArg ad) {
+        GXSetTevColorIn(GX_TEVSTAGE0, a, b, c, d);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, aa, ab, ac, ad);
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+    };
+    auto clampTexture = [&odd](GXTexWrapMode s, GXTexWrapMode t) {
+        GXTexObj obj;
+        GXInitTexObj(&obj, (void*)odd.data(), 12, 16, GX_TF_RGBA8, s, t, GX_FALSE);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+    };
     struct Row {
         const char* name;
         GXPixelFmt fmt;
@@ -626,6 +649,31 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
              GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
              GXSetFog(GX_FOG_ORTHO_LIN, 0.3f, 0.7f, 0.0f, 1.0f, GXColor{250, 10, 120, 255});
          }},
+        {"texture colour by the colour, the colour's alpha, clamped", GX_PF_RGBA6_Z24,
+         [&] {
+             stage(GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+             clampTexture(GX_CLAMP, GX_CLAMP);
+             GXSetAlphaCompare(GX_GREATER, 40, GX_AOP_AND, GX_ALWAYS, 0);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         }},
+        {"a register's colour, texture alpha by a register, clamped across", GX_PF_RGBA6_Z24,
+         [&] {
+             GXSetTevColor(GX_TEVREG0, GXColor{200, 40, 90, 170});
+             stage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0, GX_CA_ZERO);
+             clampTexture(GX_CLAMP, GX_REPEAT);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+         }},
+        {"a constant times the colour plus a negative register, repeating, fogged", GX_PF_RGBA6_Z24,
+         [&] {
+             GXSetTevKColor(GX_KCOLOR0, GXColor{90, 255, 128, 40});
+             GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+             GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+             GXSetTevColorS10(GX_TEVREG1, GXColorS10{-300, 70, -20, 500});
+             stage(GX_CC_TEXC, GX_CC_KONST, GX_CC_RASC, GX_CC_C1, GX_CA_KONST, GX_CA_TEXA, GX_CA_RASA, GX_CA_A1);
+             GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
+             GXSetFog(GX_FOG_PERSP_LIN, 1.5f, 6.0f, 1.0f, 11.0f, GXColor{30, 200, 90, 255});
+         }},
         {"neither colour nor alpha written, depth only", GX_PF_RGBA6_Z24,
          [] {
              GXSetColorUpdate(GX_FALSE);
@@ -633,13 +681,6 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
              GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
          }},
     };
-    // A 16 x 16 texture of distinct texels.
-    std::vector<u8> rgba(16 * 16 * 4);
-    for (int i = 0; i < 16 * 16; i++) {
-        rgba[i * 4] = (u8)(i * 7), rgba[i * 4 + 1] = (u8)(i * 13 + 5), rgba[i * 4 + 2] = (u8)(255 - i);
-        rgba[i * 4 + 3] = (u8)(i * 29 + 3);
-    }
-    const std::vector<u8> tiled = gxtest::TileRGBA8(rgba, 16, 16);
     auto scene = [&](const Row& row, bool bPerspective) {
         gxtest::Reset(row.fmt);
         GXTexObj obj;
