@@ -2632,7 +2632,9 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         Broadcast3(t.attr[kAttrTex + p.coord * 3], ps3);
         Broadcast3(t.attr[kAttrTex + p.coord * 3 + 1], pt3);
     }
-    for (int k = 0; k < 4; k++) {
+    // The colour's planes (a plain stage may read no colour channel).
+    const bool bColour = !bStage || ds.bRas;
+    for (int k = 0; bColour && k < 4; k++) {
         Broadcast3(t.attr[p.ras * 4 + k], pc3[k]);
     }
     // Depth parallel to the screen (flat draws): every pixel's sum is z2.
@@ -2676,7 +2678,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         const __m256 wv = _mm256_and_ps(_mm256_cmp_ps(iw, zero, _CMP_NEQ_UQ), _mm256_div_ps(one, iw));
         __m256i c[4];
         for (int ch = 0; ch < 4; ch++) {
-            __m256 v = _mm256_add_ps(_mm256_mul_ps(Plane8(pc3[ch], fx, fy), wv), half);
+            const __m256 v = bColour ? _mm256_add_ps(_mm256_mul_ps(Plane8(pc3[ch], fx, fy), wv), half) : zero;
             c[ch] = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, zero), top));
         }
         __m256i src, texel = _mm256_setzero_si256();

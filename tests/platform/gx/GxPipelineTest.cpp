@@ -660,6 +660,7 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
          [&] {
              GXSetTevColor(GX_TEVREG0, GXColor{200, 40, 90, 170});
              stage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0, GX_CA_ZERO);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
              clampTexture(GX_CLAMP, GX_REPEAT);
              GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
              GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
