@@ -2649,7 +2649,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     const __m256i step = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const bool bReadsDst = pw.blendType != GX_BM_NONE || pw.keep != 0xFFFFFFFFu;
     const bool bFog = r.fogType != GX_FOG_NONE;
-    const FogParams fog = FogParamsOf(r);
+    const FogParams fog = bFog ? FogParamsOf(r) : FogParams{};
     Efb& efb = GX_Efb();
     u32* const zbuf = efb.z;
     u32* const cbuf = (u32*)(void*)efb.rgba;
@@ -2692,7 +2692,9 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         } else if (bStage) {
             for (int k = 0; k < 4; k++) {
                 in[k] = c[k];
-                in[4 + k] = _mm256_and_si256(_mm256_srli_epi32(texel, 8 * k), _mm256_set1_epi32(255));
+                if (ds.bTex) {
+                    in[4 + k] = _mm256_and_si256(_mm256_srli_epi32(texel, 8 * k), _mm256_set1_epi32(255));
+                }
             }
             src = Stage8(ds, in);
         } else {
