@@ -10,11 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 #ifdef __SSE2__
@@ -147,6 +145,7 @@ struct Tri {
     int minX, minY, maxX, maxY; // inclusive
     u16 state;                  // beside the bounds: read first, in one line
     u8 nAttr;
+    u8 qNotW;                   // the state's texture coordinates whose q is not 1/w
     double z[3]; // plane: z = z0 x + z1 y + z2, 24-bit units
     f32 w[3];    // plane of 1/w
     f32 attr[32][3];
@@ -211,12 +210,9 @@ bool gXfDirty = true;
 class Pool {
 public:
     ~Pool() {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mbStop = true;
-            mPosted.store(~0ull);
-        }
-        mWake.notify_all();
+        mbStop.store(true);
+        mPosted.fetch_add(1);
+        mPosted.notify_all();
         for (auto& t : mThreads) {
             t.join();
         }
@@ -246,44 +242,49 @@ public:
             mThreads.emplace_back([this] { Worker(); });
         }
         mJob = std::move(job);
-        mNext.store(0);
-        mFinished.store(0);
+        mNext.store(0, std::memory_order_relaxed);
+        mFinished.store(0, std::memory_order_relaxed);
         mNumJobs = numJobs;
         // Only as many workers as there are jobs: a batch that touches a
-        // few tiles wakes a few threads.
-        int wake = numJobs < helpers ? numJobs : helpers;
-        bool bSleeper;
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mGeneration++;
-            mbOpen = true;
-            mSlots = wake;
-            mPosted.store(mGeneration, std::memory_order_release);
-            bSleeper = mSleepers > 0;
-        }
-        // Workers still spinning from the last job see it at once; of the
-        // sleeping ones the caller wakes one, and each that joins wakes the
-        // next (a wake is a system call, on the caller's time otherwise).
-        if (bSleeper) {
-            mWake.notify_one();
+        // few tiles takes a few threads.
+        const int wake = numJobs < helpers ? numJobs : helpers;
+        mSlots.store(wake, std::memory_order_relaxed);
+        // The job's number opens it and then posts it (never 0, which
+        // stands for closed).
+        u32 gen = mPosted.load(std::memory_order_relaxed) + 1;
+        gen += gen == 0;
+        mOpen.store(gen);
+        mPosted.store(gen);
+        // Workers still spinning from the last job see it at once. Sleeping
+        // ones are woken all at once for a job most of them can help with
+        // (one after the other, each a system call's latency behind the
+        // one before, the last would come in long after the first); for a
+        // few jobs one is, which wakes the next while places are left.
+        if (mSleepers.load() > 0) {
+            if (wake > 2) {
+                mPosted.notify_all();
+            } else {
+                mPosted.notify_one();
+            }
         }
     }
     // Ends the running job: the caller takes the jobs that are left, then
     // waits only for the workers still inside one. Workers that have not
-    // woken up yet are not waited for (waking every one of them for every
-    // batch cost more than the drawing with many threads); the job is
-    // closed so that they go back to sleep when they do.
+    // come in yet are not waited for: the job is closed, so that they go
+    // back to sleep when they do.
     void Wait() {
-        if (mCount > 1) {
-            Work();
-            // The last jobs end soon after the caller runs out of them.
-            for (int i = 0; i < kSpinChecks && mBusy.load(std::memory_order_acquire) != 0; i++) {
-                Pause();
-            }
+        if (mCount <= 1) {
+            return;
         }
-        std::unique_lock<std::mutex> lock(mMutex);
-        mDone.wait(lock, [this] { return mActive == 0; });
-        mbOpen = false;
+        Work();
+        mOpen.store(0);
+        // The last jobs end soon after the caller runs out of them.
+        for (int i = 0; i < kSpinChecks && mActive.load(std::memory_order_acquire) != 0; i++) {
+            Pause();
+        }
+        for (int a; (a = mActive.load()) != 0;) {
+            mActive.wait(a);
+        }
     }
     // Runs job(tile) for every tile; the calling thread joins in.
     template <typename F> void Run(int numJobs, F&& job) {
@@ -319,59 +320,59 @@ private:
             mFinished.fetch_add(1, std::memory_order_release);
         }
     }
+    // Without a lock: a worker counts itself in (mActive) before it looks
+    // whether the job it saw posted is the open one, and the caller closes
+    // the job before it waits for mActive to fall to 0. So either the
+    // caller waits for the worker, or the worker sees the job closed (or
+    // another one open) and leaves it, never touching mJob. The open job's
+    // number was stored after the job, so a worker that reads it sees the
+    // job.
     void Worker() {
-        u64 seen = 0;
+        u32 seen = 0;
         for (;;) {
-            for (int i = 0; i < kSpinChecks && mPosted.load(std::memory_order_acquire) == seen; i++) {
+            u32 now = mPosted.load(std::memory_order_acquire);
+            for (int i = 0; i < kSpinChecks && now == seen; i++) {
                 Pause();
+                now = mPosted.load(std::memory_order_acquire);
             }
-            bool bChain;
-            {
-                std::unique_lock<std::mutex> lock(mMutex);
-                auto ready = [&] { return mbStop || (mGeneration != seen && mbOpen && mSlots > 0); };
-                if (!ready()) {
-                    mSleepers++;
-                    mWake.wait(lock, ready);
-                    mSleepers--;
+            if (now == seen) {
+                // Counted before the wait, which sleeps only while no job
+                // has been posted since: a post that saw no sleeper came
+                // before this count, so the wait returns at once.
+                mSleepers.fetch_add(1);
+                mPosted.wait(seen);
+                mSleepers.fetch_sub(1);
+                continue;
+            }
+            seen = now;
+            if (mbStop.load()) {
+                return;
+            }
+            mActive.fetch_add(1);
+            if (mOpen.load() == seen && mSlots.fetch_sub(1) > 0) {
+                if (mSlots.load(std::memory_order_relaxed) > 0 && mSleepers.load(std::memory_order_relaxed) > 0) {
+                    mPosted.notify_one();
                 }
-                if (mbStop) {
-                    return;
-                }
-                seen = mGeneration;
-                mSlots--;
-                mActive++;
-                mBusy.store(mActive, std::memory_order_relaxed);
-                bChain = mSlots > 0 && mSleepers > 0;
+                Work();
             }
-            if (bChain) {
-                mWake.notify_one();
-            }
-            Work();
-            std::lock_guard<std::mutex> lock(mMutex);
-            mBusy.store(mActive - 1, std::memory_order_release);
-            if (--mActive == 0) {
-                mDone.notify_one();
+            if (mActive.fetch_sub(1) == 1) {
+                mActive.notify_one();
             }
         }
     }
 
     int mCount = 0;
     std::vector<std::thread> mThreads;
-    std::mutex mMutex;
-    std::condition_variable mWake, mDone;
+    std::function<void(int)> mJob;
+    int mNumJobs = 0;
     std::atomic<int> mNext{0};
     std::atomic<int> mFinished{0};
-    int mNumJobs = 0;
-    int mActive = 0;     // workers inside the open job
-    u64 mGeneration = 0; // one per job
-    bool mbOpen = false; // workers may still join the job
-    int mSlots = 0;      // how many more may (threads beyond the count stay idle)
-    int mSleepers = 0;   // workers waiting on mWake
-    bool mbStop = false;
-    // The generation, and mActive, for spinning without the lock.
-    std::atomic<u64> mPosted{0};
-    std::atomic<int> mBusy{0};
-    std::function<void(int)> mJob;
+    std::atomic<u32> mPosted{0};    // the last job's number
+    std::atomic<u32> mOpen{0};      // the job workers may still come into, or 0
+    std::atomic<int> mSlots{0};     // how many more may (threads beyond the count stay idle)
+    std::atomic<int> mActive{0};    // workers inside the job
+    std::atomic<int> mSleepers{0};  // workers waiting for a post
+    std::atomic<bool> mbStop{false};
 };
 
 Pool& ThePool() {
@@ -2045,7 +2046,7 @@ void EvalPlanes(const Tri& t, u32 used, Span& sp, int from, int to) {
 // remainder as the rows step e by b: exact, in integers, with no division
 // per row, and no branch on the carry. Edges far outside the guard band
 // are dropped at set-up, so every value here is below 2^51.
-template <typename Row> inline void CoveredRows(const Tri& t, int xa, int ya, int yb, int w, Row&& row) {
+inline void FlatEdgeRows(const Tri& t, int& ya, int& yb) {
     for (int k = 0; k < 3; k++) {
         const Edge& e = t.e[k];
         if (e.a != 0) {
@@ -2062,6 +2063,10 @@ template <typename Row> inline void CoveredRows(const Tri& t, int xa, int ya, in
             yb = ya - 1;
         }
     }
+}
+
+template <typename Row> inline void CoveredRows(const Tri& t, int xa, int ya, int yb, int w, Row&& row) {
+    FlatEdgeRows(t, ya, yb);
     s64 q[3], rem[3], dq[3], dr[3], d[3];
     for (int k = 0; k < 3; k++) {
         const Edge& e = t.e[k];
@@ -2573,6 +2578,51 @@ QE_AVX2 inline __m256i DepthTest8(u32* zbuf, const u32* at, __m256i live, bool b
     return pass;
 }
 
+// CoveredRows four rows at a time: each edge's bound floor(v / |a|) in
+// doubles, where every value is an integer below 2^53 and so exact, the
+// estimate from the inverse corrected as FloorDiv does (it is one off at
+// most either way). The same runs, with no carry kept per row.
+template <typename Row> QE_AVX2 inline void CoveredRows4(const Tri& t, int xa, int ya, int yb, int w, Row&& row) {
+    FlatEdgeRows(t, ya, yb);
+    const __m256d one = _mm256_set1_pd(1.0), sign = _mm256_set1_pd(-0.0);
+    const __m256d below = _mm256_set1_pd(-1.0), past = _mm256_set1_pd((double)w);
+    __m256d v[3], b4[3], d[3], inv[3], lower[3], upper[3];
+    for (int k = 0; k < 3; k++) {
+        const Edge& e = t.e[k];
+        const s64 v0 = e.a * xa + e.b * ya + e.c - e.bias;
+        v[k] = _mm256_add_pd(_mm256_set1_pd((double)v0),
+                             _mm256_mul_pd(_mm256_set1_pd((double)e.b), _mm256_set_pd(3.0, 2.0, 1.0, 0.0)));
+        b4[k] = _mm256_set1_pd(4.0 * (double)e.b);
+        d[k] = _mm256_set1_pd((double)(e.a < 0 ? -e.a : e.a));
+        inv[k] = _mm256_set1_pd(e.invA);
+        // Which bound the edge sets: none where a = 0.
+        lower[k] = _mm256_castsi256_pd(_mm256_set1_epi64x(e.a > 0 ? -1 : 0));
+        upper[k] = _mm256_castsi256_pd(_mm256_set1_epi64x(e.a < 0 ? -1 : 0));
+    }
+    for (int y = ya; y <= yb; y += 4) {
+        __m256d lo = _mm256_setzero_pd(), hi = _mm256_set1_pd((double)(w - 1));
+        for (int k = 0; k < 3; k++) {
+            __m256d q = _mm256_round_pd(_mm256_mul_pd(v[k], inv[k]), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+            q = _mm256_sub_pd(q, _mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(q, d[k]), v[k], _CMP_GT_OQ), one));
+            q = _mm256_add_pd(
+                q, _mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(_mm256_add_pd(q, one), d[k]), v[k], _CMP_LE_OQ), one));
+            lo = _mm256_blendv_pd(lo, _mm256_max_pd(lo, _mm256_xor_pd(q, sign)), lower[k]);
+            hi = _mm256_blendv_pd(hi, _mm256_min_pd(hi, q), upper[k]);
+            v[k] = _mm256_add_pd(v[k], b4[k]);
+        }
+        // Kept within -1 ... w, so that they convert.
+        alignas(16) s32 l[4], h[4];
+        _mm_store_si128((__m128i*)l, _mm256_cvttpd_epi32(_mm256_min_pd(lo, past)));
+        _mm_store_si128((__m128i*)h, _mm256_cvttpd_epi32(_mm256_max_pd(hi, below)));
+        const int rows = yb - y < 3 ? yb - y + 1 : 4;
+        for (int j = 0; j < rows; j++) {
+            if (l[j] <= h[j]) {
+                row(y + j, xa + l[j], h[j] - l[j] + 1);
+            }
+        }
+    }
+}
+
 // A direct state's triangle inside one tile: its pixels gathered as a
 // span's, then shaded eight at a time with the general path's arithmetic:
 // its planes (EvalPlanes), the early depth test (DepthLoop), 1 / w, the
@@ -2587,7 +2637,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     };
     static thread_local Pixels px;
     int n = 0;
-    CoveredRows(t, xa, ya, yb, w, [&](int y, int x, int count) {
+    CoveredRows4(t, xa, ya, yb, w, [&](int y, int x, int count) {
         const __m128i step = _mm_set_epi32(3, 2, 1, 0);
         const __m128 vfy = _mm_set1_ps((f32)y);
         const __m128i at = _mm_set1_epi32(y * GX_EFB_WIDTH + x);
@@ -2626,7 +2676,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     const GXCompare alphaComp0 = r.alphaComp[0], alphaComp1 = r.alphaComp[1];
     const GXAlphaOp alphaOp = r.alphaOp;
     const __m256i alphaRef0 = _mm256_set1_epi32(r.alphaRef[0]), alphaRef1 = _mm256_set1_epi32(r.alphaRef[1]);
-    __m256 pw3[3], ps3[3], pt3[3], pc3[4][3];
+    __m256 pw3[3], ps3[3] = {}, pt3[3] = {}, pc3[4][3] = {};
     Broadcast3(t.w, pw3);
     if (bTexture) {
         Broadcast3(t.attr[kAttrTex + p.coord * 3], ps3);
@@ -2776,16 +2826,7 @@ void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
         return;
     }
     int w = xb - xa + 1;
-    // The texture coordinates whose q is not the triangle's 1/w, and the
-    // planes the stages read at its pixels.
-    u32 qNotW = 0;
-    for (u32 m = r.coords; m; m &= m - 1) {
-        int c = __builtin_ctz(m);
-        const f32* pq = t.attr[kAttrTex + 3 * c + 2];
-        if (!(pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2])) {
-            qNotW |= 1u << c;
-        }
-    }
+    const u32 qNotW = t.qNotW;
 #ifdef QE_GX_DIRECT
     if (r.direct && qNotW == 0) {
         // The pixels gathered before this triangle's come first.
@@ -3356,6 +3397,16 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
                 Planes4(v[0]->attr + k, v[1]->attr + k, v[2]->attr + k, g, used, t.attr + k);
             }
         }
+        // The last one to three (a texture coordinate's s, t and q), padded.
+        const u32 used = (r.attrUsed >> k) & ((1u << (nAttr - k)) - 1);
+        if (k < nAttr && used) {
+            f32 tail[3][4] = {};
+            for (int i = 0; i < 3; i++) {
+                memcpy(tail[i], v[i]->attr + k, sizeof(f32) * (size_t)(nAttr - k));
+            }
+            Planes4(tail[0], tail[1], tail[2], g, used, t.attr + k);
+        }
+        k = nAttr;
     }
 #endif
     for (; k < nAttr; k++) {
@@ -3363,6 +3414,17 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
             plane(v[0]->attr[k], v[1]->attr[k], v[2]->attr[k], t.attr[k]);
         }
     }
+    // The texture coordinates whose q is not the triangle's 1/w: the planes
+    // the stages read at its pixels then include q.
+    u32 qNotW = 0;
+    for (u32 m = r.coords; m; m &= m - 1) {
+        int c = __builtin_ctz(m);
+        const f32* pq = t.attr[kAttrTex + 3 * c + 2];
+        if (!(pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2])) {
+            qNotW |= 1u << c;
+        }
+    }
+    t.qNotW = (u8)qNotW;
     job.numTris++;
 }
 

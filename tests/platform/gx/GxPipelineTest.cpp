@@ -713,8 +713,23 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
             std::vector<gxtest::V> v(3);
             const f32 cx = rnd() * 640, cy = rnd() * 528, size = i % 10 == 0 ? 300.0f : 40.0f;
             const f32 far = i % 37 == 0 ? 1e5f : 8.0f; // now and then coordinates far outside the texture
-            for (gxtest::V& p : v) {
+            f32 firstY = 0;
+            for (int k = 0; k < 3; k++) {
+                gxtest::V& p = v[k];
                 p.x = cx + (rnd() - 0.5f) * size, p.y = cy + (rnd() - 0.5f) * size, p.z = rnd();
+                // Now and then an edge along a row, and a corner far off the
+                // screen (the covered runs of long, steep edges).
+                firstY = k == 0 ? p.y : firstY;
+                if (k == 1 && i % 40 == 3) {
+                    p.y = firstY;
+                }
+                if (k == 2 && i % 25 == 7) {
+                    p.x = -4000.0f - 3000.0f * rnd();
+                }
+                // Corners on pixel centres: edges through them exactly.
+                if (i % 5 == 1) {
+                    p.x = floorf(p.x) + 0.5f, p.y = floorf(p.y) + 0.5f;
+                }
                 if (bPerspective) {
                     const f32 d = 1.0f + 9.0f * rnd();
                     p.x = (p.x / 320.0f - 1.0f) * d, p.y = (1.0f - p.y / 264.0f) * d, p.z = -d;
