@@ -2582,8 +2582,13 @@ QE_AVX2 inline __m256i DepthTest8(u32* zbuf, const u32* at, __m256i live, bool b
 // doubles, where every value is an integer below 2^53 and so exact, the
 // estimate from the inverse corrected as FloorDiv does (it is one off at
 // most either way). The same runs, with no carry kept per row.
-template <typename Row> QE_AVX2 inline void CoveredRows4(const Tri& t, int xa, int ya, int yb, int w, Row&& row) {
+// Each covered pixel's position and EFB index go to fx, fy and at, one
+// run after the other (each array has room for eight past the last):
+// their count.
+QE_AVX2 inline int CoveredPixels(const Tri& t, int xa, int ya, int yb, int w, f32* fx, f32* fy, u32* at) {
     FlatEdgeRows(t, ya, yb);
+    int n = 0;
+    const __m256i step = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const __m256d one = _mm256_set1_pd(1.0), sign = _mm256_set1_pd(-0.0);
     const __m256d below = _mm256_set1_pd(-1.0), past = _mm256_set1_pd((double)w);
     __m256d v[3], b4[3], d[3], inv[3], lower[3], upper[3];
@@ -2616,11 +2621,26 @@ template <typename Row> QE_AVX2 inline void CoveredRows4(const Tri& t, int xa, i
         _mm_store_si128((__m128i*)h, _mm256_cvttpd_epi32(_mm256_max_pd(hi, below)));
         const int rows = yb - y < 3 ? yb - y + 1 : 4;
         for (int j = 0; j < rows; j++) {
-            if (l[j] <= h[j]) {
-                row(y + j, xa + l[j], h[j] - l[j] + 1);
+            if (l[j] > h[j]) {
+                continue;
             }
+            const int x = xa + l[j], count = h[j] - l[j] + 1;
+            const __m256 vfy = _mm256_set1_ps((f32)(y + j));
+            const __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(x), step);
+            const __m256i vat = _mm256_add_epi32(_mm256_set1_epi32((y + j) * GX_EFB_WIDTH + x), step);
+            // Groups of eight, the last one reaching past the run.
+            int i = 0;
+            do {
+                const __m256i vi = _mm256_set1_epi32(i);
+                _mm256_storeu_ps(fx + n + i, _mm256_cvtepi32_ps(_mm256_add_epi32(vx, vi)));
+                _mm256_storeu_ps(fy + n + i, vfy);
+                _mm256_storeu_si256((__m256i*)(at + n + i), _mm256_add_epi32(vat, vi));
+                i += 8;
+            } while (i < count);
+            n += count;
         }
     }
+    return n;
 }
 
 // A direct state's triangle inside one tile: its pixels gathered as a
@@ -2636,20 +2656,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         u32 at[kTile * kTile + 8];
     };
     static thread_local Pixels px;
-    int n = 0;
-    CoveredRows4(t, xa, ya, yb, w, [&](int y, int x, int count) {
-        const __m128i step = _mm_set_epi32(3, 2, 1, 0);
-        const __m128 vfy = _mm_set1_ps((f32)y);
-        const __m128i at = _mm_set1_epi32(y * GX_EFB_WIDTH + x);
-        // Groups of four, the last one reaching past the run.
-        for (int i = 0; i < count; i += 4) {
-            __m128i vi = _mm_add_epi32(_mm_set1_epi32(i), step);
-            _mm_storeu_ps(px.fx + n + i, _mm_cvtepi32_ps(_mm_add_epi32(vi, _mm_set1_epi32(x))));
-            _mm_storeu_ps(px.fy + n + i, vfy);
-            _mm_storeu_si128((__m128i*)(px.at + n + i), _mm_add_epi32(vi, at));
-        }
-        n += count;
-    });
+    const int n = CoveredPixels(t, xa, ya, yb, w, px.fx, px.fy, px.at);
     const PixelWrite pw = PixelWriteOf(r);
     const bool bZCompare = r.bZCompare, bZUpdate = r.bZUpdate;
     const GXCompare zFunc = r.zFunc;
@@ -3402,7 +3409,9 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
         if (k < nAttr && used) {
             f32 tail[3][4] = {};
             for (int i = 0; i < 3; i++) {
-                memcpy(tail[i], v[i]->attr + k, sizeof(f32) * (size_t)(nAttr - k));
+                for (int j = k; j < nAttr; j++) {
+                    tail[i][j - k] = v[i]->attr[j];
+                }
             }
             Planes4(tail[0], tail[1], tail[2], g, used, t.attr + k);
         }
