@@ -78,6 +78,8 @@ struct IndProg {
     f32 scaleS, scaleT;
 };
 
+struct Tri;
+
 struct RasterState {
     int numStages;
     u8 regsRead;  // bit per TEV register some stage reads (its start value matters)
@@ -121,8 +123,10 @@ struct RasterState {
     // eight pixels at a time in registers (DirectTriangle), its one stage
     // being a modulation (kDirectModulate), the colour alone
     // (kDirectColour) or another plain one (kDirectStage, read through
-    // directStage); 0 when they do not.
+    // directStage); 0 when they do not. directDraw is the form of
+    // DirectTriangle made for the state.
     u8 direct;
+    void (*directDraw)(const Tri& t, const RasterState& r, int xa, int ya, int yb, int w);
     struct DirectStage {
         // Per channel (r, g, b, then alpha) where the stage's inputs a, b,
         // c, d come from: 0 ... 3 the colour's channels, 4 ... 7 the
@@ -476,6 +480,7 @@ bool NeedsSlopes(const RasterState& r) {
 bool gbDirectPixels = true;
 #ifdef QE_GX_DIRECT
 u8 DirectKind(RasterState& r);
+void DirectDrawOf(RasterState& r);
 #endif
 
 void BuildState(RasterState& r) {
@@ -626,10 +631,12 @@ void BuildState(RasterState& r) {
             r.qSkip &= (u8) ~(1u << r.ind[k].coord);
         }
     }
-#ifdef QE_GX_DIRECT
-    r.direct = gbDirectPixels ? DirectKind(r) : 0;
-#else
     r.direct = 0;
+    r.directDraw = nullptr;
+#ifdef QE_GX_DIRECT
+    if (gbDirectPixels && (r.direct = DirectKind(r)) != 0) {
+        DirectDrawOf(r);
+    }
 #endif
 }
 
@@ -2649,13 +2656,18 @@ QE_AVX2 inline int CoveredPixels(const Tri& t, int xa, int ya, int yb, int w, f3
 // colour and the texture coordinates (ShadeSpan), the sample
 // (SampleBatch), the modulation (ModulatePacked), the blend and the
 // format (BlendReduce4) and the masked writes. The pixels are distinct, so
-// this is the general path's result.
+// this is the general path's result. Made for each kind of state, for
+// textures repeating on both axes or not (kRepeat), and for states with
+// fog or the alpha test (kExtra) or neither.
+template <u8 kKind, bool kRepeat, bool kExtra>
 QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, int yb, int w) {
     struct Pixels {
         f32 fx[kTile * kTile + 8], fy[kTile * kTile + 8];
         u32 at[kTile * kTile + 8];
     };
     static thread_local Pixels px;
+    // Before any register is set up: the call would clobber them all.
+    Efb& efb = GX_Efb();
     const int n = CoveredPixels(t, xa, ya, yb, w, px.fx, px.fy, px.at);
     const PixelWrite pw = PixelWriteOf(r);
     const bool bZCompare = r.bZCompare, bZUpdate = r.bZUpdate;
@@ -2665,12 +2677,12 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     }
     const StageProg& p = r.stage[0];
     const RasterState::DirectStage& ds = r.directStage;
-    const bool bStage = r.direct == kDirectStage;
-    const bool bTexture = r.direct == kDirectModulate || (bStage && ds.bTex);
+    constexpr bool bStage = kKind == kDirectStage;
+    const bool bTexture = kKind == kDirectModulate || (bStage && ds.bTex);
     const TexBinding* binding = bTexture ? &r.tex[p.map] : nullptr;
     // Both axes repeating (with power-of-two sides): the sample of the
     // general path's power-of-two form.
-    const bool bRepeat = bTexture && binding->wrapS == GX_REPEAT && binding->wrapT == GX_REPEAT;
+    constexpr bool bRepeat = kRepeat;
     // The stage's inputs: the colour's and the texel's channels, then its
     // constants.
     __m256i in[8 + 16];
@@ -2679,7 +2691,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     }
     // Depth is tested before shading unless the alpha test (before it in
     // the general path's late order) can drop a pixel.
-    const bool bAlphaTest = r.bAlphaTest, bEarly = r.bZEarly || !bAlphaTest;
+    const bool bAlphaTest = kExtra && r.bAlphaTest, bEarly = r.bZEarly || !bAlphaTest;
     const GXCompare alphaComp0 = r.alphaComp[0], alphaComp1 = r.alphaComp[1];
     const GXAlphaOp alphaOp = r.alphaOp;
     const __m256i alphaRef0 = _mm256_set1_epi32(r.alphaRef[0]), alphaRef1 = _mm256_set1_epi32(r.alphaRef[1]);
@@ -2705,9 +2717,8 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     const __m256 half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(255.0f);
     const __m256i step = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const bool bReadsDst = pw.blendType != GX_BM_NONE || pw.keep != 0xFFFFFFFFu;
-    const bool bFog = r.fogType != GX_FOG_NONE;
+    const bool bFog = kExtra && r.fogType != GX_FOG_NONE;
     const FogParams fog = bFog ? FogParamsOf(r) : FogParams{};
-    Efb& efb = GX_Efb();
     u32* const zbuf = efb.z;
     u32* const cbuf = (u32*)(void*)efb.rgba;
     for (int i = 0; i < n; i += 8) {
@@ -2744,9 +2755,9 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
             texel = bRepeat ? Sample8(*binding->tex, u, v)
                             : SampleWrap8(*binding->tex, binding->wrapS, binding->wrapT, u, v);
         }
-        if (r.direct == kDirectModulate) {
+        if constexpr (kKind == kDirectModulate) {
             src = Modulate8(texel, c);
-        } else if (bStage) {
+        } else if constexpr (bStage) {
             for (int k = 0; k < 4; k++) {
                 in[k] = c[k];
                 if (ds.bTex) {
@@ -2794,6 +2805,26 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         StorePixels8(cbuf, at, bRow, v, pass);
     }
 }
+// The form of DirectTriangle for a direct state.
+void DirectDrawOf(RasterState& r) {
+    const bool bTex = r.direct == kDirectModulate || (r.direct == kDirectStage && r.directStage.bTex);
+    const TexBinding& b = r.tex[r.stage[0].map];
+    const bool bRepeat = bTex && b.wrapS == GX_REPEAT && b.wrapT == GX_REPEAT;
+    const bool bExtra = r.bAlphaTest || r.fogType != GX_FOG_NONE;
+    using Draw = void (*)(const Tri&, const RasterState&, int, int, int, int);
+    static const Draw kModulate[2][2] = {
+        {&DirectTriangle<kDirectModulate, false, false>, &DirectTriangle<kDirectModulate, false, true>},
+        {&DirectTriangle<kDirectModulate, true, false>, &DirectTriangle<kDirectModulate, true, true>}};
+    static const Draw kStage[2][2] = {
+        {&DirectTriangle<kDirectStage, false, false>, &DirectTriangle<kDirectStage, false, true>},
+        {&DirectTriangle<kDirectStage, true, false>, &DirectTriangle<kDirectStage, true, true>}};
+    static const Draw kColour[2] = {&DirectTriangle<kDirectColour, false, false>,
+                                    &DirectTriangle<kDirectColour, false, true>};
+    r.directDraw = r.direct == kDirectModulate ? kModulate[bRepeat][bExtra]
+                   : r.direct == kDirectStage  ? kStage[bRepeat][bExtra]
+                                               : kColour[bExtra];
+}
+
 // The planes of four attributes side by side (those of the bits of used
 // stored) with GX_SetupTriangle's arithmetic: the vertices' differences
 // in floats, the rest in doubles. g holds x10, x20, y10, y20, the
@@ -2838,7 +2869,7 @@ void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
     if (r.direct && qNotW == 0) {
         // The pixels gathered before this triangle's come first.
         FlushSpan(r, sp);
-        DirectTriangle(t, r, xa, ya, yb, w);
+        r.directDraw(t, r, xa, ya, yb, w);
         return;
     }
 #endif

@@ -675,6 +675,24 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
              GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
              GXSetFog(GX_FOG_PERSP_LIN, 1.5f, 6.0f, 1.0f, 11.0f, GXColor{30, 200, 90, 255});
          }},
+        {"the colour alone, depth tested", GX_PF_RGB8_Z24,
+         [] {
+             GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         }},
+        {"a clamped texture by the colour", GX_PF_RGBA6_Z24,
+         [&] {
+             clampTexture(GX_CLAMP, GX_CLAMP);
+             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         }},
+        {"a constant times the texture plus the colour, repeating", GX_PF_RGBA6_Z24,
+         [&] {
+             GXSetTevKColor(GX_KCOLOR0, GXColor{90, 255, 128, 40});
+             GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+             GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+             stage(GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_RASC, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_RASA);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         }},
         {"neither colour nor alpha written, depth only", GX_PF_RGBA6_Z24,
          [] {
              GXSetColorUpdate(GX_FALSE);
