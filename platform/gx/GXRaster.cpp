@@ -2808,8 +2808,9 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
 // The form of DirectTriangle for a direct state.
 void DirectDrawOf(RasterState& r) {
     const bool bTex = r.direct == kDirectModulate || (r.direct == kDirectStage && r.directStage.bTex);
-    const TexBinding& b = r.tex[r.stage[0].map];
-    const bool bRepeat = bTex && b.wrapS == GX_REPEAT && b.wrapT == GX_REPEAT;
+    // Without a texture the stage's map may be none (-1).
+    const TexBinding* b = bTex ? &r.tex[r.stage[0].map] : nullptr;
+    const bool bRepeat = b && b->wrapS == GX_REPEAT && b->wrapT == GX_REPEAT;
     const bool bExtra = r.bAlphaTest || r.fogType != GX_FOG_NONE;
     using Draw = void (*)(const Tri&, const RasterState&, int, int, int, int);
     static const Draw kModulate[2][2] = {
