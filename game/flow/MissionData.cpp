@@ -196,6 +196,7 @@ void MissionDataPrecondition::Init(MissionDataMemory* m) {
     objects = nullptr;
     objectCount = 0;
     numNeeded = 0;
+    bInMet = false;
 }
 
 size_t MissionDataPrecondition::DetermineAllocSize(const QEIniLine* line) {
@@ -235,12 +236,21 @@ void MissionDataPrecondition::LoadDone(MissionData& data) {
 }
 
 bool MissionDataPrecondition::Met() const {
+    // A shop is gained when its own precondition is met, so the data can
+    // make a circle (a shop listed in its own, or through other shops'):
+    // met again while being worked out, the precondition is not, and the
+    // circle counts as not gained rather than recursing without end.
+    if (bInMet) {
+        return false;
+    }
+    bInMet = true;
     int gained = 0;
     for (int i = 0; i < objectCount; i++) {
         if (objects && objects[i] && objects[i]->ObjectGained()) {
             gained++;
         }
     }
+    bInMet = false;
     return gained >= numNeeded;
 }
 

@@ -65,7 +65,8 @@ public:
     bool LoadSection(const QEIniLine* line);
     void LoadDone(MissionData& data);
     // Objects gained at least numNeeded; an empty list is met. An id of no
-    // object counts as not gained.
+    // object counts as not gained, and so does a shop whose precondition
+    // leads back to this one.
     bool Met() const;
     MissionDataObject** GetObjectArray() const { return objects; }
     int GetObjectCount() const { return objectCount; }
@@ -77,6 +78,7 @@ public:
     MissionDataObject** objects;
     s32 objectCount;
     s32 numNeeded;
+    mutable bool bInMet = false; // inside Met
 };
 
 class MissionDataObject {

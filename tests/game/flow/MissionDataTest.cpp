@@ -139,6 +139,30 @@ TEST_F(MissionDataTest, PreconditionsGateAvailableAndActivated) {
     EXPECT_EQ(log.calls.back(), "play m02 3") << "firstPassIntro is kind 2";
 }
 
+// A shop is gained through its own precondition, so the data can make a
+// circle of shops; it counts as not gained instead of recursing forever.
+TEST_F(MissionDataTest, ShopsWhosePreconditionsCircleAreNotGained) {
+    const std::string text = "missionData {\n  missions {\n"
+                             "    mission {\n      id = m1\n      preconPrimary {\n        id = s1\n      }\n    }\n"
+                             "  }\n  items {\n    item {\n      id = i1\n    }\n  }\n  shops {\n"
+                             "    shop {\n      id = s1\n      preconPrimary {\n        id = s2\n      }\n    }\n"
+                             "    shop {\n      id = s2\n      preconPrimary {\n        id = s1\n        id = i1\n"
+                             "        numNeeded = 1\n      }\n    }\n"
+                             "    shop {\n      id = s3\n      preconPrimary {\n        id = s3\n      }\n    }\n"
+                             "  }\n}\n";
+    Load(kTestLevels, text, "");
+    MissionData* d = GetMissionData();
+    ASSERT_EQ(d->GetShopCount(), 3);
+    EXPECT_FALSE(d->FindShop(Id("s3"))->ObjectGained()) << "listed in its own";
+    EXPECT_FALSE(d->FindShop(Id("s1"))->ObjectGained()) << "through s2";
+    EXPECT_FALSE(FindMission("m1")->MakeAvailable(false, nullptr));
+    // Out of the circle the usual count holds: s2 needs one of s1 and i1.
+    FindItem("i1")->numGiven = 1;
+    EXPECT_TRUE(d->FindShop(Id("s2"))->ObjectGained());
+    EXPECT_TRUE(d->FindShop(Id("s1"))->ObjectGained());
+    EXPECT_TRUE(FindMission("m1")->MakeAvailable(false, nullptr));
+}
+
 TEST_F(MissionDataTest, CompletingTwicePaysFirstPassThenRetry) {
     Load();
     GameData* g = GetGameData();
