@@ -2585,13 +2585,12 @@ QE_AVX2 inline __m256i DepthTest8(u32* zbuf, const u32* at, __m256i live, bool b
     return pass;
 }
 
-// CoveredRows four rows at a time: each edge's bound floor(v / |a|) in
-// doubles, where every value is an integer below 2^53 and so exact, the
-// estimate from the inverse corrected as FloorDiv does (it is one off at
-// most either way). The same runs, with no carry kept per row.
-// Each covered pixel's position and EFB index go to fx, fy and at, one
-// run after the other (each array has room for eight past the last):
-// their count.
+// CoveredRows' runs, with each covered pixel's position and EFB index
+// written to fx, fy and at one run after the other (each array has room
+// for eight past the last): their count. Four rows at a time, each edge's
+// bound floor(v / |a|) in doubles, where every value is an integer below
+// 2^53 and so exact, the estimate from the inverse corrected as FloorDiv
+// does (it is one off at most either way): no carry kept per row.
 QE_AVX2 inline int CoveredPixels(const Tri& t, int xa, int ya, int yb, int w, f32* fx, f32* fy, u32* at) {
     FlatEdgeRows(t, ya, yb);
     int n = 0;

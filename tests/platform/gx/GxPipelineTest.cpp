@@ -581,6 +581,12 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
         GXInitTexObj(&obj, (void*)odd.data(), 12, 16, GX_TF_RGBA8, s, t, GX_FALSE);
         GXLoadTexObj(&obj, GX_TEXMAP0);
     };
+    // Constant colour 0 as the stage's constant.
+    auto konst = [] {
+        GXSetTevKColor(GX_KCOLOR0, GXColor{90, 255, 128, 40});
+        GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+        GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+    };
     struct Row {
         const char* name;
         GXPixelFmt fmt;
@@ -667,9 +673,7 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
          }},
         {"a constant times the colour plus a negative register, repeating, fogged", GX_PF_RGBA6_Z24,
          [&] {
-             GXSetTevKColor(GX_KCOLOR0, GXColor{90, 255, 128, 40});
-             GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
-             GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+             konst();
              GXSetTevColorS10(GX_TEVREG1, GXColorS10{-300, 70, -20, 500});
              stage(GX_CC_TEXC, GX_CC_KONST, GX_CC_RASC, GX_CC_C1, GX_CA_KONST, GX_CA_TEXA, GX_CA_RASA, GX_CA_A1);
              GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
@@ -687,9 +691,7 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
          }},
         {"a constant times the texture plus the colour, repeating", GX_PF_RGBA6_Z24,
          [&] {
-             GXSetTevKColor(GX_KCOLOR0, GXColor{90, 255, 128, 40});
-             GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
-             GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+             konst();
              stage(GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_RASC, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_RASA);
              GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
          }},
