@@ -1,6 +1,10 @@
 // The embedded frame buffer: direct pixel access and the display copy.
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/gx/GXInternal.h"
 #include "platform/os/Internal.h"
 
@@ -101,7 +105,16 @@ void GX_ClearEfbRect(int left, int top, int width, int height) {
     for (int y = top; y < top + height; y++) {
         u8* row = &efb.rgba[(y * GX_EFB_WIDTH + left) * 4];
         u32* zrow = &efb.z[y * GX_EFB_WIDTH + left];
-        for (int x = 0; x < width; x++) {
+        int x = 0;
+#ifdef __SSE2__
+        // Four pixels a store: a full-screen clear is a frame's fixed cost.
+        const __m128i vc = _mm_set1_epi32((int)word), vz = _mm_set1_epi32((int)z);
+        for (; x + 4 <= width; x += 4) {
+            _mm_storeu_si128((__m128i*)(row + x * 4), vc);
+            _mm_storeu_si128((__m128i*)(zrow + x), vz);
+        }
+#endif
+        for (; x < width; x++) {
             memcpy(row + x * 4, &word, 4);
             zrow[x] = z;
         }

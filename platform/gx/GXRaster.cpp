@@ -1,5 +1,5 @@
 // Rasteriser and pixel pipeline: queued draws are decoded, transformed,
-// set up and binned into 32 x 32 tiles on worker threads, a run of draws
+// set up and binned into 64 x 64 tiles on worker threads, a run of draws
 // per job, then drawn tile by tile on worker threads. Each tile draws its
 // triangles in submission order (job after job) on one thread, so the
 // picture does not depend on the number of threads.
@@ -31,7 +31,7 @@ namespace plat {
 
 namespace {
 
-constexpr int kTile = 32;
+constexpr int kTile = 64;
 constexpr int kTilesX = (GX_EFB_WIDTH + kTile - 1) / kTile;
 constexpr int kTilesY = (GX_EFB_HEIGHT + kTile - 1) / kTile;
 constexpr int kMaxStates = 1024;
@@ -703,7 +703,7 @@ struct Span {
     // some triangle, and the triangle whose plane slopes the level of
     // detail needs (RasterState::bSlopes).
     int n = 0;
-    u32 rows[kTile] = {};
+    u64 rows[kTile] = {};
     int state = -1;
     u32 qNotW = 0;
     const Tri* tri = nullptr;
@@ -1953,7 +1953,7 @@ void FlushSpan(const RasterState& r, Span& sp) {
     if (sp.n > 0) {
         ShadeSpan(r, sp, sp.n);
 #ifdef __SSE2__
-        for (int y = 0; y < kTile; y += 4) {
+        for (int y = 0; y < kTile; y += 2) {
             _mm_storeu_si128((__m128i*)(sp.rows + y), _mm_setzero_si128());
         }
 #else
@@ -2114,6 +2114,8 @@ template <typename Row> inline void CoveredRows(const Tri& t, int xa, int ya, in
 // halves), or the same operation on eight lanes; no multiply-add is
 // fused.
 #define QE_AVX2 __attribute__((target("avx2")))
+// The eight-pixel helpers, always in their caller's loop.
+#define QE_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 bool HostHasAvx2() {
     static const bool bYes = __builtin_cpu_supports("avx2");
@@ -2225,7 +2227,7 @@ u8 DirectKind(RasterState& r) {
 }
 
 // Compare4 on eight lanes.
-QE_AVX2 inline __m256i Compare8(GXCompare f, __m256i a, __m256i b) {
+QE_AVX2_INLINE __m256i Compare8(GXCompare f, __m256i a, __m256i b) {
     const __m256i ones = _mm256_set1_epi32(-1);
     switch (f) {
     case GX_NEVER: return _mm256_setzero_si256();
@@ -2245,7 +2247,7 @@ QE_AVX2 inline __m256i Compare8(GXCompare f, __m256i a, __m256i b) {
 
 // A pixel's weight in each of its four channels' lanes: pixels 0, 1 of
 // each half in lo, 2, 3 in hi.
-QE_AVX2 inline void Spread8(__m256i w, __m256i* lo, __m256i* hi) {
+QE_AVX2_INLINE void Spread8(__m256i w, __m256i* lo, __m256i* hi) {
     __m256i w16 = _mm256_packs_epi32(w, w);
     w16 = _mm256_unpacklo_epi16(w16, w16);
     *lo = _mm256_unpacklo_epi32(w16, w16);
@@ -2254,13 +2256,13 @@ QE_AVX2 inline void Spread8(__m256i w, __m256i* lo, __m256i* hi) {
 
 // The bytes of pixels 0, 1 (h = 0) or 2, 3 (h = 1) of each half in 16-bit
 // lanes.
-QE_AVX2 inline __m256i Widen8(__m256i t, int h) {
+QE_AVX2_INLINE __m256i Widen8(__m256i t, int h) {
     const __m256i zero = _mm256_setzero_si256();
     return h ? _mm256_unpackhi_epi8(t, zero) : _mm256_unpacklo_epi8(t, zero);
 }
 
 // BlendTexels4 on eight pixels.
-QE_AVX2 inline __m256i BlendTexels8(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m256i ax, __m256i ay) {
+QE_AVX2_INLINE __m256i BlendTexels8(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m256i ax, __m256i ay) {
     const __m256i k256 = _mm256_set1_epi16(256), round = _mm256_set1_epi32(32768);
     __m256i wx[2], wy[2];
     Spread8(ax, &wx[0], &wx[1]);
@@ -2284,7 +2286,7 @@ QE_AVX2 inline __m256i BlendTexels8(__m256i t00, __m256i t10, __m256i t01, __m25
 }
 
 // The texels at idx and idx + 1 of eight pixels, two 64-bit gathers.
-QE_AVX2 inline void TexelPairs8(const u32* img, __m256i idx, __m256i* left, __m256i* right) {
+QE_AVX2_INLINE void TexelPairs8(const u32* img, __m256i idx, __m256i* left, __m256i* right) {
     const long long* base = (const long long*)(const void*)img;
     const __m256 lo = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(idx), 4));
     const __m256 hi = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(idx, 1), 4));
@@ -2298,7 +2300,7 @@ QE_AVX2 inline void TexelPairs8(const u32* img, __m256i idx, __m256i* left, __m2
 
 // Pow2Index4 and Pow2Texels4 on eight pixels, the texels gathered (every
 // index lies inside the texture).
-QE_AVX2 inline __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
+QE_AVX2_INLINE __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
     const __m256 half = _mm256_set1_ps(128.0f), lim = _mm256_set1_ps(1073741824.0f);
     const __m256 nlim = _mm256_set1_ps(-1073741824.0f);
     const __m256i one = _mm256_set1_epi32(1), k255 = _mm256_set1_epi32(255);
@@ -2334,7 +2336,7 @@ QE_AVX2 inline __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
 // or repeats (with power-of-two sides) on each axis.
 // A texel position in 1/256 as BilinearTexels makes it: FastFloor of
 // (c size - 1/2) 256.
-QE_AVX2 inline __m256i Floor256(__m256 c, int size) {
+QE_AVX2_INLINE __m256i Floor256(__m256 c, int size) {
     __m256 x = _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(c, _mm256_set1_ps((f32)size)), _mm256_set1_ps(0.5f)),
                              _mm256_set1_ps(256.0f));
     x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1073741824.0f)), _mm256_set1_ps(1073741824.0f));
@@ -2343,13 +2345,13 @@ QE_AVX2 inline __m256i Floor256(__m256 c, int size) {
 }
 
 // WrapCoord for a clamping axis, or a repeating one of a power-of-two size.
-QE_AVX2 inline __m256i Wrap8(__m256i i, int size, u8 mode) {
+QE_AVX2_INLINE __m256i Wrap8(__m256i i, int size, u8 mode) {
     const __m256i top = _mm256_set1_epi32(size - 1);
     return mode == GX_REPEAT ? _mm256_and_si256(i, top)
                              : _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), top);
 }
 
-QE_AVX2 inline __m256i SampleWrap8(const GXDecodedTex& t, u8 ws, u8 wt, __m256 u, __m256 v) {
+QE_AVX2_INLINE __m256i SampleWrap8(const GXDecodedTex& t, u8 ws, u8 wt, __m256 u, __m256 v) {
     const __m256i one = _mm256_set1_epi32(1), k255 = _mm256_set1_epi32(255);
     const int w = t.w[0], h = t.h[0];
     const __m256i fu = Floor256(u, w), fv = Floor256(v, h);
@@ -2367,14 +2369,14 @@ QE_AVX2 inline __m256i SampleWrap8(const GXDecodedTex& t, u8 ws, u8 wt, __m256 u
 }
 
 // Two colour channels in the 16-bit halves of each lane, 255 made 256.
-QE_AVX2 inline __m256i Pair8(__m256i a, __m256i b) {
+QE_AVX2_INLINE __m256i Pair8(__m256i a, __m256i b) {
     const __m256i k255 = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1);
     __m256i p = _mm256_or_si256(a, _mm256_slli_epi32(b, 16));
     return _mm256_add_epi16(p, _mm256_and_si256(_mm256_cmpeq_epi16(p, k255), one));
 }
 
 // Modulate4 on eight pixels.
-QE_AVX2 inline __m256i Modulate8(__m256i t, const __m256i c[4]) {
+QE_AVX2_INLINE __m256i Modulate8(__m256i t, const __m256i c[4]) {
     const __m256i lo8 = _mm256_set1_epi32(0x00FF00FF), k128 = _mm256_set1_epi16(128);
     __m256i trb = _mm256_and_si256(t, lo8), tga = _mm256_srli_epi16(t, 8);
     __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(trb, Pair8(c[0], c[2])), k128), 8);
@@ -2383,7 +2385,7 @@ QE_AVX2 inline __m256i Modulate8(__m256i t, const __m256i c[4]) {
 }
 
 // A blend factor on 16-bit lanes (BlendReduce4's).
-QE_AVX2 inline __m256i Factor8(GXBlendFactor f, bool bSource, __m256i s16, __m256i d16, __m256i sa, __m256i da) {
+QE_AVX2_INLINE __m256i Factor8(GXBlendFactor f, bool bSource, __m256i s16, __m256i d16, __m256i sa, __m256i da) {
     const __m256i k255 = _mm256_set1_epi16(255);
     switch (f) {
     case GX_BL_ZERO: return _mm256_setzero_si256();
@@ -2399,7 +2401,7 @@ QE_AVX2 inline __m256i Factor8(GXBlendFactor f, bool bSource, __m256i s16, __m25
 }
 
 // BlendReduce4 on eight pixels.
-QE_AVX2 inline __m256i BlendReduce8(const PixelWrite& r, __m256i v, __m256i d) {
+QE_AVX2_INLINE __m256i BlendReduce8(const PixelWrite& r, __m256i v, __m256i d) {
     const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
     const __m256i k127 = _mm256_set1_epi16(127);
     const __m256i kDiv = _mm256_set1_epi16((short)0x8081);
@@ -2467,7 +2469,7 @@ struct FogParams {
     __m256i colour[3]; // the fog colour's channels in the high 16 bits
 };
 
-QE_AVX2 inline FogParams FogParamsOf(const RasterState& r) {
+QE_AVX2_INLINE FogParams FogParamsOf(const RasterState& r) {
     FogParams f;
     const f32 start = r.fog[0], end = r.fog[1], nz = r.fog[2], fz = r.fog[3];
     f.bPersp = r.fogType == GX_FOG_PERSP_LIN;
@@ -2483,7 +2485,7 @@ QE_AVX2 inline FogParams FogParamsOf(const RasterState& r) {
 
 // ShadeSpan's fog on eight packed pixels at depths z: each colour channel
 // is one multiply-add of the pairs (c, fog) and (256 - f, f); alpha stays.
-QE_AVX2 inline __m256i Fog8(const FogParams& p, __m256i z, __m256i src) {
+QE_AVX2_INLINE __m256i Fog8(const FogParams& p, __m256i z, __m256i src) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 zf = _mm256_mul_ps(_mm256_cvtepi32_ps(z), _mm256_set1_ps(1.0f / 16777215.0f));
     const __m256 ze = p.bPersp ? _mm256_div_ps(p.nzfz, _mm256_sub_ps(p.fz, _mm256_mul_ps(zf, p.span)))
@@ -2503,36 +2505,40 @@ QE_AVX2 inline __m256i Fog8(const FogParams& p, __m256i z, __m256i src) {
 }
 
 // A plane's three factors in every lane.
-QE_AVX2 inline void Broadcast3(const f32* pl, __m256* o) {
+QE_AVX2_INLINE void Broadcast3(const f32* pl, __m256* o) {
     o[0] = _mm256_set1_ps(pl[0]), o[1] = _mm256_set1_ps(pl[1]), o[2] = _mm256_set1_ps(pl[2]);
 }
 
 // A plane at eight pixels: (a x + b y) + c, as EvalPlanes.
-QE_AVX2 inline __m256 Plane8(const __m256* pl, __m256 fx, __m256 fy) {
+QE_AVX2_INLINE __m256 Plane8(const __m256* pl, __m256 fx, __m256 fy) {
     return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(pl[0], fx), _mm256_mul_ps(pl[1], fy)), pl[2]);
 }
 
 // The depth plane at four pixels, in doubles, clamped and truncated to 24
 // bits as EvalPlanes does (not a number: 0).
-QE_AVX2 inline __m128i Depth4(__m256d z0, __m256d z1, __m256d z2, __m128 x, __m128 y) {
+QE_AVX2_INLINE __m128i Depth4(__m256d z0, __m256d z1, __m256d z2, __m128 x, __m128 y) {
     const __m256d zv = _mm256_add_pd(
         _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(z0, _mm256_cvtps_pd(x)), _mm256_mul_pd(z1, _mm256_cvtps_pd(y))), z2),
         _mm256_set1_pd(0.5));
     return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(zv, _mm256_setzero_pd()), _mm256_set1_pd(16777215.0)));
 }
 
-// Eight pixels of buf at the EFB indices at, the lanes of live (all ones)
-// alone read; as one load where they lie side by side in a row.
-QE_AVX2 inline __m256i LoadPixels8(const u32* buf, const u32* at, __m256i live, bool bRow) {
+// Eight pixels of buf at the EFB indices at: one load where they lie side
+// by side in a row, else one by one (faster here than a gather; the
+// indices past a triangle's last pixel repeat it).
+QE_AVX2_INLINE __m256i LoadPixels8(const u32* buf, const u32* at, bool bRow) {
     if (bRow) {
         return _mm256_loadu_si256((const __m256i*)(buf + at[0]));
     }
-    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)buf,
-                                       _mm256_loadu_si256((const __m256i*)at), live, 4);
+    __m128i lo = _mm_cvtsi32_si128((int)buf[at[0]]), hi = _mm_cvtsi32_si128((int)buf[at[4]]);
+    lo = _mm_insert_epi32(lo, (int)buf[at[1]], 1), hi = _mm_insert_epi32(hi, (int)buf[at[5]], 1);
+    lo = _mm_insert_epi32(lo, (int)buf[at[2]], 2), hi = _mm_insert_epi32(hi, (int)buf[at[6]], 2);
+    lo = _mm_insert_epi32(lo, (int)buf[at[3]], 3), hi = _mm_insert_epi32(hi, (int)buf[at[7]], 3);
+    return _mm256_set_m128i(hi, lo);
 }
 
 // The lanes of v where m is set into buf at at.
-QE_AVX2 inline void StorePixels8(u32* buf, const u32* at, bool bRow, __m256i v, __m256i m) {
+QE_AVX2_INLINE void StorePixels8(u32* buf, const u32* at, bool bRow, __m256i v, __m256i m) {
     const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(m));
     if (bRow && bits == 255) {
         _mm256_storeu_si256((__m256i*)(buf + at[0]), v);
@@ -2555,7 +2561,7 @@ QE_AVX2 inline void StorePixels8(u32* buf, const u32* at, bool bRow, __m256i v, 
 // TevArith of a plain stage (RasterState::DirectStage) on eight pixels,
 // each channel 0 + lerp(a, b, c) + d in 1/256 steps with c = 255 as 1,
 // then clamped to a byte as ShadeSpan does: the packed pixels.
-QE_AVX2 inline __m256i Stage8(const RasterState::DirectStage& ds, const __m256i* in) {
+QE_AVX2_INLINE __m256i Stage8(const RasterState::DirectStage& ds, const __m256i* in) {
     const __m256i k255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256), one = _mm256_set1_epi32(1);
     const __m256i round = _mm256_set1_epi32(128), zero = _mm256_setzero_si256();
     __m256i out = zero;
@@ -2576,9 +2582,9 @@ QE_AVX2 inline __m256i Stage8(const RasterState::DirectStage& ds, const __m256i*
 
 // DepthLoop on a group: the lanes of pass whose depth z passes against
 // the buffer's, which an update writes.
-QE_AVX2 inline __m256i DepthTest8(u32* zbuf, const u32* at, __m256i live, bool bRow, GXCompare f, bool bUpdate,
+QE_AVX2_INLINE __m256i DepthTest8(u32* zbuf, const u32* at, bool bRow, GXCompare f, bool bUpdate,
                                   __m256i z, __m256i pass) {
-    pass = _mm256_and_si256(pass, Compare8(f, z, LoadPixels8(zbuf, at, live, bRow)));
+    pass = _mm256_and_si256(pass, Compare8(f, z, LoadPixels8(zbuf, at, bRow)));
     if (bUpdate && !_mm256_testz_si256(pass, pass)) {
         StorePixels8(zbuf, at, bRow, z, pass);
     }
@@ -2587,11 +2593,13 @@ QE_AVX2 inline __m256i DepthTest8(u32* zbuf, const u32* at, __m256i live, bool b
 
 // CoveredRows' runs, with each covered pixel's position and EFB index
 // written to fx, fy and at one run after the other (each array has room
-// for eight past the last): their count. Four rows at a time, each edge's
+// for sixteen past the last; the eight indices past it repeat the last
+// one, so that a group's lanes past the end read a pixel of the
+// triangle): their count. Four rows at a time, each edge's
 // bound floor(v / |a|) in doubles, where every value is an integer below
 // 2^53 and so exact, the estimate from the inverse corrected as FloorDiv
 // does (it is one off at most either way): no carry kept per row.
-QE_AVX2 inline int CoveredPixels(const Tri& t, int xa, int ya, int yb, int w, f32* fx, f32* fy, u32* at) {
+QE_AVX2_INLINE int CoveredPixels(const Tri& t, int xa, int ya, int yb, int w, f32* fx, f32* fy, u32* at) {
     FlatEdgeRows(t, ya, yb);
     int n = 0;
     const __m256i step = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
@@ -2621,30 +2629,40 @@ QE_AVX2 inline int CoveredPixels(const Tri& t, int xa, int ya, int yb, int w, f3
             hi = _mm256_blendv_pd(hi, _mm256_min_pd(hi, q), upper[k]);
             v[k] = _mm256_add_pd(v[k], b4[k]);
         }
-        // Kept within -1 ... w, so that they convert.
-        alignas(16) s32 l[4], h[4];
-        _mm_store_si128((__m128i*)l, _mm256_cvttpd_epi32(_mm256_min_pd(lo, past)));
-        _mm_store_si128((__m128i*)h, _mm256_cvttpd_epi32(_mm256_max_pd(hi, below)));
-        const int rows = yb - y < 3 ? yb - y + 1 : 4;
-        for (int j = 0; j < rows; j++) {
-            if (l[j] > h[j]) {
-                continue;
-            }
-            const int x = xa + l[j], count = h[j] - l[j] + 1;
+        // Kept within -1 ... w, so that they convert; rows past yb cover
+        // nothing.
+        const __m128i l4 = _mm256_cvttpd_epi32(_mm256_min_pd(lo, past));
+        const __m128i h4 = _mm256_cvttpd_epi32(_mm256_max_pd(hi, below));
+        __m128i c4 = _mm_max_epi32(_mm_sub_epi32(_mm_add_epi32(h4, _mm_set1_epi32(1)), l4), _mm_setzero_si128());
+        c4 = _mm_and_si128(c4, _mm_cmpgt_epi32(_mm_set1_epi32(yb - y + 1), _mm_set_epi32(3, 2, 1, 0)));
+        alignas(16) s32 l[4], c[4];
+        _mm_store_si128((__m128i*)l, l4);
+        _mm_store_si128((__m128i*)c, c4);
+        for (int j = 0; j < 4; j++) {
+            const int x = xa + l[j], count = c[j];
             const __m256 vfy = _mm256_set1_ps((f32)(y + j));
             const __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(x), step);
             const __m256i vat = _mm256_add_epi32(_mm256_set1_epi32((y + j) * GX_EFB_WIDTH + x), step);
-            // Groups of eight, the last one reaching past the run.
-            int i = 0;
-            do {
+            // Two groups of eight whatever the run's length (an empty
+            // run's are written over by the next), more for a long one.
+            const __m256i eight = _mm256_set1_epi32(8);
+            _mm256_storeu_ps(fx + n, _mm256_cvtepi32_ps(vx));
+            _mm256_storeu_ps(fx + n + 8, _mm256_cvtepi32_ps(_mm256_add_epi32(vx, eight)));
+            _mm256_storeu_ps(fy + n, vfy);
+            _mm256_storeu_ps(fy + n + 8, vfy);
+            _mm256_storeu_si256((__m256i*)(at + n), vat);
+            _mm256_storeu_si256((__m256i*)(at + n + 8), _mm256_add_epi32(vat, eight));
+            for (int i = 16; i < count; i += 8) {
                 const __m256i vi = _mm256_set1_epi32(i);
                 _mm256_storeu_ps(fx + n + i, _mm256_cvtepi32_ps(_mm256_add_epi32(vx, vi)));
                 _mm256_storeu_ps(fy + n + i, vfy);
                 _mm256_storeu_si256((__m256i*)(at + n + i), _mm256_add_epi32(vat, vi));
-                i += 8;
-            } while (i < count);
+            }
             n += count;
         }
+    }
+    if (n > 0) {
+        _mm256_storeu_si256((__m256i*)(at + n), _mm256_set1_epi32((int)at[n - 1]));
     }
     return n;
 }
@@ -2661,8 +2679,8 @@ QE_AVX2 inline int CoveredPixels(const Tri& t, int xa, int ya, int yb, int w, f3
 template <u8 kKind, bool kRepeat, bool kExtra>
 QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, int yb, int w) {
     struct Pixels {
-        f32 fx[kTile * kTile + 8], fy[kTile * kTile + 8];
-        u32 at[kTile * kTile + 8];
+        f32 fx[kTile * kTile + 16], fy[kTile * kTile + 16];
+        u32 at[kTile * kTile + 16];
     };
     static thread_local Pixels px;
     // Before any register is set up: the call would clobber them all.
@@ -2733,7 +2751,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
                                  Depth4(z0, z1, z2, _mm256_castps256_ps128(fx), _mm256_castps256_ps128(fy)));
         }
         if (bZCompare && bEarly) {
-            pass = DepthTest8(zbuf, at, live, bRow, zFunc, bZUpdate, z, pass);
+            pass = DepthTest8(zbuf, at, bRow, zFunc, bZUpdate, z, pass);
             if (_mm256_testz_si256(pass, pass)) {
                 continue;
             }
@@ -2784,7 +2802,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
             }
         }
         if (bZCompare && !bEarly) {
-            pass = DepthTest8(zbuf, at, live, bRow, zFunc, bZUpdate, z, pass);
+            pass = DepthTest8(zbuf, at, bRow, zFunc, bZUpdate, z, pass);
             if (_mm256_testz_si256(pass, pass)) {
                 continue;
             }
@@ -2795,7 +2813,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         if (bFog) {
             src = Fog8(fog, z, src);
         }
-        const __m256i dst = bReadsDst ? LoadPixels8(cbuf, at, live, bRow) : _mm256_setzero_si256();
+        const __m256i dst = bReadsDst ? LoadPixels8(cbuf, at, bRow) : _mm256_setzero_si256();
         __m256i v = BlendReduce8(pw, src, dst);
         if (pw.keep != 0xFFFFFFFFu) {
             const __m256i vk = _mm256_set1_epi32((int)pw.keep);
@@ -2825,12 +2843,12 @@ void DirectDrawOf(RasterState& r) {
                                                : kColour[bExtra];
 }
 
-// The planes of four attributes side by side (those of the bits of used
-// stored) with GX_SetupTriangle's arithmetic: the vertices' differences
-// in floats, the rest in doubles. g holds x10, x20, y10, y20, the
-// determinant's inverse and the first vertex's pixel position.
-QE_AVX2 void Planes4(const f32* a0, const f32* a1, const f32* a2, const double g[7], u32 used, f32 (*out)[3]) {
-    const __m128 v0 = _mm_loadu_ps(a0), v1 = _mm_loadu_ps(a1), v2 = _mm_loadu_ps(a2);
+// The planes of four attributes side by side (the vertices' values in
+// v0, v1, v2) with GX_SetupTriangle's arithmetic: the vertices'
+// differences in floats, the rest in doubles. g holds x10, x20, y10, y20,
+// the determinant's inverse and the first vertex's pixel position. All
+// four are stored, as out's twelve floats in a row.
+QE_AVX2 void Planes4(__m128 v0, __m128 v1, __m128 v2, const double g[7], f32 (*out)[3]) {
     const __m256d d10 = _mm256_cvtps_pd(_mm_sub_ps(v1, v0)), d20 = _mm256_cvtps_pd(_mm_sub_ps(v2, v0));
     const __m256d x10 = _mm256_set1_pd(g[0]), x20 = _mm256_set1_pd(g[1]);
     const __m256d y10 = _mm256_set1_pd(g[2]), y20 = _mm256_set1_pd(g[3]), inv = _mm256_set1_pd(g[4]);
@@ -2838,17 +2856,20 @@ QE_AVX2 void Planes4(const f32* a0, const f32* a1, const f32* a2, const double g
     const __m256d b = _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(d20, x10), _mm256_mul_pd(d10, x20)), inv);
     const __m256d c = _mm256_sub_pd(_mm256_sub_pd(_mm256_cvtps_pd(v0), _mm256_mul_pd(a, _mm256_set1_pd(g[5]))),
                                     _mm256_mul_pd(b, _mm256_set1_pd(g[6])));
-    alignas(16) f32 fa[4], fb[4], fc[4];
-    _mm_store_ps(fa, _mm256_cvtpd_ps(a));
-    _mm_store_ps(fb, _mm256_cvtpd_ps(b));
-    _mm_store_ps(fc, _mm256_cvtpd_ps(c));
-    for (int k = 0; k < 4; k++) {
-        if (used & (1u << k)) {
-            out[k][0] = fa[k], out[k][1] = fb[k], out[k][2] = fc[k];
-        }
-    }
+    const __m128 fa = _mm256_cvtpd_ps(a), fb = _mm256_cvtpd_ps(b), fc = _mm256_cvtpd_ps(c);
+    // a0 b0 c0 a1, b1 c1 a2 b2, c2 a3 b3 c3.
+    const __m128 ab01 = _mm_unpacklo_ps(fa, fb), ab23 = _mm_unpackhi_ps(fa, fb);
+    const __m128 c0a1 = _mm_shuffle_ps(fc, ab01, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128 b1c1 = _mm_shuffle_ps(ab01, fc, _MM_SHUFFLE(1, 1, 3, 3));
+    const __m128 c2a3b3 = _mm_shuffle_ps(fc, ab23, _MM_SHUFFLE(3, 2, 2, 2));
+    const __m128 b3c3 = _mm_shuffle_ps(ab23, fc, _MM_SHUFFLE(3, 3, 3, 3));
+    f32* o = out[0];
+    _mm_storeu_ps(o, _mm_shuffle_ps(ab01, c0a1, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(o + 4, _mm_shuffle_ps(b1c1, ab23, _MM_SHUFFLE(1, 0, 2, 0)));
+    _mm_storeu_ps(o + 8, _mm_shuffle_ps(c2a3b3, b3c3, _MM_SHUFFLE(2, 0, 2, 0)));
 }
 #undef QE_AVX2
+#undef QE_AVX2_INLINE
 #endif
 
 // Adds a triangle's pixels inside one tile to the span (of its state),
@@ -2882,8 +2903,8 @@ void DrawTileTri(const Tri& t, const RasterState& r, int tx, int ty, Span& sp) {
     }
     int n = sp.n, first = n; // this triangle's pixels from first on
     CoveredRows(t, xa, ya, yb, w, [&](int y, int x, int count) {
-        u32 bits = (u32)((2ull << (count - 1)) - 1) << (x - x0);
-        u32& covered = sp.rows[y - y0];
+        u64 bits = ((2ull << (count - 1)) - 1) << (x - x0);
+        u64& covered = sp.rows[y - y0];
         if (n + count > kBatch || (covered & bits)) {
             EvalPlanes(t, used, sp, first, n);
             sp.n = n;
@@ -2936,10 +2957,10 @@ void DrawTile(Batch& b, int tile) {
         for (int y = ty * kTile; y < y1; y++) {
             const u8* c = efb.rgba + (y * GX_EFB_WIDTH + tx * kTile) * 4;
             const u32* z = efb.z + y * GX_EFB_WIDTH + tx * kTile;
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + 64);
-            __builtin_prefetch(z);
-            __builtin_prefetch(z + 16);
+            for (int l = 0; l < kTile * 4; l += 64) {
+                __builtin_prefetch(c + l);
+                __builtin_prefetch((const u8*)z + l);
+            }
         }
     }
     for (int k = 0; k < b.numJobs; k++) {
@@ -3430,21 +3451,22 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
     if (HostHasAvx2()) {
         const double g[7] = {x10, x20, y10, y20, invDet, fx[0], fyv[0]};
         for (; k + 4 <= nAttr; k += 4) {
-            const u32 used = (r.attrUsed >> k) & 0xF;
-            if (used) {
-                Planes4(v[0]->attr + k, v[1]->attr + k, v[2]->attr + k, g, used, t.attr + k);
+            if ((r.attrUsed >> k) & 0xF) {
+                Planes4(_mm_loadu_ps(v[0]->attr + k), _mm_loadu_ps(v[1]->attr + k), _mm_loadu_ps(v[2]->attr + k), g,
+                        t.attr + k);
             }
         }
-        // The last one to three (a texture coordinate's s, t and q), padded.
-        const u32 used = (r.attrUsed >> k) & ((1u << (nAttr - k)) - 1);
-        if (k < nAttr && used) {
-            f32 tail[3][4] = {};
+        // The last one to three (a texture coordinate's s, t and q), padded
+        // with zeros. Read one by one: the transform stored them so, and a
+        // wider load would wait for the stores to land.
+        const int left = nAttr - k;
+        if (left > 0 && ((r.attrUsed >> k) & ((1u << left) - 1))) {
+            __m128 tail[3];
             for (int i = 0; i < 3; i++) {
-                for (int j = k; j < nAttr; j++) {
-                    tail[i][j - k] = v[i]->attr[j];
-                }
+                const f32* a = v[i]->attr + k;
+                tail[i] = _mm_setr_ps(a[0], left > 1 ? a[1] : 0.0f, left > 2 ? a[2] : 0.0f, 0.0f);
             }
-            Planes4(tail[0], tail[1], tail[2], g, used, t.attr + k);
+            Planes4(tail[0], tail[1], tail[2], g, t.attr + k);
         }
         k = nAttr;
     }

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kSize = 64;
-// Off the 32-pixel tiles and the 4-pixel groups, so that runs of every
+// Off the tiles and the 4-pixel groups, so that runs of every
 // length and position are written.
 constexpr int kX0 = 3, kY0 = 5;
 
