@@ -2285,20 +2285,45 @@ QE_AVX2_INLINE __m256i BlendTexels8(__m256i t00, __m256i t10, __m256i t01, __m25
     return _mm256_packus_epi16(res[0], res[1]);
 }
 
-// The texels at idx and idx + 1 of eight pixels, two 64-bit gathers.
-QE_AVX2_INLINE void TexelPairs8(const u32* img, __m256i idx, __m256i* left, __m256i* right) {
-    const long long* base = (const long long*)(const void*)img;
-    const __m256 lo = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(idx), 4));
-    const __m256 hi = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(idx, 1), 4));
-    // Pixels 0, 1, 4, 5 in the low half, 2, 3, 6, 7 in the high one, then
-    // in order.
-    *left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
-                                     _MM_SHUFFLE(3, 1, 2, 0));
-    *right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))),
-                                      _MM_SHUFFLE(3, 1, 2, 0));
+// buf at eight indices, one by one: faster here than a gather.
+QE_AVX2_INLINE __m256i Load8(const u32* buf, const u32* at) {
+    __m128i lo = _mm_cvtsi32_si128((int)buf[at[0]]), hi = _mm_cvtsi32_si128((int)buf[at[4]]);
+    lo = _mm_insert_epi32(lo, (int)buf[at[1]], 1), hi = _mm_insert_epi32(hi, (int)buf[at[5]], 1);
+    lo = _mm_insert_epi32(lo, (int)buf[at[2]], 2), hi = _mm_insert_epi32(hi, (int)buf[at[6]], 2);
+    lo = _mm_insert_epi32(lo, (int)buf[at[3]], 3), hi = _mm_insert_epi32(hi, (int)buf[at[7]], 3);
+    return _mm256_set_m128i(hi, lo);
 }
 
-// Pow2Index4 and Pow2Texels4 on eight pixels, the texels gathered (every
+// buf at the eight indices of idx.
+QE_AVX2_INLINE __m256i Load8(const u32* buf, __m256i idx) {
+    alignas(32) u32 at[8];
+    _mm256_store_si256((__m256i*)at, idx);
+    return Load8(buf, at);
+}
+
+// The texels at i and i + 1 (lanes 0, 1), and at j and j + 1 (lanes 2, 3).
+QE_AVX2_INLINE __m128i TexelPairs2(const u32* img, u32 i, u32 j) {
+    const double* pi = (const double*)(const void*)(img + i);
+    const double* pj = (const double*)(const void*)(img + j);
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_load_sd(pi), pj));
+}
+
+// The texels at idx and idx + 1 of eight pixels, in 64-bit loads (faster
+// here than gathers).
+QE_AVX2_INLINE void TexelPairs8(const u32* img, __m256i idx, __m256i* left, __m256i* right) {
+    alignas(32) u32 ix[8];
+    _mm256_store_si256((__m256i*)ix, idx);
+    // Pixels 0, 1 and 4, 5 in one, 2, 3 and 6, 7 in the other: each
+    // half's left and right texels are then in order.
+    const __m256 a = _mm256_castsi256_ps(
+        _mm256_set_m128i(TexelPairs2(img, ix[4], ix[5]), TexelPairs2(img, ix[0], ix[1])));
+    const __m256 b = _mm256_castsi256_ps(
+        _mm256_set_m128i(TexelPairs2(img, ix[6], ix[7]), TexelPairs2(img, ix[2], ix[3])));
+    *left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// Pow2Index4 and Pow2Texels4 on eight pixels, the texels read (every
 // index lies inside the texture).
 QE_AVX2_INLINE __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
     const __m256 half = _mm256_set1_ps(128.0f), lim = _mm256_set1_ps(1073741824.0f);
@@ -2325,11 +2350,9 @@ QE_AVX2_INLINE __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
         TexelPairs8(t.level[0], _mm256_add_epi32(yb, xa), &t01, &t11);
         return BlendTexels8(t00, t10, t01, t11, ax, ay);
     }
-    const int* img = (const int*)t.level[0];
-    return BlendTexels8(_mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xa), 4),
-                        _mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xb), 4),
-                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xa), 4),
-                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xb), 4), ax, ay);
+    const u32* img = t.level[0];
+    return BlendTexels8(Load8(img, _mm256_add_epi32(ya, xa)), Load8(img, _mm256_add_epi32(ya, xb)),
+                        Load8(img, _mm256_add_epi32(yb, xa)), Load8(img, _mm256_add_epi32(yb, xb)), ax, ay);
 }
 
 // BilinearTexels and BlendTexels4 on eight pixels of a texture that clamps
@@ -2360,12 +2383,10 @@ QE_AVX2_INLINE __m256i SampleWrap8(const GXDecodedTex& t, u8 ws, u8 wt, __m256 u
     const __m256i vw = _mm256_set1_epi32(w);
     const __m256i ya = _mm256_mullo_epi32(Wrap8(y0, h, wt), vw);
     const __m256i yb = _mm256_mullo_epi32(Wrap8(_mm256_add_epi32(y0, one), h, wt), vw);
-    const int* img = (const int*)t.level[0];
-    return BlendTexels8(_mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xa), 4),
-                        _mm256_i32gather_epi32(img, _mm256_add_epi32(ya, xb), 4),
-                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xa), 4),
-                        _mm256_i32gather_epi32(img, _mm256_add_epi32(yb, xb), 4), _mm256_and_si256(fu, k255),
-                        _mm256_and_si256(fv, k255));
+    const u32* img = t.level[0];
+    return BlendTexels8(Load8(img, _mm256_add_epi32(ya, xa)), Load8(img, _mm256_add_epi32(ya, xb)),
+                        Load8(img, _mm256_add_epi32(yb, xa)), Load8(img, _mm256_add_epi32(yb, xb)),
+                        _mm256_and_si256(fu, k255), _mm256_and_si256(fv, k255));
 }
 
 // Two colour channels in the 16-bit halves of each lane, 255 made 256.
@@ -2524,17 +2545,9 @@ QE_AVX2_INLINE __m128i Depth4(__m256d z0, __m256d z1, __m256d z2, __m128 x, __m1
 }
 
 // Eight pixels of buf at the EFB indices at: one load where they lie side
-// by side in a row, else one by one (faster here than a gather; the
-// indices past a triangle's last pixel repeat it).
+// by side in a row (the indices past a triangle's last pixel repeat it).
 QE_AVX2_INLINE __m256i LoadPixels8(const u32* buf, const u32* at, bool bRow) {
-    if (bRow) {
-        return _mm256_loadu_si256((const __m256i*)(buf + at[0]));
-    }
-    __m128i lo = _mm_cvtsi32_si128((int)buf[at[0]]), hi = _mm_cvtsi32_si128((int)buf[at[4]]);
-    lo = _mm_insert_epi32(lo, (int)buf[at[1]], 1), hi = _mm_insert_epi32(hi, (int)buf[at[5]], 1);
-    lo = _mm_insert_epi32(lo, (int)buf[at[2]], 2), hi = _mm_insert_epi32(hi, (int)buf[at[6]], 2);
-    lo = _mm_insert_epi32(lo, (int)buf[at[3]], 3), hi = _mm_insert_epi32(hi, (int)buf[at[7]], 3);
-    return _mm256_set_m128i(hi, lo);
+    return bRow ? _mm256_loadu_si256((const __m256i*)(buf + at[0])) : Load8(buf, at);
 }
 
 // The lanes of v where m is set into buf at at.
