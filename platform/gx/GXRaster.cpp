@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <thread>
 #include <vector>
 #ifdef __SSE2__
@@ -84,6 +85,7 @@ struct RasterState {
     int numStages;
     u8 regsRead;  // bit per TEV register some stage reads (its start value matters)
     u32 attrUsed; // bit per interpolated attribute some stage reads
+    u16 triBytes; // a triangle's record with the planes up to the last of them
     bool bKonst[GX_MAX_TEVSTAGE];
     StageProg stage[GX_MAX_TEVSTAGE];
     s32 regInit[GX_MAX_TEVREG][4];
@@ -138,21 +140,30 @@ struct RasterState {
     } directStage;
 };
 
+// A pixel centre is inside where a x + b y + c >= 0: c is E's constant
+// less the fill rule's bias (0 for top-left edges, 1 otherwise).
 struct Edge {
     s64 a, b, c; // E(x, y) = a x + b y + c at pixel centres
-    s64 bias;    // 0 for top-left edges, 1 otherwise
     double invA; // 1 / |a| (0 when a is), for the rows' covered runs
 };
 
+// A set-up triangle. Its record is followed by the planes of its state's
+// attributes up to the last one the state reads (Attr; RasterState's
+// triBytes long in all): a job's triangles lie one after the other, as
+// long as their states need, so that the tiles read as few lines as the
+// planes take.
 struct Tri {
     Edge e[3];
     int minX, minY, maxX, maxY; // inclusive
     u16 state;                  // beside the bounds: read first, in one line
     u8 nAttr;
     u8 qNotW;                   // the state's texture coordinates whose q is not 1/w
+    u16 bytes;                  // the record's length, planes included
     double z[3]; // plane: z = z0 x + z1 y + z2, 24-bit units
     f32 w[3];    // plane of 1/w
-    f32 attr[32][3];
+    // Attribute k's plane: a x + b y + c.
+    const f32* Attr(int k) const { return (const f32*)(const void*)(this + 1) + 3 * k; }
+    f32* Attr(int k) { return (f32*)(void*)(this + 1) + 3 * k; }
 };
 
 // One queued primitive block and the states it was queued under: a whole
@@ -173,8 +184,8 @@ struct GeoBlock {
 constexpr int kTileWords = (kTilesX * kTilesY + 63) / 64;
 struct GeoJob {
     int firstBlock, endBlock;
-    std::vector<Tri> tris;
-    int numTris = 0;
+    std::vector<u64> tris; // the triangles' records, triEnd bytes
+    u32 triEnd = 0;
     std::vector<const Tri*> bin;
     u32 start[kTilesX * kTilesY + 1];
     u64 touched[kTileWords]; // bit per tile with triangles
@@ -616,6 +627,10 @@ void BuildState(RasterState& r) {
         (int)(s.scissor[0] + s.scissor[2]) > GX_EFB_WIDTH ? GX_EFB_WIDTH : (int)(s.scissor[0] + s.scissor[2]);
     r.scissor[3] =
         (int)(s.scissor[1] + s.scissor[3]) > GX_EFB_HEIGHT ? GX_EFB_HEIGHT : (int)(s.scissor[1] + s.scissor[3]);
+    // Planes are set up four attributes at a time: room up to the end of
+    // the last one's four.
+    const int planes = r.attrUsed ? (32 - __builtin_clz(r.attrUsed) + 3) / 4 * 4 : 0;
+    r.triBytes = (u16)(sizeof(Tri) + 3 * sizeof(f32) * planes);
     r.bModulate = IsModulate(r);
     r.bSlopes = NeedsSlopes(r);
     r.coords = 0;
@@ -1517,9 +1532,9 @@ void ShadeSpan(const RasterState& r, Span& sp, int n) {
                 }
             } else {
                 // The slopes are a single triangle's (see Span::tri).
-                const f32* ps = bLod ? sp.tri->attr[kAttrTex + p.coord * 3] : nullptr;
-                const f32* pt = bLod ? sp.tri->attr[kAttrTex + p.coord * 3 + 1] : nullptr;
-                const f32* pq = bLod ? sp.tri->attr[kAttrTex + p.coord * 3 + 2] : nullptr;
+                const f32* ps = bLod ? sp.tri->Attr(kAttrTex + p.coord * 3) : nullptr;
+                const f32* pt = bLod ? sp.tri->Attr(kAttrTex + p.coord * 3 + 1) : nullptr;
+                const f32* pq = bLod ? sp.tri->Attr(kAttrTex + p.coord * 3 + 2) : nullptr;
                 for (int i = 0; i < n; i++) {
                     f32 S = pS[i], T = pT[i], Q = pQ[i];
                     f32 iq = bQisW ? sp.w[i] : (Q != 0.0f ? 1.0f / Q : 0.0f);
@@ -2023,7 +2038,7 @@ void EvalPlanes(const Tri& t, u32 used, Span& sp, int from, int to) {
     pl[np] = t.w, out[np++] = sp.w;
     for (u32 m = used; m; m &= m - 1) {
         int k = __builtin_ctz(m);
-        pl[np] = t.attr[k], out[np++] = sp.attr[k];
+        pl[np] = t.Attr(k), out[np++] = sp.attr[k];
     }
     for (int p = 0; p < np; p += 4) {
         int count = np - p < 4 ? np - p : 4;
@@ -2059,7 +2074,7 @@ inline void FlatEdgeRows(const Tri& t, int& ya, int& yb) {
         if (e.a != 0) {
             continue;
         }
-        s64 v = e.b * ya + e.c - e.bias; // the rows from ya: v + b j >= 0
+        s64 v = e.b * ya + e.c; // the rows from ya: v + b j >= 0
         if (e.b > 0 && v < 0) {
             s64 j = FloorDiv(-v + e.b - 1, e.b, 1.0 / (double)e.b);
             ya = j < yb - ya + 1 ? ya + (int)j : yb + 1;
@@ -2079,7 +2094,7 @@ template <typename Row> inline void CoveredRows(const Tri& t, int xa, int ya, in
         const Edge& e = t.e[k];
         q[k] = (s64)1 << 40, rem[k] = 0, dq[k] = 0, dr[k] = 0, d[k] = 1; // bounds nothing
         if (e.a != 0) {
-            s64 v = e.a * xa + e.b * ya + e.c - e.bias;
+            s64 v = e.a * xa + e.b * ya + e.c;
             d[k] = e.a < 0 ? -e.a : e.a;
             q[k] = FloorDiv(v, d[k], e.invA);
             rem[k] = v - q[k] * d[k];
@@ -2621,7 +2636,7 @@ QE_AVX2_INLINE int CoveredPixels(const Tri& t, int xa, int ya, int yb, int w, f3
     __m256d v[3], b4[3], d[3], inv[3], lower[3], upper[3];
     for (int k = 0; k < 3; k++) {
         const Edge& e = t.e[k];
-        const s64 v0 = e.a * xa + e.b * ya + e.c - e.bias;
+        const s64 v0 = e.a * xa + e.b * ya + e.c;
         v[k] = _mm256_add_pd(_mm256_set1_pd((double)v0),
                              _mm256_mul_pd(_mm256_set1_pd((double)e.b), _mm256_set_pd(3.0, 2.0, 1.0, 0.0)));
         b4[k] = _mm256_set1_pd(4.0 * (double)e.b);
@@ -2728,13 +2743,13 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     __m256 pw3[3], ps3[3] = {}, pt3[3] = {}, pc3[4][3] = {};
     Broadcast3(t.w, pw3);
     if (bTexture) {
-        Broadcast3(t.attr[kAttrTex + p.coord * 3], ps3);
-        Broadcast3(t.attr[kAttrTex + p.coord * 3 + 1], pt3);
+        Broadcast3(t.Attr(kAttrTex + p.coord * 3), ps3);
+        Broadcast3(t.Attr(kAttrTex + p.coord * 3 + 1), pt3);
     }
     // The colour's planes (a plain stage may read no colour channel).
     const bool bColour = !bStage || ds.bRas;
     for (int k = 0; bColour && k < 4; k++) {
-        Broadcast3(t.attr[p.ras * 4 + k], pc3[k]);
+        Broadcast3(t.Attr(p.ras * 4 + k), pc3[k]);
     }
     // Depth parallel to the screen (flat draws): every pixel's sum is z2.
     const bool bFlatZ = t.z[0] == 0.0 && t.z[1] == 0.0;
@@ -2861,7 +2876,7 @@ void DirectDrawOf(RasterState& r) {
 // differences in floats, the rest in doubles. g holds x10, x20, y10, y20,
 // the determinant's inverse and the first vertex's pixel position. All
 // four are stored, as out's twelve floats in a row.
-QE_AVX2 void Planes4(__m128 v0, __m128 v1, __m128 v2, const double g[7], f32 (*out)[3]) {
+QE_AVX2 void Planes4(__m128 v0, __m128 v1, __m128 v2, const double g[7], f32* out) {
     const __m256d d10 = _mm256_cvtps_pd(_mm_sub_ps(v1, v0)), d20 = _mm256_cvtps_pd(_mm_sub_ps(v2, v0));
     const __m256d x10 = _mm256_set1_pd(g[0]), x20 = _mm256_set1_pd(g[1]);
     const __m256d y10 = _mm256_set1_pd(g[2]), y20 = _mm256_set1_pd(g[3]), inv = _mm256_set1_pd(g[4]);
@@ -2876,7 +2891,7 @@ QE_AVX2 void Planes4(__m128 v0, __m128 v1, __m128 v2, const double g[7], f32 (*o
     const __m128 b1c1 = _mm_shuffle_ps(ab01, fc, _MM_SHUFFLE(1, 1, 3, 3));
     const __m128 c2a3b3 = _mm_shuffle_ps(fc, ab23, _MM_SHUFFLE(3, 2, 2, 2));
     const __m128 b3c3 = _mm_shuffle_ps(ab23, fc, _MM_SHUFFLE(3, 3, 3, 3));
-    f32* o = out[0];
+    f32* o = out;
     _mm_storeu_ps(o, _mm_shuffle_ps(ab01, c0a1, _MM_SHUFFLE(2, 0, 1, 0)));
     _mm_storeu_ps(o + 4, _mm_shuffle_ps(b1c1, ab23, _MM_SHUFFLE(1, 0, 2, 0)));
     _mm_storeu_ps(o + 8, _mm_shuffle_ps(c2a3b3, b3c3, _MM_SHUFFLE(2, 0, 2, 0)));
@@ -3071,8 +3086,10 @@ void BinJob(GeoJob& j) {
     memset(start, 0, sizeof(j.start));
     memset(j.touched, 0, sizeof(j.touched));
     u32 total = 0;
-    for (int i = 0; i < j.numTris; i++) {
-        const Tri& t = j.tris[i];
+    const u8* const tris = (const u8*)j.tris.data();
+    for (u32 at = 0; at < j.triEnd;) {
+        const Tri& t = *(const Tri*)(const void*)(tris + at);
+        at += t.bytes;
         for (int ty = t.minY / kTile; ty <= t.maxY / kTile; ty++) {
             for (int tx = t.minX / kTile; tx <= t.maxX / kTile; tx++) {
                 start[ty * kTilesX + tx + 1]++;
@@ -3091,8 +3108,9 @@ void BinJob(GeoJob& j) {
     if (j.bin.size() < total) {
         j.bin.resize(total);
     }
-    for (int i = 0; i < j.numTris; i++) {
-        const Tri& t = j.tris[i];
+    for (u32 at = 0; at < j.triEnd;) {
+        const Tri& t = *(const Tri*)(const void*)(tris + at);
+        at += t.bytes;
         for (int ty = t.minY / kTile; ty <= t.maxY / kTile; ty++) {
             for (int tx = t.minX / kTile; tx <= t.maxX / kTile; tx++) {
                 j.bin[start[ty * kTilesX + tx + 1]++] = &t;
@@ -3103,7 +3121,7 @@ void BinJob(GeoJob& j) {
 
 void RunJob(Batch& b, int jobIndex) {
     GeoJob& j = b.jobs[jobIndex];
-    j.numTris = 0;
+    j.triEnd = 0;
     for (int k = j.firstBlock; k < j.endBlock; k++) {
         const GeoBlock& g = b.blocks[k];
         const GXXfState& xf = b.xf[g.xf];
@@ -3416,12 +3434,14 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
         return;
     }
     GeoJob& job = *sink.job;
-    if (job.numTris == (int)job.tris.size()) {
-        job.tris.resize(job.tris.size() < 64 ? 64 : job.tris.size() * 2);
+    const u32 bytes = r.triBytes;
+    if (job.triEnd + bytes > job.tris.size() * sizeof(u64)) {
+        job.tris.resize(job.tris.size() < 4096 ? 4096 : job.tris.size() * 2);
     }
-    Tri& t = job.tris[job.numTris];
+    Tri& t = *new ((u8*)job.tris.data() + job.triEnd) Tri;
     t.minX = px0, t.maxX = px1, t.minY = py0, t.maxY = py1;
     t.state = sink.state;
+    t.bytes = (u16)bytes;
     for (int i = 0; i < 3; i++) {
         int j = (i + 1) % 3;
         // E = (Xj - Xi)(py - Yi) - (Yj - Yi)(px - Xi), px = 16 x + 8.
@@ -3434,7 +3454,7 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
         // edge runs up the screen.
         bool bTop = dy == 0 && dx > 0;
         bool bLeft = dy < 0;
-        e.bias = (bTop || bLeft) ? 0 : 1;
+        e.c -= (bTop || bLeft) ? 0 : 1;
         e.invA = e.a != 0 ? 1.0 / (double)(e.a < 0 ? -e.a : e.a) : 0.0;
     }
     // Attribute planes over pixel coordinates (centre offset folded in).
@@ -3466,7 +3486,7 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
         for (; k + 4 <= nAttr; k += 4) {
             if ((r.attrUsed >> k) & 0xF) {
                 Planes4(_mm_loadu_ps(v[0]->attr + k), _mm_loadu_ps(v[1]->attr + k), _mm_loadu_ps(v[2]->attr + k), g,
-                        t.attr + k);
+                        t.Attr(k));
             }
         }
         // The last one to three (a texture coordinate's s, t and q), padded
@@ -3479,14 +3499,14 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
                 const f32* a = v[i]->attr + k;
                 tail[i] = _mm_setr_ps(a[0], left > 1 ? a[1] : 0.0f, left > 2 ? a[2] : 0.0f, 0.0f);
             }
-            Planes4(tail[0], tail[1], tail[2], g, t.attr + k);
+            Planes4(tail[0], tail[1], tail[2], g, t.Attr(k));
         }
         k = nAttr;
     }
 #endif
     for (; k < nAttr; k++) {
         if (r.attrUsed & (1u << k)) {
-            plane(v[0]->attr[k], v[1]->attr[k], v[2]->attr[k], t.attr[k]);
+            plane(v[0]->attr[k], v[1]->attr[k], v[2]->attr[k], t.Attr(k));
         }
     }
     // The texture coordinates whose q is not the triangle's 1/w: the planes
@@ -3494,13 +3514,13 @@ void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& va, const GXScreenVtx&
     u32 qNotW = 0;
     for (u32 m = r.coords; m; m &= m - 1) {
         int c = __builtin_ctz(m);
-        const f32* pq = t.attr[kAttrTex + 3 * c + 2];
+        const f32* pq = t.Attr(kAttrTex + 3 * c + 2);
         if (!(pq[0] == t.w[0] && pq[1] == t.w[1] && pq[2] == t.w[2])) {
             qNotW |= 1u << c;
         }
     }
     t.qNotW = (u8)qNotW;
-    job.numTris++;
+    job.triEnd += bytes;
 }
 
 } // namespace plat
