@@ -45,12 +45,15 @@ void Bench_TimeDrawSplit(Draw draw, BenchDrawSplit* sum) {
     plat::GX_SetDiscardPrimitives(false);
     const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
     const double w0 = Bench_CpuMs(CLOCK_MONOTONIC);
+    // The process's clock read outside the thread's, so that without
+    // workers their share is not below 0.
     const double p0 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double m0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
     draw();
+    const double m1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
     const double p1 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    const double t2 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
     sum->wall += Bench_CpuMs(CLOCK_MONOTONIC) - w0;
     sum->engine += t1 - t0;
-    sum->main += (t2 - t1) - (t1 - t0);
-    sum->workers += (p1 - p0) - (t2 - t1);
+    sum->main += (m1 - m0) - (t1 - t0);
+    sum->workers += (p1 - p0) - (m1 - m0);
 }
