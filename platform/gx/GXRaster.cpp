@@ -627,8 +627,8 @@ void BuildState(RasterState& r) {
         (int)(s.scissor[0] + s.scissor[2]) > GX_EFB_WIDTH ? GX_EFB_WIDTH : (int)(s.scissor[0] + s.scissor[2]);
     r.scissor[3] =
         (int)(s.scissor[1] + s.scissor[3]) > GX_EFB_HEIGHT ? GX_EFB_HEIGHT : (int)(s.scissor[1] + s.scissor[3]);
-    // Planes are set up four attributes at a time: room up to the end of
-    // the last one's four.
+    // Set-up writes planes four attributes at a time: a record has room up
+    // to the end of the four that hold the last attribute read.
     const int planes = r.attrUsed ? (32 - __builtin_clz(r.attrUsed) + 3) / 4 * 4 : 0;
     r.triBytes = (u16)(sizeof(Tri) + 3 * sizeof(f32) * planes);
     r.bModulate = IsModulate(r);
@@ -2317,10 +2317,11 @@ QE_AVX2_INLINE __m256i Load8(const u32* buf, __m256i idx) {
 }
 
 // The texels at i and i + 1 (lanes 0, 1), and at j and j + 1 (lanes 2, 3).
+// (A texel pair need not sit on an 8-byte boundary: both loads are
+// unaligned ones.)
 QE_AVX2_INLINE __m128i TexelPairs2(const u32* img, u32 i, u32 j) {
-    const double* pi = (const double*)(const void*)(img + i);
-    const double* pj = (const double*)(const void*)(img + j);
-    return _mm_castpd_si128(_mm_loadh_pd(_mm_load_sd(pi), pj));
+    const __m128d lo = _mm_castsi128_pd(_mm_loadl_epi64((const __m128i*)(const void*)(img + i)));
+    return _mm_castpd_si128(_mm_loadh_pd(lo, (const double*)(const void*)(img + j)));
 }
 
 // The texels at idx and idx + 1 of eight pixels, in 64-bit loads (faster
@@ -2891,10 +2892,9 @@ QE_AVX2 void Planes4(__m128 v0, __m128 v1, __m128 v2, const double g[7], f32* ou
     const __m128 b1c1 = _mm_shuffle_ps(ab01, fc, _MM_SHUFFLE(1, 1, 3, 3));
     const __m128 c2a3b3 = _mm_shuffle_ps(fc, ab23, _MM_SHUFFLE(3, 2, 2, 2));
     const __m128 b3c3 = _mm_shuffle_ps(ab23, fc, _MM_SHUFFLE(3, 3, 3, 3));
-    f32* o = out;
-    _mm_storeu_ps(o, _mm_shuffle_ps(ab01, c0a1, _MM_SHUFFLE(2, 0, 1, 0)));
-    _mm_storeu_ps(o + 4, _mm_shuffle_ps(b1c1, ab23, _MM_SHUFFLE(1, 0, 2, 0)));
-    _mm_storeu_ps(o + 8, _mm_shuffle_ps(c2a3b3, b3c3, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_ps(out, _mm_shuffle_ps(ab01, c0a1, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(out + 4, _mm_shuffle_ps(b1c1, ab23, _MM_SHUFFLE(1, 0, 2, 0)));
+    _mm_storeu_ps(out + 8, _mm_shuffle_ps(c2a3b3, b3c3, _MM_SHUFFLE(2, 0, 2, 0)));
 }
 #undef QE_AVX2
 #undef QE_AVX2_INLINE
