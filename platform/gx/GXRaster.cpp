@@ -3328,7 +3328,11 @@ u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
         bool bFull = B->numBlocks + numNew > kMaxBlocks || B->numTris >= kMaxTris ||
                      (bNewIn && B->numIn == kMaxInputs) || (bNewXf && B->numXf == kMaxXf) ||
                      (bNewState && B->numStates == kMaxStates);
-        if (bFull || (B->numTris >= kKickTris && ThePool().Finished())) {
+        // With workers, a batch goes as soon as they are free, so that its
+        // tiles are drawn while the next is queued; without, only when full
+        // (each batch walks every tile it touches).
+        const bool bEarly = ThePool().Count() > 1 && B->numTris >= kKickTris && ThePool().Finished();
+        if (bFull || bEarly) {
             Kick();
             B = &gBatch[gFill];
             bNewIn = bNewXf = bNewState = true;
