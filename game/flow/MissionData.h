@@ -78,7 +78,7 @@ public:
     MissionDataObject** objects;
     s32 objectCount;
     s32 numNeeded;
-    mutable bool bInMet = false; // inside Met
+    mutable bool bInMet; // inside Met
 };
 
 class MissionDataObject {

@@ -3079,6 +3079,21 @@ struct GXTriSink {
 
 namespace {
 
+// visit(tile, t) for each of the job's triangles t and each tile it
+// falls on, in set-up order.
+template <typename Visit> void ForEachTriTile(const GeoJob& j, Visit&& visit) {
+    const u8* const tris = (const u8*)j.tris.data();
+    for (u32 at = 0; at < j.triEnd;) {
+        const Tri& t = *(const Tri*)(const void*)(tris + at);
+        at += t.bytes;
+        for (int ty = t.minY / kTile; ty <= t.maxY / kTile; ty++) {
+            for (int tx = t.minX / kTile; tx <= t.maxX / kTile; tx++) {
+                visit(ty * kTilesX + tx, t);
+            }
+        }
+    }
+}
+
 // The job's triangles into its tile bins (a counting sort, so that the
 // order within a tile stays the order of set-up).
 void BinJob(GeoJob& j) {
@@ -3086,16 +3101,7 @@ void BinJob(GeoJob& j) {
     memset(start, 0, sizeof(j.start));
     memset(j.touched, 0, sizeof(j.touched));
     u32 total = 0;
-    const u8* const tris = (const u8*)j.tris.data();
-    for (u32 at = 0; at < j.triEnd;) {
-        const Tri& t = *(const Tri*)(const void*)(tris + at);
-        at += t.bytes;
-        for (int ty = t.minY / kTile; ty <= t.maxY / kTile; ty++) {
-            for (int tx = t.minX / kTile; tx <= t.maxX / kTile; tx++) {
-                start[ty * kTilesX + tx + 1]++;
-            }
-        }
-    }
+    ForEachTriTile(j, [&](int tile, const Tri&) { start[tile + 1]++; });
     for (int tile = 0; tile < kTiles; tile++) {
         if (start[tile + 1]) {
             j.touched[tile / 64] |= 1ull << (tile % 64);
@@ -3108,15 +3114,7 @@ void BinJob(GeoJob& j) {
     if (j.bin.size() < total) {
         j.bin.resize(total);
     }
-    for (u32 at = 0; at < j.triEnd;) {
-        const Tri& t = *(const Tri*)(const void*)(tris + at);
-        at += t.bytes;
-        for (int ty = t.minY / kTile; ty <= t.maxY / kTile; ty++) {
-            for (int tx = t.minX / kTile; tx <= t.maxX / kTile; tx++) {
-                j.bin[start[ty * kTilesX + tx + 1]++] = &t;
-            }
-        }
-    }
+    ForEachTriTile(j, [&](int tile, const Tri& t) { j.bin[start[tile + 1]++] = &t; });
 }
 
 void RunJob(Batch& b, int jobIndex) {
