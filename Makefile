@@ -1,34 +1,18 @@
-# make run    installs what is missing, builds the game, its tools and the
-#             demo data, and runs the game: in a window until it is closed
-#             when a display is set (DISPLAY), else headless for FRAMES
-#             presented frames, leaving a screenshot of the last one.
-# make test   installs what is missing, builds everything (tests and
-#             benchmarks too) and runs every test.
-#             SANITIZE=1 builds and tests with AddressSanitizer and
-#             UndefinedBehaviorSanitizer (in build-san/).
-# make test-repeat  runs the built suite REPEAT times over (default 10), in
-#             parallel on every core.
-# make memcheck  builds without sanitizers (in build-mc/) and runs every test
-#             under valgrind's memcheck: a read of uninitialised memory, an
-#             invalid access or a use of freed memory fails the test.
+# The project's commands; `make help` lists them with the variables they read.
 #
-# make fuzz   builds the libFuzzer targets of tests/fuzz with clang (in
-#             build-fuzz/, everything instrumented, with AddressSanitizer and
-#             UndefinedBehaviorSanitizer) and their seeds (build-fuzz/fuzz-seeds,
-#             from the demo data and the tools' writers), then runs each for
-#             FUZZ_TIME seconds from its seeds (scripts/fuzz.sh). It fails on
-#             a crash, leak or sanitizer report, printing the log's end and
-#             the path of the input that caused it (build-fuzz/fuzz/<Target>/).
-#
-# RUN_ARGS are handed to the game (platform options and game switches).
+# Two trees: build/ (the compiler's defaults, RelWithDebInfo) for the game,
+# the suite, memcheck and the benchmarks, and build-san/ (clang, with
+# AddressSanitizer and UndefinedBehaviorSanitizer) for the sanitizer suite
+# and the fuzz targets.
 
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-san
-CMAKE_FLAGS += -DQE_SANITIZE=ON
+CMAKE_FLAGS += -DQE_SANITIZE=ON -DQE_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 else
 BUILD_DIR ?= build
 endif
+SAN_DIR ?= build-san
 
 JOBS ?= $(shell nproc)
 FRAMES ?= 650
@@ -36,20 +20,64 @@ FRAMES ?= 650
 PLAY_PAD ?= data/ui/play.pad
 SCREENSHOT ?= $(BUILD_DIR)/screenshot.png
 RUN_ARGS ?=
+REPEAT ?= 3
+REPEAT_THREADS ?= 10
 FUZZ_TIME ?= 20
-FUZZ_DIR ?= build-fuzz
+BENCH_ARGS ?=
+BENCH_OUT ?= $(BUILD_DIR)/bench-results
+CTEST_ARGS ?=
 
-.PHONY: all deps configure build run test fuzz clean
+.PHONY: all help deps deps-test configure configure-test build build-test run test test-repeat memcheck fuzz bench bench-smoke clean
 
 all: build
 
+help:
+	@echo "make run          install what the game needs, build it and its demo data, and play:"
+	@echo "                  in a window when DISPLAY is set, else headless for FRAMES frames"
+	@echo "                  with a screenshot of the last one (SCREENSHOT)"
+	@echo "make test         install the test tools too, build everything and run every test"
+	@echo "make test SANITIZE=1  the same in build-san/: clang with AddressSanitizer and UBSan"
+	@echo "make test-repeat  the built suite REPEAT more times in random order, and the tests"
+	@echo "                  labelled 'threads' (the game, the pipeline, threads) REPEAT_THREADS times"
+	@echo "make memcheck     every test of build/ under valgrind's memcheck"
+	@echo "make fuzz         every fuzz target for FUZZ_TIME seconds from its seeds, side by side"
+	@echo "                  (built in build-san/)"
+	@echo "make bench        every benchmark, figures as JSON in BENCH_OUT"
+	@echo "make bench-smoke  every benchmark once, for a single iteration (CI)"
+	@echo "make clean        remove the build trees"
+	@echo
+	@echo "Variables:"
+	@echo "  JOBS=$(JOBS)            parallel compile and test jobs (default: the cores)"
+	@echo "  FRAMES=$(FRAMES)          frames of a headless make run"
+	@echo "  RUN_ARGS=...        options and switches for the game (qegame --help lists them)"
+	@echo "  PLAY_PAD=$(PLAY_PAD)  the pad script of a headless make run"
+	@echo "  SCREENSHOT=FILE     the headless make run's picture"
+	@echo "  SANITIZE=1          build and test in build-san/ with the sanitizers"
+	@echo "  BUILD_DIR=DIR       the tree to use (build, or build-san with SANITIZE=1)"
+	@echo "  CTEST_ARGS=...      more ctest options for make test, e.g. -R DemoReplay"
+	@echo "  REPEAT=$(REPEAT) REPEAT_THREADS=$(REPEAT_THREADS)  runs of make test-repeat"
+	@echo "  FUZZ_TIME=$(FUZZ_TIME)         seconds each fuzz target runs"
+	@echo "  BENCH_ARGS=...      options for the benchmark programs, e.g. --benchmark_filter=BM_Gx"
+	@echo "  BENCH_OUT=DIR       where make bench writes its figures"
+
+# What building and running the game needs.
 deps:
-	@sh scripts/install-deps.sh $(BUILD_DIR)
+	@sh scripts/install-deps.sh run $(BUILD_DIR)
+
+# And what the tests, the sanitizers, memcheck, fuzzing and benchmarks need.
+deps-test:
+	@sh scripts/install-deps.sh test $(BUILD_DIR)
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) > /dev/null
 
+configure-test: deps-test
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) > /dev/null
+
 build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build-test: configure-test
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # In a window without --frames, so that it runs until closed; headless (no
@@ -66,30 +94,44 @@ run: configure
 	    $(BUILD_DIR)/game/qegame --headless --frames $(FRAMES) --screenshot $(SCREENSHOT) $$pad $(RUN_ARGS); \
 	fi
 
-test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+test: build-test
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
-# The suite again REPEAT times over, every test beside the others on all
-# cores: what passes one run in a few dozen fails here.
-REPEAT ?= 10
-.PHONY: test-repeat
-test-repeat: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-fail:$(REPEAT)
+# The suite again in random order, every test beside the others on all
+# cores, and the tests that start threads, the game or the pipeline more
+# often: what passes one run in a few fails here.
+test-repeat: build-test
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --schedule-random --repeat until-fail:$(REPEAT)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --schedule-random --repeat until-fail:$(REPEAT_THREADS) \
+	    -L '^threads$$'
 
-MEMCHECK_DIR ?= build-mc
+# The same binaries, every test under valgrind (cmake/QECTestAdd.cmake).
+memcheck: build-test
+	@cd $(BUILD_DIR) && QE_MEMCHECK=1 ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
-.PHONY: memcheck
-memcheck: deps
-	@cmake -S . -B $(MEMCHECK_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQE_MEMCHECK=ON \
-	    -DQE_TEST_TIMEOUT=600 > /dev/null
-	@cmake --build $(MEMCHECK_DIR) -j $(JOBS)
-	@cd $(MEMCHECK_DIR) && ctest --output-on-failure -j $(JOBS)
+fuzz: deps-test
+	@cmake -S . -B $(SAN_DIR) -G Ninja -DQE_SANITIZE=ON -DQE_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+	    -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+	@cmake --build $(SAN_DIR) -j $(JOBS) --target fuzz_targets fuzz_seeds
+	@sh scripts/fuzz.sh $(SAN_DIR) $(FUZZ_TIME) $(JOBS)
 
-fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DQE_FUZZ=ON -DQE_SANITIZE=ON \
-	    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link > /dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets fuzz_seeds
-	@sh scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_TIME)
+bench: build-test
+	@mkdir -p $(BENCH_OUT)
+	@for b in qe_bench qe_game_bench; do \
+	    echo "$$b: figures in $(BENCH_OUT)/$$b.json"; \
+	    $(BUILD_DIR)/bench/$$b --benchmark_out=$(BENCH_OUT)/$$b.json --benchmark_out_format=json \
+	        $(BENCH_ARGS) || exit 1; \
+	done
+
+# One iteration of each: a benchmark that crashes or no longer runs fails;
+# the figures mean nothing here.
+bench-smoke: build-test
+	@for b in qe_bench qe_game_bench; do \
+	    echo "$$b: every benchmark once"; \
+	    $(BUILD_DIR)/bench/$$b --benchmark_min_time=0 > $(BUILD_DIR)/bench/$$b-smoke.txt 2>&1; rc=$$?; \
+	    if [ $$rc -ne 0 ]; then tail -n 40 $(BUILD_DIR)/bench/$$b-smoke.txt; echo "$$b failed (exit $$rc)"; exit 1; fi; \
+	    echo "$$b: $$(grep -c '^BM_' $(BUILD_DIR)/bench/$$b-smoke.txt) benchmarks ran"; \
+	done
 
 clean:
-	rm -rf build build-san build-fuzz build-mc
+	rm -rf build build-san

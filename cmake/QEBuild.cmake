@@ -11,6 +11,15 @@ if(QE_SANITIZE)
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
+# The fuzz targets' coverage: every library, test and tool instrumented
+# (-fsanitize=fuzzer-no-link), libFuzzer's own main linked into the targets
+# alone (tests/fuzz). The sanitizer suite runs in the same tree.
+if(QE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QE_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 function(qe_target target)
   cmake_parse_arguments(ARG "ENGINE;NO_RTTI" "" "" ${ARGN})

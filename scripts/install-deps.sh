@@ -1,20 +1,39 @@
 #!/bin/sh
-# Installs the Debian packages the build needs, when they are missing.
-# As root it uses apt-get, quietly: its output goes to a log in the build
-# folder (the first argument, default build/), shown only when it fails.
+# Installs the Debian packages a command needs, when they are missing:
+#
+#   sh scripts/install-deps.sh run|test [LOG_DIR]
+#
+# "run": what building and running the game needs (make run); "test": that
+# and what the tests, the sanitizer and fuzz build, memcheck and the
+# benchmarks need (make test). As root it uses apt-get, quietly: its output
+# goes to a log in LOG_DIR (default build/), shown only when it fails.
 # Otherwise it names the packages and the command that installs them, and
 # fails.
 set -e
 
-LOG_DIR="${1:-build}"
-PACKAGES="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
-    libsdl2-dev xvfb xauth clang libclang-rt-14-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri"
-# The window test drives the game's window through Xlib and XTEST.
-PACKAGES="$PACKAGES libx11-dev libxtst-dev"
-# The font writer rasterises DejaVu through FreeType.
-PACKAGES="$PACKAGES fonts-dejavu-core libfreetype-dev"
-# make memcheck runs the tests under valgrind (its header marks arena blocks).
-PACKAGES="$PACKAGES valgrind"
+SET="${1:-test}"
+LOG_DIR="${2:-build}"
+# The compiler and build tools; PNG for screenshots and the data tools; SDL2
+# for the window, sound and pads; the font writer rasterises DejaVu through
+# FreeType.
+PACKAGES="cmake ninja-build g++ make libpng-dev libsdl2-dev libfreetype-dev fonts-dejavu-core"
+case "$SET" in
+run) ;;
+test)
+    # The suite and the benchmarks (the GX benchmark compares with Mesa's
+    # software OpenGL through EGL).
+    PACKAGES="$PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri"
+    # The window test: a virtual X server, driven through Xlib and XTEST.
+    PACKAGES="$PACKAGES xvfb xauth libx11-dev libxtst-dev"
+    # The sanitizer and fuzz build; memcheck (its header marks arena blocks);
+    # a compiler cache for every tree.
+    PACKAGES="$PACKAGES clang libclang-rt-14-dev valgrind ccache"
+    ;;
+*)
+    echo "usage: sh scripts/install-deps.sh run|test [LOG_DIR]" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
 for p in $PACKAGES; do

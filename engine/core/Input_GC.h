@@ -6,7 +6,7 @@
 #include "platform/pad.h"
 #include "platform/types.h"
 
-enum InputDevices {
+enum InputDevices : int {
     INPUT_PAD0 = 0,
     INPUT_PAD1 = 1,
     INPUT_PAD2 = 2,

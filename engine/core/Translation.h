@@ -17,7 +17,7 @@
 
 #include "platform/types.h"
 
-enum TranslationLanguage {
+enum TranslationLanguage : int {
     TRANSLATION_ENGLISH = 0,
     TRANSLATION_AMERICAN = 1,
     TRANSLATION_FRENCH = 2,

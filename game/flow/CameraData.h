@@ -9,7 +9,7 @@
 
 class CameraData {
 public:
-    enum LookDir { LOOK_CAMERA = 0, LOOK_HERO = 1 };
+    enum LookDir : int { LOOK_CAMERA = 0, LOOK_HERO = 1 };
     enum { IMAGE_SIZE = 32 };
 
     CameraData() { ClearData(); }

@@ -576,7 +576,7 @@ TEST_F(GameCameraTrackedShakes, TheCameraShakePropertyStartsAndEndsATrackedShake
     EXPECT_EQ(Shown(), 5.625f) << "dying away";
 
     p->Deinit();
-    p->~QEProp();
+    p->~PXPropEx();
     ::operator delete(p, __FILE__, __LINE__);
     d->Deinit();
     delete d;

@@ -15,6 +15,7 @@
 
 #include "game/demo/GameProcess.h"
 #include "support/TestFolder.h"
+#include "support/TestLimits.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(DemoLevelPlay, SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRu
         // Under the memory checker the first run is checked; the second only
         // gives its frames.
         game.bChecked = run == 0;
-        ASSERT_EQ(GameProcess_Run(&game, QE_TEST_TIMEOUT_SECONDS - 10), 0) << GameProcess_Err(game);
+        ASSERT_EQ(GameProcess_Run(&game, Test_TimeoutSeconds() - 10), 0) << GameProcess_Err(game);
         const std::string out = GameProcess_Out(game) + GameProcess_Err(game);
         // Start-up, the level's load, then play; no front end between.
         const size_t start = out.find("game state: LoadGlobalResources\n");
@@ -79,7 +80,7 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAga
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     // The level's run under the memory checker is the test above's.
     game.bChecked = false;
-    ASSERT_EQ(GameProcess_Run(&game, QE_TEST_TIMEOUT_SECONDS - 10), 0) << GameProcess_Err(game);
+    ASSERT_EQ(GameProcess_Run(&game, Test_TimeoutSeconds() - 10), 0) << GameProcess_Err(game);
     const std::string out = GameProcess_Out(game) + GameProcess_Err(game);
     size_t at = 0;
     for (const char* line : {"game state: FrontEnd\n", "front end: START: a new game in chunk meadow\n",
@@ -163,7 +164,7 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
-    ASSERT_EQ(GameProcess_Run(&game, QE_TEST_TIMEOUT_SECONDS - 10), 0) << GameProcess_Err(game);
+    ASSERT_EQ(GameProcess_Run(&game, Test_TimeoutSeconds() - 10), 0) << GameProcess_Err(game);
     EXPECT_NE((GameProcess_Out(game) + GameProcess_Err(game)).find("game state: InGame\n"), std::string::npos);
     EXPECT_EQ(ReadFile(folder.File("out/autoswitch")), "Autoswitch ended");
 }

@@ -145,7 +145,8 @@ TEST_F(DemoModelProps, TheOmniLightBrightensTheLevelAndGoesWithIt) {
     // orange to what it reaches, the same each time (once the light box's
     // tint, which fades in over the draws of half a second, is full).
     for (int f = 0; f < 20; f++) {
-        DrawnRed();
+        DemoGame_DrawLevel();
+        GXDrawDone();
     }
     const double lit = DrawnRed();
     ball->pLight->Enable(false);

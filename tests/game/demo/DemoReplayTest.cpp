@@ -17,6 +17,7 @@
 #include "game/demo/GameProcess.h"
 #include "support/Golden.h"
 #include "support/TestFolder.h"
+#include "support/TestLimits.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void Play(TestFolder& folder, const char* script, int frames, std::vector<TraceL
     // Played natively under the memory checker: hundreds of frames of play
     // there would outlast the test; the level's own runs check its memory.
     game.bChecked = false;
-    ASSERT_EQ(GameProcess_Run(&game, QE_TEST_TIMEOUT_SECONDS - 10), 0) << GameProcess_Err(game);
+    ASSERT_EQ(GameProcess_Run(&game, Test_TimeoutSeconds() - 10), 0) << GameProcess_Err(game);
     *trace = ReadTrace(folder.File("out/state.txt"));
     ASSERT_GT(trace->size(), 100u) << GameProcess_Out(game);
 }

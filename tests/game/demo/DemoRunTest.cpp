@@ -20,18 +20,20 @@
 #include <vector>
 
 #include "support/TestFolder.h"
+#include "support/TestLimits.h"
 
 namespace {
 
 const int kRuns = 6;
-const char* const kFrames = "45";
+const int kFrames = 45;
+// Under memcheck two runs of a few frames of play check the game's memory
+// within about a minute; that they agree still shows.
+const int kCheckedRuns = 2;
+const int kCheckedFrames = 24;
 // Raster threads of each run (QE_GX_THREADS): the picture must not depend
 // on how the tiles are shared out.
 const char* const kRasterThreads[kRuns] = {"1", "2", "3", "4", "6", "8"};
 const int kBusyThreads = 4;
-// Far above what six runs take on a loaded machine, and a little below the
-// test's own limit, so that a run that hangs is stopped and named.
-const auto kDeadline = std::chrono::seconds(QE_TEST_TIMEOUT_SECONDS - 4);
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -101,12 +103,18 @@ TEST(DemoRun, SixRunsAtOnceOnABusyHostAreTheSameBitForBit) {
             inherited.push_back(*e);
         }
     }
-    GameRun runs[kRuns];
-    for (int i = 0; i < kRuns; i++) {
+    const bool bShort = Test_UnderMemcheck();
+    const int runCount = bShort ? kCheckedRuns : kRuns;
+    const std::string frames = std::to_string(bShort ? kCheckedFrames : kFrames);
+    // Far above what the runs take on a loaded machine, and a little below
+    // the test's own limit, so that a run that hangs is stopped and named.
+    const auto deadlineAfter = std::chrono::seconds(Test_TimeoutSeconds() - 4);
+    std::vector<GameRun> runs(runCount);
+    for (int i = 0; i < runCount; i++) {
         GameRun& r = runs[i];
         r.dir = folder.File("run" + std::to_string(i));
         ASSERT_EQ(mkdir(r.dir.c_str(), 0755), 0) << r.dir;
-        r.args = {QE_QEGAME,      "--headless", "--frames",     kFrames,           "--disc", QE_DEMO_DISC,
+        r.args = {QE_QEGAME,      "--headless", "--frames",     frames,           "--disc", QE_DEMO_DISC,
                   "--frame-hashes", r.dir + "/hashes.txt", "--wav", r.dir + "/audio.wav"};
         r.env = inherited;
         r.env.push_back(std::string("QE_GX_THREADS=") + kRasterThreads[i]);
@@ -127,7 +135,7 @@ TEST(DemoRun, SixRunsAtOnceOnABusyHostAreTheSameBitForBit) {
     for (GameRun& r : runs) {
         r.pid = Start(r);
     }
-    auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    auto deadline = std::chrono::steady_clock::now() + deadlineAfter;
     int running = 0;
     for (GameRun& r : runs) {
         running += r.pid > 0;
@@ -145,7 +153,7 @@ TEST(DemoRun, SixRunsAtOnceOnABusyHostAreTheSameBitForBit) {
         if (r.pid > 0 && r.status == -1) {
             kill(r.pid, SIGKILL);
             waitpid(r.pid, &r.status, 0);
-            ADD_FAILURE() << r.dir << ": still running after " << kDeadline.count() << " s";
+            ADD_FAILURE() << r.dir << ": still running after " << deadlineAfter.count() << " s";
             r.status = -2;
         }
     }
@@ -156,7 +164,7 @@ TEST(DemoRun, SixRunsAtOnceOnABusyHostAreTheSameBitForBit) {
 
     std::string want[4];
     const char* const kFiles[4] = {"hashes.txt", "audio.wav", "stdout.txt", "stderr.txt"};
-    for (int i = 0; i < kRuns; i++) {
+    for (int i = 0; i < runCount; i++) {
         GameRun& r = runs[i];
         ASSERT_GT(r.pid, 0) << "the game could not be started";
         ASSERT_TRUE(r.status >= 0 && WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0)
@@ -181,9 +189,12 @@ TEST(DemoRun, SixRunsAtOnceOnABusyHostAreTheSameBitForBit) {
     for (char c : want[0]) {
         lines += c == '\n';
     }
-    EXPECT_EQ(lines, atoi(kFrames)) << "a hash line per presented frame";
+    EXPECT_EQ(lines, atoi(frames.c_str())) << "a hash line per presented frame";
+    if (bShort) {
+        return;
+    }
     EXPECT_GT(want[1].size(), 44u + 32000u * 4) << "over a second of 32 kHz stereo after the header";
     // 30 frames a second, but the front end's load runs unthrottled at 60.
-    std::string summary = std::string(" frames updated, ") + kFrames + " presented, 1.367 s of game time at 60 Hz";
+    std::string summary = " frames updated, " + frames + " presented, 1.367 s of game time at 60 Hz";
     EXPECT_NE(want[2].find(summary), std::string::npos) << want[2];
 }

@@ -14,6 +14,7 @@
 
 #include "game/demo/GameProcess.h"
 #include "support/TestFolder.h"
+#include "support/TestLimits.h"
 #include "support/Xvfb.h"
 
 #ifdef QE_TEST_HAVE_XTEST
@@ -194,7 +195,7 @@ TEST(DemoWindow, OpensKeepsItsShapeGoesFullScreenRestartsOnResetAndEndsOnEscape)
     game.env = {"DISPLAY=" + display, "XDG_DATA_HOME=" + folder.File("data"), "SDL_AUDIODRIVER=dummy",
                 "SDL_RENDER_DRIVER=software"};
     ASSERT_TRUE(GameProcess_Start(&game));
-    auto deadline = Clock::now() + std::chrono::seconds(QE_TEST_TIMEOUT_SECONDS - 4);
+    auto deadline = Clock::now() + std::chrono::seconds(Test_TimeoutSeconds() - 4);
     auto log = [&] { return "\nstdout:\n" + GameProcess_Out(game) + "\nstderr:\n" + GameProcess_Err(game); };
 
     Window w = 0;

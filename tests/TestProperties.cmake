@@ -1,0 +1,16 @@
+# Read by ctest after every program's tests (qe_test_needs is
+# cmake/QECTestAdd.cmake's): the tests that need longer than their
+# program's limit, as a multiple of it, or the machine to themselves.
+
+# A few hundred frames of play drawn on several raster threads: 6 to 17 s
+# on an idle machine, about twice that beside a full parallel suite.
+qe_test_needs("DemoReplay.APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooksPlatform" TIMEOUT_SCALE 4)
+qe_test_needs("DemoReplay.APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverrides" TIMEOUT_SCALE 4)
+qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 3)
+qe_test_needs("DemoLevelPlay.StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAgain" TIMEOUT_SCALE 3)
+qe_test_needs("DemoLevelPlay.SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRun" TIMEOUT_SCALE 3)
+
+# The window test drives the game on the real clock through a whole reset;
+# beside a full parallel suite its frames come too slowly to finish within
+# its time.
+qe_test_needs("DemoWindow.OpensKeepsItsShapeGoesFullScreenRestartsOnResetAndEndsOnEscape" SERIAL TIMEOUT_SCALE 2)
