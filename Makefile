@@ -20,7 +20,7 @@ FRAMES ?= 650
 PLAY_PAD ?= data/ui/play.pad
 SCREENSHOT ?= $(BUILD_DIR)/screenshot.png
 RUN_ARGS ?=
-REPEAT ?= 3
+REPEAT ?= 5
 REPEAT_THREADS ?= 10
 FUZZ_TIME ?= 20
 BENCH_ARGS ?=
@@ -37,7 +37,7 @@ help:
 	@echo "                  with a screenshot of the last one (SCREENSHOT)"
 	@echo "make test         install the test tools too, build everything and run every test"
 	@echo "make test SANITIZE=1  the same in build-san/: clang with AddressSanitizer and UBSan"
-	@echo "make test-repeat  the built suite REPEAT more times in random order, and the tests"
+	@echo "make test-repeat  the built suite again in random order: REPEAT times, and the tests"
 	@echo "                  labelled 'threads' (the game, the pipeline, threads) REPEAT_THREADS times"
 	@echo "make memcheck     every test of build/ under valgrind's memcheck"
 	@echo "make fuzz         every fuzz target for FUZZ_TIME seconds from its seeds, side by side"
@@ -98,10 +98,11 @@ test: build-test
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # The suite again in random order, every test beside the others on all
-# cores, and the tests that start threads, the game or the pipeline more
-# often: what passes one run in a few fails here.
+# cores; the tests that start threads, the game or the pipeline, where a
+# race shows, more often: what fails one run in a few fails here.
 test-repeat: build-test
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --schedule-random --repeat until-fail:$(REPEAT)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --schedule-random --repeat until-fail:$(REPEAT) \
+	    -LE '^threads$$'
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --schedule-random --repeat until-fail:$(REPEAT_THREADS) \
 	    -L '^threads$$'
 
