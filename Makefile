@@ -20,8 +20,9 @@ FRAMES ?= 650
 PLAY_PAD ?= data/ui/play.pad
 SCREENSHOT ?= $(BUILD_DIR)/screenshot.png
 RUN_ARGS ?=
-REPEAT ?= 5
-REPEAT_THREADS ?= 10
+REPEAT ?= 10
+REPEAT_THREADS ?= 20
+REPEAT_LONG ?= 3
 FUZZ_TIME ?= 20
 BENCH_ARGS ?=
 BENCH_OUT ?= $(BUILD_DIR)/bench-results
@@ -37,8 +38,9 @@ help:
 	@echo "                  with a screenshot of the last one (SCREENSHOT)"
 	@echo "make test         install the test tools too, build everything and run every test"
 	@echo "make test SANITIZE=1  the same in build-san/: clang with AddressSanitizer and UBSan"
-	@echo "make test-repeat  the built suite again in random order: REPEAT times, and the tests"
-	@echo "                  labelled 'threads' (the game, the pipeline, threads) REPEAT_THREADS times"
+	@echo "make test-repeat  the built suite again in random order: REPEAT times, the tests labelled"
+	@echo "                  'threads' (the game, the pipeline, threads) REPEAT_THREADS times and"
+	@echo "                  those labelled 'long' (seconds of play) REPEAT_LONG times"
 	@echo "make memcheck     every test of build/ under valgrind's memcheck"
 	@echo "make fuzz         every fuzz target for FUZZ_TIME seconds from its seeds, side by side"
 	@echo "                  (built in build-san/)"
@@ -54,8 +56,9 @@ help:
 	@echo "  SCREENSHOT=FILE     the headless make run's picture"
 	@echo "  SANITIZE=1          build and test in build-san/ with the sanitizers"
 	@echo "  BUILD_DIR=DIR       the tree to use (build, or build-san with SANITIZE=1)"
-	@echo "  CTEST_ARGS=...      more ctest options for make test, e.g. -R DemoReplay"
-	@echo "  REPEAT=$(REPEAT) REPEAT_THREADS=$(REPEAT_THREADS)  runs of make test-repeat"
+	@echo "  CTEST_ARGS=...      more ctest options for make test, test-repeat and memcheck,"
+	@echo "                      e.g. CTEST_ARGS='-R DemoReplay'"
+	@echo "  REPEAT=$(REPEAT) REPEAT_THREADS=$(REPEAT_THREADS) REPEAT_LONG=$(REPEAT_LONG)  runs of make test-repeat"
 	@echo "  FUZZ_TIME=$(FUZZ_TIME)         seconds each fuzz target runs"
 	@echo "  BENCH_ARGS=...      options for the benchmark programs, e.g. --benchmark_filter=BM_Gx"
 	@echo "  BENCH_OUT=DIR       where make bench writes its figures"
@@ -98,13 +101,16 @@ test: build-test
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # The suite again in random order, every test beside the others on all
-# cores; the tests that start threads, the game or the pipeline, where a
-# race shows, more often: what fails one run in a few fails here.
+# cores: what fails one run in a few fails here. The tests that start
+# threads, the game or the pipeline, where a race shows, run more often;
+# those that play the game for seconds (labelled long) less.
 test-repeat: build-test
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --schedule-random --repeat until-fail:$(REPEAT) \
-	    -LE '^threads$$'
+	    -LE '^(threads|long)$$' $(CTEST_ARGS)
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --schedule-random --repeat until-fail:$(REPEAT_THREADS) \
-	    -L '^threads$$'
+	    -L '^threads$$' -LE '^long$$' $(CTEST_ARGS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --schedule-random --repeat until-fail:$(REPEAT_LONG) \
+	    -L '^long$$' $(CTEST_ARGS)
 
 # The same binaries, every test under valgrind (cmake/QECTestAdd.cmake).
 memcheck: build-test

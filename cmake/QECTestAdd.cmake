@@ -61,13 +61,15 @@ foreach(qe_name IN LISTS qe_names)
   set_tests_properties("${qe_name}" PROPERTIES LABELS "${QE_T_PROGRAM};${QE_T_LABELS}")
   # Kept for qe_test_needs, and the program's limit for it to scale.
   set("QE_TENV_${qe_name}" "${QE_T_ENVIRONMENT}")
+  set("QE_TLABELS_${qe_name}" "${QE_T_PROGRAM};${QE_T_LABELS}")
   set("QE_TLIMIT_${qe_name}" ${qe_timeout})
   qe_set_test_limit("${qe_name}" ${qe_timeout})
 endforeach()
 
 # qe_test_needs(<test> [TIMEOUT_SCALE <n>] [SERIAL]), in TestProperties.cmake:
 # a test that may take n times its program's limit (in every kind of run,
-# memcheck's included), or that must have the machine to itself.
+# memcheck's included; it is labelled long, which make test-repeat runs
+# fewer times), or that must have the machine to itself.
 function(qe_test_needs name)
   cmake_parse_arguments(ARG "SERIAL" "TIMEOUT_SCALE" "" ${ARGN})
   if(NOT DEFINED "QE_TLIMIT_${name}")
@@ -76,6 +78,7 @@ function(qe_test_needs name)
   if(ARG_TIMEOUT_SCALE)
     math(EXPR seconds "${QE_TLIMIT_${name}} * ${ARG_TIMEOUT_SCALE}")
     qe_set_test_limit("${name}" ${seconds})
+    set_tests_properties("${name}" PROPERTIES LABELS "${QE_TLABELS_${name}};long")
   endif()
   if(ARG_SERIAL)
     set_tests_properties("${name}" PROPERTIES RUN_SERIAL TRUE)
