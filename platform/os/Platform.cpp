@@ -192,8 +192,13 @@ bool CheckWritableFile(const char* option, const char* path) {
         Complain("--%s: \"%s\" is a folder, not a file", option, Shown(path).c_str());
         return false;
     }
-    bool bExisted = Exists(path);
-    int fd = open(path, O_WRONLY | O_CREAT, 0644);
+    struct stat st;
+    bool bExisted = stat(path, &st) == 0;
+    if (bExisted && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        Complain("--%s: \"%s\" is a pipe or a socket, not a file", option, Shown(path).c_str());
+        return false;
+    }
+    int fd = plat::Output_OpenFd(path, 0);
     if (fd < 0) {
         Complain("--%s: cannot write \"%s\": %s", option, Shown(path).c_str(), strerror(errno));
         return false;
