@@ -513,9 +513,22 @@ TEST_F(MemoryCardTest, PowerCutDuringTheWriteLeavesTheOldSaveLoadable) {
     QEMemoryCard_Save(0, 5, fresh.data(), 2100, nullptr, nullptr);
     EXPECT_EQ(Run(200), QEMC_STATUS_BUSY) << "the write never finishes";
 
-    // Switched on again: the card is read from its folder afresh.
+    // Switched on again: the card is read from its folder afresh. The spare
+    // holds its blocks until the card is checked.
     InsertCard(CARDTestCard{});
     PowerOn();
+    std::string spare = mDir + "/" + slotName[5] + ".new";
+    ASSERT_TRUE(HostExists(spare)) << "the interrupted save's spare";
+    int freeBlocks = 0;
+    QEMemoryCard_GetInfo(0, &freeBlocks, nullptr, nullptr, nullptr);
+    ASSERT_EQ(Run(), QEMC_STATUS_OK);
+    EXPECT_EQ(freeBlocks, 59 - 2 * 1);
+    QEMemoryCard_Prepare(0);
+    ASSERT_EQ(Run(), QEMC_STATUS_OK);
+    EXPECT_FALSE(HostExists(spare));
+    QEMemoryCard_GetInfo(0, &freeBlocks, nullptr, nullptr, nullptr);
+    ASSERT_EQ(Run(), QEMC_STATUS_OK);
+    EXPECT_EQ(freeBlocks, 59 - 1) << "only the old save's block is used";
     std::vector<u8> back;
     ASSERT_EQ(Load(5, &back, 2000), QEMC_STATUS_OK);
     EXPECT_EQ(back, old);
@@ -545,6 +558,7 @@ TEST_F(MemoryCardTest, ASaveWhoseSpareDoesNotFitReplacesTheOldSaveWhereThereIsRo
         bool bFailWrite;
         int status;
         After after;
+        bool bOldDamaged = false; // file 1 on the host is not a card file
     } cases[] = {
         {"room for the spare", 59, 127, 2, 0, 3, false, QEMC_STATUS_OK, NEW},
         {"room for the spare, the write fails", 59, 127, 2, 0, 2, true, QEMC_STATUS_IOERROR, OLD},
@@ -555,6 +569,9 @@ TEST_F(MemoryCardTest, ASaveWhoseSpareDoesNotFitReplacesTheOldSaveWhereThereIsRo
         {"no room even without the old save", 5, 127, 2, 2, 4, false, QEMC_STATUS_NOSPACE, OLD},
         {"no room and no old save", 4, 127, 0, 3, 2, false, QEMC_STATUS_NOSPACE, NONE},
         {"no directory entry and no old save", 59, 1, 0, 1, 1, false, QEMC_STATUS_NOENTRY, NONE},
+        // Deleting it first would make room, but it is not the player's to lose.
+        {"no blocks for the spare, the old file damaged", 3, 127, 2, 0, 2, false, QEMC_STATUS_FATAL, DAMAGED, true},
+        {"room for the spare, the old file damaged", 59, 127, 2, 0, 2, false, QEMC_STATUS_FATAL, DAMAGED, true},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
@@ -572,6 +589,13 @@ TEST_F(MemoryCardTest, ASaveWhoseSpareDoesNotFitReplacesTheOldSaveWhereThereIsRo
         if (t.oldSectors > 0) {
             ASSERT_EQ(Save(1, old), QEMC_STATUS_OK);
         }
+        std::string file1 = mDir + "/" + slotName[1];
+        if (t.bOldDamaged) {
+            ASSERT_EQ(truncate(file1.c_str(), 64 + (off_t)t.oldSectors * QEMEMORYCARD_SECTOR_SIZE - 1), 0);
+            InsertCard(card);
+            PowerOn();
+        }
+        std::vector<u8> host1 = HostFile(mDir, slotName[1]);
         if (t.bFailWrite) {
             CARDTest_InjectFault(0, CARD_OP_WRITE, CARD_RESULT_IOERROR);
         }
@@ -589,6 +613,9 @@ TEST_F(MemoryCardTest, ASaveWhoseSpareDoesNotFitReplacesTheOldSaveWhereThereIsRo
             break;
         case NONE: EXPECT_EQ(load, QEMC_STATUS_NOFILE); break;
         case DAMAGED: EXPECT_EQ(load, QEMC_STATUS_CORRUPT); break;
+        }
+        if (t.bOldDamaged) {
+            EXPECT_EQ(HostFile(mDir, slotName[1]), host1) << "the damaged file is left as it was";
         }
         if (t.status == QEMC_STATUS_OK) {
             EXPECT_FALSE(HostExists(mDir + "/" + slotName[1] + ".new")) << "no spare left behind";
