@@ -209,7 +209,7 @@ void AIInit(u8*) {
     const char* wav = Platform_GetOptions().wavFile;
     if (wav && !gWav) {
         if (!AISetWavOutput(wav)) {
-            OSReport("--wav: cannot write \"%s\"\n", wav);
+            plat::Output_Failed("--wav", wav, errno);
         }
     }
 }
