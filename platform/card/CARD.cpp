@@ -253,7 +253,9 @@ void Scan(Slot& s) {
             }
             continue;
         }
-        if (n.size() <= CARD_FILENAME_MAX) {
+        // Folders and other things that are not files are not the card's.
+        struct stat st;
+        if (n.size() <= CARD_FILENAME_MAX && stat(HostPath(s, n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             names.push_back(n);
         }
     }
