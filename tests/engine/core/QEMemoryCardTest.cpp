@@ -64,6 +64,9 @@ public:
             syscall(SYS_capset, &mHeader, mSaved);
         }
     }
+    // False for root when its capabilities could not be put down (a
+    // container that forbids it): modes then bind nothing.
+    bool ModesBind() const { return bReduced || geteuid() != 0; }
     WithoutRootOverride(const WithoutRootOverride&) = delete;
     WithoutRootOverride& operator=(const WithoutRootOverride&) = delete;
 
@@ -675,6 +678,11 @@ TEST_F(MemoryCardTest, CardFolderFaultsAreReportedAndLoseNoSave) {
         std::vector<u8> host0 = HostFile(mDir, slotName[0]);
         {
             WithoutRootOverride asOwner;
+            if ((t.fault == UNREADABLE || t.fault == UNWRITABLE) && !asOwner.ModesBind()) {
+                chmod(mDir.c_str(), 0755);
+                printf("%s: left out, folder modes do not bind this root user\n", t.name);
+                continue;
+            }
             if (t.fault != SECOND_OWNER) {
                 ASSERT_TRUE(CARDTest_SetFolder(0, mDir.c_str()));
             }
