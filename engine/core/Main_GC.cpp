@@ -19,6 +19,8 @@ namespace {
 char sCommandLine[256];
 // As joined: the parser cuts sCommandLine into its switches.
 char sJoinedCommandLine[256];
+// The time base at start-up, for the summary's game time.
+OSTime sTimeStart;
 
 // What --help lists after the platform's options: the switches the engine
 // and the game read.
@@ -60,7 +62,7 @@ void PrintRunSummary() {
     if (QEHeap::Main()) {
         QEHeap::Main()->GetMemoryStatistics(&used, &temp, &free);
     }
-    f64 seconds = (f64)(u32)(OSGetTick() - Platform_GetOptions().tickStart) / OS_TIMER_CLOCK;
+    f64 seconds = System_SecondsSince(sTimeStart);
     printf("qegame: %u frames updated, %u presented, %.3f s of game time at %.0f Hz\n", gFrameCounter,
            Platform_GetPresentedFrames(), seconds, gDisplay.refreshRate);
     printf("qegame: command line \"%s\"\n", sJoinedCommandLine);
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     if (!Platform_Init(&argc, argv, &exitCode)) {
         return exitCode;
     }
+    sTimeStart = OSGetTime();
     // Without its main archive nothing can start: say so before any frame.
     if (!Platform_CheckDisc("Data_GC.rkv")) {
         Platform_Exit(1);

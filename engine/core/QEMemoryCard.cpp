@@ -68,8 +68,9 @@ u32 RoundToSector(u32 n) { return (n + QEMEMORYCARD_SECTOR_SIZE - 1) / QEMEMORYC
 
 void ToTimer(u32 seconds, TimerInfo* t) { Timer_FromTicks(OSSecondsToTicks(seconds), t, 0); }
 
-// The spare name a save is written under before it replaces the old one.
-void SpareName(char* out, size_t size) { snprintf(out, size, "%s.new", C().fileName); }
+// The spare name a save of the named file is written under before it
+// replaces the old one.
+void SpareName(const char* fileName, char* out, size_t size) { snprintf(out, size, "%s.new", fileName); }
 
 void StartRequest(int kind, int slot);
 
@@ -150,6 +151,15 @@ StepResult MountStep() {
     return PollAsync(kMap);
 }
 
+// What a delete's result leads to: a file already gone is as good as
+// deleted.
+const Map kDeleteResults[] = {{CARD_RESULT_READY, kGo},
+                              {CARD_RESULT_NOFILE, kGo},
+                              {CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                              {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
+                              {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
+                              {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+
 StepResult CheckStep() {
     if (C().subStep == 0) {
         CARDCheckAsync(C().slot, nullptr);
@@ -162,6 +172,39 @@ StepResult CheckStep() {
                                {CARD_RESULT_BROKEN, QEMC_STATUS_DAMAGED},
                                {CARD_RESULT_ENCODING, QEMC_STATUS_ENCODING}};
     return PollAsync(kMap);
+}
+
+// The prepare's last step: deletes any spare file a save left when it was
+// cut off (the program killed between the spare's create and its rename),
+// so that its blocks are free again once the card has been checked. The
+// old save it was to replace is still whole beside it.
+StepResult DeleteLeftSparesStep() {
+    CardTemplate& c = C();
+    if (c.subStep == 0) {
+        c.dirFile = 0; // the file number whose spare is looked for
+        c.subStep = 1;
+    } else {
+        StepResult r = PollAsync(kDeleteResults);
+        if (r != STEP_DONE) {
+            return r;
+        }
+        c.dirFile++;
+    }
+    for (; c.dirFile < QEMEMORYCARD_FILES; c.dirFile++) {
+        char spare[QEMEMORYCARD_NAME_SIZE + 8];
+        SpareName(slotName[c.dirFile], spare, sizeof(spare));
+        CARDFileInfo left;
+        s32 r = CARDOpen(c.slot, spare, &left);
+        if (Ended()) {
+            return STEP_ENDED;
+        }
+        if (r == CARD_RESULT_READY) {
+            CARDClose(&left);
+            CARDDeleteAsync(c.slot, spare, nullptr);
+            return Issued(2);
+        }
+    }
+    return STEP_DONE;
 }
 
 StepResult FormatStep() {
@@ -245,20 +288,14 @@ StepResult DeleteByName(const char* name) {
         CARDDeleteAsync(C().slot, name, nullptr);
         return Issued(1);
     }
-    static const Map kMap[] = {{CARD_RESULT_READY, kGo},
-                               {CARD_RESULT_NOFILE, kGo},
-                               {CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                               {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
-                               {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
-                               {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-    return PollAsync(kMap);
+    return PollAsync(kDeleteResults);
 }
 
 StepResult DeleteStep() { return DeleteByName(C().fileName); }
 
 StepResult DeleteSpareStep() {
     char spare[QEMEMORYCARD_NAME_SIZE + 8];
-    SpareName(spare, sizeof(spare));
+    SpareName(C().fileName, spare, sizeof(spare));
     return DeleteByName(spare);
 }
 
@@ -409,7 +446,7 @@ StepResult WriteStep() {
     CardTemplate& c = C();
     StepResult out = STEP_WAIT;
     char spare[QEMEMORYCARD_NAME_SIZE + 8];
-    SpareName(spare, sizeof(spare));
+    SpareName(C().fileName, spare, sizeof(spare));
     for (;;) {
         switch (c.subStep) {
         case 0: {
@@ -574,7 +611,21 @@ StepResult WriteStep() {
             s32 oldBytes = 0;
             if (r == CARD_RESULT_READY) {
                 oldBytes = (s32)RoundToSector(old.length);
+                // A save this service finished has its status record set;
+                // a file without it (one the card cannot read, a save cut
+                // off) is not deleted unasked: the player deletes it first.
+                CARDStat oldStat;
+                bool bFinished = CARDGetStatus(c.slot, old.fileNo, &oldStat) == CARD_RESULT_READY &&
+                                 oldStat.commentAddr == (u32)c.previewSize + 12;
                 CARDClose(&old);
+                if (Ended()) {
+                    return STEP_ENDED;
+                }
+                if (!bFinished) {
+                    OSReport("memory card: %s is not a whole save; it is kept, and the save has no room\n", c.fileName);
+                    End(QEMC_STATUS_FATAL);
+                    return STEP_ENDED;
+                }
             } else if (r != CARD_RESULT_NOFILE) {
                 static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
                                            {CARD_RESULT_BROKEN, QEMC_STATUS_DAMAGED},
@@ -765,7 +816,7 @@ const Steps* StepsOf(int kind) {
     static const Steps kFormat = {3, {ProbeStep, MountStep, FormatStep}};
     static const Steps kInfo = {3, {ProbeStep, MountStep, InfoStep}};
     static const Steps kDirectory = {4, {ProbeStep, MountStep, CheckStep, DirectoryStep}};
-    static const Steps kPrepare = {3, {ProbeStep, MountStep, CheckStep}};
+    static const Steps kPrepare = {4, {ProbeStep, MountStep, CheckStep, DeleteLeftSparesStep}};
     static const Steps kAttached = {1, {AttachedStep}};
     static const Steps kDelete = {4, {ProbeStep, MountStep, CheckStep, DeleteStep}};
     switch (kind) {

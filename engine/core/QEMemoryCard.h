@@ -12,7 +12,8 @@
 //
 // A save is written under a spare name, read back and verified, and only
 // then renamed over the old save in one step, so a failed or interrupted
-// save leaves the old one loadable.
+// save leaves the old one loadable. A spare left by a save that was cut off
+// is deleted by the next prepare (or the next save of that file).
 #pragma once
 
 #include "engine/core/QEString.h"

@@ -324,6 +324,8 @@ void System_SetFixedGraphicsState() {
     GXSetNumTexGens(1);
 }
 
+f64 System_SecondsSince(OSTime start) { return (f64)(OSGetTime() - start) / OS_TIMER_CLOCK; }
+
 int System_JoinCommandLine(int argc, char** argv, char* line, int lineSize) {
     int length = 0;
     int dropped = 0;

@@ -2,6 +2,7 @@
 // game sizes the engine with, the display record and the frame globals.
 #pragma once
 
+#include "platform/os.h"
 #include "platform/types.h"
 
 struct GXRenderModeObj;
@@ -97,6 +98,9 @@ void System_SetFixedGraphicsState();
 // An argument that does not fit is left out whole. Returns the number of
 // arguments left out.
 int System_JoinCommandLine(int argc, char** argv, char* line, int lineSize);
+// Seconds of console time since start, an OSGetTime value: from the 64-bit
+// time base, since the 32-bit tick counter wraps every 106 s.
+f64 System_SecondsSince(OSTime start);
 
 // ------------------------------------------------------------- frame loop
 [[noreturn]] void System_DoGameLoop();

@@ -2,8 +2,10 @@
 // (manual mode) or pulled by the window's device; the null sink with its
 // optional WAV file.
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/ai.h"
 #include "platform/audio/AudioInternal.h"
@@ -31,9 +33,20 @@ plat::AudioExtraSource gExtraSource = nullptr;
 void* gExtraUser = nullptr;
 void* gCaptureUser = nullptr;
 FILE* gWav = nullptr;
+std::string gWavPath;
 u32 gWavBytes = 0;
 
+// A write to the WAV file failed: it is given up and the run told.
+void WavFailed() {
+    plat::Output_Failed("--wav", gWavPath.c_str(), errno);
+    fclose(gWav);
+    gWav = nullptr;
+}
+
 void WavHeader() {
+    if (!gWav) {
+        return;
+    }
     u8 h[44];
     auto le32 = [](u8* p, u32 v) {
         p[0] = (u8)v;
@@ -57,9 +70,25 @@ void WavHeader() {
     le16(h + 34, 16);
     memcpy(h + 36, "data", 4);
     le32(h + 40, gWavBytes);
-    fseek(gWav, 0, SEEK_SET);
-    fwrite(h, 1, sizeof h, gWav);
-    fseek(gWav, 0, SEEK_END);
+    if (fseek(gWav, 0, SEEK_SET) != 0 || fwrite(h, 1, sizeof h, gWav) != sizeof h || fseek(gWav, 0, SEEK_END) != 0) {
+        WavFailed();
+    }
+}
+
+// The header brought up to date and everything handed to the host.
+void WavFlush() {
+    WavHeader();
+    if (gWav && fflush(gWav) != 0) {
+        WavFailed();
+    }
+}
+
+void WavClose() {
+    WavHeader();
+    if (gWav) {
+        plat::Output_Close(gWav, "--wav", gWavPath.c_str());
+        gWav = nullptr;
+    }
 }
 
 void WavWrite(const s16* stereo, int pairs) {
@@ -68,7 +97,10 @@ void WavWrite(const s16* stereo, int pairs) {
         buf[2 * i] = (u8)stereo[i];
         buf[2 * i + 1] = (u8)((u16)stereo[i] >> 8);
     }
-    fwrite(buf, 1, (size_t)pairs * 4, gWav);
+    if (fwrite(buf, 1, (size_t)pairs * 4, gWav) != (size_t)pairs * 4) {
+        WavFailed();
+        return;
+    }
     gWavBytes += (u32)pairs * 4;
 }
 
@@ -78,8 +110,7 @@ void MakeFrames(u64 n) {
         plat::Audio_MakeFrame(out);
     }
     if (gWav && n) {
-        WavHeader(); // sizes stay right whenever the process ends
-        fflush(gWav);
+        WavFlush(); // sizes stay right whenever the process ends
     }
 }
 
@@ -145,8 +176,15 @@ void Audio_Service() {
 void Audio_FlushWav() {
     BOOL level = OSDisableInterrupts();
     if (gWav) {
-        WavHeader();
-        fflush(gWav);
+        WavFlush();
+    }
+    OSRestoreInterrupts(level);
+}
+
+void Audio_CloseWav() {
+    BOOL level = OSDisableInterrupts();
+    if (gWav) {
+        WavClose();
     }
     OSRestoreInterrupts(level);
 }
@@ -171,7 +209,7 @@ void AIInit(u8*) {
     const char* wav = Platform_GetOptions().wavFile;
     if (wav && !gWav) {
         if (!AISetWavOutput(wav)) {
-            OSReport("--wav: cannot write \"%s\"\n", wav);
+            plat::Output_Failed("--wav", wav, errno);
         }
     }
 }
@@ -182,9 +220,7 @@ void AIReset() {
     plat::AudioDevice_Close();
 #endif
     if (gWav) {
-        WavHeader();
-        fclose(gWav);
-        gWav = nullptr;
+        WavClose();
     }
 }
 
@@ -223,13 +259,12 @@ u64 AITest_GetFrameCount() { return gFrameCount; }
 bool AISetWavOutput(const char* path) {
     BOOL level = OSDisableInterrupts();
     if (gWav) {
-        WavHeader();
-        fclose(gWav);
-        gWav = nullptr;
+        WavClose();
     }
     bool ok = true;
     if (path) {
-        gWav = fopen(path, "wb");
+        gWav = plat::Output_Open(path);
+        gWavPath = path;
         gWavBytes = 0;
         if (gWav) {
             WavHeader();

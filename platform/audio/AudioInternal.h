@@ -35,6 +35,9 @@ void Audio_MakeFrame(s16* out);
 void Audio_SetPulled(bool bPulled);
 // Brings the WAV file's sizes up to date (after frames made off the clock).
 void Audio_FlushWav();
+// Ends the WAV file with its sizes; a failed write or close is an output
+// failure (Output_Failed).
+void Audio_CloseWav();
 
 // ---- the window's audio device (backend/sdl/AudioSdl.cpp, with SDL only)
 bool AudioDevice_Open();

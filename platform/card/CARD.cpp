@@ -2,6 +2,7 @@
 // files held in memory and written through to the host atomically.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,11 @@ const u32 kHostHeader = 64;
 
 struct Entry {
     bool bUsed = false;
+    // A host file of the folder that is not a valid card file (cut short,
+    // another program's): listed so that the game can say so, read as zero
+    // bytes, and never written, renamed or replaced; only a delete or a
+    // format (the player's choice) takes it away.
+    bool bDamaged = false;
     std::string name;
     std::vector<u8> data;
     CARDStat stat = {};
@@ -49,6 +55,14 @@ struct Slot {
     std::string folder;
     bool bHasFolder = false;
     bool bPresent = false;
+    // The folder's lock: a card is in one console at a time, so a folder is
+    // held by one process; another finds its slot empty until it lets go.
+    int lockFd = -1;
+    bool bHeldElsewhere = false;
+    // The folder cannot be listed or written: the card is unusable (its
+    // check gives BROKEN) rather than empty, so nothing on it is overwritten
+    // unseen.
+    bool bUnusable = false;
     bool bMounted = false;
     bool bDetachPending = false;
     CARDCallback detach = nullptr;
@@ -156,10 +170,33 @@ bool Persist(const Slot& s, const Entry& e) {
     return true;
 }
 
-bool LoadHostFile(Slot& s, const std::string& name, Entry* e) {
+// A host file that is not a card file, as an entry of its name: as many
+// zero sectors as the host file would fill, within the card.
+void LoadDamagedFile(Slot& s, const std::string& name, Entry* e) {
+    struct stat st;
+    u64 bytes = stat(HostPath(s, name).c_str(), &st) == 0 && st.st_size > (off_t)kHostHeader
+                    ? (u64)st.st_size - kHostHeader
+                    : 1;
+    u64 sector = (u64)s.card.sectorSize;
+    u64 sectors = std::min<u64>((bytes + sector - 1) / sector, (u64)std::max(s.card.blocks, 1));
+    *e = Entry{};
+    e->bUsed = true;
+    e->bDamaged = true;
+    e->name = name;
+    e->data.assign((size_t)(sectors * sector), 0);
+    snprintf(e->stat.fileName, sizeof(e->stat.fileName), "%s", name.c_str());
+    e->stat.length = (u32)e->data.size();
+    e->serial = s.nextSerial++;
+}
+
+// Reads a host file into the entry; a file that is not a card file becomes
+// a damaged entry.
+void LoadHostFile(Slot& s, const std::string& name, Entry* e) {
     FILE* f = fopen(HostPath(s, name).c_str(), "rb");
     if (!f) {
-        return false;
+        OSReport("card: cannot read %s: %s; shown as damaged\n", HostPath(s, name).c_str(), strerror(errno));
+        LoadDamagedFile(s, name, e);
+        return;
     }
     u8 header[kHostHeader];
     bool ok = fread(header, 1, kHostHeader, f) == kHostHeader && memcmp(header, kMagic, 8) == 0;
@@ -173,8 +210,9 @@ bool LoadHostFile(Slot& s, const std::string& name, Entry* e) {
     }
     fclose(f);
     if (!ok) {
-        OSReport("card: %s is not a card file; left alone\n", HostPath(s, name).c_str());
-        return false;
+        OSReport("card: %s is not a card file; shown as damaged and left alone\n", HostPath(s, name).c_str());
+        LoadDamagedFile(s, name, e);
+        return;
     }
     e->bUsed = true;
     e->name = name;
@@ -188,13 +226,21 @@ bool LoadHostFile(Slot& s, const std::string& name, Entry* e) {
     e->stat.iconFormat = (u16)(header[26] | (header[27] << 8));
     e->stat.iconSpeed = (u16)(header[28] | (header[29] << 8));
     e->serial = s.nextSerial++;
-    return true;
 }
 
+// Lists the folder; one that cannot be listed or written leaves the card
+// unusable, and says why.
 void Scan(Slot& s) {
     s.entries.assign((size_t)s.card.entries, Entry{});
+    s.bUnusable = false;
     DIR* dir = opendir(s.folder.c_str());
-    if (!dir) {
+    if (!dir || faccessat(AT_FDCWD, s.folder.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) != 0) {
+        OSReport("card: cannot %s the folder %s: %s; the card cannot be used\n", dir ? "write" : "read",
+                 s.folder.c_str(), strerror(errno));
+        s.bUnusable = true;
+        if (dir) {
+            closedir(dir);
+        }
         return;
     }
     std::vector<std::string> names;
@@ -207,7 +253,9 @@ void Scan(Slot& s) {
             }
             continue;
         }
-        if (n.size() <= CARD_FILENAME_MAX) {
+        // Folders and other things that are not files are not the card's.
+        struct stat st;
+        if (n.size() <= CARD_FILENAME_MAX && stat(HostPath(s, n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             names.push_back(n);
         }
     }
@@ -220,9 +268,49 @@ void Scan(Slot& s) {
                      n.c_str());
             continue;
         }
-        if (LoadHostFile(s, n, &s.entries[next])) {
-            next++;
+        LoadHostFile(s, n, &s.entries[next++]);
+    }
+}
+
+// Takes the folder's lock for this process. False while another process
+// (or the other slot) holds it; a folder that cannot be opened is left to
+// Scan, which finds it unusable.
+bool HoldFolder(Slot& s) {
+    if (s.lockFd >= 0) {
+        return true;
+    }
+    int fd = open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    s.lockFd = fd;
+    return true;
+}
+
+// The card goes in once its folder is ours.
+void InsertHeld(Slot& s) {
+    if (!HoldFolder(s)) {
+        if (!s.bHeldElsewhere) {
+            OSReport("card: %s is in use by another game; the slot stays empty until it lets go\n",
+                     s.folder.c_str());
         }
+        s.bHeldElsewhere = true;
+        s.bPresent = false;
+        return;
+    }
+    s.bHeldElsewhere = false;
+    s.bPresent = true;
+    Scan(s);
+}
+
+// A card held elsewhere goes in at the first call after it is let go.
+void RetryHeld(Slot& s) {
+    if (s.bHeldElsewhere) {
+        InsertHeld(s);
     }
 }
 
@@ -249,6 +337,10 @@ Entry* ByInfo(Slot& s, const CARDFileInfo* fi) {
     Entry* e = fi ? ByNumber(s, fi->fileNo) : nullptr;
     return e && e->serial == fi->serial ? e : nullptr;
 }
+
+// Damaged entries are never written or renamed: READY when e may be, else
+// NOPERM (the service then reports that it could not save).
+s32 Writable(const Entry* e) { return e && e->bDamaged ? CARD_RESULT_NOPERM : CARD_RESULT_READY; }
 
 s32 UsedBlocks(const Slot& s) {
     s32 used = 0;
@@ -314,6 +406,7 @@ s32 StartAsync(s32 chan, CARDOperation op, bool bNeedsMount, CARDCallback callba
     if (s.pending.bActive) {
         return CARD_RESULT_BUSY;
     }
+    RetryHeld(s);
     s32 fault = TakeFault(s, op);
     if (!fault) {
         s32 pre = Precondition(s, bNeedsMount);
@@ -339,6 +432,7 @@ s32 Sync(s32 chan, CARDOperation op, bool bNeedsMount, const std::function<s32(S
     DeliverDetach(chan);
     std::lock_guard<std::recursive_mutex> lock(gMx);
     Slot& s = gSlots[chan];
+    RetryHeld(s);
     s32 r = TakeFault(s, op);
     if (!r) {
         r = Precondition(s, bNeedsMount);
@@ -361,6 +455,9 @@ bool WholeSectors(const Slot& s, s32 offset, s32 length, u32 fileLength) {
 void SetFolderLocked(s32 chan, const char* folder) {
     Slot& s = gSlots[chan];
     CARDTestCard card = s.card;
+    if (s.lockFd >= 0) {
+        close(s.lockFd);
+    }
     s = Slot{};
     s.card = card;
     if (!folder) {
@@ -368,8 +465,7 @@ void SetFolderLocked(s32 chan, const char* folder) {
     }
     s.folder = folder;
     s.bHasFolder = true;
-    s.bPresent = true;
-    Scan(s);
+    InsertHeld(s);
 }
 
 } // namespace
@@ -428,7 +524,7 @@ s32 CARDUnmount(s32 chan) {
 s32 CARDCheckAsync(s32 chan, CARDCallback callback) {
     return StartAsync(chan, CARD_OP_CHECK, true, callback, [chan]() {
         const Slot& s = gSlots[chan];
-        if (s.card.bBroken) {
+        if (s.card.bBroken || s.bUnusable) {
             return CARD_RESULT_BROKEN;
         }
         return s.card.bForeignEncoding ? CARD_RESULT_ENCODING : CARD_RESULT_READY;
@@ -438,6 +534,13 @@ s32 CARDCheckAsync(s32 chan, CARDCallback callback) {
 s32 CARDFormatAsync(s32 chan, CARDCallback callback) {
     return StartAsync(chan, CARD_OP_FORMAT, true, callback, [chan]() {
         Slot& s = gSlots[chan];
+        if (s.bUnusable) {
+            // What cannot be listed cannot be erased: looked at again first.
+            Scan(s);
+            if (s.bUnusable) {
+                return CARD_RESULT_IOERROR;
+            }
+        }
         for (Entry& e : s.entries) {
             if (e.bUsed) {
                 unlink(HostPath(s, e.name).c_str());
@@ -458,7 +561,7 @@ s32 CARDFreeBlocks(s32 chan, s32* freeBytes, s32* freeFiles) {
             files += e.bUsed ? 0 : 1;
         }
         if (freeBytes) {
-            *freeBytes = (s.card.blocks - UsedBlocks(s)) * s.card.sectorSize;
+            *freeBytes = std::max(s.card.blocks - UsedBlocks(s), 0) * s.card.sectorSize;
         }
         if (freeFiles) {
             *freeFiles = files;
@@ -545,6 +648,14 @@ s32 CARDRenameAsync(s32 chan, const char* oldName, const char* newName, CARDCall
         if (!e || !SafeName(to.c_str())) {
             return e ? CARD_RESULT_FATAL_ERROR : CARD_RESULT_NOFILE;
         }
+        if (s32 r = Writable(e); r != CARD_RESULT_READY) {
+            return r;
+        }
+        if (s32 r = Writable(Find(s, to.c_str())); r != CARD_RESULT_READY) {
+            OSReport("card: %s is damaged; a save does not replace it until it is deleted\n",
+                     HostPath(s, to).c_str());
+            return r;
+        }
         if (from == to) {
             return CARD_RESULT_READY;
         }
@@ -602,6 +713,9 @@ s32 CARDSetStatusAsync(s32 chan, s32 fileNo, CARDStat* stat, CARDCallback callba
         if (!e) {
             return CARD_RESULT_NOFILE;
         }
+        if (s32 r = Writable(e); r != CARD_RESULT_READY) {
+            return r;
+        }
         Entry next = *e;
         next.stat.commentAddr = copy.commentAddr;
         next.stat.iconAddr = copy.iconAddr;
@@ -629,6 +743,9 @@ s32 CARDWriteAsync(CARDFileInfo* fileInfo, const void* buffer, s32 length, s32 o
         Entry* e = ByInfo(s, &info);
         if (!e) {
             return CARD_RESULT_NOFILE;
+        }
+        if (s32 r = Writable(e); r != CARD_RESULT_READY) {
+            return r;
         }
         if (!WholeSectors(s, offset, (s32)bytes.size(), (u32)e->data.size())) {
             OSReport("card: write of %zu bytes at %d to %s is not whole sectors of the file\n", bytes.size(),
@@ -776,8 +893,7 @@ void CARDTest_Insert(s32 chan) {
     std::lock_guard<std::recursive_mutex> lock(gMx);
     Slot& s = gSlots[chan];
     if (s.bHasFolder && !s.bPresent) {
-        s.bPresent = true;
-        Scan(s);
+        InsertHeld(s);
     }
 }
 
@@ -794,7 +910,7 @@ void CARDTest_SetCard(s32 chan, const CARDTestCard& card) {
     if (s.card.sectorSize < 512) {
         s.card.sectorSize = 512;
     }
-    if (s.bHasFolder) {
+    if (s.bHasFolder && s.bPresent) {
         Scan(s);
     }
 }
@@ -836,7 +952,7 @@ bool CARDTest_FlipBit(s32 chan, const char* fileName, u32 offset) {
     std::lock_guard<std::recursive_mutex> lock(gMx);
     Slot& s = gSlots[chan];
     Entry* e = Find(s, fileName);
-    if (!e || offset >= e->data.size()) {
+    if (!e || e->bDamaged || offset >= e->data.size()) {
         return false;
     }
     Entry next = *e;

@@ -21,6 +21,7 @@ namespace {
 
 struct HostFile {
     int fd = -1;
+    std::string outputPath; // an output file: its host path, for messages
 };
 
 std::mutex& gMx = *new std::mutex; // never destroyed: workers may use it at exit
@@ -274,7 +275,9 @@ BOOL DVDClose(DVDFileInfo* fileInfo) {
         return FALSE;
     }
     HostFile* h = (HostFile*)fileInfo->host;
-    close(h->fd);
+    if (close(h->fd) != 0 && fileInfo->bOutput) {
+        plat::Output_Failed("--output", h->outputPath.c_str(), errno);
+    }
     delete h;
     fileInfo->host = nullptr;
     return TRUE;
@@ -420,7 +423,7 @@ BOOL DVDOpenOutput(const char* fileName, BOOL bAppend, DVDFileInfo* fileInfo) {
     if (!gHasOutput || !Resolve(gOutputRoot, name.c_str() + prefix, true, &path)) {
         return FALSE;
     }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (bAppend ? O_APPEND : O_TRUNC), 0644);
+    int fd = plat::Output_OpenFd(path.c_str(), bAppend ? O_APPEND : O_TRUNC);
     if (fd < 0) {
         return FALSE;
     }
@@ -428,6 +431,7 @@ BOOL DVDOpenOutput(const char* fileName, BOOL bAppend, DVDFileInfo* fileInfo) {
     fstat(fd, &st);
     HostFile* h = new HostFile;
     h->fd = fd;
+    h->outputPath = path;
     fileInfo->host = h;
     fileInfo->length = (u32)st.st_size;
     fileInfo->bOutput = 1;
@@ -439,11 +443,15 @@ s32 DVDWriteOutput(DVDFileInfo* fileInfo, const void* data, s32 length) {
     if (!IsOpen(fileInfo) || !fileInfo->bOutput || length < 0 || (length > 0 && !data)) {
         return DVD_RESULT_BAD_REQUEST;
     }
-    int fd = ((HostFile*)fileInfo->host)->fd;
+    HostFile* h = (HostFile*)fileInfo->host;
     s32 done = 0;
     while (done < length) {
-        ssize_t w = write(fd, (const u8*)data + done, (size_t)(length - done));
+        ssize_t w = write(h->fd, (const u8*)data + done, (size_t)(length - done));
+        if (w < 0 && errno == EINTR) {
+            continue;
+        }
         if (w <= 0) {
+            plat::Output_Failed("--output", h->outputPath.c_str(), w < 0 ? errno : ENOSPC);
             return DVD_RESULT_FATAL_ERROR;
         }
         done += (s32)w;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "platform/os.h"
@@ -66,6 +67,23 @@ void Dvd_ScriptDriveState(s32 state);
 // ---- presenting
 // Called by the display copy when a frame reaches the displayed buffer.
 void Present_Notify(const void* fb);
+
+// ---- output files
+// Opens a file the run writes (flags: O_TRUNC or O_APPEND) without blocking
+// on a pipe that has no reader; -1 with errno on failure.
+int Output_OpenFd(const char* path, int flags);
+// The same, truncated, as a stdio stream; null with errno on failure.
+FILE* Output_Open(const char* path);
+// Closes f; a write error met before or by the close is recorded as
+// Output_Failed(what, path, ...). False then.
+bool Output_Close(FILE* f, const char* what, const char* path);
+// A write, flush or close of an output file failed (what names it for the
+// user: "--wav", "screenshot", ...). Any thread. The run ends at the next
+// presented frame with exit code 1.
+void Output_Failed(const char* what, const char* path, int error);
+bool Output_AnyFailed();
+// Prints a line for each failure to standard error; true when there was one.
+bool Output_ReportFailures();
 
 // ---- start-up
 // The bytes with everything outside printable ASCII (and the backslash)

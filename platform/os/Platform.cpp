@@ -67,6 +67,8 @@ const char* kHelp =
     "  --arena MB            size of the memory arena in MiB, 16 to 2048 (default 96)\n"
     "  -h, --help            this text\n"
     "  --version             the program's version\n"
+    "A long option may be shortened to the start of its name when that names only it\n"
+    "(--head for --headless; --fr could be --frames or --frame-hashes and is refused).\n"
     "\n"
     "The data folder is $XDG_DATA_HOME/qegame, else ~/.local/share/qegame: the memory\n"
     "cards and the window's screenshots live there.\n"
@@ -125,6 +127,24 @@ const option kOptions[] = {
     {"card-latency", required_argument, nullptr, OPT_CARD_LATENCY},
     {nullptr, 0, nullptr, 0},
 };
+
+// The long options a shortened one could stand for, when there are more
+// than one ("--fr": --frames, --frame-hashes); empty otherwise.
+std::string AmbiguousChoices(const char* given) {
+    if (strncmp(given, "--", 2) != 0) {
+        return "";
+    }
+    std::string name = given + 2;
+    name = name.substr(0, name.find('='));
+    std::string choices;
+    int n = 0;
+    for (const option& o : kOptions) {
+        if (o.name && !name.empty() && strncmp(o.name, name.c_str(), name.size()) == 0) {
+            choices += (n++ ? ", --" : "--") + std::string(o.name);
+        }
+    }
+    return n > 1 ? choices : "";
+}
 
 const char* OptionName(int id) {
     for (const option& o : kOptions) {
@@ -192,8 +212,13 @@ bool CheckWritableFile(const char* option, const char* path) {
         Complain("--%s: \"%s\" is a folder, not a file", option, Shown(path).c_str());
         return false;
     }
-    bool bExisted = Exists(path);
-    int fd = open(path, O_WRONLY | O_CREAT, 0644);
+    struct stat st;
+    bool bExisted = stat(path, &st) == 0;
+    if (bExisted && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        Complain("--%s: \"%s\" is a pipe or a socket, not a file", option, Shown(path).c_str());
+        return false;
+    }
+    int fd = plat::Output_OpenFd(path, 0);
     if (fd < 0) {
         Complain("--%s: cannot write \"%s\": %s", option, Shown(path).c_str(), strerror(errno));
         return false;
@@ -460,6 +485,9 @@ bool Platform_Init(int* argc, char** argv, int* exitCode) {
             if (id == ':') {
                 Complain("%s: the option %s needs a value; %s --help lists the options", program.c_str(),
                          what.c_str(), program.c_str());
+            } else if (std::string choices = AmbiguousChoices(given); !choices.empty()) {
+                Complain("%s: the option \"%s\" is ambiguous: it could be %s", program.c_str(), what.c_str(),
+                         choices.c_str());
             } else {
                 Complain("%s: unknown option \"%s\"; %s --help lists the options", program.c_str(), what.c_str(),
                          program.c_str());

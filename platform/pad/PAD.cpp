@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -48,6 +49,9 @@ PADStatus gFixedStatus[PAD_MAX_CONTROLLERS];
 std::vector<PADMotorRecord> gMotorLog;
 u32 gMotorState[PAD_MAX_CONTROLLERS];
 std::vector<u32> gResetLog;
+// The motor and reset records are for tests only: the game resets the pads
+// every frame, so they are kept only once a test asks (PADTest_Clear).
+bool gRecording = false;
 
 } // namespace
 
@@ -358,20 +362,10 @@ bool LoadText(const char* text, size_t length, const char* source) {
         }
     }
     // Frame order; lines of one frame keep their file order.
-    std::vector<ScriptEvent> sorted;
-    sorted.reserve(events.size());
-    while (!events.empty()) {
-        size_t best = 0;
-        for (size_t i = 1; i < events.size(); i++) {
-            if (events[i].frame < events[best].frame) {
-                best = i;
-            }
-        }
-        sorted.push_back(events[best]);
-        events.erase(events.begin() + (long)best);
-    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     std::lock_guard<std::mutex> lock(gMx);
-    gScript = sorted;
+    gScript = std::move(events);
     gHasScript = true;
     ResetScriptState();
     return true;
@@ -445,7 +439,9 @@ BOOL PADRead(PADStatus* status) {
 
 BOOL PADReset(u32 mask) {
     std::lock_guard<std::mutex> lock(gMx);
-    gResetLog.push_back(mask);
+    if (gRecording) {
+        gResetLog.push_back(mask);
+    }
     return TRUE;
 }
 
@@ -456,7 +452,9 @@ void PADControlMotor(s32 chan, u32 command) {
         if (chan < 0 || chan >= PAD_MAX_CONTROLLERS) {
             return;
         }
-        gMotorLog.push_back(PADMotorRecord{CurrentFrame(), chan, command});
+        if (gRecording) {
+            gMotorLog.push_back(PADMotorRecord{CurrentFrame(), chan, command});
+        }
         gMotorState[chan] = command;
         sink = gMotorSink;
     }
@@ -516,6 +514,7 @@ void PADTest_Clear() {
     }
     gMotorLog.clear();
     gResetLog.clear();
+    gRecording = true;
     gScript.clear();
     gHasScript = false;
     ResetScriptState();

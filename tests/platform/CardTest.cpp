@@ -139,7 +139,7 @@ TEST(Card, RemovalEndsTheOperationAndCallsTheDetachCallbackOnce) {
     CARDTest_SetLatency(1);
 }
 
-TEST(Card, PowerCutLeavesOnlyTheOldHostFile) {
+TEST(Card, PowerCutLeavesOnlyTheOldHostFileAndOtherHostFilesShowAsDamaged) {
     TestPlatform_Start();
     TestFolder dir;
     ASSERT_TRUE(CARDTest_SetFolder(0, dir.c_str()));
@@ -166,7 +166,8 @@ TEST(Card, PowerCutLeavesOnlyTheOldHostFile) {
     ASSERT_EQ(Finish(0), CARD_RESULT_READY);
     EXPECT_EQ(in, a);
 
-    // A host file that is not one of ours is left alone and not listed.
+    // A host file that is not one of ours is listed as a damaged file that
+    // reads as zeros, and nothing but a delete takes its bytes away.
     FILE* f = fopen(dir.File("Foreign").c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("hello", f);
@@ -174,6 +175,26 @@ TEST(Card, PowerCutLeavesOnlyTheOldHostFile) {
     ASSERT_TRUE(CARDTest_SetFolder(0, dir.c_str()));
     ASSERT_EQ(CARDMountAsync(0, nullptr, nullptr, nullptr), CARD_RESULT_READY);
     ASSERT_EQ(Finish(0), CARD_RESULT_READY);
-    EXPECT_EQ(CARDOpen(0, "Foreign", &fi), CARD_RESULT_NOFILE);
+    ASSERT_EQ(CARDOpen(0, "Foreign", &fi), CARD_RESULT_READY);
+    EXPECT_EQ(fi.length, 8192u) << "the sector the host file would fill";
+    ASSERT_EQ(CARDReadAsync(&fi, in.data(), 8192, 0, nullptr), CARD_RESULT_READY);
+    ASSERT_EQ(Finish(0), CARD_RESULT_READY);
+    EXPECT_EQ(in, std::vector<u8>(8192, 0));
+    ASSERT_EQ(CARDWriteAsync(&fi, a.data(), 8192, 0, nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(Finish(0), CARD_RESULT_NOPERM);
+    ASSERT_EQ(CARDRenameAsync(0, "F", "Foreign", nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(Finish(0), CARD_RESULT_NOPERM) << "no file replaces it";
+    ASSERT_EQ(CARDRenameAsync(0, "Foreign", "G", nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(Finish(0), CARD_RESULT_NOPERM);
+    EXPECT_EQ(HostNames(dir.Path()), (std::vector<std::string>{"F", "Foreign"}));
+    f = fopen(dir.File("Foreign").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(fread(text, 1, sizeof(text), f), 5u);
+    fclose(f);
+    EXPECT_STREQ(text, "hello");
+    ASSERT_EQ(CARDDeleteAsync(0, "Foreign", nullptr), CARD_RESULT_READY);
+    EXPECT_EQ(Finish(0), CARD_RESULT_READY);
+    EXPECT_EQ(HostNames(dir.Path()), std::vector<std::string>{"F"});
     CARDTest_SetFolder(0, nullptr);
 }

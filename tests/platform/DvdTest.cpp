@@ -3,7 +3,10 @@
 #include "platform/dvd.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +17,7 @@
 #include <thread>
 
 #include "platform/os.h"
+#include "platform/os/Internal.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
 #include "support/TestFolder.h"
@@ -161,6 +165,35 @@ TEST_F(DvdTest, OutputNamesMapIntoTheOutputFolderOnly) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "abcde");
     EXPECT_FALSE(DVDOpen("reports/a.txt", &info)) << "output files are not on the disc";
+}
+
+// An output file that the host stops taking (a full disc: here the process's
+// file size limit) is an output failure that ends the run, not a file cut
+// short without a word.
+TEST_F(DvdTest, AnOutputFileTheHostStopsTakingIsAFailedOutput) {
+    DVDTest_SetRoots(disc.c_str(), output.c_str());
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDOpenOutput("home/order.txt", FALSE, &info));
+    EXPECT_EQ(DVDWriteOutput(&info, "fits", 4), 4);
+    EXPECT_FALSE(plat::Output_AnyFailed());
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string big(8192, 'x');
+    s32 written = DVDWriteOutput(&info, big.data(), (s32)big.size());
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(written, DVD_RESULT_FATAL_ERROR);
+    DVDClose(&info);
+    EXPECT_TRUE(plat::Output_AnyFailed());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(plat::Output_ReportFailures());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("--output: cannot write \"" + output + "/order.txt\": File too large"), std::string::npos)
+        << err;
 }
 
 TEST_F(DvdTest, PlatformOptionsChooseTheFolders) {

@@ -77,6 +77,27 @@ TEST(PadScript, PortsFollowTheirLinesFieldByField) {
     PADTest_Clear();
 }
 
+// Lines are put in field order, and lines of one field keep their file
+// order however the file interleaves fields: the last line of a field for a
+// port is the one that holds.
+TEST(PadScript, LinesOfOneFieldKeepTheirFileOrder) {
+    TestPlatform_Restart(PlatformOptions{});
+    PADTest_Clear();
+    std::string text;
+    for (int i = 0; i < 40; i++) {
+        // Fields 4 and 2 in turn, each line of a field pressing a later button.
+        text += std::to_string(i % 2 ? 2 : 4) + " 0 buttons=" + (i < 38 ? "A" : i == 38 ? "B" : "X") + "\n";
+    }
+    ASSERT_TRUE(PADLoadScriptText(text.c_str()));
+    PADStatus s[4];
+    WaitFields(2);
+    Read(s);
+    EXPECT_EQ(s[0].button, PAD_BUTTON_X) << "field 2's last line";
+    WaitFields(4);
+    Read(s);
+    EXPECT_EQ(s[0].button, PAD_BUTTON_B) << "field 4's last line";
+}
+
 TEST(PadScript, ResetButtonAndDriveLines) {
     TestPlatform_Restart(PlatformOptions{});
     PADTest_Clear();

@@ -382,6 +382,25 @@ TEST(FrameClock, FirstFrameAndTheTickWrap) {
     }
 }
 
+// The run summary's game time: a run of 3,300 frames at 30 a second lasts
+// 110 s, past the 106 s after which the 32-bit tick counter wraps.
+TEST(FrameClock, SecondsSinceStartOutlastTheTickWrap) {
+    const struct {
+        u32 tickStart;
+        s64 fields;
+    } cases[] = {
+        {0, 6600},
+        {0xF0000000u, 6600},     // the counter wraps early in the run
+        {0, 60 * 60 * 60 * 3},   // three hours
+    };
+    for (const auto& c : cases) {
+        TestPlatform_Restart(Tv(VI_NTSC, c.tickStart));
+        OSTime start = OSGetTime();
+        PlatformTest_AdvanceClock(c.fields * (OS_TIMER_CLOCK / 60));
+        EXPECT_NEAR(System_SecondsSince(start), c.fields / 60.0, 0.001) << c.tickStart << " " << c.fields;
+    }
+}
+
 TEST(Endian, FlipEndianReversesEachWidth) {
     u16 a = 0x1234;
     u32 b = 0x12345678;

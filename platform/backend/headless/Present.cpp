@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/audio/AudioInternal.h"
 #include "platform/os/Internal.h"
 #include "platform/platform.h"
 #include "platform/vi.h"
@@ -51,15 +53,20 @@ bool PanWindow(int* px, int* py, int* pw, int* ph, int* stride) {
     return true;
 }
 
+void CloseHashFile() {
+    if (gHashFile) {
+        plat::Output_Close(gHashFile, "--frame-hashes", gHashPath.c_str());
+        gHashFile = nullptr;
+    }
+}
+
 void WriteFrameHash(const char* path) {
     if (gHashPath != path) {
-        if (gHashFile) {
-            fclose(gHashFile);
-        }
+        CloseHashFile();
         gHashPath = path;
-        gHashFile = fopen(path, "w");
+        gHashFile = plat::Output_Open(path);
         if (!gHashFile) {
-            fprintf(stderr, "--frame-hashes: cannot write %s\n", path);
+            plat::Output_Failed("--frame-hashes", path, errno);
         }
     }
     if (!gHashFile) {
@@ -67,7 +74,11 @@ void WriteFrameHash(const char* path) {
     }
     // A line at a time, so that the file is whole whenever the run ends.
     fprintf(gHashFile, "%u %016llx\n", gPresented, (unsigned long long)Platform_HashDisplayedFrame());
-    fflush(gHashFile);
+    if (fflush(gHashFile) != 0 || ferror(gHashFile)) {
+        plat::Output_Failed("--frame-hashes", path, errno);
+        fclose(gHashFile);
+        gHashFile = nullptr;
+    }
 }
 
 } // namespace
@@ -153,18 +164,50 @@ bool WritePng(FILE* f, const u8* rgb, u32 pw, u32 ph) {
 
 } // namespace
 
-bool Platform_WriteScreenshot(const char* path) {
+namespace {
+
+// Writes the displayed frame as a PNG; false with the host's error (0 when
+// there is no frame to write).
+bool WriteScreenshot(const char* path, int* error) {
+    *error = 0;
     std::vector<u8> rgb;
     int w = 0, h = 0;
     if (!path || !plat::Present_XfbToRgb(VIGetCurrentFrameBuffer(), &rgb, &w, &h)) {
         return false;
     }
-    FILE* f = fopen(path, "wb");
+    FILE* f = plat::Output_Open(path);
     if (!f) {
+        *error = errno;
         return false;
     }
-    bool ok = WritePng(f, rgb.data(), (u32)w, (u32)h);
-    return (fclose(f) == 0) && ok;
+    bool ok = WritePng(f, rgb.data(), (u32)w, (u32)h) && fflush(f) == 0 && !ferror(f);
+    if (!ok) {
+        *error = errno ? errno : EIO;
+    }
+    if (fclose(f) != 0) {
+        *error = errno;
+        ok = false;
+    }
+    return ok;
+}
+
+// A screenshot the run was asked for: printed when written, else a failed
+// output that ends the run.
+void TakeScreenshot(const char* what, const char* path) {
+    int error = 0;
+    errno = 0;
+    if (WriteScreenshot(path, &error)) {
+        printf("screenshot: %s\n", path);
+    } else {
+        plat::Output_Failed(what, path, error);
+    }
+}
+
+} // namespace
+
+bool Platform_WriteScreenshot(const char* path) {
+    int error;
+    return WriteScreenshot(path, &error);
 }
 
 namespace plat {
@@ -191,11 +234,7 @@ void WriteDatedScreenshot() {
     for (int n = 2; access(file.c_str(), F_OK) == 0 && n < 100; n++) {
         file = path + "-" + std::to_string(n) + ".png";
     }
-    if (Platform_WriteScreenshot(file.c_str())) {
-        printf("screenshot: %s\n", file.c_str());
-    } else {
-        fprintf(stderr, "screenshot: cannot write %s\n", Printable(file.c_str(), file.size()).c_str());
-    }
+    TakeScreenshot("screenshot", file.c_str());
 }
 
 } // namespace
@@ -209,8 +248,7 @@ void Present_Notify(const void* fb) {
     if (opt.frameHashes) {
         WriteFrameHash(opt.frameHashes);
     } else if (gHashFile) {
-        fclose(gHashFile);
-        gHashFile = nullptr;
+        CloseHashFile();
         gHashPath.clear();
     }
     if (gPresented == 1 && opt.bHeadless && opt.frames < 0 && Program_FromCommandLine()) {
@@ -234,21 +272,19 @@ void Present_Notify(const void* fb) {
             WriteDatedScreenshot();
         }
     }
-    if (!bClosed && (opt.frames < 0 || gPresented < (u32)opt.frames)) {
+    if (!bClosed && !Output_AnyFailed() && (opt.frames < 0 || gPresented < (u32)opt.frames)) {
         return;
     }
-    // The game loop never ends by itself; the platform ends the run here.
+    // The game loop never ends by itself; the platform ends the run here,
+    // once every output file is whole or has said why it is not.
+    if (opt.screenshot) {
+        TakeScreenshot("--screenshot", opt.screenshot);
+    }
+    CloseHashFile();
+    Audio_CloseWav();
+    int code = Output_ReportFailures() ? 1 : 0;
     if (gExitCallback) {
         gExitCallback();
-    }
-    int code = 0;
-    if (opt.screenshot) {
-        if (Platform_WriteScreenshot(opt.screenshot)) {
-            printf("screenshot: %s\n", opt.screenshot);
-        } else {
-            fprintf(stderr, "screenshot: cannot write %s\n", Printable(opt.screenshot, strlen(opt.screenshot)).c_str());
-            code = 1;
-        }
     }
     if (Window_IsOpen()) {
         Window_Close();

@@ -12,6 +12,19 @@
 // blocks of 8192 bytes and 127 directory entries unless a test says
 // otherwise.
 //
+// What the host does not give is never shown as room to save in:
+// - a folder that cannot be listed or written is a card that cannot be used:
+//   CARDCheckAsync gives BROKEN, and a format gives IOERROR and erases
+//   nothing;
+// - a host file that is not a valid card file (cut short, another
+//   program's) is a damaged card file of its name: it holds its sectors, it
+//   reads as zero bytes (so its checksum fails), and a write, status change
+//   or rename of it or onto it gives NOPERM; only a delete or a format takes
+//   it away;
+// - a folder is held by one process at a time (a lock on the folder): as a
+//   card cannot be in two consoles, a second game finds its slot empty
+//   (NOCARD) and the card goes in at its first call once the first lets go.
+//
 // Calls named ...Async start an operation and return its start result
 // (CARD_RESULT_READY when it started); its final result is read by polling
 // CARDGetResultCode, which gives CARD_RESULT_BUSY for the configured number

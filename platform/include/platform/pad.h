@@ -102,7 +102,9 @@ bool PADLoadScriptText(const char* text);
 
 // Fixes a port's status for later reads, over every other source.
 void PADTest_SetStatus(s32 chan, const PADStatus& status);
-// Drops the fixed statuses, the motor and reset records and the script.
+// Drops the fixed statuses, the motor and reset records and the script, and
+// from then on keeps those records (a run that never calls this keeps none:
+// the game resets the pads every frame).
 void PADTest_Clear();
 
 struct PADMotorRecord {

@@ -2,7 +2,10 @@
 // save/verify/load round trip, every status the service maps, and that a
 // failed or interrupted save never loses the old one.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,6 +45,36 @@ bool HostExists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
+
+// A folder's mode binds root only without its file capabilities: while this
+// lives, the calling thread (where the card calls run) meets folders as
+// their owner does. Nothing for other users.
+class WithoutRootOverride {
+public:
+    WithoutRootOverride() {
+        if (geteuid() != 0 || syscall(SYS_capget, &mHeader, mSaved) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {mSaved[0], mSaved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        bReduced = syscall(SYS_capset, &mHeader, reduced) == 0;
+    }
+    ~WithoutRootOverride() {
+        if (bReduced) {
+            syscall(SYS_capset, &mHeader, mSaved);
+        }
+    }
+    // False for root when its capabilities could not be put down (a
+    // container that forbids it): modes then bind nothing.
+    bool ModesBind() const { return bReduced || geteuid() != 0; }
+    WithoutRootOverride(const WithoutRootOverride&) = delete;
+    WithoutRootOverride& operator=(const WithoutRootOverride&) = delete;
+
+private:
+    __user_cap_header_struct mHeader = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct mSaved[2] = {};
+    bool bReduced = false;
+};
 
 std::vector<u8> Data(int size, u8 seed) {
     std::vector<u8> d((size_t)size);
@@ -483,9 +516,22 @@ TEST_F(MemoryCardTest, PowerCutDuringTheWriteLeavesTheOldSaveLoadable) {
     QEMemoryCard_Save(0, 5, fresh.data(), 2100, nullptr, nullptr);
     EXPECT_EQ(Run(200), QEMC_STATUS_BUSY) << "the write never finishes";
 
-    // Switched on again: the card is read from its folder afresh.
+    // Switched on again: the card is read from its folder afresh. The spare
+    // holds its blocks until the card is checked.
     InsertCard(CARDTestCard{});
     PowerOn();
+    std::string spare = mDir + "/" + slotName[5] + ".new";
+    ASSERT_TRUE(HostExists(spare)) << "the interrupted save's spare";
+    int freeBlocks = 0;
+    QEMemoryCard_GetInfo(0, &freeBlocks, nullptr, nullptr, nullptr);
+    ASSERT_EQ(Run(), QEMC_STATUS_OK);
+    EXPECT_EQ(freeBlocks, 59 - 2 * 1);
+    QEMemoryCard_Prepare(0);
+    ASSERT_EQ(Run(), QEMC_STATUS_OK);
+    EXPECT_FALSE(HostExists(spare));
+    QEMemoryCard_GetInfo(0, &freeBlocks, nullptr, nullptr, nullptr);
+    ASSERT_EQ(Run(), QEMC_STATUS_OK);
+    EXPECT_EQ(freeBlocks, 59 - 1) << "only the old save's block is used";
     std::vector<u8> back;
     ASSERT_EQ(Load(5, &back, 2000), QEMC_STATUS_OK);
     EXPECT_EQ(back, old);
@@ -515,6 +561,7 @@ TEST_F(MemoryCardTest, ASaveWhoseSpareDoesNotFitReplacesTheOldSaveWhereThereIsRo
         bool bFailWrite;
         int status;
         After after;
+        bool bOldDamaged = false; // file 1 on the host is not a card file
     } cases[] = {
         {"room for the spare", 59, 127, 2, 0, 3, false, QEMC_STATUS_OK, NEW},
         {"room for the spare, the write fails", 59, 127, 2, 0, 2, true, QEMC_STATUS_IOERROR, OLD},
@@ -525,6 +572,9 @@ TEST_F(MemoryCardTest, ASaveWhoseSpareDoesNotFitReplacesTheOldSaveWhereThereIsRo
         {"no room even without the old save", 5, 127, 2, 2, 4, false, QEMC_STATUS_NOSPACE, OLD},
         {"no room and no old save", 4, 127, 0, 3, 2, false, QEMC_STATUS_NOSPACE, NONE},
         {"no directory entry and no old save", 59, 1, 0, 1, 1, false, QEMC_STATUS_NOENTRY, NONE},
+        // Deleting it first would make room, but it is not the player's to lose.
+        {"no blocks for the spare, the old file damaged", 3, 127, 2, 0, 2, false, QEMC_STATUS_FATAL, DAMAGED, true},
+        {"room for the spare, the old file damaged", 59, 127, 2, 0, 2, false, QEMC_STATUS_FATAL, DAMAGED, true},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
@@ -542,6 +592,13 @@ TEST_F(MemoryCardTest, ASaveWhoseSpareDoesNotFitReplacesTheOldSaveWhereThereIsRo
         if (t.oldSectors > 0) {
             ASSERT_EQ(Save(1, old), QEMC_STATUS_OK);
         }
+        std::string file1 = mDir + "/" + slotName[1];
+        if (t.bOldDamaged) {
+            ASSERT_EQ(truncate(file1.c_str(), 64 + (off_t)t.oldSectors * QEMEMORYCARD_SECTOR_SIZE - 1), 0);
+            InsertCard(card);
+            PowerOn();
+        }
+        std::vector<u8> host1 = HostFile(mDir, slotName[1]);
         if (t.bFailWrite) {
             CARDTest_InjectFault(0, CARD_OP_WRITE, CARD_RESULT_IOERROR);
         }
@@ -560,10 +617,132 @@ TEST_F(MemoryCardTest, ASaveWhoseSpareDoesNotFitReplacesTheOldSaveWhereThereIsRo
         case NONE: EXPECT_EQ(load, QEMC_STATUS_NOFILE); break;
         case DAMAGED: EXPECT_EQ(load, QEMC_STATUS_CORRUPT); break;
         }
+        if (t.bOldDamaged) {
+            EXPECT_EQ(HostFile(mDir, slotName[1]), host1) << "the damaged file is left as it was";
+        }
         if (t.status == QEMC_STATUS_OK) {
             EXPECT_FALSE(HostExists(mDir + "/" + slotName[1] + ".new")) << "no spare left behind";
         }
     }
+}
+
+// What the host folder does not give is never shown as room to save in. For
+// each fault of a card folder: the answer the service gives to the player's
+// requests, and that the save already there is still whole once the fault
+// is gone (nothing the player did not choose is lost).
+TEST_F(MemoryCardTest, CardFolderFaultsAreReportedAndLoseNoSave) {
+    enum Fault { UNREADABLE, UNWRITABLE, DAMAGED, FOREIGN, SECOND_OWNER };
+    const struct {
+        const char* name;
+        Fault fault;
+        int prepare, directory, load, save; // statuses; file 0 is the one the fault touches
+        bool bListedDamaged;                 // the directory shows file 0 as there and corrupt
+    } cases[] = {
+        {"a folder that cannot be read", UNREADABLE, QEMC_STATUS_DAMAGED, QEMC_STATUS_DAMAGED, QEMC_STATUS_DAMAGED,
+         QEMC_STATUS_DAMAGED, false},
+        {"a folder that cannot be written", UNWRITABLE, QEMC_STATUS_DAMAGED, QEMC_STATUS_DAMAGED,
+         QEMC_STATUS_DAMAGED, QEMC_STATUS_DAMAGED, false},
+        {"a save cut short", DAMAGED, QEMC_STATUS_OK, QEMC_STATUS_OK, QEMC_STATUS_CORRUPT, QEMC_STATUS_FATAL, true},
+        {"a file that is not a card file", FOREIGN, QEMC_STATUS_OK, QEMC_STATUS_OK, QEMC_STATUS_CORRUPT,
+         QEMC_STATUS_FATAL, true},
+        {"a folder another game holds", SECOND_OWNER, QEMC_STATUS_NOCARD, QEMC_STATUS_NOCARD, QEMC_STATUS_NOCARD,
+         QEMC_STATUS_NOCARD, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        mDir = FreshFolder("fault");
+        InsertCard(CARDTestCard{});
+        PowerOn();
+        std::vector<u8> kept = Data(3000, 31), first = Data(2000, 32), fresh = Data(2500, 33);
+        ASSERT_EQ(Save(2, kept), QEMC_STATUS_OK);
+        ASSERT_EQ(Save(0, first), QEMC_STATUS_OK);
+        std::string file0 = mDir + "/" + slotName[0];
+        int slot = 0;
+        switch (t.fault) {
+        case UNREADABLE: ASSERT_EQ(chmod(mDir.c_str(), 0333), 0); break;
+        case UNWRITABLE: ASSERT_EQ(chmod(mDir.c_str(), 0555), 0); break;
+        case DAMAGED: ASSERT_EQ(truncate(file0.c_str(), 64 + 100), 0); break;
+        case FOREIGN: {
+            FILE* f = fopen(file0.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            fputs("notes of another program\n", f);
+            fclose(f);
+            break;
+        }
+        case SECOND_OWNER:
+            // Slot B holds the same folder as slot A, as a second game would.
+            ASSERT_TRUE(CARDTest_SetFolder(1, mDir.c_str()));
+            slot = 1;
+            break;
+        }
+        std::vector<u8> host0 = HostFile(mDir, slotName[0]);
+        {
+            WithoutRootOverride asOwner;
+            if ((t.fault == UNREADABLE || t.fault == UNWRITABLE) && !asOwner.ModesBind()) {
+                chmod(mDir.c_str(), 0755);
+                printf("%s: left out, folder modes do not bind this root user\n", t.name);
+                continue;
+            }
+            if (t.fault != SECOND_OWNER) {
+                ASSERT_TRUE(CARDTest_SetFolder(0, mDir.c_str()));
+            }
+            QEMemoryCard_Prepare(slot);
+            EXPECT_EQ(Run(), t.prepare);
+            QEMemoryCardFileInfo dir[QEMEMORYCARD_FILES] = {};
+            QEMemoryCard_GetDirInfo(slot, dir);
+            EXPECT_EQ(Run(), t.directory);
+            if (t.directory == QEMC_STATUS_OK) {
+                EXPECT_EQ(dir[0].exists, t.bListedDamaged ? 1 : 0);
+                EXPECT_EQ(dir[0].corrupt, t.bListedDamaged ? 1 : 0);
+                EXPECT_EQ(dir[2].exists, 1);
+                EXPECT_EQ(dir[2].corrupt, 0);
+            }
+            std::vector<u8> back(2000);
+            QEMemoryCard_Load(slot, 0, back.data(), (int)back.size());
+            EXPECT_EQ(Run(), t.load);
+            QEMemoryCard_Save(slot, 0, fresh.data(), (int)fresh.size(), nullptr, nullptr);
+            EXPECT_EQ(Run(), t.save);
+            QEMemoryCard_Save(slot, 2, fresh.data(), (int)fresh.size(), nullptr, nullptr);
+            EXPECT_EQ(Run(), t.bListedDamaged ? QEMC_STATUS_OK : t.save) << "a save elsewhere on the card";
+            if (t.bListedDamaged) {
+                // The player's choice: the damaged file deleted, the save goes in.
+                EXPECT_EQ(HostFile(mDir, slotName[0]), host0) << "left as it was until then";
+                QEMemoryCard_Delete(slot, 0);
+                EXPECT_EQ(Run(), QEMC_STATUS_OK);
+                EXPECT_EQ(Save(0, fresh), QEMC_STATUS_OK);
+            }
+        }
+
+        // The fault gone: what the card held is there.
+        chmod(mDir.c_str(), 0755);
+        CARDTest_SetFolder(1, nullptr);
+        InsertCard(CARDTestCard{});
+        PowerOn();
+        const std::vector<u8>& expected2 = t.bListedDamaged ? fresh : kept;
+        const std::vector<u8>& expected0 = t.bListedDamaged ? fresh : first;
+        std::vector<u8> back;
+        ASSERT_EQ(Load(2, &back, (int)expected2.size()), QEMC_STATUS_OK);
+        EXPECT_EQ(back, expected2) << "the other save";
+        ASSERT_EQ(Load(0, &back, (int)expected0.size()), QEMC_STATUS_OK);
+        EXPECT_EQ(back, expected0);
+    }
+}
+
+// A card folder taken by another game goes to the one waiting once it is let
+// go, with what was saved meanwhile.
+TEST_F(MemoryCardTest, ACardHeldByAnotherGameGoesInOnceItIsLetGo) {
+    ASSERT_TRUE(CARDTest_SetFolder(1, mDir.c_str()));
+    QEMemoryCard_IsAttached(1);
+    EXPECT_EQ(Run(), QEMC_STATUS_NOCARD);
+    std::vector<u8> save = Data(1000, 41);
+    ASSERT_EQ(Save(4, save), QEMC_STATUS_OK);
+    CARDTest_SetFolder(0, nullptr);
+    std::vector<u8> back(1000);
+    QEMemoryCard_Load(1, 4, back.data(), 1000);
+    ASSERT_EQ(Run(), QEMC_STATUS_OK);
+    EXPECT_EQ(back, save);
+    QEMemoryCard_IsAttached(0);
+    EXPECT_EQ(Run(), QEMC_STATUS_NOCARD);
 }
 
 TEST(SaveImage, HeaderFieldsOutsideTheFileAreRefused) {

@@ -10,6 +10,7 @@
 
 #include "game/demo/GameProcess.h"
 #include "support/TestFolder.h"
+#include "support/TestLimits.h"
 
 namespace {
 
@@ -40,6 +41,14 @@ bool PlainText(const std::string& text) {
     return true;
 }
 
+// A short run with a folder of its own in the test's; false when the folder
+// cannot be made.
+bool PrepareRun(const TestFolder& folder, int n, GameProcess* game) {
+    game->bChecked = false;
+    game->dir = folder.File("run" + std::to_string(n));
+    return mkdir(game->dir.c_str(), 0755) == 0;
+}
+
 } // namespace
 
 TEST(CommandLine, GivesItsMessagesAndExitCodes) {
@@ -53,6 +62,8 @@ TEST(CommandLine, GivesItsMessagesAndExitCodes) {
     std::ofstream(f + "/damaged/Data_GC.rkv") << std::string(300, '\x7f');
     std::ofstream(f + "/file") << "x";
     std::ofstream(f + "/noise") << std::string("\x1b[2J\x01\x00\xff", 7) << " 0 state=ok\n";
+    // Opened for writing without a reader, a pipe would hold start-up for ever.
+    ASSERT_EQ(mkfifo((f + "/pipe").c_str(), 0644), 0);
     std::string disc = "--disc=" QE_DEMO_DISC;
 
     const Case cases[] = {
@@ -66,6 +77,9 @@ TEST(CommandLine, GivesItsMessagesAndExitCodes) {
         {"-- ends the options", {disc, "--headless", "--frames=3", "--", "--tv"}, 0, "command line \"--tv\"", ""},
         {"unknown option", {"--bogus"}, 2, "", "unknown option \"--bogus\""},
         {"unknown short option", {"-x"}, 2, "", "unknown option \"-x\""},
+        {"a prefix of one option", {disc, "--head", "--frames=2"}, 0, "2 presented", ""},
+        {"a prefix of several options", {"--fr=3"}, 2, "", "\"--fr=3\" is ambiguous: it could be --frames, --frame-hashes"},
+        {"--help tells of prefixes", {"--help"}, 0, "--fr could be --frames or --frame-hashes", ""},
         {"missing value", {"--frames"}, 2, "", "--frames needs a value"},
         {"bad value", {"--tv=secam"}, 2, "", "not \"secam\""},
         {"missing disc", {"--disc", "@/none", "--frames=1"}, 1, "", "no folder \"@/none\""},
@@ -77,15 +91,15 @@ TEST(CommandLine, GivesItsMessagesAndExitCodes) {
         {"WAV in a missing folder", {disc, "--frames=1", "--wav", "@/none/a.wav"}, 2, "", "cannot write \"@/none/a.wav\""},
         {"card that is a file", {disc, "--frames=1", "--card", "@/file"}, 2, "", "--card: \"@/file\" is a file"},
         {"output that is a file", {disc, "--frames=1", "--output=@/file"}, 2, "", "--output: \"@/file\" is a file"},
+        {"screenshot to a pipe", {disc, "--frames=1", "--screenshot", "@/pipe"}, 2, "", "--screenshot: \"@/pipe\" is a pipe"},
+        {"frame hashes to a pipe", {disc, "--frames=1", "--frame-hashes=@/pipe"}, 2, "", "\"@/pipe\" is a pipe"},
         {"pad script that is a folder", {disc, "--frames=1", "--pad-script", "@"}, 2, "", "is a folder, not a script"},
         {"pad script of noise", {disc, "--frames=1", "--pad-script", "@/noise"}, 2, "", "\\x1b[2J\\x01\\x00\\xff"},
     };
     int n = 0;
     for (const Case& c : cases) {
         GameProcess game;
-        game.bChecked = false;
-        game.dir = folder.File("run" + std::to_string(n++));
-        ASSERT_EQ(mkdir(game.dir.c_str(), 0755), 0);
+        ASSERT_TRUE(PrepareRun(folder, n++, &game));
         for (const std::string& a : c.args) {
             game.args.push_back(Fill(a, f));
         }
@@ -121,9 +135,7 @@ TEST(CommandLine, CardsDefaultToTheDataFolder) {
     int n = 0;
     for (const auto& c : cases) {
         GameProcess game;
-        game.bChecked = false;
-        game.dir = folder.File("run" + std::to_string(n++));
-        ASSERT_EQ(mkdir(game.dir.c_str(), 0755), 0);
+        ASSERT_TRUE(PrepareRun(folder, n++, &game));
         game.args = {"--disc=" QE_DEMO_DISC, "--headless", "--frames=1"};
         for (const std::string& e : c.env) {
             game.env.push_back(Fill(e, f));
@@ -135,5 +147,32 @@ TEST(CommandLine, CardsDefaultToTheDataFolder) {
         }
         std::string err = GameProcess_Err(game);
         EXPECT_NE(err.find(Fill(c.err, f)), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+// An output file that cannot take what the run writes (a full disc, here
+// /dev/full) ends the run with exit code 1 and names the file, instead of
+// ending as a success with the file empty.
+TEST(CommandLine, OutputsThatCannotBeWrittenEndTheRun) {
+    TestFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const struct {
+        const char* option;
+        const char* err;
+    } cases[] = {
+        {"--frame-hashes=/dev/full", "--frame-hashes: cannot write \"/dev/full\": No space left on device"},
+        {"--wav=/dev/full", "--wav: cannot write \"/dev/full\": No space left on device"},
+        {"--screenshot=/dev/full", "--screenshot: cannot write \"/dev/full\": No space left on device"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        GameProcess game;
+        ASSERT_TRUE(PrepareRun(folder, n++, &game));
+        game.args = {"--disc=" QE_DEMO_DISC, "--headless", "--frames=30", c.option};
+        game.env = {"XDG_DATA_HOME=" + folder.Path() + "/data", "DISPLAY="};
+        int code = GameProcess_Run(&game, Test_TimeoutSeconds() - 10);
+        std::string err = GameProcess_Err(game);
+        EXPECT_EQ(code, 1) << c.option << ": " << err;
+        EXPECT_NE(err.find(c.err), std::string::npos) << c.option << ": " << err;
     }
 }

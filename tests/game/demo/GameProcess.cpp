@@ -28,18 +28,28 @@ bool GameProcess_Start(GameProcess* game) {
     if (!game->bChecked) {
         args.insert(args.begin(), "/usr/bin/env");
     }
+    // The game's data folder (its default memory cards) is the run's own,
+    // never the user's, unless the test names one.
+    std::vector<std::string> given = game->env;
+    bool bDataFolder = false;
+    for (const std::string& mine : given) {
+        bDataFolder = bDataFolder || mine.compare(0, 14, "XDG_DATA_HOME=") == 0;
+    }
+    if (!bDataFolder && !game->dir.empty()) {
+        given.push_back("XDG_DATA_HOME=" + game->dir + "/data");
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
         const char* eq = strchr(*e, '=');
         bool bReplaced = false;
-        for (const std::string& mine : game->env) {
+        for (const std::string& mine : given) {
             bReplaced = bReplaced || (eq && mine.compare(0, (size_t)(eq - *e) + 1, *e, (size_t)(eq - *e) + 1) == 0);
         }
         if (!bReplaced) {
             env.push_back(*e);
         }
     }
-    env.insert(env.end(), game->env.begin(), game->env.end());
+    env.insert(env.end(), given.begin(), given.end());
     std::vector<char*> argv, envp;
     for (std::string& a : args) {
         argv.push_back(a.data());

@@ -11,7 +11,9 @@
 struct GameProcess {
     std::string dir;               // the working folder; out.txt and err.txt are written there
     std::vector<std::string> args; // after the program's name
-    std::vector<std::string> env;  // added to (or replacing) the test's own environment
+    // Added to (or replacing) the test's own environment; without
+    // XDG_DATA_HOME the game's data folder is dir/data.
+    std::vector<std::string> env;
     // False: under the memory-checker run the game runs natively, started
     // through /usr/bin/env, a host program the checker does not follow into.
     // For tables of many short runs that check messages and exit codes; the
