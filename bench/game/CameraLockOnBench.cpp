@@ -24,15 +24,13 @@ namespace {
 const int kCandidates = 128;
 const float kWallZ = -300.0f;
 
-CameraBenchWorld& TheWorld() {
-    static CameraBenchWorld* world = [] {
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, 60, 50.0f);
-        BenchTerrain_AddQuad(&tris, V(-1500.0f, -50.0f, kWallZ), V(1500.0f, -50.0f, kWallZ),
-                             V(1500.0f, 400.0f, kWallZ), V(-1500.0f, 400.0f, kWallZ), V(0.0f, 0.0f, 1.0f));
-        return CameraBench_BuildWorld(tris, "benchlockon");
-    }();
-    return *world;
+// The world of the benchmark's triangles, started for one run.
+bool StartWorld(benchmark::State& state, CameraBenchWorld* w) {
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, 60, 50.0f);
+    BenchTerrain_AddQuad(&tris, V(-1500.0f, -50.0f, kWallZ), V(1500.0f, -50.0f, kWallZ),
+                         V(1500.0f, 400.0f, kWallZ), V(-1500.0f, 400.0f, kWallZ), V(0.0f, 0.0f, 1.0f));
+    return w->Start(state, tris, "benchlockon");
 }
 
 // A candidate: a prop on a matrix of its own, in no chunk, targetable.
@@ -49,10 +47,11 @@ public:
 };
 
 void BM_CameraLockOnSelect(benchmark::State& state) {
-    CameraBenchWorld* w = CameraBench_Ready(state, TheWorld());
-    if (!w) {
+    CameraBenchWorld world;
+    if (!StartWorld(state, &world)) {
         return;
     }
+    CameraBenchWorld* w = &world;
     HeroDataMessage hero;
     hero.Init(Matrix::identity);
     GameCamera2* camera = CameraBench_StartCamera(w->pType, &hero);
