@@ -187,7 +187,22 @@ GxScene& TheGxScene() {
     return g;
 }
 
-void GxSetUp(int threads, const GxScene& g) {
+// The pipeline set up for the scene with a number of raster threads, the
+// count the pipeline had given back when the run ends.
+class GxRun {
+public:
+    GxRun(int threads, const GxScene& g) : savedThreads(plat::GX_GetRasterThreads()) { SetUp(threads, g); }
+    ~GxRun() {
+        GXDrawDone();
+        plat::GX_SetRasterThreads(savedThreads);
+    }
+
+private:
+    static void SetUp(int threads, const GxScene& g);
+    int savedThreads;
+};
+
+void GxRun::SetUp(int threads, const GxScene& g) {
     TestPlatform_Start();
     GXInit(nullptr, 0);
     plat::GX_SetRasterThreads(threads);
@@ -402,7 +417,7 @@ void GlFrame(Gl& g) {
 #endif
 
 void BM_GxSoftware(benchmark::State& state) {
-    GxSetUp(Threads(), TheGxScene());
+    GxRun run(Threads(), TheGxScene());
     GxFrame(TheGxScene());
     for (auto _ : state) {
         GxFrame(TheGxScene());
@@ -459,7 +474,7 @@ void BM_GxRatio(benchmark::State& state) {
         state.SkipWithError("no llvmpipe through EGL");
         return;
     }
-    GxSetUp(threads, TheGxScene());
+    GxRun run(threads, TheGxScene());
     double soft = 0, hard = 0;
     for (auto _ : state) {
         TimeBoth(gl, TheGxScene(), &soft, &hard);
@@ -486,7 +501,7 @@ void BM_GxScaling(benchmark::State& state) {
     const Scene sc = MakeScene((int)state.range(0), (int)state.range(1));
     const GxScene gx = MakeGxScene(sc);
     GlLoad(gl, sc);
-    GxSetUp(threads, gx);
+    GxRun run(threads, gx);
     double soft = 0, hard = 0;
     for (auto _ : state) {
         TimeBoth(gl, gx, &soft, &hard);
