@@ -32,15 +32,24 @@ std::string ManyMissions() {
     return s + "  }\n}\n";
 }
 
+// The record read from the missions, with the mission hooks of its own
+// (no marker materials, broadcasts dropped); the hooks there were are
+// given back.
 struct Record {
     CompiledIni missions;
+    decltype(MissionData::pfnCreateMaterial) savedCreateMaterial = MissionData::pfnCreateMaterial;
+    decltype(MissionData::pfnBroadcast) savedBroadcast = MissionData::pfnBroadcast;
     Record() {
         missions.Load(ManyMissions());
         MissionData::pfnCreateMaterial = nullptr;
         MissionData::pfnBroadcast = [](MissionChangedMessage*) {};
         GetGameData()->InitFrom(&missions.ini, nullptr);
     }
-    ~Record() { GetGameData()->Deinit(); }
+    ~Record() {
+        GetGameData()->Deinit();
+        MissionData::pfnCreateMaterial = savedCreateMaterial;
+        MissionData::pfnBroadcast = savedBroadcast;
+    }
 };
 
 void BM_MissionUpdate(benchmark::State& state) {
