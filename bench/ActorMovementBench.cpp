@@ -75,7 +75,7 @@ const struct {
     {{kWall - 13, 0, kWall - 13, 0}, {3, -1, 3, 0}}, // into the corner
 };
 
-void BM_CollisionObjectUpdate(benchmark::State& state) {
+void BM_ActorCollisionObjectUpdate(benchmark::State& state) {
     World w;
     if (!w.Start()) {
         state.SkipWithError("no world");
@@ -96,7 +96,7 @@ void BM_CollisionObjectUpdate(benchmark::State& state) {
     state.counters["queries/update"] = (double)(Queries() - q0) / (double)state.iterations();
     o.Deinit();
 }
-BENCHMARK(BM_CollisionObjectUpdate)
+BENCHMARK(BM_ActorCollisionObjectUpdate)
     ->ArgNames({"quick", "place"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);

@@ -300,7 +300,7 @@ BENCHMARK(BM_WorldMixedFrame);
 // PXCollisionObject::Update.
 enum { WALKERS = 64 };
 
-void BM_CollisionObjectUpdate(benchmark::State& state) {
+void BM_PXCollisionObjectUpdate(benchmark::State& state) {
     World w;
     if (!w.Start()) {
         state.SkipWithError("the demo disc is missing");
@@ -343,6 +343,6 @@ void BM_CollisionObjectUpdate(benchmark::State& state) {
         o.Deinit();
     }
 }
-BENCHMARK(BM_CollisionObjectUpdate);
+BENCHMARK(BM_PXCollisionObjectUpdate);
 
 } // namespace
