@@ -117,8 +117,10 @@ bool World::Start() {
     return true;
 }
 
+// Heights below the ground's zero are negative: through a signed integer,
+// which wraps into the hash as the unsigned conversion cannot.
 void Mix(World& w, bool hit, const QECollisionResult& r) {
-    w.hash = w.hash * 31u + (hit ? 1u : 0u) + (hit ? (u32)(r.pos.y * 64.0f) : 0u);
+    w.hash = w.hash * 31u + (hit ? 1u : 0u) + (hit ? (u32)(s64)(r.pos.y * 64.0f) : 0u);
 }
 
 // The moving half bobs along its own circle each frame.
