@@ -74,8 +74,12 @@ void BM_CameraLockOnSelect(benchmark::State& state) {
     QEProp* chosen = nullptr;
     const int queries = PXCamera::queryCount;
     for (auto _ : state) {
-        chosen = camera->LockOnPropSelectNewProp(nullptr);
-        benchmark::DoNotOptimize(chosen);
+        // Kept through a constant: GCC can leave a variable that
+        // DoNotOptimize rewrites in place out of date (the sanitizer build
+        // read the null it started with).
+        QEProp* const pick = camera->LockOnPropSelectNewProp(nullptr);
+        benchmark::DoNotOptimize(pick);
+        chosen = pick;
     }
     CameraBench_ReportPer(state, "selection", (double)state.iterations(), queries);
     if (chosen != &open) {
