@@ -29,6 +29,10 @@
 #include <GLES2/gl2.h>
 #endif
 
+#if defined(QE_BENCH_GL) && defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr int kW = 512, kH = 448;
@@ -259,6 +263,17 @@ void GxFrame(const GxScene& g) {
 // ------------------------------------------------------------ llvmpipe
 
 #ifdef QE_BENCH_GL
+// Mesa keeps blocks of its own past eglTerminate, in a driver it unloads:
+// the leak check does not count what GL allocates while one is in scope.
+#if defined(__SANITIZE_ADDRESS__)
+using MesaBlocks = __lsan::ScopedDisabler;
+#else
+struct MesaBlocks {
+    MesaBlocks() {}
+    ~MesaBlocks() {}
+};
+#endif
+
 struct Gl {
     bool bOk = false;
     int threads = 0;
@@ -281,6 +296,7 @@ GLuint Compile(GLenum type, const char* src) {
 
 // The scene's vertices into the vertex buffer.
 void GlLoad(Gl& g, const Scene& sc) {
+    MesaBlocks mesa;
     std::vector<Vtx> all = sc.opaque;
     all.insert(all.end(), sc.blended.begin(), sc.blended.end());
     g.opaqueCount = (GLsizei)sc.opaque.size();
@@ -293,6 +309,7 @@ void GlLoad(Gl& g, const Scene& sc) {
 }
 
 void GlStop(Gl& g) {
+    MesaBlocks mesa;
     if (g.dpy == EGL_NO_DISPLAY) {
         return;
     }
@@ -312,6 +329,7 @@ Gl& GlFor(int threads) {
         return gl;
     }
     GlStop(gl);
+    MesaBlocks mesa;
     Gl& g = gl;
     g.threads = threads;
     std::string n = std::to_string(threads);
@@ -404,6 +422,7 @@ Gl& GlFor(int threads) {
 }
 
 void GlFrame(Gl& g) {
+    MesaBlocks mesa;
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
