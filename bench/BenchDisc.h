@@ -1,5 +1,5 @@
 // The engine a drawing or collision benchmark stands on, started for one
-// run and stopped again before the run returns: their files on a disc of
+// run and stopped again before the run returns: its files on a disc of
 // the benchmark process's own (or the demo disc), the platform on it with a
 // fresh OS heap, a 32 MB main heap pushed, the file system with that
 // archive registered, the software pipeline with the engine's pixel and
@@ -79,10 +79,10 @@ public:
         bCollision = true;
     }
 
-    // The manager over the collision files name_all.cgr (and the others
-    // the manager reads for name), registered in the front end unless
-    // bRegister is false; taken out and ended on Stop. Needs
-    // StartCollision first. False when it found no collision file.
+    // The manager over the collision file of name (name_all.cgr, or
+    // name_allb.cgr), registered in the front end unless bRegister is
+    // false; taken out and ended on Stop. Needs StartCollision first. False
+    // when it found no collision file.
     bool AddManager(QECollisionManager* manager, const char* name, int flags = 0, bool bRegister = true) {
         manager->Init(&name, -1, flags, nullptr, 1);
         managers.push_back(manager);
