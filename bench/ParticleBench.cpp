@@ -84,6 +84,7 @@ struct Scene {
         Material::DeinitModule();
         Texture::DeinitModule();
         View::pCurrentView = nullptr;
+        QE_InvalidateVDMode();
     }
 };
 

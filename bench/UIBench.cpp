@@ -101,6 +101,7 @@ public:
         Material::DeinitModule();
         Texture::DeinitModule();
         View::pCurrentView = nullptr;
+        QE_InvalidateVDMode();
     }
 
 private:

@@ -184,6 +184,7 @@ void DemoLevelRun::End() {
     Texture::DeinitModule();
     QEPackage_DeInitModule();
     View::pCurrentView = nullptr;
+    QE_InvalidateVDMode();
     gUpdateTimeDelta = savedDelta;
     gRenderState = savedRenderState;
     nRndSeed = savedSeed;
