@@ -34,15 +34,14 @@ float Height(float x, float z) { return BenchTerrain_Height(x, z); }
 
 QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
 
+// The terrain and the walls on the benchmark's disc, one manager over
+// them, for one run.
 struct World {
-    bool bReady = false;
+    BenchScene scene;
     QECollisionManager manager;
     ColObjDescriptor desc;
-};
 
-World& TheWorld() {
-    static World* world = [] {
-        World* w = new World;
+    bool Start() {
         std::vector<SoupTri> tris;
         const float half = GRID * kCell * 0.5f;
         BenchTerrain_AddGrid(&tris, GRID, kCell);
@@ -50,23 +49,17 @@ World& TheWorld() {
                              V(kWall, -50, half), V(-1, 0, 0));
         BenchTerrain_AddQuad(&tris, V(-half, -50, kWall), V(-half, 200, kWall), V(half, 200, kWall),
                              V(half, -50, kWall), V(0, 0, -1));
-        Bench_StartDisc({MakeFile("benchgrid_all.cgr", CgrBytes(tris, 100.0f))});
-        QECollision_InitModule();
-        QECollision_Init();
-        const char* name = "benchgrid";
-        w->manager.Init(&name, -1, 0, nullptr, 1);
-        QECollision_AddManager(&w->manager);
-        w->desc.Init();
-        w->desc.radius = 12.0f;
-        w->desc.heightOffset = 12.0f;
-        w->desc.maxIterations = 2; // as characters
-        w->desc.floor.forceMask = 0x4000;
+        const bool bDisc = scene.Start({MakeFile("benchgrid_all.cgr", CgrBytes(tris, 100.0f))});
+        scene.StartCollision();
+        desc.Init();
+        desc.radius = 12.0f;
+        desc.heightOffset = 12.0f;
+        desc.maxIterations = 2; // as characters
+        desc.floor.forceMask = 0x4000;
         gUpdateTimeDelta = 1.0f / 60.0f;
-        w->bReady = true;
-        return w;
-    }();
-    return *world;
-}
+        return scene.AddManager(&manager, "benchgrid") && bDisc;
+    }
+};
 
 u64 Queries() {
     const QECollisionManagerCounters& c = QECollisionManager_GetCounters();
@@ -82,9 +75,9 @@ const struct {
     {{kWall - 13, 0, kWall - 13, 0}, {3, -1, 3, 0}}, // into the corner
 };
 
-void BM_CollisionObjectUpdate(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
+void BM_ActorCollisionObjectUpdate(benchmark::State& state) {
+    World w;
+    if (!w.Start()) {
         state.SkipWithError("no world");
         return;
     }
@@ -103,7 +96,7 @@ void BM_CollisionObjectUpdate(benchmark::State& state) {
     state.counters["queries/update"] = (double)(Queries() - q0) / (double)state.iterations();
     o.Deinit();
 }
-BENCHMARK(BM_CollisionObjectUpdate)
+BENCHMARK(BM_ActorCollisionObjectUpdate)
     ->ArgNames({"quick", "place"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
@@ -132,8 +125,8 @@ BENCHMARK(BM_PushOut)->Arg(3)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 // with a small drifting velocity; one benchmark iteration is one frame,
 // restarting every 600 frames.
 void BM_MovementObjects(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
+    World w;
+    if (!w.Start()) {
         state.SkipWithError("no world");
         return;
     }
@@ -177,8 +170,8 @@ void BM_MovementObjects(benchmark::State& state) {
 BENCHMARK(BM_MovementObjects)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 
 void BM_BoxResolve(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
+    World w;
+    if (!w.Start()) {
         state.SkipWithError("no world");
         return;
     }

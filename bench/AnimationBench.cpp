@@ -15,9 +15,11 @@ namespace {
 
 const int kNodes = 32;
 
-// The template is put in the shared list by hand, so Create finds it and
-// reads no file; it stays for the whole run.
-Animation* MakeChain(int cache) {
+// The chain's template, made once (its data is read in place) and put in
+// the shared list by hand for one run, so that Create finds it and reads
+// no file; the run's animation is destroyed and the template taken out of
+// the list again when the run ends.
+AnimationTemplate& ChainTemplate() {
     static std::vector<uint8_t> anm, ang;
     static AnimationTemplate t;
     if (!t.data) {
@@ -45,13 +47,38 @@ Animation* MakeChain(int cache) {
         t.data = AnimationData::Load(anm.data(), (int)anm.size(), nullptr);
         t.guts = ang.data();
         t.gutsSize = (int)ang.size();
-        Animation_pTemplates = &t;
     }
-    return Animation::Create("benchchain", cache);
+    return t;
 }
 
+class ChainRun {
+public:
+    explicit ChainRun(int cache) : t(ChainTemplate()) {
+        t.prev = nullptr;
+        t.next = Animation_pTemplates;
+        if (t.next) {
+            t.next->prev = &t;
+        }
+        Animation_pTemplates = &t;
+        animation = Animation::Create("benchchain", cache);
+    }
+    ~ChainRun() {
+        animation->Destroy();
+        if (t.next) {
+            t.next->prev = t.prev;
+        }
+        (t.prev ? t.prev->next : Animation_pTemplates) = t.next;
+        t.next = t.prev = nullptr;
+    }
+    Animation* animation;
+
+private:
+    AnimationTemplate& t;
+};
+
 void BM_AnimationTweenAndMatrices(benchmark::State& state) {
-    Animation* a = MakeChain(0);
+    ChainRun chain(0);
+    Animation* a = chain.animation;
     Matrix parent;
     parent.SetIdentity();
     float frame = 0.0f;
@@ -65,7 +92,8 @@ void BM_AnimationTweenAndMatrices(benchmark::State& state) {
 BENCHMARK(BM_AnimationTweenAndMatrices)->Arg(0)->Arg(1);
 
 void BM_AnimationCachedMatrices(benchmark::State& state) {
-    Animation* a = MakeChain(1);
+    ChainRun chain(1);
+    Animation* a = chain.animation;
     Matrix parent;
     parent.SetIdentity();
     a->Tween(100.0f, 1.0f);

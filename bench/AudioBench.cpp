@@ -12,7 +12,7 @@
 #include "platform/ax.h"
 #include "platform/axart.h"
 #include "platform/mix.h"
-#include "platform/platform.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -23,12 +23,10 @@ struct Art {
     AXART_PITCH pitch;
 };
 
+// The audio stages started in manual mode with every voice running; ended
+// by StopVoices.
 void SetUpVoices(std::vector<Art>* arts) {
-    static bool bStarted = false;
-    if (!bStarted) {
-        Platform_Start(PlatformOptions{});
-        bStarted = true;
-    }
+    TestPlatform_Start();
     AITest_SetManual(true);
     AIInit(nullptr);
     ARInit(nullptr, 0);
@@ -106,6 +104,16 @@ void SetUpVoices(std::vector<Art>* arts) {
     }
 }
 
+// Every stage SetUpVoices started, ended in the reverse order, and the
+// output back on the clock.
+void StopVoices() {
+    AXARTQuit();
+    MIXQuit();
+    AXQuit();
+    AIReset();
+    AITest_SetManual(false);
+}
+
 void BM_MixSixtyFourVoicesForOneSecond(benchmark::State& state) {
     std::vector<Art> arts;
     SetUpVoices(&arts);
@@ -116,9 +124,7 @@ void BM_MixSixtyFourVoicesForOneSecond(benchmark::State& state) {
     // Seconds per frame: elapsed time over iterations x frames.
     state.counters["per_frame"] = benchmark::Counter(
         kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    AXQuit();
-    AXARTQuit();
-    AITest_SetManual(false);
+    StopVoices();
 }
 BENCHMARK(BM_MixSixtyFourVoicesForOneSecond)->Unit(benchmark::kMillisecond);
 

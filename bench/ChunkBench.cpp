@@ -27,11 +27,14 @@ struct ChunkOfProps {
     std::vector<Matrix> matrices;
     BoundingVolume box = {{-1, 0, -1, 1.5f}, {2, 2, 2, 0}};
     char names[4][8] = {"static", "dynamic", "global", "glass"};
+    f32 savedScale, savedMinDistance; // the scene manager's, given back
 
     // A third static, half dynamic, the rest global, spread over a square
     // of 2 km (or on a 2 km line); a tenth of the dynamic ones are alpha.
     explicit ChunkOfProps(int count, bool bSquare = false)
         : descriptors(4), props((size_t)count), matrices((size_t)count) {
+        savedScale = gQE.propDistanceScale;
+        savedMinDistance = gQE.minPropDistance;
         gQE.propDistanceScale = 1.0f;
         gQE.minPropDistance = 0.0f;
         QELevelChunkInit init = {0, nullptr};
@@ -66,7 +69,11 @@ struct ChunkOfProps {
             chunk.AddProp(&p);
         }
     }
-    ~ChunkOfProps() { chunk.staticTree.Reset(); }
+    ~ChunkOfProps() {
+        chunk.staticTree.Reset();
+        gQE.propDistanceScale = savedScale;
+        gQE.minPropDistance = savedMinDistance;
+    }
     void BuildTrees() {
         const float slice = gQE.loadTimeSlice;
         gQE.loadTimeSlice = 1.0e6f;

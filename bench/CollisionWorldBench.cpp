@@ -37,8 +37,9 @@ struct Lcg {
 const char* const kGrounds[] = {"meadow_ground", "grove_ground", "brook_ground"};
 enum { SPHERES = 200, CAPSULES = 20, CRATES = 50 };
 
+// The level's grounds and items for one run.
 struct World {
-    bool bReady = false;
+    BenchScene scene;
     QECollisionManager managers[3];
     QEVector3 lo, hi; // the union of the managers' boxes
     QEVector3 spheres[SPHERES];
@@ -48,6 +49,9 @@ struct World {
     Model* crates[CRATES] = {};
     u32 frame = 0;
     u32 hash = 0;
+
+    // The demo disc's grounds with the items on them; false without them.
+    bool Start();
 };
 
 QECollisionManager* ManagerAt(World& w, const QEVector3& p) {
@@ -67,60 +71,56 @@ float GroundY(const QEVector3& p) {
     return 0.0f;
 }
 
-World& TheWorld() {
-    static World* world = [] {
-        World* w = new World;
-        if (!Bench_StartOn(PlatformOptions())) { // the demo disc
-            return w;
+bool World::Start() {
+    if (!scene.StartOn(PlatformOptions())) { // the demo disc
+        return false;
+    }
+    scene.StartCollision();
+    for (int i = 0; i < 3; i++) {
+        if (!scene.AddManager(&managers[i], kGrounds[i], 1024)) {
+            return false;
         }
-        QECollision_InitModule();
-        QECollision_Init();
-        for (int i = 0; i < 3; i++) {
-            const char* name = kGrounds[i];
-            w->managers[i].Init(&name, -1, 1024, nullptr, 1);
-            QECollision_AddManager(&w->managers[i]);
-            w->lo = i ? Min(w->lo, w->managers[i].min) : w->managers[i].min;
-            w->hi = i ? Max(w->hi, w->managers[i].max) : w->managers[i].max;
+        lo = i ? Min(lo, managers[i].min) : managers[i].min;
+        hi = i ? Max(hi, managers[i].max) : managers[i].max;
+    }
+    Lcg rng;
+    auto somewhere = [&] {
+        QEVector3 p = QEVector(rng.Next(lo.x, hi.x), 0, rng.Next(lo.z, hi.z));
+        p.y = GroundY(p);
+        return p;
+    };
+    for (int i = 0; i < CRATES; i++) {
+        const QEVector3 p = somewhere();
+        crates[i] = Model::Create("LevelCrate");
+        if (!crates[i]) {
+            return false;
         }
-        Lcg rng;
-        auto somewhere = [&] {
-            QEVector3 p = QEVector(rng.Next(w->lo.x, w->hi.x), 0, rng.Next(w->lo.z, w->hi.z));
-            p.y = GroundY(p);
-            return p;
-        };
-        for (int i = 0; i < CRATES; i++) {
-            const QEVector3 p = somewhere();
-            w->crates[i] = Model::Create("LevelCrate");
-            if (!w->crates[i]) {
-                return w;
-            }
-            Matrix m;
-            m.SetIdentity();
-            m.SetRotationYaw(rng.Next(0.0f, 6.283f));
-            m.SetTranslation(p);
-            *w->crates[i]->GetLocalToWorld() = m;
-            ManagerAt(*w, p)->AddModel(w->crates[i], 1, QECOLLISION_MODE_STATIC, &w->infos[SPHERES + CAPSULES + i], 0);
-        }
-        for (int i = 0; i < CAPSULES; i++) {
-            const QEVector3 p = somewhere();
-            w->capsuleEnds[i][0] = p + QEVector(-3, 1, 0);
-            w->capsuleEnds[i][1] = p + QEVector(3, 1, rng.Next(-2, 2));
-            ManagerAt(*w, p)->AddCapsule(&w->capsuleEnds[i][0], &w->capsuleEnds[i][1], 0.3f, QEVector(1, 0, 0, 1),
-                                         QEVector(0, 0, 1, 1), QECOLLISION_MODE_STATIC, &w->infos[SPHERES + i], 0);
-        }
-        for (int i = 0; i < SPHERES; i++) {
-            w->spheres[i] = w->sphereHome[i] = somewhere();
-            QECollisionManager* m = ManagerAt(*w, w->spheres[i]);
-            m->AddSphere(&w->spheres[i], 0.8f, 0.8f, QEVector(1, 1, 1, 1), QECOLLISION_MODE_DYNAMIC, &w->infos[i], 0);
-        }
-        w->bReady = true;
-        return w;
-    }();
-    return *world;
+        Matrix m;
+        m.SetIdentity();
+        m.SetRotationYaw(rng.Next(0.0f, 6.283f));
+        m.SetTranslation(p);
+        *crates[i]->GetLocalToWorld() = m;
+        ManagerAt(*this, p)->AddModel(crates[i], 1, QECOLLISION_MODE_STATIC, &infos[SPHERES + CAPSULES + i], 0);
+    }
+    for (int i = 0; i < CAPSULES; i++) {
+        const QEVector3 p = somewhere();
+        capsuleEnds[i][0] = p + QEVector(-3, 1, 0);
+        capsuleEnds[i][1] = p + QEVector(3, 1, rng.Next(-2, 2));
+        ManagerAt(*this, p)->AddCapsule(&capsuleEnds[i][0], &capsuleEnds[i][1], 0.3f, QEVector(1, 0, 0, 1),
+                                        QEVector(0, 0, 1, 1), QECOLLISION_MODE_STATIC, &infos[SPHERES + i], 0);
+    }
+    for (int i = 0; i < SPHERES; i++) {
+        spheres[i] = sphereHome[i] = somewhere();
+        QECollisionManager* m = ManagerAt(*this, spheres[i]);
+        m->AddSphere(&spheres[i], 0.8f, 0.8f, QEVector(1, 1, 1, 1), QECOLLISION_MODE_DYNAMIC, &infos[i], 0);
+    }
+    return true;
 }
 
+// Heights below the ground's zero are negative: through a signed integer,
+// which wraps into the hash as the unsigned conversion cannot.
 void Mix(World& w, bool hit, const QECollisionResult& r) {
-    w.hash = w.hash * 31u + (hit ? 1u : 0u) + (hit ? (u32)(r.pos.y * 64.0f) : 0u);
+    w.hash = w.hash * 31u + (hit ? 1u : 0u) + (hit ? (u32)(s64)(r.pos.y * 64.0f) : 0u);
 }
 
 // The moving half bobs along its own circle each frame.
@@ -211,8 +211,8 @@ int HeapUsed() {
 }
 
 void BM_WorldQuery(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
+    World w;
+    if (!w.Start()) {
         state.SkipWithError("the demo disc (Data_GC.rkv with the level's ground and crate files) is missing");
         return;
     }
@@ -236,8 +236,8 @@ BENCHMARK(BM_WorldQuery)->DenseRange(0, KINDS - 1);
 
 // The per-frame update: 100 of the 200 dynamic spheres moved (or none).
 void BM_WorldUpdate(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
+    World w;
+    if (!w.Start()) {
         state.SkipWithError("the demo disc is missing");
         return;
     }
@@ -261,8 +261,8 @@ BENCHMARK(BM_WorldUpdate)->Arg(0)->Arg(1);
 
 // A frame's worth: the moving items update, then 500 mixed queries.
 void BM_WorldMixedFrame(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
+    World w;
+    if (!w.Start()) {
         state.SkipWithError("the demo disc is missing");
         return;
     }
@@ -302,13 +302,13 @@ BENCHMARK(BM_WorldMixedFrame);
 // PXCollisionObject::Update.
 enum { WALKERS = 64 };
 
-void BM_CollisionObjectUpdate(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
+void BM_PXCollisionObjectUpdate(benchmark::State& state) {
+    World w;
+    if (!w.Start()) {
         state.SkipWithError("the demo disc is missing");
         return;
     }
-    static PXColObjDescriptor desc;
+    PXColObjDescriptor desc;
     desc.radius = 0.8f;
     desc.centreOffset = 0.8f;
     desc.mode = QECOLLISION_MODE_ALL;
@@ -316,17 +316,14 @@ void BM_CollisionObjectUpdate(benchmark::State& state) {
     desc.floor = {0.7f, 1.0f, PXCOLOBJ_RESPONSE_SLIDE};
     desc.wall = {0.0f, 1.0f, PXCOLOBJ_RESPONSE_SLIDE};
     desc.ceiling = {-0.7f, 1.0f, PXCOLOBJ_RESPONSE_SLIDE};
-    static PXCollisionObject* walkers = [&] {
-        PXCollisionObject* o = new PXCollisionObject[WALKERS];
-        Lcg rng;
-        rng.s = 99;
-        for (int i = 0; i < WALKERS; i++) {
-            QEVector3 p = QEVector(rng.Next(w.lo.x, w.hi.x), 0, rng.Next(w.lo.z, w.hi.z));
-            p.y = GroundY(p) + 1.0f;
-            o[i].Init(&desc, p, nullptr, nullptr);
-        }
-        return o;
-    }();
+    PXCollisionObject walkers[WALKERS];
+    Lcg rng;
+    rng.s = 99;
+    for (int i = 0; i < WALKERS; i++) {
+        QEVector3 p = QEVector(rng.Next(w.lo.x, w.hi.x), 0, rng.Next(w.lo.z, w.hi.z));
+        p.y = GroundY(p) + 1.0f;
+        walkers[i].Init(&desc, p, nullptr, nullptr);
+    }
     const int heap = HeapUsed();
     u64 frame = 0, touched = 0;
     for (auto _ : state) {
@@ -344,7 +341,10 @@ void BM_CollisionObjectUpdate(benchmark::State& state) {
     state.counters["us/Update"] =
         benchmark::Counter(updates * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["touched"] = updates > 0 ? (double)touched / updates : 0.0;
+    for (PXCollisionObject& o : walkers) {
+        o.Deinit();
+    }
 }
-BENCHMARK(BM_CollisionObjectUpdate);
+BENCHMARK(BM_PXCollisionObjectUpdate);
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "BenchDisc.h"
+#include "bench/BenchFrame.h"
 #include "engine/core/Input_GC.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEHeap.h"
@@ -21,31 +21,38 @@
 
 namespace {
 
-QEHeap gBenchHeap{};
+// A fresh platform and file system, a heap of the benchmark's own and the
+// controls started on them, for one run.
+class ControlsRun {
+public:
+    ControlsRun() {
+        TestPlatform_RestartOsHeap(PlatformOptions());
+        FileSys_InitModule();
+        QEHeap::InitModule();
+        heap.Init(256 * 1024, 0, "ControlsBench", nullptr);
+        heap.Push();
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        PADTest_Clear();
+        for (int i = 0; i < 2; i++) {
+            PADStatus s = {};
+            PADTest_SetStatus(i, s);
+        }
+        UIControls_Setup();
+        Controls_InitModule();
+    }
+    ~ControlsRun() {
+        Controls_Deinit();
+        PADTest_Clear();
+        QEHeap::Pop();
+        heap.DeInit();
+        QEHeap::InitModule();
+        FileSys_DeInitModule();
+    }
 
-void StartControls() {
-    static bool bStarted = false;
-    if (bStarted) {
-        return;
-    }
-    bStarted = true;
-    // A fresh platform and file system: a drawing scene run before may have
-    // left an archive registered in the OS heap this takes back.
-    Bench_StopScene();
-    TestPlatform_RestartOsHeap(PlatformOptions());
-    FileSys_InitModule();
-    QEHeap::InitModule();
-    gBenchHeap.Init(256 * 1024, 0, "ControlsBench", nullptr);
-    gBenchHeap.Push();
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    PADTest_Clear();
-    for (int i = 0; i < 2; i++) {
-        PADStatus s = {};
-        PADTest_SetStatus(i, s);
-    }
-    UIControls_Setup();
-    Controls_InitModule();
-}
+private:
+    BenchFrameState frameState;
+    QEHeap heap{};
+};
 
 // Pads that move every frame, so every path of the shaping runs.
 void MovePads(int frame) {
@@ -72,7 +79,7 @@ int HeapUsed() {
 }
 
 void BM_ControlsFrame(benchmark::State& state) {
-    StartControls();
+    ControlsRun run;
     int frame = 0;
     for (auto _ : state) {
         Frame(frame++);
@@ -91,7 +98,7 @@ void BM_ControlsFrame(benchmark::State& state) {
 BENCHMARK(BM_ControlsFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RemapString(benchmark::State& state) {
-    StartControls();
+    ControlsRun run;
     static const char* const kTags[] = {"<btn=jump>", "<btn=start>", "<btn=action>", "<btn=dpad>", "<b>",
                                         "<btn=throw>", "</b>", "<btn=up>", "<btn=cross>", "<btn=r1>"};
     std::string text;

@@ -42,11 +42,15 @@
 namespace {
 
 struct Scene {
+    BenchScene engine;
     View view;
     Model* ground = nullptr;
     std::vector<Model*> casters;
-    QEWake wake;
+    QEWake wake{};
     const QEVector3 light = QEVector(-30.0f, 40.0f, -10.0f);
+
+    void Start();
+    ~Scene() { wake.Deinit(); }
 };
 
 void Add(std::vector<RkvInputFile>& files, const char* name, const MdlModel& m) {
@@ -80,48 +84,44 @@ MdlModel Caster(bool bBall) {
     return m;
 }
 
-Scene& TheScene() {
-    static Scene* scene = [] {
-        std::vector<RkvInputFile> files;
-        MdlModel ground;
-        ground.materials = {"plain"};
-        MdlSubObject g;
-        g.name = "ground";
-        MdlPart p;
-        const uint8_t green[4] = {110, 160, 80, 255};
-        const float origin[3] = {0, 0, 0};
-        Mdl_AddGrid(&p, 20, 20, 3.0f, 0.0f, 0.0f, 4, origin, green);
-        g.parts = {p};
-        ground.subObjects = {g};
-        Add(files, "Ground", ground);
-        Add(files, "Crate", Caster(false));
-        Add(files, "Ball", Caster(true));
-        Bench_StartDisc(files);
-        Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        GXLoadPosMtxImm(identity, GX_PNMTX1);
-        gRenderState.dstAlphaOverride = -1;
-        QEDOF_InitModule();
-        QEDOF_SetPlanes(0.0f, 0.0f, 30.0f, 60.0f);
-        Scene* s = new Scene;
-        s->view.Init();
-        s->view.SetCameraLookAt(QEVector(0, 22, -34), QEVector(0, 0, 2));
-        s->view.SetProjection(1.3f, 0.5f, 150.0f);
-        s->ground = Model::Create("Ground");
-        for (int i = 0; i < 36; i++) {
-            Model* m = Model::Create(i % 3 ? "Crate" : "Ball");
-            m->SetPosition(QEVector((f32)(i % 6) * 8.0f - 20.0f, 0.0f, (f32)(i / 6) * 8.0f - 20.0f));
-            s->casters.push_back(m);
-        }
-        s->wake.Init("wake", 600.0f, 1.0f);
-        gUpdateTimeDelta = 1.0f / 30.0f;
-        for (int frame = 0; frame < 45; frame++) {
-            float a = frame * 0.15f;
-            s->wake.AddNextPoint(QEVector(120 * cosf(a), 0, 120 * sinf(a)), 0.25f, 40.0f);
-            s->wake.Update();
-        }
-        return s;
-    }();
-    return *scene;
+// The ground, the casters and a wake 45 frames on, for one run.
+void Scene::Start() {
+    std::vector<RkvInputFile> files;
+    MdlModel groundModel;
+    groundModel.materials = {"plain"};
+    MdlSubObject g;
+    g.name = "ground";
+    MdlPart p;
+    const uint8_t green[4] = {110, 160, 80, 255};
+    const float origin[3] = {0, 0, 0};
+    Mdl_AddGrid(&p, 20, 20, 3.0f, 0.0f, 0.0f, 4, origin, green);
+    g.parts = {p};
+    groundModel.subObjects = {g};
+    Add(files, "Ground", groundModel);
+    Add(files, "Crate", Caster(false));
+    Add(files, "Ball", Caster(true));
+    engine.Start(files);
+    Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    GXLoadPosMtxImm(identity, GX_PNMTX1);
+    gRenderState.dstAlphaOverride = -1;
+    QEDOF_InitModule();
+    QEDOF_SetPlanes(0.0f, 0.0f, 30.0f, 60.0f);
+    view.Init();
+    view.SetCameraLookAt(QEVector(0, 22, -34), QEVector(0, 0, 2));
+    view.SetProjection(1.3f, 0.5f, 150.0f);
+    ground = Model::Create("Ground");
+    for (int i = 0; i < 36; i++) {
+        Model* m = Model::Create(i % 3 ? "Crate" : "Ball");
+        m->SetPosition(QEVector((f32)(i % 6) * 8.0f - 20.0f, 0.0f, (f32)(i / 6) * 8.0f - 20.0f));
+        casters.push_back(m);
+    }
+    wake.Init("wake", 600.0f, 1.0f);
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    for (int frame = 0; frame < 45; frame++) {
+        float a = frame * 0.15f;
+        wake.AddNextPoint(QEVector(120 * cosf(a), 0, 120 * sinf(a)), 0.25f, 40.0f);
+        wake.Update();
+    }
 }
 
 // The scene drawn into the frame buffer, ready for an effect.
@@ -145,7 +145,8 @@ template <typename F> f64 PipelineMs(F f) {
 }
 
 void BM_ShadowSilhouettes(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     DrawScene(s);
     f64 engine = 0;
     for (auto _ : state) {
@@ -164,7 +165,8 @@ void BM_ShadowSilhouettes(benchmark::State& state) {
 }
 
 void BM_ShadowEndScene(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     f64 pipeline = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -181,7 +183,8 @@ void BM_ShadowEndScene(benchmark::State& state) {
 }
 
 void BM_DepthOfField(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     f64 pipeline = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -196,7 +199,8 @@ void BM_DepthOfField(benchmark::State& state) {
 }
 
 void BM_Wake(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     f64 pipeline = 0;
     for (auto _ : state) {
         state.PauseTiming();

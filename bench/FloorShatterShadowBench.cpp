@@ -64,15 +64,14 @@ std::vector<u8> FloorCgr() {
     return out;
 }
 
+// The floor's chunk collision and the view over it, for one run.
 struct Scene {
+    BenchScene engine;
     QECollisionManager manager;
     View view;
     std::vector<Model*> big, small;
-};
 
-Scene& TheScene() {
-    static Scene* scene = [] {
-        Scene* s = new Scene;
+    bool Start() {
         std::vector<RkvInputFile> files;
         std::vector<u8> mdl, mdg;
         std::string error;
@@ -83,20 +82,16 @@ Scene& TheScene() {
         files.push_back({"Small.mdl", mdl});
         files.push_back({"Small.mdg", mdg});
         files.push_back({"yard_all.cgr", FloorCgr()});
-        Bench_StartDisc(files);
-        QECollision_InitModule();
-        QECollision_Init();
-        const char* names[] = {"yard"};
-        s->manager.Init(names, -1, 0, nullptr, 1);
-        QECollision_AddManager(&s->manager);
-        s->view.Init(0.0f, 0.0f, 639.0f, 447.0f);
-        s->view.SetCameraLookAt(QEVector(0, 300, -600), QEVector(0, 0, 0));
-        s->view.SetProjection(1.2f, 1.0f, 3000.0f);
-        s->view.Use();
-        return s;
-    }();
-    return *scene;
-}
+        const bool bDisc = engine.Start(files);
+        engine.StartCollision();
+        const bool bFloor = engine.AddManager(&manager, "yard");
+        view.Init(0.0f, 0.0f, 639.0f, 447.0f);
+        view.SetCameraLookAt(QEVector(0, 300, -600), QEVector(0, 0, 0));
+        view.SetProjection(1.2f, 1.0f, 3000.0f);
+        view.Use();
+        return bDisc && bFloor;
+    }
+};
 
 struct Lcg {
     u32 s = 99;
@@ -107,7 +102,11 @@ struct Lcg {
 };
 
 void BM_PreCalcFloorLookups(benchmark::State& state) {
-    TheScene();
+    Scene s;
+    if (!s.Start()) {
+        state.SkipWithError("no floor");
+        return;
+    }
     PXPreCalcCollisionDescriptor d;
     d.Init();
     d.sampleGround = d.sampleNormal = d.sampleColour = d.sampleMaterial = true;
@@ -143,7 +142,11 @@ void BM_PreCalcFloorLookups(benchmark::State& state) {
 BENCHMARK(BM_PreCalcFloorLookups)->Unit(benchmark::kMicrosecond);
 
 void BM_ShatterFrame(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    if (!s.Start()) {
+        state.SkipWithError("no floor");
+        return;
+    }
     PXShatter_Init();
     PXShatter2::InitModule();
     QERand_SetSeed(5);
@@ -194,12 +197,15 @@ void BM_ShatterFrame(benchmark::State& state) {
     s.small.clear();
     PXShatter2::DeinitModule();
     PXShatter_Deinit();
-    gUpdateTimeDelta = 0.0f;
 }
 BENCHMARK(BM_ShatterFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_DropShadows(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    if (!s.Start()) {
+        state.SkipWithError("no floor");
+        return;
+    }
     s.view.Use();
     PXDropShadowDescriptor d;
     d.name = nullptr;

@@ -29,6 +29,10 @@
 #include <GLES2/gl2.h>
 #endif
 
+#if defined(QE_BENCH_GL) && defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr int kW = 512, kH = 448;
@@ -187,7 +191,22 @@ GxScene& TheGxScene() {
     return g;
 }
 
-void GxSetUp(int threads, const GxScene& g) {
+// The pipeline set up for the scene with a number of raster threads, the
+// count the pipeline had given back when the run ends.
+class GxRun {
+public:
+    GxRun(int threads, const GxScene& g) : savedThreads(plat::GX_GetRasterThreads()) { SetUp(threads, g); }
+    ~GxRun() {
+        GXDrawDone();
+        plat::GX_SetRasterThreads(savedThreads);
+    }
+
+private:
+    static void SetUp(int threads, const GxScene& g);
+    int savedThreads;
+};
+
+void GxRun::SetUp(int threads, const GxScene& g) {
     TestPlatform_Start();
     GXInit(nullptr, 0);
     plat::GX_SetRasterThreads(threads);
@@ -244,6 +263,17 @@ void GxFrame(const GxScene& g) {
 // ------------------------------------------------------------ llvmpipe
 
 #ifdef QE_BENCH_GL
+// Mesa keeps blocks of its own past eglTerminate, in a driver it unloads:
+// the leak check does not count what GL allocates while one is in scope.
+#if defined(__SANITIZE_ADDRESS__)
+using MesaBlocks = __lsan::ScopedDisabler;
+#else
+struct MesaBlocks {
+    MesaBlocks() {}
+    ~MesaBlocks() {}
+};
+#endif
+
 struct Gl {
     bool bOk = false;
     int threads = 0;
@@ -266,6 +296,7 @@ GLuint Compile(GLenum type, const char* src) {
 
 // The scene's vertices into the vertex buffer.
 void GlLoad(Gl& g, const Scene& sc) {
+    MesaBlocks mesa;
     std::vector<Vtx> all = sc.opaque;
     all.insert(all.end(), sc.blended.begin(), sc.blended.end());
     g.opaqueCount = (GLsizei)sc.opaque.size();
@@ -278,6 +309,7 @@ void GlLoad(Gl& g, const Scene& sc) {
 }
 
 void GlStop(Gl& g) {
+    MesaBlocks mesa;
     if (g.dpy == EGL_NO_DISPLAY) {
         return;
     }
@@ -297,6 +329,7 @@ Gl& GlFor(int threads) {
         return gl;
     }
     GlStop(gl);
+    MesaBlocks mesa;
     Gl& g = gl;
     g.threads = threads;
     std::string n = std::to_string(threads);
@@ -389,6 +422,7 @@ Gl& GlFor(int threads) {
 }
 
 void GlFrame(Gl& g) {
+    MesaBlocks mesa;
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
@@ -402,7 +436,7 @@ void GlFrame(Gl& g) {
 #endif
 
 void BM_GxSoftware(benchmark::State& state) {
-    GxSetUp(Threads(), TheGxScene());
+    GxRun run(Threads(), TheGxScene());
     GxFrame(TheGxScene());
     for (auto _ : state) {
         GxFrame(TheGxScene());
@@ -459,7 +493,7 @@ void BM_GxRatio(benchmark::State& state) {
         state.SkipWithError("no llvmpipe through EGL");
         return;
     }
-    GxSetUp(threads, TheGxScene());
+    GxRun run(threads, TheGxScene());
     double soft = 0, hard = 0;
     for (auto _ : state) {
         TimeBoth(gl, TheGxScene(), &soft, &hard);
@@ -486,7 +520,7 @@ void BM_GxScaling(benchmark::State& state) {
     const Scene sc = MakeScene((int)state.range(0), (int)state.range(1));
     const GxScene gx = MakeGxScene(sc);
     GlLoad(gl, sc);
-    GxSetUp(threads, gx);
+    GxRun run(threads, gx);
     double soft = 0, hard = 0;
     for (auto _ : state) {
         TimeBoth(gl, gx, &soft, &hard);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchFrame.h"
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QETrig.h"
@@ -189,6 +190,7 @@ void BM_SetRotationPYR(benchmark::State& state) {
 BENCHMARK(BM_SetRotationPYR);
 
 void BM_RandInt(benchmark::State& state) {
+    BenchFrameState frameState; // the shared seed given back
     QERand_SetSeed(1);
     int sum = 0;
     for (auto _ : state) {
@@ -202,6 +204,7 @@ void BM_RandInt(benchmark::State& state) {
 BENCHMARK(BM_RandInt);
 
 void BM_RandFloat(benchmark::State& state) {
+    BenchFrameState frameState; // the shared seed given back
     QERand_SetSeed(1);
     float sum = 0.0f;
     for (auto _ : state) {
@@ -215,6 +218,7 @@ void BM_RandFloat(benchmark::State& state) {
 BENCHMARK(BM_RandFloat);
 
 void BM_RandUnitVector(benchmark::State& state) {
+    BenchFrameState frameState; // the shared seed given back
     QERand_SetSeed(1);
     for (auto _ : state) {
         for (int i = 0; i < kBatch; i++) {

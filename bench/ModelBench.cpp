@@ -54,24 +54,22 @@
 
 namespace {
 
-std::vector<RkvInputFile> gFiles;
-
-void AddModel(const char* name, const MdlModel& m) {
+void AddModel(std::vector<RkvInputFile>* files, const char* name, const MdlModel& m) {
     std::vector<u8> mdl, mdg;
     std::string error;
     Mdl_Write(m, &mdl, &mdg, &error);
-    gFiles.push_back({std::string(name) + ".mdl", mdl});
-    gFiles.push_back({std::string(name) + ".mdg", mdg});
+    files->push_back({std::string(name) + ".mdl", mdl});
+    files->push_back({std::string(name) + ".mdg", mdg});
 }
 
-void AddTexture(const char* name) {
+void AddTexture(std::vector<RkvInputFile>* files, const char* name) {
     std::vector<u8> rgba(32 * 32 * 4), tex;
     for (size_t i = 0; i < rgba.size(); i++) {
         rgba[i] = (u8)(i * 7);
     }
     std::string error;
     Tex_Write(rgba.data(), 32, 32, TEX_KIND_RGB5A3, false, &tex, &error);
-    gFiles.push_back({std::string(name) + ".tex", tex});
+    files->push_back({std::string(name) + ".tex", tex});
 }
 
 const int kClothSides[] = {8, 16, 32}; // 64, 256 and 1,024 nodes
@@ -90,7 +88,7 @@ MdlRefPoint ClothPoint(const std::string& name, int type, float x, float y, floa
 // "Cloth8" .. "Cloth32": a square cloth 2 units wide pinned along its top,
 // with 4 own spheres, 2 own capsules and a 20-plane hull around it; and
 // "Shapes": 10 global spheres across the same place.
-void AddClothModels() {
+void AddClothModels(std::vector<RkvInputFile>* files) {
     for (int side : kClothSides) {
         MdlModel m;
         m.materials = {"skin"};
@@ -114,7 +112,7 @@ void AddClothModels() {
         hulls.type = 10;
         hulls.hulls = {planes};
         m.custom = {cloth, run, hulls};
-        AddModel(("Cloth" + std::to_string(side)).c_str(), m);
+        AddModel(files, ("Cloth" + std::to_string(side)).c_str(), m);
     }
     MdlModel shapes;
     shapes.materials = {"skin"};
@@ -126,84 +124,89 @@ void AddClothModels() {
     run.type = 5;
     run.count = 10;
     shapes.custom = {run};
-    AddModel("Shapes", shapes);
+    AddModel(files, "Shapes", shapes);
 }
 
+// The models' files, the cloths' among them, on the benchmark's disc.
+std::vector<RkvInputFile> SceneFiles() {
+    std::vector<RkvInputFile> files;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    MdlModel rock;
+    rock.materials = {"stone"};
+    for (int i = 0; i < 20; i++) {
+        MdlSubObject s;
+        s.name = "sub" + std::to_string(i);
+        MdlPart p;
+        const float size[3] = {0.4f, 0.4f, 0.4f}, at[3] = {(float)(i % 5) * 0.5f, (float)(i / 5) * 0.5f, 0};
+        Mdl_AddBox(&p, size, at, white);
+        s.parts = {p};
+        rock.subObjects.push_back(s);
+    }
+    AddModel(&files, "Rock", rock);
+    MdlModel arm;
+    arm.materials = {"skin"};
+    arm.nodeOrigins = {{0, 0, 0, 0}, {0, 1, 0, 0}};
+    for (int i = 0; i < 10; i++) {
+        MdlSubObject s;
+        s.name = "segment" + std::to_string(i);
+        s.bWeighted = true;
+        MdlPart p;
+        const float size[3] = {0.3f, 0.2f, 0.3f}, at[3] = {0, 0.2f * i + 0.1f, 0};
+        Mdl_AddSphere(&p, 0.15f, 4, 8, at, white);
+        Mdl_AddBox(&p, size, at, white);
+        Mdl_SetWeightsByHeight(&p, 0, 1, 0.5f, 1.5f);
+        s.parts = {p};
+        arm.subObjects.push_back(s);
+    }
+    AddModel(&files, "Arm", arm);
+    std::vector<AnmNode> nodes(2);
+    nodes[0].name = "base";
+    nodes[0].keys.resize(2);
+    nodes[0].keys[1].frame = 30;
+    nodes[1].name = "tip";
+    nodes[1].parent = 0;
+    nodes[1].origin[1] = 1;
+    nodes[1].keys.resize(2);
+    nodes[1].keys[1].frame = 30;
+    nodes[1].keys[1].rot[2] = 0.38f, nodes[1].keys[1].rot[3] = 0.92f;
+    std::vector<u8> anm, ang;
+    std::string error;
+    Anm_Write(nodes, &anm, &ang, &error);
+    files.push_back({"Bend.anm", anm});
+    files.push_back({"Bend.ang", ang});
+    AddClothModels(&files);
+    AddTexture(&files, "stone");
+    AddTexture(&files, "skin");
+    return files;
+}
+
+// 100 rocks and 60 bending arms in view, for one run.
 struct Scene {
+    BenchScene engine;
     View view;
     std::vector<Model*> models;
+
+    void Start();
 };
 
-Scene& TheScene() {
-    static Scene* scene = [] {
-        const uint8_t white[4] = {255, 255, 255, 255};
-        MdlModel rock;
-        rock.materials = {"stone"};
-        for (int i = 0; i < 20; i++) {
-            MdlSubObject s;
-            s.name = "sub" + std::to_string(i);
-            MdlPart p;
-            const float size[3] = {0.4f, 0.4f, 0.4f}, at[3] = {(float)(i % 5) * 0.5f, (float)(i / 5) * 0.5f, 0};
-            Mdl_AddBox(&p, size, at, white);
-            s.parts = {p};
-            rock.subObjects.push_back(s);
-        }
-        AddModel("Rock", rock);
-        MdlModel arm;
-        arm.materials = {"skin"};
-        arm.nodeOrigins = {{0, 0, 0, 0}, {0, 1, 0, 0}};
-        for (int i = 0; i < 10; i++) {
-            MdlSubObject s;
-            s.name = "segment" + std::to_string(i);
-            s.bWeighted = true;
-            MdlPart p;
-            const float size[3] = {0.3f, 0.2f, 0.3f}, at[3] = {0, 0.2f * i + 0.1f, 0};
-            Mdl_AddSphere(&p, 0.15f, 4, 8, at, white);
-            Mdl_AddBox(&p, size, at, white);
-            Mdl_SetWeightsByHeight(&p, 0, 1, 0.5f, 1.5f);
-            s.parts = {p};
-            arm.subObjects.push_back(s);
-        }
-        AddModel("Arm", arm);
-        std::vector<AnmNode> nodes(2);
-        nodes[0].name = "base";
-        nodes[0].keys.resize(2);
-        nodes[0].keys[1].frame = 30;
-        nodes[1].name = "tip";
-        nodes[1].parent = 0;
-        nodes[1].origin[1] = 1;
-        nodes[1].keys.resize(2);
-        nodes[1].keys[1].frame = 30;
-        nodes[1].keys[1].rot[2] = 0.38f, nodes[1].keys[1].rot[3] = 0.92f;
-        std::vector<u8> anm, ang;
-        std::string error;
-        Anm_Write(nodes, &anm, &ang, &error);
-        gFiles.push_back({"Bend.anm", anm});
-        gFiles.push_back({"Bend.ang", ang});
-        AddClothModels();
-        AddTexture("stone");
-        AddTexture("skin");
-        // The files on a disc of the benchmark's own, loaded into a main heap.
-        Bench_StartDisc(gFiles);
-        Scene* s = new Scene;
-        s->view.Init();
-        s->view.SetCameraLookAt(QEVector(0, 8, -30), QEVector(0, 0, 10));
-        s->view.SetProjection(1.4f, 0.5f, 120.0f);
-        s->view.SetFogPlanes(20.0f, 90.0f);
-        for (int i = 0; i < 100; i++) {
-            Model* m = Model::Create("Rock");
-            m->SetPosition(QEVector((f32)(i % 10) * 3.0f - 15.0f, 0, (f32)(i / 10) * 4.0f));
-            s->models.push_back(m);
-        }
-        for (int i = 0; i < 60; i++) {
-            Model* m = Model::Create("Arm", "Bend");
-            m->SetPosition(QEVector((f32)(i % 10) * 3.0f - 14.0f, 1.5f, (f32)(i / 10) * 4.0f + 1.0f));
-            m->GetAnimation()->Tween((f32)(i % 30), 1.0f);
-            s->models.push_back(m);
-        }
-        return s;
-    }();
-    return *scene;
+void Scene::Start() {
+    // The files on a disc of the benchmark's own, loaded into a main heap.
+    engine.Start(SceneFiles());
+    view.Init();
+    view.SetCameraLookAt(QEVector(0, 8, -30), QEVector(0, 0, 10));
+    view.SetProjection(1.4f, 0.5f, 120.0f);
+    view.SetFogPlanes(20.0f, 90.0f);
+    for (int i = 0; i < 100; i++) {
+        Model* m = Model::Create("Rock");
+        m->SetPosition(QEVector((f32)(i % 10) * 3.0f - 15.0f, 0, (f32)(i / 10) * 4.0f));
+        models.push_back(m);
+    }
+    for (int i = 0; i < 60; i++) {
+        Model* m = Model::Create("Arm", "Bend");
+        m->SetPosition(QEVector((f32)(i % 10) * 3.0f - 14.0f, 1.5f, (f32)(i / 10) * 4.0f + 1.0f));
+        m->GetAnimation()->Tween((f32)(i % 30), 1.0f);
+        models.push_back(m);
+    }
 }
 
 void DrawFrame(Scene& s) {
@@ -216,7 +219,8 @@ void DrawFrame(Scene& s) {
 }
 
 void BM_ModelScene(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     const int before = plat::GX_GetRasterThreads();
     plat::GX_SetRasterThreads((int)state.range(0));
     BenchDrawSplit t;
@@ -247,44 +251,50 @@ BENCHMARK(BM_ModelScene)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(8);
 
 namespace {
 
+// The cloth models, 10 more for the frame, the global shapes and 4 sweep
+// spheres, in the model scene, for one run.
 struct ClothSet {
+    Scene scene;
     Model* models[3];
     Model* frame[10];
     Model* shapes;
-    int sweeps[4];
+    int sweeps[4] = {-1, -1, -1, -1};
+
+    void Start();
+    ~ClothSet() {
+        for (int i : sweeps) {
+            QECloth::ReleaseSweepSphere(i);
+        }
+    }
 };
 
-ClothSet& TheCloth() {
-    static ClothSet* set = [] {
-        TheScene();
-        SoftBody_Init();
-        gClothManager.Init();
-        ClothSet* c = new ClothSet;
-        c->shapes = Model::Create("Shapes");
-        for (int i = 0; i < 3; i++) {
-            c->models[i] = Model::Create(("Cloth" + std::to_string(kClothSides[i])).c_str());
-        }
-        for (int i = 0; i < 10; i++) {
-            c->frame[i] = Model::Create("Cloth16");
-            c->frame[i]->SetPosition(QEVector((f32)(i % 5) * 3.0f - 6.0f, 2.0f, (f32)(i / 5) * 3.0f));
-        }
-        for (int i = 0; i < 4; i++) {
-            c->sweeps[i] = QECloth::AllocateSweepSphere();
-            QEVector4 at = QEVector(-0.8f + 0.5f * i, -0.4f, -0.3f, 0.2f);
-            QECloth::ResetCollisionSweepSphere(c->sweeps[i], &at);
-        }
-        gUpdateTimeDelta = 1.0f / 60.0f;
-        QECloth::UpdateGlobalCollisionPrims();
-        return c;
-    }();
-    return *set;
+void ClothSet::Start() {
+    scene.Start();
+    SoftBody_Init();
+    gClothManager.Init();
+    shapes = Model::Create("Shapes");
+    for (int i = 0; i < 3; i++) {
+        models[i] = Model::Create(("Cloth" + std::to_string(kClothSides[i])).c_str());
+    }
+    for (int i = 0; i < 10; i++) {
+        frame[i] = Model::Create("Cloth16");
+        frame[i]->SetPosition(QEVector((f32)(i % 5) * 3.0f - 6.0f, 2.0f, (f32)(i / 5) * 3.0f));
+    }
+    for (int i = 0; i < 4; i++) {
+        sweeps[i] = QECloth::AllocateSweepSphere();
+        QEVector4 at = QEVector(-0.8f + 0.5f * i, -0.4f, -0.3f, 0.2f);
+        QECloth::ResetCollisionSweepSphere(sweeps[i], &at);
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    QECloth::UpdateGlobalCollisionPrims();
 }
 
 double NowUs() { return Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID) * 1e3; }
 
 // One step in UpdateInternal's order, its parts timed apart.
 void BM_ClothStep(benchmark::State& state) {
-    ClothSet& set = TheCloth();
+    ClothSet set;
+    set.Start();
     Model* m = set.models[state.range(0)];
     QECloth* c = m->GetClothObject(0);
     c->Reset();
@@ -328,8 +338,9 @@ void BM_ClothStep(benchmark::State& state) {
 }
 
 void BM_ClothDraw(benchmark::State& state) {
-    ClothSet& set = TheCloth();
-    Scene& s = TheScene();
+    ClothSet set;
+    set.Start();
+    Scene& s = set.scene;
     Model* m = set.models[2];
     QECloth* c = m->GetClothObject(0);
     s.view.Use();
@@ -352,8 +363,9 @@ void BM_ClothDraw(benchmark::State& state) {
 // The frame of 10 cloth models: global shapes, the manager's pass and each
 // model's cloth draw (primitives dropped: the engine's share).
 void BM_ClothFrame10(benchmark::State& state) {
-    ClothSet& set = TheCloth();
-    Scene& s = TheScene();
+    ClothSet set;
+    set.Start();
+    Scene& s = set.scene;
     s.view.Use();
     plat::GX_SetDiscardPrimitives(true);
     for (auto _ : state) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchFrame.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QEVertexModes.h"
@@ -61,70 +62,84 @@ public:
     int seed = 1;
 };
 
+// The pipeline, the materials, the pool and the seven systems with the
+// rain, for one run.
 struct Scene {
+    BenchFrameState frameState;
     View view;
     QEBaseParticleSystemDescriptor descriptors[2];
     Spray systems[kSystems];
     QEParticleGenType rainType;
     QEParticleGenType::Envelope still[1] = {{{0, 0, 0}, {}}};
     QEParticleGen rain;
+
+    void Start();
+    ~Scene() {
+        GXDrawDone();
+        rain.Deinit();
+        for (Spray& sys : systems) {
+            sys.Deinit();
+        }
+        QEParticleSystem_DeinitModule();
+        Material::DeinitModule();
+        Texture::DeinitModule();
+        View::pCurrentView = nullptr;
+        QE_InvalidateVDMode();
+    }
 };
 
-Scene& TheScene() {
-    static Scene* scene = [] {
-        TestPlatform_Start();
-        GXInit(nullptr, 0);
-        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-        gxtest::SetEngineVertexFormats();
-        QE_InvalidateVDMode();
-        QEParticleSystem_InitModule(1400);
-        Scene* s = new Scene;
-        s->view.Init();
-        s->view.SetCameraLookAt(QEVector(0, 4, -14), QEVector(0, 2, 0));
-        s->view.SetProjection(1.4f, 0.2f, 100.0f);
-        s->view.SetFogPlanes(10.0f, 60.0f);
-        const int blends[2] = {MATERIAL_BLEND_ALPHA, MATERIAL_BLEND_ADDITIVE};
-        std::vector<MaterialPixel> px(16 * 16, MaterialPixel{200, 220, 255, 160});
-        for (int i = 0; i < 2; i++) {
-            Material* m = Material::CreateFromRawData(i ? "spark" : "drop", nullptr, TEXTURE_RAW_RGBA8, 16, 16);
-            m->SetAllPixels(px.data());
-            m->blend = blends[i];
-            m->flags |= MATERIAL_FLAG_NO_ZWRITE;
-            s->descriptors[i].Init();
-            s->descriptors[i].pMaterial = m;
-            s->descriptors[i].numSubTextures = 4;
-            s->descriptors[i].recipNumSubTextures = 0.25f;
-        }
-        for (int i = 0; i < kSystems; i++) {
-            Spray& sys = s->systems[i];
-            sys.pDescriptor = &s->descriptors[i % 2];
-            sys.Init();
-            sys.SimpleMessage(QEPROP_MSG_UPDATE_ON);
-            sys.halfWidth = sys.halfHeight = 0.15f;
-            sys.acceleration = QEVector(0, -9, 0);
-            sys.floorHeight = 0.0f;
-            sys.SetMaxParticleAge(2.0f);
-            sys.textureAnimationSpeed = 6.0f;
-            sys.seed = i + 1;
-            sys.matrix.SetTranslation(QEVector((f32)(i - 3) * 3.0f, 0, (f32)(i % 3) * 2.0f));
-        }
-        s->rainType = QEParticleGenType{};
-        s->rainType.alpha = 0.8f;
-        s->rainType.radius = 12.0f;
-        s->rainType.kind = QEPARTICLEGEN_LINE;
-        s->rainType.halfHeight = 0.3f;
-        s->rainType.colours[0] = QEVector(0.8f, 0.9f, 1, 0.6f);
-        s->rainType.colours[1] = QEVector(0.8f, 0.9f, 1, 0.1f);
-        s->rainType.velocity[1] = -16.0f;
-        s->rainType.numParticles = 3000;
-        s->rainType.maxHeight = 100.0f;
-        s->rainType.minHeight = -100.0f;
-        s->rainType.SetEnvelope(s->still, 1);
-        s->rain.Init(&s->rainType, nullptr);
-        gUpdateTimeDelta = 1.0f / 30.0f;
-        return s;
-    }();
-    return *scene;
+void Scene::Start() {
+    TestPlatform_Start();
+    GXInit(nullptr, 0);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    gxtest::SetEngineVertexFormats();
+    QE_InvalidateVDMode();
+    Texture::InitModule();
+    Material::InitModule();
+    QEParticleSystem_InitModule(1400);
+    view.Init();
+    view.SetCameraLookAt(QEVector(0, 4, -14), QEVector(0, 2, 0));
+    view.SetProjection(1.4f, 0.2f, 100.0f);
+    view.SetFogPlanes(10.0f, 60.0f);
+    const int blends[2] = {MATERIAL_BLEND_ALPHA, MATERIAL_BLEND_ADDITIVE};
+    std::vector<MaterialPixel> px(16 * 16, MaterialPixel{200, 220, 255, 160});
+    for (int i = 0; i < 2; i++) {
+        Material* m = Material::CreateFromRawData(i ? "spark" : "drop", nullptr, TEXTURE_RAW_RGBA8, 16, 16);
+        m->SetAllPixels(px.data());
+        m->blend = blends[i];
+        m->flags |= MATERIAL_FLAG_NO_ZWRITE;
+        descriptors[i].Init();
+        descriptors[i].pMaterial = m;
+        descriptors[i].numSubTextures = 4;
+        descriptors[i].recipNumSubTextures = 0.25f;
+    }
+    for (int i = 0; i < kSystems; i++) {
+        Spray& sys = systems[i];
+        sys.pDescriptor = &descriptors[i % 2];
+        sys.Init();
+        sys.SimpleMessage(QEPROP_MSG_UPDATE_ON);
+        sys.halfWidth = sys.halfHeight = 0.15f;
+        sys.acceleration = QEVector(0, -9, 0);
+        sys.floorHeight = 0.0f;
+        sys.SetMaxParticleAge(2.0f);
+        sys.textureAnimationSpeed = 6.0f;
+        sys.seed = i + 1;
+        sys.matrix.SetTranslation(QEVector((f32)(i - 3) * 3.0f, 0, (f32)(i % 3) * 2.0f));
+    }
+    rainType = QEParticleGenType{};
+    rainType.alpha = 0.8f;
+    rainType.radius = 12.0f;
+    rainType.kind = QEPARTICLEGEN_LINE;
+    rainType.halfHeight = 0.3f;
+    rainType.colours[0] = QEVector(0.8f, 0.9f, 1, 0.6f);
+    rainType.colours[1] = QEVector(0.8f, 0.9f, 1, 0.1f);
+    rainType.velocity[1] = -16.0f;
+    rainType.numParticles = 3000;
+    rainType.maxHeight = 100.0f;
+    rainType.minHeight = -100.0f;
+    rainType.SetEnvelope(still, 1);
+    rain.Init(&rainType, nullptr);
+    gUpdateTimeDelta = 1.0f / 30.0f;
 }
 
 void Update(Scene& s) {
@@ -145,7 +160,8 @@ void DrawFrame(Scene& s) {
 }
 
 void BM_ParticlePoolAndRain(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     f64 update = 0, engine = 0, frame = 0;
     for (auto _ : state) {
         f64 u0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
@@ -251,6 +267,7 @@ struct PXScene {
 
 void BM_PXParticles(benchmark::State& state) {
     const bool bEnvelope = state.range(0) != 0;
+    BenchFrameState frameState;
     PXScene* scene = new PXScene;
     scene->Start(bEnvelope);
     for (int i = 0; i < 90; i++) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFrame.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
@@ -65,6 +66,7 @@ void Free(PXPropExDescriptor* d) {
 
 void BM_PropertyPropFrame(benchmark::State& state) {
     const int count = 2000;
+    BenchFrameState frameState;
     gUpdateTimeDelta = 1.0f / 60.0f;
     CompiledIni ini(kSixProperties);
     PXPropExDescriptor* d = Load(ini);

@@ -63,92 +63,94 @@ void AddAnimation(std::vector<RkvInputFile>* files, const std::string& name, con
     files->push_back({name + ".ang", ang});
 }
 
+// The chains, the dolls and the meadow's ground (not registered), for one
+// run.
 struct Scene {
+    BenchScene engine;
     View view;
     std::vector<Model*> chains;
     Model* dolls[kDolls];
     QECharacterDynamics rag[kDolls];
     QECollisionManager ground;
+
+    void Start();
+    ~Scene() {
+        for (QECharacterDynamics& r : rag) {
+            r.Deinit();
+        }
+    }
 };
 
-Scene& TheScene() {
-    static Scene* scene = [] {
-        std::vector<RkvInputFile> files;
-        // "Chain": ten nodes a unit apart swaying about z, each a little
-        // later than its parent; "Wobble10" and "Wobble9" put a bone on ten
-        // or nine of them: 12 x 10 + 8 x 9 = 192, the whole pool.
-        std::vector<AnmNode> chain(kChainNodes);
-        std::vector<std::array<float, 4>> chainOrigins;
-        for (int i = 0; i < kChainNodes; i++) {
-            chain[i].name = "link" + std::to_string(i);
-            chain[i].parent = i - 1;
-            chain[i].origin[1] = (float)i;
-            for (int f = 0; f <= 60; f += 10) {
-                AnmKey k;
-                k.frame = f;
-                float a = 0.15f * std::sin(0.1f * (float)(f - 3 * i));
-                k.rot[2] = std::sin(a * 0.5f);
-                k.rot[3] = std::cos(a * 0.5f);
-                chain[i].keys.push_back(k);
-            }
-            chainOrigins.push_back({0, (float)i, 0, 0});
+void Scene::Start() {
+    std::vector<RkvInputFile> files;
+    // "Chain": ten nodes a unit apart swaying about z, each a little
+    // later than its parent; "Wobble10" and "Wobble9" put a bone on ten
+    // or nine of them: 12 x 10 + 8 x 9 = 192, the whole pool.
+    std::vector<AnmNode> chain(kChainNodes);
+    std::vector<std::array<float, 4>> chainOrigins;
+    for (int i = 0; i < kChainNodes; i++) {
+        chain[i].name = "link" + std::to_string(i);
+        chain[i].parent = i - 1;
+        chain[i].origin[1] = (float)i;
+        for (int f = 0; f <= 60; f += 10) {
+            AnmKey k;
+            k.frame = f;
+            float a = 0.15f * std::sin(0.1f * (float)(f - 3 * i));
+            k.rot[2] = std::sin(a * 0.5f);
+            k.rot[3] = std::cos(a * 0.5f);
+            chain[i].keys.push_back(k);
         }
-        AddAnimation(&files, "Chain", chain);
-        for (int bones : {10, 9}) {
-            MdlModel m;
-            m.materials = {"skin"};
-            m.nodeOrigins = chainOrigins;
-            m.subObjects = {RagDollFigureLimbs(chainOrigins)};
-            MdlCustom c;
-            c.type = 7;
-            for (int i = 0; i < bones; i++) {
-                MdlWobbleBone b;
-                b.node = i;
-                b.matrix[13] = (float)i;
-                b.length = 1.0f;
-                b.stiffness = 0.3f;
-                b.damping = 4.0f;
-                c.wobbleBones.push_back(b);
-            }
-            m.custom = {c};
-            AddModel(&files, "Wobble" + std::to_string(bones), m);
+        chainOrigins.push_back({0, (float)i, 0, 0});
+    }
+    AddAnimation(&files, "Chain", chain);
+    for (int bones : {10, 9}) {
+        MdlModel m;
+        m.materials = {"skin"};
+        m.nodeOrigins = chainOrigins;
+        m.subObjects = {RagDollFigureLimbs(chainOrigins)};
+        MdlCustom c;
+        c.type = 7;
+        for (int i = 0; i < bones; i++) {
+            MdlWobbleBone b;
+            b.node = i;
+            b.matrix[13] = (float)i;
+            b.length = 1.0f;
+            b.stiffness = 0.3f;
+            b.damping = 4.0f;
+            c.wobbleBones.push_back(b);
         }
+        m.custom = {c};
+        AddModel(&files, "Wobble" + std::to_string(bones), m);
+    }
 
-        std::vector<AnmNode> doll;
-        MdlModel dm;
-        RagDollFigure(&doll, &dm, "skin");
-        AddAnimation(&files, "Doll", doll);
-        AddModel(&files, "Doll", dm);
-        std::vector<u8> rgba(32 * 32 * 4, 200), tex;
-        std::string error;
-        Tex_Write(rgba.data(), 32, 32, TEX_KIND_RGB5A3, false, &tex, &error);
-        files.push_back({"skin.tex", tex});
-        files.push_back({"meadow_ground_all.cgr", MeadowGroundCgr(&error)});
-
-        Bench_StartDisc(files);
-        Scene* s = new Scene;
-        s->view.Init();
-        s->view.SetCameraLookAt(QEVector(0, -30, -160), QEVector(0, -30, 0));
-        s->view.SetProjection(1.2f, 1.0f, 400.0f);
-        for (int i = 0; i < 20; i++) {
-            Model* m = Model::Create(i < 12 ? "Wobble10" : "Wobble9", "Chain");
-            m->SetPosition(QEVector((f32)(i % 5) * 4.0f, 0, (f32)(i / 5) * 4.0f));
-            s->chains.push_back(m);
-        }
-        for (int i = 0; i < kDolls; i++) {
-            s->dolls[i] = Model::Create("Doll", "Doll");
-            s->dolls[i]->SetPosition(QEVector((f32)(i - 2) * 16.0f, 0, 0));
-            s->rag[i].Init();
-            s->rag[i].Load(s->dolls[i]);
-        }
-        // The ground is registered only while the ground benchmarks run.
-        QECollision_InitModule();
-        QECollision_Init();
-        const char* ground = "meadow_ground";
-        s->ground.Init(&ground, -1, 0, nullptr, 1);
-        return s;
-    }();
-    return *scene;
+    std::vector<AnmNode> doll;
+    MdlModel dm;
+    RagDollFigure(&doll, &dm, "skin");
+    AddAnimation(&files, "Doll", doll);
+    AddModel(&files, "Doll", dm);
+    std::vector<u8> rgba(32 * 32 * 4, 200), tex;
+    std::string error;
+    Tex_Write(rgba.data(), 32, 32, TEX_KIND_RGB5A3, false, &tex, &error);
+    files.push_back({"skin.tex", tex});
+    files.push_back({"meadow_ground_all.cgr", MeadowGroundCgr(&error)});
+    engine.Start(files);
+    view.Init();
+    view.SetCameraLookAt(QEVector(0, -30, -160), QEVector(0, -30, 0));
+    view.SetProjection(1.2f, 1.0f, 400.0f);
+    for (int i = 0; i < 20; i++) {
+        Model* m = Model::Create(i < 12 ? "Wobble10" : "Wobble9", "Chain");
+        m->SetPosition(QEVector((f32)(i % 5) * 4.0f, 0, (f32)(i / 5) * 4.0f));
+        chains.push_back(m);
+    }
+    for (int i = 0; i < kDolls; i++) {
+        dolls[i] = Model::Create("Doll", "Doll");
+        dolls[i]->SetPosition(QEVector((f32)(i - 2) * 16.0f, 0, 0));
+        rag[i].Init();
+        rag[i].Load(dolls[i]);
+    }
+    // The ground is registered only while the ground benchmarks run.
+    engine.StartCollision();
+    engine.AddManager(&ground, "meadow_ground", 0, false);
 }
 
 // The doll back on its animated pose (the steps wrote theirs into the
@@ -160,7 +162,8 @@ void Restart(QECharacterDynamics& r) {
 }
 
 void BM_WobbleBonesUpdate(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     gUpdateTimeDelta = 1.0f / 30.0f;
     if (gDynamicBones.pool.GetSize() != QEDynamicBoneSystem::MAX_BONES) {
         state.SkipWithError("the pool is not full");
@@ -187,7 +190,8 @@ void BM_WobbleBonesUpdate(benchmark::State& state) {
 BENCHMARK(BM_WobbleBonesUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_RagDollStepFree(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     gUpdateTimeDelta = 1.0f / 60.0f;
     QECharacterDynamics& r = s.rag[0];
     Restart(r);
@@ -233,7 +237,8 @@ int Contacts(const QECharacterDynamics& r) {
 }
 
 void BM_RagDollStepOnGround(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     OnTheGround ground(s);
     gUpdateTimeDelta = 1.0f / 30.0f;
     QECharacterDynamics& r = s.rag[0];
@@ -261,7 +266,8 @@ BENCHMARK(BM_RagDollStepOnGround)->Unit(benchmark::kMicrosecond);
 // The step's world query alone, in the pose where the dropped doll lies
 // still: every body's enlarged ellipsoid meets the ground.
 void BM_RagDollGroundQuery(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     OnTheGround ground(s);
     gUpdateTimeDelta = 1.0f / 30.0f;
     QECharacterDynamics& r = s.rag[0];
@@ -289,7 +295,8 @@ void BM_RagDollGroundQuery(benchmark::State& state) {
 BENCHMARK(BM_RagDollGroundQuery)->Unit(benchmark::kMicrosecond);
 
 void BM_RagDollFrame(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     gUpdateTimeDelta = 1.0f / 30.0f;
     for (QECharacterDynamics& r : s.rag) {
         Restart(r);
@@ -327,7 +334,8 @@ void BM_RagDollFrame(benchmark::State& state) {
 BENCHMARK(BM_RagDollFrame)->Unit(benchmark::kMillisecond);
 
 void BM_RagDoll600StepsHash(benchmark::State& state) {
-    Scene& s = TheScene();
+    Scene s;
+    s.Start();
     gUpdateTimeDelta = 1.0f / 60.0f;
     QECharacterDynamics& r = s.rag[0];
     u32 hash = 0;

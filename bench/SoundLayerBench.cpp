@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFrame.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
 #include "framework/PXSound.h"
@@ -71,16 +72,13 @@ std::string EventsText() {
     return t;
 }
 
-struct Layer {
+// The compiled "global.sound" and the sorted engine names, made once: data
+// only, the engine sees none of it until a run starts the layer.
+struct LayerData {
     std::vector<uint8_t> image;
-    QEIni ini;
-    Layer() {
-        TestPlatform_Start();
-        static const PXSoundEngine kEngine = Engine();
-        PXSound_SetEngine(&kEngine);
+    LayerData() {
         std::string error;
         Ini_Compile(EventsText(), "global.sound", &image, &error);
-        ini.InitFromImage("global.sound", image.data(), (int)image.size(), 0, nullptr);
         for (int i = 0; i < kEvents; i++) {
             for (const char* s : {"a", "b", "c"}) {
                 gNames.push_back("s" + std::to_string(i) + s);
@@ -88,15 +86,35 @@ struct Layer {
         }
         std::sort(gNames.begin(), gNames.end(),
                   [](const std::string& a, const std::string& b) { return Str_CompareIgnoreCase(a.c_str(), b.c_str()) < 0; });
-        PXSound_InitModule(false, 0);
-        PXSound_LoadEvents(&ini, 1 << 16);
     }
 };
 
-Layer& TheLayer() {
-    static Layer l;
-    return l;
+const LayerData& TheData() {
+    static const LayerData data;
+    return data;
 }
+
+// The layer on the stand-in engine with the 2,000 events loaded, for one
+// run; the engine the layer had and its tables are given back at the end.
+struct Layer {
+    BenchFrameState frameState;
+    std::vector<uint8_t> image; // the ini reads a copy in place
+    QEIni ini;
+    PXSoundEngine savedEngine;
+    Layer() : image(TheData().image), savedEngine(PXSound_GetEngine()) {
+        TestPlatform_Start();
+        static const PXSoundEngine kEngine = Engine();
+        PXSound_SetEngine(&kEngine);
+        ini.InitFromImage("global.sound", image.data(), (int)image.size(), 0, nullptr);
+        PXSound_InitModule(false, 0);
+        PXSound_LoadEvents(&ini, 1 << 16);
+    }
+    ~Layer() {
+        PXSound_DeinitModule();
+        ini.Deinit();
+        PXSound_SetEngine(&savedEngine);
+    }
+};
 
 void PlayFrame(int frame) {
     QEVector3 pos = QEVector(1.0f, 2.0f, 3.0f);
@@ -108,7 +126,7 @@ void PlayFrame(int frame) {
 }
 
 void BM_SoundEventsLoad(benchmark::State& state) {
-    Layer& l = TheLayer();
+    Layer l;
     for (auto _ : state) {
         PXSound_LoadEvents(&l.ini, 1 << 16);
     }
@@ -117,7 +135,7 @@ void BM_SoundEventsLoad(benchmark::State& state) {
 BENCHMARK(BM_SoundEventsLoad)->Unit(benchmark::kMillisecond);
 
 void BM_SoundPlay3d(benchmark::State& state) {
-    TheLayer();
+    Layer layer;
     const bool bFirst = state.range(0) != 0;
     int frame = 0;
     PlayFrame(frame++); // every id found once
@@ -137,7 +155,7 @@ void BM_SoundPlay3d(benchmark::State& state) {
 BENCHMARK(BM_SoundPlay3d)->Arg(1)->Arg(0);
 
 void BM_SoundLayerHeapAfterStart(benchmark::State& state) {
-    TheLayer();
+    Layer layer;
     PlayFrame(0);
     size_t before = mallinfo2().uordblks;
     int frame = 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFrame.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEVertexModes.h"
@@ -73,29 +74,41 @@ int CountObjects(const UIObject* o) {
     return n;
 }
 
-View* gView = nullptr;
-
-void Start() {
-    static bool bStarted = false;
-    if (bStarted) {
-        return;
+// The pipeline, the texture, material and font modules, the screen file
+// served by the file system's load intercept and an orthographic view, for
+// one run.
+class UIRun {
+public:
+    UIRun() {
+        TestPlatform_Start();
+        GXInit(nullptr, 0);
+        System_SetFixedGraphicsState();
+        QE_InvalidateVDMode();
+        Texture::InitModule();
+        Material::InitModule();
+        QEFont::InitModule();
+        Material::CreateFromRawData("bench_tex", nullptr, TEXTURE_RAW_RGBA8, 32, 32);
+        savedIntercept = FileSys_SetLoadInterceptHandler(Serve);
+        view.Init();
+        view.Use();
+        view.SetOrtho(true);
+        gUpdateTimeDelta = 1.0f / 60.0f;
     }
-    bStarted = true;
-    TestPlatform_Start();
-    GXInit(nullptr, 0);
-    System_SetFixedGraphicsState();
-    QE_InvalidateVDMode();
-    Texture::InitModule();
-    Material::InitModule();
-    QEFont::InitModule();
-    Material::CreateFromRawData("bench_tex", nullptr, TEXTURE_RAW_RGBA8, 32, 32);
-    FileSys_SetLoadInterceptHandler(Serve);
-    gView = new View;
-    gView->Init();
-    gView->Use();
-    gView->SetOrtho(true);
-    gUpdateTimeDelta = 1.0f / 60.0f;
-}
+    ~UIRun() {
+        GXDrawDone();
+        FileSys_SetLoadInterceptHandler(savedIntercept);
+        QEFont::DeinitModule();
+        Material::DeinitModule();
+        Texture::DeinitModule();
+        View::pCurrentView = nullptr;
+        QE_InvalidateVDMode();
+    }
+
+private:
+    BenchFrameState frameState;
+    View view;
+    FileSysLoadInterceptHandler savedIntercept;
+};
 
 UISystem* LoadSystem(int groups) {
     std::string error;
@@ -117,7 +130,7 @@ void Unload(UISystem* system) {
 }
 
 void BM_UILoadResolveResources400(benchmark::State& state) {
-    Start();
+    UIRun run;
     int objects = 0;
     for (auto _ : state) {
         UISystem* system = LoadSystem(30); // 6 + 13 x 30 = 396
@@ -137,7 +150,7 @@ int HeapUsed() {
 }
 
 void UpdateDraw(benchmark::State& state, bool bDiscard) {
-    Start();
+    UIRun run;
     UISystem* system = LoadSystem(11); // 6 + 13 x 11 = 149
     system->ChangeScreen("main");
     RenderContext ctx;

@@ -28,9 +28,20 @@
 
 namespace {
 
+// The pool and the ocean in view, for one run.
 struct WaterScene {
+    BenchScene engine;
     View view;
     QEFFTWater* water = nullptr;
+
+    void Start();
+    ~WaterScene() {
+        if (water) {
+            water->Deinit();
+            ::operator delete(water);
+        }
+        QEOcean::DeinitModule();
+    }
 };
 
 MdlSubObject Quad(const char* name, float x0, float z0, float size, float y) {
@@ -49,39 +60,35 @@ MdlSubObject Quad(const char* name, float x0, float z0, float size, float y) {
     return s;
 }
 
-WaterScene& TheScene() {
-    static WaterScene* scene = [] {
-        MdlModel m;
-        m.materials = {"water"};
-        m.subObjects = {Quad("pool_main", -10, 0, 20, 0.5f), Quad("ocean_sea", -60, 25, 120, 0.0f)};
-        std::vector<u8> mdl, mdg, ini;
-        std::string error;
-        Mdl_Write(m, &mdl, &mdg, &error);
-        Ini_Compile("[pool]\nuseSkyMap sky\nspecularLight 1 1 1\nspecularPower 3\nsubTractiveBase 0\n"
-                    "[ocean]\nuseSkyMap sky\nLargestWaveLength 0.4\nSmallestWaveLength 0.05\n",
-                    "water.ini", &ini, &error);
-        Bench_StartDisc({{"Water.mdl", mdl}, {"Water.mdg", mdg}, {"water.ini.bni", ini},
-                         {"sky.tex", FlatTexture(32, 32, 180)}});
-        gRenderState.dstAlphaOverride = -1;
-        QEFFTWater::InitModule();
-        QEOcean::InitModule();
-        WaterScene* s = new WaterScene;
-        s->view.Init();
-        s->view.SetCameraLookAt(QEVector(0, 12, -24), QEVector(0, 0, 20));
-        s->view.SetProjection(1.2f, 0.5f, 300.0f);
-        s->view.SetFogPlanes(40.0f, 200.0f);
-        s->view.Use();
-        s->water = QEHeap_NewZeroedArray<QEFFTWater>(1);
-        s->water->Init("Water");
-        gUpdateTimeDelta = 1.0f / 30.0f;
-        return s;
-    }();
-    scene->view.Use();
-    return *scene;
+void WaterScene::Start() {
+    MdlModel m;
+    m.materials = {"water"};
+    m.subObjects = {Quad("pool_main", -10, 0, 20, 0.5f), Quad("ocean_sea", -60, 25, 120, 0.0f)};
+    std::vector<u8> mdl, mdg, ini;
+    std::string error;
+    Mdl_Write(m, &mdl, &mdg, &error);
+    Ini_Compile("[pool]\nuseSkyMap sky\nspecularLight 1 1 1\nspecularPower 3\nsubTractiveBase 0\n"
+                "[ocean]\nuseSkyMap sky\nLargestWaveLength 0.4\nSmallestWaveLength 0.05\n",
+                "water.ini", &ini, &error);
+    engine.Start({{"Water.mdl", mdl}, {"Water.mdg", mdg}, {"water.ini.bni", ini},
+                  {"sky.tex", FlatTexture(32, 32, 180)}});
+    gRenderState.dstAlphaOverride = -1;
+    QEFFTWater::InitModule();
+    QEOcean::InitModule();
+    view.Init();
+    view.SetCameraLookAt(QEVector(0, 12, -24), QEVector(0, 0, 20));
+    view.SetProjection(1.2f, 0.5f, 300.0f);
+    view.SetFogPlanes(40.0f, 200.0f);
+    view.Use();
+    water = QEHeap_NewZeroedArray<QEFFTWater>(1);
+    water->Init("Water");
+    gUpdateTimeDelta = 1.0f / 30.0f;
 }
 
 void BM_WaterNormalMap(benchmark::State& state) {
-    QEFFTWaterType& type = TheScene().water->pTypes[0];
+    WaterScene s;
+    s.Start();
+    QEFFTWaterType& type = s.water->pTypes[0];
     for (auto _ : state) {
         type.Update();
         type.BuildTextures();
@@ -89,7 +96,9 @@ void BM_WaterNormalMap(benchmark::State& state) {
 }
 
 void BM_OceanGrid(benchmark::State& state) {
-    QEOcean* ocean = TheScene().water->pOcean;
+    WaterScene s;
+    s.Start();
+    QEOcean* ocean = s.water->pOcean;
     for (auto _ : state) {
         ocean->GenerateRenderData();
         benchmark::DoNotOptimize(ocean->rowWaves[28][3].x);
@@ -97,7 +106,8 @@ void BM_OceanGrid(benchmark::State& state) {
 }
 
 void BM_WaterPass(benchmark::State& state) {
-    WaterScene& s = TheScene();
+    WaterScene s;
+    s.Start();
     u16 list[] = {2, 0, 1, 0xFFFF};
     auto pass = [&] {
         s.water->Draw(list, 0);

@@ -43,21 +43,19 @@ void AddWall(std::vector<SoupTri>* tris, const QEVector3& a, const QEVector3& b,
     BenchTerrain_AddQuad(tris, a, b, b + V(0.0f, 400.0f, 0.0f), a + V(0.0f, 400.0f, 0.0f), normal);
 }
 
-CameraBenchWorld& TheWorld() {
-    static CameraBenchWorld* world = [] {
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, 60, 50.0f);
-        AddWall(&tris, V(kWallX, -50.0f, -1500.0f), V(kWallX, -50.0f, 1500.0f), V(-1.0f, 0.0f, 0.0f));
-        const float r = 120.0f;
-        AddWall(&tris, kRoom + V(-r, -50, -r), kRoom + V(r, -50, -r), V(0, 0, 1));
-        AddWall(&tris, kRoom + V(r, -50, -r), kRoom + V(r, -50, r), V(-1, 0, 0));
-        AddWall(&tris, kRoom + V(r, -50, r), kRoom + V(-r, -50, r), V(0, 0, -1));
-        AddWall(&tris, kRoom + V(-r, -50, r), kRoom + V(-r, -50, -r), V(1, 0, 0));
-        BenchTerrain_AddQuad(&tris, kRoom + V(-r, 300, -r), kRoom + V(r, 300, -r), kRoom + V(r, 300, r),
-                             kRoom + V(-r, 300, r), V(0, -1, 0));
-        return CameraBench_BuildWorld(tris, "benchcamera");
-    }();
-    return *world;
+// The world of the benchmark's triangles, started for one run.
+bool StartWorld(benchmark::State& state, CameraBenchWorld* w) {
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, 60, 50.0f);
+    AddWall(&tris, V(kWallX, -50.0f, -1500.0f), V(kWallX, -50.0f, 1500.0f), V(-1.0f, 0.0f, 0.0f));
+    const float r = 120.0f;
+    AddWall(&tris, kRoom + V(-r, -50, -r), kRoom + V(r, -50, -r), V(0, 0, 1));
+    AddWall(&tris, kRoom + V(r, -50, -r), kRoom + V(r, -50, r), V(-1, 0, 0));
+    AddWall(&tris, kRoom + V(r, -50, r), kRoom + V(-r, -50, r), V(0, 0, -1));
+    AddWall(&tris, kRoom + V(-r, -50, r), kRoom + V(-r, -50, -r), V(1, 0, 0));
+    BenchTerrain_AddQuad(&tris, kRoom + V(-r, 300, -r), kRoom + V(r, 300, -r), kRoom + V(r, 300, r),
+                         kRoom + V(-r, 300, r), V(0, -1, 0));
+    return w->Start(state, tris, "benchcamera");
 }
 
 // A hero the camera follows: its matrix faces along yaw.
@@ -119,11 +117,10 @@ void Move(Hero* hero, Case c, int f, const QEVector3& centre) {
 }
 
 void BM_CameraUpdate(benchmark::State& state) {
-    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
-    if (!world) {
+    CameraBenchWorld w;
+    if (!StartWorld(state, &w)) {
         return;
     }
-    CameraBenchWorld& w = *world;
     const Case c = (Case)state.range(0);
     Cam cam;
     // Reset where the camera's place behind the hero is free.
@@ -164,11 +161,10 @@ void BM_CameraUpdate(benchmark::State& state) {
 BENCHMARK(BM_CameraUpdate)->Arg(OPEN)->Arg(WALL)->Arg(SNAP)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraSplit(benchmark::State& state) {
-    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
-    if (!world) {
+    CameraBenchWorld w;
+    if (!StartWorld(state, &w)) {
         return;
     }
-    CameraBenchWorld& w = *world;
     const int count = (int)state.range(0);
     std::vector<Cam> cams(count);
     std::vector<QEVector3> centres;
@@ -191,11 +187,10 @@ void BM_CameraSplit(benchmark::State& state) {
 BENCHMARK(BM_CameraSplit)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraChaseAdjust(benchmark::State& state) {
-    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
-    if (!world) {
+    CameraBenchWorld w;
+    if (!StartWorld(state, &w)) {
         return;
     }
-    CameraBenchWorld& w = *world;
     Cam cam;
     cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
     PXInput pad;
@@ -221,11 +216,10 @@ void BM_CameraChaseAdjust(benchmark::State& state) {
 BENCHMARK(BM_CameraChaseAdjust)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraStaticPos(benchmark::State& state) {
-    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
-    if (!world) {
+    CameraBenchWorld w;
+    if (!StartWorld(state, &w)) {
         return;
     }
-    CameraBenchWorld& w = *world;
     Cam cam;
     cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
     StaticCameraPosEnterMessage enter;
@@ -244,11 +238,10 @@ void BM_CameraStaticPos(benchmark::State& state) {
 BENCHMARK(BM_CameraStaticPos)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CameraTimeAtDelta(benchmark::State& state) {
-    CameraBenchWorld* world = CameraBench_Ready(state, TheWorld());
-    if (!world) {
+    CameraBenchWorld w;
+    if (!StartWorld(state, &w)) {
         return;
     }
-    CameraBenchWorld& w = *world;
     Cam cam;
     cam.Make(w, V(0.0f, 0.0f, 0.0f), 0.0f);
     const PXCameraDelta* delta = cam.camera->GetDelta();

@@ -1,6 +1,6 @@
 // What the gameplay camera's benchmarks share: the camera type (the demo's
-// "Default" distances), the collision world a benchmark file builds once on
-// a disc of its own (one manager over its triangles, the camera module and
+// "Default" distances), the collision world a benchmark run builds on a
+// disc of its own (one manager over its triangles, the camera module and
 // the type), a camera started on a type behind a hero, and the per-call
 // counters.
 #pragma once
@@ -39,44 +39,48 @@ inline GameCamera2Descriptor* CameraBench_LoadType(CompiledIni* ini, bool bColli
     return d;
 }
 
-struct CameraBenchWorld {
-    bool bReady = false;
+// The world of tris for one run: its collision file name + "_all.cgr"
+// alone on the disc, one manager of that name over it, the camera module,
+// a frame of a thirtieth of a second and the type; all of it ended with the
+// run.
+class CameraBenchWorld {
+public:
+    CameraBenchWorld() = default;
+    CameraBenchWorld(const CameraBenchWorld&) = delete;
+    CameraBenchWorld& operator=(const CameraBenchWorld&) = delete;
+    ~CameraBenchWorld() {
+        if (pType) {
+            pType->Deinit();
+            delete pType;
+        }
+        // The camera list came from the run's heap.
+        PXCameraDebug::DeinitModule();
+        gb.savedFrameTime = savedFrameTime;
+    }
+    // False (the benchmark skipped) when the world could not be built.
+    bool Start(benchmark::State& state, const std::vector<SoupTri>& tris, const std::string& name) {
+        savedFrameTime = gb.savedFrameTime;
+        const bool bDisc = scene.Start({MakeFile(name + "_all.cgr", CgrBytes(tris, 100.0f))});
+        scene.StartCollision();
+        const bool bGround = scene.AddManager(&manager, name.c_str());
+        GameCamera2::InitModule();
+        gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+        pType = CameraBench_LoadType(&type, true);
+        if (!bDisc || !bGround) {
+            state.SkipWithError("no world");
+            return false;
+        }
+        return true;
+    }
+
+    BenchScene scene;
     QECollisionManager manager;
     CompiledIni type;
     GameCamera2Descriptor* pType = nullptr;
+
+private:
+    float savedFrameTime = 0.0f;
 };
-
-// The world of tris: its collision file name + "_all.cgr" alone on the
-// disc, one manager of that name over it, the camera module, a frame of a
-// thirtieth of a second and the type. Kept for the rest of the process.
-inline CameraBenchWorld* CameraBench_BuildWorld(const std::vector<SoupTri>& tris, const std::string& name) {
-    CameraBenchWorld* w = new CameraBenchWorld;
-    // The collision registry and the camera debug list of a world built
-    // before (another file's) live in the OS heap that the disc's restart
-    // takes back: freed first, or their next Init frees them after.
-    QECollision_Deinit();
-    PXCameraDebug::DeinitModule();
-    Bench_StartDisc({MakeFile(name + "_all.cgr", CgrBytes(tris, 100.0f))});
-    QECollision_InitModule();
-    QECollision_Init();
-    const char* managerName = name.c_str();
-    w->manager.Init(&managerName, -1, 0, nullptr, 1);
-    QECollision_AddManager(&w->manager);
-    GameCamera2::InitModule();
-    gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
-    w->pType = CameraBench_LoadType(&w->type, true);
-    w->bReady = true;
-    return w;
-}
-
-// The world, or null (the benchmark skipped) when it could not be built.
-inline CameraBenchWorld* CameraBench_Ready(benchmark::State& state, CameraBenchWorld& w) {
-    if (!w.bReady) {
-        state.SkipWithError("no world");
-        return nullptr;
-    }
-    return &w;
-}
 
 // A camera of type at the end of LoadDone, sent *hero and reset behind him.
 inline GameCamera2* CameraBench_StartCamera(QEPropDescriptor* type, HeroDataMessage* hero) {

@@ -22,22 +22,21 @@ namespace {
 const float kWallX = 600.0f;
 const float kEyeHeight = 100.0f;
 
-CameraBenchWorld& TheWorld() {
-    static CameraBenchWorld* world = [] {
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, 40, 50.0f);
-        const QEVector3 a = V(kWallX, -50.0f, -1000.0f), b = V(kWallX, -50.0f, 1000.0f);
-        BenchTerrain_AddQuad(&tris, a, b, b + V(0.0f, 400.0f, 0.0f), a + V(0.0f, 400.0f, 0.0f), V(-1.0f, 0.0f, 0.0f));
-        return CameraBench_BuildWorld(tris, "benchfirstperson");
-    }();
-    return *world;
+// The world of the benchmark's triangles, started for one run.
+bool StartWorld(benchmark::State& state, CameraBenchWorld* w) {
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, 40, 50.0f);
+    const QEVector3 a = V(kWallX, -50.0f, -1000.0f), b = V(kWallX, -50.0f, 1000.0f);
+    BenchTerrain_AddQuad(&tris, a, b, b + V(0.0f, 400.0f, 0.0f), a + V(0.0f, 400.0f, 0.0f), V(-1.0f, 0.0f, 0.0f));
+    return w->Start(state, tris, "benchfirstperson");
 }
 
 void BM_CameraFirstPerson(benchmark::State& state) {
-    CameraBenchWorld* w = CameraBench_Ready(state, TheWorld());
-    if (!w) {
+    CameraBenchWorld world;
+    if (!StartWorld(state, &world)) {
         return;
     }
+    CameraBenchWorld* w = &world;
     const QEVector3 heroAt = V(kWallX - 30.0f, BenchTerrain_Height(kWallX - 30.0f, 0.0f), 0.0f);
     Matrix m = Matrix::identity;
     *m.Translation3() = heroAt;

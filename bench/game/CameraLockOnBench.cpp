@@ -24,15 +24,13 @@ namespace {
 const int kCandidates = 128;
 const float kWallZ = -300.0f;
 
-CameraBenchWorld& TheWorld() {
-    static CameraBenchWorld* world = [] {
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, 60, 50.0f);
-        BenchTerrain_AddQuad(&tris, V(-1500.0f, -50.0f, kWallZ), V(1500.0f, -50.0f, kWallZ),
-                             V(1500.0f, 400.0f, kWallZ), V(-1500.0f, 400.0f, kWallZ), V(0.0f, 0.0f, 1.0f));
-        return CameraBench_BuildWorld(tris, "benchlockon");
-    }();
-    return *world;
+// The world of the benchmark's triangles, started for one run.
+bool StartWorld(benchmark::State& state, CameraBenchWorld* w) {
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, 60, 50.0f);
+    BenchTerrain_AddQuad(&tris, V(-1500.0f, -50.0f, kWallZ), V(1500.0f, -50.0f, kWallZ),
+                         V(1500.0f, 400.0f, kWallZ), V(-1500.0f, 400.0f, kWallZ), V(0.0f, 0.0f, 1.0f));
+    return w->Start(state, tris, "benchlockon");
 }
 
 // A candidate: a prop on a matrix of its own, in no chunk, targetable.
@@ -49,10 +47,11 @@ public:
 };
 
 void BM_CameraLockOnSelect(benchmark::State& state) {
-    CameraBenchWorld* w = CameraBench_Ready(state, TheWorld());
-    if (!w) {
+    CameraBenchWorld world;
+    if (!StartWorld(state, &world)) {
         return;
     }
+    CameraBenchWorld* w = &world;
     HeroDataMessage hero;
     hero.Init(Matrix::identity);
     GameCamera2* camera = CameraBench_StartCamera(w->pType, &hero);
@@ -75,8 +74,12 @@ void BM_CameraLockOnSelect(benchmark::State& state) {
     QEProp* chosen = nullptr;
     const int queries = PXCamera::queryCount;
     for (auto _ : state) {
-        chosen = camera->LockOnPropSelectNewProp(nullptr);
-        benchmark::DoNotOptimize(chosen);
+        // Kept through a constant: GCC can leave a variable that
+        // DoNotOptimize rewrites in place out of date (the sanitizer build
+        // read the null it started with).
+        QEProp* const pick = camera->LockOnPropSelectNewProp(nullptr);
+        benchmark::DoNotOptimize(pick);
+        chosen = pick;
     }
     CameraBench_ReportPer(state, "selection", (double)state.iterations(), queries);
     if (chosen != &open) {

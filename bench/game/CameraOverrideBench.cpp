@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "bench/BenchFrame.h"
 #include "bench/game/CameraBenchRig.h"
 #include "framework/PXSpline.h"
 #include "framework/PropFlags.h"
@@ -33,6 +34,8 @@ std::string PathLines() {
 
 void BM_CameraOverrideSplineUpdate(benchmark::State& state) {
     GameCamera2::InitModule();
+    BenchFrameState frameState;
+    const float savedFrameTime = gb.savedFrameTime;
     gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 60.0f;
     GameCameraBase* savedCamera = gb.pCamera;
     gb.pCamera = nullptr;
@@ -77,6 +80,8 @@ void BM_CameraOverrideSplineUpdate(benchmark::State& state) {
     cameraType->Deinit();
     delete cameraType;
     gb.pCamera = savedCamera;
+    PXCameraDebug::DeinitModule();
+    gb.savedFrameTime = savedFrameTime;
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 
 #include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
+#include "bench/game/BenchPropSettings.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
@@ -123,58 +124,56 @@ public:
 
 typedef PXPropExCreationRow<CharacterDescriptor, BenchCharacter> BenchRow;
 
+// The terrain and the character type on the benchmark's disc, for one run.
 struct World {
-    bool bReady = false;
+    BenchScene scene;
     QECollisionManager manager;
     View view;
     CompiledIni type;
+    BenchPropSettings props;
     CharacterDescriptor* pType = nullptr;
+
+    bool Start();
+    ~World() {
+        if (pType) {
+            pType->Deinit();
+            delete pType;
+        }
+        gCharacterServices = {};
+    }
 };
 
-World& TheWorld() {
-    static World* world = [] {
-        World* w = new World;
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, GRID, kCell);
-        MdlModel body;
-        body.materials = {"skin"};
-        MdlSubObject s;
-        s.name = "body";
-        MdlPart part;
-        part.material = 0;
-        const float at[3] = {0.0f, 40.0f, 0.0f};
-        const u8 white[4] = {255, 255, 255, 255};
-        Mdl_AddSphere(&part, 40.0f, 8, 12, at, white);
-        s.parts.push_back(part);
-        body.subObjects.push_back(s);
-        std::vector<u8> mdl, mdg;
-        std::string error;
-        if (!Mdl_Write(body, &mdl, &mdg, &error)) {
-            return w;
-        }
-        Bench_StartDisc({MakeFile("benchterrain_all.cgr", CgrBytes(tris, 100.0f)), MakeFile("benchchar.mdl", mdl),
-                         MakeFile("benchchar.mdg", mdg)});
-        QECollision_InitModule();
-        QECollision_Init();
-        const char* name = "benchterrain";
-        w->manager.Init(&name, -1, 0, nullptr, 1);
-        QECollision_AddManager(&w->manager);
-        static f32 minAlpha = 0.3f;
-        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-        PXProp_InitModule(&info);
-        gCharacterServices = {};
-        gUpdateTimeDelta = 1.0f / 30.0f;
-        // Above the middle, looking down on every place.
-        w->view.Init();
-        w->view.SetCameraLookAt(V(0.0f, 2500.0f, -1800.0f), V(0.0f, 0.0f, 0.0f));
-        w->view.SetProjection(1.4f, 10.0f, 8000.0f);
-        CharacterDescriptor* d =
-            CharacterType_Load(&w->type, BenchRow::CreateDescriptor, "[walker]\nmovementGravity = -980\n", "benchchar");
-        w->pType = d;
-        w->bReady = d->pModel != nullptr;
-        return w;
-    }();
-    return *world;
+bool World::Start() {
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, GRID, kCell);
+    MdlModel body;
+    body.materials = {"skin"};
+    MdlSubObject s;
+    s.name = "body";
+    MdlPart part;
+    part.material = 0;
+    const float at[3] = {0.0f, 40.0f, 0.0f};
+    const u8 white[4] = {255, 255, 255, 255};
+    Mdl_AddSphere(&part, 40.0f, 8, 12, at, white);
+    s.parts.push_back(part);
+    body.subObjects.push_back(s);
+    std::vector<u8> mdl, mdg;
+    std::string error;
+    if (!Mdl_Write(body, &mdl, &mdg, &error)) {
+        return false;
+    }
+    const bool bDisc = scene.Start({MakeFile("benchterrain_all.cgr", CgrBytes(tris, 100.0f)),
+                                    MakeFile("benchchar.mdl", mdl), MakeFile("benchchar.mdg", mdg)});
+    scene.StartCollision();
+    const bool bGround = scene.AddManager(&manager, "benchterrain");
+    gCharacterServices = {};
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    // Above the middle, looking down on every place.
+    view.Init();
+    view.SetCameraLookAt(V(0.0f, 2500.0f, -1800.0f), V(0.0f, 0.0f, 0.0f));
+    view.SetProjection(1.4f, 10.0f, 8000.0f);
+    pType = CharacterType_Load(&type, BenchRow::CreateDescriptor, "[walker]\nmovementGravity = -980\n", "benchchar");
+    return bDisc && bGround && pType->pModel != nullptr;
 }
 
 // count characters placed a row of 25 at a time, centred on the origin,
@@ -201,7 +200,7 @@ struct Crowd {
     }
     // The crowd made and landed, walking, before a clock starts.
     bool Start(World& w, int count) {
-        if (!w.bReady || !Make(w, count)) {
+        if (!w.Start() || !Make(w, count)) {
             return false;
         }
         for (int i = 0; i < 10; i++) {
@@ -224,7 +223,7 @@ struct Crowd {
 };
 
 void BM_CharacterUpdate(benchmark::State& state) {
-    World& w = TheWorld();
+    World w;
     const int count = (int)state.range(0);
     Crowd crowd;
     if (!crowd.Start(w, count)) {
@@ -257,7 +256,7 @@ void BM_CharacterUpdate(benchmark::State& state) {
 BENCHMARK(BM_CharacterUpdate)->Arg(50)->Arg(200)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CharacterDraw(benchmark::State& state) {
-    World& w = TheWorld();
+    World w;
     const int count = (int)state.range(0);
     Crowd crowd;
     if (!crowd.Start(w, count)) {

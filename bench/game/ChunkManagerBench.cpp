@@ -76,6 +76,7 @@ public:
         manager.pLevelToLoad = Level::GetLevelByName("L");
         return manager.Init();
     }
+    // Also after a Begin that failed part of the way.
     void End() {
         manager.Deinit();
         gb.pChunkManager = nullptr;
@@ -96,6 +97,7 @@ void BM_ChunkManagerLoad(benchmark::State& state) {
         ChunkManagerRun run;
         if (!run.Begin()) {
             state.SkipWithError("the level records or the disc did not start");
+            run.End();
             break;
         }
         ChunkInfo* big = Level::GetChunkByName("big");

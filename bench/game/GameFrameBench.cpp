@@ -16,6 +16,7 @@ namespace {
 
 void BM_GameFrameEmptyStates(benchmark::State& state) {
     TestPlatform_Start();
+    const GameStateMachine saved = gGMState;
     GameStateMachineState table[7];
     for (int i = 0; i < 6; i++) {
         table[i] = gameStates[i];
@@ -35,7 +36,7 @@ void BM_GameFrameEmptyStates(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["us_per_frame"] = seconds * 1e6 / ((double)state.iterations() * kFrames);
-    gGMState.Init(nullptr, nullptr);
+    gGMState = saved;
 }
 BENCHMARK(BM_GameFrameEmptyStates)->Unit(benchmark::kMillisecond);
 

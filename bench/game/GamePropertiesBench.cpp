@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchFrame.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
@@ -21,7 +22,7 @@ const char* const kThreeUpdating = "[prop_bench]\n"
 
 void BM_GamePropertiesFrame1000(benchmark::State& state) {
     Vo2Properties_RegisterAll();
-    const float savedDelta = gUpdateTimeDelta;
+    BenchFrameState frameState;
     gUpdateTimeDelta = 1.0f / 60.0f;
     CompiledIni ini(kThreeUpdating);
     PXPropExDescriptor* d = (PXPropExDescriptor*)PXPropExRow::CreateDescriptor();
@@ -62,7 +63,6 @@ void BM_GamePropertiesFrame1000(benchmark::State& state) {
     }
     d->Deinit();
     delete d;
-    gUpdateTimeDelta = savedDelta;
 }
 BENCHMARK(BM_GamePropertiesFrame1000);
 

@@ -52,8 +52,11 @@ struct LightScene {
         }
         View::pCurrentView = nullptr;
     }
+    // The chunks' light sets point into their pools: out of the manager
+    // before the pools go.
     ~LightScene() {
         for (ChunkInfo& c : chunks) {
+            GameLightManager::RemoveLights(&c);
             c.msgPool.Deinit();
         }
     }

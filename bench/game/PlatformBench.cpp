@@ -4,6 +4,7 @@
 // follow the platform as characters do.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFrame.h"
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/System_GC.h"
@@ -35,7 +36,7 @@ public:
 };
 
 void BM_PlatformMoveSixRiders(benchmark::State& state) {
-    const float savedDt = gUpdateTimeDelta;
+    BenchFrameState frameState;
     gUpdateTimeDelta = 1.0f / 30.0f;
     PlatformObjectDesc desc = {};
     desc.maxTiltAngle = 0.15f;
@@ -67,7 +68,6 @@ void BM_PlatformMoveSixRiders(benchmark::State& state) {
     state.counters["us_per_move"] =
         benchmark::Counter((double)state.iterations() * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     platform.Deinit();
-    gUpdateTimeDelta = savedDt;
 }
 BENCHMARK(BM_PlatformMoveSixRiders);
 

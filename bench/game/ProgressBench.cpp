@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/IniFixture.h"
+#include "engine/core/QERumble.h"
+#include "framework/PXSound.h"
 #include "game/flow/GameData.h"
 #include "game/flow/Level.h"
 
@@ -32,15 +34,31 @@ std::string ManyMissions() {
     return s + "  }\n}\n";
 }
 
+// The record read from the missions, with the mission hooks of its own
+// (no marker materials, broadcasts dropped); the hooks there were are
+// given back, and the rumble switch and the master volumes that reading a
+// save image sets from its settings.
 struct Record {
     CompiledIni missions;
+    decltype(MissionData::pfnCreateMaterial) savedCreateMaterial = MissionData::pfnCreateMaterial;
+    decltype(MissionData::pfnBroadcast) savedBroadcast = MissionData::pfnBroadcast;
+    const bool bSavedRumble = QERumble_bEnabled;
+    const float savedSound = PXSound_GetMasterSoundVolume();
+    const float savedMusic = PXSound_GetMasterMusicVolume();
     Record() {
         missions.Load(ManyMissions());
         MissionData::pfnCreateMaterial = nullptr;
         MissionData::pfnBroadcast = [](MissionChangedMessage*) {};
         GetGameData()->InitFrom(&missions.ini, nullptr);
     }
-    ~Record() { GetGameData()->Deinit(); }
+    ~Record() {
+        GetGameData()->Deinit();
+        MissionData::pfnCreateMaterial = savedCreateMaterial;
+        MissionData::pfnBroadcast = savedBroadcast;
+        QERumble_Enable(bSavedRumble);
+        PXSound_SetMasterSoundVolume(savedSound);
+        PXSound_SetMasterMusicVolume(savedMusic);
+    }
 };
 
 void BM_MissionUpdate(benchmark::State& state) {

@@ -16,6 +16,7 @@
 
 #include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
+#include "bench/game/BenchPropSettings.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
@@ -45,40 +46,40 @@ public:
     float GetCollideRadius() override { return 40.0f; }
 };
 
+// The terrain and the projectile type on the benchmark's disc, for one
+// run.
 struct World {
-    bool bReady = false;
+    BenchScene scene;
     QECollisionManager manager;
     CompiledIni type;
+    BenchPropSettings props;
     ProjectileDescriptor* pType = nullptr;
     StandingHero hero;
+
+    bool Start();
+    ~World() {
+        if (pType) {
+            pType->Deinit();
+            delete pType;
+        }
+    }
 };
 
-World& TheWorld() {
-    static World* world = [] {
-        World* w = new World;
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, GRID, kCell);
-        Bench_StartDisc({MakeFile("benchrocks_all.cgr", CgrBytes(tris, 100.0f))});
-        QECollision_InitModule();
-        QECollision_Init();
-        const char* name = "benchrocks";
-        w->manager.Init(&name, -1, 0, nullptr, 1);
-        QECollision_AddManager(&w->manager);
-        static f32 minAlpha = 0.3f;
-        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-        PXProp_InitModule(&info);
-        w->type.Load("[rock]\ncollideRadius = 10\nbounceReductionFactor = 0.8\n");
-        ProjectileDescriptor* d = (ProjectileDescriptor*)Projectile_CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&w->type.ini, w->type.ini.GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
-        d->Resolve();
-        w->pType = d;
-        w->bReady = true;
-        return w;
-    }();
-    return *world;
+bool World::Start() {
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, GRID, kCell);
+    const bool bDisc = scene.Start({MakeFile("benchrocks_all.cgr", CgrBytes(tris, 100.0f))});
+    scene.StartCollision();
+    const bool bGround = scene.AddManager(&manager, "benchrocks");
+    type.Load("[rock]\ncollideRadius = 10\nbounceReductionFactor = 0.8\n");
+    ProjectileDescriptor* d = (ProjectileDescriptor*)Projectile_CreateDescriptor();
+    d->Init();
+    d->ParseGMSection(&type.ini, type.ini.GetFirstLine());
+    d->CreateGeometry();
+    d->LoadDone();
+    d->Resolve();
+    pType = d;
+    return bDisc && bGround;
 }
 
 QEVector3 Start(int i) {
@@ -92,8 +93,8 @@ void Fire(Projectile* p, int i) {
 }
 
 void BM_ProjectileUpdate(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!w.bReady) {
+    World w;
+    if (!w.Start()) {
         state.SkipWithError("no world");
         return;
     }

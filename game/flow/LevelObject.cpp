@@ -79,6 +79,52 @@ void DestroyMaterial(Material** m) {
     }
 }
 
+// The level-wide props and descriptors ResolveGameSpecificProps finds by
+// name, and where in gb each goes.
+const struct {
+    const char* name;
+    QEProp* GameGlobals::*member;
+} kLevelProps[] = {
+    {"FootParticleSystem", &GameGlobals::pFootParticles},
+    {"RadizuFootParticleSystem", &GameGlobals::pRadizuFootParticles},
+    {"TimeDistortionPS", &GameGlobals::pTimeDistortionPS},
+    {"Exclamation", &GameGlobals::pExclamation},
+    {"DropShadow", &GameGlobals::pDropShadow},
+    {"DeathGhost", &GameGlobals::pDeathGhost},
+    {"SootSpawner", &GameGlobals::pSootSpawner},
+    {"ObjectivePointer", &GameGlobals::pObjectivePointer},
+    {"RadizuForceField", &GameGlobals::pRadizuForceField},
+    {"HitFX", &GameGlobals::pHitFX},
+    {"TimeDistortFX", &GameGlobals::pTimeDistortFX},
+};
+const struct {
+    const char* name;
+    QEPropDescriptor* GameGlobals::*member;
+} kLevelDescriptors[] = {
+    {"WaterSplash", &GameGlobals::pWaterSplashDesc},   {"WoodChunks", &GameGlobals::pWoodChunksDesc},
+    {"IceCrystal", &GameGlobals::pIceCrystalDesc},     {"Iceberg", &GameGlobals::pIcebergDesc},
+    {"Explosion", &GameGlobals::pExplosionDesc},       {"LavaRing", &GameGlobals::pLavaRingDesc},
+    {"ThunderRing", &GameGlobals::pThunderRingDesc},   {"IceRing", &GameGlobals::pIceRingDesc},
+    {"ThunderRing2", &GameGlobals::pThunderRing2Desc},
+};
+const char* const kSpawnerNames[GameGlobals::SPAWNER_COUNT] = {"OpalSpawner", "OrbSpawner", "PickupFrameSpawner",
+                                                               "OpalBagSpawner", "HealthSpawner"};
+
+// The level-wide props and descriptors live in the level's chunks: they go
+// with them.
+void ForgetGameSpecificProps() {
+    for (const auto& p : kLevelProps) {
+        gb.*p.member = nullptr;
+    }
+    for (QEProp*& spawner : gb.pSpawners) {
+        spawner = nullptr;
+    }
+    gb.pMusicBox = nullptr;
+    for (const auto& d : kLevelDescriptors) {
+        gb.*d.member = nullptr;
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------ start-up
@@ -222,6 +268,7 @@ void Level::Deinit() {
     if (gb.pChunkManager) {
         gb.pChunkManager->Deinit();
     }
+    ForgetGameSpecificProps();
     if (plankonType >= 0 && gEffectServices.WeatherDeinitType) {
         gEffectServices.WeatherDeinitType(plankonType);
     }
@@ -361,42 +408,14 @@ bool Level::IsSwitchPending() { return bSwitchPending; }
 // ------------------------------------------------------------ level-wide props
 
 void Level::ResolveGameSpecificProps() {
-    static const struct {
-        const char* name;
-        QEProp* GameGlobals::*member;
-    } props[] = {
-        {"FootParticleSystem", &GameGlobals::pFootParticles},
-        {"RadizuFootParticleSystem", &GameGlobals::pRadizuFootParticles},
-        {"TimeDistortionPS", &GameGlobals::pTimeDistortionPS},
-        {"Exclamation", &GameGlobals::pExclamation},
-        {"DropShadow", &GameGlobals::pDropShadow},
-        {"DeathGhost", &GameGlobals::pDeathGhost},
-        {"SootSpawner", &GameGlobals::pSootSpawner},
-        {"ObjectivePointer", &GameGlobals::pObjectivePointer},
-        {"RadizuForceField", &GameGlobals::pRadizuForceField},
-        {"HitFX", &GameGlobals::pHitFX},
-        {"TimeDistortFX", &GameGlobals::pTimeDistortFX},
-    };
-    static const struct {
-        const char* name;
-        QEPropDescriptor* GameGlobals::*member;
-    } descriptors[] = {
-        {"WaterSplash", &GameGlobals::pWaterSplashDesc},   {"WoodChunks", &GameGlobals::pWoodChunksDesc},
-        {"IceCrystal", &GameGlobals::pIceCrystalDesc},     {"Iceberg", &GameGlobals::pIcebergDesc},
-        {"Explosion", &GameGlobals::pExplosionDesc},       {"LavaRing", &GameGlobals::pLavaRingDesc},
-        {"ThunderRing", &GameGlobals::pThunderRingDesc},   {"IceRing", &GameGlobals::pIceRingDesc},
-        {"ThunderRing2", &GameGlobals::pThunderRing2Desc},
-    };
-    static const char* const spawners[GameGlobals::SPAWNER_COUNT] = {"OpalSpawner", "OrbSpawner", "PickupFrameSpawner",
-                                                                     "OpalBagSpawner", "HealthSpawner"};
-    for (const auto& p : props) {
+    for (const auto& p : kLevelProps) {
         gb.*p.member = gQE.FindProp(p.name);
     }
     for (int i = 0; i < GameGlobals::SPAWNER_COUNT; i++) {
-        gb.pSpawners[i] = gQE.FindProp(spawners[i]);
+        gb.pSpawners[i] = gQE.FindProp(kSpawnerNames[i]);
     }
     gb.pMusicBox = static_cast<MasterMusicBox*>(gQE.FindProp("MasterMusicBox"));
-    for (const auto& d : descriptors) {
+    for (const auto& d : kLevelDescriptors) {
         gb.*d.member = gQE.FindDescriptor(d.name);
     }
     if (gCritterServices.CritterSystemSetDropShadow) {

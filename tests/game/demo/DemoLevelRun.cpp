@@ -35,6 +35,9 @@
 #include "support/Golden.h"
 
 void DemoLevelRun::Begin() {
+    savedDelta = gUpdateTimeDelta;
+    savedRenderState = gRenderState;
+    savedSeed = nRndSeed;
     DiscFixture::SetUp();
     bDemoDisc = true;
     Start();
@@ -181,7 +184,10 @@ void DemoLevelRun::End() {
     Texture::DeinitModule();
     QEPackage_DeInitModule();
     View::pCurrentView = nullptr;
-    gUpdateTimeDelta = 1.0f / 60.0f;
+    QE_InvalidateVDMode();
+    gUpdateTimeDelta = savedDelta;
+    gRenderState = savedRenderState;
+    nRndSeed = savedSeed;
     DiscFixture::TearDown();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/DiscFixture.h"
+#include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameServices.h"
@@ -32,6 +33,12 @@ protected:
     bool StreamIn(const char* name);
 
     float seconds = 0.0f; // game time stepped so far
+
+private:
+    // What the run sets of the frame's values, given back by End.
+    f32 savedDelta = 0.0f;
+    QERenderState savedRenderState = {};
+    int savedSeed = 0;
 };
 
 // The running level with the hero's services as the game installs them at

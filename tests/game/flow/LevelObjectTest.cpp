@@ -9,6 +9,7 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXShatter.h"
 #include "game/flow/ChunkManager.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/GameStateMachine.h"
 #include "game/flow/LevelData.h"
 #include "support/TestPlatform.h"
@@ -146,6 +147,48 @@ TEST_F(LevelObjectTest, StartAndShutdownCountTheEntryAndLeaveNothingBehind) {
         EXPECT_EQ(PXShatter_GetFreeCount(), 0) << "the shatter pool went with the level";
         EXPECT_EQ(gb.pCamera, nullptr);
         EXPECT_EQ(gb.pCutsceneSystem, nullptr);
+    }
+}
+
+// The global chunk's resolve points gb at props and descriptors of the
+// level's chunks; they are unloaded as the level ends, and gb must not
+// keep them for whatever runs next (a projectile's drop shadow, the next
+// level's characters).
+TEST_F(LevelObjectTest, TheLevelWidePropsItResolvedGoWithTheLevel) {
+    QEProp prop;
+    QEPropDescriptor descriptor;
+    QEProp* GameGlobals::*const props[] = {
+        &GameGlobals::pFootParticles, &GameGlobals::pRadizuFootParticles, &GameGlobals::pTimeDistortionPS,
+        &GameGlobals::pExclamation,   &GameGlobals::pDropShadow,          &GameGlobals::pDeathGhost,
+        &GameGlobals::pSootSpawner,   &GameGlobals::pObjectivePointer,    &GameGlobals::pRadizuForceField,
+        &GameGlobals::pHitFX,         &GameGlobals::pTimeDistortFX,
+    };
+    QEPropDescriptor* GameGlobals::*const descriptors[] = {
+        &GameGlobals::pWaterSplashDesc, &GameGlobals::pWoodChunksDesc,  &GameGlobals::pIceCrystalDesc,
+        &GameGlobals::pIcebergDesc,     &GameGlobals::pExplosionDesc,   &GameGlobals::pLavaRingDesc,
+        &GameGlobals::pThunderRingDesc, &GameGlobals::pIceRingDesc,     &GameGlobals::pThunderRing2Desc,
+    };
+    Level::Init();
+    for (QEProp* GameGlobals::*p : props) {
+        gb.*p = &prop;
+    }
+    for (QEProp*& spawner : gb.pSpawners) {
+        spawner = &prop;
+    }
+    gb.pMusicBox = (MasterMusicBox*)&prop;
+    for (QEPropDescriptor* GameGlobals::*d : descriptors) {
+        gb.*d = &descriptor;
+    }
+    Level::Deinit();
+    for (size_t i = 0; i < sizeof(props) / sizeof(props[0]); i++) {
+        EXPECT_EQ(gb.*props[i], nullptr) << "prop " << i;
+    }
+    for (int i = 0; i < GameGlobals::SPAWNER_COUNT; i++) {
+        EXPECT_EQ(gb.pSpawners[i], nullptr) << "spawner " << i;
+    }
+    EXPECT_EQ(gb.pMusicBox, nullptr);
+    for (size_t i = 0; i < sizeof(descriptors) / sizeof(descriptors[0]); i++) {
+        EXPECT_EQ(gb.*descriptors[i], nullptr) << "descriptor " << i;
     }
 }
 
