@@ -280,11 +280,9 @@ bool QECollision_GetGroundPoint(const QEVector3& point, float depth, QECollision
     if (hint && result) {
         QECollisionRay ray;
         ray.Init(point, end, 0.0f, (u32)rayFlags);
-        // A local record: a hint that fails must not clear the caller's.
-        QECollisionResult hinted;
-        if (hint->Update(ray, &hinted, options)) {
-            hinted.hit = 1;
-            *result = hinted;
+        // The caller's record: a hint that fails leaves it cleared.
+        if (hint->Update(ray, result, options)) {
+            result->hit = 1;
             return true;
         }
     }

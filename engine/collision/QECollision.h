@@ -201,7 +201,8 @@ void QECollision_CollideEllipsoids(QECollisionEllipsoid* ellipsoids, int count, 
 // test may report ground a little below that depth (dist above 1): read
 // dist when the limit matters. With a hint and a result, a hint still valid
 // answers without visiting any manager, and the hint takes what the search
-// found. options (QECollisionModel.h): QECOLLISION_GROUND_OPTION_NORMAL
+// found; a hint that fails clears the result, a miss without a hint leaves
+// it as it was. options (QECollisionModel.h): QECOLLISION_GROUND_OPTION_NORMAL
 // (normal made unit and kept in the hint), QECOLLISION_GROUND_OPTION_COLOR
 // (the ground colour).
 bool QECollision_GetGroundPoint(const QEVector3& point, float depth, QECollisionResult* result, int rayFlags,

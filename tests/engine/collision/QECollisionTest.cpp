@@ -291,11 +291,23 @@ TEST_F(QECollisionFrontEnd, GroundExistenceAndEllipsoidsComeFromTheWorld) {
         EXPECT_EQ(again.hit, 1);
         EXPECT_NEAR(again.pos.y, 0.0f, 1e-5f);
     }
-    QECollisionResult kept;
-    kept.Init();
-    kept.dist = 5.0f;
-    EXPECT_FALSE(QECollision_GetGroundPoint(QEVector(-300, 20, -300), 10, &kept, 0, 0, &hint, QECOLLISION_MODE_ALL));
-    EXPECT_EQ(kept.dist, 5.0f) << "a failed hint and a miss leave the record";
+    // A miss: a hint that fails its retest clears the record; without a hint
+    // the record stays as the caller left it.
+    const struct {
+        QECollisionGroundHint* hint;
+        float dist;
+        float normalY;
+    } kMisses[] = {{&hint, FLT_MAX, 0.0f}, {nullptr, 5.0f, 1.0f}};
+    for (const auto& m : kMisses) {
+        QECollisionResult kept;
+        kept.Init();
+        kept.dist = 5.0f;
+        kept.normal = QEVector(0, 1, 0);
+        EXPECT_FALSE(
+            QECollision_GetGroundPoint(QEVector(-300, 20, -300), 10, &kept, 0, 0, m.hint, QECOLLISION_MODE_ALL));
+        EXPECT_EQ(kept.dist, m.dist) << (m.hint ? "with a hint" : "without a hint");
+        EXPECT_EQ(kept.normal.y, m.normalY) << (m.hint ? "with a hint" : "without a hint");
+    }
 
     // An ellipsoid turned and stretched, sunk into the floor: its contact
     // comes back in world space.
