@@ -46,9 +46,6 @@ struct AutoSwitch {
     int cartIndex;
     int cartCount;
     QELevelChunk** ppChunk;
-    // The final state writes its marker (and the file order) once: doing so
-    // every frame would rewrite the file for ever.
-    bool bEnded;
 };
 
 AutoSwitch as;
@@ -141,11 +138,9 @@ ChunkInfo* NextUnvisitedChunk() {
     return nullptr;
 }
 
+// Repeated on every call, so that a marker that could not be opened is
+// written as soon as it can be.
 void End() {
-    if (as.bEnded) {
-        return;
-    }
-    as.bEnded = true;
     const char* order = System_GetCommandLineParameter("OutputOrder", false);
     if (order && Str_CompareIgnoreCase(order, "manual") == 0) {
         FileSys_OutputFileOrder();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -451,19 +452,24 @@ TEST_F(AutoSwitch, EachShopOfTheChunkOpensPlaysItsCutscenesAndCloses) {
     C("e")->pCutscenes = nullptr;
 }
 
-// The final state writes the marker once, with exactly its text, and then
-// leaves the output alone.
-TEST_F(AutoSwitch, TheMarkerIsWrittenOnce) {
+// The final state writes the marker on every call, with exactly its text:
+// a marker that could not be opened (a folder in its place) comes on the
+// first call after the way is clear, and one removed comes back.
+TEST_F(AutoSwitch, TheMarkerIsWrittenOnEveryCall) {
+    const std::string marker = output.File("autoswitch");
+    ASSERT_EQ(mkdir(marker.c_str(), 0700), 0);
     AutoLevelSwitch_TestReset(25);
     Step();
-    bool exists = false;
-    EXPECT_EQ(Marker(&exists), "Autoswitch ended");
-    EXPECT_EQ(Marker(&exists).size(), strlen("Autoswitch ended")) << "no zero, no line end";
-    ASSERT_EQ(remove(output.File("autoswitch").c_str()), 0);
     Step();
-    Step();
-    Marker(&exists);
-    EXPECT_FALSE(exists) << "written again";
+    EXPECT_EQ(AutoLevelSwitch_TestGetState(), 25);
+    ASSERT_EQ(rmdir(marker.c_str()), 0);
+    for (int call = 0; call < 2; call++) {
+        Step();
+        bool exists = false;
+        EXPECT_EQ(Marker(&exists), "Autoswitch ended") << "call " << call;
+        EXPECT_TRUE(exists) << "call " << call;
+        ASSERT_EQ(remove(marker.c_str()), 0);
+    }
     EXPECT_EQ(AutoLevelSwitch_TestGetState(), 25);
 }
 
