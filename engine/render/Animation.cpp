@@ -442,14 +442,12 @@ void Animation::InterpolateFrame(FrameInstance* fi, AnimationData::Node* node, f
     }
     const AnimationData::Key* k0 = &keys[lo];
     const AnimationData::Key* k1 = &keys[hi];
-    // Keys on one frame have no span to blend over: before that frame the
-    // earlier holds, from it on the later.
+    // On a key the pair answers, so keys sharing a frame give the one the
+    // hint's pair holds (a search ends on the later). A pair on one frame
+    // has no span to blend over: past it, the nearer key holds.
     const bool bOneFrame = k0->Frame() == k1->Frame();
     if (bOneFrame || t == k0->Frame() || t == k1->Frame()) {
-        const AnimationData::Key* k = bOneFrame ? (t < k0->Frame() ? k0 : k1) : (t == k0->Frame() ? k0 : k1);
-        while (t >= k->Frame() && k + 1 < keys + n && k[1].Frame() == k->Frame()) {
-            k++;
-        }
+        const AnimationData::Key* k = t == k0->Frame() ? k0 : t == k1->Frame() ? k1 : t < k0->Frame() ? k0 : k1;
         fi->pos = DecompressVector(block + k->Pos() * ITEM);
         fi->rot = DecompressQuaternion(block + k->Rot() * ITEM);
         fi->scale = DecompressVector(block + k->Scale() * ITEM);

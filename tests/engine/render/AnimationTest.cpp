@@ -395,12 +395,37 @@ TEST_F(AnimationTest, KeysOnOneFrameSwitchThere) {
     };
     for (const auto& c : cases) {
         Animation::FrameInstance* fi = a->GetFrameInstance(c.node);
-        // Both from a fresh search and from the key found the step before.
+        // Both from a search (a hint on the last key) and from the key found
+        // the step before.
         for (int pass = 0; pass < 2; pass++) {
-            fi->lastKey = pass == 0 ? 0 : fi->lastKey;
+            fi->lastKey = pass == 0 ? (u16)(fi->node->keyCount - 1) : fi->lastKey;
             a->InterpolateFrame(fi, fi->node, c.frame);
             EXPECT_FLOAT_EQ(fi->pos.x, c.x) << "node " << c.node << " at " << c.frame << " pass " << pass;
         }
+    }
+    a->Destroy();
+}
+
+// On a frame that keys share, the hint's pair answers when it spans the
+// frame: the earlier key from a pair that ends or starts on it, the later
+// from the pair after; a hint whose pair misses the frame searches, ends on
+// the later key and keeps it as the hint.
+TEST_F(AnimationTest, OnASharedKeyFrameTheHintsPairAnswers) {
+    Add("step", {Node("a", -1, 0, 0, 0, {Key(0, 0, 0, 0), Key(10, 10, 0, 0), Key(10, 20, 0, 0), Key(20, 40, 0, 0)})});
+    Mount();
+    Animation* a = Animation::Create("step", 0);
+    ASSERT_NE(a, nullptr);
+    const struct {
+        u16 hint;
+        float x;
+        u16 hintAfter;
+    } cases[] = {{0, 10.0f, 0}, {1, 10.0f, 1}, {2, 20.0f, 2}, {3, 20.0f, 2}};
+    Animation::FrameInstance* fi = a->GetFrameInstance(0);
+    for (const auto& c : cases) {
+        fi->lastKey = c.hint;
+        a->InterpolateFrame(fi, fi->node, 10.0f);
+        EXPECT_FLOAT_EQ(fi->pos.x, c.x) << "hint " << c.hint;
+        EXPECT_EQ(fi->lastKey, c.hintAfter) << "hint " << c.hint;
     }
     a->Destroy();
 }
