@@ -505,7 +505,9 @@ bool PXPathIterator::IsNearPoint(const QEVector3& pos, float r) const { return p
 
 int PXPathIterator::Find(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
                          int* choices) const {
-    int steps = 20000; // the segments one search may look at
+    // Far above any real network: a whole search to depth 10 over a grid of
+    // four-way junctions takes 177,143 steps.
+    int steps = 4000000;
     return FindWithin(target, maxDist, depth, outDist, outDepth, choices, &steps);
 }
 
@@ -554,7 +556,7 @@ int PXPathIterator::FindWithin(const PXPathIterator& target, float maxDist, int 
     for (int k = 1;; k++) {
         PXPathSegment* s = node->pNextSegment;
         const bool bStart = node->bNextIsStart != 0;
-        if (s == seg) {
+        if (s == seg || --*steps < 0) {
             break;
         }
         node = NodeOf(s, bStart);

@@ -199,7 +199,8 @@ public:
     // at each of them (choices must hold depth entries).
     // The search is depth-first without a visited set, so a network where
     // many segments meet could take exponential time: it gives up (with
-    // what it found so far) after 20,000 segments looked at.
+    // what it found so far) after 4,000,000 steps, a step being a segment
+    // searched or a junction node passed.
     int Find(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
              int* choices) const;
 
@@ -212,7 +213,7 @@ public:
 
 private:
     PXPathSegment* Leave(bool bThroughEnd);
-    // Find on the budget of segments (*steps) the whole search shares.
+    // Find on the budget of steps (*steps) the whole search shares.
     int FindWithin(const PXPathIterator& target, float maxDist, int depth, float* outDist, int* outDepth,
                    int* choices, int* steps) const;
 };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -395,6 +397,60 @@ TEST_F(PXPathTest, SearchTakesTheShorterWayAndTheFirstOfEqualOnes) {
         EXPECT_NE(g.GetCurrentSegment(), c);
     }
     EXPECT_TRUE(g.IsTarget());
+}
+
+// A grid of n x n junctions 1000 apart, each joined to its right and upper
+// neighbours by a two-point segment; the segment leaving junction (x, y) to
+// the right (upward on the last column) is at index (y * n + x) of the list.
+std::vector<PXPathSegment*> GridOf(int n, const std::function<PXPathSegment*(QEVector3, QEVector3)>& segment) {
+    std::vector<PXPathSegment*> from((size_t)(n * n), nullptr);
+    for (int y = 0; y < n; y++) {
+        for (int x = 0; x < n; x++) {
+            const QEVector3 at = V(1000.0f * (float)x, 0, 1000.0f * (float)y);
+            PXPathSegment* right = x + 1 < n ? segment(at, V(1000.0f * (float)(x + 1), 0, 1000.0f * (float)y)) : nullptr;
+            PXPathSegment* up = y + 1 < n ? segment(at, V(1000.0f * (float)x, 0, 1000.0f * (float)(y + 1))) : nullptr;
+            from[(size_t)(y * n + x)] = right ? right : up;
+        }
+    }
+    return from;
+}
+
+// Searches that look at many segments still give the depth-first answer:
+// on a 20 x 20 grid from (10, 10) toward (11, 18), forward up the column
+// (9 junctions, 9000 units) beats the way back (10 junctions, 10000).
+TEST_F(PXPathTest, ALongSearchOnAGridKeepsTheShortestRoute) {
+    const int n = 20;
+    const std::vector<PXPathSegment*> from =
+        GridOf(n, [&](QEVector3 a, QEVector3 b) { return Segment({a, b}); });
+    PXPathFindingIterator f;
+    f.Init();
+    f.SetTo(from[10 * n + 10], 0);
+    const PXPathIterator target = At(from[18 * n + 10], 1);
+    ASSERT_TRUE(f.SetTarget(target));
+    EXPECT_FALSE(f.GetReversed());
+    EXPECT_EQ(f.numChoices, 9);
+    float dist = 0.0f;
+    int depth = 0, choices[10] = {};
+    EXPECT_GT(At(from[10 * n + 10], 0).Find(target, 100000.0f, 10, &dist, &depth, choices), 0);
+    EXPECT_FLOAT_EQ(dist, 9000.0f);
+    EXPECT_EQ(depth, 9);
+}
+
+// A network where many segments meet at one point has more routes than any
+// search could walk: the search gives up instead of running for ever.
+TEST_F(PXPathTest, ASearchOverAStarOfSegmentsEnds) {
+    // Loops out of the hub and back: every end of every loop meets there.
+    const int loops = 40;
+    std::vector<PXPathSegment*> star;
+    for (int i = 0; i < loops; i++) {
+        const float a = 6.2831853f * (float)i / (float)loops;
+        star.push_back(Segment({V(0, 0, 0), V(100.0f * cosf(a), 0, 100.0f * sinf(a)), V(0, 0, 0)}));
+    }
+    ASSERT_EQ(star[0]->endNode.numBranches, 2 * loops - 1);
+    PXPathSegment* away = Segment({V(90000, 0, 0), V(91000, 0, 0)});
+    float dist = 0.0f;
+    int depth = 0, choices[10] = {};
+    EXPECT_EQ(At(star[0], 0).Find(At(away, 1), 100000.0f, 10, &dist, &depth, choices), 0);
 }
 
 TEST_F(PXPathTest, SplinePathsLoadAndLoop) {
