@@ -54,7 +54,7 @@ struct AnimationData {
         u16 keyCount;
         s8 parent;        // -1 for none; parents precede their children
         s8 block;         // index into the block table
-        s32 keys;         // link to keyCount keys, frames strictly ascending
+        s32 keys;         // link to keyCount keys, frames ascending (two keys may share one)
         u32 unused;
 
         const char* GetName() const;
