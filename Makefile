@@ -13,6 +13,10 @@ else
 BUILD_DIR ?= build
 endif
 SAN_DIR ?= build-san
+# A sanitizer tree that an older checkout made with GCC starts afresh with
+# clang (CMake would otherwise stop once on the changed compiler).
+CLANG_TREE = if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' $(1)/CMakeCache.txt; then \
+    echo "$(1) was made with another compiler: starting it afresh with clang"; rm -rf $(1); fi
 
 JOBS ?= $(shell nproc)
 FRAMES ?= 650
@@ -72,9 +76,11 @@ deps-test:
 	@sh scripts/install-deps.sh test $(BUILD_DIR)
 
 configure: deps
+	@$(if $(filter 1,$(SANITIZE)),$(call CLANG_TREE,$(BUILD_DIR)))
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) > /dev/null
 
 configure-test: deps-test
+	@$(if $(filter 1,$(SANITIZE)),$(call CLANG_TREE,$(BUILD_DIR)))
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) > /dev/null
 
 build: configure
@@ -117,6 +123,7 @@ memcheck: build-test
 	@cd $(BUILD_DIR) && QE_MEMCHECK=1 ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 fuzz: deps-test
+	@$(call CLANG_TREE,$(SAN_DIR))
 	@cmake -S . -B $(SAN_DIR) -G Ninja -DQE_SANITIZE=ON -DQE_FUZZ=ON -DCMAKE_C_COMPILER=clang \
 	    -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 	@cmake --build $(SAN_DIR) -j $(JOBS) --target fuzz_targets fuzz_seeds
