@@ -90,11 +90,15 @@ enum {
 class PXParticleDirectedLineEmitter : public PXParticleEmitter {
 public:
     // EmissionType 0x22, toward the second line, t rising, no radial
-    // offset; both callbacks the directed ones. Without both lines the
-    // emitter emits nothing.
+    // offset; both callbacks the directed ones. Without the first line the
+    // emitter emits nothing, and without the second only where neither the
+    // position nor the direction reads it.
     void Init() override;
     bool LoadLine(QEIniLine* line) override;
-    bool CanEmit() const override { return pSystem && pSourceLine && pDestLine; }
+    bool CanEmit() const override { return pSystem && pSourceLine && (pDestLine || !ReadsDestLine()); }
+    bool ReadsDestLine() const {
+        return directionType == 0 || (emissionType & (PXEMIT_BETWEEN_RANDOM | PXEMIT_BETWEEN_WAVE)) != 0;
+    }
 
     f32 t;
     PXPathSegment* pSourceLine;

@@ -126,9 +126,11 @@ void Character::SetGroundColour(bool find, bool store) {
         if (FindAnyCollisionPosY(GetPos(), kGroundColourRayDepth, &hit)) {
             groundColour = PXProp_GroundColor(&hit);
             if (store && collision.floor.results && collision.floor.capacity > 0) {
-                // The whole hit, its owner's info included, so that the floor
-                // queries of this frame see the ground that was found.
+                // The floor queries of this frame see the ground that was
+                // found, but not its owner: a character in the air must not
+                // ride a prop far below it.
                 collision.floor.results[0] = hit;
+                collision.floor.results[0].info = nullptr;
                 collision.floor.count = 1;
             }
         } else {

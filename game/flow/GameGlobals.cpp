@@ -4,6 +4,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "engine/collision/QEDynamicBones.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
@@ -195,8 +196,6 @@ void Broadcast(int id) {
 
 } // namespace
 
-// The engine has no global switch for dynamic bones; they keep running
-// during a pause.
 void GameGlobals::SetGamePaused(bool bPause, bool (*update)(), void (*draw)(), u32 owner) {
     if (bPauseLocked) {
         return;
@@ -223,6 +222,7 @@ void GameGlobals::SetGamePaused(bool bPause, bool (*update)(), void (*draw)(), u
             gMenuServices.PauseMenuEnter();
         }
         pausedFrameTime = gUpdateTimeDelta;
+        gDynamicBoneEnable = 0;
         Broadcast(MSG_GAME_PAUSED);
         return;
     }
@@ -239,6 +239,7 @@ void GameGlobals::SetGamePaused(bool bPause, bool (*update)(), void (*draw)(), u
         if (!bInShop && gPropServices.ShopFreeAllTempMemory) {
             gPropServices.ShopFreeAllTempMemory();
         }
+        gDynamicBoneEnable = 1;
         gUpdateTimeDelta = pausedFrameTime;
         Broadcast(MSG_GAME_RESUMED);
     }

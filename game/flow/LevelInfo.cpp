@@ -196,7 +196,6 @@ void WorldInfo::Init() {
         pGlobalChunk->name = "world";
         pGlobalChunk->sizeClass = ChunkInfo::CLASS_GLOBAL;
         pGlobalChunk->pLevel = nullptr;
-        pGlobalChunk->terrainMaxDrawDist = terrainMaxDrawDist;
     }
 }
 

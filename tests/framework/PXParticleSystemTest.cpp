@@ -481,11 +481,41 @@ TEST_F(DirectedLineTest, RadialOffsetStaysWithinRangePerAxis) {
     EXPECT_TRUE(bOff);
 }
 
-TEST_F(DirectedLineTest, NeedsBothLines) {
-    Begin("EmissionType = 2\n");
-    e.pDestLine = nullptr;
-    e.Burst();
-    EXPECT_EQ(system->particleCount, 0);
+// The second line is needed only where the position or the direction reads
+// it; the first line always.
+TEST_F(DirectedLineTest, EmitsWithoutTheSecondLineWhereNothingReadsIt) {
+    const struct {
+        const char* settings;
+        bool bSource, bDest;
+        int particles;
+    } cases[] = {
+        {"EmissionType = 2\n", true, false, 0},                      // toward the second line
+        {"EmissionType = 2\nDirectionType = 1\n", true, false, 1},  // random direction
+        {"EmissionType = 1\nDirectionType = 2\n", true, false, 1},  // no velocity
+        {"EmissionType = 10\nDirectionType = 1\n", true, false, 0}, // a point toward the second line
+        {"EmissionType = 18\nDirectionType = 2\n", true, false, 0}, // oscillating toward it
+        {"EmissionType = 2\nDirectionType = 1\n", false, true, 0},
+        {"EmissionType = 2\n", true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Begin(c.settings);
+        if (!c.bSource) {
+            e.pSourceLine = nullptr;
+        }
+        if (!c.bDest) {
+            e.pDestLine = nullptr;
+        }
+        e.t = 0.5f;
+        e.Burst();
+        ASSERT_EQ(system->particleCount, c.particles);
+        if (c.particles) {
+            EXPECT_EQ(First()->position.y, 0.0f) << "on the first line";
+        }
+        plainSystem.Deinit();
+        plain.Deinit();
+        bStarted = bPlainLoaded = false;
+    }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "framework/SoundLayerFixture.h"
 
 #include "engine/core/QEProp.h"
+#include "engine/core/System_GC.h"
 #include "engine/core/Translation.h"
 #include "engine/render/QEAnimScript.h"
+#include "framework/UIElements.h"
 
 using namespace soundlayer;
 
@@ -407,23 +409,32 @@ TEST_F(SoundEvents, LevelBanksLoadByTheirTestedNamesAndUnloadTopFirst) {
     EXPECT_TRUE(Rec().bankLog.empty()) << "banks that do not exist are neither loaded nor unloaded";
 }
 
-TEST_F(SoundEvents, AnAnimationScriptPlaysTheSoundEventsOfItsFrame) {
-    // A script between frames 4 and 6 of an anim with sound events at 5 (ids
-    // 1, no sound, 0), 6 (id 10) and 9 (id 2).
-    QEAnimScriptedEvent events[5] = {};
-    const int ids[5] = {1, PXSOUND_NO_SOUND, 0, 10, 2};
-    const s16 frames[5] = {5, 5, 5, 6, 9};
-    for (int i = 0; i < 5; i++) {
-        events[i].name = (const char*)(intptr_t)ids[i];
-        events[i].type = QEAnimScriptedEvent::SOUND;
-        events[i].frame = frames[i];
-        events[i].end = frames[i];
+// An anim of frames 0 to 10 with sound events at 5 (ids 1, no sound, 0), 6
+// (id 10) and 9 (id 2): between frames 4 and 6 the sounds 5 and 12 play.
+struct SoundEventAnim {
+    SoundEventAnim() {
+        const int ids[5] = {1, PXSOUND_NO_SOUND, 0, 10, 2};
+        const s16 frames[5] = {5, 5, 5, 6, 9};
+        for (int i = 0; i < 5; i++) {
+            events[i].name = (const char*)(intptr_t)ids[i];
+            events[i].type = QEAnimScriptedEvent::SOUND;
+            events[i].frame = frames[i];
+            events[i].end = frames[i];
+        }
+        anim.start = 0;
+        anim.end = 10;
+        anim.mode = QEAnim::STOP;
+        anim.eventCount[QEAnim::LIST_SOUND] = 5;
+        anim.events[QEAnim::LIST_SOUND] = events;
     }
+    QEAnimScriptedEvent events[5] = {};
     QEAnim anim = {};
-    anim.eventCount[QEAnim::LIST_SOUND] = 5;
-    anim.events[QEAnim::LIST_SOUND] = events;
+};
+
+TEST_F(SoundEvents, AnAnimationScriptPlaysTheSoundEventsOfItsFrame) {
+    SoundEventAnim a;
     QEAnimScript script;
-    script.current.anim = &anim;
+    script.current.anim = &a.anim;
     script.lastFrame = 4;
     script.currentFrame = 6;
     script.speed = 1.0f;
@@ -446,6 +457,44 @@ TEST_F(SoundEvents, AnAnimationScriptPlaysTheSoundEventsOfItsFrame) {
     ASSERT_EQ(Rec().started.size(), 6u);
     EXPECT_FALSE(Last().b3D) << "split screen: the 2D form";
     EXPECT_EQ(gFollowSlots[2].handle, -1);
+}
+
+// The UI's animated model steps its script and plays the sounds of the
+// frames it passed, in 2D; a disabled one neither steps nor plays.
+TEST_F(SoundEvents, AnAnimatedUIModelPlaysTheSoundEventsOfTheFramesItPasses) {
+    SoundEventAnim a;
+    const f32 savedDelta = gUpdateTimeDelta;
+    gUpdateTimeDelta = 0.5f;
+    const struct {
+        bool bEnabled;
+        size_t started;
+        int frame;
+    } cases[] = {{false, 0, 4}, {true, 2, 6}};
+    for (const auto& c : cases) {
+        Rec().started.clear();
+        UIAnimatedModel ui;
+        ui.Init();
+        ui.bEnabled = c.bEnabled;
+        Model* stand = (Model*)&a; // only tested for null: the script has no animation to pose
+        ui.pModel = stand;
+        ui.animScript.current.anim = &a.anim;
+        ui.animScript.current.position = 0.4f;
+        ui.animScript.current.rate = 0.4f; // frame 4 to frame 6 in one half-second step
+        ui.animScript.currentFrame = 4;
+        ui.animScript.speed = 1.0f;
+        ui.Update();
+        EXPECT_EQ(ui.animScript.currentFrame, c.frame) << c.bEnabled;
+        ASSERT_EQ(Rec().started.size(), c.started) << c.bEnabled;
+        if (c.started) {
+            EXPECT_EQ(Rec().voices[Rec().started[0]].id, 5);
+            EXPECT_EQ(Rec().voices[Rec().started[1]].id, 12);
+            EXPECT_FALSE(Last().b3D);
+        }
+        ui.pModel = nullptr;
+        ui.animScript.current.anim = nullptr;
+        ui.Deinit();
+    }
+    gUpdateTimeDelta = savedDelta;
 }
 
 TEST_F(SoundEvents, AScriptlessPlayAndPassThroughsReachTheEngine) {

@@ -646,3 +646,49 @@ TEST_F(GrassTest, AGrassPatchWithItsOverlayAtAFixedTime) {
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ lights
+
+// An omni light near the patch adds its colour to the copies' ground colour
+// (a red light: red only); a light out of reach leaves them as they were.
+TEST_F(GrassTest, ANearOmniLightTintsTheCopiesAndAFarOneDoesNot) {
+    std::vector<MdlVertex> dim = Triangle(0, 0, 0.5f);
+    for (MdlVertex& v : dim) {
+        v.colour[0] = v.colour[1] = v.colour[2] = 64; // room to brighten
+    }
+    Start(kMeadow, GroundOf({"turf"}, 0, {dim}));
+    OmniLight_InitModule();
+    Model* g = Grow();
+    Look(QEVector(0, 3, -3), QEVector(0, 0, 0));
+    DrawTapped(g);
+    const std::vector<TappedBlob> unlit = gTapped;
+    ASSERT_FALSE(unlit.empty());
+
+    OmniLight* light = OmniLight_Create();
+    ASSERT_TRUE(light);
+    light->SetColor(QEVector4{0.25f, 0.0f, 0.0f, 1.0f});
+    light->SetRange(4.0f);
+    light->Enable(true);
+    const struct {
+        QEVector3 at;
+        bool bTints;
+    } cases[] = {{QEVector(0, 1, 0), true}, {QEVector(0, 50, 0), false}};
+    for (const auto& c : cases) {
+        light->SetPosition(c.at);
+        DrawTapped(g);
+        ASSERT_EQ(gTapped.size(), unlit.size());
+        for (size_t i = 0; i < unlit.size(); i++) {
+            const f32* before = unlit[i].blob.colour;
+            const f32* after = gTapped[i].blob.colour;
+            if (c.bTints) {
+                EXPECT_GT(after[0], before[0] + 0.01f) << i;
+            } else {
+                EXPECT_FLOAT_EQ(after[0], before[0]) << i;
+            }
+            EXPECT_FLOAT_EQ(after[1], before[1]) << i;
+            EXPECT_FLOAT_EQ(after[2], before[2]) << i;
+        }
+    }
+    OmniLight_Destroy(light);
+    OmniLight_DeinitModule();
+}

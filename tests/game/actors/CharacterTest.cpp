@@ -803,6 +803,26 @@ TEST_F(CharacterWorld, GroundColourComesFromTheGroundBelowOrTurnsWhiteOverNothin
     EXPECT_EQ(c->collision.floor.count, 0);
 }
 
+// The stored hit keeps every field but its owner: a character in the air is
+// not carried by a prop it merely sees below.
+TEST_F(CharacterWorld, AStoredGroundColourHitNamesNoOwner) {
+    PlatformProp below(nullptr, V(0, 100, -100));
+    QEVector3 centre = V(0, 100, -100); // over the room's floor
+    QECollisionInfo owner;
+    owner.prop = &below;
+    QECollision_GetManager(0)->AddSphere(&centre, 50.0f, 0.0f, QEVector(0.5f, 0.5f, 0.5f, 1.0f),
+                                         QECOLLISION_MODE_STATIC, &owner, 0);
+    TestCharacter* c = Place("pos = 0 900 -100\n");
+    c->SetGroundColour(true, true);
+    ASSERT_EQ(c->collision.floor.count, 1);
+    const QECollisionResult& stored = c->collision.floor.results[0];
+    EXPECT_TRUE(stored.hit);
+    EXPECT_NEAR(stored.pos.y, 150.0f, 0.5f) << "the sphere's top";
+    EXPECT_GT(stored.normal.y, 0.99f);
+    EXPECT_NE(stored.manager, nullptr);
+    EXPECT_EQ(stored.info, nullptr);
+    EXPECT_EQ(stored.GetProp(), nullptr);
+}
 
 TEST_F(CharacterWorld, FeetSplashInShallowWaterOnlyAndStepOnLand) {
     TestCharacter* c = Place("pos = 0 0 -200\n");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/IniFixture.h"
+#include "engine/collision/QEDynamicBones.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEDistanceLevelChunk.h"
@@ -250,8 +251,10 @@ protected:
         gMenuServices.PauseMenuExit = [] { gPauseCalls.push_back("exit"); };
         gPropServices.ShopFreeAllTempMemory = [] { gPauseCalls.push_back("free shop"); };
         savedDelta = gUpdateTimeDelta;
+        gDynamicBoneEnable = 1;
     }
     void TearDown() override {
+        gDynamicBoneEnable = 1;
         gQE.pChunks = saved[0];
         gQE.pDrawOrder = saved[1];
         gQE.chunkCount = savedCount;
@@ -292,6 +295,23 @@ TEST_F(PauseTest, ASecondOwnerStacksOneDeepAndHandsThePauseBack) {
     EXPECT_EQ(gUpdateTimeDelta, 1.0f / 30.0f) << "the frame time saved at pause comes back";
     EXPECT_EQ(chunk.ids, (std::vector<int>{MSG_GAME_PAUSED, MSG_GAME_PAUSED, MSG_GAME_RESUMED}));
     EXPECT_EQ(gPauseCalls, (std::vector<std::string>{"enter", "enter", "exit", "free shop"}));
+}
+
+// Wobble bones hold still from the first pause to the last resume; a
+// locked pause leaves them as they are.
+TEST_F(PauseTest, DynamicBonesAreOffWhilePaused) {
+    const struct {
+        bool bPause;
+        u32 owner;
+        int enable;
+    } steps[] = {{true, 7, 0}, {true, 8, 0}, {false, 8, 0}, {false, 7, 1}};
+    for (const auto& step : steps) {
+        gb.SetGamePaused(step.bPause, UpdateA, DrawA, step.owner);
+        EXPECT_EQ(gDynamicBoneEnable, step.enable) << step.bPause << " by " << step.owner;
+    }
+    gb.bPauseLocked = true;
+    gb.SetGamePaused(true, UpdateA, DrawA, 7);
+    EXPECT_EQ(gDynamicBoneEnable, 1);
 }
 
 TEST_F(PauseTest, TheFirstOwnerCannotResumeUnderASecondPause) {

@@ -113,6 +113,7 @@ TEST_F(LevelRecords, WorldKeysDefaultsAndLoadDone) {
     EXPECT_STREQ(w->pGlobalChunk->name, "world");
     EXPECT_EQ(w->pGlobalChunk->sizeClass, ChunkInfo::CLASS_GLOBAL);
     EXPECT_EQ(w->pGlobalChunk->pLevel, nullptr);
+    EXPECT_EQ(w->pGlobalChunk->terrainMaxDrawDist, 0.0f) << "the global chunk holds no terrain";
 }
 
 // Two levels exercising the record rules of the file, side by side.
