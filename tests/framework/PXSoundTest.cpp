@@ -477,9 +477,10 @@ TEST_F(SoundEvents, AnAnimatedUIModelPlaysTheSoundEventsOfTheFramesItPasses) {
         ui.bEnabled = c.bEnabled;
         Model* stand = (Model*)&a; // only tested for null: the script has no animation to pose
         ui.pModel = stand;
-        ui.animScript.current.anim = &a.anim;
-        ui.animScript.current.position = 0.4f;
-        ui.animScript.current.rate = 0.4f; // frame 4 to frame 6 in one half-second step
+        // The play state as a script starts it (without a template), then
+        // the animation at frame 4, to frame 6 in one half-second step.
+        ui.animScript.Init((const char*)nullptr, nullptr);
+        ui.animScript.current = QEAnimScript_AnimInfo{&a.anim, 0.4f, 0.4f, 0u};
         ui.animScript.currentFrame = 4;
         ui.animScript.speed = 1.0f;
         ui.Update();
