@@ -75,13 +75,17 @@ deps:
 deps-test:
 	@sh scripts/install-deps.sh test $(BUILD_DIR)
 
-configure: deps
+# The two differ only in what they install first.
+define CONFIGURE_TREE
 	@$(if $(filter 1,$(SANITIZE)),$(call CLANG_TREE,$(BUILD_DIR)))
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) > /dev/null
+endef
+
+configure: deps
+	$(CONFIGURE_TREE)
 
 configure-test: deps-test
-	@$(if $(filter 1,$(SANITIZE)),$(call CLANG_TREE,$(BUILD_DIR)))
-	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) > /dev/null
+	$(CONFIGURE_TREE)
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

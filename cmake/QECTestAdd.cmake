@@ -22,8 +22,7 @@
 #  - A program runs some 20 to 50 times slower, and valgrind spends a second
 #    or two reading its debug information first (a fifth less without the
 #    inlined functions' names; a report still gives their file and line):
-#    each limit is QE_MEMCHECK_SCALE
-#    (default 10) times the plain one. Tests that start the game read
+#    each limit is QE_MEMCHECK_SCALE (default 10) times the plain one. Tests that start the game read
 #    QE_TEST_MEMCHECK and run it for fewer frames.
 if(NOT EXISTS "${QE_T_LIST}")
   add_test(${QE_T_PROGRAM}_NOT_BUILT ${QE_T_PROGRAM}_NOT_BUILT)
@@ -55,13 +54,14 @@ function(qe_set_test_limit name seconds)
     ENVIRONMENT "${QE_TENV_${name}};QE_TEST_TIMEOUT_SECONDS=${seconds};QE_TEST_MEMCHECK=${qe_memcheck}")
 endfunction()
 
+set(qe_labels "${QE_T_PROGRAM};${QE_T_LABELS}")
 file(STRINGS "${QE_T_LIST}" qe_names)
 foreach(qe_name IN LISTS qe_names)
   add_test("${qe_name}" ${qe_prefix} "${QE_T_EXE}" "--gtest_filter=${qe_name}")
-  set_tests_properties("${qe_name}" PROPERTIES LABELS "${QE_T_PROGRAM};${QE_T_LABELS}")
+  set_tests_properties("${qe_name}" PROPERTIES LABELS "${qe_labels}")
   # Kept for qe_test_needs, and the program's limit for it to scale.
   set("QE_TENV_${qe_name}" "${QE_T_ENVIRONMENT}")
-  set("QE_TLABELS_${qe_name}" "${QE_T_PROGRAM};${QE_T_LABELS}")
+  set("QE_TLABELS_${qe_name}" "${qe_labels}")
   set("QE_TLIMIT_${qe_name}" ${qe_timeout})
   qe_set_test_limit("${qe_name}" ${qe_timeout})
 endforeach()
