@@ -10,7 +10,7 @@
 
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
-#include "game/flow/AttackManager.h"
+#include "game/flow/properties/AttackManager.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/core/System_GC.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/PXCameraDebug.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 
 inline QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
 

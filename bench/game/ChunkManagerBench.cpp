@@ -22,10 +22,10 @@
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QEPackage.h"
 #include "engine/render/Model.h"
-#include "game/flow/ChunkManager.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/Level.h"
-#include "game/flow/LevelInfo.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "game/flow/GameStateMachine.h"
+#include "game/flow/states/GameStateMachine.h"
 #include "game/main/GameMain.h"
 #include "support/TestPlatform.h"
 

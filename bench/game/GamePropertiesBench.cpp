@@ -11,7 +11,7 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "game/flow/GameProperties.h"
+#include "game/flow/properties/GameProperties.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
-#include "game/flow/Level.h"
+#include "game/flow/level/Level.h"
 #include "platform/gx.h"
 #include "support/TestPlatform.h"
 

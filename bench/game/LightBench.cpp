@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/render/View.h"
-#include "game/flow/GameLightManager.h"
-#include "game/flow/LevelInfo.h"
+#include "game/flow/lights/GameLightManager.h"
+#include "game/flow/level/LevelInfo.h"
 #include "support/TestPlatform.h"
 
 namespace {

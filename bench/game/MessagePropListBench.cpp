@@ -10,8 +10,8 @@
 
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/MessagePropList.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/messages/MessagePropList.h"
 #include "support/TestPlatform.h"
 
 namespace {

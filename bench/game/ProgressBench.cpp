@@ -11,8 +11,8 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/QERumble.h"
 #include "framework/PXSound.h"
-#include "game/flow/GameData.h"
-#include "game/flow/Level.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/level/Level.h"
 
 namespace {
 

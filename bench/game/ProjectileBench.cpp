@@ -23,8 +23,8 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/props/Projectile.h"
 
 namespace {

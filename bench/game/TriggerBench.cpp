@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/QEProp.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/flow/HeroDouble.h"
-#include "game/flow/TriggerObject.h"
+#include "game/flow/level/TriggerObject.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterServices.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 
 namespace {
 

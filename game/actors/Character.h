@@ -28,8 +28,8 @@
 #include "game/actors/CollisionObject.h"
 #include "game/actors/MovementObject.h"
 #include "game/actors/PlatformObject.h"
-#include "game/flow/GameLightManager.h"
-#include "game/flow/MissionData.h"
+#include "game/flow/lights/GameLightManager.h"
+#include "game/flow/records/MissionData.h"
 #include "platform/types.h"
 
 class QECharacterDynamics;

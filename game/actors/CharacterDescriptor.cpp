@@ -11,7 +11,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Model.h"
 #include "framework/PXDropShadow.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "framework/PropFlags.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterServices.h"
-#include "game/flow/Tools.h"
+#include "game/flow/services/Tools.h"
 
 namespace {
 

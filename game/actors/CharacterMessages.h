@@ -2,11 +2,11 @@
 // platform's (PlatformObject.h) and the mission data's (MissionData.h):
 // its own collision suspension, boomerang and mech hits, mission resets,
 // attack requests and the generic query. Their ids are in
-// game/flow/GameMessages.h.
+// game/flow/messages/GameMessages.h.
 #pragma once
 
 #include "engine/core/QEProp.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/messages/GameMessages.h"
 #include "platform/types.h"
 
 struct QECollisionResult;

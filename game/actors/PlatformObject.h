@@ -21,11 +21,11 @@
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
-#include "game/flow/GameMessages.h"
-#include "game/flow/PropHandle.h"
+#include "game/flow/messages/GameMessages.h"
+#include "game/flow/level/PropHandle.h"
 #include "platform/types.h"
 
-// Riders and ice crystals are held as handles (game/flow/PropHandle.h).
+// Riders and ice crystals are held as handles (game/flow/level/PropHandle.h).
 typedef PropHandle PlatformPropHandle;
 
 // Owned by the owner's descriptor; read only here.

@@ -6,7 +6,7 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QELevelChunk.h"
 #include "engine/core/QEProp.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "game/actors/ToolsSpline.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/PXCameraDebug.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameMessages.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/messages/GameMessages.h"
+#include "game/flow/services/GameServices.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
 #include "framework/PXPath.h"
-#include "game/flow/EventMessage.h"
-#include "game/flow/MissionData.h"
+#include "game/flow/messages/EventMessage.h"
+#include "game/flow/records/MissionData.h"
 
 class GameCameraBase;
 class PXCamera;

@@ -5,7 +5,7 @@
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PropFlags.h"
 #include "game/camera/GameCamera2.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/messages/GameMessages.h"
 
 namespace {
 

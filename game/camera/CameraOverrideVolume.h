@@ -15,7 +15,7 @@
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEVector.h"
 #include "game/camera/CameraOverride.h"
-#include "game/flow/TriggerObject.h"
+#include "game/flow/level/TriggerObject.h"
 
 class CameraOverrideVolume : public CameraOverride {
 public:

@@ -9,10 +9,10 @@
 #include "engine/core/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "game/camera/LockOnTarget.h"
-#include "game/flow/GameData.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/PropCreation.h"
-#include "game/flow/SplitScreen.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/level/PropCreation.h"
+#include "game/flow/states/SplitScreen.h"
 #include "platform/os.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/GameCameraEmuStates.h"
 #include "game/camera/PXCamera.h"
-#include "game/flow/PropHandle.h"
+#include "game/flow/level/PropHandle.h"
 
 class LockOnTarget;
 

@@ -10,7 +10,7 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXWaterVolume.h"
 #include "game/camera/GameCamera2.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 
 namespace {
 

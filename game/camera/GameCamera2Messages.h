@@ -9,8 +9,8 @@
 #include "engine/core/QEVector.h"
 #include "framework/PXDataMessage.h"
 #include "game/camera/PXCameraMessages.h"
-#include "game/flow/ChunkManager.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/messages/GameMessages.h"
 
 enum {
     // Main states (push / pop).

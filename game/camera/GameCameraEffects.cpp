@@ -11,9 +11,9 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
 #include "game/camera/GameCameraTools.h"
-#include "game/flow/GameProperties.h"
-#include "game/flow/GameServices.h"
-#include "game/flow/Level.h"
+#include "game/flow/properties/GameProperties.h"
+#include "game/flow/services/GameServices.h"
+#include "game/flow/level/Level.h"
 
 // Game flow's "CameraShake" property sends these two; the camera answers to
 // the same ids.

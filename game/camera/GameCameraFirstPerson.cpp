@@ -11,10 +11,10 @@
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCameraTools.h"
-#include "game/flow/CameraData.h"
-#include "game/flow/GameMessages.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/Tools.h"
+#include "game/flow/records/CameraData.h"
+#include "game/flow/messages/GameMessages.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/Tools.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "game/actors/PlatformObject.h"
 #include "game/camera/GameCameraTools.h"
 #include "game/camera/LockOnTarget.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/messages/GameMessages.h"
 #include "platform/os.h"
 
 namespace {

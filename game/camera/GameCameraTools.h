@@ -7,8 +7,8 @@
 #include "engine/core/PtrList.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/QETrig.h"
-#include "game/flow/CameraData.h"
-#include "game/flow/GameData.h"
+#include "game/flow/records/CameraData.h"
+#include "game/flow/records/GameData.h"
 
 // The player's camera settings, in the game data: the camera reads them and
 // keeps its distance there.

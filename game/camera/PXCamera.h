@@ -25,7 +25,7 @@
 #include "game/camera/PXCameraDelta.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/camera/PXCameraStates.h"
-#include "game/flow/GameCamera.h"
+#include "game/flow/services/GameCamera.h"
 #include "platform/types.h"
 
 class PXInput;

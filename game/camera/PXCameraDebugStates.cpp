@@ -22,8 +22,8 @@
 #include "engine/render/BoundingVolume.h"
 #include "framework/PXInput.h"
 #include "game/camera/PXCamera.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/Level.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/level/Level.h"
 
 namespace {
 

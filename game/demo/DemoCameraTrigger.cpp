@@ -4,9 +4,9 @@
 #include "engine/core/QEIni.h"
 #include "framework/PXCutsceneMessages.h"
 #include "game/camera/GameCamera2Messages.h"
-#include "game/flow/EventMessage.h"
-#include "game/flow/GameCamera.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/messages/EventMessage.h"
+#include "game/flow/services/GameCamera.h"
+#include "game/flow/services/GameGlobals.h"
 
 void DemoCameraTrigger::Init() {
     DemoTriggerSphere::Init();

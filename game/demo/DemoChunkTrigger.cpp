@@ -5,10 +5,10 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QELevelChunk.h"
-#include "game/flow/ChunkManager.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/Level.h"
-#include "game/flow/LevelInfo.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 #include "platform/os.h"
 
 void DemoChunkTrigger::Init() {

@@ -14,7 +14,7 @@
 
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
-#include "game/flow/TriggerObject.h"
+#include "game/flow/level/TriggerObject.h"
 
 struct ChunkInfo;
 

@@ -5,8 +5,8 @@
 #include "game/demo/DemoCard.h"
 #include "game/demo/DemoFrontEnd.h"
 #include "game/demo/DemoText.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/InGame.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/states/InGame.h"
 
 namespace {
 bool gbStarted = false;

@@ -3,11 +3,11 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEProp.h"
-#include "game/flow/GameCamera.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameMessages.h"
-#include "game/flow/Level.h"
-#include "game/flow/LevelInfo.h"
+#include "game/flow/services/GameCamera.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/messages/GameMessages.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 
 const char* const gDemoLevelChunks[] = {"meadow", "grove", "brook", nullptr};
 

@@ -3,9 +3,9 @@
 #include "engine/core/QEHeap.h"
 #include "framework/PropFlags.h"
 #include "game/camera/GameCamera2Messages.h"
-#include "game/flow/GameCamera.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/services/GameCamera.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/messages/GameMessages.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/render/OmniLight.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoProp.h"
-#include "game/flow/Level.h"
+#include "game/flow/level/Level.h"
 #include "platform/os.h"
 
 namespace {

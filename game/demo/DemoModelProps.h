@@ -14,7 +14,7 @@
 
 #include "engine/core/QEProp.h"
 #include "game/demo/DemoArmScript.h"
-#include "game/flow/GameLightManager.h"
+#include "game/flow/lights/GameLightManager.h"
 
 class OmniLight;
 

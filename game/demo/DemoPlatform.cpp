@@ -6,7 +6,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
-#include "game/flow/Level.h"
+#include "game/flow/level/Level.h"
 #include "platform/os.h"
 
 namespace {

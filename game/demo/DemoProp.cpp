@@ -10,7 +10,7 @@
 #include "engine/render/QEGrass.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoBreakable.h"
-#include "game/flow/Level.h"
+#include "game/flow/level/Level.h"
 
 bool DemoPropDescriptor::LoadLine(QEIniLine* line) {
     const char* name;

@@ -12,7 +12,7 @@
 #include "framework/PXSound.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/MovementObject.h"
-#include "game/flow/GameLightManager.h"
+#include "game/flow/lights/GameLightManager.h"
 
 class Model;
 class View;

@@ -3,8 +3,8 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/QEVector.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/props/PropMessages.h"
 
 void DemoRockLauncher::Init() {

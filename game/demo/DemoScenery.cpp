@@ -20,11 +20,11 @@
 #include "game/demo/DemoBreakable.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoOcean.h"
-#include "game/flow/ChunkManager.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/Level.h"
-#include "game/flow/MasterMusicBox.h"
-#include "game/flow/MessageMap.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/audio/MasterMusicBox.h"
+#include "game/flow/messages/MessageMap.h"
 #include "platform/os.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
-#include "game/flow/EventMessage.h"
-#include "game/flow/TriggerObject.h"
+#include "game/flow/messages/EventMessage.h"
+#include "game/flow/level/TriggerObject.h"
 
 class DemoTriggerSphere : public QEProp {
 public:

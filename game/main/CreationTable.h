@@ -1,6 +1,6 @@
 // The game's prop creation table: one row per class that level data can
 // name ("CLS_" and the class name), made by the factory templates of
-// game/flow/PropCreation.h. The engine sorts it in place when the chunk
+// game/flow/level/PropCreation.h. The engine sorts it in place when the chunk
 // manager initialises the scene, so the order of the rows is free. Flow is
 // handed it at start-up (ChunkManager::pCreationTable).
 #pragma once

@@ -6,7 +6,7 @@
 #include "engine/render/QEAnimScript.h"
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/collision/QECollision.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/PlatformObject.h"
-#include "game/flow/Tools.h"
+#include "game/flow/services/Tools.h"
 #include "framework/PXShatter2.h"
 #include "game/props/GameProp.h"
 

@@ -6,8 +6,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "framework/PXSound.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/MessageMap.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/messages/MessageMap.h"
 #include "game/props/Projectile.h"
 #include "platform/os.h"
 

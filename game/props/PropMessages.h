@@ -8,7 +8,7 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 #include "framework/PXFixedQueue.h"
-#include "game/flow/GameMessages.h" // TestFlagMsg, the record of MSG_PROJECTILE_TEST_FLAG
+#include "game/flow/messages/GameMessages.h" // TestFlagMsg, the record of MSG_PROJECTILE_TEST_FLAG
 #include "platform/types.h"
 
 class AutoTarget;

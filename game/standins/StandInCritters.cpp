@@ -1,5 +1,5 @@
 // Friendly characters and wildlife: no critters, so the clock is not kept.
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Cutscenes: none plays; the system is idle (state 0) for good, no request
 // is ever held, no preloaded cutscene holds on to a chunk, and a mission
 // cutscene only logs its name and number.
-#include "game/flow/GameServices.h"
-#include "game/flow/MissionData.h"
+#include "game/flow/services/GameServices.h"
+#include "game/flow/records/MissionData.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 

@@ -1,6 +1,6 @@
 // Visual effects: a screen mask that draws nothing, and model shadows that
 // are only records of their prop and visible flag, logged as they change.
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 

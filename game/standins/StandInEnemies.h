@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/QEProp.h"
-#include "game/flow/AttackManager.h"
+#include "game/flow/properties/AttackManager.h"
 
 class Enemy : public QEProp {
 public:

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "game/actors/Character.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameServices.h"
 
 class GameCameraBase;
 class PXCamera;

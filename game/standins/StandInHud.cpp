@@ -4,8 +4,8 @@
 // ids it would show, no collection screen ever open, and an opal count that
 // only adds up rewards.
 #include "framework/UIElements.h"
-#include "game/flow/GameServices.h"
-#include "game/flow/MissionData.h"
+#include "game/flow/services/GameServices.h"
+#include "game/flow/records/MissionData.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/Material.h"
 #include "framework/PXPrimitive.h"
-#include "game/flow/PropCreation.h"
+#include "game/flow/level/PropCreation.h"
 
 namespace {
 

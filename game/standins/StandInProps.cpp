@@ -1,7 +1,7 @@
 // Gameplay props: no shop exists, so there is no temporary shop memory;
 // no prop-group volume exists, so culling them does nothing; the opal
 // spawner makes no opals and only logs what it would drop.
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 

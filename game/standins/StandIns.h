@@ -1,6 +1,6 @@
 // Minimal neighbours of game flow, one file per neighbouring area (hero,
 // props, HUD, menus, effects, cutscenes, critters), each filling its record
-// of game/flow/GameServices.h. Each goes when its area lands.
+// of game/flow/services/GameServices.h. Each goes when its area lands.
 #pragma once
 
 void StandInHero_Install();

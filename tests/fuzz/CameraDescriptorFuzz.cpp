@@ -16,7 +16,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelModules.h"
 #include "game/camera/GameCamera2.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "game/camera/CameraOverrideVolume.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/PXCameraDebug.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/messages/GameMessages.h"
 #include "game/flow/HeroDouble.h"
 
 namespace {

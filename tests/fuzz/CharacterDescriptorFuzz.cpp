@@ -21,7 +21,7 @@
 #include "framework/PXPropEx.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterDescriptor.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 #include "game/actors/RagDollSkeleton.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/mdl/MdlWriter.h"

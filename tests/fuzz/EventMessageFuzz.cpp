@@ -12,9 +12,9 @@
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
-#include "game/flow/ChunkManager.h"
-#include "game/flow/EventMessage.h"
-#include "game/flow/LevelInfo.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/messages/EventMessage.h"
+#include "game/flow/level/LevelInfo.h"
 
 namespace {
 

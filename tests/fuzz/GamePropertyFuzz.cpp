@@ -17,8 +17,8 @@
 #include "engine/core/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
-#include "game/flow/GameProps.h"
-#include "game/flow/PhrasePlayer.h"
+#include "game/flow/level/GameProps.h"
+#include "game/flow/audio/PhrasePlayer.h"
 #include "game/props/Projectile.h"
 
 namespace {

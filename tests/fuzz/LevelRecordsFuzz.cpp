@@ -15,8 +15,8 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
-#include "game/flow/Level.h"
-#include "game/flow/LevelInfo.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 
 namespace {
 

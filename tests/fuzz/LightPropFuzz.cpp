@@ -14,10 +14,10 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
-#include "game/flow/GameLightManager.h"
-#include "game/flow/LevelInfo.h"
-#include "game/flow/LightProps.h"
-#include "game/flow/PropCreation.h"
+#include "game/flow/lights/GameLightManager.h"
+#include "game/flow/level/LevelInfo.h"
+#include "game/flow/lights/LightProps.h"
+#include "game/flow/level/PropCreation.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
-#include "game/flow/GameData.h"
-#include "game/flow/MissionData.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/records/MissionData.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXSound.h"
-#include "game/flow/MusicManager.h"
+#include "game/flow/audio/MusicManager.h"
 
 namespace {
 

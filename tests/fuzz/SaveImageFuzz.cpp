@@ -13,8 +13,8 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
-#include "game/flow/GameData.h"
-#include "game/flow/Level.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/level/Level.h"
 #include "tools/ini/IniCompiler.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
-#include "game/flow/MissionData.h"
-#include "game/flow/RadizuStone.h"
+#include "game/flow/records/MissionData.h"
+#include "game/flow/records/RadizuStone.h"
 #include "tools/ini/IniCompiler.h"
 
 namespace {

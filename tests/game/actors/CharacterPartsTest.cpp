@@ -30,7 +30,7 @@
 #include "game/actors/CharacterPlacement.h"
 #include "game/actors/ShadowQueue.h"
 #include "game/actors/CharacterServices.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "game/actors/ShadowQueue.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/PlatformDouble.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameServices.h"
-#include "game/flow/PropCreation.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
+#include "game/flow/level/PropCreation.h"
 #include "framework/support/PondDouble.h"
 #include "support/TestPlatform.h"
 

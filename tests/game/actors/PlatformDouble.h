@@ -10,7 +10,7 @@
 
 #include "engine/core/QEProp.h"
 #include "game/actors/PlatformObject.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/messages/GameMessages.h"
 
 inline std::vector<PlatformObject*> sLivePlatforms;
 

@@ -15,7 +15,7 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/actors/PlatformDouble.h"
-#include "game/flow/MessageMap.h"
+#include "game/flow/messages/MessageMap.h"
 
 namespace {
 

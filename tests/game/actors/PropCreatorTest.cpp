@@ -11,7 +11,7 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
-#include "game/flow/PropCreation.h"
+#include "game/flow/level/PropCreation.h"
 #include "platform/os.h"
 #include "support/TestPlatform.h"
 

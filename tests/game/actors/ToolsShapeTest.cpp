@@ -9,7 +9,7 @@
 
 #include "ActorWorld.h"
 #include "engine/core/QEProp.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 #include "game/flow/PropRowTest.h"
 
 namespace {

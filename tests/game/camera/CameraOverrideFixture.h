@@ -14,7 +14,7 @@
 #include "engine/core/IniFixture.h"
 #include "game/camera/CameraOverride.h"
 #include "game/flow/HeroDouble.h"
-#include "game/flow/PropCreation.h"
+#include "game/flow/level/PropCreation.h"
 
 // The gameplay camera, recording what reaches it from outside (not what it
 // sends itself while it handles a message) as Sent::Of makes it.

@@ -18,7 +18,7 @@
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/camera/PXCameraDebug.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/messages/GameMessages.h"
 
 namespace {
 

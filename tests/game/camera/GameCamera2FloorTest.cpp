@@ -14,7 +14,7 @@
 #include "engine/core/QETrig.h"
 #include "framework/PXMath.h"
 #include "framework/support/PondDouble.h"
-#include "game/flow/GameData.h"
+#include "game/flow/records/GameData.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "GameCameraFixture.h"
-#include "game/flow/GameData.h"
+#include "game/flow/records/GameData.h"
 
 namespace {
 

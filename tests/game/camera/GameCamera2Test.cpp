@@ -11,8 +11,8 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
 #include "game/camera/GameCamera2.h"
-#include "game/flow/GameData.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/services/GameGlobals.h"
 
 namespace {
 

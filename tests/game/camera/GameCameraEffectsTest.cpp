@@ -16,10 +16,10 @@
 #include "engine/core/QERumble.h"
 #include "engine/core/QESceneManager.h"
 #include "framework/PXPropEx.h"
-#include "game/flow/GameProperties.h"
-#include "game/flow/GameProps.h"
-#include "game/flow/GameServices.h"
-#include "game/flow/Level.h"
+#include "game/flow/properties/GameProperties.h"
+#include "game/flow/level/GameProps.h"
+#include "game/flow/services/GameServices.h"
+#include "game/flow/level/Level.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
-#include "game/flow/GameData.h"
+#include "game/flow/records/GameData.h"
 
 namespace {
 

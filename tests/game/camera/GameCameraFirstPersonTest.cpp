@@ -15,8 +15,8 @@
 #include "engine/core/QETrig.h"
 #include "engine/render/View.h"
 #include "game/camera/GameCamera2.h"
-#include "game/flow/GameData.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/messages/GameMessages.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
-#include "game/flow/CameraData.h"
-#include "game/flow/EventMessage.h"
-#include "game/flow/GameData.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/records/CameraData.h"
+#include "game/flow/messages/EventMessage.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/services/GameGlobals.h"
 
 // The descriptor read from one section.
 struct LoadedType {

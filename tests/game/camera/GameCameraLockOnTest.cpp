@@ -16,7 +16,7 @@
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/LockOnTarget.h"
-#include "game/flow/GameMessages.h"
+#include "game/flow/messages/GameMessages.h"
 
 namespace {
 

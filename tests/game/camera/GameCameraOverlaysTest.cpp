@@ -10,7 +10,7 @@
 #include "GameCameraFixture.h"
 #include "engine/core/QETrig.h"
 #include "game/camera/GameCamera2.h"
-#include "game/flow/GameData.h"
+#include "game/flow/records/GameData.h"
 
 namespace {
 

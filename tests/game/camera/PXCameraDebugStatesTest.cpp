@@ -11,7 +11,7 @@
 
 #include "CameraFixture.h"
 #include "engine/render/BoundingVolume.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/services/GameGlobals.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "game/flow/ChunkLoadDouble.h"
-#include "game/flow/ChunkManager.h"
-#include "game/flow/GameGlobals.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/services/GameGlobals.h"
 #include "game/flow/HeroDouble.h"
-#include "game/flow/Level.h"
-#include "game/flow/LevelInfo.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
-#include "game/flow/GameServices.h"
-#include "game/flow/Level.h"
+#include "game/flow/services/GameServices.h"
+#include "game/flow/level/Level.h"
 #include "game/standins/StandIns.h"
 #include "support/Golden.h"
 

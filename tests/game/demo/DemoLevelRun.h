@@ -8,8 +8,8 @@
 #include "engine/core/DiscFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
 
 class DemoLevelRun : public DiscFixture {

@@ -8,8 +8,8 @@
 #include "engine/core/FileSys.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
-#include "game/flow/Level.h"
-#include "game/flow/LevelInfo.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 
 namespace {
 

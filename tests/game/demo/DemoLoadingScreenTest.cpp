@@ -3,7 +3,7 @@
 // demo's paragraph and the translated "Loading..." line; it fades in from
 // black, its coloured run too, and once faded in it matches its golden
 // picture (QE_UPDATE_GOLDEN=1 rewrites it).
-#include "game/flow/LoadLevel.h"
+#include "game/flow/states/LoadLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include "engine/render/View.h"
 #include "framework/UIElements.h"
 #include "game/demo/DemoText.h"
-#include "game/flow/GameStateMachine.h"
-#include "game/flow/LoadingScreen.h"
+#include "game/flow/states/GameStateMachine.h"
+#include "game/flow/states/LoadingScreen.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
 

@@ -8,8 +8,8 @@
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEIni.h"
-#include "game/flow/GameData.h"
-#include "game/flow/Level.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/level/Level.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/QEProp.h"
-#include "game/flow/GameCamera.h"
+#include "game/flow/services/GameCamera.h"
 
 class CameraDouble : public GameCameraBase {
 public:

@@ -12,9 +12,9 @@
 #include "engine/core/Game.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QELevelChunk.h"
-#include "game/flow/ChunkManager.h"
-#include "game/flow/Level.h"
-#include "game/flow/LevelInfo.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 
 inline ChunkInfo* ChunkNamed(const char* name) {
     ChunkInfo* c = Level::GetChunkByName(name);

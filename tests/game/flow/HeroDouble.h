@@ -5,7 +5,7 @@
 
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameServices.h"
 
 class HeroDouble : public BaseHeroInterface {
 public:

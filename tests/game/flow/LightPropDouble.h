@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/IniFixture.h"
-#include "game/flow/GameLightManager.h"
-#include "game/flow/LightProps.h"
-#include "game/flow/PropCreation.h"
+#include "game/flow/lights/GameLightManager.h"
+#include "game/flow/lights/LightProps.h"
+#include "game/flow/level/PropCreation.h"
 
 // A point light: its position, radius, colour and region are per placement.
 class TestLightProperty : public GameLightPropertyBase {

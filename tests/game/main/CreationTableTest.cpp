@@ -14,8 +14,8 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "framework/PXPropEx.h"
-#include "game/flow/ChunkManager.h"
-#include "game/flow/PropCreation.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/level/PropCreation.h"
 #include "platform/os.h"
 #include "support/TestPlatform.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/System_GC.h"
-#include "game/flow/GameStateMachine.h"
+#include "game/flow/states/GameStateMachine.h"
 #include "support/TestPlatform.h"
 
 namespace {

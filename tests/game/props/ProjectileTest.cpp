@@ -14,8 +14,8 @@
 #include "framework/PXProp.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/HurtMessage.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/props/PropEffects.h"
 #include "game/props/PropMessages.h"
 

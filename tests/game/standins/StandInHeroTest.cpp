@@ -20,10 +20,10 @@
 #include "framework/PXProp.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/CharacterPlacement.h"
-#include "game/flow/ChunkManager.h"
-#include "game/flow/GameCamera.h"
-#include "game/flow/GameGlobals.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/services/GameCamera.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
 
 namespace {

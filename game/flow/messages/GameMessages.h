@@ -1,0 +1,115 @@
+// The catalogue of the game's prop messages by id: the engine and the
+// framework use ids below 255 for their own, the game's named messages
+// run from 255 (game/flow/messages/MessageMap.h), and the game's fixed messages are
+// listed here with the records they carry.
+#pragma once
+
+#include "engine/core/QEProp.h"
+#include "engine/core/QEVector.h"
+
+enum GameMessageId {
+    // The mech's punch (game/actors/CharacterMessages.h: RadizuPunchMsg).
+    MSG_RADIZU_PUNCH = 4,
+    // Asks whether a vehicle or a trigger holds its target (IsWithInMessage).
+    MSG_IS_WITHIN = 57,
+    // Broadcast when the hero dies (the master music box plays "Death").
+    MSG_HERO_DEATH = 83,
+    // Cutscene start notices (122 comes from outside and means the same as
+    // 118) and the stop notice.
+    MSG_CUTSCENE_START = 118,
+    MSG_CUTSCENE_STOP = 119,
+    MSG_CUTSCENE_START_ALT = 122,
+    // Platform riding (game/actors/PlatformObject.h): the platform moves
+    // a rider (126; 129 moves any character, ridden or not), a rider asks
+    // to be carried (127) or let go (128; also sent to each rider a
+    // platform drops).
+    MSG_PLATFORM_MOVE = 126,
+    MSG_PLATFORM_ATTACH = 127,
+    MSG_PLATFORM_DETACH = 128,
+    MSG_PLATFORM_MOVE_ANY = 129,
+    // Broadcast to every prop once as play starts, when the level's load
+    // has ended (InGame_Init).
+    MSG_PLAY_STARTS = 133,
+    // A boomerang hits a prop (game/actors/CharacterMessages.h).
+    MSG_BOOMERANG = 141,
+    // Broadcast to every prop of the ready chunks when the game pauses and
+    // resumes (GameGlobals::SetGamePaused).
+    MSG_GAME_PAUSED = 149,
+    MSG_GAME_RESUMED = 150,
+    // A character suspends (175) and restores (176) its own collision.
+    MSG_COLLISION_SUSPEND = 175,
+    MSG_COLLISION_RESTORE = 176,
+    // A mission changed (MissionChangedMessage) or was reset.
+    MSG_MISSION_CHANGED = 189,
+    MSG_MISSION_RESET = 190,
+    // Asks a prop for the point to aim at (TargetPositionRequest).
+    MSG_TARGET_POSITION_REQUEST = 197,
+    // Asks a prop where it is: it points the reply at its position.
+    MSG_GET_POS = 205,
+    // Asks a character to send an attack request to a prop.
+    MSG_SEND_ATTACK_REQUEST = 216,
+    // Asks the hero whether it may enter close combat.
+    MSG_CAN_ENTER_CLOSE_COMBAT = 221,
+    // Asks the prop that a first-person eye is inside whether the view may
+    // start there (TestFlagMsg).
+    MSG_EYE_TEST = 239,
+    // Asks whether a prop is enabled and running (GenericQuery).
+    MSG_GENERIC_QUERY = 241,
+    // A camera-override volume takes the camera from the player (253, as
+    // the hero enters it) and gives it back (254): the hero then sends no
+    // camera messages and does not enter first person.
+    MSG_HERO_CAMERA_LOCK = 253,
+    MSG_HERO_CAMERA_UNLOCK = 254,
+    // "Shatter" of the message map: an ice crystal a platform lets go of.
+    MSG_SHATTER = 271,
+    // Named messages of the message map that characters answer.
+    MSG_MISSION_ENABLE = 323,
+    MSG_MISSION_DISABLE = 324,
+    MSG_RESET = 330,
+    MSG_GAIN_OBJECTIVE_POINTER = 332,
+    MSG_LOSE_OBJECTIVE_POINTER = 333,
+    MSG_RESET_EACH_INSTANCE = 361,
+    // The cutscene player's actor start and end (2049, 2052 and 2055 are in
+    // framework/PXCutsceneMessages.h).
+    MSG_CUTSCENE_ACTOR_START = 2050,
+    MSG_CUTSCENE_ACTOR_END = 2051,
+};
+
+// A prop with an aim point of its own writes it and sets bAnswered.
+struct TargetPositionRequest : QESimpleMessage {
+    QEVector3 position;
+    u8 bAnswered;
+
+    TargetPositionRequest() { data = 0; }
+    void Init() {
+        id = MSG_TARGET_POSITION_REQUEST;
+        position = QEVector(0.0f, 0.0f, 0.0f);
+        bAnswered = 0;
+    }
+};
+
+// A query with a flag byte preset false that the receiver may set.
+struct TestFlagMsg : QEMessage {
+    explicit TestFlagMsg(s32 messageId) : word(0), bFlag(0) { id = messageId; }
+    s32 word;
+    u8 bFlag;
+};
+
+// MSG_SEND_ATTACK_REQUEST (216): the receiver sends pProp its attack
+// request.
+struct SendAttackRequestMsg : QEMessage {
+    s32 word;
+    QEProp* pProp;
+};
+
+// MSG_CAN_ENTER_CLOSE_COMBAT: the hero sets the reply byte.
+struct CanEnterCloseCombatMessage {
+    QEMessage base;
+    u8 bReply;
+};
+
+// MSG_IS_WITHIN: answerers set bAnswer and never clear an earlier true.
+struct IsWithInMessage {
+    QEMessage base;
+    u8 bAnswer;
+};
