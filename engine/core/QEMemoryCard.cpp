@@ -19,6 +19,7 @@ enum StepResult {
     STEP_WAIT,  // poll again at the next update
     STEP_DONE,  // go on with the next step
     STEP_ENDED, // the request has ended
+    STEP_NEXT,  // within a step: go on at once with the sub-step just set
 };
 
 // Result-table entries: a CARD result and what it leads to.
@@ -329,6 +330,16 @@ bool AwaitSubStep(const Map (&table)[N], StepResult* out) {
 
 bool FitsTransferBuffer(u32 length) { return length > 0 && length <= QEMEMORYCARD_BUFFER_SIZE; }
 
+// The last sub-step of a read and of a save.
+StepResult CloseFile() {
+    StepResult out = STEP_WAIT;
+    static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD}, {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+    if (!SubStep(CARDClose(&C().fileInfo), kMap, &out)) {
+        return out;
+    }
+    return STEP_DONE;
+}
+
 StepResult ReadStep() {
     CardTemplate& c = C();
     StepResult out = STEP_WAIT;
@@ -389,14 +400,7 @@ StepResult ReadStep() {
             }
             c.subStep = 5;
             break;
-        default: {
-            static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(CARDClose(&c.fileInfo), kMap, &out)) {
-                return out;
-            }
-            return STEP_DONE;
-        }
+        default: return CloseFile();
         }
     }
 }
@@ -442,242 +446,294 @@ u32 BuildSaveFile() {
     return total;
 }
 
-StepResult WriteStep() {
+// ------------------------------------------------------------ the write
+// The sub-steps of a save, in order: the file is written under the spare
+// name (or under its own once the save goes in place), read back, checked
+// and renamed over the old save. Each returns STEP_NEXT to go on at once
+// with the sub-step it set.
+typedef StepResult (*WriteSubStep)(const char* spare);
+
+// A write sub-step's end: on at once to nextSubStep when the call went
+// well, else the step result SubStep gives.
+template <size_t N>
+StepResult SubStepThen(s32 r, const Map (&table)[N], int nextSubStep) {
+    StepResult out = STEP_WAIT;
+    if (!SubStep(r, table, &out)) {
+        return out;
+    }
+    C().subStep = nextSubStep;
+    return STEP_NEXT;
+}
+
+// The same once the running card call is done.
+template <size_t N>
+StepResult AwaitThen(const Map (&table)[N], int nextSubStep) {
+    StepResult out = STEP_WAIT;
+    if (!AwaitSubStep(table, &out)) {
+        return out;
+    }
+    C().subStep = nextSubStep;
+    return STEP_NEXT;
+}
+
+// Builds the file and creates it.
+StepResult WriteCreate(const char* spare) {
+    CardTemplate& c = C();
+    u32 total = BuildSaveFile();
+    if (!total) {
+        OSReport("memory card: a save of %d bytes does not fit the %d-byte buffer\n", c.dataSize,
+                 QEMEMORYCARD_BUFFER_SIZE);
+        End(QEMC_STATUS_FATAL);
+        return STEP_ENDED;
+    }
+    CARDCreateAsync(c.slot, c.bInPlace ? c.fileName : spare, total, &c.fileInfo, nullptr);
+    DCFlushRange(c.transferBuffer, total);
+    return Issued(1);
+}
+
+// A spare that does not fit beside the old save goes to make room.
+StepResult WriteAwaitCreate(const char*) {
+    CardTemplate& c = C();
+    s32 r = CARDGetResultCode(c.slot);
+    if (r == CARD_RESULT_BUSY && !Ended()) {
+        return STEP_WAIT;
+    }
+    if (!c.bInPlace && !Ended() && (r == CARD_RESULT_INSSPACE || r == CARD_RESULT_NOENT)) {
+        c.spareResult = r;
+        c.subStep = 12;
+        return STEP_NEXT;
+    }
+    static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                               {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
+                               {CARD_RESULT_EXIST, QEMC_STATUS_EXISTS},
+                               {CARD_RESULT_NOENT, QEMC_STATUS_NOENTRY},
+                               {CARD_RESULT_INSSPACE, QEMC_STATUS_NOSPACE},
+                               {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+    return SubStepThen(r, kMap, 2);
+}
+
+StepResult WriteGetStatus(const char*) {
+    CardTemplate& c = C();
+    static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                               {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
+                               {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+    return SubStepThen(CARDGetStatus(c.slot, c.fileInfo.fileNo, &c.stat), kMap, 3);
+}
+
+StepResult WriteData(const char*) {
+    CardTemplate& c = C();
+    CARDWriteAsync(&c.fileInfo, c.transferBuffer, (s32)c.fileInfo.length, 0, nullptr);
+    return Issued(4);
+}
+
+StepResult WriteAwaitData(const char*) {
+    static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                               {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
+                               {CARD_RESULT_NOFILE, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_LIMIT, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_CANCELED, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+    return AwaitThen(kMap, 5);
+}
+
+// The status record: where the comment and icons are, the banner and icon
+// formats.
+StepResult WriteSetStatus(const char*) {
+    CardTemplate& c = C();
+    c.stat.commentAddr = (u32)c.previewSize + 12;
+    c.stat.iconAddr = (u32)c.previewSize + 76;
+    c.stat.bannerFormat = c.bannerSize > 0 ? CARD_STAT_BANNER_RGB5A3 : CARD_STAT_BANNER_NONE;
+    c.stat.iconFormat = 0;
+    c.stat.iconSpeed = 0;
+    for (int i = 0; i < c.iconFrameCount && i < QEMEMORYCARD_MAX_ICON_FRAMES; i++) {
+        c.stat.iconFormat |= (u16)((c.iconFormats[i] & 3) << (2 * i));
+        c.stat.iconSpeed |= (u16)(3 << (2 * i));
+    }
+    CARDSetStatusAsync(c.slot, c.fileInfo.fileNo, &c.stat, nullptr);
+    return Issued(6);
+}
+
+StepResult WriteAwaitStatus(const char*) {
+    static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                               {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
+                               {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
+                               {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+    return AwaitThen(kMap, 7);
+}
+
+StepResult WriteReadBack(const char*) {
+    CardTemplate& c = C();
+    memset(c.transferBuffer, 0, c.fileInfo.length);
+    CARDReadAsync(&c.fileInfo, c.transferBuffer, (s32)c.fileInfo.length, 0, nullptr);
+    return Issued(8);
+}
+
+StepResult WriteAwaitReadBack(const char*) {
+    static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                               {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
+                               {CARD_RESULT_LIMIT, QEMC_STATUS_CORRUPT},
+                               {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_CANCELED, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+    return AwaitThen(kMap, 9);
+}
+
+// What was read back must be what was written before the spare replaces
+// the old save.
+StepResult WriteVerify(const char* spare) {
+    CardTemplate& c = C();
+    u8* b = c.transferBuffer;
+    u32 stored = BE32(b + 8);
+    StoreBE32(b + 8, 0);
+    u32 crc = Crc_Calculate(b, (int)c.fileInfo.length);
+    StoreBE32(b + 8, stored);
+    if (crc != c.header[2]) {
+        // The old save is still in place; the spare file goes with
+        // the next save.
+        End(QEMC_STATUS_CORRUPT);
+        return STEP_ENDED;
+    }
+    if (c.bInPlace) {
+        c.subStep = 11;
+        return STEP_NEXT;
+    }
+    CARDRenameAsync(c.slot, spare, c.fileName, nullptr);
+    return Issued(10);
+}
+
+StepResult WriteAwaitRename(const char*) {
+    static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                               {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
+                               {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
+                               {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_NAMETOOLONG, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+    return AwaitThen(kMap, 11);
+}
+
+// The save's time, when asked for.
+StepResult WriteGetTime(const char*) {
     CardTemplate& c = C();
     StepResult out = STEP_WAIT;
-    char spare[QEMEMORYCARD_NAME_SIZE + 8];
-    SpareName(C().fileName, spare, sizeof(spare));
-    for (;;) {
-        switch (c.subStep) {
-        case 0: {
-            u32 total = BuildSaveFile();
-            if (!total) {
-                OSReport("memory card: a save of %d bytes does not fit the %d-byte buffer\n", c.dataSize,
-                         QEMEMORYCARD_BUFFER_SIZE);
-                End(QEMC_STATUS_FATAL);
-                return STEP_ENDED;
-            }
-            CARDCreateAsync(c.slot, c.bInPlace ? c.fileName : spare, total, &c.fileInfo, nullptr);
-            DCFlushRange(c.transferBuffer, total);
-            return Issued(1);
+    if (c.pTime) {
+        static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                                   {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
+                                   {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
+                                   {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+        if (!SubStep(CARDGetStatus(c.slot, c.fileInfo.fileNo, &c.stat), kMap, &out)) {
+            return out;
         }
-        case 1: {
-            s32 r = CARDGetResultCode(c.slot);
-            if (r == CARD_RESULT_BUSY && !Ended()) {
-                return STEP_WAIT;
-            }
-            if (!c.bInPlace && !Ended() && (r == CARD_RESULT_INSSPACE || r == CARD_RESULT_NOENT)) {
-                c.spareResult = r;
-                c.subStep = 12;
-                break;
-            }
-            static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                       {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
-                                       {CARD_RESULT_EXIST, QEMC_STATUS_EXISTS},
-                                       {CARD_RESULT_NOENT, QEMC_STATUS_NOENTRY},
-                                       {CARD_RESULT_INSSPACE, QEMC_STATUS_NOSPACE},
-                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(r, kMap, &out)) {
-                return out;
-            }
-            c.subStep = 2;
-            break;
-        }
-        case 2: {
-            static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                       {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
-                                       {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(CARDGetStatus(c.slot, c.fileInfo.fileNo, &c.stat), kMap, &out)) {
-                return out;
-            }
-            c.subStep = 3;
-            break;
-        }
-        case 3:
-            CARDWriteAsync(&c.fileInfo, c.transferBuffer, (s32)c.fileInfo.length, 0, nullptr);
-            return Issued(4);
-        case 4: {
-            static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                       {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
-                                       {CARD_RESULT_NOFILE, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_LIMIT, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_CANCELED, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!AwaitSubStep(kMap, &out)) {
-                return out;
-            }
-            c.subStep = 5;
-            break;
-        }
-        case 5: {
-            c.stat.commentAddr = (u32)c.previewSize + 12;
-            c.stat.iconAddr = (u32)c.previewSize + 76;
-            c.stat.bannerFormat = c.bannerSize > 0 ? CARD_STAT_BANNER_RGB5A3 : CARD_STAT_BANNER_NONE;
-            c.stat.iconFormat = 0;
-            c.stat.iconSpeed = 0;
-            for (int i = 0; i < c.iconFrameCount && i < QEMEMORYCARD_MAX_ICON_FRAMES; i++) {
-                c.stat.iconFormat |= (u16)((c.iconFormats[i] & 3) << (2 * i));
-                c.stat.iconSpeed |= (u16)(3 << (2 * i));
-            }
-            CARDSetStatusAsync(c.slot, c.fileInfo.fileNo, &c.stat, nullptr);
-            return Issued(6);
-        }
-        case 6: {
-            static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                       {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
-                                       {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
-                                       {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!AwaitSubStep(kMap, &out)) {
-                return out;
-            }
-            c.subStep = 7;
-            break;
-        }
-        case 7:
-            memset(c.transferBuffer, 0, c.fileInfo.length);
-            CARDReadAsync(&c.fileInfo, c.transferBuffer, (s32)c.fileInfo.length, 0, nullptr);
-            return Issued(8);
-        case 8: {
-            static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                       {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
-                                       {CARD_RESULT_LIMIT, QEMC_STATUS_CORRUPT},
-                                       {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_CANCELED, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!AwaitSubStep(kMap, &out)) {
-                return out;
-            }
-            c.subStep = 9;
-            break;
-        }
-        case 9: {
-            u8* b = c.transferBuffer;
-            u32 stored = BE32(b + 8);
-            StoreBE32(b + 8, 0);
-            u32 crc = Crc_Calculate(b, (int)c.fileInfo.length);
-            StoreBE32(b + 8, stored);
-            if (crc != c.header[2]) {
-                // The old save is still in place; the spare file goes with
-                // the next save.
-                End(QEMC_STATUS_CORRUPT);
-                return STEP_ENDED;
-            }
-            if (c.bInPlace) {
-                c.subStep = 11;
-                break;
-            }
-            CARDRenameAsync(c.slot, spare, c.fileName, nullptr);
-            return Issued(10);
-        }
-        case 10: {
-            static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                       {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
-                                       {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
-                                       {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_NAMETOOLONG, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!AwaitSubStep(kMap, &out)) {
-                return out;
-            }
-            c.subStep = 11;
-            break;
-        }
-        case 11:
-            if (c.pTime) {
-                static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                           {CARD_RESULT_NOFILE, QEMC_STATUS_NOFILE},
-                                           {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
-                                           {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-                if (!SubStep(CARDGetStatus(c.slot, c.fileInfo.fileNo, &c.stat), kMap, &out)) {
-                    return out;
-                }
-                ToTimer(c.stat.time, c.pTime);
-            }
-            c.subStep = 15;
-            break;
-        case 12: {
-            // The spare does not fit beside the old save. Where deleting the
-            // old save makes room, the save goes the old way (delete, then
-            // write) and only then risks the old save; where it would not
-            // fit even so, the old save is kept and the save fails.
-            CARDFileInfo old;
-            s32 r = CARDOpen(c.slot, c.fileName, &old);
-            if (Ended()) {
-                return STEP_ENDED;
-            }
-            s32 oldBytes = 0;
-            if (r == CARD_RESULT_READY) {
-                oldBytes = (s32)RoundToSector(old.length);
-                // A save this service finished has its status record set;
-                // a file without it (one the card cannot read, a save cut
-                // off) is not deleted unasked: the player deletes it first.
-                CARDStat oldStat;
-                bool bFinished = CARDGetStatus(c.slot, old.fileNo, &oldStat) == CARD_RESULT_READY &&
-                                 oldStat.commentAddr == (u32)c.previewSize + 12;
-                CARDClose(&old);
-                if (Ended()) {
-                    return STEP_ENDED;
-                }
-                if (!bFinished) {
-                    OSReport("memory card: %s is not a whole save; it is kept, and the save has no room\n", c.fileName);
-                    End(QEMC_STATUS_FATAL);
-                    return STEP_ENDED;
-                }
-            } else if (r != CARD_RESULT_NOFILE) {
-                static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                           {CARD_RESULT_BROKEN, QEMC_STATUS_DAMAGED},
-                                           {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
-                                           {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-                return Finish(Lookup(r, kMap));
-            }
-            s32 freeBytes = 0, freeFiles = 0;
-            s32 f = CARDFreeBlocks(c.slot, &freeBytes, &freeFiles);
-            if (Ended()) {
-                return STEP_ENDED;
-            }
-            if (f != CARD_RESULT_READY) {
-                static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                           {CARD_RESULT_BROKEN, QEMC_STATUS_DAMAGED},
-                                           {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-                return Finish(Lookup(f, kMap));
-            }
-            if (oldBytes == 0) {
-                End(c.spareResult == CARD_RESULT_NOENT ? QEMC_STATUS_NOENTRY : QEMC_STATUS_NOSPACE);
-                return STEP_ENDED;
-            }
-            if ((u32)freeBytes + (u32)oldBytes < RoundToSector(c.header[1] + c.header[0])) {
-                End(QEMC_STATUS_NOSPACE);
-                return STEP_ENDED;
-            }
-            CARDDeleteAsync(c.slot, c.fileName, nullptr);
-            return Issued(13);
-        }
-        case 13: {
-            static const Map kMap[] = {{CARD_RESULT_NOFILE, kGo},
-                                       {CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                       {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
-                                       {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
-                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!AwaitSubStep(kMap, &out)) {
-                return out;
-            }
-            c.bInPlace = 1;
-            c.subStep = 0;
-            break;
-        }
-        default: {
-            static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
-                                       {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
-            if (!SubStep(CARDClose(&c.fileInfo), kMap, &out)) {
-                return out;
-            }
-            return STEP_DONE;
-        }
-        }
+        ToTimer(c.stat.time, c.pTime);
     }
+    c.subStep = 15;
+    return STEP_NEXT;
+}
+
+// The spare does not fit beside the old save. Where deleting the old save
+// makes room, the save goes the old way (delete, then write) and only then
+// risks the old save; where it would not fit even so, the old save is kept
+// and the save fails.
+StepResult WriteMakeRoom(const char*) {
+    CardTemplate& c = C();
+    CARDFileInfo old;
+    s32 r = CARDOpen(c.slot, c.fileName, &old);
+    if (Ended()) {
+        return STEP_ENDED;
+    }
+    s32 oldBytes = 0;
+    if (r == CARD_RESULT_READY) {
+        oldBytes = (s32)RoundToSector(old.length);
+        // A save this service finished has its status record set; a file
+        // without it (one the card cannot read, a save cut off) is not
+        // deleted unasked: the player deletes it first.
+        CARDStat oldStat;
+        bool bFinished = CARDGetStatus(c.slot, old.fileNo, &oldStat) == CARD_RESULT_READY &&
+                         oldStat.commentAddr == (u32)c.previewSize + 12;
+        CARDClose(&old);
+        if (Ended()) {
+            return STEP_ENDED;
+        }
+        if (!bFinished) {
+            OSReport("memory card: %s is not a whole save; it is kept, and the save has no room\n", c.fileName);
+            End(QEMC_STATUS_FATAL);
+            return STEP_ENDED;
+        }
+    } else if (r != CARD_RESULT_NOFILE) {
+        static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                                   {CARD_RESULT_BROKEN, QEMC_STATUS_DAMAGED},
+                                   {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
+                                   {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+        return Finish(Lookup(r, kMap));
+    }
+    s32 freeBytes = 0, freeFiles = 0;
+    s32 f = CARDFreeBlocks(c.slot, &freeBytes, &freeFiles);
+    if (Ended()) {
+        return STEP_ENDED;
+    }
+    if (f != CARD_RESULT_READY) {
+        static const Map kMap[] = {{CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                                   {CARD_RESULT_BROKEN, QEMC_STATUS_DAMAGED},
+                                   {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+        return Finish(Lookup(f, kMap));
+    }
+    if (oldBytes == 0) {
+        End(c.spareResult == CARD_RESULT_NOENT ? QEMC_STATUS_NOENTRY : QEMC_STATUS_NOSPACE);
+        return STEP_ENDED;
+    }
+    if ((u32)freeBytes + (u32)oldBytes < RoundToSector(c.header[1] + c.header[0])) {
+        End(QEMC_STATUS_NOSPACE);
+        return STEP_ENDED;
+    }
+    CARDDeleteAsync(c.slot, c.fileName, nullptr);
+    return Issued(13);
+}
+
+// The old save is gone: the save starts again, in place.
+StepResult WriteAwaitDeleteOld(const char*) {
+    static const Map kMap[] = {{CARD_RESULT_NOFILE, kGo},
+                               {CARD_RESULT_NOCARD, QEMC_STATUS_NOCARD},
+                               {CARD_RESULT_IOERROR, QEMC_STATUS_IOERROR},
+                               {CARD_RESULT_NOPERM, QEMC_STATUS_FATAL},
+                               {CARD_RESULT_FATAL_ERROR, QEMC_STATUS_FATAL}};
+    StepResult r = AwaitThen(kMap, 0);
+    if (r == STEP_NEXT) {
+        C().bInPlace = 1;
+    }
+    return r;
+}
+
+const WriteSubStep kWriteSubSteps[] = {
+    WriteCreate,         // 0
+    WriteAwaitCreate,    // 1
+    WriteGetStatus,      // 2
+    WriteData,           // 3
+    WriteAwaitData,      // 4
+    WriteSetStatus,      // 5
+    WriteAwaitStatus,    // 6
+    WriteReadBack,       // 7
+    WriteAwaitReadBack,  // 8
+    WriteVerify,         // 9
+    WriteAwaitRename,    // 10
+    WriteGetTime,        // 11
+    WriteMakeRoom,       // 12
+    WriteAwaitDeleteOld, // 13
+};
+
+StepResult WriteStep() {
+    CardTemplate& c = C();
+    char spare[QEMEMORYCARD_NAME_SIZE + 8];
+    SpareName(c.fileName, spare, sizeof(spare));
+    StepResult r = STEP_NEXT;
+    while (r == STEP_NEXT) {
+        // Past the table (the time sets 15): the file is closed.
+        r = c.subStep >= 0 && c.subStep < (s32)(sizeof kWriteSubSteps / sizeof kWriteSubSteps[0])
+                ? kWriteSubSteps[c.subStep](spare)
+                : CloseFile();
+    }
+    return r;
 }
 
 StepResult DirectoryStep() {

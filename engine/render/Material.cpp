@@ -255,202 +255,304 @@ const char* Material::InitFromMatDefs(const char* matName) {
     return texName;
 }
 
-void Material::ApplyLine(QEIniLine* line, MaterialUpdater*** tail, const char** overlayName,
-                         const char** aliasName) {
-    QEIni* ini = &materialIni;
-    const char* w0 = line->GetString(0);
-    int n = 0;
-    bool bNum = AsNumber(w0, &n);
-    int flag = 0;
-    bool bFlag = line->AsFlag(0, &flag);
-    MaterialUpdater* updater = nullptr;
+namespace {
 
-    if (line->IsField("blend")) {
-        if (!w0) {
-            ini->Warning("Missing blend value!");
-        } else if (bNum ? n == 0 : Same(w0, "opaque")) {
-            blend = MATERIAL_BLEND_OPAQUE;
-            DepthRules(this, true);
-        } else if (bNum ? n == 6 : Same(w0, "blend")) {
-            blend = MATERIAL_BLEND_BLEND;
-            DepthRules(this, true);
-            SetCullMode(MATERIAL_CULL_NONE);
-        } else if (bNum ? (n == 5 || n == 1 || n == 2)
-                        : (Same(w0, "alpha") || Same(w0, "additive") || Same(w0, "subtractive"))) {
-            bool bAlpha = bNum ? n == 5 : Same(w0, "alpha");
-            bool bAdd = bNum ? n == 1 : Same(w0, "additive");
-            blend = bAlpha ? MATERIAL_BLEND_ALPHA : (bAdd ? MATERIAL_BLEND_ADDITIVE : MATERIAL_BLEND_SUBTRACTIVE);
-            DepthRules(this, false);
-            SetCullMode(MATERIAL_CULL_NONE);
-        } else {
-            ini->Warning(bNum ? Str_Printf("Bad blend type %d", n) : Str_Printf("Unknown blend mode %s", w0));
-        }
-    } else if (line->IsField("type")) {
-        static const char* const kTypes[] = {"decal", "edgefadeout", "envmap", "prelit", "alphaFog"};
-        static const int kValues[] = {0, 1, 2, 3, 5};
-        if (!w0) {
-            ini->Warning("Missing type value!");
+// A line of a material's section with its first word read the ways the
+// keys want it, and where the names it gives go.
+struct MaterialLine {
+    QEIniLine* line;
+    const char* w0;
+    bool bNum; // w0 is a whole number: n
+    int n;
+    bool bFlag; // w0 is there as a flag: flag
+    int flag;
+    const char** overlayName;
+    const char** aliasName;
+};
+
+void Warn(const char* text) { Material::materialIni.Warning(text); }
+
+void ReadBlend(Material* m, const MaterialLine& l, u32) {
+    const char* w0 = l.w0;
+    const bool bNum = l.bNum;
+    const int n = l.n;
+    if (!w0) {
+        Warn("Missing blend value!");
+    } else if (bNum ? n == 0 : Same(w0, "opaque")) {
+        m->blend = MATERIAL_BLEND_OPAQUE;
+        DepthRules(m, true);
+    } else if (bNum ? n == 6 : Same(w0, "blend")) {
+        m->blend = MATERIAL_BLEND_BLEND;
+        DepthRules(m, true);
+        m->SetCullMode(MATERIAL_CULL_NONE);
+    } else if (bNum ? (n == 5 || n == 1 || n == 2)
+                    : (Same(w0, "alpha") || Same(w0, "additive") || Same(w0, "subtractive"))) {
+        bool bAlpha = bNum ? n == 5 : Same(w0, "alpha");
+        bool bAdd = bNum ? n == 1 : Same(w0, "additive");
+        m->blend = bAlpha ? MATERIAL_BLEND_ALPHA : (bAdd ? MATERIAL_BLEND_ADDITIVE : MATERIAL_BLEND_SUBTRACTIVE);
+        DepthRules(m, false);
+        m->SetCullMode(MATERIAL_CULL_NONE);
+    } else {
+        Warn(bNum ? Str_Printf("Bad blend type %d", n) : Str_Printf("Unknown blend mode %s", w0));
+    }
+}
+
+void ReadType(Material* m, const MaterialLine& l, u32) {
+    static const char* const kTypes[] = {"decal", "edgefadeout", "envmap", "prelit", "alphaFog"};
+    static const int kValues[] = {0, 1, 2, 3, 5};
+    if (!l.w0) {
+        Warn("Missing type value!");
+        return;
+    }
+    for (int i = 0; i < 5; i++) {
+        if (Same(l.w0, kTypes[i])) {
+            m->type = kValues[i];
             return;
         }
-        for (int i = 0; i < 5; i++) {
-            if (Same(w0, kTypes[i])) {
-                type = kValues[i];
+    }
+    Warn(Str_Printf("Unknown type mode %s", l.w0));
+}
+
+void ReadEnvmap(Material* m, const MaterialLine& l, u32) {
+    static const char* const kMaps[] = {"sphere", "screen", "reflection", "spherelit"};
+    static const int kValues[] = {MATERIAL_TYPE_ENVMAP_SPHERE, MATERIAL_TYPE_ENVMAP_SCREEN,
+                                  MATERIAL_TYPE_ENVMAP_REFLECTION, MATERIAL_TYPE_ENVMAP_SPHERELIT};
+    if (!l.w0) {
+        Warn(Str_Printf("%s is missing envmap type value! (defaulting to sphere env map)", m->name));
+        m->type = MATERIAL_TYPE_ENVMAP_SPHERE;
+    } else if (l.bNum) {
+        if (l.n >= 1 && l.n <= 4) {
+            m->type = kValues[l.n - 1];
+        } else if (l.n != 0) {
+            Warn(Str_Printf("Bad envmap type %d", l.n));
+        }
+    } else {
+        for (int i = 0; i < 4; i++) {
+            if (Same(l.w0, kMaps[i])) {
+                m->type = kValues[i];
                 return;
             }
         }
-        ini->Warning(Str_Printf("Unknown type mode %s", w0));
-    } else if (line->IsField("envmap")) {
-        static const char* const kMaps[] = {"sphere", "screen", "reflection", "spherelit"};
-        static const int kValues[] = {MATERIAL_TYPE_ENVMAP_SPHERE, MATERIAL_TYPE_ENVMAP_SCREEN,
-                                      MATERIAL_TYPE_ENVMAP_REFLECTION, MATERIAL_TYPE_ENVMAP_SPHERELIT};
-        if (!w0) {
-            ini->Warning(Str_Printf("%s is missing envmap type value! (defaulting to sphere env map)", name));
-            type = MATERIAL_TYPE_ENVMAP_SPHERE;
-        } else if (bNum) {
-            if (n >= 1 && n <= 4) {
-                type = kValues[n - 1];
-            } else if (n != 0) {
-                ini->Warning(Str_Printf("Bad envmap type %d", n));
-            }
-        } else {
-            for (int i = 0; i < 4; i++) {
-                if (Same(w0, kMaps[i])) {
-                    type = kValues[i];
-                    return;
-                }
-            }
-            ini->Warning(Str_Printf("Unknown envmap type %s", w0));
-        }
-    } else if (line->IsField("prelit")) {
-        if (!w0) {
-            ini->Warning("Missing prelit value!");
-        } else if (bFlag && flag == 1) {
-            type = MATERIAL_TYPE_PRELIT;
-        }
-    } else if (line->IsField("ambient")) {
-        if (line->GetFloat(0) > 0.0f) {
-            type = MATERIAL_TYPE_PRELIT;
-        }
-    } else if (line->IsField("alias")) {
-        if (!w0) {
-            ini->Warning("Missing alias");
-        } else {
-            *aliasName = w0;
-        }
-    } else if (line->IsField("overlay")) {
-        if (!w0) {
-            ini->Warning("Missing overlay name");
-        } else {
-            *overlayName = w0;
-        }
-    } else if (line->IsField("invisible") || line->IsField("nocollide") || line->IsField("ignoremodelcolor") ||
-               line->IsField("address")) {
-        if (!bFlag) {
-            ini->Warning("Bad data");
-            return;
-        }
-        u32 bit = line->IsField("invisible")   ? MATERIAL_FLAG_INVISIBLE
-                  : line->IsField("nocollide") ? MATERIAL_FLAG_NOCOLLIDE
-                  : line->IsField("address")   ? (MATERIAL_FLAG_CLAMP_U | MATERIAL_FLAG_CLAMP_V)
-                                               : MATERIAL_FLAG_IGNORE_MODEL_COLOR;
-        SetFlag(&flags, bit, flag != 0);
-    } else if (line->IsField("doublesided")) {
-        if (!bFlag) {
-            ini->Warning("Bad data");
-            return;
-        }
-        SetCullMode(flag ? MATERIAL_CULL_NONE : MATERIAL_CULL_BACK);
-    } else if (line->IsField("cullmode")) {
-        static const char* const kModes[] = {"default", "none", "back", "front"};
-        for (int i = 0; i < 4; i++) {
-            if (Same(w0, kModes[i])) {
-                SetCullMode(i);
-            }
-        }
-    } else if (line->IsField("mipBias")) {
-        if (!line->AsFloat(0, &mipBias)) {
-            ini->Warning("Missing mip bias");
-        }
-    } else if (line->IsField("id")) {
-        int mask = (int)idMask;
-        LoadMaterialID(line, "id", &mask);
-        idMask = (u32)mask;
-    } else if (line->IsField("clampUV")) {
-        int u = 0, v = 0;
-        if (line->AsFlag(0, &u)) {
-            SetFlag(&flags, MATERIAL_FLAG_CLAMP_U, u != 0);
-        }
-        if (line->AsFlag(1, &v)) {
-            SetFlag(&flags, MATERIAL_FLAG_CLAMP_V, v != 0);
-        }
-    } else if (line->IsField("effect")) {
-        if (Same(w0, "grass")) {
-            effect = MATERIAL_EFFECT_GRASS;
-            effectParam = QEGrass_GetGrassTypeId(line->GetString(1));
-        }
-    } else if (line->IsField("masked")) {
-        if (bFlag && flag) {
-            SetCullMode(MATERIAL_CULL_NONE);
-            flags |= MATERIAL_FLAG_MASKED | MATERIAL_FLAG_DEFAULT_AREF;
-            alphaRef = gQEDefaults.maskedAlphaRef;
-        } else if (bFlag) {
-            flags &= ~MATERIAL_FLAG_MASKED;
-        }
-    } else if (line->IsField("color")) {
-        QEVector4 c;
-        if (line->AsVector4(0, &c)) {
-            colour[0] = c.x;
-            colour[1] = c.y;
-            colour[2] = c.z;
-            colour[3] = c.w;
-        }
-    } else if (line->IsField("aref")) {
-        if (line->AsFloat(0, &alphaRef)) {
-            flags &= ~MATERIAL_FLAG_DEFAULT_AREF;
-        }
-    } else if (line->IsField("zread") || line->IsField("zwrite")) {
-        u32 bit = line->IsField("zread") ? MATERIAL_FLAG_NO_ZTEST : MATERIAL_FLAG_NO_ZWRITE;
-        if (!bNum) {
-            ini->Warning("Missing on/off");
-            return;
-        }
-        SetFlag(&flags, bit, n == 0);
-    } else if (line->IsField("filter")) {
-        if (!w0) {
-            ini->Warning("Missing filter value!");
-        } else if (bNum ? n == 0 : Same(w0, "none")) {
-            flags |= MATERIAL_FLAG_NOFILTER;
-        } else {
-            ini->Warning(bNum ? Str_Printf("Bad filter type %d", n) : Str_Printf("Unknown filter type %s", w0));
-        }
-    } else if (line->IsField("filter_gc")) {
-        if (!w0) {
-            ini->Warning("Missing filter value!");
-        } else if (bNum && (n == 0 || n == 1 || n == 5)) {
-            filter = n == 5 ? 2 : n;
-        } else {
-            ini->Warning(bNum ? Str_Printf("Bad filter type %d", n) : Str_Printf("Unknown filter type %s", w0));
-        }
-    } else if (line->IsField("animate")) {
-        updater = QE_NEW MaterialUpdater_Animate;
-    } else if (line->IsField("scroll")) {
-        updater = QE_NEW MaterialUpdater_Scroll;
-    } else if (line->IsField("sinscroll")) {
-        updater = QE_NEW MaterialUpdater_SinScroll;
-    } else if (line->IsField("rotate")) {
-        updater = QE_NEW MaterialUpdater_Rotate;
-    } else if (line->IsField("sinrotate")) {
-        updater = QE_NEW MaterialUpdater_SinRotate;
-    } else if (line->IsField("colorpulse")) {
-        updater = QE_NEW MaterialUpdater_ColorPulse;
+        Warn(Str_Printf("Unknown envmap type %s", l.w0));
+    }
+}
+
+void ReadPrelit(Material* m, const MaterialLine& l, u32) {
+    if (!l.w0) {
+        Warn("Missing prelit value!");
+    } else if (l.bFlag && l.flag == 1) {
+        m->type = MATERIAL_TYPE_PRELIT;
+    }
+}
+
+void ReadAmbient(Material* m, const MaterialLine& l, u32) {
+    if (l.line->GetFloat(0) > 0.0f) {
+        m->type = MATERIAL_TYPE_PRELIT;
+    }
+}
+
+void ReadAlias(Material*, const MaterialLine& l, u32) {
+    if (!l.w0) {
+        Warn("Missing alias");
     } else {
-        ini->Warning(Str_Printf("Unknown field name : %s", line->GetFieldName()));
+        *l.aliasName = l.w0;
     }
-    if (updater) {
-        updater->Init(line);
-        **tail = updater;
-        *tail = &updater->pNext;
+}
+
+void ReadOverlay(Material*, const MaterialLine& l, u32) {
+    if (!l.w0) {
+        Warn("Missing overlay name");
+    } else {
+        *l.overlayName = l.w0;
     }
+}
+
+// An on/off key for the flag bits given.
+void ReadFlagBits(Material* m, const MaterialLine& l, u32 bits) {
+    if (!l.bFlag) {
+        Warn("Bad data");
+        return;
+    }
+    SetFlag(&m->flags, bits, l.flag != 0);
+}
+
+void ReadDoubleSided(Material* m, const MaterialLine& l, u32) {
+    if (!l.bFlag) {
+        Warn("Bad data");
+        return;
+    }
+    m->SetCullMode(l.flag ? MATERIAL_CULL_NONE : MATERIAL_CULL_BACK);
+}
+
+void ReadCullMode(Material* m, const MaterialLine& l, u32) {
+    static const char* const kModes[] = {"default", "none", "back", "front"};
+    for (int i = 0; i < 4; i++) {
+        if (Same(l.w0, kModes[i])) {
+            m->SetCullMode(i);
+        }
+    }
+}
+
+void ReadMipBias(Material* m, const MaterialLine& l, u32) {
+    if (!l.line->AsFloat(0, &m->mipBias)) {
+        Warn("Missing mip bias");
+    }
+}
+
+void ReadId(Material* m, const MaterialLine& l, u32) {
+    int mask = (int)m->idMask;
+    Material::LoadMaterialID(l.line, "id", &mask);
+    m->idMask = (u32)mask;
+}
+
+void ReadClampUV(Material* m, const MaterialLine& l, u32) {
+    int u = 0, v = 0;
+    if (l.line->AsFlag(0, &u)) {
+        SetFlag(&m->flags, MATERIAL_FLAG_CLAMP_U, u != 0);
+    }
+    if (l.line->AsFlag(1, &v)) {
+        SetFlag(&m->flags, MATERIAL_FLAG_CLAMP_V, v != 0);
+    }
+}
+
+void ReadEffect(Material* m, const MaterialLine& l, u32) {
+    if (Same(l.w0, "grass")) {
+        m->effect = MATERIAL_EFFECT_GRASS;
+        m->effectParam = QEGrass_GetGrassTypeId(l.line->GetString(1));
+    }
+}
+
+void ReadMasked(Material* m, const MaterialLine& l, u32) {
+    if (l.bFlag && l.flag) {
+        m->SetCullMode(MATERIAL_CULL_NONE);
+        m->flags |= MATERIAL_FLAG_MASKED | MATERIAL_FLAG_DEFAULT_AREF;
+        m->alphaRef = gQEDefaults.maskedAlphaRef;
+    } else if (l.bFlag) {
+        m->flags &= ~MATERIAL_FLAG_MASKED;
+    }
+}
+
+void ReadColor(Material* m, const MaterialLine& l, u32) {
+    QEVector4 c;
+    if (l.line->AsVector4(0, &c)) {
+        m->colour[0] = c.x;
+        m->colour[1] = c.y;
+        m->colour[2] = c.z;
+        m->colour[3] = c.w;
+    }
+}
+
+void ReadAlphaRef(Material* m, const MaterialLine& l, u32) {
+    if (l.line->AsFloat(0, &m->alphaRef)) {
+        m->flags &= ~MATERIAL_FLAG_DEFAULT_AREF;
+    }
+}
+
+// A depth key: 0 sets the "no" bit given, any other number clears it.
+void ReadDepth(Material* m, const MaterialLine& l, u32 noBit) {
+    if (!l.bNum) {
+        Warn("Missing on/off");
+        return;
+    }
+    SetFlag(&m->flags, noBit, l.n == 0);
+}
+
+void ReadFilter(Material* m, const MaterialLine& l, u32) {
+    if (!l.w0) {
+        Warn("Missing filter value!");
+    } else if (l.bNum ? l.n == 0 : Same(l.w0, "none")) {
+        m->flags |= MATERIAL_FLAG_NOFILTER;
+    } else {
+        Warn(l.bNum ? Str_Printf("Bad filter type %d", l.n) : Str_Printf("Unknown filter type %s", l.w0));
+    }
+}
+
+void ReadFilterGC(Material* m, const MaterialLine& l, u32) {
+    if (!l.w0) {
+        Warn("Missing filter value!");
+    } else if (l.bNum && (l.n == 0 || l.n == 1 || l.n == 5)) {
+        m->filter = l.n == 5 ? 2 : l.n;
+    } else {
+        Warn(l.bNum ? Str_Printf("Bad filter type %d", l.n) : Str_Printf("Unknown filter type %s", l.w0));
+    }
+}
+
+struct MaterialKey {
+    const char* field;
+    void (*read)(Material* m, const MaterialLine& line, u32 bits);
+    u32 bits; // the flag bits of an on/off key
+};
+
+const MaterialKey kKeys[] = {
+    {"blend", ReadBlend, 0},
+    {"type", ReadType, 0},
+    {"envmap", ReadEnvmap, 0},
+    {"prelit", ReadPrelit, 0},
+    {"ambient", ReadAmbient, 0},
+    {"alias", ReadAlias, 0},
+    {"overlay", ReadOverlay, 0},
+    {"invisible", ReadFlagBits, MATERIAL_FLAG_INVISIBLE},
+    {"nocollide", ReadFlagBits, MATERIAL_FLAG_NOCOLLIDE},
+    {"ignoremodelcolor", ReadFlagBits, MATERIAL_FLAG_IGNORE_MODEL_COLOR},
+    {"address", ReadFlagBits, MATERIAL_FLAG_CLAMP_U | MATERIAL_FLAG_CLAMP_V},
+    {"doublesided", ReadDoubleSided, 0},
+    {"cullmode", ReadCullMode, 0},
+    {"mipBias", ReadMipBias, 0},
+    {"id", ReadId, 0},
+    {"clampUV", ReadClampUV, 0},
+    {"effect", ReadEffect, 0},
+    {"masked", ReadMasked, 0},
+    {"color", ReadColor, 0},
+    {"aref", ReadAlphaRef, 0},
+    {"zread", ReadDepth, MATERIAL_FLAG_NO_ZTEST},
+    {"zwrite", ReadDepth, MATERIAL_FLAG_NO_ZWRITE},
+    {"filter", ReadFilter, 0},
+    {"filter_gc", ReadFilterGC, 0},
+};
+
+template <class T>
+MaterialUpdater* NewUpdater() {
+    return QE_NEW T;
+}
+
+// The keys that add a texture animator, in the material's order.
+struct MaterialUpdaterKey {
+    const char* field;
+    MaterialUpdater* (*create)();
+};
+
+const MaterialUpdaterKey kUpdaterKeys[] = {
+    {"animate", NewUpdater<MaterialUpdater_Animate>},
+    {"scroll", NewUpdater<MaterialUpdater_Scroll>},
+    {"sinscroll", NewUpdater<MaterialUpdater_SinScroll>},
+    {"rotate", NewUpdater<MaterialUpdater_Rotate>},
+    {"sinrotate", NewUpdater<MaterialUpdater_SinRotate>},
+    {"colorpulse", NewUpdater<MaterialUpdater_ColorPulse>},
+};
+
+} // namespace
+
+void Material::ApplyLine(QEIniLine* line, MaterialUpdater*** tail, const char** overlayName,
+                         const char** aliasName) {
+    MaterialLine l = {line, line->GetString(0), false, 0, false, 0, overlayName, aliasName};
+    l.bNum = AsNumber(l.w0, &l.n);
+    l.bFlag = line->AsFlag(0, &l.flag);
+    for (const MaterialKey& key : kKeys) {
+        if (line->IsField(key.field)) {
+            key.read(this, l, key.bits);
+            return;
+        }
+    }
+    for (const MaterialUpdaterKey& key : kUpdaterKeys) {
+        if (line->IsField(key.field)) {
+            MaterialUpdater* updater = key.create();
+            updater->Init(line);
+            **tail = updater;
+            *tail = &updater->pNext;
+            return;
+        }
+    }
+    materialIni.Warning(Str_Printf("Unknown field name : %s", line->GetFieldName()));
 }
 
 // ------------------------------------------------------------------- ids

@@ -201,75 +201,61 @@ void SetZCompLoc(unsigned char before) {
     }
 }
 
-void Material::Use() {
-    if (QEMaterial_DisableMaterialUse) {
-        return;
-    }
-    const u32 mixed = QEMaterial_MixedColor;
-    const bool bLit = QELight_LightMask != 0;
-    if (!pCurrent || mixed != sLastMixed || sMixedColourLost) {
+namespace {
+
+// Constant colour 0 follows the mixed colour; a change between neutral and
+// tinted, or of the omni lights, needs new stages. True when the material
+// has to set the pipeline up again.
+bool NeedsSetUp(Material* m, u32 mixed, bool bLit) {
+    if (!Material::pCurrent || mixed != sLastMixed || sMixedColourLost) {
         GXSetTevKColor(GX_KCOLOR0, Unpack(mixed));
         sMixedColourLost = false;
         if ((mixed == kNeutral) != (sLastMixed == kNeutral)) {
-            flags |= MATERIAL_FLAG_SETUP_PENDING;
+            m->flags |= MATERIAL_FLAG_SETUP_PENDING;
         }
     }
     if (bLit != sLastLit) {
-        flags |= MATERIAL_FLAG_SETUP_PENDING;
+        m->flags |= MATERIAL_FLAG_SETUP_PENDING;
     }
     sLastMixed = mixed;
     sLastLit = bLit;
-    if (pCurrent == this && !(flags & MATERIAL_FLAG_SETUP_PENDING)) {
-        return;
-    }
-    flags &= ~MATERIAL_FLAG_SETUP_PENDING;
-    pCurrent = this;
+    return Material::pCurrent != m || (m->flags & MATERIAL_FLAG_SETUP_PENDING);
+}
 
-    Texture* tex = gRenderState.pOverrideTexture ? gRenderState.pOverrideTexture : (pAlias ? pAlias : pTexture);
-    if (!tex) {
-        UseNone(-1);
-        return;
-    }
-
-    GXInitTexObjWrapMode(&tex->texObj, (flags & MATERIAL_FLAG_CLAMP_U) ? GX_CLAMP : GX_REPEAT,
-                         (flags & MATERIAL_FLAG_CLAMP_V) ? GX_CLAMP : GX_REPEAT);
-    if (flags & MATERIAL_FLAG_NOFILTER) {
+// Wrapping and filtering as the material's flags say.
+void SampleTexture(const Material* m, Texture* tex) {
+    GXInitTexObjWrapMode(&tex->texObj, (m->flags & MATERIAL_FLAG_CLAMP_U) ? GX_CLAMP : GX_REPEAT,
+                         (m->flags & MATERIAL_FLAG_CLAMP_V) ? GX_CLAMP : GX_REPEAT);
+    if (m->flags & MATERIAL_FLAG_NOFILTER) {
         GXInitTexObjFilter(&tex->texObj, GX_NEAR, GX_NEAR);
     } else {
         // Without mip-maps trilinear is plain linear.
         GXInitTexObjFilter(&tex->texObj, tex->texObj.bMipMap ? GX_LIN_MIP_LIN : GX_LINEAR, GX_LINEAR);
     }
-    // The capture is written by pixel copies; its alpha is not the scene's.
-    const bool bCapture = QEResource_NameEquals(tex->name, "capture");
-    if (bCapture) {
-        GXPixModeSync();
-    }
+}
 
-    const bool bMasked = (flags & MATERIAL_FLAG_MASKED) && InPerspectiveView();
-    const bool bAddSub = blend == MATERIAL_BLEND_ADDITIVE || blend == MATERIAL_BLEND_SUBTRACTIVE;
-    const bool bSub = blend == MATERIAL_BLEND_SUBTRACTIVE;
-    QEMaterial_NumTevStages = 1;
-    QEMaterial_NumTexGens = 1;
-    QEMaterial_NumTexObjects = 1;
-    QEMaterial_NumIndStages = 0;
+// The texture stage's alpha: the masked cut-out, the capture's vertex
+// alpha alone, or texel alpha times in.
+void TextureAlpha(u32 stage, GXTevAlphaArg in, bool bMasked, bool bCapture) {
     if (bMasked) {
-        GXSetTevKColor(GX_KCOLOR1, GXColor{255, 0, 0, ClampByte(255.0f * alphaRef)});
+        MaskedAlpha(stage, in);
+    } else if (bCapture) {
+        AlphaStage(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, in);
+    } else {
+        AlphaStage(stage, GX_CA_ZERO, GX_CA_TEXA, in, GX_CA_ZERO);
     }
-    u32 texStage = 0;
+}
+
+// The colour stages: the texture times the vertex colour, or with a tint
+// or omni lights the tint first (128 is 1.0, hence the doubling), then the
+// lights, then the texture.
+void ColourStages(u32 mixed, bool bLit, bool bAddSub, bool bMasked, bool bCapture) {
     u32 chans = 1;
     if (mixed == kNeutral && !bLit) {
         Order(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         ColourStage(0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
-        if (bMasked) {
-            MaskedAlpha(0, GX_CA_RASA);
-        } else if (bCapture) {
-            AlphaStage(0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
-        } else {
-            AlphaStage(0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
-        }
+        TextureAlpha(0, GX_CA_RASA, bMasked, bCapture);
     } else {
-        // Tint first (128 is 1.0, hence the doubling), then the omni lights,
-        // then the texture.
         Order(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
         GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
         GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
@@ -282,18 +268,132 @@ void Material::Use() {
             QEMaterial_NumTevStages++;
             chans = 2;
         }
-        texStage = QEMaterial_NumTevStages++;
+        u32 texStage = QEMaterial_NumTevStages++;
         Order(texStage, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
         ColourStage(texStage, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
-        if (bMasked) {
-            MaskedAlpha(texStage, GX_CA_APREV);
-        } else if (bCapture) {
-            AlphaStage(texStage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
-        } else {
-            AlphaStage(texStage, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
-        }
+        TextureAlpha(texStage, GX_CA_APREV, bMasked, bCapture);
     }
     GXSetNumChans((u8)chans);
+}
+
+// Texture coordinates by render type, with the edge-fade and alpha-fog
+// types' second stage.
+void TypeCoords(Material* m, const View* view, bool bSub) {
+    switch (m->type) {
+    case MATERIAL_TYPE_EDGEFADE: {
+        VertexCoords(m);
+        SphereMap(GX_TEXCOORD1, GX_TG_NRM, nullptr, GX_PTTEXMTX1);
+        GXLoadTexObj(&Material_edgeFadeTexObj, GX_TEXMAP1);
+        u32 s = GreenStage();
+        if (bSub) {
+            ColourStage(s, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
+        } else {
+            ColourStage(s, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+        }
+        AlphaStage(s, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
+        break;
+    }
+    case MATERIAL_TYPE_ENVMAP_SPHERE:
+    case MATERIAL_TYPE_ENVMAP_SPHERELIT:
+    case MATERIAL_TYPE_ENVMAP_REFLECTION:
+        SphereMap(GX_TEXCOORD0, m->type == MATERIAL_TYPE_ENVMAP_REFLECTION ? GX_TG_POS : GX_TG_NRM, &m->uvMatrix,
+                  GX_PTTEXMTX0);
+        break;
+    case MATERIAL_TYPE_ALPHAFOG: {
+        VertexCoords(m);
+        GXSetTevKColor(GX_KCOLOR2, Unpack(Material::currentFogColour));
+        // t = (start - eye z) / (start - end): 0 at the fog start, 1 at
+        // its end (eye space looks down -z).
+        f32 start = view ? view->fogStart : 0.0f, end = view ? view->fogEnd : 0.0f;
+        const f32 rows[3][4] = {{0, 0, 0, 0}, {0, 0, 1, start}, {0, 0, 0, start - end}};
+        LoadPostMatrix(rows, GX_PTTEXMTX2);
+        GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_POS, GX_PNMTX0, GX_FALSE, GX_PTTEXMTX2);
+        if (Material::pAlphaFogMaterial && Material::pAlphaFogMaterial->pTexture) {
+            GXLoadTexObj(&Material::pAlphaFogMaterial->pTexture->texObj, GX_TEXMAP1);
+        }
+        u32 s = GreenStage();
+        GXSetTevKColorSel((GXTevStageID)s, GX_TEV_KCSEL_K2_A);
+        GXSetTevKAlphaSel((GXTevStageID)s, GX_TEV_KASEL_K2_A);
+        if (bSub) {
+            ColourStage(s, GX_CC_KONST, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO);
+        } else {
+            ColourStage(s, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+        }
+        AlphaStage(s, GX_CA_KONST, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO);
+        break;
+    }
+    case MATERIAL_TYPE_ENVMAP_SCREEN: {
+        // Eye space looks down -z, so w = -z: s = 0.5 x / w + 0.5,
+        // t = -0.5 y / w + 0.5 with x, y through the view's projection.
+        f32 p00 = view ? view->projectionMatrix.m[0] : 1.0f, p11 = view ? view->projectionMatrix.m[5] : 1.0f;
+        const f32 rows[3][4] = {{0.5f * p00, 0, -0.5f, 0}, {0, -0.5f * p11, -0.5f, 0}, {0, 0, -1, 0}};
+        LoadPostMatrix(rows, GX_PTTEXMTX0);
+        GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_POS, GX_PNMTX0, GX_FALSE, GX_PTTEXMTX0);
+        break;
+    }
+    default: VertexCoords(m); break;
+    }
+}
+
+// Blending, the depth test and write, and the alpha test.
+void BlendAndTests(const Material* m, const View* view, u32 mixed, bool bMasked) {
+    if (m->blend == MATERIAL_BLEND_SUBTRACTIVE) {
+        GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
+    } else if (m->blend == MATERIAL_BLEND_ADDITIVE) {
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_CLEAR);
+    } else {
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    }
+    const bool bWrite = !(m->flags & MATERIAL_FLAG_NO_ZWRITE) && !(view && view->bNoDepthWrite);
+    GXSetZMode((m->flags & MATERIAL_FLAG_NO_ZTEST) ? GX_FALSE : GX_TRUE, GX_LEQUAL, bWrite ? GX_TRUE : GX_FALSE);
+    SetZCompLoc(m->blend == MATERIAL_BLEND_OPAQUE && !(m->flags & MATERIAL_FLAG_MASKED));
+    if (gRenderState.bAlphaTestOff) {
+        AlphaTestAlways();
+    } else if (bMasked) {
+        GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    } else {
+        // Capped: a reference above 1 or a strong tint would wrap.
+        f32 ref = 255.0f * m->alphaRef * ((f32)(mixed & 0xFF) / 128.0f);
+        GXSetAlphaCompare(GX_GREATER, ClampByte(ref), GX_AOP_AND, GX_ALWAYS, 0);
+    }
+}
+
+} // namespace
+
+void Material::Use() {
+    if (QEMaterial_DisableMaterialUse) {
+        return;
+    }
+    const u32 mixed = QEMaterial_MixedColor;
+    const bool bLit = QELight_LightMask != 0;
+    if (!NeedsSetUp(this, mixed, bLit)) {
+        return;
+    }
+    flags &= ~MATERIAL_FLAG_SETUP_PENDING;
+    pCurrent = this;
+
+    Texture* tex = gRenderState.pOverrideTexture ? gRenderState.pOverrideTexture : (pAlias ? pAlias : pTexture);
+    if (!tex) {
+        UseNone(-1);
+        return;
+    }
+    SampleTexture(this, tex);
+    // The capture is written by pixel copies; its alpha is not the scene's.
+    const bool bCapture = QEResource_NameEquals(tex->name, "capture");
+    if (bCapture) {
+        GXPixModeSync();
+    }
+
+    const bool bMasked = (flags & MATERIAL_FLAG_MASKED) && InPerspectiveView();
+    const bool bAddSub = blend == MATERIAL_BLEND_ADDITIVE || blend == MATERIAL_BLEND_SUBTRACTIVE;
+    QEMaterial_NumTevStages = 1;
+    QEMaterial_NumTexGens = 1;
+    QEMaterial_NumTexObjects = 1;
+    QEMaterial_NumIndStages = 0;
+    if (bMasked) {
+        GXSetTevKColor(GX_KCOLOR1, GXColor{255, 0, 0, ClampByte(255.0f * alphaRef)});
+    }
+    ColourStages(mixed, bLit, bAddSub, bMasked, bCapture);
 
     if (tex->bMovieTarget) {
         MPGStateChanges(tex);
@@ -302,81 +402,9 @@ void Material::Use() {
         flags |= MATERIAL_FLAG_SETUP_PENDING;
     } else {
         const View* view = View::GetCurrent();
-        switch (type) {
-        case MATERIAL_TYPE_EDGEFADE: {
-            VertexCoords(this);
-            SphereMap(GX_TEXCOORD1, GX_TG_NRM, nullptr, GX_PTTEXMTX1);
-            GXLoadTexObj(&Material_edgeFadeTexObj, GX_TEXMAP1);
-            u32 s = GreenStage();
-            if (bSub) {
-                ColourStage(s, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
-            } else {
-                ColourStage(s, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
-            }
-            AlphaStage(s, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
-            break;
-        }
-        case MATERIAL_TYPE_ENVMAP_SPHERE:
-        case MATERIAL_TYPE_ENVMAP_SPHERELIT:
-        case MATERIAL_TYPE_ENVMAP_REFLECTION:
-            SphereMap(GX_TEXCOORD0, type == MATERIAL_TYPE_ENVMAP_REFLECTION ? GX_TG_POS : GX_TG_NRM, &uvMatrix,
-                      GX_PTTEXMTX0);
-            break;
-        case MATERIAL_TYPE_ALPHAFOG: {
-            VertexCoords(this);
-            GXSetTevKColor(GX_KCOLOR2, Unpack(currentFogColour));
-            // t = (start - eye z) / (start - end): 0 at the fog start, 1 at
-            // its end (eye space looks down -z).
-            f32 start = view ? view->fogStart : 0.0f, end = view ? view->fogEnd : 0.0f;
-            const f32 rows[3][4] = {{0, 0, 0, 0}, {0, 0, 1, start}, {0, 0, 0, start - end}};
-            LoadPostMatrix(rows, GX_PTTEXMTX2);
-            GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_POS, GX_PNMTX0, GX_FALSE, GX_PTTEXMTX2);
-            if (pAlphaFogMaterial && pAlphaFogMaterial->pTexture) {
-                GXLoadTexObj(&pAlphaFogMaterial->pTexture->texObj, GX_TEXMAP1);
-            }
-            u32 s = GreenStage();
-            GXSetTevKColorSel((GXTevStageID)s, GX_TEV_KCSEL_K2_A);
-            GXSetTevKAlphaSel((GXTevStageID)s, GX_TEV_KASEL_K2_A);
-            if (bSub) {
-                ColourStage(s, GX_CC_KONST, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO);
-            } else {
-                ColourStage(s, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
-            }
-            AlphaStage(s, GX_CA_KONST, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO);
-            break;
-        }
-        case MATERIAL_TYPE_ENVMAP_SCREEN: {
-            // Eye space looks down -z, so w = -z: s = 0.5 x / w + 0.5,
-            // t = -0.5 y / w + 0.5 with x, y through the view's projection.
-            f32 p00 = view ? view->projectionMatrix.m[0] : 1.0f, p11 = view ? view->projectionMatrix.m[5] : 1.0f;
-            const f32 rows[3][4] = {{0.5f * p00, 0, -0.5f, 0}, {0, -0.5f * p11, -0.5f, 0}, {0, 0, -1, 0}};
-            LoadPostMatrix(rows, GX_PTTEXMTX0);
-            GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_POS, GX_PNMTX0, GX_FALSE, GX_PTTEXMTX0);
-            break;
-        }
-        default: VertexCoords(this); break;
-        }
+        TypeCoords(this, view, blend == MATERIAL_BLEND_SUBTRACTIVE);
         tex->Use();
-
-        if (bSub) {
-            GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
-        } else if (blend == MATERIAL_BLEND_ADDITIVE) {
-            GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_CLEAR);
-        } else {
-            GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-        }
-        const bool bWrite = !(flags & MATERIAL_FLAG_NO_ZWRITE) && !(view && view->bNoDepthWrite);
-        GXSetZMode((flags & MATERIAL_FLAG_NO_ZTEST) ? GX_FALSE : GX_TRUE, GX_LEQUAL, bWrite ? GX_TRUE : GX_FALSE);
-        SetZCompLoc(blend == MATERIAL_BLEND_OPAQUE && !(flags & MATERIAL_FLAG_MASKED));
-        if (gRenderState.bAlphaTestOff) {
-            AlphaTestAlways();
-        } else if (bMasked) {
-            GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_ALWAYS, 0);
-        } else {
-            // Capped: a reference above 1 or a strong tint would wrap.
-            f32 ref = 255.0f * alphaRef * ((f32)(mixed & 0xFF) / 128.0f);
-            GXSetAlphaCompare(GX_GREATER, ClampByte(ref), GX_AOP_AND, GX_ALWAYS, 0);
-        }
+        BlendAndTests(this, view, mixed, bMasked);
     }
     DestinationAlpha();
     GXSetNumIndStages((u8)QEMaterial_NumIndStages);

@@ -453,13 +453,15 @@ void GameLightManager::ProcessLight(GameLight* l) {
     }
 }
 
-void GameLightManager::SetLights(const QEVector3& P, QEVector4 C, GameLightHint* H) {
-    const f32 dt = gUpdateTimeDelta;
-    pCurHint = H;
+namespace {
+
+// A new choice: no lights, and a hint forgets any light switched off since.
+void ClearChoice(GameLightHint* H) {
     for (int e = 0; e < 2; e++) {
-        brightness[e] = 0.0f;
-        pLight[e] = nullptr;
-        fDistSq[e] = fMaxDstSq != 0.0f ? fMaxDstSq : 1000000.0f;
+        GameLightManager::brightness[e] = 0.0f;
+        GameLightManager::pLight[e] = nullptr;
+        GameLightManager::fDistSq[e] =
+            GameLightManager::fMaxDstSq != 0.0f ? GameLightManager::fMaxDstSq : 1000000.0f;
     }
     if (H != nullptr) {
         for (int e = 0; e < 2; e++) {
@@ -469,112 +471,131 @@ void GameLightManager::SetLights(const QEVector3& P, QEVector4 C, GameLightHint*
             }
         }
     }
+}
 
-    bool search = H == nullptr || (H->flags & LIGHTHINT_RESELECT) != 0 || bHintsFlush;
-    if (!search) {
-        QEVector3 moved = H->position - P;
-        if (moved.Dot(moved) >= 0.00001f || (H->flags & LIGHTHINT_RECHECK) != 0) {
-            H->flags &= (u8)~LIGHTHINT_RECHECK;
-            H->position = P;
-            for (int e = 0; e < 2; e++) {
-                GameLight* L = H->light[e];
-                if (L == nullptr) {
-                    continue;
-                }
-                QEVector3 offset = P - L->position;
-                f32 d2 = offset.Dot(offset);
-                bool inRange = d2 < L->radius * L->radius;
-                bool inRegion = L->region == nullptr || RegionContains(L->region, P);
-                if (inRange && inRegion) {
-                    SetEntry(e, L, P);
-                    if (L->IsDirectional()) {
-                        FadeIn(H, e, dt);
-                    }
-                } else if (inRange && L->IsDirectional()) {
-                    H->flags |= LIGHTHINT_RECHECK;
-                    if (FadeOut(H, e, dt) > 0.0f) {
-                        SetEntry(e, L, P);
-                    } else {
-                        H->light[e] = nullptr;
-                    }
-                } else if (L->IsDirectional()) {
-                    if (FadeOut(H, e, dt) <= 0.0f) {
-                        H->light[e] = nullptr;
-                    }
-                } else {
-                    H->light[e] = nullptr;
-                }
-            }
-            if (H->light[0] == nullptr && H->light[1] != nullptr) {
-                GameLight* l = pLight[0];
-                pLight[0] = pLight[1];
-                pLight[1] = l;
-                f32 f = fDistSq[0];
-                fDistSq[0] = fDistSq[1];
-                fDistSq[1] = f;
-                QEVector3 o = vOffset[0];
-                vOffset[0] = vOffset[1];
-                vOffset[1] = o;
-                f = brightness[0];
-                brightness[0] = brightness[1];
-                brightness[1] = f;
-            }
-            search = H->light[0] == nullptr || H->light[1] == nullptr;
+// One hinted light at P after a move: kept while in range and region; a
+// directional light fades out of its region before it is let go.
+void RecheckHintedLight(int e, const QEVector3& P, GameLightHint* H, f32 dt) {
+    GameLight* L = H->light[e];
+    if (L == nullptr) {
+        return;
+    }
+    QEVector3 offset = P - L->position;
+    f32 d2 = offset.Dot(offset);
+    bool inRange = d2 < L->radius * L->radius;
+    bool inRegion = L->region == nullptr || RegionContains(L->region, P);
+    if (inRange && inRegion) {
+        SetEntry(e, L, P);
+        if (L->IsDirectional()) {
+            FadeIn(H, e, dt);
+        }
+    } else if (inRange && L->IsDirectional()) {
+        H->flags |= LIGHTHINT_RECHECK;
+        if (FadeOut(H, e, dt) > 0.0f) {
+            SetEntry(e, L, P);
         } else {
-            for (int e = 0; e < 2; e++) {
-                GameLight* L = H->light[e];
-                if (L != nullptr) {
-                    SetEntry(e, L, P);
-                    if (L->IsDirectional()) {
-                        FadeIn(H, e, dt);
-                    }
-                }
+            H->light[e] = nullptr;
+        }
+    } else if (L->IsDirectional()) {
+        if (FadeOut(H, e, dt) <= 0.0f) {
+            H->light[e] = nullptr;
+        }
+    } else {
+        H->light[e] = nullptr;
+    }
+}
+
+void SwapEntries() {
+    GameLight* l = GameLightManager::pLight[0];
+    GameLightManager::pLight[0] = GameLightManager::pLight[1];
+    GameLightManager::pLight[1] = l;
+    f32 f = GameLightManager::fDistSq[0];
+    GameLightManager::fDistSq[0] = GameLightManager::fDistSq[1];
+    GameLightManager::fDistSq[1] = f;
+    QEVector3 o = GameLightManager::vOffset[0];
+    GameLightManager::vOffset[0] = GameLightManager::vOffset[1];
+    GameLightManager::vOffset[1] = o;
+    f = GameLightManager::brightness[0];
+    GameLightManager::brightness[0] = GameLightManager::brightness[1];
+    GameLightManager::brightness[1] = f;
+}
+
+// The hint's lights as the choice while they still light P; true when the
+// choice has to be searched for (no hint, a reselect, a flush, or a light
+// the hint lost).
+bool KeepHintedLights(const QEVector3& P, GameLightHint* H, f32 dt) {
+    if (H == nullptr || (H->flags & LIGHTHINT_RESELECT) != 0 || GameLightManager::bHintsFlush) {
+        return true;
+    }
+    QEVector3 moved = H->position - P;
+    if (moved.Dot(moved) >= 0.00001f || (H->flags & LIGHTHINT_RECHECK) != 0) {
+        H->flags &= (u8)~LIGHTHINT_RECHECK;
+        H->position = P;
+        for (int e = 0; e < 2; e++) {
+            RecheckHintedLight(e, P, H, dt);
+        }
+        if (H->light[0] == nullptr && H->light[1] != nullptr) {
+            SwapEntries();
+        }
+        return H->light[0] == nullptr || H->light[1] == nullptr;
+    }
+    for (int e = 0; e < 2; e++) {
+        GameLight* L = H->light[e];
+        if (L != nullptr) {
+            SetEntry(e, L, P);
+            if (L->IsDirectional()) {
+                FadeIn(H, e, dt);
             }
         }
     }
+    return false;
+}
 
-    vCentrePos = P;
-    if (search) {
-        for (GameLightChunkData& d : lights) {
-            if (d.pChunk == nullptr || !Contains(d.volume, P)) {
-                continue;
-            }
-            if (d.pCells != nullptr) {
-                if (GameLight** list = FindGrid(&d)) {
-                    for (; *list != nullptr; list++) {
-                        ProcessLight(*list);
-                    }
-                }
-            } else {
-                for (int i = 0; i < d.lightCount; i++) {
-                    ProcessLight(&d.pLights[i]);
-                }
-            }
+// The two nearest lights at vCentrePos, from the chunks whose volume holds
+// P and the dynamic pool; the hint keeps them.
+void SearchLights(const QEVector3& P, GameLightHint* H) {
+    for (GameLightChunkData& d : GameLightManager::lights) {
+        if (d.pChunk == nullptr || !Contains(d.volume, P)) {
+            continue;
         }
-        for (GameLight** p = dynamicList.Begin(); p != nullptr && *p != nullptr; p++) {
-            if ((*p)->IsActive()) {
-                ProcessLight(*p);
+        if (d.pCells != nullptr) {
+            if (GameLight** list = GameLightManager::FindGrid(&d)) {
+                for (; *list != nullptr; list++) {
+                    GameLightManager::ProcessLight(*list);
+                }
             }
-        }
-        if (H != nullptr) {
-            for (int e = 0; e < 2; e++) {
-                if (pLight[e] != nullptr && pLight[e]->IsDirectional() && pLight[e] != H->light[e]) {
-                    H->weight[e] = 0.0f;
-                }
-                H->light[e] = pLight[e];
-                if (pLight[e] != nullptr && pLight[e]->IsFillOnly()) {
-                    H->flags |= LIGHTHINT_RESELECT;
-                }
+        } else {
+            for (int i = 0; i < d.lightCount; i++) {
+                GameLightManager::ProcessLight(&d.pLights[i]);
             }
         }
     }
+    for (GameLight** p = GameLightManager::dynamicList.Begin(); p != nullptr && *p != nullptr; p++) {
+        if ((*p)->IsActive()) {
+            GameLightManager::ProcessLight(*p);
+        }
+    }
+    if (H != nullptr) {
+        for (int e = 0; e < 2; e++) {
+            GameLight* l = GameLightManager::pLight[e];
+            if (l != nullptr && l->IsDirectional() && l != H->light[e]) {
+                H->weight[e] = 0.0f;
+            }
+            H->light[e] = l;
+            if (l != nullptr && l->IsFillOnly()) {
+                H->flags |= LIGHTHINT_RESELECT;
+            }
+        }
+    }
+}
 
-    View* view = View::GetCurrent();
-    View::PointLight points[2];
-    bool isPoint[2] = {false, false};
+// The chosen lights into the view's first two slots and the point lights
+// for the hardware; returns the model colour less what the lights add,
+// halved.
+QEVector4 LoadChosenLights(View* view, QEVector4 C, View::PointLight points[2], bool isPoint[2]) {
     bool subtracted = false;
     for (int e = 0; e < 2; e++) {
-        GameLight* L = pLight[e];
+        GameLight* L = GameLightManager::pLight[e];
         if (L == nullptr) {
             if (view != nullptr) {
                 view->lightColor[e] = QEVector4{0.0f, 0.0f, 0.0f, 0.0f};
@@ -583,20 +604,21 @@ void GameLightManager::SetLights(const QEVector3& P, QEVector4 C, GameLightHint*
         }
         f32 k;
         QEVector3 dir;
+        const f32 d2 = GameLightManager::fDistSq[e];
         if (L->IsDirectional()) {
-            k = brightness[e];
+            k = GameLightManager::brightness[e];
             dir = RegionDir(L->region);
-            fDist[e] = 0.0f;
+            GameLightManager::fDist[e] = 0.0f;
         } else {
-            k = (L->radius * L->radius - fDistSq[e]) * L->recipRadiusSq;
-            fDist[e] = sqrtf(fDistSq[e]);
+            k = (L->radius * L->radius - d2) * L->recipRadiusSq;
+            const f32 dist = GameLightManager::fDist[e] = sqrtf(d2);
             // At distance 0 the direction is arbitrary; straight down keeps
             // it finite.
-            dir = fDist[e] > 0.0f ? vOffset[e] * (1.0f / fDist[e]) : QEVector3{0.0f, -1.0f, 0.0f, 0.0f};
+            dir = dist > 0.0f ? GameLightManager::vOffset[e] * (1.0f / dist) : QEVector3{0.0f, -1.0f, 0.0f, 0.0f};
             isPoint[e] = true;
             points[e].position = L->position;
             points[e].colour = L->colour;
-            points[e].k1 = 25.0f * fDistSq[e] / (L->radius * L->radius * L->radius);
+            points[e].k1 = 25.0f * d2 / (L->radius * L->radius * L->radius);
         }
         QEVector4 slot = L->colour * (k * 0.75f);
         if (view != nullptr) {
@@ -615,53 +637,78 @@ void GameLightManager::SetLights(const QEVector3& P, QEVector4 C, GameLightHint*
         C.z = Clamp01(C.z);
     }
     C.w = 1.0f;
-    QEVector4 C2 = C;
-    QEVector4 A = ambientColor;
+    return C;
+}
 
-    if (H != nullptr && view != nullptr) {
-        f32 rate = (CutscenePlaying() ? 2.0f : 0.4f) * dt;
-        f32 blend = 1.0f;
-        QEVector3 target;
-        if (C.x * C.x + C.y * C.y + C.z * C.z < 0.1f) {
-            if ((H->flags & LIGHTHINT_DARK) == 0) {
-                H->darkWeight = 0.0f;
-                H->fillDir = view->lightDirection[2];
-                H->flags |= LIGHTHINT_DARK;
-            }
-            Matrix m;
-            m.SetIdentity();
-            QEVector3 up = {view->cameraMatrix.m[4], view->cameraMatrix.m[5], view->cameraMatrix.m[6], 0.0f};
-            // The forward (-Z) axis points from the object to the camera.
-            QEVector3 fwd = view->cameraPosition - P;
-            if (PXMath_BuildMatrixFromFwd(&m, fwd, &up)) {
-                QEVector3 x = {m.m[0], m.m[1], m.m[2], 0.0f};
-                QEVector3 y = {m.m[4], m.m[5], m.m[6], 0.0f};
-                QEVector3 z = {m.m[8], m.m[9], m.m[10], 0.0f};
-                target = z * -1.0f - y * 0.8f + x * 0.1f;
-                target.Normalise();
-            } else {
-                target = H->fillDir;
-            }
-            H->darkWeight = fminf(H->darkWeight + rate, 1.0f);
-            if (H->darkWeight < 0.99f) {
-                blend = 5.0f * dt;
-            }
-        } else {
-            H->flags &= (u8)~LIGHTHINT_DARK;
-            H->darkWeight = fmaxf(H->darkWeight - rate, 0.0f);
-            if (H->darkWeight > 0.01f) {
-                blend = 5.0f * dt;
-            }
-            target = LevelThirdLightDir(H->fillDir);
+// An object in the dark (colour C) gets a fill light from the camera's side
+// that fades in, brightening its directional colour C2 and ambient A; out
+// of the dark the fill turns back to the level's third light.
+void FillDark(View* view, const QEVector3& P, GameLightHint* H, const QEVector4& C, QEVector4* C2, QEVector4* A,
+              f32 dt) {
+    f32 rate = (CutscenePlaying() ? 2.0f : 0.4f) * dt;
+    f32 blend = 1.0f;
+    QEVector3 target;
+    if (C.x * C.x + C.y * C.y + C.z * C.z < 0.1f) {
+        if ((H->flags & LIGHTHINT_DARK) == 0) {
+            H->darkWeight = 0.0f;
+            H->fillDir = view->lightDirection[2];
+            H->flags |= LIGHTHINT_DARK;
         }
-        C2.x += 0.4f * H->darkWeight;
-        C2.y += 0.4f * H->darkWeight;
-        C2.z += 0.4f * H->darkWeight;
-        A.z += 0.2f * H->darkWeight;
-        H->fillDir = InterpolateLinear(H->fillDir, target, blend);
-        view->lightDirection[2] = H->fillDir;
+        Matrix m;
+        m.SetIdentity();
+        QEVector3 up = {view->cameraMatrix.m[4], view->cameraMatrix.m[5], view->cameraMatrix.m[6], 0.0f};
+        // The forward (-Z) axis points from the object to the camera.
+        QEVector3 fwd = view->cameraPosition - P;
+        if (PXMath_BuildMatrixFromFwd(&m, fwd, &up)) {
+            QEVector3 x = {m.m[0], m.m[1], m.m[2], 0.0f};
+            QEVector3 y = {m.m[4], m.m[5], m.m[6], 0.0f};
+            QEVector3 z = {m.m[8], m.m[9], m.m[10], 0.0f};
+            target = z * -1.0f - y * 0.8f + x * 0.1f;
+            target.Normalise();
+        } else {
+            target = H->fillDir;
+        }
+        H->darkWeight = fminf(H->darkWeight + rate, 1.0f);
+        if (H->darkWeight < 0.99f) {
+            blend = 5.0f * dt;
+        }
+    } else {
+        H->flags &= (u8)~LIGHTHINT_DARK;
+        H->darkWeight = fmaxf(H->darkWeight - rate, 0.0f);
+        if (H->darkWeight > 0.01f) {
+            blend = 5.0f * dt;
+        }
+        target = LevelThirdLightDir(H->fillDir);
+    }
+    C2->x += 0.4f * H->darkWeight;
+    C2->y += 0.4f * H->darkWeight;
+    C2->z += 0.4f * H->darkWeight;
+    A->z += 0.2f * H->darkWeight;
+    H->fillDir = InterpolateLinear(H->fillDir, target, blend);
+    view->lightDirection[2] = H->fillDir;
+}
+
+} // namespace
+
+void GameLightManager::SetLights(const QEVector3& P, QEVector4 C, GameLightHint* H) {
+    const f32 dt = gUpdateTimeDelta;
+    pCurHint = H;
+    ClearChoice(H);
+    bool search = KeepHintedLights(P, H, dt);
+    vCentrePos = P;
+    if (search) {
+        SearchLights(P, H);
     }
 
+    View* view = View::GetCurrent();
+    View::PointLight points[2];
+    bool isPoint[2] = {false, false};
+    C = LoadChosenLights(view, C, points, isPoint);
+    QEVector4 C2 = C;
+    QEVector4 A = ambientColor;
+    if (H != nullptr && view != nullptr) {
+        FillDark(view, P, H, C, &C2, &A, dt);
+    }
     if (view != nullptr) {
         view->lightColor[2] = Mul4(directionalColor, C2);
         view->ambientColor = Mul4(A, C);

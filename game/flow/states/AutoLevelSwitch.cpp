@@ -153,6 +153,325 @@ void End() {
     }
 }
 
+// ------------------------------------------------------------ states
+// One handler a state, in state order; each sets as.state to go on.
+
+// Waits for the race results to load, then frees them again.
+void LoadRaceResults() {
+    if (LoadLevel_LoadRaceResults()) {
+        LoadLevel_FreeRaceResults();
+        as.state = 1;
+    }
+}
+
+// A second behind the screen mask before the walk goes on.
+void SettleChunk() {
+    if (gb.pScreenMask) {
+        gb.pScreenMask->SetState(0, true);
+    }
+    inGameTime += gUpdateTimeDelta;
+    if (inGameTime > 1.0f) {
+        as.state = gb.cutscenesEnabled ? 2 : 21;
+    }
+}
+
+void FindChunkWithCutscenes() {
+    as.pCutsceneChunkInfo = NextChunkWithCutscenes();
+    if (!as.pCutsceneChunkInfo) {
+        as.state = 19;
+        return;
+    }
+    as.pCutsceneInfo = gb.cutscenesEnabled ? SkipShopCutscenes(as.pCutsceneChunkInfo->pCutscenes) : nullptr;
+    as.state = 3;
+    if (gb.pHeroInterface) {
+        gb.pHeroInterface->Disable();
+    }
+}
+
+void PlayChunkCutscenes() {
+    if (WaitBetweenCutscenes()) {
+        return;
+    }
+    if (!as.pCutsceneInfo) {
+        as.state = 4;
+        return;
+    }
+    if (CutsceneSystem* cs = gb.pCutsceneSystem) {
+        ChunkInfo* current = Level::GetCurrentChunk();
+        if (as.pCutsceneInfo->bPreload) {
+            cs->AutoLevelSwitchSetPreload(current ? current->GetLevelChunk() : nullptr);
+        }
+        cs->Play(as.pCutsceneInfo, nullptr, false);
+    }
+    as.pCutsceneInfo = SkipShopCutscenes(as.pCutsceneInfo->pNext);
+    as.frameDelayCount = kCutsceneFrameDelay;
+}
+
+void EndChunkCutscenes() {
+    if (as.pCutsceneChunkInfo) {
+        as.pCutsceneChunkInfo->bCutscenesDone = 1;
+    }
+    as.state = 5;
+    if (gb.pHeroInterface) {
+        gb.pHeroInterface->Enable();
+    }
+}
+
+void OpenFirstShop() {
+    as.pShopProp = InGame_GetNextShop(nullptr, as.pCutsceneChunkInfo);
+    if (as.pShopProp) {
+        MessageShop(PROPFLAG_MSG_FUNCTION_ON);
+    }
+    as.state = as.pShopProp ? 6 : 12;
+}
+
+void WaitShopOpen() {
+    if (ShopIsInState(4)) {
+        inGameTime = 0.0f;
+        as.state = 7;
+    }
+}
+
+void WaitShopInUse() {
+    inGameTime += gUpdateTimeDelta;
+    if (!gPropServices.ShopInUse || gPropServices.ShopInUse()) {
+        as.state = 8;
+    }
+}
+
+void FindShopCutscenes() {
+    as.pCutsceneInfo = gb.cutscenesEnabled && gPropServices.ShopGetId
+                           ? NextShopCutscene(nullptr, gPropServices.ShopGetId(as.pShopProp))
+                           : nullptr;
+    as.state = as.pCutsceneInfo ? 9 : 10;
+}
+
+void PlayShopCutscenes() {
+    CutsceneSystem* cs = gb.pCutsceneSystem;
+    if (cs) {
+        cs->Update();
+    }
+    if (WaitBetweenCutscenes()) {
+        return;
+    }
+    if (!as.pCutsceneInfo) {
+        as.state = 10;
+        return;
+    }
+    if (cs) {
+        cs->Play(as.pCutsceneInfo, gPropServices.ShopActorResolveFunc ? gPropServices.ShopActorResolveFunc() : nullptr,
+                 false);
+    }
+    as.pCutsceneInfo = NextShopCutscene(as.pCutsceneInfo, as.pCutsceneInfo->shopId);
+    as.frameDelayCount = kCutsceneFrameDelay;
+}
+
+void CloseShop() {
+    if (CutsceneSystem* cs = gb.pCutsceneSystem) {
+        cs->SetActorResolveCallback(nullptr);
+    }
+    MessageShop(PROPFLAG_MSG_FUNCTION_OFF);
+    as.state = 11;
+}
+
+void WaitShopClosed() {
+    if (ShopIsInState(0)) {
+        as.state = 12;
+    }
+}
+
+void OpenNextShop() {
+    if (as.pShopProp) {
+        as.pShopProp = InGame_GetNextShop(as.pShopProp, as.pCutsceneChunkInfo);
+        if (as.pShopProp) {
+            if (gb.pScreenMask) {
+                gb.pScreenMask->SetState(0, true);
+            }
+            MessageShop(PROPFLAG_MSG_FUNCTION_ON);
+        }
+    }
+    if (as.pShopProp) {
+        as.state = 6;
+    } else {
+        as.state = 13;
+        if (gPropServices.ShopClearDesc) {
+            gPropServices.ShopClearDesc();
+        }
+    }
+}
+
+void CountCarts() {
+    as.cartIndex = as.cartCount = 0;
+    if (!CurrentChunkHasCarts()) {
+        as.state = 15;
+        return;
+    }
+    gb.pMinigame = gQE.FindProp("TimeAttack");
+    LevelInfo* level = Level::GetCurrentLevel();
+    // Without the race entries there is no race prop to count carts:
+    // waiting for one would hold the walk for ever.
+    if (!gb.pMinigame || !level || !level->bRaceLevel || !gRaceServices.GetCartCount) {
+        as.state = 15;
+        return;
+    }
+    RegisterMsg msg = {};
+    msg.id = MSG_REGISTER;
+    msg.pProp = nullptr;
+    gQE.SendMessage(&msg, 0, true, nullptr, 0.0f, false);
+    as.cartCount = gRaceServices.GetCartCount(gb.pMinigame);
+    if (as.cartCount != 0) {
+        as.state = 14;
+    }
+}
+
+// Racer data loads into the race prop's chunk.
+void LoadRacerData() {
+    QELevelChunk* working = gQE.GetWorkingChunk();
+    int index = gRaceServices.GetChunkIndex ? gRaceServices.GetChunkIndex(gb.pMinigame) : -1;
+    QELevelChunk** slots = gQE.GetChunkArray();
+    if (slots && index >= 0 && index < gQE.chunkCount) {
+        gQE.SetWorkingChunk(slots[index]);
+    }
+    if (!gRaceServices.LoadRacerData || gRaceServices.LoadRacerData(gb.pMinigame)) {
+        as.state = 15;
+    }
+    gQE.SetWorkingChunk(working);
+}
+
+void NextCart() {
+    as.cartIndex++;
+    as.state = as.cartIndex < as.cartCount ? 14 : 16;
+}
+
+void StartLineOfSight() {
+    if (!CurrentChunkHasCarts() || !gb.pMinigame) {
+        as.state = 18;
+        return;
+    }
+    if (gRaceServices.InitLOSSetup) {
+        gRaceServices.InitLOSSetup(gb.pMinigame);
+    }
+    as.state = 17;
+}
+
+void RunLineOfSight() {
+    if (!gRaceServices.IsLOSDone || gRaceServices.IsLOSDone(gb.pMinigame)) {
+        as.state = 18;
+    } else if (gRaceServices.UpdateLOSSetup) {
+        gRaceServices.UpdateLOSSetup(gb.pMinigame);
+    }
+}
+
+void EndLineOfSight() {
+    if (CurrentChunkHasCarts() && gb.pMinigame) {
+        if (gRaceServices.DeinitLOSSetup) {
+            gRaceServices.DeinitLOSSetup(gb.pMinigame);
+        }
+        gb.pMinigame = nullptr;
+    }
+    as.state = 2;
+}
+
+void StartPause() {
+    inGameTime = 0.0f;
+    as.state = 20;
+}
+
+void Pause() {
+    inGameTime += gUpdateTimeDelta;
+    if (inGameTime > 1.0f) {
+        as.state = 21;
+    }
+}
+
+void QueueNextChunk() {
+    ChunkManager* manager = gb.pChunkManager;
+    ChunkInfo* next = manager ? NextUnvisitedChunk() : nullptr;
+    if (!next) {
+        as.state = 25;
+        return;
+    }
+    as.pInfo = as.pLoadingInfo = next;
+    gQEDefaults.bAllow30FpsLock = 0;
+    ChunkInfo* current = manager->GetCurrentChunk();
+    if (current && current->pLevel == next->pLevel) {
+        manager->QueueChunk(next, nullptr);
+        as.state = 22;
+    } else if (gb.autoLevelSwitchMode == 2) {
+        // One level only: the run ends here, the level left loaded.
+        as.state = 25;
+    } else {
+        manager->SetCurrentChunk(nullptr);
+        gQE.EnableAllChunks(false);
+        manager->QueueChunk(next, nullptr);
+        as.state = 22;
+    }
+}
+
+// The chunk, then each chunk linked to it, then its level's environment.
+void LoadChunk() {
+    if (!ChunkReady(as.pLoadingInfo)) {
+        return;
+    }
+    ChunkManager* manager = gb.pChunkManager;
+    ChunkInfo* env = as.pInfo->pLevel ? as.pInfo->pLevel->pEnvChunk : nullptr;
+    if (as.pLoadingInfo->pLink) {
+        as.pLoadingInfo = as.pLoadingInfo->pLink;
+        manager->QueueChunk(as.pLoadingInfo, nullptr);
+    } else if (env && !ChunkReady(env)) {
+        as.pLoadingInfo = env;
+        manager->QueueChunk(env, nullptr);
+        as.state = 23;
+    } else {
+        as.state = 24;
+    }
+}
+
+void LoadEnvironment() {
+    if (ChunkReady(as.pLoadingInfo)) {
+        as.state = 24;
+    }
+}
+
+void EnterChunk() {
+    ChunkManager* manager = gb.pChunkManager;
+    gQEDefaults.bAllow30FpsLock = 1;
+    inGameTime = 0.0f;
+    manager->EnableChunksForLevel(as.pInfo->pLevel);
+    manager->SetCurrentChunk(as.pInfo);
+    as.pInfo = nullptr;
+    as.state = 1;
+}
+
+void (*const kStates[])() = {
+    LoadRaceResults,        // 0
+    SettleChunk,            // 1
+    FindChunkWithCutscenes, // 2
+    PlayChunkCutscenes,     // 3
+    EndChunkCutscenes,      // 4
+    OpenFirstShop,          // 5
+    WaitShopOpen,           // 6
+    WaitShopInUse,          // 7
+    FindShopCutscenes,      // 8
+    PlayShopCutscenes,      // 9
+    CloseShop,              // 10
+    WaitShopClosed,         // 11
+    OpenNextShop,           // 12
+    CountCarts,             // 13
+    LoadRacerData,          // 14
+    NextCart,               // 15
+    StartLineOfSight,       // 16
+    RunLineOfSight,         // 17
+    EndLineOfSight,         // 18
+    StartPause,             // 19
+    Pause,                  // 20
+    QueueNextChunk,         // 21
+    LoadChunk,              // 22
+    LoadEnvironment,        // 23
+    EnterChunk,             // 24
+    End,                    // 25
+};
+
 } // namespace
 
 // For tests: the machine back at its program start, entering at state.
@@ -170,273 +489,7 @@ void InGame_UpdateAutoLevelSwitch() {
     if (!gb.autoLevelSwitchMode) {
         return;
     }
-    CutsceneSystem* cs = gb.pCutsceneSystem;
-    ChunkManager* manager = gb.pChunkManager;
-    switch (as.state) {
-    case 0:
-        if (LoadLevel_LoadRaceResults()) {
-            LoadLevel_FreeRaceResults();
-            as.state = 1;
-        }
-        break;
-    case 1:
-        if (gb.pScreenMask) {
-            gb.pScreenMask->SetState(0, true);
-        }
-        inGameTime += gUpdateTimeDelta;
-        if (inGameTime > 1.0f) {
-            as.state = gb.cutscenesEnabled ? 2 : 21;
-        }
-        break;
-    case 2:
-        as.pCutsceneChunkInfo = NextChunkWithCutscenes();
-        if (!as.pCutsceneChunkInfo) {
-            as.state = 19;
-            break;
-        }
-        as.pCutsceneInfo = gb.cutscenesEnabled ? SkipShopCutscenes(as.pCutsceneChunkInfo->pCutscenes) : nullptr;
-        as.state = 3;
-        if (gb.pHeroInterface) {
-            gb.pHeroInterface->Disable();
-        }
-        break;
-    case 3:
-        if (WaitBetweenCutscenes()) {
-            break;
-        }
-        if (!as.pCutsceneInfo) {
-            as.state = 4;
-            break;
-        }
-        if (cs) {
-            ChunkInfo* current = Level::GetCurrentChunk();
-            if (as.pCutsceneInfo->bPreload) {
-                cs->AutoLevelSwitchSetPreload(current ? current->GetLevelChunk() : nullptr);
-            }
-            cs->Play(as.pCutsceneInfo, nullptr, false);
-        }
-        as.pCutsceneInfo = SkipShopCutscenes(as.pCutsceneInfo->pNext);
-        as.frameDelayCount = kCutsceneFrameDelay;
-        break;
-    case 4:
-        if (as.pCutsceneChunkInfo) {
-            as.pCutsceneChunkInfo->bCutscenesDone = 1;
-        }
-        as.state = 5;
-        if (gb.pHeroInterface) {
-            gb.pHeroInterface->Enable();
-        }
-        break;
-    case 5:
-        as.pShopProp = InGame_GetNextShop(nullptr, as.pCutsceneChunkInfo);
-        if (as.pShopProp) {
-            MessageShop(PROPFLAG_MSG_FUNCTION_ON);
-        }
-        as.state = as.pShopProp ? 6 : 12;
-        break;
-    case 6:
-        if (ShopIsInState(4)) {
-            inGameTime = 0.0f;
-            as.state = 7;
-        }
-        break;
-    case 7:
-        inGameTime += gUpdateTimeDelta;
-        if (!gPropServices.ShopInUse || gPropServices.ShopInUse()) {
-            as.state = 8;
-        }
-        break;
-    case 8:
-        as.pCutsceneInfo =
-            gb.cutscenesEnabled && gPropServices.ShopGetId
-                ? NextShopCutscene(nullptr, gPropServices.ShopGetId(as.pShopProp))
-                : nullptr;
-        as.state = as.pCutsceneInfo ? 9 : 10;
-        break;
-    case 9:
-        if (cs) {
-            cs->Update();
-        }
-        if (WaitBetweenCutscenes()) {
-            break;
-        }
-        if (!as.pCutsceneInfo) {
-            as.state = 10;
-            break;
-        }
-        if (cs) {
-            cs->Play(as.pCutsceneInfo, gPropServices.ShopActorResolveFunc ? gPropServices.ShopActorResolveFunc() : nullptr,
-                     false);
-        }
-        as.pCutsceneInfo = NextShopCutscene(as.pCutsceneInfo, as.pCutsceneInfo->shopId);
-        as.frameDelayCount = kCutsceneFrameDelay;
-        break;
-    case 10:
-        if (cs) {
-            cs->SetActorResolveCallback(nullptr);
-        }
-        MessageShop(PROPFLAG_MSG_FUNCTION_OFF);
-        as.state = 11;
-        break;
-    case 11:
-        if (ShopIsInState(0)) {
-            as.state = 12;
-        }
-        break;
-    case 12:
-        if (as.pShopProp) {
-            as.pShopProp = InGame_GetNextShop(as.pShopProp, as.pCutsceneChunkInfo);
-            if (as.pShopProp) {
-                if (gb.pScreenMask) {
-                    gb.pScreenMask->SetState(0, true);
-                }
-                MessageShop(PROPFLAG_MSG_FUNCTION_ON);
-            }
-        }
-        if (as.pShopProp) {
-            as.state = 6;
-        } else {
-            as.state = 13;
-            if (gPropServices.ShopClearDesc) {
-                gPropServices.ShopClearDesc();
-            }
-        }
-        break;
-    case 13: {
-        as.cartIndex = as.cartCount = 0;
-        if (!CurrentChunkHasCarts()) {
-            as.state = 15;
-            break;
-        }
-        gb.pMinigame = gQE.FindProp("TimeAttack");
-        LevelInfo* level = Level::GetCurrentLevel();
-        // Without the race entries there is no race prop to count carts:
-        // waiting for one would hold the walk for ever.
-        if (!gb.pMinigame || !level || !level->bRaceLevel || !gRaceServices.GetCartCount) {
-            as.state = 15;
-            break;
-        }
-        RegisterMsg msg = {};
-        msg.id = MSG_REGISTER;
-        msg.pProp = nullptr;
-        gQE.SendMessage(&msg, 0, true, nullptr, 0.0f, false);
-        as.cartCount = gRaceServices.GetCartCount(gb.pMinigame);
-        if (as.cartCount != 0) {
-            as.state = 14;
-        }
-        break;
-    }
-    case 14: {
-        // Racer data loads into the race prop's chunk.
-        QELevelChunk* working = gQE.GetWorkingChunk();
-        int index = gRaceServices.GetChunkIndex ? gRaceServices.GetChunkIndex(gb.pMinigame) : -1;
-        QELevelChunk** slots = gQE.GetChunkArray();
-        if (slots && index >= 0 && index < gQE.chunkCount) {
-            gQE.SetWorkingChunk(slots[index]);
-        }
-        if (!gRaceServices.LoadRacerData || gRaceServices.LoadRacerData(gb.pMinigame)) {
-            as.state = 15;
-        }
-        gQE.SetWorkingChunk(working);
-        break;
-    }
-    case 15:
-        as.cartIndex++;
-        as.state = as.cartIndex < as.cartCount ? 14 : 16;
-        break;
-    case 16:
-        if (!CurrentChunkHasCarts() || !gb.pMinigame) {
-            as.state = 18;
-            break;
-        }
-        if (gRaceServices.InitLOSSetup) {
-            gRaceServices.InitLOSSetup(gb.pMinigame);
-        }
-        as.state = 17;
-        break;
-    case 17:
-        if (!gRaceServices.IsLOSDone || gRaceServices.IsLOSDone(gb.pMinigame)) {
-            as.state = 18;
-        } else if (gRaceServices.UpdateLOSSetup) {
-            gRaceServices.UpdateLOSSetup(gb.pMinigame);
-        }
-        break;
-    case 18:
-        if (CurrentChunkHasCarts() && gb.pMinigame) {
-            if (gRaceServices.DeinitLOSSetup) {
-                gRaceServices.DeinitLOSSetup(gb.pMinigame);
-            }
-            gb.pMinigame = nullptr;
-        }
-        as.state = 2;
-        break;
-    case 19:
-        inGameTime = 0.0f;
-        as.state = 20;
-        break;
-    case 20:
-        inGameTime += gUpdateTimeDelta;
-        if (inGameTime > 1.0f) {
-            as.state = 21;
-        }
-        break;
-    case 21: {
-        ChunkInfo* next = manager ? NextUnvisitedChunk() : nullptr;
-        if (!next) {
-            as.state = 25;
-            break;
-        }
-        as.pInfo = as.pLoadingInfo = next;
-        gQEDefaults.bAllow30FpsLock = 0;
-        ChunkInfo* current = manager->GetCurrentChunk();
-        if (current && current->pLevel == next->pLevel) {
-            manager->QueueChunk(next, nullptr);
-            as.state = 22;
-        } else if (gb.autoLevelSwitchMode == 2) {
-            // One level only: the run ends here, the level left loaded.
-            as.state = 25;
-        } else {
-            manager->SetCurrentChunk(nullptr);
-            gQE.EnableAllChunks(false);
-            manager->QueueChunk(next, nullptr);
-            as.state = 22;
-        }
-        break;
-    }
-    case 22: {
-        if (!ChunkReady(as.pLoadingInfo)) {
-            break;
-        }
-        ChunkInfo* env = as.pInfo->pLevel ? as.pInfo->pLevel->pEnvChunk : nullptr;
-        if (as.pLoadingInfo->pLink) {
-            as.pLoadingInfo = as.pLoadingInfo->pLink;
-            manager->QueueChunk(as.pLoadingInfo, nullptr);
-        } else if (env && !ChunkReady(env)) {
-            as.pLoadingInfo = env;
-            manager->QueueChunk(env, nullptr);
-            as.state = 23;
-        } else {
-            as.state = 24;
-        }
-        break;
-    }
-    case 23:
-        if (ChunkReady(as.pLoadingInfo)) {
-            as.state = 24;
-        }
-        break;
-    case 24:
-        gQEDefaults.bAllow30FpsLock = 1;
-        inGameTime = 0.0f;
-        manager->EnableChunksForLevel(as.pInfo->pLevel);
-        manager->SetCurrentChunk(as.pInfo);
-        as.pInfo = nullptr;
-        as.state = 1;
-        break;
-    case 25:
-        End();
-        break;
-    default:
-        break;
+    if (as.state >= 0 && as.state < (int)(sizeof kStates / sizeof kStates[0])) {
+        kStates[as.state]();
     }
 }
