@@ -88,6 +88,43 @@ bool GetCellRange(const QECollisionModel& m, const QEVector3& min, const QEVecto
     return true;
 }
 
+// The ground query's column and layers: ix, iz and iyLow from the box's
+// minimum (trunc of max(0, ...)), the upper limits from its maximum (trunc
+// of min(n - 1, ...)). Only x and z can rule the column out; the layers
+// run from iyHigh down to iyLow, none when iyLow is above iyHigh. A ray
+// that ends above the grid's top but within its top layer (a floor's grid
+// is one thin layer under a layer-high cell) still searches that layer,
+// and ground below its end counts. A coordinate at exactly boundsMax lies
+// in the last cell, where the writer lists what lies there. Clamped in
+// float before truncating, so NaN, infinite or huge coordinates give no
+// column or a border one.
+struct GroundColumn {
+    int ix, iz, iyLow, iyHigh;
+};
+
+bool GetGroundColumn(const QECollisionModel& m, const QEVector3& min, const QEVector3& max, GroundColumn* c) {
+    int low[3], high[3];
+    for (int a = 0; a < 3; a++) {
+        const float n = (float)m.pData->cellCount[a];
+        const float lo = (Axis(min, a) - Axis(m.boundsMin, a)) * m.invCellSize[a];
+        const float hi = (Axis(max, a) - Axis(m.boundsMin, a)) * m.invCellSize[a];
+        if (isnan(lo) || isnan(hi)) {
+            return false;
+        }
+        if (Axis(min, a) <= Axis(m.boundsMax, a)) {
+            low[a] = lo > 0.0f ? (lo < n - 1.0f ? (int)lo : (int)n - 1) : 0;
+        } else {
+            low[a] = lo < n ? (int)lo : (int)n; // n: above every upper index
+        }
+        high[a] = hi < n - 1.0f ? (hi > -1.0f ? (int)hi : -1) : (int)n - 1;
+    }
+    if (low[0] > high[0] || low[2] > high[2]) {
+        return false;
+    }
+    *c = {low[0], low[2], low[1], high[1]};
+    return true;
+}
+
 // Bit i set when material i shares a bit with the ignore mask.
 u32 IgnoreBits(const ColGridData* d, u32 mask) {
     u32 bits = 0;
@@ -747,12 +784,12 @@ bool QECollisionModel::GetGroundPoint(const QECollisionRay& walk, QECollisionRes
     }
     const QECollisionRay& ray = pTestRay ? *pTestRay : walk;
     const u32 ignoreBits = IgnoreBits(pData, walk.flags);
-    CellRange range;
-    if (!GetCellRange(*this, walk.min, walk.max, &range)) {
+    GroundColumn column;
+    if (!GetGroundColumn(*this, walk.min, walk.max, &column)) {
         return false;
     }
-    const int ix = range.first[0], iz = range.first[2];
-    for (int iy = range.last[1]; iy >= range.first[1]; iy--) {
+    const int ix = column.ix, iz = column.iz;
+    for (int iy = column.iyHigh; iy >= column.iyLow; iy--) {
         QECOLLISION_COUNT(cellsVisited, 1);
         const ColGridCell* cell = pData->GetCell((u32)ix, (u32)iy, (u32)iz);
         const float bottom = boundsMin.y + (float)iy * pData->cellSize[1];

@@ -715,6 +715,31 @@ TEST(QECollisionModelQuery, GroundBelowTheRaysEndIsFoundInAVisitedCell) {
     ASSERT_TRUE(m->GetGroundPoint(Ray(QEVector(8, 10, 1), QEVector(8, 5, 1)), &r, nullptr));
     EXPECT_NEAR(r.dist, 2.4f, 1e-5f);
     EXPECT_NEAR(r.pos.y, -2.0f, 1e-5f);
+
+    // A flat floor's grid is one layer whose cell reaches above the floor:
+    // a ray from above the model's top that ends in that layer searches it,
+    // one that ends above the layer searches nothing.
+    std::vector<Tri> t;
+    Floor(&t, 0, 0, 8, 8, 0);
+    Loaded floor(t, 2, 2, 2);
+    struct Case {
+        const char* what;
+        float from, to;
+        bool bFound;
+    } cases[] = {
+        {"ends just above the floor", 0.9f, 0.002f, true},
+        {"ends on it", 0.9f, 0.0f, true},
+        {"ends above the layer", 5.0f, 2.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        r = Fresh();
+        ASSERT_EQ(floor->GetGroundPoint(Ray(QEVector(3, c.from, 5), QEVector(3, c.to, 5)), &r, nullptr), c.bFound);
+        if (c.bFound) {
+            EXPECT_NEAR(r.pos.y, 0.0f, 1e-6f);
+            EXPECT_NEAR(r.dist, c.from / (c.from - c.to), 1e-5f);
+        }
+    }
 }
 
 TEST(QECollisionModelQuery, SeamsAndSharedVerticesHaveGround) {
