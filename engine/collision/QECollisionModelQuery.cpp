@@ -371,39 +371,46 @@ bool SweepTestTri(QECollisionModel* model, const QECollisionRay& walk, int flags
     return QECollision_SweepSphereTest(ray, v, result, 3, QECOLLISION_DIRECTION_REVERSED);
 }
 
-bool QECollisionModel::IterateGrid(const QECollisionRay& ray, QECollisionResult* result, QECollisionTriTest test) {
+namespace {
+
+// The nearest-hit walk. A caller's test sees every record of the visited
+// cells that the stop byte, the neighbour bits and the ignored materials
+// leave, in walk order. The built-in ray and sweep tests also pass over a
+// record whose box misses the query's box in the cell: it cannot be hit
+// within the segment, so the other five bytes spare its vertices (the
+// answer is the same).
+bool NearestHit(QECollisionModel& m, const QECollisionRay& ray, QECollisionResult* result, QECollisionTriTest test,
+                bool bBoxFilter) {
     QECollisionResult best;
     best.Init();
     bool bFound = false;
     CellRange range;
-    if (pData && GetCellRange(*this, ray.min, ray.max, &range)) {
-        const u32 ignoreBits = IgnoreBits(pData, ray.flags);
-        WalkCells(*this, range, [&](const ColGridCell* cell, const QEVector3& corner, u8 skip) {
-            // The stop reads qMax y first; a record whose box misses the
-            // query's box in the cell cannot be hit within the segment, so
-            // the other five bytes spare its test (the answer is the same).
-            const CellBox box = QuantiseBox(*this, corner, ray.min, ray.max);
+    ColGridData* d = m.pData;
+    if (d && GetCellRange(m, ray.min, ray.max, &range)) {
+        const u32 ignoreBits = IgnoreBits(d, ray.flags);
+        WalkCells(m, range, [&](const ColGridCell* cell, const QEVector3& corner, u8 skip) {
+            const CellBox box = QuantiseBox(m, corner, ray.min, ray.max);
             for (u32 k = 0; k < cell->triCount; k++) {
                 const u32 index = cell->firstTri + k;
-                const ColGridTri* tri = pData->GetTri(index);
+                const ColGridTri* tri = d->GetTri(index);
                 QECOLLISION_COUNT(recordsScanned, 1);
                 if (tri->qMax[1] < box.lo[1]) {
                     QECOLLISION_COUNT(byteRejects, 1);
                     break;
                 }
-                if ((tri->flags & skip) || Ignored(ignoreBits, tri) || !Overlaps(tri, box)) {
+                if ((tri->flags & skip) || Ignored(ignoreBits, tri) || (bBoxFilter && !Overlaps(tri, box))) {
                     QECOLLISION_COUNT(byteRejects, 1);
                     continue;
                 }
                 QEVector3 v[3];
                 result->dist = FLT_MAX;
-                GetVerts(v, VertexIndices(tri));
+                m.GetVerts(v, VertexIndices(tri));
                 QECOLLISION_COUNT(triTests, 1);
-                if (test(this, ray, tri->flags, v, result)) {
+                if (test(&m, ray, tri->flags, v, result)) {
                     bFound = true;
                     if (result->dist <= best.dist) {
                         result->triIndex = index;
-                        result->collisionFlags = pData->materials[tri->materialIndex];
+                        result->collisionFlags = d->materials[tri->materialIndex];
                         best = *result;
                     }
                 }
@@ -415,12 +422,18 @@ bool QECollisionModel::IterateGrid(const QECollisionRay& ray, QECollisionResult*
     return bFound;
 }
 
+} // namespace
+
+bool QECollisionModel::IterateGrid(const QECollisionRay& ray, QECollisionResult* result, QECollisionTriTest test) {
+    return NearestHit(*this, ray, result, test, false);
+}
+
 bool QECollisionModel::RayTest(const QECollisionRay& ray, QECollisionResult* result) {
-    return IterateGrid(ray, result, RayTestTri);
+    return NearestHit(*this, ray, result, RayTestTri, true);
 }
 
 bool QECollisionModel::SweepSphereTest(const QECollisionRay& ray, QECollisionResult* result) {
-    return IterateGrid(ray, result, SweepTestTri);
+    return NearestHit(*this, ray, result, SweepTestTri, true);
 }
 
 bool QECollisionModel::SphereTestTri(const QECollisionRay& ray, int, QEVector3* v, QECollisionResult* result) {

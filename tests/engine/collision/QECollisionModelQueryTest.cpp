@@ -1033,6 +1033,43 @@ TEST(QECollisionModelQuery, TheWalkFindsWhatEveryRecordWouldGive) {
     EXPECT_GT(hits, 100);
 }
 
+// A caller's own test through IterateGrid: every record of the visited
+// cells that the stop byte leaves, in walk order, whether or not its box
+// meets the query's box.
+int gSeenTris = 0;
+float gSeenX[8];
+
+bool CountTri(QECollisionModel*, const QECollisionRay&, int, QEVector3* v, QECollisionResult* r) {
+    if (gSeenTris < 8) {
+        gSeenX[gSeenTris] = v[0].x;
+    }
+    gSeenTris++;
+    r->dist = 0.5f;
+    return true;
+}
+
+TEST(QECollisionModelQuery, ACallersTestSeesEveryRecordOfTheVisitedCells) {
+    // One cell (8 units, the geometry spans 4): a floor square under the
+    // ray and one beside it, both at y 0.
+    std::vector<Tri> t;
+    Floor(&t, 0, 0, 1, 1, 0);
+    Floor(&t, 3, 3, 4, 4, 0);
+    Loaded m(t, 8, 8, 8);
+    const QECollisionRay ray = Ray(QEVector(0.3f, 3, 0.6f), QEVector(0.3f, -1, 0.6f));
+    gSeenTris = 0;
+    QECollisionResult r = Fresh();
+    ASSERT_TRUE(m->IterateGrid(ray, &r, CountTri));
+    ASSERT_EQ(gSeenTris, 4) << "the square beside the ray too";
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(gSeenX[i], i < 2 ? 0.0f : 3.0f) << "records in their stored order";
+    }
+    // The built-in ray test answers as before: the square under the ray.
+    r = Fresh();
+    ASSERT_TRUE(m->RayTest(ray, &r));
+    EXPECT_NEAR(r.pos.y, 0.0f, 1e-6f);
+    EXPECT_EQ(HitVertex(m.m, r).x, 0.0f);
+}
+
 class QECollisionModelReloadTest : public DiscFixture {};
 
 TEST_F(QECollisionModelReloadTest, MixedQueriesAnswerTheSameAfterAReload) {
