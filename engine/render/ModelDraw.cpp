@@ -448,7 +448,8 @@ private:
 
     // Every chunk of the sub-object's chain for this material slot: the
     // shock wave, CPU skinning, or the display list in place under the
-    // node's matrix, the custom sub-object matrix or the model's own.
+    // node's matrix, the custom sub-object matrix (while the model's
+    // custom-matrix flag is set) or the model's own.
     void DrawSubObject(int slot, int s, Material* mat, int type) {
         if (m.pSubObjectFlags[s] & SUBOBJECT_FLAG_DRAW_SKIP) {
             return;
@@ -462,7 +463,7 @@ private:
                             QEShockWave_IsWithin(so.box.GetCentre(), so.box.GetRadius());
         SetLights(s, mat, type);
         const u8 stride = so.bWeighted ? MESH_WEIGHTED_POSITION_SIZE : MESH_POSITION_SIZE;
-        Matrix* customLocal = m.ppCustomLocalMatrices[s];
+        Matrix* customLocal = (m.flags & MODEL_FLAG_CUSTOM_MATRICES) ? m.ppCustomLocalMatrices[s] : nullptr;
         Matrix custom;
         for (; chunk; chunk = t->GetChunkAt(chunk->GetNextOffset())) {
             SetArrays(chunk, stride);
