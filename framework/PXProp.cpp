@@ -391,10 +391,18 @@ void PXProp::Draw() {
     if (!pDescriptor->pModel || !pModel) {
         return;
     }
-    // The model renderer has no scissor test, so maxScissorDist (scaled by
-    // pScissorScale) has nothing to switch.
+    SetScissorBit(modInfo.pScissorScale ? *modInfo.pScissorScale : 1.0f);
     pModel->colour[3] = bDrawAtFullAlpha ? 1.0f : fadeAlpha * cameraAlpha;
     pModel->Draw(nullptr);
+}
+
+void PXProp::SetScissorBit(f32 scale) {
+    if (!pModel) {
+        return;
+    }
+    const f32 d = pDescriptor ? pDescriptor->maxScissorDist * scale : 0.0f;
+    const bool bNear = pDescriptor && pDescriptor->maxScissorDist > 0.0f && distanceSq < d * d;
+    pModel->SetFlag(MODEL_FLAG_NEAR, bNear);
 }
 
 void PXProp::MovedByCutscene() {

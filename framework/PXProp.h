@@ -99,6 +99,10 @@ public:
     // Takes the ground colour when the descriptor asks for it.
     void SetColorToGround();
     void UpdateCameraAlpha();
+    // The model's scissor bit (MODEL_FLAG_NEAR): set while the descriptor's
+    // maxScissorDist d is above 0 and the camera distance the scene
+    // manager recorded (squared) is below (d x scale)^2, else cleared.
+    void SetScissorBit(f32 scale);
 
     QEVector4 color;
     QECollisionInfo collisionInfo;

@@ -124,6 +124,7 @@ PXShatter* PXShatter_Add(Model* model, float gravity, float bounce, float life, 
         return nullptr;
     }
     s->pModel = model;
+    model->SetFlag(MODEL_FLAG_CUSTOM_MATRICES, true); // the pieces' matrices are drawn
     s->gravity = gravity;
     s->bounce = bounce;
     s->life = life;

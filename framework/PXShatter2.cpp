@@ -11,6 +11,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/BoundingVolume.h"
 #include "engine/render/Model.h"
+#include "engine/render/View.h"
 #include "framework/PXShatter.h"
 #include "framework/PXSound.h"
 
@@ -193,6 +194,7 @@ void PXShatter2::Shatter(int sound, QEVector3* position) {
     }
     pPool->Init(pModel, pFragments);
     EnableSubObjectMatrices(true);
+    pModel->SetFlag(MODEL_FLAG_CUSTOM_MATRICES, true);
     const float dt = gUpdateTimeDelta * timeScale;
     for (int i = 0; i < pPool->count; i++) {
         PXShatterPool::Fragment* f = &pPool->fragments[i];
@@ -323,6 +325,11 @@ void PXShatter2::Draw() {
     if ((state == 0 && bEmptyIntact) || (state == 2 && bEmptyFinished)) {
         return;
     }
+    View* view = View::GetCurrent();
+    if (view) {
+        const QEVector3 centre = ApplyMatrix(pModel->GetCentre(), pModel->GetLocalToWorld());
+        pModel->SetFlag(MODEL_FLAG_NEAR, SquareDistance(centre, view->cameraPosition) < nearDistance * nearDistance);
+    }
     if (state != 1 || !pPool) {
         pModel->Draw();
         return;
@@ -347,6 +354,9 @@ void PXShatter2::Finish() {
         EnableSubObjectMatrices(false);
         gPools.Destroy(pPool);
         pPool = nullptr;
+    }
+    if (pModel) {
+        pModel->SetFlag(MODEL_FLAG_CUSTOM_MATRICES, false);
     }
 }
 

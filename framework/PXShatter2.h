@@ -93,7 +93,7 @@ public:
     int ignoreFlags;
     float alpha;
     float timeScale;
-    float nearDistance; // kept for owners; the engine's models have no near flag
+    float nearDistance; // a camera nearer than this to the model's centre flags it near
     u8 bUpdateHitPlanes;
     int state;
     unsigned short* pFragments; // count, the fragment sub-objects, then 0xFFFF

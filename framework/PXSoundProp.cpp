@@ -9,8 +9,10 @@ void PXSoundPropDescriptor::Init() {
     QEPropDescriptor::Init();
     volume.min = QEVector(-5.0f, -5.0f, -5.0f);
     volume.min.w = 0.0f;
-    volume.size = QEVector(10.0f, 10.0f, 10.0f);
-    volume.size.w = 0.0f;
+    // The size's fourth word is the volume's flag word: only its three low
+    // bits are cleared.
+    volume.size.x = volume.size.y = volume.size.z = 10.0f;
+    volume.SetFlags(volume.GetFlags() & ~BoundingVolume::LOW_FLAGS);
     pBoundingVolume = &volume;
 }
 

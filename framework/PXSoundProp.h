@@ -14,10 +14,11 @@
 
 class PXSoundPropDescriptor : public QEPropDescriptor {
 public:
-    // A 10-unit box around the placement as the bounding volume.
+    // A 10-unit box around the placement as the bounding volume, its three
+    // low flag bits cleared.
     void Init() override;
 
-    BoundingVolume volume;
+    BoundingVolume volume{}; // its flag word starts clear
 };
 
 class PXSoundProp : public QEProp {

@@ -27,9 +27,6 @@ namespace {
 f32 groundPush = 1.0f;
 const f32 root2 = 2.0f / sqrtf(2.0f);
 
-// The model flag that switches on custom sub-object matrices.
-const u8 MODEL_FLAG_CUSTOM_MATRICES = 0x04;
-
 // a x b in the usual right-handed sense (the engine's Cross returns b x a).
 inline QEVector3 X(const QEVector3& a, const QEVector3& b) { return Cross(b, a); }
 inline QEVector3 Mul(const QEVector3& a, const QEVector3& b) { return QEVector(a.x * b.x, a.y * b.y, a.z * b.z); }

@@ -49,9 +49,10 @@ enum {
     // The vertices a triangle clipped by three slabs can have.
     QECOLLISION_MAX_CLIP_VERTICES = 9,
     // Ground query options: make the normal unit length and keep it in the
-    // hint (the front end and managers); fill the result's colour.
-    QECOLLISION_GROUND_OPTION_NORMAL = 0x04,
-    QECOLLISION_GROUND_OPTION_COLOR = 0x10,
+    // hint (the front end and managers); fill the result's colour. A caller
+    // that names the bits by value passes 2 and 4 (6 for both).
+    QECOLLISION_GROUND_OPTION_NORMAL = 2,
+    QECOLLISION_GROUND_OPTION_COLOR = 4,
 };
 
 // The work of model queries, counted in builds with QE_COLLISION_COUNTERS

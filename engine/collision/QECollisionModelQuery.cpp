@@ -88,6 +88,43 @@ bool GetCellRange(const QECollisionModel& m, const QEVector3& min, const QEVecto
     return true;
 }
 
+// The ground query's column and layers: ix, iz and iyLow from the box's
+// minimum (trunc of max(0, ...)), the upper limits from its maximum (trunc
+// of min(n - 1, ...)). Only x and z can rule the column out; the layers
+// run from iyHigh down to iyLow, none when iyLow is above iyHigh. A ray
+// that ends above the grid's top but within its top layer (a floor's grid
+// is one thin layer under a layer-high cell) still searches that layer,
+// and ground below its end counts. A coordinate at exactly boundsMax lies
+// in the last cell, where the writer lists what lies there. Clamped in
+// float before truncating, so NaN, infinite or huge coordinates give no
+// column or a border one.
+struct GroundColumn {
+    int ix, iz, iyLow, iyHigh;
+};
+
+bool GetGroundColumn(const QECollisionModel& m, const QEVector3& min, const QEVector3& max, GroundColumn* c) {
+    int low[3], high[3];
+    for (int a = 0; a < 3; a++) {
+        const float n = (float)m.pData->cellCount[a];
+        const float lo = (Axis(min, a) - Axis(m.boundsMin, a)) * m.invCellSize[a];
+        const float hi = (Axis(max, a) - Axis(m.boundsMin, a)) * m.invCellSize[a];
+        if (isnan(lo) || isnan(hi)) {
+            return false;
+        }
+        if (Axis(min, a) <= Axis(m.boundsMax, a)) {
+            low[a] = lo > 0.0f ? (lo < n - 1.0f ? (int)lo : (int)n - 1) : 0;
+        } else {
+            low[a] = lo < n ? (int)lo : (int)n; // n: above every upper index
+        }
+        high[a] = hi < n - 1.0f ? (hi > -1.0f ? (int)hi : -1) : (int)n - 1;
+    }
+    if (low[0] > high[0] || low[2] > high[2]) {
+        return false;
+    }
+    *c = {low[0], low[2], low[1], high[1]};
+    return true;
+}
+
 // Bit i set when material i shares a bit with the ignore mask.
 u32 IgnoreBits(const ColGridData* d, u32 mask) {
     u32 bits = 0;
@@ -334,39 +371,46 @@ bool SweepTestTri(QECollisionModel* model, const QECollisionRay& walk, int flags
     return QECollision_SweepSphereTest(ray, v, result, 3, QECOLLISION_DIRECTION_REVERSED);
 }
 
-bool QECollisionModel::IterateGrid(const QECollisionRay& ray, QECollisionResult* result, QECollisionTriTest test) {
+namespace {
+
+// The nearest-hit walk. A caller's test sees every record of the visited
+// cells that the stop byte, the neighbour bits and the ignored materials
+// leave, in walk order. The built-in ray and sweep tests also pass over a
+// record whose box misses the query's box in the cell: it cannot be hit
+// within the segment, so the other five bytes spare its vertices (the
+// answer is the same).
+bool NearestHit(QECollisionModel& m, const QECollisionRay& ray, QECollisionResult* result, QECollisionTriTest test,
+                bool bBoxFilter) {
     QECollisionResult best;
     best.Init();
     bool bFound = false;
     CellRange range;
-    if (pData && GetCellRange(*this, ray.min, ray.max, &range)) {
-        const u32 ignoreBits = IgnoreBits(pData, ray.flags);
-        WalkCells(*this, range, [&](const ColGridCell* cell, const QEVector3& corner, u8 skip) {
-            // The stop reads qMax y first; a record whose box misses the
-            // query's box in the cell cannot be hit within the segment, so
-            // the other five bytes spare its test (the answer is the same).
-            const CellBox box = QuantiseBox(*this, corner, ray.min, ray.max);
+    ColGridData* d = m.pData;
+    if (d && GetCellRange(m, ray.min, ray.max, &range)) {
+        const u32 ignoreBits = IgnoreBits(d, ray.flags);
+        WalkCells(m, range, [&](const ColGridCell* cell, const QEVector3& corner, u8 skip) {
+            const CellBox box = QuantiseBox(m, corner, ray.min, ray.max);
             for (u32 k = 0; k < cell->triCount; k++) {
                 const u32 index = cell->firstTri + k;
-                const ColGridTri* tri = pData->GetTri(index);
+                const ColGridTri* tri = d->GetTri(index);
                 QECOLLISION_COUNT(recordsScanned, 1);
                 if (tri->qMax[1] < box.lo[1]) {
                     QECOLLISION_COUNT(byteRejects, 1);
                     break;
                 }
-                if ((tri->flags & skip) || Ignored(ignoreBits, tri) || !Overlaps(tri, box)) {
+                if ((tri->flags & skip) || Ignored(ignoreBits, tri) || (bBoxFilter && !Overlaps(tri, box))) {
                     QECOLLISION_COUNT(byteRejects, 1);
                     continue;
                 }
                 QEVector3 v[3];
                 result->dist = FLT_MAX;
-                GetVerts(v, VertexIndices(tri));
+                m.GetVerts(v, VertexIndices(tri));
                 QECOLLISION_COUNT(triTests, 1);
-                if (test(this, ray, tri->flags, v, result)) {
+                if (test(&m, ray, tri->flags, v, result)) {
                     bFound = true;
                     if (result->dist <= best.dist) {
                         result->triIndex = index;
-                        result->collisionFlags = pData->materials[tri->materialIndex];
+                        result->collisionFlags = d->materials[tri->materialIndex];
                         best = *result;
                     }
                 }
@@ -378,12 +422,18 @@ bool QECollisionModel::IterateGrid(const QECollisionRay& ray, QECollisionResult*
     return bFound;
 }
 
+} // namespace
+
+bool QECollisionModel::IterateGrid(const QECollisionRay& ray, QECollisionResult* result, QECollisionTriTest test) {
+    return NearestHit(*this, ray, result, test, false);
+}
+
 bool QECollisionModel::RayTest(const QECollisionRay& ray, QECollisionResult* result) {
-    return IterateGrid(ray, result, RayTestTri);
+    return NearestHit(*this, ray, result, RayTestTri, true);
 }
 
 bool QECollisionModel::SweepSphereTest(const QECollisionRay& ray, QECollisionResult* result) {
-    return IterateGrid(ray, result, SweepTestTri);
+    return NearestHit(*this, ray, result, SweepTestTri, true);
 }
 
 bool QECollisionModel::SphereTestTri(const QECollisionRay& ray, int, QEVector3* v, QECollisionResult* result) {
@@ -747,12 +797,12 @@ bool QECollisionModel::GetGroundPoint(const QECollisionRay& walk, QECollisionRes
     }
     const QECollisionRay& ray = pTestRay ? *pTestRay : walk;
     const u32 ignoreBits = IgnoreBits(pData, walk.flags);
-    CellRange range;
-    if (!GetCellRange(*this, walk.min, walk.max, &range)) {
+    GroundColumn column;
+    if (!GetGroundColumn(*this, walk.min, walk.max, &column)) {
         return false;
     }
-    const int ix = range.first[0], iz = range.first[2];
-    for (int iy = range.last[1]; iy >= range.first[1]; iy--) {
+    const int ix = column.ix, iz = column.iz;
+    for (int iy = column.iyHigh; iy >= column.iyLow; iy--) {
         QECOLLISION_COUNT(cellsVisited, 1);
         const ColGridCell* cell = pData->GetCell((u32)ix, (u32)iy, (u32)iz);
         const float bottom = boundsMin.y + (float)iy * pData->cellSize[1];

@@ -1,14 +1,28 @@
 // The bounds of a model: a box stored as its minimum corner and its size,
-// with the bounding-sphere radius in the fourth word of the minimum corner.
+// with the bounding-sphere radius in the fourth word of the minimum corner
+// and a word of flag bits in the fourth word of the size (model files leave
+// it unread; a descriptor's own volume keeps its flags there).
 #pragma once
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/QEVector.h"
 
 struct BoundingVolume {
     QEVector3 min; // w: bounding-sphere radius
-    QEVector3 size;
+    QEVector3 size; // w: the flag word (GetFlags)
+
+    // The three low flag bits, which a descriptor of a volume of its own
+    // clears.
+    static constexpr u32 LOW_FLAGS = 0x7;
+
+    u32 GetFlags() const {
+        u32 f;
+        memcpy(&f, &size.w, sizeof f);
+        return f;
+    }
+    void SetFlags(u32 f) { memcpy(&size.w, &f, sizeof f); }
 
     QEVector3 GetCentre() const { return min + size * 0.5f; }
     // A negative size bounds nothing (the particle systems' default box):

@@ -249,6 +249,13 @@ enum : u8 {
 // Model::flags.
 enum : u8 {
     MODEL_FLAG_UNTOUCHED = 0x02, // placement as authored: sub-object boxes are world boxes
+    // The sub-objects' custom local matrices (SetSubObjectLocalMatrix) are
+    // drawn while this is set; the shatters and the rag doll set it.
+    MODEL_FLAG_CUSTOM_MATRICES = 0x04,
+    // The model is near the camera (its owner's scissor distance, or the
+    // shatter's near distance). This hardware clips every model the same
+    // way, so the draw makes nothing of it; owners set it every draw.
+    MODEL_FLAG_NEAR = 0x10,
     MODEL_FLAG_OWNS_ANIMATION = 0x20,
     MODEL_FLAG_COUNTDOWN_SHIFT = 6,
     MODEL_FLAG_COUNTDOWN_MASK = 0xC0,
@@ -386,6 +393,10 @@ public:
     void SetRenderTypeOverride(int type) { renderTypeOverride = type; }
     void SetInverseScaleValue(int, float) {}
     void SetToonOutline(bool bOn) { bToonOutline = bOn ? 1 : 0; }
+    // Sets or clears bits of flags (MODEL_FLAG_CUSTOM_MATRICES,
+    // MODEL_FLAG_NEAR).
+    void SetFlag(u8 bits, bool bOn) { flags = bOn ? (u8)(flags | bits) : (u8)(flags & ~bits); }
+    bool HasFlag(u8 bits) const { return (flags & bits) != 0; }
     void SetColour(f32 r, f32 g, f32 b, f32 a);
 
     const char* GetName() const;

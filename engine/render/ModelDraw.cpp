@@ -263,218 +263,296 @@ void Model_DrawShockwave(unsigned char* strips, MeshChunkGC* chunk, int stride) 
     });
 }
 
+namespace {
+
+// One Model::Draw, step by step: the pose, fog and shock-wave choices and
+// the omni lights first, then every pass of every material slot over the
+// listed sub-objects, then cloth, grass, particles and the outline. The
+// pipeline state it changes is compared with the last value it set.
+class ModelDrawPass {
+public:
+    ModelDrawPass(Model* model, View* view, unsigned short* list)
+        : m(*model), t(model->pTemplate), d(model->pTemplate->pData), subs(d->pSubObjects.Get()), view(view),
+          list(list), l2w{view} {}
+
+    void Run() {
+        Pose();
+        FindLights();
+        for (int slot = 0; slot < d->materialCount; slot++) {
+            Material* mat = gRenderState.pOverrideMaterial ? gRenderState.pOverrideMaterial : m.ppMaterials[slot];
+            for (int pass = 0; mat && pass < MODEL_MAX_MATERIAL_PASSES;
+                 pass++, mat = mat->pOverlay == mat ? nullptr : mat->pOverlay) {
+                if (!(mat->flags & MATERIAL_FLAG_INVISIBLE)) {
+                    DrawMaterialPass(slot, mat);
+                }
+            }
+        }
+        Finish();
+    }
+
+private:
+    // The node matrices, whether fog is needed and whether the shock wave
+    // may reach the model.
+    void Pose() {
+        if (m.pAnimation && !m.pAnimation->IsGutted()) {
+            nodeCount = m.pAnimation->GetNmbrOfNodes();
+            nodes = m.pAnimation->CalculateMatrices(nullptr, nodeCount, nullptr, &m.localToWorld);
+        }
+        skin = {nodes, nodeCount, &m.localToWorld};
+        // Fog planes with no range between them (the views' 0, 0) mean no
+        // fog: the level's sky dome is drawn that way.
+        bFogNeeded = view->fogStart < view->fogEnd && view->fogStart < view->farPlane &&
+                     m.renderTypeOverride != MATERIAL_TYPE_ALPHAFOG;
+        const BoundingVolume& box = d->box;
+        const bool bIdentity = memcmp(&m.localToWorld, &Matrix::identity, sizeof(Matrix)) == 0;
+        bShockWave = gShockWaveData.bEnabled && bIdentity && !m.pAnimation &&
+                     QEShockWave_IsWithin(box.GetCentre(), box.size.x + box.size.y + box.size.z);
+    }
+
+    // Omni lights: per sub-object for models standing where they were
+    // authored (their boxes are world boxes), else once for the model.
+    void FindLights() {
+        bPerSubObject = (m.flags & MODEL_FLAG_UNTOUCHED) != 0;
+        if (!Model_pDrawInfos) {
+            return;
+        }
+        const BoundingVolume& box = d->box;
+        if (!bPerSubObject) {
+            ModelDrawInfo& info = Model_pDrawInfos[0];
+            info.lightCount = OmniLight_FindNearestGroup(box.GetCentre() + *m.localToWorld.Translation3(),
+                                                         box.GetRadius(), info.lights, 4);
+            bLights = info.lightCount > 0;
+            return;
+        }
+        if (!OmniLight_IsLit(box.GetCentre(), box.GetRadius())) {
+            return;
+        }
+        const int n = d->meshCount < Model_drawInfoCount ? d->meshCount : Model_drawInfoCount;
+        memset(Model_pDrawInfos, 0, sizeof(ModelDrawInfo) * n);
+        ForEachListed(list, n, [&](int s) {
+            if (!(m.pSubObjectFlags[s] & SUBOBJECT_FLAG_DRAW_SKIP)) {
+                ModelDrawInfo& info = Model_pDrawInfos[s];
+                info.lightCount =
+                    OmniLight_FindNearestGroup(subs[s].box.GetCentre(), subs[s].box.GetRadius(), info.lights, 4);
+                bLights |= info.lightCount > 0;
+            }
+        });
+    }
+
+    // One pass of a material over the listed sub-objects: cull mode,
+    // colour, render type, fog, then the material's set-up.
+    void DrawMaterialPass(int slot, Material* mat) {
+        SetCull(mat);
+        const bool bModelColour = !(mat->flags & MATERIAL_FLAG_IGNORE_MODEL_COLOR);
+        u8 rgba[4];
+        for (int i = 0; i < 4; i++) {
+            rgba[i] = ClampByte(mat->colour[i] * 128.0f * (bModelColour ? m.colour[i] : 1.0f));
+        }
+        const int type = (m.renderTypeOverride != -1 &&
+                          (mat->type == MATERIAL_TYPE_DECAL || mat->type == MATERIAL_TYPE_ENVMAP_SPHERELIT))
+                             ? m.renderTypeOverride
+                             : mat->type;
+        SetRenderType(type);
+        SetFogFor(mat, type, rgba);
+        QEMaterial_MixedColor = PackColour(rgba[0], rgba[1], rgba[2], rgba[3]);
+        Use(mat, type);
+        ForEachListed(list, d->meshCount, [&](int s) { DrawSubObject(slot, s, mat, type); });
+    }
+
+    void SetCull(const Material* mat) {
+        const int c = mat->GetCullMode();
+        const int gxCull = c == MATERIAL_CULL_BACK    ? GX_CULL_FRONT
+                           : c == MATERIAL_CULL_FRONT ? GX_CULL_BACK
+                           : c == MATERIAL_CULL_NONE  ? GX_CULL_NONE
+                                                      : (gQEDefaults.bCullEnabled ? GX_CULL_FRONT : GX_CULL_NONE);
+        if (gxCull != cull) {
+            GXSetCullMode((GXCullMode)gxCull);
+            cull = gxCull;
+        }
+    }
+
+    void SetRenderType(int type) {
+        if (type == renderType) {
+            return;
+        }
+        if (type == MATERIAL_TYPE_DECAL || type == MATERIAL_TYPE_ENVMAP_SPHERELIT) {
+            GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1 | GX_LIGHT2, GX_DF_CLAMP,
+                          GX_AF_SPOT);
+        } else {
+            GXSetChanCtrl(GX_COLOR0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        }
+        renderType = type;
+    }
+
+    // Alpha fog switches pipeline fog off; additive and subtractive blends
+    // fog to black with the colour scaled by its alpha; others fog to the
+    // shared colour.
+    void SetFogFor(const Material* mat, int type, u8* rgba) {
+        if (type == MATERIAL_TYPE_ALPHAFOG) {
+            if (bFogOn) {
+                GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
+                bFogOn = false;
+            }
+        } else if (mat->blend == MATERIAL_BLEND_ADDITIVE || mat->blend == MATERIAL_BLEND_SUBTRACTIVE) {
+            if (bFogNeeded && !(bFogOn && bFogBlack)) {
+                SetFog(view, GXColor{0, 0, 0, 0});
+                bFogOn = bFogBlack = true;
+            }
+            if (rgba[3] != 128) {
+                for (int i = 0; i < 3; i++) {
+                    rgba[i] = (u8)((rgba[i] * rgba[3]) >> 7);
+                }
+                rgba[3] = 128;
+            }
+        } else if (bFogNeeded && !(bFogOn && !bFogBlack)) {
+            SetFog(view, FogColour());
+            bFogOn = true;
+            bFogBlack = false;
+        }
+    }
+
+    // Use with the render type in place of the material's own; a different
+    // type rebuilds the set-up now and again after.
+    static void Use(Material* mat, int type) {
+        const s32 own = mat->type;
+        if (own != type) {
+            mat->type = type;
+            mat->flags |= MATERIAL_FLAG_SETUP_PENDING;
+        }
+        mat->Use();
+        if (own != type) {
+            mat->type = own;
+            mat->flags |= MATERIAL_FLAG_SETUP_PENDING;
+        }
+    }
+
+    // The sub-object's omni lights; a changed light mask switches the
+    // second channel and sets the material up again.
+    void SetLights(int s, Material* mat, int type) {
+        QELight_LightMask = 0;
+        if (bLights) {
+            const ModelDrawInfo* info =
+                !bPerSubObject ? &Model_pDrawInfos[0] : (s < Model_drawInfoCount ? &Model_pDrawInfos[s] : nullptr);
+            for (int i = 0; info && i < info->lightCount; i++) {
+                OmniLight* light = info->lights[i];
+                SetLight(light->position, light->colour, light->range, i);
+            }
+        }
+        if (QELight_LightMask != lastMask) {
+            GXSetChanCtrl(GX_COLOR1, QELight_LightMask != 0, GX_SRC_REG, GX_SRC_REG, QELight_LightMask, GX_DF_CLAMP,
+                          GX_AF_SPOT);
+            lastMask = QELight_LightMask;
+            Use(mat, type);
+        }
+    }
+
+    // Every chunk of the sub-object's chain for this material slot: the
+    // shock wave, CPU skinning, or the display list in place under the
+    // node's matrix, the custom sub-object matrix (while the model's
+    // custom-matrix flag is set) or the model's own.
+    void DrawSubObject(int slot, int s, Material* mat, int type) {
+        if (m.pSubObjectFlags[s] & SUBOBJECT_FLAG_DRAW_SKIP) {
+            return;
+        }
+        MeshChunkGC* chunk = t->GetChunk(slot, s);
+        if (!chunk) {
+            return;
+        }
+        const ModelSubObjectData& so = subs[s];
+        const bool bShock = bShockWave && type == MATERIAL_TYPE_PRELIT &&
+                            QEShockWave_IsWithin(so.box.GetCentre(), so.box.GetRadius());
+        SetLights(s, mat, type);
+        const u8 stride = so.bWeighted ? MESH_WEIGHTED_POSITION_SIZE : MESH_POSITION_SIZE;
+        Matrix* customLocal = (m.flags & MODEL_FLAG_CUSTOM_MATRICES) ? m.ppCustomLocalMatrices[s] : nullptr;
+        Matrix custom;
+        for (; chunk; chunk = t->GetChunkAt(chunk->GetNextOffset())) {
+            SetArrays(chunk, stride);
+            if (bShock) {
+                QE_SetVDMode(QE_VDMODE_POS_ICLR_ITEX);
+                l2w.Set(nullptr, nullptr);
+                GXFlush();
+                Model_DrawShockwave(chunk->GetDisplayList(), chunk, stride);
+            } else if (nodes && so.bWeighted) {
+                QE_SetVDMode(QE_VDMODE_POS_NRM_ICLR_ITEX);
+                l2w.Set(nullptr, nullptr);
+                GXFlush();
+                DrawWeightedLit(chunk->GetDisplayList(), chunk->GetPositions(), chunk->GetStripCount(), skin);
+            } else {
+                QE_SetVDMode(QE_VDMODE_INDEXED);
+                if (nodes && so.node >= 0 && so.node < nodeCount) {
+                    l2w.Set(&nodes[so.node], &nodes[so.node]);
+                } else if (customLocal) {
+                    custom.Multiply(customLocal, &m.localToWorld);
+                    l2w.Set(customLocal, &custom);
+                } else {
+                    l2w.Set(&m.localToWorld, &m.localToWorld);
+                }
+                GXCallDisplayList(chunk->GetDisplayList(), chunk->GetDisplayListSize());
+            }
+        }
+    }
+
+    // After the materials: fog and cull back, cloth, the channels reset,
+    // grass, particles, fog off, the view's matrix back to identity and
+    // the outline.
+    void Finish() {
+        if (bFogNeeded && !bFogOn) {
+            SetFog(view, FogColour());
+            bFogOn = true;
+        }
+        GXSetCullMode(GX_CULL_NONE);
+        if (m.pCloth) {
+            QEMaterial_MixedColor = PackColour(ClampByte(m.colour[0] * 128.0f), ClampByte(m.colour[1] * 128.0f),
+                                               ClampByte(m.colour[2] * 128.0f), ClampByte(m.colour[3] * 128.0f));
+            m.pCloth->Draw();
+        }
+        QEMaterial_MixedColor = 0x80808080;
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GXSetChanCtrl(GX_COLOR1A1, GX_FALSE, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+        QELight_LightMask = 0;
+        if (t->pGrassData) {
+            QEGrass_Draw(&m);
+        }
+        if (t->particleRefPointCount) {
+            m.DrawModelParticles(nodes);
+        }
+        if (bFogOn) {
+            GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
+        }
+        if (!l2w.bKnown || l2w.key != nullptr) {
+            view->SetLocalToWorldMatrix(nullptr);
+        }
+        if (m.bToonOutline && m.pAnimation) {
+            GXFlush();
+            m.DrawCartoonBlack(nodes, list);
+        }
+    }
+
+    Model& m;
+    ModelTemplate* t;
+    const ModelTemplateData* d;
+    const ModelSubObjectData* subs;
+    View* view;
+    unsigned short* list;
+    Matrix* nodes = nullptr;
+    int nodeCount = 0;
+    Skin skin = {nullptr, 0, nullptr};
+    bool bFogNeeded = false, bFogOn = false, bFogBlack = false;
+    bool bShockWave = false;
+    bool bPerSubObject = false, bLights = false;
+    LocalToWorld l2w;
+    int cull = -1, renderType = -1;
+    u32 lastMask = 0;
+};
+
+} // namespace
+
 void Model::Draw(unsigned short* list) {
     View* view = View::GetCurrent();
     if (colour[3] < 0.01f || IsGutted() || !view) {
         return;
     }
-    ModelTemplate* t = pTemplate;
-    const ModelTemplateData* d = t->pData;
-    const ModelSubObjectData* subs = d->pSubObjects.Get();
-    Matrix* nodes = nullptr;
-    int nodeCount = 0;
-    if (pAnimation && !pAnimation->IsGutted()) {
-        nodeCount = pAnimation->GetNmbrOfNodes();
-        nodes = pAnimation->CalculateMatrices(nullptr, nodeCount, nullptr, &localToWorld);
-    }
-    Skin skin = {nodes, nodeCount, &localToWorld};
-    // Fog planes with no range between them (the views' 0, 0) mean no fog:
-    // the level's sky dome is drawn that way.
-    const bool bFogNeeded = view->fogStart < view->fogEnd && view->fogStart < view->farPlane &&
-                            renderTypeOverride != MATERIAL_TYPE_ALPHAFOG;
-    bool bFogOn = false, bFogBlack = false;
-
-    const BoundingVolume& box = d->box;
-    bool bIdentity = memcmp(&localToWorld, &Matrix::identity, sizeof(Matrix)) == 0;
-    bool bShockWave = gShockWaveData.bEnabled && bIdentity && !pAnimation &&
-                      QEShockWave_IsWithin(box.GetCentre(), box.size.x + box.size.y + box.size.z);
-
-    // Omni lights: per sub-object for models standing where they were
-    // authored (their boxes are world boxes), else once for the model.
-    const bool bPerSubObject = (flags & MODEL_FLAG_UNTOUCHED) != 0;
-    bool bLights = false;
-    if (Model_pDrawInfos) {
-        if (bPerSubObject) {
-            if (OmniLight_IsLit(box.GetCentre(), box.GetRadius())) {
-                int n = d->meshCount < Model_drawInfoCount ? d->meshCount : Model_drawInfoCount;
-                memset(Model_pDrawInfos, 0, sizeof(ModelDrawInfo) * n);
-                ForEachListed(list, n, [&](int s) {
-                    if (!(pSubObjectFlags[s] & SUBOBJECT_FLAG_DRAW_SKIP)) {
-                        ModelDrawInfo& info = Model_pDrawInfos[s];
-                        info.lightCount = OmniLight_FindNearestGroup(subs[s].box.GetCentre(), subs[s].box.GetRadius(),
-                                                                     info.lights, 4);
-                        bLights |= info.lightCount > 0;
-                    }
-                });
-            }
-        } else {
-            ModelDrawInfo& info = Model_pDrawInfos[0];
-            info.lightCount = OmniLight_FindNearestGroup(box.GetCentre() + *localToWorld.Translation3(),
-                                                         box.GetRadius(), info.lights, 4);
-            bLights = info.lightCount > 0;
-        }
-    }
-
-    LocalToWorld l2w = {view};
-    int cull = -1, renderType = -1;
-    u32 lastMask = 0;
-    for (int m = 0; m < d->materialCount; m++) {
-        Material* mat = gRenderState.pOverrideMaterial ? gRenderState.pOverrideMaterial : ppMaterials[m];
-        for (int pass = 0; mat && pass < MODEL_MAX_MATERIAL_PASSES;
-             pass++, mat = mat->pOverlay == mat ? nullptr : mat->pOverlay) {
-            if (mat->flags & MATERIAL_FLAG_INVISIBLE) {
-                continue;
-            }
-            int c = mat->GetCullMode();
-            int gxCull = c == MATERIAL_CULL_BACK    ? GX_CULL_FRONT
-                         : c == MATERIAL_CULL_FRONT ? GX_CULL_BACK
-                         : c == MATERIAL_CULL_NONE  ? GX_CULL_NONE
-                                                    : (gQEDefaults.bCullEnabled ? GX_CULL_FRONT : GX_CULL_NONE);
-            if (gxCull != cull) {
-                GXSetCullMode((GXCullMode)gxCull);
-                cull = gxCull;
-            }
-            bool bModelColour = !(mat->flags & MATERIAL_FLAG_IGNORE_MODEL_COLOR);
-            u8 rgba[4];
-            for (int i = 0; i < 4; i++) {
-                rgba[i] = ClampByte(mat->colour[i] * 128.0f * (bModelColour ? colour[i] : 1.0f));
-            }
-            int type = (renderTypeOverride != -1 &&
-                        (mat->type == MATERIAL_TYPE_DECAL || mat->type == MATERIAL_TYPE_ENVMAP_SPHERELIT))
-                           ? renderTypeOverride
-                           : mat->type;
-            if (type != renderType) {
-                if (type == MATERIAL_TYPE_DECAL || type == MATERIAL_TYPE_ENVMAP_SPHERELIT) {
-                    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1 | GX_LIGHT2,
-                                  GX_DF_CLAMP, GX_AF_SPOT);
-                } else {
-                    GXSetChanCtrl(GX_COLOR0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-                }
-                renderType = type;
-            }
-            if (type == MATERIAL_TYPE_ALPHAFOG) {
-                if (bFogOn) {
-                    GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
-                    bFogOn = false;
-                }
-            } else if (mat->blend == MATERIAL_BLEND_ADDITIVE || mat->blend == MATERIAL_BLEND_SUBTRACTIVE) {
-                if (bFogNeeded && !(bFogOn && bFogBlack)) {
-                    SetFog(view, GXColor{0, 0, 0, 0});
-                    bFogOn = bFogBlack = true;
-                }
-                if (rgba[3] != 128) {
-                    for (int i = 0; i < 3; i++) {
-                        rgba[i] = (u8)((rgba[i] * rgba[3]) >> 7);
-                    }
-                    rgba[3] = 128;
-                }
-            } else if (bFogNeeded && !(bFogOn && !bFogBlack)) {
-                SetFog(view, FogColour());
-                bFogOn = true;
-                bFogBlack = false;
-            }
-            QEMaterial_MixedColor = PackColour(rgba[0], rgba[1], rgba[2], rgba[3]);
-            // Use with the render type in place of the material's own; a
-            // different type rebuilds the set-up now and again after.
-            auto use = [&]() {
-                s32 own = mat->type;
-                if (own != type) {
-                    mat->type = type;
-                    mat->flags |= MATERIAL_FLAG_SETUP_PENDING;
-                }
-                mat->Use();
-                if (own != type) {
-                    mat->type = own;
-                    mat->flags |= MATERIAL_FLAG_SETUP_PENDING;
-                }
-            };
-            use();
-            ForEachListed(list, d->meshCount, [&](int s) {
-                if (pSubObjectFlags[s] & SUBOBJECT_FLAG_DRAW_SKIP) {
-                    return;
-                }
-                MeshChunkGC* chunk = t->GetChunk(m, s);
-                if (!chunk) {
-                    return;
-                }
-                const ModelSubObjectData& so = subs[s];
-                bool bShock = bShockWave && type == MATERIAL_TYPE_PRELIT &&
-                              QEShockWave_IsWithin(so.box.GetCentre(), so.box.GetRadius());
-                QELight_LightMask = 0;
-                if (bLights) {
-                    const ModelDrawInfo* info =
-                        !bPerSubObject ? &Model_pDrawInfos[0] : (s < Model_drawInfoCount ? &Model_pDrawInfos[s] : nullptr);
-                    for (int i = 0; info && i < info->lightCount; i++) {
-                        OmniLight* light = info->lights[i];
-                        SetLight(light->position, light->colour, light->range, i);
-                    }
-                }
-                if (QELight_LightMask != lastMask) {
-                    GXSetChanCtrl(GX_COLOR1, QELight_LightMask != 0, GX_SRC_REG, GX_SRC_REG, QELight_LightMask,
-                                  GX_DF_CLAMP, GX_AF_SPOT);
-                    lastMask = QELight_LightMask;
-                    use();
-                }
-                const u8 stride = so.bWeighted ? MESH_WEIGHTED_POSITION_SIZE : MESH_POSITION_SIZE;
-                Matrix custom;
-                for (; chunk; chunk = t->GetChunkAt(chunk->GetNextOffset())) {
-                    SetArrays(chunk, stride);
-                    if (bShock) {
-                        QE_SetVDMode(QE_VDMODE_POS_ICLR_ITEX);
-                        l2w.Set(nullptr, nullptr);
-                        GXFlush();
-                        Model_DrawShockwave(chunk->GetDisplayList(), chunk, stride);
-                    } else if (nodes && so.bWeighted) {
-                        QE_SetVDMode(QE_VDMODE_POS_NRM_ICLR_ITEX);
-                        l2w.Set(nullptr, nullptr);
-                        GXFlush();
-                        DrawWeightedLit(chunk->GetDisplayList(), chunk->GetPositions(), chunk->GetStripCount(), skin);
-                    } else {
-                        QE_SetVDMode(QE_VDMODE_INDEXED);
-                        if (nodes && so.node >= 0 && so.node < nodeCount) {
-                            l2w.Set(&nodes[so.node], &nodes[so.node]);
-                        } else if (ppCustomLocalMatrices[s]) {
-                            custom.Multiply(ppCustomLocalMatrices[s], &localToWorld);
-                            l2w.Set(ppCustomLocalMatrices[s], &custom);
-                        } else {
-                            l2w.Set(&localToWorld, &localToWorld);
-                        }
-                        GXCallDisplayList(chunk->GetDisplayList(), chunk->GetDisplayListSize());
-                    }
-                }
-            });
-        }
-    }
-    if (bFogNeeded && !bFogOn) {
-        SetFog(view, FogColour());
-        bFogOn = true;
-    }
-    GXSetCullMode(GX_CULL_NONE);
-    if (pCloth) {
-        QEMaterial_MixedColor = PackColour(ClampByte(colour[0] * 128.0f), ClampByte(colour[1] * 128.0f),
-                                           ClampByte(colour[2] * 128.0f), ClampByte(colour[3] * 128.0f));
-        pCloth->Draw();
-    }
-    QEMaterial_MixedColor = 0x80808080;
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetChanCtrl(GX_COLOR1A1, GX_FALSE, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
-    QELight_LightMask = 0;
-    if (t->pGrassData) {
-        QEGrass_Draw(this);
-    }
-    if (t->particleRefPointCount) {
-        DrawModelParticles(nodes);
-    }
-    if (bFogOn) {
-        GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
-    }
-    if (!l2w.bKnown || l2w.key != nullptr) {
-        view->SetLocalToWorldMatrix(nullptr);
-    }
-    if (bToonOutline && pAnimation) {
-        GXFlush();
-        DrawCartoonBlack(nodes, list);
-    }
+    ModelDrawPass(this, view, list).Run();
 }
 
 void Model::DrawCartoonBlack(Matrix* nodeMatrices, unsigned short* list) {

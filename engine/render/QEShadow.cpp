@@ -120,6 +120,11 @@ bool DetectEdges(const Vertex* vertices, const Edge* edges, int vertexCount, int
     for (int e = 0; e < edgeCount; e++) {
         const u32* k = edges[e].v;
         QEVector3 p0 = At((int)k[0]), p1 = At((int)k[1]), p2 = At((int)k[2]), p3 = At((int)k[3]);
+        // The engine's Cross (b x a). Which way a silhouette strip turns
+        // follows from the faces' positions alone, whatever the order of an
+        // edge's four vertices; with the right-handed product every strip
+        // would be wound inside out for the two volume passes, and the
+        // stencil would never count a shadow.
         QEVector3 nA = Cross(p2 - p0, p1 - p0);
         QEVector3 nB = Cross(p0 - p3, p1 - p3);
         pShadowEdgeResultBuffer[2 * e] = nA.Dot(direction);

@@ -313,8 +313,7 @@ void Character::Draw() {
     if (!d->bDrawShadowInUpdate) {
         UpdateDropShadow();
     }
-    // The model renderer has no scissor test (see PXProp::Draw), so
-    // "maxScissorDist" has no bit to switch.
+    SetScissorBit(1.0f); // unscaled, unlike a plain prop's
     if (pModel) {
         pModel->colour[3] = bDrawAtFullAlpha ? 1.0f : fadeAlpha * cameraAlpha;
     }

@@ -332,6 +332,38 @@ TEST_F(PXPropModelTest, MarkersStayHiddenAcrossSwapOutAndSwapIn) {
     EXPECT_EQ(empty->flags & QEPROP_TYPE_MASK, (u32)QEPROP_TYPE_GLOBAL);
 }
 
+TEST_F(PXPropModelTest, DrawSetsTheScissorBitWithinTheScaledScissorDistance) {
+    PXProp* p = Place("prop_plain");
+    ASSERT_TRUE(p && p->pModel);
+    const PXPropModuleInfo saved = PXProp_GetModuleInfo();
+    const f32 two = 2.0f;
+    struct Case {
+        const char* what;
+        f32 maxScissorDist, distance;
+        const f32* pScale;
+        bool bNear;
+    } cases[] = {
+        {"no scissor distance", 0.0f, 1.0f, nullptr, false},
+        {"within it", 100.0f, 99.0f, nullptr, true},
+        {"at it", 100.0f, 100.0f, nullptr, false},
+        {"beyond it", 100.0f, 150.0f, nullptr, false},
+        {"within it scaled by 2", 100.0f, 150.0f, &two, true},
+        {"a negative distance", -100.0f, 1.0f, &two, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PXPropModuleInfo info = saved;
+        info.pScissorScale = c.pScale;
+        PXProp_InitModule(&info);
+        p->pDescriptor->maxScissorDist = c.maxScissorDist;
+        p->distanceSq = c.distance * c.distance;
+        p->pModel->SetFlag(MODEL_FLAG_NEAR, !c.bNear);
+        p->Draw();
+        EXPECT_EQ(p->pModel->HasFlag(MODEL_FLAG_NEAR), c.bNear);
+    }
+    PXProp_InitModule(&saved);
+}
+
 TEST_F(PXPropModelTest, ScriptPropsStartOnTheirIdleAnimOnTheirOwnModel) {
     PXProp* door = Place("prop_door", "pos = 4 0 0\n");
     ASSERT_TRUE(door && door->animScript);

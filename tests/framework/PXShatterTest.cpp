@@ -17,6 +17,7 @@
 #include "engine/collision/CollisionWorld.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
+#include "engine/render/View.h"
 #include "framework/PXShatter2.h"
 #include "framework/PXSoundInternal.h"
 #include "support/TexFiles.h"
@@ -293,8 +294,10 @@ TEST_F(Shatter2World, EachStateShowsItsListAndOnlyFiftyFragmentsFly) {
     EXPECT_TRUE(Shown(m, kBody));
     EXPECT_FALSE(Shown(m, kRubble));
     EXPECT_FALSE(Shown(m, kFirstFragment));
+    EXPECT_FALSE(m->HasFlag(MODEL_FLAG_CUSTOM_MATRICES));
     s->Shatter(0, nullptr);
     ASSERT_EQ(s->state, 1);
+    EXPECT_TRUE(m->HasFlag(MODEL_FLAG_CUSTOM_MATRICES)) << "the hooked matrices are drawn";
     EXPECT_EQ(s->pPool->count, PXSHATTER2_MAX_FRAGMENTS);
     EXPECT_FALSE(Shown(m, kBody));
     EXPECT_TRUE(Shown(m, kRubble));
@@ -320,11 +323,35 @@ TEST_F(Shatter2World, EachStateShowsItsListAndOnlyFiftyFragmentsFly) {
     EXPECT_TRUE(Shown(m, kRubble));
     EXPECT_FALSE(Shown(m, kBody));
     EXPECT_EQ(m->ppCustomLocalMatrices[kFirstFragment], nullptr) << "unhooked";
+    EXPECT_FALSE(m->HasFlag(MODEL_FLAG_CUSTOM_MATRICES));
     s->Reset();
     EXPECT_EQ(s->state, 0);
     EXPECT_EQ(s->alpha, 1.0f);
     EXPECT_TRUE(Shown(m, kBody));
     EXPECT_FALSE(Shown(m, kRubble));
+}
+
+TEST_F(Shatter2World, TheModelIsFlaggedNearWhileTheCameraIsWithinTheNearDistance) {
+    Model* m = Crate(0, 5);
+    PXShatter2* s = Object(m);
+    s->nearDistance = 50.0f;
+    const QEVector3 centre = ApplyMatrix(m->GetCentre(), m->GetLocalToWorld());
+    struct Case {
+        float away;
+        bool bNear;
+    } cases[] = {{49.0f, true}, {51.0f, false}, {400.0f, false}, {10.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.away);
+        view.SetCameraLookAt(centre + QEVector(0, 0, c.away), centre);
+        view.Use();
+        s->Draw();
+        EXPECT_EQ(m->HasFlag(MODEL_FLAG_NEAR), c.bNear);
+    }
+    s->pIntactVisible = nullptr;
+    view.SetCameraLookAt(centre + QEVector(0, 0, 400), centre);
+    view.Use();
+    s->Draw();
+    EXPECT_TRUE(m->HasFlag(MODEL_FLAG_NEAR)) << "nothing to draw: left as it was";
 }
 
 } // namespace

@@ -292,4 +292,22 @@ TEST_F(SoundProp, RepeatsItsEventWithARandomPauseAfterEachPlay) {
     EXPECT_FALSE(Rec().voices[last].bPlaying);
 }
 
+TEST(PXSoundPropDescriptor, ItsOwnVolumeIsATenUnitBoxWithItsThreeLowFlagsClear) {
+    PXSoundPropDescriptor d;
+    EXPECT_EQ(d.volume.GetFlags(), 0u) << "a new descriptor's flag word is clear";
+    // Bits an owner set in the flag word before Init: only the low three go.
+    d.volume.SetFlags(0xA5A5A5AFu);
+    d.Init();
+    EXPECT_EQ(d.volume.GetFlags(), 0xA5A5A5A8u);
+    EXPECT_EQ(d.pBoundingVolume, &d.volume);
+    for (int a = 0; a < 3; a++) {
+        EXPECT_EQ((&d.volume.min.x)[a], -5.0f);
+        EXPECT_EQ((&d.volume.size.x)[a], 10.0f);
+    }
+    const QEVector3 c = d.volume.GetCentre();
+    EXPECT_EQ(c.x, 0.0f);
+    EXPECT_EQ(c.y, 0.0f);
+    EXPECT_EQ(c.z, 0.0f);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/QEString.h"
 #include "engine/core/QELevelChunk.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
@@ -608,9 +609,12 @@ void ChunkInfo::InitEnv() {
     } domes[] = {{envDome, &pEnvDomeModel}, {envDomeWater, &pEnvDomeWaterModel}};
     for (auto& d : domes) {
         if (d.name && d.name[0] && !*d.model) {
-            // The renderer has no scissor flag or draw modes for models
-            // yet; the domes are drawn plainly.
+            // The camera stands inside a dome: always near, and prelit.
             *d.model = Model::Create(d.name, nullptr, 0);
+            if (*d.model) {
+                (*d.model)->SetFlag(MODEL_FLAG_NEAR, true);
+                (*d.model)->SetRenderTypeOverride(MATERIAL_TYPE_PRELIT);
+            }
         }
     }
 }

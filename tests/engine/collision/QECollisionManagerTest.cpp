@@ -420,12 +420,25 @@ TEST_F(QECollisionManagerFiles, OwnModelsAnswerByModeGroundAndTheirOwnTriangles)
     EXPECT_EQ(r.info, nullptr);
     EXPECT_EQ(r.color.x, 0.0f) << "options 0: no colour";
     EXPECT_NE(hint.pVertexIndex, nullptr) << "an own model's triangle";
-    const int both = QECOLLISION_GROUND_OPTION_NORMAL | QECOLLISION_GROUND_OPTION_COLOR;
-    ASSERT_TRUE(m->GetGroundPoint(QEVector(30, 8, 60), QEVector(30, -8, 60), &r, 0, both, &hint, QECOLLISION_MODE_ALL));
-    EXPECT_EQ(r.color.x, 1.0f);
-    EXPECT_FLOAT_EQ(sqrtf(r.normal.MagSquared()), 1.0f);
-    EXPECT_FLOAT_EQ(hint.normal.y, 1.0f);
-    EXPECT_EQ(hint.color.x, 1.0f);
+    // The option values as callers write them: 2 normalises (and keeps the
+    // normal in the hint), 4 fills the colour, 6 both.
+    struct Option {
+        int options;
+        bool bUnit, bColour;
+    } optionCases[] = {{0, false, false}, {2, true, false}, {4, false, true}, {6, true, true}};
+    for (const Option& o : optionCases) {
+        SCOPED_TRACE(o.options);
+        QECollisionGroundHint fresh;
+        r.Init();
+        ASSERT_TRUE(
+            m->GetGroundPoint(QEVector(30, 8, 60), QEVector(30, -8, 60), &r, 0, o.options, &fresh, QECOLLISION_MODE_ALL));
+        EXPECT_EQ(sqrtf(r.normal.MagSquared()) == 1.0f, o.bUnit) << "the raw normal is the cross product's length";
+        EXPECT_EQ(r.color.x, o.bColour ? 1.0f : 0.0f);
+        EXPECT_EQ(fresh.color.x, o.bColour ? 1.0f : 0.0f) << "the hint keeps the colour it was given";
+        if (o.bUnit) {
+            EXPECT_FLOAT_EQ(fresh.normal.y, 1.0f);
+        }
+    }
     EXPECT_FALSE(
         m->GetGroundPoint(QEVector(30, 8, 60), QEVector(30, -8, 60), &r, 0, 0, &hint, QECOLLISION_MODE_DYNAMIC));
 }
@@ -482,7 +495,7 @@ TEST_F(QECollisionManagerFiles, NoQueryAllocates) {
         found +=
             QECollision_SweepSphereCollide(QEVector(-30, 2, 0), QEVector(30, 2, 0), 1, &r, QECOLLISION_MODE_ALL, 0);
         found += QECollision_SphereCollide(QEVector(5, 3, 5), 2, many, 8, QECOLLISION_MODE_ALL, 0);
-        found += QECollision_GetGroundPoint(QEVector(7, 5, 7), 10, &r, 0, 0x14, &hint, QECOLLISION_MODE_ALL);
+        found += QECollision_GetGroundPoint(QEVector(7, 5, 7), 10, &r, 0, 6, &hint, QECOLLISION_MODE_ALL);
         found += QECollision_ProtoSweepBoxCollide(QEVector(0, 5, 0), At(0, 0.25f, 0), QEVector(1, 1, 1), many,
                                                   QECOLLISION_MODE_ALL, 0);
         QECollision_CollideEllipsoids(&e, 1, &r, QECOLLISION_MODE_ALL, 0);

@@ -715,6 +715,31 @@ TEST(QECollisionModelQuery, GroundBelowTheRaysEndIsFoundInAVisitedCell) {
     ASSERT_TRUE(m->GetGroundPoint(Ray(QEVector(8, 10, 1), QEVector(8, 5, 1)), &r, nullptr));
     EXPECT_NEAR(r.dist, 2.4f, 1e-5f);
     EXPECT_NEAR(r.pos.y, -2.0f, 1e-5f);
+
+    // A flat floor's grid is one layer whose cell reaches above the floor:
+    // a ray from above the model's top that ends in that layer searches it,
+    // one that ends above the layer searches nothing.
+    std::vector<Tri> t;
+    Floor(&t, 0, 0, 8, 8, 0);
+    Loaded floor(t, 2, 2, 2);
+    struct Case {
+        const char* what;
+        float from, to;
+        bool bFound;
+    } cases[] = {
+        {"ends just above the floor", 0.9f, 0.002f, true},
+        {"ends on it", 0.9f, 0.0f, true},
+        {"ends above the layer", 5.0f, 2.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        r = Fresh();
+        ASSERT_EQ(floor->GetGroundPoint(Ray(QEVector(3, c.from, 5), QEVector(3, c.to, 5)), &r, nullptr), c.bFound);
+        if (c.bFound) {
+            EXPECT_NEAR(r.pos.y, 0.0f, 1e-6f);
+            EXPECT_NEAR(r.dist, c.from / (c.from - c.to), 1e-5f);
+        }
+    }
 }
 
 TEST(QECollisionModelQuery, SeamsAndSharedVerticesHaveGround) {
@@ -1006,6 +1031,43 @@ TEST(QECollisionModelQuery, TheWalkFindsWhatEveryRecordWouldGive) {
         }
     }
     EXPECT_GT(hits, 100);
+}
+
+// A caller's own test through IterateGrid: every record of the visited
+// cells that the stop byte leaves, in walk order, whether or not its box
+// meets the query's box.
+int gSeenTris = 0;
+float gSeenX[8];
+
+bool CountTri(QECollisionModel*, const QECollisionRay&, int, QEVector3* v, QECollisionResult* r) {
+    if (gSeenTris < 8) {
+        gSeenX[gSeenTris] = v[0].x;
+    }
+    gSeenTris++;
+    r->dist = 0.5f;
+    return true;
+}
+
+TEST(QECollisionModelQuery, ACallersTestSeesEveryRecordOfTheVisitedCells) {
+    // One cell (8 units, the geometry spans 4): a floor square under the
+    // ray and one beside it, both at y 0.
+    std::vector<Tri> t;
+    Floor(&t, 0, 0, 1, 1, 0);
+    Floor(&t, 3, 3, 4, 4, 0);
+    Loaded m(t, 8, 8, 8);
+    const QECollisionRay ray = Ray(QEVector(0.3f, 3, 0.6f), QEVector(0.3f, -1, 0.6f));
+    gSeenTris = 0;
+    QECollisionResult r = Fresh();
+    ASSERT_TRUE(m->IterateGrid(ray, &r, CountTri));
+    ASSERT_EQ(gSeenTris, 4) << "the square beside the ray too";
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(gSeenX[i], i < 2 ? 0.0f : 3.0f) << "records in their stored order";
+    }
+    // The built-in ray test answers as before: the square under the ray.
+    r = Fresh();
+    ASSERT_TRUE(m->RayTest(ray, &r));
+    EXPECT_NEAR(r.pos.y, 0.0f, 1e-6f);
+    EXPECT_EQ(HitVertex(m.m, r).x, 0.0f);
 }
 
 class QECollisionModelReloadTest : public DiscFixture {};

@@ -55,6 +55,38 @@ TEST_F(ModelDraw, HiddenSkippedAndSlotlessSubObjectsDrawNothing) {
     EXPECT_EQ(TappedVertexCount(), 0u); // not even its particles
 }
 
+TEST_F(ModelDraw, CustomSubObjectMatricesAreDrawnWhileTheFlagIsSet) {
+    AddModel("Pieces", BoxModel({"wood"}, {{0}, {0}}));
+    Begin();
+    Model* m = Model::Create("Pieces");
+    ASSERT_TRUE(m);
+    m->SetPosition(QEVector(1, 2, 3));
+    Matrix lifted;
+    lifted.SetIdentity();
+    lifted.m[13] = 5.0f;
+    auto Draw = [&]() {
+        Tap();
+        m->Draw();
+        EXPECT_EQ(TappedVertexCount(), 48u);
+        return tapped;
+    };
+    const std::vector<TappedPrimitive> rest = Draw();
+    ASSERT_EQ(rest.size(), 12u);
+    m->SetSubObjectLocalMatrix(1, &lifted);
+    EXPECT_FALSE(m->HasFlag(MODEL_FLAG_CUSTOM_MATRICES)) << "a new model draws its sub-objects at rest";
+    std::vector<TappedPrimitive> got = Draw();
+    ASSERT_EQ(got.size(), 12u);
+    EXPECT_EQ(memcmp(got[6].modelView, rest[6].modelView, sizeof(rest[6].modelView)), 0) << "flag clear: at rest";
+    m->SetFlag(MODEL_FLAG_CUSTOM_MATRICES, true);
+    got = Draw();
+    ASSERT_EQ(got.size(), 12u);
+    EXPECT_EQ(memcmp(got[0].modelView, rest[0].modelView, sizeof(rest[0].modelView)), 0) << "sub-object 0 has none";
+    EXPECT_NE(memcmp(got[6].modelView, rest[6].modelView, sizeof(rest[6].modelView)), 0) << "flag set: lifted";
+    m->SetFlag(MODEL_FLAG_CUSTOM_MATRICES, false);
+    got = Draw();
+    EXPECT_EQ(memcmp(got[6].modelView, rest[6].modelView, sizeof(rest[6].modelView)), 0);
+}
+
 TEST_F(ModelDraw, AdditiveColourIsPremultipliedUnderBlackFog) {
     AddModel("Glow", BoxModel({"glow"}, {{0}}));
     AddFile("glow.tex", FlatTexture(8, 8, 200));

@@ -27,6 +27,9 @@ void ModelFixture::Record(GXPrimitive prim, const plat::GXVertex* v, u32 count) 
     p.fogType = s.fogType;
     p.fogColour = s.fogColor;
     p.bLitColour0 = s.chan[0].enable;
+    if (count > 0 && v[0].pnMtx + 3 <= 64) {
+        memcpy(p.modelView, s.posMtx[v[0].pnMtx], sizeof(p.modelView));
+    }
     tapped.push_back(p);
 }
 

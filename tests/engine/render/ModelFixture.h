@@ -22,6 +22,7 @@ struct TappedPrimitive {
     GXFogType fogType = GX_FOG_NONE;
     GXColor fogColour = {0, 0, 0, 0};
     bool bLitColour0 = false; // channel COLOR0 lit by the hardware lights
+    f32 modelView[3][4] = {}; // the position matrix of its first vertex
 };
 
 class ModelFixture : public DiscFixture {

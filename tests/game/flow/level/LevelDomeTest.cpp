@@ -203,4 +203,19 @@ TEST_F(LevelDomeTest, AnOverlayDrawsUnderItsOwnFogAndTheLevelsViewComesBack) {
     Level::SetTargetFog(0.0f, 0.0f, QEVector4{}, 0.0f);
 }
 
+TEST_F(LevelDomeTest, TheChunksDomesAreMadeNearAndPrelit) {
+    ChunkInfo chunk{};
+    chunk.envDome = "Sky";
+    chunk.envDomeWater = "Plain";
+    chunk.InitEnv();
+    for (Model* m : {chunk.pEnvDomeModel, chunk.pEnvDomeWaterModel}) {
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->HasFlag(MODEL_FLAG_NEAR)) << "the scissor draw flag";
+        EXPECT_EQ(m->renderTypeOverride, MATERIAL_TYPE_PRELIT) << "draw mode 3";
+    }
+    chunk.DeinitEnv();
+    EXPECT_EQ(chunk.pEnvDomeModel, nullptr);
+    EXPECT_EQ(chunk.pEnvDomeWaterModel, nullptr);
+}
+
 } // namespace
