@@ -324,11 +324,11 @@ void PXProp::SetColorToGround() {
     if (!pModel) {
         return;
     }
-    // Straight down from the model's centre height, past the prop's own
-    // collision.
+    // Straight down from the height of the model's centre in the world,
+    // past the prop's own collision.
     QECollisionTempDisableHelper ownOff(&collisionInfo, false);
     const QEVector3 at = *pModel->GetLocalToWorld()->Translation3();
-    const QEVector3 start = QEVector(at.x, pModel->GetCentre().y, at.z);
+    const QEVector3 start = QEVector(at.x, pModel->GetWorldCentre().y, at.z);
     const QEVector3 end = QEVector(start.x, start.y - 10000.0f, start.z);
     QECollisionResult hit;
     hit.Init();

@@ -335,7 +335,7 @@ QEVector3 PXShatter::GetLocalFragmentPosition(int i) {
 void PXShatter::SetInitialGroundPlane() {
     Matrix frame, inverse;
     ModelFrame(pModel, origin, &frame, &inverse);
-    const QEVector3 centre = ApplyMatrix(pModel->GetCentre(), pModel->GetLocalToWorld());
+    const QEVector3 centre = pModel->GetWorldCentre();
     QECollisionResult hit;
     hit.Init();
     QEVector3 normal = QEVector(0.0f, 1.0f, 0.0f);

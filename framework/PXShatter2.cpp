@@ -218,7 +218,7 @@ void PXShatter2::SetInitialGroundPlane() {
     if (!bUpdateHitPlanes || !pPool) {
         return;
     }
-    const QEVector3 centre = ApplyMatrix(pModel->GetCentre(), pModel->GetLocalToWorld());
+    const QEVector3 centre = pModel->GetWorldCentre();
     QECollisionResult hit;
     hit.Init();
     QEVector3 normal = QEVector(0.0f, 1.0f, 0.0f);

@@ -526,6 +526,21 @@ bool QEPackage_QFree(int handle) {
     return bWritten;
 }
 
+int QEPackage_QLoadNow(const char* name) {
+    const int handle = QEPackage_QLoad(name, 0);
+    const OSTime start = OSGetTime();
+    bool bWarned = false;
+    while (!QEPackage_QIsLoaded(handle, nullptr, nullptr)) {
+        QEPackage_Update();
+        if (!bWarned && OSGetTime() - start > OSSecondsToTicks(5)) {
+            bWarned = true;
+            OSReport("QEPackage: the package \"%s\" has been loading for 5 s\n", name);
+        }
+        OSYieldThread();
+    }
+    return handle;
+}
+
 void QEPackage_Update() {
     // A long load keeps the main thread busy; the idle thread (reset button,
     // disc errors) must see a change of the reset button and run at least

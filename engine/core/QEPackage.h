@@ -54,6 +54,10 @@ bool QEPackage_QFree(int handle);
 // Advances the loader; called every frame and in loops that wait for a
 // package.
 void QEPackage_Update();
+// A blocking load: queues the package and runs the loader until it is in
+// (with a note after 5 s; packages are waited for without a limit).
+// Returns the handle, to be freed with QEPackage_QFree.
+int QEPackage_QLoadNow(const char* name);
 
 // Internal operations, also used by tests.
 void QEPackage_Load(const char* name, bool bAsync);

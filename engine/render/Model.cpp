@@ -765,3 +765,5 @@ QEVector3 Model::GetNodeWorldPosition(int n) {
 }
 
 QEVector3 Model::GetCentre() { return GetBoundingVolume(SUBOBJECT_MESH, -1)->GetCentre(); }
+
+QEVector3 Model::GetWorldCentre() { return ApplyMatrix(GetCentre(), &localToWorld); }

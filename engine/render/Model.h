@@ -445,7 +445,12 @@ public:
     bool GetRefPointWorldMatrix(int i, Matrix* out);
     QEVector3 GetNodeWorldPosition(int node);
 
+    // The centre of the whole-model box in model space.
     QEVector3 GetCentre();
+    // The same centre in the world: taken through the local-to-world matrix
+    // (for a model that is not turned or scaled, its position plus the
+    // box's centre).
+    QEVector3 GetWorldCentre();
     bool HasGrassEffect() const;
 
     int GetNmbrOfClothObjects() const;

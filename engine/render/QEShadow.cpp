@@ -184,10 +184,9 @@ void QEShadow_Render(Model* model, const QEVector3& lightPos, float length, cons
     if (!entry || entry->count <= 0 || !t->pGeometry || !view) {
         return;
     }
-    // The box centre is in the model's space: placed by its matrix, as the
-    // vertices are.
+    // The box centre placed by the model's matrix, as the vertices are.
     const Matrix* localToWorld = model->GetLocalToWorld();
-    const QEVector3 c = ApplyMatrix(model->GetCentre(), localToWorld);
+    const QEVector3 c = model->GetWorldCentre();
     const QEVector3 d = Normalise(c - lightPos);
     const QEVector3 F = c + d * (length + 100.0f);
     const f32* vp = view->viewProjectionMatrix.m;

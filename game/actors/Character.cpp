@@ -19,6 +19,7 @@
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterServices.h"
+#include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 
@@ -224,8 +225,9 @@ void Character::Deinit() {
     }
     stateMachine.Deinit();
     collision.Deinit();
-    // A broadcastAttack character leaves the attack manager here once it
-    // exists.
+    if (GetDescriptor() && GetDescriptor()->HasFlag(CHARACTER_FLAG_BROADCAST_ATTACK)) {
+        gAttackManager.RemoveAttackObject(this);
+    }
     PXPropEx::Deinit();
 }
 

@@ -226,6 +226,12 @@ public:
     void* pChronoDistortion; // the time-distort record, or null
 
 private:
+    // What a step of Message did with an id: no row for it, handled and on
+    // to the flag messages and the base, or handled to the end.
+    enum MessageFlow { MESSAGE_NOT_MINE, MESSAGE_THEN_BASE, MESSAGE_DONE };
+    MessageFlow MessageNotice(QEMessage* message);
+    MessageFlow MessageBody(QEMessage* message);
+    MessageFlow MessageNamed(QEMessage* message);
     bool FindPosY(const QEVector3& pos, float depth, QECollisionResult* result, QECollisionMode mode, int flags);
     void SetNodeRotation(int node, Matrix* rotation, Matrix* out);
     void OnPlatformMove(QEMessage* message);

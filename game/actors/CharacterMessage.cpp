@@ -1,4 +1,5 @@
-// Character::Message and the hit and attack hooks: engine notices,
+// Character::Message and the hit and attack hooks: engine notices (which
+// also add and remove a broadcastAttack character's attack-manager entry),
 // cutscene start and stop, platform moves, collision suspension, mission
 // changes, position and generic queries, boomerang and mech hits, the
 // named flag and mission messages, and the cutscene player's actor
@@ -11,6 +12,7 @@
 #include "framework/PropFlags.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterServices.h"
+#include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/Tools.h"
 
 namespace {
@@ -30,35 +32,55 @@ void Character::MessageBase(QEMessage* message) {
     PXPropEx::Message(message);
 }
 
+// The message rows in three steps: engine and cutscene notices, the
+// character's body (hits, riding, collision, queries), then the named
+// messages of the message map. A step answers NOT_MINE for an id it has no
+// row for; every handled id but 241, 2052 and 2055 then reaches the flag
+// messages and the base's handling.
 void Character::Message(QEMessage* message) {
-    CharacterDescriptor* d = GetDescriptor();
+    MessageFlow flow = MessageNotice(message);
+    if (flow == MESSAGE_NOT_MINE) {
+        flow = MessageBody(message);
+    }
+    if (flow == MESSAGE_NOT_MINE) {
+        flow = MessageNamed(message);
+    }
+    if (flow != MESSAGE_DONE) {
+        MessageBase(message);
+    }
+}
+
+// The engine's update notices, cutscene start and stop, and the cutscene
+// player's actor messages.
+Character::MessageFlow Character::MessageNotice(QEMessage* message) {
     switch (message->id) {
     case QEPROP_MSG_UPDATE_OFF:
         MessageAmbientSound(message);
         ActivateAmbientSound(false);
         collision.ResetResults();
-        // A broadcastAttack character leaves the attack manager here once
-        // it exists.
+        if (GetDescriptor()->HasFlag(CHARACTER_FLAG_BROADCAST_ATTACK)) {
+            gAttackManager.RemoveAttackObject(this);
+        }
         if (id > 0 && gCharacterServices.ObjectivePointerRemove) {
             gCharacterServices.ObjectivePointerRemove(this);
         }
-        break;
-    case QEPROP_MSG_UPDATE_ON:
+        return MESSAGE_THEN_BASE;
+    case QEPROP_MSG_UPDATE_ON: {
         collision.ResetResults();
-        // A broadcastAttack character joins the attack manager here (its
-        // "AttackPriority", a circle, group 0) once it exists.
+        CharacterDescriptor* d = GetDescriptor();
+        if (d->HasFlag(CHARACTER_FLAG_BROADCAST_ATTACK)) {
+            gAttackManager.AddAttackObject(this, d->attackPriority, ATTACK_AREA_POINT, nullptr, 0);
+        }
         ResetAmbientSound();
-        break;
-    case MSG_RADIZU_PUNCH:
-        RespondRadizuHit(message);
-        break;
+        return MESSAGE_THEN_BASE;
+    }
     case MSG_CUTSCENE_START:
     case MSG_CUTSCENE_START_ALT:
         stateFlags |= CHARACTER_STATE_CUTSCENE_SUSPENDED;
         collisionMsg.id = MSG_COLLISION_SUSPEND;
         collisionMsg.bFlag = 1;
         Message(&collisionMsg);
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_CUTSCENE_STOP:
         if (bMissionChangePending && MissionData_IsPropMission(pendingMissionID, missionIDs)) {
             MissionData_UpdatePropFromStatus(this, &missionIDs);
@@ -70,35 +92,75 @@ void Character::Message(QEMessage* message) {
             collisionMsg.id = MSG_COLLISION_RESTORE;
             Message(&collisionMsg);
         }
-        break;
+        return MESSAGE_THEN_BASE;
+    case PXT_MSG_PROP_RESOLVE:
+        static_cast<PXT_Message_PropResolve*>(message)->Set(this, animScript);
+        return MESSAGE_THEN_BASE;
+    case MSG_CUTSCENE_ACTOR_START:
+        if (flags & CHARACTER_PROPFLAG_ANIMATE) {
+            flags &= ~(u32)PROPFLAG_UPDATING;
+        }
+        return MESSAGE_THEN_BASE;
+    case MSG_CUTSCENE_ACTOR_END:
+        if (flags & CHARACTER_PROPFLAG_ANIMATE) {
+            flags |= PROPFLAG_UPDATING;
+        }
+        return MESSAGE_THEN_BASE;
+    case PXT_MSG_PROP_SET_POS_ROT: {
+        PXT_Message_PropSetPosRot* m = static_cast<PXT_Message_PropSetPosRot*>(message);
+        TeleportPos(m->position, &m->rotation);
+        return MESSAGE_DONE;
+    }
+    case PXT_MSG_PROP_OFFSET_POS: {
+        PXT_Message_PropOffsetPos* m = static_cast<PXT_Message_PropOffsetPos*>(message);
+        TeleportPos(GetPos() + m->offset, nullptr);
+        if (QECollisionManager* manager = gQE.GetCollisionManager()) {
+            if (collisionInfo.handle) {
+                manager->ForceUpdate(collisionInfo.handle);
+            }
+        }
+        return MESSAGE_DONE;
+    }
+    default:
+        return MESSAGE_NOT_MINE;
+    }
+}
+
+// Hits, platform riding, collision suspension, mission changes and the
+// position, attack and generic queries.
+Character::MessageFlow Character::MessageBody(QEMessage* message) {
+    switch (message->id) {
+    case MSG_RADIZU_PUNCH:
+        RespondRadizuHit(message);
+        return MESSAGE_THEN_BASE;
+    case MSG_BOOMERANG:
+        RespondRangHit(message);
+        return MESSAGE_THEN_BASE;
     case MSG_PLATFORM_MOVE:
         if (platform.pProp) {
             OnPlatformMove(message);
         }
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_PLATFORM_DETACH:
         if (platform.pProp) {
             PlatformDetach();
             collision.floor.count = 0;
         }
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_PLATFORM_MOVE_ANY:
         OnPlatformMove(message);
-        break;
-    case MSG_BOOMERANG:
-        RespondRangHit(message);
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_COLLISION_SUSPEND:
         static_cast<CollisionMsg*>(message)->bFlag = collisionInfo.enabled;
         DisableCollision();
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_COLLISION_RESTORE:
         if (static_cast<CollisionMsg*>(message)->bFlag) {
             EnableCollision();
         } else {
             DisableCollision();
         }
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_MISSION_CHANGED: {
         MissionChangedMessage* m = reinterpret_cast<MissionChangedMessage*>(message);
         if (m->bCutsceneStarted) {
@@ -107,7 +169,7 @@ void Character::Message(QEMessage* message) {
         } else if (MissionData_IsPropMission(m->missionId, missionIDs)) {
             MissionData_UpdatePropFromStatus(this, &missionIDs);
         }
-        break;
+        return MESSAGE_THEN_BASE;
     }
     case MSG_MISSION_RESET: {
         MissionResetMessage* m = static_cast<MissionResetMessage*>(message);
@@ -115,7 +177,7 @@ void Character::Message(QEMessage* message) {
             QEMessage reset = {MSG_RESET};
             Message(&reset);
         }
-        break;
+        return MESSAGE_THEN_BASE;
     }
     case MSG_GET_POS: {
         GetPosMsg* m = static_cast<GetPosMsg*>(message);
@@ -124,18 +186,26 @@ void Character::Message(QEMessage* message) {
         } else if (pLocalToWorld) {
             m->pPos = pLocalToWorld->Translation3();
         }
-        break;
+        return MESSAGE_THEN_BASE;
     }
     case MSG_SEND_ATTACK_REQUEST:
         SendAttackRequest(static_cast<SendAttackRequestMsg*>(message)->pProp);
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_GENERIC_QUERY: {
         QESceneManager* scene = QESceneManager::GetInstance();
         const bool bEnabled = scene ? scene->IsEnabled(this, QESceneManager::WorkingChunkIndex()) : !IsDisabled();
         static_cast<GenericQuery*>(message)->bAnswer =
             bEnabled && (flags & PROPFLAG_UPDATING) && (flags & PROPFLAG_VISIBLE);
-        return;
+        return MESSAGE_DONE;
     }
+    default:
+        return MESSAGE_NOT_MINE;
+    }
+}
+
+// The named flag, mission and objective messages of the message map.
+Character::MessageFlow Character::MessageNamed(QEMessage* message) {
+    switch (message->id) {
     case PROPFLAG_MSG_COLLIDE_OFF:
     case PROPFLAG_MSG_COLLIDE_ON:
         // The flag change comes first, so the bit decides.
@@ -146,77 +216,48 @@ void Character::Message(QEMessage* message) {
             DisableCollision();
         }
         PXPropEx::Message(message);
-        return;
+        return MESSAGE_DONE;
     case PROPFLAG_MSG_FUNCTION_OFF:
     case PROPFLAG_MSG_FUNCTION_ON:
-        if (d->bSndFunctionOnOff) {
+        if (GetDescriptor()->bSndFunctionOnOff) {
             ActivateAmbientSound(message->id == PROPFLAG_MSG_FUNCTION_ON);
         }
-        break;
+        return MESSAGE_THEN_BASE;
     case PROPFLAG_MSG_ENABLE:
         Activate();
         ResetAmbientSound();
-        break;
+        return MESSAGE_THEN_BASE;
     case PROPFLAG_MSG_DISABLE:
         Deactivate();
         ActivateAmbientSound(false);
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_MISSION_ENABLE:
         defaultFlags |= PROPFLAG_ENABLED;
         Activate();
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_MISSION_DISABLE:
         defaultFlags &= ~(u32)PROPFLAG_ENABLED;
         Deactivate();
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_RESET:
         Reset();
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_GAIN_OBJECTIVE_POINTER:
         if (gCharacterServices.ObjectivePointerAdd) {
             gCharacterServices.ObjectivePointerAdd(this);
         }
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_LOSE_OBJECTIVE_POINTER:
         if (id > 0 && gCharacterServices.ObjectivePointerRemove) {
             gCharacterServices.ObjectivePointerRemove(this);
         }
-        break;
+        return MESSAGE_THEN_BASE;
     case MSG_RESET_EACH_INSTANCE:
         Tools_ResetEachInstance(pDescriptor);
-        break;
-    case PXT_MSG_PROP_RESOLVE:
-        static_cast<PXT_Message_PropResolve*>(message)->Set(this, animScript);
-        break;
-    case MSG_CUTSCENE_ACTOR_START:
-        if (flags & CHARACTER_PROPFLAG_ANIMATE) {
-            flags &= ~(u32)PROPFLAG_UPDATING;
-        }
-        break;
-    case MSG_CUTSCENE_ACTOR_END:
-        if (flags & CHARACTER_PROPFLAG_ANIMATE) {
-            flags |= PROPFLAG_UPDATING;
-        }
-        break;
-    case PXT_MSG_PROP_SET_POS_ROT: {
-        PXT_Message_PropSetPosRot* m = static_cast<PXT_Message_PropSetPosRot*>(message);
-        TeleportPos(m->position, &m->rotation);
-        return;
-    }
-    case PXT_MSG_PROP_OFFSET_POS: {
-        PXT_Message_PropOffsetPos* m = static_cast<PXT_Message_PropOffsetPos*>(message);
-        TeleportPos(GetPos() + m->offset, nullptr);
-        if (QECollisionManager* manager = gQE.GetCollisionManager()) {
-            if (collisionInfo.handle) {
-                manager->ForceUpdate(collisionInfo.handle);
-            }
-        }
-        return;
-    }
+        return MESSAGE_THEN_BASE;
     default:
-        break;
+        return MESSAGE_NOT_MINE;
     }
-    MessageBase(message);
 }
 
 // 126 and 129: the carrier moved the character and turned it by the
@@ -267,7 +308,9 @@ void Character::DoRadizuSounds(QEMessage* message) {
 
 void Character::SendAttackRequest(QEProp* prop) {}
 
+// The entry a broadcastAttack character holds from its update-on notice to
+// its update-off notice or Deinit; without one the manager refuses.
 void Character::UpdateAttackRequest() {
-    // The attack manager's UpdateAttackInfo (position, radius 40, the
-    // velocity as direction) joins here once the attack manager exists.
+    gAttackManager.UpdateAttackInfo(this, movement.position.ToVector3(), GetDescriptor()->colObjDesc.radius, false,
+                                    movement.velocity.ToVector3(), nullptr, false, false, false, true, true);
 }

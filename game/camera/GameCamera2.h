@@ -237,8 +237,8 @@ public:
     // The hero within the near-hero radius of the last stick use, or the
     // player rotated latch.
     bool PlayerRotatedCamera() override;
-    // The distance by stick or triggers, then the base's step without a
-    // stick of its own (the time moves once).
+    // The distance by stick or triggers, then the base's step, which reads
+    // the same input through GetDeltaJoyY: the time moves by both.
     void DeltaUpdate() override;
     // This frame's distance input; 0 while the ideal stages clamp the time.
     float GetDeltaJoyY() override;

@@ -65,48 +65,34 @@ bool IsFinite(float v) { return std::isfinite(v); }
 
 void GameCamera2::CameraEffectsMessage(QEMessage* msg) {
     PXCamera::CameraEffectsMessage(msg);
-    // An Enter's speed is the sender's: a value that is not a number would
-    // carry into the delta and the camera.
     switch (msg->id) {
-    case MSG_GC2_BOMB_DROP_ENTER: {
-        const float speed = ((const BombDropEnterMessage*)msg)->value;
-        if (IsFinite(speed)) {
-            biteEffect.mode = EFFECT_IDLE;
-            BombDropEnter(speed);
-        }
+    case MSG_GC2_BOMB_DROP_ENTER:
+        biteEffect.mode = EFFECT_IDLE;
+        BombDropEnter(((const BombDropEnterMessage*)msg)->value);
         break;
-    }
     case MSG_GC2_BOMB_DROP_EXIT:
         BombDropExit();
         break;
-    case MSG_GC2_FINAL_STAGE_ENTER: {
-        const float speed = ((const FinalStageEnterMessage*)msg)->value;
-        if (IsFinite(speed) && !IsBiteEffectActive()) {
-            FinalStageEnter(speed);
+    case MSG_GC2_FINAL_STAGE_ENTER:
+        if (!IsBiteEffectActive()) {
+            FinalStageEnter(((const FinalStageEnterMessage*)msg)->value);
         }
         break;
-    }
     case MSG_GC2_FINAL_STAGE_EXIT:
         FinalStageExit();
         break;
-    case MSG_GC2_HOVER_STAGE_ENTER: {
-        const float speed = ((const HoverStageEnterMessage*)msg)->value;
-        if (IsFinite(speed) && !IsBiteEffectActive()) {
-            HoverStageEnter(speed);
+    case MSG_GC2_HOVER_STAGE_ENTER:
+        if (!IsBiteEffectActive()) {
+            HoverStageEnter(((const HoverStageEnterMessage*)msg)->value);
         }
         break;
-    }
     case MSG_GC2_HOVER_STAGE_EXIT:
         HoverStageExit();
         break;
-    case MSG_GC2_BITE_EFFECT_ENTER: {
-        const float speed = ((const BiteEffectEnterMessage*)msg)->value;
-        if (IsFinite(speed)) {
-            bombDrop.mode = EFFECT_IDLE;
-            BiteEffectEnter(speed);
-        }
+    case MSG_GC2_BITE_EFFECT_ENTER:
+        bombDrop.mode = EFFECT_IDLE;
+        BiteEffectEnter(((const BiteEffectEnterMessage*)msg)->value);
         break;
-    }
     case MSG_GC2_BITE_EFFECT_EXIT:
         BiteEffectExit();
         break;
@@ -147,18 +133,12 @@ struct EffectFrame {
     float idealOffset;   // the ideal raise
 };
 
-// The ideal is the delta's at its own time. A custom delta moves the time
-// to wherever its distance lies and puts the time back when it ends, so
-// while one holds (this effect's or another's), the ideal at the time it
-// will return to is the one the camera comes back to; the ideal at the
-// moved time would leave the camera to jump the rest of the way when the
-// effect ends.
+// The delta's vectors and target raises now: the ideal ones are the ideal
+// spline's at the current time (which a custom delta in force has moved to
+// where its own distance lies).
 EffectFrame FrameOf(PXCameraDelta* delta) {
-    const float t = delta->IsCustomDeltaActive() ? delta->GetSavedTime() : delta->GetTime();
-    const float adjust = delta->GetAdjustTarget().GetCurrent();
-    const QEVector3 ideal = delta->GetIdealSpline().Evaluate(t);
-    return {delta->GetCurrentDeltaVector(), QEVector(0.0f, ideal.y - adjust, ideal.x + delta->GetZDrag()),
-            delta->GetCurrentTargetOffset().y, adjust + ideal.z};
+    return {delta->GetCurrentDeltaVector(), delta->GetIdealDeltaVector(), delta->GetCurrentTargetOffset().y,
+            delta->GetIdealTargetOffset().y};
 }
 
 // The common Exit: back toward the ideal from where the camera is now.
@@ -173,11 +153,15 @@ bool StartComingBack(GameCamera2::DistanceEffect* e, PXCameraDelta* delta) {
     return true;
 }
 
+// What a frame of an effect does with the stages' target raise: nothing,
+// eases it only, or eases it and hands it to the delta.
+enum OffsetUse { OFFSET_NONE, OFFSET_EASED, OFFSET_APPLIED };
+
 // One frame of an effect: the delta holds start as its custom delta (the
 // camera's own distance and height first, when it holds none, with the drag
-// off), start eases toward goal (and the stages' target raise toward its
-// goal), and the floor may not tilt the camera.
-void Step(GameCamera2* camera, GameCamera2::DistanceEffect* e, bool withOffset) {
+// off), start eases toward goal (and the target raise toward its goal), and
+// the floor may not tilt the camera.
+void Step(GameCamera2* camera, GameCamera2::DistanceEffect* e, OffsetUse offset) {
     PXCameraDelta* delta = camera->GetDelta();
     if (!delta->IsCustomDeltaActive()) {
         const QEVector3 v = delta->GetCurrentDeltaVector();
@@ -187,8 +171,10 @@ void Step(GameCamera2* camera, GameCamera2::DistanceEffect* e, bool withOffset) 
     const float k = EaseShare(e->speed);
     e->start.y = Ease(e->start.y, e->goal.y, k);
     e->start.z = Ease(e->start.z, e->goal.z, k);
-    if (withOffset) {
+    if (offset != OFFSET_NONE) {
         e->offset = Ease(e->offset, e->goalOffset, k);
+    }
+    if (offset == OFFSET_APPLIED) {
         delta->EnableCustomDelta(true, e->start.z, e->start.y, e->offset);
     } else {
         delta->EnableCustomDelta(true, e->start.z, e->start.y);
@@ -196,12 +182,7 @@ void Step(GameCamera2* camera, GameCamera2::DistanceEffect* e, bool withOffset) 
     camera->ClearFloorPitchPermission();
 }
 
-// Whether the camera is back where the custom delta returns it: ending
-// sooner, the delta would jump the rest of the way.
-bool IsBack(const GameCamera2::DistanceEffect& e) {
-    return e.mode == GameCamera2::EFFECT_COMING_BACK && fabsf(e.start.z - e.goal.z) < kDistanceDone &&
-           fabsf(e.start.y - e.goal.y) < kDistanceDone;
-}
+bool ComingBack(const GameCamera2::DistanceEffect& e) { return e.mode == GameCamera2::EFFECT_COMING_BACK; }
 
 // Back where it started: the delta's own distance again, drag and all.
 void End(GameCamera2::DistanceEffect* e, PXCameraDelta* delta) {
@@ -230,8 +211,8 @@ void GameCamera2::BombDropUpdate() {
     if (bombDrop.mode == EFFECT_IDLE) {
         return;
     }
-    Step(this, &bombDrop, false);
-    if (IsBack(bombDrop)) {
+    Step(this, &bombDrop, OFFSET_NONE);
+    if (ComingBack(bombDrop) && bombDrop.start.z - bombDrop.goal.z < kDistanceDone) {
         End(&bombDrop, pDelta);
     }
 }
@@ -258,10 +239,9 @@ void GameCamera2::FinalStageUpdate() {
     if (finalStage.mode == EFFECT_IDLE) {
         return;
     }
-    // The raise is held on the way back too: left to the delta, it would
-    // stay lowered until the end and then jump back up.
-    Step(this, &finalStage, true);
-    if (IsBack(finalStage)) {
+    // On the way back the raise is eased but not handed to the delta.
+    Step(this, &finalStage, ComingBack(finalStage) ? OFFSET_EASED : OFFSET_APPLIED);
+    if (ComingBack(finalStage) && fabsf(finalStage.start.z - finalStage.goal.z) < kDistanceDone) {
         End(&finalStage, pDelta);
     }
 }
@@ -289,8 +269,8 @@ void GameCamera2::HoverStageUpdate() {
     if (hoverStage.mode == EFFECT_IDLE) {
         return;
     }
-    Step(this, &hoverStage, true);
-    if (IsBack(hoverStage) && hoverStage.offset - hoverStage.goalOffset <= kHoverOffsetDone) {
+    Step(this, &hoverStage, OFFSET_APPLIED);
+    if (ComingBack(hoverStage) && hoverStage.offset - hoverStage.goalOffset <= kHoverOffsetDone) {
         End(&hoverStage, pDelta);
     }
 }
@@ -315,12 +295,12 @@ void GameCamera2::BiteEffectUpdate() {
     if (biteEffect.mode == EFFECT_IDLE) {
         return;
     }
-    Step(this, &biteEffect, false);
+    Step(this, &biteEffect, OFFSET_NONE);
     if (biteEffect.mode == EFFECT_GOING_OUT) {
         biteFieldOfView = Ease(biteFieldOfView, kBiteFieldOfView, EaseShare(biteEffect.speed));
     } else {
         biteFieldOfView = Ease(biteFieldOfView, defaultFieldOfView, EaseShare(2.0f * biteEffect.speed));
-        if (IsBack(biteEffect) && fabsf(biteFieldOfView - defaultFieldOfView) < kFieldOfViewDone) {
+        if (fabsf(biteFieldOfView - defaultFieldOfView) < kFieldOfViewDone) {
             biteFieldOfView = defaultFieldOfView;
             End(&biteEffect, pDelta);
         }

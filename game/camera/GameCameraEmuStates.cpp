@@ -432,12 +432,9 @@ void GameCamera2::DeltaUpdate() {
             pDelta->SetTime(pDelta->GetTime() + kDeltaTimeRate * move / length, 0.0f);
         }
     }
-    // The framework's step with no stick of its own: the framework would move
-    // the time by the same input a second time.
-    const QEVector3 motion = pHeroData->GetPos() - pHeroData->GetPrevPos();
-    const QEVector3 local = PXMath_LocaliseVector(GetXZDir(), nullptr, motion);
-    pDelta->Update(0.0f, local);
-    UpdateMaxJumpTargetOffset();
+    // Then the framework's step, which reads the same input through
+    // GetDeltaJoyY and moves the time by it once more.
+    PXCamera::DeltaUpdate();
 }
 
 float GameCamera2::GetDefaultDeltaTime() { return GameCamera_Settings()->GetCameraSplineTime(); }

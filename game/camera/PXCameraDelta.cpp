@@ -397,6 +397,10 @@ QEVector3 PXCameraDelta::GetCurrentTargetOffsetNoAdjustTarget() const {
     return QEVector(0.0f, splines.current.GetTargetYOffset(time.current), 0.0f);
 }
 
+QEVector3 PXCameraDelta::GetIdealTargetOffset() const {
+    return QEVector(0.0f, adjustTarget.GetCurrent() + splines.ideal.GetTargetYOffset(time.current), 0.0f);
+}
+
 QEVector3 PXCameraDelta::GetIdealTargetOffsetNoAdjustTarget() const {
     return QEVector(0.0f, splines.ideal.GetTargetYOffset(time.current), 0.0f);
 }

@@ -179,6 +179,9 @@ public:
     float GetIdealZDelta() const;
     float GetIdealYDelta() const;
     QEVector3 GetIdealDeltaVector() const;
+    // (0, adjust target + the ideal spline's target Y offset at the current
+    // time, 0).
+    QEVector3 GetIdealTargetOffset() const;
     // (0, the ideal spline's target Y offset at the current time, 0).
     QEVector3 GetIdealTargetOffsetNoAdjustTarget() const;
     float GetIdealPitch() const;

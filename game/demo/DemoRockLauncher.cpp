@@ -3,6 +3,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/QEVector.h"
+#include "game/flow/messages/MessageMap.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/PropMessages.h"
@@ -27,7 +28,8 @@ bool DemoRockLauncher::LoadLine(QEIniLine* line) {
 }
 
 void DemoRockLauncher::Message(QEMessage* message) {
-    if (message && message->id == MSG_FIRE_PROJECTILE) {
+    static const int fire = globalMessageMap.GetIdFromString("Fire");
+    if (message && message->id == fire) {
         Fire();
         return;
     }

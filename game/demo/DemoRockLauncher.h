@@ -1,9 +1,10 @@
 // The demo's rock launcher ("CLS_DemoRockLauncher"): a property prop that,
-// whenever a fire request (169) reaches it, lobs the first of its rocks
-// that is ready (168) from its own position at the hero, while the hero is
-// within "range" of it. An event message carries no aim, so the level data
-// sends the launcher its plain 169 (a "Timer" with an "EventMessage") and
-// the launcher fills in the aim, as a turret fills its projectile's.
+// whenever "Fire" (340) reaches it, lobs the first of its rocks that is
+// ready (168) from its own position at the hero, while the hero is within
+// "range" of it. An event message carries no aim, so the level data sends
+// the launcher a plain "Fire" (a "Timer" with an "EventMessage") and the
+// launcher fills in the aim of the rock's fire request (169), as a turret
+// fills its projectile's.
 // Placement keys: "rock" (a projectile's prop id, up to MAX_ROCKS lines),
 // "range" (default 1500) and "launchHeight" (above the prop, default 100).
 #pragma once

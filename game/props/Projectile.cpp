@@ -19,7 +19,6 @@
 #include "game/actors/Mechanics.h"
 #include "game/actors/ToolsShape.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/flow/messages/EventMessage.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/props/PropEffects.h"
@@ -761,16 +760,6 @@ bool Projectile::Frag(ShatterExtendedMsg* msg) {
 }
 
 // ------------------------------------------------------------------ messages
-
-// Level data reaches a projectile through event messages, whose zero-filled
-// body ends with the sender: every record read here must end before it, so
-// that a fire request from data reads zeros (fire type 0, no velocity: the
-// projectile drops from where it is) and the replies it writes stay inside.
-template <class T> constexpr bool FitsEventMessage() { return sizeof(T) <= EVENT_MESSAGE_ZERO_BYTES; }
-static_assert(FitsEventMessage<FireProjectileMessage>() && FitsEventMessage<TargetRequestMsg>() &&
-                  FitsEventMessage<LookRequestMsg>() && FitsEventMessage<ShatterExtendedMsg>() &&
-                  FitsEventMessage<ProjectileReadyForFireMessage>() && FitsEventMessage<TestFlagMsg>(),
-              "a projectile message from level data is read within its zero-filled body");
 
 void Projectile::Message(QEMessage* message) {
     if (!message) {

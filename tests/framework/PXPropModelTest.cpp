@@ -681,6 +681,15 @@ TEST_F(PXPropModelTest, CollisionItemsFollowTheirSubObjectsAndTheGroundTintsTheP
     PXProp* away = Place("prop_tinted", "pos = 50 2 50\n");
     ASSERT_TRUE(away);
     EXPECT_EQ(away->bColorToGround, 1);
+    // The ray starts at the model's centre height in the world: 10000 down
+    // from a prop placed 10002 up ends above the floor, and one placed
+    // under the floor starts beneath it.
+    for (const char* pos : {"pos = 5 10002 -3\n", "pos = 5 -3 -3\n"}) {
+        PXProp* placed = Place("prop_tinted", pos);
+        ASSERT_TRUE(placed && placed->pModel);
+        EXPECT_EQ(placed->bColorToGround, 1) << pos;
+        EXPECT_FLOAT_EQ(placed->pModel->colour[0], 1.0f) << pos;
+    }
     PXProp* untinted = Place("prop_untinted", "pos = 5 2 -3\n");
     ASSERT_TRUE(untinted && untinted->pModel);
     EXPECT_EQ(untinted->bColorToGround, 0);

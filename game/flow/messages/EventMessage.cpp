@@ -1,7 +1,6 @@
 #include "game/flow/messages/EventMessage.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/PtrList.h"
@@ -25,33 +24,13 @@ struct BlockEntry {
 
 int TableBytes(int blocks) { return (blocks * 2 + 3) & ~3; }
 
-// Up to nine digits, so that the number fits an int.
-bool IsNumber(const char* s) {
-    const size_t n = s ? strlen(s) : 0;
-    if (n == 0 || n > 9) {
-        return false;
-    }
-    for (size_t i = 0; i < n; i++) {
-        if (!isdigit((unsigned char)s[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void ReadEvent(QEIniLine* sub, EventBlock* out) {
     out->message = 0;
     out->targetID = 0;
     QEIni* ini = sub->GetIni();
     for (QEIniLine* c = ini ? ini->GetSubLine(sub) : nullptr; c; c = ini->GetNextLine(c)) {
-        if (MessageMap_LoadLine(c, "message", &out->message)) {
-            // An id the map does not name (those below 255, such as a
-            // projectile's fire request) is given by its number.
-            const char* value = c->GetString(0);
-            if (out->message == 0 && IsNumber(value)) {
-                out->message = atoi(value);
-            }
-        } else {
+        // A message is given by its name only: anything else is no message.
+        if (!MessageMap_LoadLine(c, "message", &out->message)) {
             c->LoadInt("targetID", &out->targetID);
         }
     }

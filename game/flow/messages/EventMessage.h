@@ -90,18 +90,16 @@ public:
     s32 size;
 };
 
-// What an event sends: its id and the prop that sent it, as one whole
-// zero-filled message with the sender at its end. A receiver reads the
-// record it knows for the id (a projectile's fire request is 64 bytes, a
-// target request over 500), so a bare {id, sender} would be read past its
-// end, and on a 64-bit host the sender's pointer would sit where the
-// receiver's first fields are; here every field before the sender is 0.
+// What an event sends: its id and, right after it, the prop that sent it
+// (a pointer field in place of the plain message's second word, where the
+// receivers that ask who sent it read it), the rest of the message zero.
+// Event messages carry only named ids, but a receiver reads the record it
+// knows for the id, so the whole message is there to read and reads zeros
+// past the sender.
 enum { EVENT_MESSAGE_BYTES = 1024 };
-// The bytes before the sender: the most a receiver of a data event reads.
-const int EVENT_MESSAGE_ZERO_BYTES = EVENT_MESSAGE_BYTES - (int)sizeof(QEProp*);
 struct alignas(16) EventMessageMsg : QEMessage {
-    u8 zero[EVENT_MESSAGE_BYTES - sizeof(QEMessage) - sizeof(QEProp*)];
     QEProp* pSender;
+    u8 zero[EVENT_MESSAGE_BYTES - 2 * sizeof(QEProp*)];
 };
 
-static_assert(sizeof(EventMessageMsg) == EVENT_MESSAGE_BYTES, "the sender ends the message");
+static_assert(sizeof(EventMessageMsg) == EVENT_MESSAGE_BYTES, "the zero fill runs to the whole message");

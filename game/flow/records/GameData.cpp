@@ -243,10 +243,8 @@ void GameData::ModuleInit() {
 
 void GameData::Init() {
     QEIni missionIni, stoneIni;
-    QEHeap::ActivateTempMemOverride();
-    const bool bMissions = missionIni.Init("mission.ini", 0, nullptr);
-    const bool bStones = stoneIni.Init("stoneabilities.ini", 0, nullptr);
-    QEHeap::DeactivateTempMemOverride();
+    const bool bMissions = MissionData_OpenPackagedIni("mission", "mission.ini", &missionIni);
+    const bool bStones = MissionData_OpenPackagedIni("stoneabilities", "stoneabilities.ini", &stoneIni);
     if (!bMissions) {
         OSReport("GameData: no mission.ini; no missions, items or shops\n");
     }

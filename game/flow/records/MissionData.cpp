@@ -8,6 +8,7 @@
 #include "engine/core/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
+#include "engine/core/QEPackage.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/QEString.h"
@@ -667,12 +668,18 @@ size_t MissionData::DetermineAllocSize(QEIni* ini, int* outMissions, int* outIte
     return bytes;
 }
 
+bool MissionData_OpenPackagedIni(const char* package, const char* file, QEIni* ini) {
+    const int handle = QEPackage_QLoadNow(package);
+    QEHeap::ActivateTempMemOverride();
+    const bool ok = ini->Init(file, 0, nullptr);
+    QEHeap::DeactivateTempMemOverride();
+    QEPackage_QFree(handle);
+    return ok;
+}
+
 void MissionData::Init() {
     QEIni ini;
-    QEHeap::ActivateTempMemOverride();
-    const bool ok = ini.Init("mission.ini", 0, nullptr);
-    QEHeap::DeactivateTempMemOverride();
-    if (!ok) {
+    if (!MissionData_OpenPackagedIni("mission", "mission.ini", &ini)) {
         OSReport("MissionData: no mission.ini; no missions, items or shops\n");
         Deinit();
         return;

@@ -47,6 +47,11 @@ bool MissionData_LoadID(const QEIniLine* line, const char* field, int* out, int 
 // 'm', 'i', 's' (lower case) of an id, or 0.
 inline int MissionData_IDLetter(int id) { return (int)((u32)id >> 24); }
 
+// Opens one of the progress record's files as their loaders do: its
+// package queued and loaded first, the file read with temporary memory in
+// force, the package freed. False when the file does not open.
+bool MissionData_OpenPackagedIni(const char* package, const char* file, QEIni* ini);
+
 // The arena.
 class MissionDataMemory {
 public:

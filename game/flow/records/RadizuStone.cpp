@@ -183,10 +183,7 @@ void RadizuStoneManager::Deinit() {
 
 void RadizuStoneManager::Init(MissionData* missions) {
     QEIni ini;
-    QEHeap::ActivateTempMemOverride();
-    const bool ok = ini.Init("stoneabilities.ini", 0, nullptr);
-    QEHeap::DeactivateTempMemOverride();
-    if (!ok) {
+    if (!MissionData_OpenPackagedIni("stoneabilities", "stoneabilities.ini", &ini)) {
         Deinit();
         return;
     }

@@ -129,10 +129,7 @@ void GameGlobals::Init() {
     if (Level::GetLoadError()[0]) {
         OSReport("game: levels.ini refused: %s\n", Level::GetLoadError());
     }
-    const int package = QEPackage_QLoad("GameGlobals_Init", 0);
-    while (!QEPackage_QIsLoaded(package, nullptr, nullptr)) {
-        QEPackage_Update();
-    }
+    const int package = QEPackage_QLoadNow("GameGlobals_Init");
     if (!pChunkManager) {
         pChunkManager = QE_NEW ChunkManager();
     }

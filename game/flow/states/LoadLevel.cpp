@@ -11,6 +11,7 @@
 #include "engine/core/Translation.h"
 #include "framework/PXSound.h"
 #include "framework/UIScreen.h"
+#include "game/flow/audio/PhrasePlayer.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
@@ -74,21 +75,6 @@ void FreePackage() {
     if (g.hPackage >= 0) {
         QEPackage_QFree(g.hPackage);
         g.hPackage = -1;
-    }
-}
-
-// A blocking load at start-up, the package layer run until it is in.
-void LoadPackageNow(const char* name, int* handle) {
-    *handle = QEPackage_QLoad(name, 0);
-    const OSTime start = OSGetTime();
-    bool bWarned = false;
-    while (!QEPackage_QIsLoaded(*handle, nullptr, nullptr)) {
-        QEPackage_Update();
-        if (!bWarned && OSGetTime() - start > OSSecondsToTicks(5)) {
-            bWarned = true;
-            OSReport("load: the package \"%s\" has been loading for 5 s\n", name);
-        }
-        OSYieldThread();
     }
 }
 
@@ -157,8 +143,7 @@ void LoadLevel_LoadResources() {
     UIObjectDescriptor::Register(&PausedLoadingScreen::descriptor);
     residentLSStrings.Init(RESIDENT_STRINGS);
     UIStringTable* previous = UIStringTable_SetCurrent(&residentLSStrings);
-    int package = -1;
-    LoadPackageNow("LL_LoadResources", &package);
+    const int package = QEPackage_QLoadNow("LL_LoadResources");
     g.pResidentLSSystem = LoadScreenSystem("LoadLevel.ui");
     g.pMissionLSSystem = LoadScreenSystem("MissionLoading.ui");
     g.pFlybyLSSystem = LoadScreenSystem("RescueWing.ui");
@@ -499,6 +484,8 @@ void LoadLevel_Activate(ChunkInfo* chunk, int mission) {
     }
     g.bActiveInGame = true;
     gb.bPauseLocked = true;
+    // A phrase still loading or playing would outlast the chunk it speaks in.
+    PhrasePlayer::StopAny();
     if (!g.pLoadingScreenSystem) {
         LoadLevel_Init();
         g.enableChunkMessage.id = 0;

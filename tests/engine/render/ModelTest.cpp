@@ -208,6 +208,25 @@ TEST_F(ModelTest, ReferencePointsAnswerPositionsAndMatrices) {
     EXPECT_EQ(m->GetNmbrOfRefPoints(false), 0);
 }
 
+TEST_F(ModelTest, TheCentreIsInModelSpaceAndTheWorldCentreFollowsTheMatrix) {
+    // Boxes of size 1 at x 0 and 2: the whole box runs from -0.5 to 2.5.
+    AddModel("Pair", BoxModel({"wood"}, {{0}, {0}}));
+    Begin();
+    Model* m = Model::Create("Pair");
+    ASSERT_TRUE(m);
+    m->SetRotation(QEVector(0, 1.5707964f, 0));
+    m->SetPosition(QEVector(100, 5000, -20));
+    const QEVector3 c = m->GetCentre();
+    EXPECT_NEAR(c.x, 1.0f, 1e-5f) << "the placement does not move the model-space centre";
+    EXPECT_NEAR(c.y, 0.0f, 1e-5f);
+    const QEVector3 w = m->GetWorldCentre();
+    const QEVector3 expect = ApplyMatrix(c, m->GetLocalToWorld());
+    EXPECT_NEAR(w.x, expect.x, 1e-3f);
+    EXPECT_NEAR(w.y, 5000.0f, 1e-3f);
+    EXPECT_NEAR(w.z, expect.z, 1e-3f);
+    EXPECT_NEAR(fabsf(w.z + 20.0f), 1.0f, 1e-3f) << "turned a quarter: the centre's offset lies along z";
+}
+
 TEST_F(ModelTest, PlacementClearsTheUntouchedFlag) {
     AddModel("Crate", BoxModel({"wood"}, {{0}}));
     Begin();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "game/actors/ShadowQueue.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/PlatformDouble.h"
+#include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/level/PropCreation.h"
@@ -749,6 +751,61 @@ TEST_F(CharacterWorld, GetPosPointsAtTheCharactersPosition) {
     c->Message(&m);
     ASSERT_EQ(m.pPos, c->pLocalToWorld->Translation3());
     ExpectNear(*m.pPos, V(5, 0, -200));
+}
+
+// An asker of the attack manager: keeps the request it is sent.
+class Asker : public QEProp {
+public:
+    void Message(QEMessage* m) override {
+        if (m->id == AttackRequestMsg::MSG_ID) {
+            requests.push_back(*static_cast<AttackRequestMsg*>(m));
+        }
+    }
+    std::vector<AttackRequestMsg> requests;
+};
+
+TEST_F(CharacterWorld, ABroadcastAttackCharacterIsATargetFromItsUpdateOnToItsUpdateOffOrDeinit) {
+    gAttackManager.Init();
+    TestCharacter* plain = Place("pos = 0 0 -200\n");
+    TestCharacter* c = Place(Type("CharacterFlags = broadcastAttack\nAttackPriority = 3\n"), "pos = 5 0 -200\n");
+    EXPECT_EQ(gAttackManager.GetClosestAttackerDistSq(c), FLT_MAX) << "no entry before the update-on notice";
+    QEMessage on = {QEPROP_MSG_UPDATE_ON}, off = {QEPROP_MSG_UPDATE_OFF};
+    plain->Message(&on);
+    c->Message(&on);
+    ASSERT_EQ(gAttackManager.pKeys[0], c) << "only the broadcastAttack type registers";
+    EXPECT_EQ(gAttackManager.pKeys[1], nullptr);
+    EXPECT_EQ(gAttackManager.objects[0].priority, 3) << "its AttackPriority";
+    EXPECT_EQ(gAttackManager.objects[0].group, 0);
+
+    // Each update refreshes the entry from the movement object.
+    c->movement.velocity = QEVector(3, 0, 4, 0);
+    c->Update();
+    const AttackRequestInfo& info = gAttackManager.objects[0].info;
+    ExpectNear(info.pos, c->movement.position.ToVector3());
+    ExpectNear(info.dir, V(3, 0, 4));
+    EXPECT_FLOAT_EQ(info.radius, 40.0f) << "the collision settings' radius, not charaColRadius";
+    const bool flags[5] = {false, false, false, true, true};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(info.flags[i], flags[i]) << i;
+    }
+
+    // An asker of group 0 is sent it as its target.
+    Asker asker;
+    ASSERT_TRUE(gAttackManager.GetNearestAttackTarget(&asker, V(0, 0, 0), 0));
+    ASSERT_EQ(asker.requests.size(), 1u);
+    EXPECT_EQ(asker.requests[0].pTarget, c);
+    EXPECT_EQ(asker.requests[0].priority, 3);
+
+    c->Message(&off);
+    EXPECT_EQ(gAttackManager.pKeys[0], nullptr) << "the update-off notice removes it";
+    EXPECT_FALSE(gAttackManager.GetNearestAttackTarget(&asker, V(0, 0, 0), 0));
+    c->Message(&on);
+    ASSERT_EQ(gAttackManager.pKeys[0], c);
+    characters.pop_back(); // taken down here, not by TearDown
+    c->Deinit();
+    EXPECT_EQ(gAttackManager.pKeys[0], nullptr) << "and so does Deinit";
+    c->~TestCharacter();
+    ::operator delete((void*)c);
 }
 
 // ------------------------------------------------------------------ shadows and effects

@@ -221,10 +221,11 @@ TEST_F(GameCamera, ItRunsInTheUnscaledFrameTime) {
     Hero(c, QEVector(0.0f, 0.0f, 0.0f));
     c->UpdateCamera();
     // The stick moves the camera 1600 units a second (at the saved rotate
-    // speed) along its distance spline: a whole frame's worth.
+    // speed) along its distance spline, and the framework's step the time
+    // by the stick: a whole frame's worth of both.
     const float length = c->GetDelta()->GetCurrentSpline().GetLength(50);
     const float step =
-        0.333f * 1600.0f * GameData::GetInstance()->GetCameraData()->GetRotateSpeed() * 0.1f / length;
+        0.333f * 1600.0f * GameData::GetInstance()->GetCameraData()->GetRotateSpeed() * 0.1f / length + 0.1f;
     EXPECT_NEAR(c->GetDelta()->GetTime() - before, step, 1e-4f);
     EXPECT_EQ(gUpdateTimeDelta, 0.05f) << "the scaled frame time is put back";
     EXPECT_NEAR(GameData::GetInstance()->GetCameraData()->GetCameraSplineTime(), c->GetDelta()->GetTime(), 1e-6f)

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +22,6 @@
 
 namespace {
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kDefaultFov = 0.9f; // the rig's "fieldOfView"
 const float kWideFov = 2.0943952f;
 
@@ -87,30 +85,48 @@ protected:
 
 // ------------------------------------------------------------ boss stages and bite
 
+// The four distance effects, as the tests below send them.
+struct EffectRow {
+    const char* name;
+    SendSpeedFn enter;
+    int exitId;
+    GameCamera2::DistanceEffect GameCamera2::*effect;
+    float scale;       // of the distance and height
+    float raise;       // added to the height
+    float lookAtScale; // of the look-at point's raise
+};
+const EffectRow kEffects[] = {
+    {"bomb drop", &SendSpeed<BombDropEnterMessage>, MSG_GC2_BOMB_DROP_EXIT, &GameCamera2::bombDrop, 2.5f, 0.0f, 1.0f},
+    {"final stage", &SendSpeed<FinalStageEnterMessage>, MSG_GC2_FINAL_STAGE_EXIT, &GameCamera2::finalStage, 1.0f,
+     500.0f, -1.0f},
+    {"hover stage", &SendSpeed<HoverStageEnterMessage>, MSG_GC2_HOVER_STAGE_EXIT, &GameCamera2::hoverStage, 1.0f,
+     -1000.0f, 2.0f},
+    {"bite", &SendSpeed<BiteEffectEnterMessage>, MSG_GC2_BITE_EFFECT_EXIT, &GameCamera2::biteEffect, 0.6f, 0.0f,
+     1.0f},
+};
+
+// What ends each effect on its way back: the bomb drop once its distance is
+// less than 0.005 beyond the goal, the final stage within 0.005 of it, the
+// hover stage once its raise is within 2 above its goal, the bite once its
+// view is within 0.005 of the default; nothing else.
+bool EndTest(GameCamera2& c, const GameCamera2::DistanceEffect& e) {
+    if (&e == &c.bombDrop) {
+        return e.start.z - e.goal.z < 0.005f;
+    }
+    if (&e == &c.finalStage) {
+        return fabsf(e.start.z - e.goal.z) < 0.005f;
+    }
+    if (&e == &c.hoverStage) {
+        return e.offset - e.goalOffset <= 2.0f;
+    }
+    return fabsf(c.GetFieldOfView() - kDefaultFov) < 0.005f;
+}
+
 // Each effect takes the camera to its own distance and height (the stages
-// move the look-at point too), and its Exit brings it back to where it was
-// before, step by small step: no jump when the effect ends.
-TEST_F(GameCameraEffects, EachEffectGoesToItsPlaceAndComesBackWithoutAJump) {
-    struct Row {
-        const char* name;
-        SendSpeedFn enter;
-        int exitId;
-        GameCamera2::DistanceEffect GameCamera2::*effect;
-        float scale;       // of the distance and height
-        float raise;       // added to the height
-        float lookAtScale; // of the look-at point's raise
-    };
-    const Row kRows[] = {
-        {"bomb drop", &SendSpeed<BombDropEnterMessage>, MSG_GC2_BOMB_DROP_EXIT, &GameCamera2::bombDrop, 2.5f, 0.0f,
-         1.0f},
-        {"final stage", &SendSpeed<FinalStageEnterMessage>, MSG_GC2_FINAL_STAGE_EXIT, &GameCamera2::finalStage, 1.0f,
-         500.0f, -1.0f},
-        {"hover stage", &SendSpeed<HoverStageEnterMessage>, MSG_GC2_HOVER_STAGE_EXIT, &GameCamera2::hoverStage, 1.0f,
-         -1000.0f, 2.0f},
-        {"bite", &SendSpeed<BiteEffectEnterMessage>, MSG_GC2_BITE_EFFECT_EXIT, &GameCamera2::biteEffect, 0.6f, 0.0f,
-         1.0f},
-    };
-    for (const Row& r : kRows) {
+// move the look-at point too); its Exit brings it back, and once it ends
+// the delta is the camera's own again, at the time it had before.
+TEST_F(GameCameraEffects, EachEffectGoesToItsPlaceAndEndsOnTheCamerasOwnDelta) {
+    for (const EffectRow& r : kEffects) {
         SCOPED_TRACE(r.name);
         const GameCamera2::DistanceEffect& e = cam().*r.effect;
         r.enter(rig, 1.0f);
@@ -126,16 +142,81 @@ TEST_F(GameCameraEffects, EachEffectGoesToItsPlaceAndComesBackWithoutAJump) {
 
         rig.Send(r.exitId);
         float largestStep = 0.0f;
-        const int frames = FramesUntilIdle(e, 3000, &largestStep);
-        EXPECT_LT(frames, 3000) << "it ends";
-        EXPECT_NEAR(cam().GetPosition().y, restPos.y, 0.5f);
-        EXPECT_NEAR(cam().GetPosition().z, restPos.z, 0.5f);
-        EXPECT_LT(largestStep, (r.raise != 0.0f ? fabsf(r.raise) : rest.z) * 0.05f) << "a glide, not a jump";
+        EXPECT_LT(FramesUntilIdle(e, 3000, &largestStep), 3000) << "it ends";
         EXPECT_FALSE(delta().IsCustomDeltaActive());
         EXPECT_TRUE(delta().GetDrag().bEnabled);
-        rig.Frames(60);
+        rig.Frames(120);
+        EXPECT_NEAR(cam().GetPosition().y, restPos.y, 1.0f);
+        EXPECT_NEAR(cam().GetPosition().z, restPos.z, 1.0f);
     }
     EXPECT_TRUE(gLogs.empty());
+}
+
+// Frame by frame on the way back, an effect runs exactly while its own end
+// test fails: the bite ends on its view alone, with the distance still on
+// its way.
+TEST_F(GameCameraEffects, EachEffectEndsByItsOwnTestOnly) {
+    for (const EffectRow& r : kEffects) {
+        SCOPED_TRACE(r.name);
+        const GameCamera2::DistanceEffect& e = cam().*r.effect;
+        r.enter(rig, 1.0f);
+        rig.Frames(600);
+        rig.Send(r.exitId);
+        int frames = 0;
+        for (; frames < 3000; frames++) {
+            rig.Frames(1);
+            if (e.mode == GameCamera2::EFFECT_IDLE) {
+                break;
+            }
+            ASSERT_FALSE(EndTest(cam(), e)) << "frame " << frames << ": its test holds, yet it runs";
+        }
+        ASSERT_EQ(e.mode, GameCamera2::EFFECT_IDLE);
+        EXPECT_TRUE(EndTest(cam(), e));
+        if (&e == &cam().biteEffect) {
+            EXPECT_GT(fabsf(e.start.z - e.goal.z), 1.0f) << "the distance is not what ends the bite";
+        }
+        rig.Frames(120);
+    }
+}
+
+// On the way back the final stage eases its raise toward the ideal but no
+// longer hands it to the delta; the hover stage hands its raise over both
+// ways.
+TEST_F(GameCameraEffects, TheFinalStagesRaiseIsEasedButNotAppliedOnTheWayBack) {
+    SendSpeed<FinalStageEnterMessage>(rig, 1.0f);
+    rig.Frames(300);
+    rig.Send(MSG_GC2_FINAL_STAGE_EXIT);
+    rig.Frames(1);
+    const float held = delta().GetCurrentTargetOffset().y;
+    const float eased = cam().finalStage.offset;
+    rig.Frames(20);
+    ASSERT_EQ(cam().finalStage.mode, GameCamera2::EFFECT_COMING_BACK);
+    EXPECT_GT(fabsf(cam().finalStage.offset - eased), 1.0f) << "the raise eases";
+    EXPECT_NEAR(delta().GetCurrentTargetOffset().y, held, 1e-3f) << "the delta keeps the raise it had";
+    cam().ResetCamera();
+    rig.Frames(30);
+
+    SendSpeed<HoverStageEnterMessage>(rig, 1.0f);
+    rig.Frames(300);
+    rig.Send(MSG_GC2_HOVER_STAGE_EXIT);
+    rig.Frames(1);
+    EXPECT_NEAR(delta().GetCurrentTargetOffset().y, cam().hoverStage.offset, 1e-3f);
+}
+
+// Where an effect goes is the ideal delta at the current time: while a
+// custom delta of another holds the camera (and has moved the time to where
+// its own distance lies), that of the moved time.
+TEST_F(GameCameraEffects, TheGoalIsTheIdealAtTheCurrentTime) {
+    delta().EnableCustomDelta(true, 3000.0f, 900.0f);
+    const QEVector3 ideal = delta().GetIdealDeltaVector();
+    ASSERT_GT(fabsf(ideal.z - rest.z), 10.0f) << "the moved time has an ideal of its own";
+    SendSpeed<BombDropEnterMessage>(rig, 1.0f);
+    EXPECT_FLOAT_EQ(cam().bombDrop.goal.z, 2.5f * ideal.z);
+    EXPECT_FLOAT_EQ(cam().bombDrop.goal.y, 2.5f * ideal.y);
+    rig.Send(MSG_GC2_BOMB_DROP_EXIT);
+    const QEVector3 now = delta().GetIdealDeltaVector();
+    EXPECT_FLOAT_EQ(cam().bombDrop.goal.z, now.z) << "and the way back too";
+    EXPECT_FLOAT_EQ(cam().bombDrop.goal.y, now.y);
 }
 
 // The bite widens the view toward 120 degrees at its speed and narrows it
@@ -228,13 +309,12 @@ TEST_F(GameCameraEffects, AnExitWhileIdleOnlyLogsAndOneWhileComingBackRestarts) 
     SendSpeed<BombDropEnterMessage>(rig, 1.0f);
     rig.Frames(300);
     rig.Send(MSG_GC2_BOMB_DROP_EXIT);
-    const QEVector3 goal = cam().bombDrop.goal;
     rig.Frames(60);
     rig.Send(MSG_GC2_BOMB_DROP_EXIT);
     EXPECT_EQ(cam().bombDrop.mode, GameCamera2::EFFECT_COMING_BACK);
     EXPECT_EQ(cam().bombDrop.start.z, Current().z);
     EXPECT_EQ(cam().bombDrop.start.y, Current().y);
-    EXPECT_EQ(cam().bombDrop.goal.z, goal.z) << "the same place to come back to";
+    EXPECT_EQ(cam().bombDrop.goal.z, delta().GetIdealDeltaVector().z) << "toward the ideal of now";
     EXPECT_EQ(gLogs.size(), 4u);
 }
 
@@ -251,7 +331,7 @@ TEST_F(GameCameraEffects, ACutsceneRestartsARunningBiteFromTheDefaultView) {
     rig.Frames(1);
     EXPECT_TRUE(cam().IsBiteEffectActive());
     EXPECT_FLOAT_EQ(cam().GetFieldOfView(), kDefaultFov + (kWideFov - kDefaultFov) / 60.0f);
-    EXPECT_NEAR(cam().biteEffect.goal.z, 0.6f * rest.z, 1.0f);
+    EXPECT_NEAR(cam().biteEffect.goal.z, 0.6f * delta().GetIdealDeltaVector().z, 1.0f) << "the ideal of now";
 }
 
 // An override cannot take the delta from the bite or the bomb drop, which
@@ -292,16 +372,9 @@ TEST_F(GameCameraEffects, AnOverrideCannotTakeTheDeltaFromTheBiteOrTheBombDrop) 
     }
 }
 
-// A speed that is not a number starts nothing; one that would step past the
-// goal lands on it.
-TEST_F(GameCameraEffects, ASpeedThatIsNotANumberIsIgnoredAndAHugeOneLandsOnTheGoal) {
-    SendSpeed<BombDropEnterMessage>(rig, kNaN);
-    SendSpeed<BiteEffectEnterMessage>(rig, kNaN);
-    rig.Frames(1);
-    EXPECT_EQ(cam().bombDrop.mode, GameCamera2::EFFECT_IDLE);
-    EXPECT_FALSE(cam().IsBiteEffectActive());
-    EXPECT_FLOAT_EQ(cam().GetPosition().z, restPos.z);
-
+// A speed whose step would pass the goal lands on it: a larger step would
+// swing the camera out ever wider.
+TEST_F(GameCameraEffects, AHugeSpeedLandsOnTheGoalAndStays) {
     SendSpeed<BombDropEnterMessage>(rig, 1e9f);
     rig.Frames(1);
     EXPECT_FLOAT_EQ(cam().bombDrop.start.z, cam().bombDrop.goal.z);

@@ -609,7 +609,9 @@ struct DistanceCase {
     float joy; // the input taken: + closer, - further
 };
 
-TEST_F(GameCameraOverlays, TheDistanceByStickOrTriggersMovesTheTimeOnce) {
+// The camera's own step along the spline, then the framework's, which reads
+// the same input (GetDeltaJoyY) and moves the time at once by -dt x input.
+TEST_F(GameCameraOverlays, TheDistanceByStickOrTriggersMovesTheTimeByBothSteps) {
     const DistanceCase cases[] = {
         {2, -1.0f, 0.0f, 0.0f, -1.0f}, {2, 0.5f, 0.0f, 0.0f, 0.5f},  {1, 0.0f, 1.0f, 0.0f, 1.0f},
         {1, 0.0f, 0.0f, 0.5f, -1.0f},  {3, -1.0f, 1.0f, 0.0f, -1.0f}, {3, 0.0f, 0.0f, 1.0f, -1.0f},
@@ -626,7 +628,7 @@ TEST_F(GameCameraOverlays, TheDistanceByStickOrTriggersMovesTheTimeOnce) {
         const float length = cam().GetDelta()->GetCurrentSpline().GetLength(50);
         const float before = cam().GetDelta()->GetTime();
         Frames();
-        const float expected = 0.333f * (-c.joy * 1600.0f * 0.75f * Dt()) / length;
+        const float expected = 0.333f * (-c.joy * 1600.0f * 0.75f * Dt()) / length - Dt() * c.joy;
         EXPECT_NEAR(cam().GetDelta()->GetTime() - before, expected, 1e-5f)
             << "bits " << (int)c.bits << " stick " << c.stickY << " up " << c.up << " down " << c.down;
         EXPECT_EQ(cam().PlayerAdjustedDeltaTime(), c.joy != 0.0f);
@@ -655,16 +657,25 @@ TEST_F(GameCameraOverlays, TheStickThatChangesTheDistanceDoesNotTilt) {
     EXPECT_NEAR(cam().GetDelta()->GetTime(), kept, 1e-6f);
 }
 
+// Stages that clamp the time take no input at all; along a spline of no
+// length the camera's own step has nowhere to go (and divides by nothing),
+// and the framework's moves only the time, never the camera.
 TEST_F(GameCameraOverlays, NoDistanceChangeWhereTheTimeCannotMove) {
-    // Stages that clamp the time, then a spline of no length.
     const std::string clamped = std::string(kGameCameraType) + "bClampTimeMovement = 1\n";
     for (const std::string& type : {clamped, FlatType(600.0f, 100.0f)}) {
         Start(type);
         cam().deltaTimeAdjustBits = 3;
         pad().rightStickY = -1.0f;
         const float before = cam().GetDelta()->GetTime();
+        const QEVector3 vector = cam().GetDelta()->GetCurrentDeltaVector();
         Frames(5);
-        EXPECT_EQ(cam().GetDelta()->GetTime(), before);
+        if (type == clamped) {
+            EXPECT_EQ(cam().GetDelta()->GetTime(), before);
+        } else {
+            EXPECT_NEAR(cam().GetDelta()->GetTime(), before + 5.0f * Dt(), 1e-5f) << "the framework's step alone";
+        }
+        EXPECT_NEAR(cam().GetDelta()->GetCurrentDeltaVector().y, vector.y, 1e-3f);
+        EXPECT_NEAR(cam().GetDelta()->GetCurrentDeltaVector().z, vector.z, 1e-3f);
         EXPECT_TRUE(std::isfinite(cam().GetPosition().x));
         EXPECT_TRUE(std::isfinite(cam().GetPosition().z));
         rig.reset();

@@ -3,10 +3,13 @@
 // save image ends with a stone state of one count word, and it reads back.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/DiscFixture.h"
+#include "engine/core/File.h"
 #include "engine/core/FileSys.h"
+#include "engine/core/QEPackage.h"
 #include "engine/core/QEIni.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/level/Level.h"
@@ -69,6 +72,35 @@ TEST_F(DemoMissionIni, OneMissionOneItemAndNoStones) {
     EXPECT_EQ(mission->completionCount, 1);
     EXPECT_TRUE(d->FindItem(i1)->ObjectGained());
     EXPECT_EQ(g->header.completion, g->GetGameCompletePercent());
+}
+
+// With the packages recording what is loaded while they are held: the
+// mission and stone files each load inside their own package.
+class DemoMissionIniPackages : public DemoMissionIni {
+protected:
+    void SetUp() override {
+        DiscFixture::SetUp();
+        bDemoDisc = true;
+        Start(true, "outputPackages");
+        ASSERT_TRUE(FileSys_RegisterArchive("Data_GC.rkv", false));
+        QEPackage_InitModule();
+    }
+};
+
+TEST_F(DemoMissionIniPackages, TheMissionAndStoneFilesLoadInsideTheirPackages) {
+    ASSERT_TRUE(levels.Init("levels.ini", 0, nullptr));
+    Level::pGlobalLevelIni = &levels;
+    ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
+    MissionData::pfnCreateMaterial = nullptr;
+    GetGameData()->Init();
+    ASSERT_EQ(GetMissionData()->GetMissionCount(), 1);
+    File_Sync(0, 0);
+    bool bExists = false;
+    const std::string missions = ReadOutputFile("mission.pkg", &bExists);
+    ASSERT_TRUE(bExists) << "the package \"mission\" was held and freed";
+    EXPECT_EQ(missions.rfind("+mission.ini", 0), 0u) << "read with temporary memory in force: " << missions;
+    ReadOutputFile("stoneabilities.pkg", &bExists);
+    EXPECT_TRUE(bExists) << "and \"stoneabilities\" (the demo has no stone file to record)";
 }
 
 } // namespace

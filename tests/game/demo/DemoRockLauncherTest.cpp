@@ -1,4 +1,4 @@
-// The meadow's rock launcher: its timer sends it the fire request every
+// The meadow's rock launcher: its timer sends it "Fire" every
 // two seconds, and it lobs an idle rock from above itself at a hero within
 // its range; the rock arcs over, lands by the hero and hurts it (the
 // placeholder hero reports each hurt). A hero out of range draws no fire.

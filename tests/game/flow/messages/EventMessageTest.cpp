@@ -16,14 +16,28 @@
 
 namespace {
 
+// What a receiver that asks who sent a message reads: the sender right
+// after the id, where a pointer takes the plain message's second word.
+struct SenderMessage : QEMessage {
+    QEProp* pSender;
+};
+
 class Target : public QEProp {
 public:
     void Message(QEMessage* msg) override {
         ids.push_back(msg->id);
-        senders.push_back(((EventMessageMsg*)msg)->pSender);
+        senders.push_back(((SenderMessage*)msg)->pSender);
+        // Past the sender the whole message reads zeros.
+        const u8* bytes = (const u8*)msg;
+        bool bZero = true;
+        for (size_t i = sizeof(SenderMessage); i < EVENT_MESSAGE_BYTES; i++) {
+            bZero = bZero && bytes[i] == 0;
+        }
+        zeroFilled.push_back(bZero);
     }
     std::vector<int> ids;
     std::vector<QEProp*> senders;
+    std::vector<bool> zeroFilled;
 };
 
 // A working chunk whose record owns a pool, and props 1 to 4 in the
@@ -81,10 +95,27 @@ TEST_F(EventMessageTest, SingleEventStaysInTheRecord) {
     Target sender;
     m.Send(&sender);
     EXPECT_EQ(Received(1), std::vector<int>{268});
-    EXPECT_EQ(targets[1].senders[0], &sender);
+    EXPECT_EQ(targets[1].senders[0], &sender) << "the sender right after the id";
+    EXPECT_TRUE(targets[1].zeroFilled[0]);
+    EventMessageMsg whole;
+    SenderMessage plain;
+    EXPECT_EQ((u8*)&whole.pSender - (u8*)&whole, (u8*)&plain.pSender - (u8*)&plain);
 
     EventMessage other;
     EXPECT_FALSE(other.LoadLine(ini->GetFirstLine(), "onSuccess")) << "another field";
+}
+
+TEST_F(EventMessageTest, AMessageIsGivenByNameOnly) {
+    const struct {
+        const char* message;
+        int id;
+    } cases[] = {{"FIRE", 340}, {"169", 0}, {"340", 0}, {"NoSuchMessage", 0}};
+    for (const auto& c : cases) {
+        EventMessage m = Load("onStart {\n" + Event("event", c.message, 2) + "}\n", false);
+        EXPECT_EQ(m.word0, c.id) << '"' << c.message << '"';
+        m.Send(nullptr);
+    }
+    EXPECT_EQ(Received(1), std::vector<int>{340}) << "a number or an unknown name sends nothing";
 }
 
 TEST_F(EventMessageTest, ListSendsEveryEventAndSkipsUnknownTargets) {

@@ -18,6 +18,7 @@
 #include "engine/core/QEPackage.h"
 #include "engine/core/System_GC.h"
 #include "framework/support/Pads.h"
+#include "game/flow/audio/PhrasePlayer.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
@@ -435,6 +436,20 @@ TEST_F(LoadLevelTest, ASecondInGameLoadReusesTheShowingScreenAndTheMessageGoesOu
     EXPECT_EQ(gLoadLevel.screenType, LOADSCREEN_RESIDENT);
     EXPECT_EQ(gLoadLevel.pChunk, nullptr);
     EXPECT_FALSE(gb.bPauseLocked);
+}
+
+TEST_F(LoadLevelTest, AnInGameLoadStopsThePhraseThatIsPlaying) {
+    PhrasePlayerDescriptor voice;
+    voice.Init("voice");
+    PhrasePlayer phrase;
+    phrase.Init(&voice);
+    phrase.state = PhrasePlayer::STATE_PLAYING;
+    PhrasePlayer::pCurrent = &phrase;
+    gGMState.currState = GAMESTATE_IN_GAME;
+    LoadLevel_Activate(C("a"), 0);
+    EXPECT_EQ(PhrasePlayer::pCurrent, nullptr);
+    EXPECT_EQ(phrase.state, PhrasePlayer::STATE_IDLE);
+    PhrasePlayer::pCurrent = nullptr;
 }
 
 TEST_F(LoadLevelTest, AScreenFileWithoutItsScreenHoldsTheLoadUntilTheLoaderIsDone) {
