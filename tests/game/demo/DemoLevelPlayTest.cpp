@@ -76,7 +76,7 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAga
     game.dir = folder.Path();
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
     game.args = {"--headless", "--frames", "340", "--disc", QE_DEMO_DISC, "--frame-hashes",
-                 game.dir + "/hashes.txt", "--pad-script", pad, "--output", folder.File("out"), "stateTrace"};
+                 game.dir + "/hashes.txt", "--pad-script", pad, "--output", folder.File("out"), "stateTrace", "demolog"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     // The level's run under the memory checker is the test above's.
     game.bChecked = false;
