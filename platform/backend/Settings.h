@@ -11,9 +11,15 @@
 //   height = 480
 //   fullscreen = false  true or false (also yes/no, on/off, 1/0)
 //   vsync = true        presents wait for the display (real clock only)
-//   [keys]
-//   stick-up = W        a key name for each pad input (see kKeyEntries);
-//   ...                 an empty value leaves the input without a key
+//   [keys]              a key for each input of pad port 0, by the key's
+//   stick-up = W        name ("W", "Space", "Return", "Left Shift",
+//   ...                 "Keypad 8"); empty: no key. The entries and their
+//                       defaults: stick-up W, stick-down S, stick-left A,
+//                       stick-right D, c-stick-up I, c-stick-down K,
+//                       c-stick-left J, c-stick-right L, dpad-up Up,
+//                       dpad-down Down, dpad-left Left, dpad-right Right,
+//                       a Space, b B, x X, y Y, z Z, start Return, l Q, r E,
+//                       reset F12 (the console's reset button)
 //
 // '#' or ';' begins a comment line. What is wrong in the file (an unknown
 // section, entry or key name, a bad value, a line that is no entry) is
