@@ -14,3 +14,4 @@ qe_test_needs("DemoLevelPlay.SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheS
 # beside a full parallel suite its frames come too slowly to finish within
 # its time.
 qe_test_needs("DemoWindow.OpensKeepsItsShapeGoesFullScreenRestartsOnResetAndEndsOnEscape" SERIAL TIMEOUT_SCALE 2)
+qe_test_needs("DemoWindow.F10WritesThePictureAsShownAndTheWindowKeepsItsSettingsAndKeys" SERIAL TIMEOUT_SCALE 2)

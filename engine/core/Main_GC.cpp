@@ -50,6 +50,7 @@ const char* const kGameHelp =
     "  grass             grass off\n"
     "  stateTrace        each frame of play, write the game state and its hash to\n"
     "                    state.txt in the --output folder (replays compare them)\n"
+    "  demolog           log the demo level's counters every two seconds\n"
     "  cameraDebug       show the camera's state lines (state, processes, collision,\n"
     "                    points, distances, angles) over the picture\n"
     "  level=NAME        skip the front end: a new game in the level's start chunk\n"

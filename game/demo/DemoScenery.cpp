@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/System_GC.h"
@@ -59,6 +60,7 @@ private:
     bool bStarted = false;
     bool bAllReadyReported = false;
     bool bMusicStarted = false;
+    bool bPeriodicLog = false; // the "demolog" switch
     // Rain about the camera: streaks falling at 1600 units a second, drifting
     // with the wind, fading towards the edge of their cube.
     QEParticleGenType::Envelope rainSway[2] = {{{0, 0, 0}, {}}, {{0, 0, 0}, {}}};
@@ -129,6 +131,7 @@ void DemoScenery::LoadDone() {
     frame = 0;
     bAllReadyReported = false;
     bMusicStarted = false;
+    bPeriodicLog = System_GetCommandLineParameter("demolog", false) != nullptr;
     StartRain();
     StartRope();
     pMarkerMaterial = Material::Create("demo_blob");
@@ -243,8 +246,11 @@ void DemoScenery::Update() {
         ReportPathsAndWater();
     }
     if (frame % 60 == 0) {
-        OSReport("demo level: frame %u: %u prop updates, %u play starts so far\n", frame, DemoLevel_GetUpdateCount(),
-                 DemoLevel_GetPlayStartCount());
+        // Every two seconds for as long as the level runs: only when asked.
+        if (bPeriodicLog) {
+            OSReport("demo level: frame %u: %u prop updates, %u play starts so far\n", frame,
+                     DemoLevel_GetUpdateCount(), DemoLevel_GetPlayStartCount());
+        }
         // The grove's arm changes its skin on these.
         QEMessage skin = {globalMessageMap.GetIdFromString((frame / 60) % 2 ? "Open" : "Close")};
         gQE.SendMessage(&skin, PXPROPEX_MESSAGE_GROUP, true, nullptr, 0.0f, false);

@@ -13,7 +13,8 @@ bool Present_XfbToRgb(const void* fb, std::vector<u8>* rgb, int* width, int* hei
 
 // The window. Window_Available is false when the build has no SDL2.
 bool Window_Available();
-// Opens the window (4:3 or 16:9 at 480 lines); false without a display.
+// Opens the window (4:3 or 16:9 at 480 lines, or the size and full screen
+// of the settings in force); false without a display.
 // bVsync: presents wait for the display's retrace (real-clock runs).
 bool Window_Open(bool bWide, bool bVsync = false);
 bool Window_IsOpen();
@@ -23,11 +24,18 @@ bool Window_IsOpen();
 void Window_Show(const u8* rgb, int width, int height);
 // Reads back what the window shows (RGB, window size).
 bool Window_ReadBack(std::vector<u8>* rgb, int* width, int* height);
+// The size of the picture as the window shows it (without its bars); false
+// when no window is open.
+bool Window_PictureSize(int* width, int* height);
 // Handles window events; true once the user asked to close the window
-// (close button or Escape). F11 and Alt+Enter toggle full screen here.
+// (close button or Escape). F11 and Alt+Enter toggle full screen here; a
+// new size or full screen goes to the settings file.
 bool Window_PollQuit();
 // True once after the screenshot key (F10) was pressed.
 bool Window_TakeScreenshotRequest();
 void Window_Close();
+// True when the window's keyboard has a key of this name (as the settings
+// file names keys); without a window library, any name.
+bool Window_KeyKnown(const char* name);
 
 } // namespace plat

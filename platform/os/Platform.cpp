@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/Settings.h"
 #include "platform/card/CardInternal.h"
 #include "platform/dvd.h"
 #include "platform/os/Internal.h"
@@ -32,6 +33,7 @@ std::vector<std::string> gArgs;
 // Storage for option values the platform makes itself (default card folders).
 std::string gDefaultCard[2];
 std::string gDiscRoot;
+std::string gSettingsFile;
 
 const char* kUsage = "Usage: %s [OPTION]... [SWITCH]...\n"
                      "Runs the game on the disc folder. Options start with a double dash (--opt value or\n"
@@ -72,6 +74,8 @@ const char* kHelp =
     "\n"
     "The data folder is $XDG_DATA_HOME/qegame, else ~/.local/share/qegame: the memory\n"
     "cards and the window's screenshots live there.\n"
+    "The window keeps its size, full screen, vsync and keys in\n"
+    "$XDG_CONFIG_HOME/qegame/settings.ini, else ~/.config/qegame/settings.ini.\n"
     "\n"
     "In a window: port 0 follows the keyboard (W A S D main stick, I J K L C stick,\n"
     "arrow keys d-pad, Space A, B X Y Z their buttons, Enter Start, Q and E the L and R\n"
@@ -432,6 +436,7 @@ bool Program_Restart() {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
+    Settings_Flush();
     fflush(stdout);
     fflush(stderr);
     execv("/proc/self/exe", argv.data());
@@ -532,6 +537,12 @@ bool Platform_Init(int* argc, char** argv, int* exitCode) {
     if (!opt.discRoot) {
         opt.discRoot = QE_DEFAULT_DISC_DIR;
     }
+    // Only a window reads or writes the settings: headless runs, and so the
+    // tests and CI, stay clear of the user's.
+    if (!opt.bHeadless) {
+        gSettingsFile = plat::Settings_DefaultPath();
+        opt.settingsFile = gSettingsFile.empty() ? nullptr : gSettingsFile.c_str();
+    }
     Platform_Start(opt);
     if (opt.padScript && !gPadScriptLoaded) {
         *exitCode = 2;
@@ -548,6 +559,7 @@ void Platform_Start(const PlatformOptions& options) {
     gPadScriptLoaded = PADLoadScript(options.padScript);
     plat::Card_Start(options.cardFolder[0], options.cardFolder[1], options.cardLatency);
     plat::Dvd_Start(options.discRoot ? options.discRoot : QE_DEFAULT_DISC_DIR, options.outputRoot);
+    plat::Settings_Start(options.settingsFile);
 }
 
 bool Platform_CheckDisc(const char* mainArchive) {

@@ -124,7 +124,7 @@ TEST(PresentDeathTest, RunEndsAfterTheLastFrameWithItsScreenshot) {
             ShowOneFrame(0xFF00FF00);
             fprintf(stderr, "still running\n");
         },
-        testing::ExitedWithCode(0), "^$");
+        testing::ExitedWithCode(0), "^screenshot: [^\n]*/last\\.png\n$");
     int w = 0, h = 0;
     std::vector<u8> rgb;
     ASSERT_TRUE(Golden_ReadPng(path, &w, &h, &rgb));

@@ -41,12 +41,14 @@ void TestPlatform_RestartOsHeap(const PlatformOptions& options) {
 }
 
 bool TestPlatform_Init(std::vector<std::string> given, int* exitCode, std::vector<std::string>* rest) {
-    // The default memory cards are made in the user's data folder: a test's
-    // go into a folder of its own process.
-    static bool bDataFolder = false;
-    if (!bDataFolder) {
+    // The default memory cards are made in the user's data folder, and a
+    // window's settings in the config folder: a test's go into folders of
+    // its own process.
+    static bool bOwnFolders = false;
+    if (!bOwnFolders) {
         setenv("XDG_DATA_HOME", TestFolder_Process().File("data").c_str(), 1);
-        bDataFolder = true;
+        setenv("XDG_CONFIG_HOME", TestFolder_Process().File("config").c_str(), 1);
+        bOwnFolders = true;
     }
     static std::deque<std::vector<std::string>> keep;
     std::vector<std::string>& args = keep.emplace_back(std::move(given));

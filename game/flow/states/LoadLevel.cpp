@@ -79,7 +79,10 @@ void FreePackage() {
 }
 
 // A screen system from a file: empty (not resolved) when the file does not
-// load.
+// load. A disc may leave a loading screen out (the demo disc has neither
+// the mission nor the fly-by screen): loads then go on without it, so its
+// absence is not worth a line; a file that is there but damaged is
+// reported by the file reader.
 UISystem* LoadScreenSystem(const char* file) {
     UISystem* system = (UISystem*)UISystem::descriptor.CreateInstance();
     if (!system) {
@@ -89,8 +92,6 @@ UISystem* LoadScreenSystem(const char* file) {
         system->Resolve();
         system->LoadResources();
         system->SendMessage(UIMSG_RESET);
-    } else {
-        OSReport("load: no screen file \"%s\"\n", file);
     }
     return system;
 }
@@ -181,11 +182,10 @@ bool LoadLevel_LoadRaceResults() {
     g.pTempLoadingSystem = (UISystem*)UISystem::descriptor.CreateInstance();
     // The race results screen's own flag is cleared by its owner once it
     // exists.
+    // Without the file (as LoadScreenSystem) the results are not shown.
     if (g.pTempLoadingSystem && g.pTempLoadingSystem->Load("RaceResults.ui", nullptr)) {
         g.pTempLoadingSystem->Resolve();
         g.pTempLoadingSystem->LoadResources();
-    } else {
-        OSReport("load: no screen file \"RaceResults.ui\"\n");
     }
     UIStringTable_SetCurrent(previous);
     QEHeap::DeactivateTempMemOverride();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/Settings.h"
 #include "platform/audio/AudioInternal.h"
 #include "platform/os/Internal.h"
 #include "platform/platform.h"
@@ -166,14 +167,31 @@ bool WritePng(FILE* f, const u8* rgb, u32 pw, u32 ph) {
 
 namespace {
 
-// Writes the displayed frame as a PNG; false with the host's error (0 when
-// there is no frame to write).
-bool WriteScreenshot(const char* path, int* error) {
+// rgb (w x h) stretched to outW x outH, nearest pixel, as the window does.
+std::vector<u8> Stretch(const std::vector<u8>& rgb, int w, int h, int outW, int outH) {
+    std::vector<u8> out((size_t)outW * outH * 3);
+    for (int y = 0; y < outH; y++) {
+        const u8* line = &rgb[(size_t)((long)y * h / outH) * w * 3];
+        for (int x = 0; x < outW; x++) {
+            memcpy(&out[((size_t)y * outW + x) * 3], line + (size_t)((long)x * w / outW) * 3, 3);
+        }
+    }
+    return out;
+}
+
+// Writes the displayed frame as a PNG, stretched to outW x outH unless 0;
+// false with the host's error (0 when there is no frame to write).
+bool WriteScreenshot(const char* path, int outW, int outH, int* error) {
     *error = 0;
     std::vector<u8> rgb;
     int w = 0, h = 0;
-    if (!path || !plat::Present_XfbToRgb(VIGetCurrentFrameBuffer(), &rgb, &w, &h)) {
+    if (!path || !plat::Present_XfbToRgb(VIGetCurrentFrameBuffer(), &rgb, &w, &h) || w <= 0 || h <= 0) {
         return false;
+    }
+    if (outW > 0 && outH > 0 && (outW != w || outH != h)) {
+        rgb = Stretch(rgb, w, h, outW, outH);
+        w = outW;
+        h = outH;
     }
     FILE* f = plat::Output_Open(path);
     if (!f) {
@@ -191,13 +209,13 @@ bool WriteScreenshot(const char* path, int* error) {
     return ok;
 }
 
-// A screenshot the run was asked for: printed when written, else a failed
+// A screenshot the run was asked for: logged when written, else a failed
 // output that ends the run.
-void TakeScreenshot(const char* what, const char* path) {
+void TakeScreenshot(const char* what, const char* path, int outW = 0, int outH = 0) {
     int error = 0;
     errno = 0;
-    if (WriteScreenshot(path, &error)) {
-        printf("screenshot: %s\n", path);
+    if (WriteScreenshot(path, outW, outH, &error)) {
+        fprintf(stderr, "screenshot: %s\n", path);
     } else {
         plat::Output_Failed(what, path, error);
     }
@@ -207,15 +225,16 @@ void TakeScreenshot(const char* what, const char* path) {
 
 bool Platform_WriteScreenshot(const char* path) {
     int error;
-    return WriteScreenshot(path, &error);
+    return WriteScreenshot(path, 0, 0, &error);
 }
 
 namespace plat {
 
 namespace {
 
-// The screenshot key: a PNG named for the host's date and time in the data
-// folder's screenshots.
+// The screenshot key: the picture as the window shows it (its shape and
+// size, without the bars), a PNG named for the host's date and time in the
+// data folder's screenshots.
 void WriteDatedScreenshot() {
     std::string folder = DataFolder();
     std::string why;
@@ -234,7 +253,9 @@ void WriteDatedScreenshot() {
     for (int n = 2; access(file.c_str(), F_OK) == 0 && n < 100; n++) {
         file = path + "-" + std::to_string(n) + ".png";
     }
-    TakeScreenshot("screenshot", file.c_str());
+    int w = gWide ? 854 : 640, h = 480;
+    Window_PictureSize(&w, &h);
+    TakeScreenshot("screenshot", file.c_str(), w, h);
 }
 
 } // namespace
@@ -256,7 +277,7 @@ void Present_Notify(const void* fb) {
     }
     bool bClosed = false;
     if (!opt.bHeadless && Window_Available() && !gWindowFailed) {
-        if (!Window_IsOpen() && !Window_Open(gWide, !Clock_IsVirtual())) {
+        if (!Window_IsOpen() && !Window_Open(gWide, !Clock_IsVirtual() && Settings_Current().bVsync)) {
             gWindowFailed = true;
             if (opt.frames < 0) {
                 fprintf(stderr, "window: running headless until stopped (Ctrl+C)\n");
@@ -306,6 +327,8 @@ void Window_Show(const u8*, int, int) {}
 bool Window_ReadBack(std::vector<u8>*, int*, int*) { return false; }
 bool Window_PollQuit() { return false; }
 bool Window_TakeScreenshotRequest() { return false; }
+bool Window_PictureSize(int*, int*) { return false; }
 void Window_Close() {}
+bool Window_KeyKnown(const char*) { return true; }
 } // namespace plat
 #endif

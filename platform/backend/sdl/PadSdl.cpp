@@ -5,12 +5,14 @@
 // Controllers, by position on the console's pad: bottom face button A, left
 // B, right X, top Y; right shoulder Z; Start; d-pad; left stick the main
 // stick, right stick the C stick; the analogue triggers L and R.
-// Keyboard: W A S D main stick, I J K L C stick, arrow keys d-pad, Space A,
-// B, X, Y and Z their buttons, Enter Start, Q and E the L and R triggers,
-// F12 the reset button.
+// Keyboard, by default (the settings file's [keys] maps them anew): W A S D
+// main stick, I J K L C stick, arrow keys d-pad, Space A, B, X, Y and Z
+// their buttons, Enter Start, Q and E the L and R triggers, F12 the reset
+// button.
 #include <SDL.h>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/Settings.h"
 #include "platform/os/Internal.h"
 #include "platform/pad/PadInternal.h"
 
@@ -24,6 +26,8 @@ bool gStarted = false;
 // the idle thread, which leaves SDL alone.
 PADStatus gLast[PAD_MAX_CONTROLLERS];
 bool gHaveLast = false;
+// The keyboard's map, by SettingsKey; SDL_SCANCODE_UNKNOWN: no key.
+SDL_Scancode gKeys[KEY_COUNT];
 
 // A host stick's full deflection gives about 100 raw, which saturates as
 // the console's pad does.
@@ -88,47 +92,49 @@ void ReadController(SDL_GameController* c, PADStatus* s) {
     s->triggerR = Trigger(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
 }
 
-// Adds the keyboard to port 0; true when a key is held.
-bool ReadKeyboard(PADStatus* s) {
+void MapKeys() {
+    const Settings& settings = Settings_Current();
+    for (int k = 0; k < KEY_COUNT; k++) {
+        gKeys[k] = settings.keys[k].empty() ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(settings.keys[k].c_str());
+    }
+}
+
+// Adds the keyboard to port 0.
+void ReadKeyboard(PADStatus* s) {
     const Uint8* k = SDL_GetKeyboardState(nullptr);
+    auto held = [&](int key) { return gKeys[key] != SDL_SCANCODE_UNKNOWN && k[gKeys[key]]; };
     static const struct {
-        SDL_Scancode key;
+        SettingsKey key;
         u16 bit;
-    } kKeys[] = {
-        {SDL_SCANCODE_SPACE, PAD_BUTTON_A}, {SDL_SCANCODE_B, PAD_BUTTON_B},       {SDL_SCANCODE_X, PAD_BUTTON_X},
-        {SDL_SCANCODE_Y, PAD_BUTTON_Y},     {SDL_SCANCODE_Z, PAD_TRIGGER_Z},      {SDL_SCANCODE_RETURN, PAD_BUTTON_START},
-        {SDL_SCANCODE_UP, PAD_BUTTON_UP},   {SDL_SCANCODE_DOWN, PAD_BUTTON_DOWN}, {SDL_SCANCODE_LEFT, PAD_BUTTON_LEFT},
-        {SDL_SCANCODE_RIGHT, PAD_BUTTON_RIGHT},
+    } kButtons[] = {
+        {KEY_A, PAD_BUTTON_A},          {KEY_B, PAD_BUTTON_B},           {KEY_X, PAD_BUTTON_X},
+        {KEY_Y, PAD_BUTTON_Y},          {KEY_Z, PAD_TRIGGER_Z},          {KEY_START, PAD_BUTTON_START},
+        {KEY_DPAD_UP, PAD_BUTTON_UP},   {KEY_DPAD_DOWN, PAD_BUTTON_DOWN}, {KEY_DPAD_LEFT, PAD_BUTTON_LEFT},
+        {KEY_DPAD_RIGHT, PAD_BUTTON_RIGHT},
     };
-    bool any = false;
-    // Alt+Enter is the window's full-screen key, not Start.
+    // Alt+Enter is the window's full-screen key, whatever it is mapped to.
     bool bAlt = (SDL_GetModState() & KMOD_ALT) != 0;
-    for (const auto& m : kKeys) {
-        if (k[m.key] && !(bAlt && m.key == SDL_SCANCODE_RETURN)) {
+    for (const auto& m : kButtons) {
+        if (held(m.key) && !(bAlt && gKeys[m.key] == SDL_SCANCODE_RETURN)) {
             s->button |= m.bit;
-            any = true;
         }
     }
-    auto axis = [&](SDL_Scancode minus, SDL_Scancode plus, s8* v) {
-        int d = (k[plus] ? 100 : 0) - (k[minus] ? 100 : 0);
+    auto axis = [&](int minus, int plus, s8* v) {
+        int d = (held(plus) ? 100 : 0) - (held(minus) ? 100 : 0);
         if (d) {
             *v = (s8)d;
-            any = true;
         }
     };
-    axis(SDL_SCANCODE_A, SDL_SCANCODE_D, &s->stickX);
-    axis(SDL_SCANCODE_S, SDL_SCANCODE_W, &s->stickY);
-    axis(SDL_SCANCODE_J, SDL_SCANCODE_L, &s->substickX);
-    axis(SDL_SCANCODE_K, SDL_SCANCODE_I, &s->substickY);
-    if (k[SDL_SCANCODE_Q]) {
+    axis(KEY_STICK_LEFT, KEY_STICK_RIGHT, &s->stickX);
+    axis(KEY_STICK_DOWN, KEY_STICK_UP, &s->stickY);
+    axis(KEY_C_STICK_LEFT, KEY_C_STICK_RIGHT, &s->substickX);
+    axis(KEY_C_STICK_DOWN, KEY_C_STICK_UP, &s->substickY);
+    if (held(KEY_L)) {
         s->triggerL = 255;
-        any = true;
     }
-    if (k[SDL_SCANCODE_E]) {
+    if (held(KEY_R)) {
         s->triggerR = 255;
-        any = true;
     }
-    return any;
 }
 
 bool Start() {
@@ -137,6 +143,7 @@ bool Start() {
     }
     if (!gStarted) {
         gStarted = true;
+        MapKeys();
         // SDL names face buttons by their labels on some layouts unless told
         // otherwise; the console's pad reads them by position.
         SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
@@ -163,7 +170,7 @@ bool PadSdl_Read(s32 chan, PADStatus* status) {
     if (chan == 0) {
         FindControllers();
         const Uint8* k = SDL_GetKeyboardState(nullptr);
-        Pad_SetHostResetButton(k[SDL_SCANCODE_F12] != 0);
+        Pad_SetHostResetButton(gKeys[KEY_RESET] != SDL_SCANCODE_UNKNOWN && k[gKeys[KEY_RESET]] != 0);
     }
     PADStatus s = {};
     s.err = PAD_ERR_NONE;

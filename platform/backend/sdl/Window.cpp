@@ -1,11 +1,12 @@
 // The SDL2 window: shows the external frame buffer stretched to a 4:3 or
 // 16:9 picture, kept in shape with black bars when the window is resized or
-// full screen.
+// full screen; its size and full screen are kept in the settings file.
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/Settings.h"
 #include "platform/pad/PadInternal.h"
 
 namespace plat {
@@ -18,6 +19,7 @@ SDL_Texture* gTexture = nullptr;
 int gTexW = 0, gTexH = 0;
 bool gWide = false;
 bool gScreenshotAsked = false;
+int gLastW = 0, gLastH = 0; // the window's size as last seen
 
 // The picture's rectangle in an output of w x h: as large as fits, centred.
 SDL_Rect PictureRect(int w, int h) {
@@ -49,11 +51,30 @@ void Draw() {
     }
 }
 
+bool IsFullScreen() { return (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 void ToggleFullScreen() {
-    bool bFull = (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    bool bFull = IsFullScreen();
     if (SDL_SetWindowFullscreen(gWindow, bFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         fprintf(stderr, "window: cannot change to %s: %s\n", bFull ? "a window" : "full screen", SDL_GetError());
+        return;
     }
+    Settings_Current().bFullScreen = !bFull;
+    Settings_Changed();
+}
+
+// A size the user gave the window; full screen's is the screen's, not kept.
+void NoteSize(int w, int h) {
+    Settings& s = Settings_Current();
+    bool bNew = w != gLastW || h != gLastH;
+    gLastW = w;
+    gLastH = h;
+    if (!bNew || IsFullScreen() || (s.width == w && s.height == h)) {
+        return;
+    }
+    s.width = w;
+    s.height = h;
+    Settings_Changed();
 }
 
 } // namespace
@@ -74,8 +95,14 @@ bool Window_Open(bool bWide, bool bVsync) {
     // exact.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     gWide = bWide;
+    const Settings& settings = Settings_Current();
     int w = bWide ? 854 : 640, h = 480;
-    gWindow = SDL_CreateWindow("QE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    if (settings.width > 0 && settings.height > 0) {
+        w = settings.width;
+        h = settings.height;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    gWindow = SDL_CreateWindow("QE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (gWindow) {
         gRenderer = SDL_CreateRenderer(gWindow, -1, bVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     }
@@ -85,6 +112,7 @@ bool Window_Open(bool bWide, bool bVsync) {
         return false;
     }
     gScreenshotAsked = false;
+    SDL_GetWindowSize(gWindow, &gLastW, &gLastH);
     return true;
 }
 
@@ -125,15 +153,29 @@ bool Window_ReadBack(std::vector<u8>* rgb, int* width, int* height) {
     return ok;
 }
 
+bool Window_PictureSize(int* width, int* height) {
+    int w = 0, h = 0;
+    if (!gRenderer || SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return false;
+    }
+    SDL_Rect r = PictureRect(w, h);
+    *width = r.w;
+    *height = r.h;
+    return true;
+}
+
 bool Window_PollQuit() {
     bool bQuit = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
             bQuit = true;
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            NoteSize(e.window.data1, e.window.data2);
         } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             SDL_Keycode key = e.key.keysym.sym;
-            if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+            const std::string& reset = Settings_Current().keys[KEY_RESET];
+            if (!reset.empty() && e.key.keysym.scancode == SDL_GetScancodeFromName(reset.c_str())) {
                 Pad_NoteHostResetPress();
             }
             if (key == SDLK_ESCAPE) {
@@ -145,6 +187,7 @@ bool Window_PollQuit() {
             }
         }
     }
+    Settings_Poll();
     return bQuit;
 }
 
@@ -155,6 +198,7 @@ bool Window_TakeScreenshotRequest() {
 }
 
 void Window_Close() {
+    Settings_Flush();
     if (gTexture) {
         SDL_DestroyTexture(gTexture);
         gTexture = nullptr;
@@ -170,5 +214,7 @@ void Window_Close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
+
+bool Window_KeyKnown(const char* name) { return SDL_GetScancodeFromName(name) != SDL_SCANCODE_UNKNOWN; }
 
 } // namespace plat

@@ -51,6 +51,11 @@ struct PlatformOptions {
     u8 language = 0;                  // OS_LANG_ENGLISH ...
     const char* wavFile = nullptr;    // --wav: the audio output as a WAV file
     const char* frameHashes = nullptr; // --frame-hashes: a hash line per presented frame
+    // The window's settings file (size, full screen, vsync, keys): read at
+    // start, written when the window changes them. Null: none, the defaults
+    // and nothing written. Platform_Init names the user's for a run with a
+    // window, and none for a headless one.
+    const char* settingsFile = nullptr;
 };
 
 // Parses and removes the platform options from argv (argv[0] stays; both
@@ -58,7 +63,9 @@ struct PlatformOptions {
 // platform. Returns false when the program should end at once: after
 // -h/--help or --version (exitCode 0), or a bad option, a value naming a
 // file that cannot be written, a folder that is a file or a pad script that
-// cannot be read (exitCode 2, message printed). Without --card/--card-b the
+// cannot be read (exitCode 2, message printed). The options given win over
+// the settings file (--headless: no window, so no settings; --clock
+// virtual: no vsync). Without --card/--card-b the
 // slots are folders of the user's data folder, made here; one that cannot
 // be made is reported and its slot is empty.
 bool Platform_Init(int* argc, char** argv, int* exitCode);

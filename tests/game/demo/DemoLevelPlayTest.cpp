@@ -76,7 +76,7 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAga
     game.dir = folder.Path();
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
     game.args = {"--headless", "--frames", "340", "--disc", QE_DEMO_DISC, "--frame-hashes",
-                 game.dir + "/hashes.txt", "--pad-script", pad, "--output", folder.File("out"), "stateTrace"};
+                 game.dir + "/hashes.txt", "--pad-script", pad, "--output", folder.File("out"), "stateTrace", "demolog"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     // The level's run under the memory checker is the test above's.
     game.bChecked = false;
@@ -165,6 +165,12 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
     ASSERT_EQ(GameProcess_Run(&game, Test_TimeoutSeconds() - 10), 0) << GameProcess_Err(game);
-    EXPECT_NE((GameProcess_Out(game) + GameProcess_Err(game)).find("game state: InGame\n"), std::string::npos);
+    const std::string err = GameProcess_Err(game);
+    EXPECT_NE((GameProcess_Out(game) + err).find("game state: InGame\n"), std::string::npos);
     EXPECT_EQ(ReadFile(folder.File("out/autoswitch")), "Autoswitch ended");
+    // A quiet log: the level's counters every two seconds only with the
+    // demolog switch (the pause test above asks for them), and no word of
+    // the loading screens the demo disc leaves out.
+    EXPECT_EQ(err.find("prop updates"), std::string::npos) << err;
+    EXPECT_EQ(err.find("screen file"), std::string::npos) << err;
 }

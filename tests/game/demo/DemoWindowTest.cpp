@@ -2,17 +2,22 @@
 // the window opens and shows the game, keeps the picture's 4:3 shape with
 // black bars when resized, goes full screen on F11 and back on Alt+Enter,
 // starts the game again from start-up on F12 (the reset button), and ends
-// on Escape with the run's summary. Keys go in through the XTEST extension,
-// as a keyboard's would.
+// on Escape with the run's summary; F10 writes the picture as shown, and the
+// window keeps its size, full screen and keys in its settings file. Keys go
+// in through the XTEST extension, as a keyboard's would.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "game/demo/GameProcess.h"
+#include "support/Golden.h"
 #include "support/TestFolder.h"
 #include "support/TestLimits.h"
 #include "support/Xvfb.h"
@@ -164,6 +169,25 @@ bool FullScreenAsked(Display* d, Window w, Clock::time_point deadline, bool bOn)
     });
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Lines of text that start with a prefix.
+int LinesStartingWith(const std::string& text, const std::string& prefix) {
+    int n = 0;
+    for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+        n += text.compare(at, prefix.size(), prefix) == 0;
+        if (text.find('\n', at) == std::string::npos) {
+            break;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 TEST(DemoWindow, OpensKeepsItsShapeGoesFullScreenRestartsOnResetAndEndsOnEscape) {
@@ -252,8 +276,116 @@ TEST(DemoWindow, OpensKeepsItsShapeGoesFullScreenRestartsOnResetAndEndsOnEscape)
     Xvfb_Stop(xvfb);
 }
 
+TEST(DemoWindow, F10WritesThePictureAsShownAndTheWindowKeepsItsSettingsAndKeys) {
+    std::string display;
+    pid_t xvfb = Xvfb_Start(&display, kScreenW, kScreenH);
+    if (xvfb < 0) {
+        GTEST_SKIP() << "Xvfb cannot be started";
+    }
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) {
+        Xvfb_Stop(xvfb);
+        GTEST_SKIP() << "the X server on " << display << " cannot be reached";
+    }
+    XSetErrorHandler(IgnoreErrors);
+
+    TestFolder folder;
+    // A window wider than 4:3 from the last run, and the reset button on P.
+    const std::string settings = folder.File("config/qegame/settings.ini");
+    std::filesystem::create_directories(folder.File("config/qegame"));
+    std::ofstream(settings) << "[window]\nwidth = 1000\nheight = 600\n[keys]\nreset = P\n";
+    GameProcess game;
+    game.dir = folder.Path();
+    game.bChecked = false; // the real clock's pace, as the test above
+    game.args = {"--disc=" QE_DEMO_DISC};
+    // The sound library asked for a card no host has: the start a player
+    // without a sound device sees.
+    game.env = {"DISPLAY=" + display, "XDG_DATA_HOME=" + folder.File("data"), "XDG_CONFIG_HOME=" + folder.File("config"),
+                "SDL_AUDIODRIVER=alsa", "ALSA_CARD=qe_no_such_card", "SDL_RENDER_DRIVER=software"};
+    ASSERT_TRUE(GameProcess_Start(&game));
+    auto deadline = Clock::now() + std::chrono::seconds(Test_TimeoutSeconds() - 4);
+    auto log = [&] { return "\nstdout:\n" + GameProcess_Out(game) + "\nstderr:\n" + GameProcess_Err(game); };
+
+    Window w = 0;
+    int width = 0, height = 0;
+    bool bShown = WaitFor(deadline, [&] {
+        w = FindGameWindow(d);
+        return w && KeepsItsShape(d, w);
+    });
+    ASSERT_TRUE(bShown) << "no window with the game's picture" << log();
+    EXPECT_TRUE(Size(d, w, &width, &height) && width == 1000 && height == 600) << width << "x" << height;
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSelectInput(d, w, StructureNotifyMask);
+
+    // The picture as the window shows it: 800 x 600 between its bars, not
+    // the 512 x 448 frame nor the 1000 x 600 window.
+    const std::string shots = folder.File("data/qegame/screenshots");
+    Press(d, w, XK_F10);
+    std::string shot;
+    bool bWritten = WaitFor(deadline, [&] {
+        std::error_code e;
+        for (const auto& f : std::filesystem::directory_iterator(shots, e)) {
+            shot = f.path().string();
+        }
+        return !shot.empty() && GameProcess_Err(game).find("screenshot: " + shot + "\n") != std::string::npos;
+    });
+    ASSERT_TRUE(bWritten) << "no screenshot logged in " << shots << log();
+    int shotW = 0, shotH = 0;
+    std::vector<u8> rgb;
+    ASSERT_TRUE(Golden_ReadPng(shot, &shotW, &shotH, &rgb)) << shot;
+    EXPECT_EQ(shotW, 800);
+    EXPECT_EQ(shotH, 600);
+    EXPECT_EQ(GameProcess_Out(game).find("screenshot"), std::string::npos) << "logged on standard output" << log();
+
+    // A new size and full screen go to the file.
+    XMoveResizeWindow(d, w, 0, 0, 700, 525);
+    XSync(d, False);
+    EXPECT_TRUE(WaitFor(deadline, [&] { return ReadFile(settings).find("width = 700\nheight = 525\n") != std::string::npos; }))
+        << ReadFile(settings) << log();
+    Press(d, w, XK_F11);
+    ASSERT_TRUE(FullScreenAsked(d, w, deadline, true)) << "F11 did not ask for full screen" << log();
+    EXPECT_TRUE(WaitFor(deadline, [&] { return ReadFile(settings).find("fullscreen = true\n") != std::string::npos; }))
+        << ReadFile(settings) << log();
+    Press(d, w, XK_Return, XK_Alt_L);
+    ASSERT_TRUE(FullScreenAsked(d, w, deadline, false)) << "Alt+Enter did not leave full screen" << log();
+    EXPECT_TRUE(WaitFor(deadline, [&] { return ReadFile(settings).find("fullscreen = false\n") != std::string::npos; }))
+        << ReadFile(settings) << log();
+    EXPECT_NE(ReadFile(settings).find("reset = P\n"), std::string::npos) << "the key map is kept" << ReadFile(settings);
+
+    // The reset button on its new key: the window goes with the process's
+    // old image.
+    Press(d, w, XK_p);
+    bool bGone = NextEvent(d, deadline, [&](const XEvent& e) { return e.type == DestroyNotify && e.xdestroywindow.window == w; });
+    ASSERT_TRUE(bGone) << "P did not press the reset button" << log();
+    EXPECT_NE(GameProcess_Err(game).find("reset: restart; starting again"), std::string::npos) << log();
+    // Started again, the window reads the file: the size it was left at.
+    // (Found again until it shows a picture: SDL may make the window anew
+    // while it sets up its renderer.)
+    bool bRestarted = WaitFor(deadline, [&] {
+        int left, right;
+        w = FindGameWindow(d);
+        return w && LitColumns(d, w, &left, &right, &width, &height) && width == 700 && height == 525;
+    });
+    EXPECT_TRUE(bRestarted) << "no new window of 700 x 525 after the reset: " << width << "x" << height << log();
+    Press(d, w, XK_Escape);
+    EXPECT_TRUE(GameProcess_Wait(&game, deadline)) << "still running after Escape" << log();
+    EXPECT_EQ(GameProcess_ExitCode(game), 0) << log();
+
+    // A quiet start: no line of the sound library's own, the missing
+    // device told once a start (two starts here), no absent screen files.
+    const std::string err = GameProcess_Err(game);
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    EXPECT_LE(LinesStartingWith(err, "audio:"), 2) << err;
+    EXPECT_EQ(err.find("screen file"), std::string::npos) << err;
+    XCloseDisplay(d);
+    Xvfb_Stop(xvfb);
+}
+
 #else
 TEST(DemoWindow, OpensKeepsItsShapeGoesFullScreenRestartsOnResetAndEndsOnEscape) {
+    GTEST_SKIP() << "built without Xlib and XTEST (libx11-dev, libxtst-dev), which drive the window";
+}
+TEST(DemoWindow, F10WritesThePictureAsShownAndTheWindowKeepsItsSettingsAndKeys) {
     GTEST_SKIP() << "built without Xlib and XTEST (libx11-dev, libxtst-dev), which drive the window";
 }
 #endif

@@ -28,15 +28,22 @@ bool GameProcess_Start(GameProcess* game) {
     if (!game->bChecked) {
         args.insert(args.begin(), "/usr/bin/env");
     }
-    // The game's data folder (its default memory cards) is the run's own,
-    // never the user's, unless the test names one.
+    // The game's data folder (its default memory cards) and its config
+    // folder (the window's settings) are the run's own, never the user's,
+    // unless the test names them.
     std::vector<std::string> given = game->env;
-    bool bDataFolder = false;
-    for (const std::string& mine : given) {
-        bDataFolder = bDataFolder || mine.compare(0, 14, "XDG_DATA_HOME=") == 0;
-    }
-    if (!bDataFolder && !game->dir.empty()) {
-        given.push_back("XDG_DATA_HOME=" + game->dir + "/data");
+    static const struct {
+        const char* var;
+        const char* folder;
+    } kOwn[] = {{"XDG_DATA_HOME=", "/data"}, {"XDG_CONFIG_HOME=", "/config"}};
+    for (const auto& own : kOwn) {
+        bool bNamed = false;
+        for (const std::string& mine : given) {
+            bNamed = bNamed || mine.compare(0, strlen(own.var), own.var) == 0;
+        }
+        if (!bNamed && !game->dir.empty()) {
+            given.push_back(own.var + game->dir + own.folder);
+        }
     }
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {

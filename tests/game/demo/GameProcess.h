@@ -12,7 +12,8 @@ struct GameProcess {
     std::string dir;               // the working folder; out.txt and err.txt are written there
     std::vector<std::string> args; // after the program's name
     // Added to (or replacing) the test's own environment; without
-    // XDG_DATA_HOME the game's data folder is dir/data.
+    // XDG_DATA_HOME the game's data folder is dir/data, without
+    // XDG_CONFIG_HOME its config folder (the window's settings) dir/config.
     std::vector<std::string> env;
     // False: under the memory-checker run the game runs natively, started
     // through /usr/bin/env, a host program the checker does not follow into.

@@ -453,8 +453,11 @@ TEST_F(LoadLevelTest, AnInGameLoadStopsThePhraseThatIsPlaying) {
 }
 
 TEST_F(LoadLevelTest, AScreenFileWithoutItsScreenHoldsTheLoadUntilTheLoaderIsDone) {
-    // No disc: every screen file fails to load and leaves its system empty.
+    // No disc: every screen file fails to load and leaves its system empty,
+    // which is no fault to report (a disc may leave loading screens out).
+    testing::internal::CaptureStderr();
     LoadLevel_LoadResources();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_NE(gLoadLevel.pResidentLSSystem, nullptr);
     EXPECT_EQ(gLoadLevel.pResidentLSSystem->GetChildCount(), 0);
     StartLoad(C("a"));
