@@ -6,6 +6,7 @@
 # on an idle machine, about twice that beside a full parallel suite.
 qe_test_needs("DemoReplay.APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooksPlatform" TIMEOUT_SCALE 4)
 qe_test_needs("DemoReplay.APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverrides" TIMEOUT_SCALE 4)
+qe_test_needs("DemoReplay.AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround" TIMEOUT_SCALE 4)
 qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 3)
 qe_test_needs("DemoLevelPlay.StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAgain" TIMEOUT_SCALE 3)
 qe_test_needs("DemoLevelPlay.SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRun" TIMEOUT_SCALE 3)

@@ -12,6 +12,8 @@
 #   MeadowArm    the same at the level's scale, in centimetres (the meadow's outlined arm)
 #   <chunk>_ground  a demo level chunk's terrain: 4 x 4 tiles, one sub-object each;
 #                   mkcgr also makes its collision model <chunk>_ground_all.cgr
+#   <chunk>_bounds.soup  the walls of collision along a chunk's outer edges
+#                   (<chunk>_bounds_all.cgr), the level's bounds
 #   brook_water  the brook's FFT water sheets and the sea beyond it (data/ini/water.ini)
 #   LevelCrate, LevelTree, LevelBall   the demo level's prop models; mkcgr makes
 #                   the crate's collision model LevelCrate_01.cgr
@@ -24,6 +26,21 @@
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
+
+# A chunk's collision file <name>_all.cgr, by mkcgr from a model source
+# (--model) or a triangle soup (--soup); a macro, so that the lists grow
+# in the caller's scope.
+macro(qe_demo_all_cgr name kind source)
+  add_custom_command(
+    OUTPUT ${QE_MODEL_STAGE}/${name}_all.cgr
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
+    COMMAND mkcgr ${QE_MODEL_STAGE}/${name}_all.cgr ${kind} ${source}
+    DEPENDS mkcgr ${source}
+    COMMENT "Building collision model ${name}_all")
+  list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/${name}_all.cgr ${name}_all.cgr)
+  list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/${name}_all.cgr)
+endmacro()
+
 file(GLOB QE_MODEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.txt)
 foreach(source ${QE_MODEL_SOURCES})
   get_filename_component(name ${source} NAME_WE)
@@ -36,16 +53,16 @@ foreach(source ${QE_MODEL_SOURCES})
   list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/${name}.mdl ${name}.mdl ${QE_MODEL_STAGE}/${name}.mdg ${name}.mdg)
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/${name}.mdl)
   if(name MATCHES "_ground$")
-    set(cgr ${QE_MODEL_STAGE}/${name}_all.cgr)
-    add_custom_command(
-      OUTPUT ${cgr}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
-      COMMAND mkcgr ${cgr} --model ${source}
-      DEPENDS mkcgr ${source}
-      COMMENT "Building collision model ${name}_all")
-    list(APPEND QE_DATA_FILES ${cgr} ${name}_all.cgr)
-    list(APPEND QE_DATA_FILES_DEPENDS ${cgr})
+    qe_demo_all_cgr(${name} --model ${source})
   endif()
+endforeach()
+
+# Collision without a model: each data/models/<name>.soup (mkcgr's triangle
+# soup) becomes <name>_all.cgr, which a chunk's "ground" line loads.
+file(GLOB QE_COLLISION_SOUPS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.soup)
+foreach(source ${QE_COLLISION_SOUPS})
+  get_filename_component(name ${source} NAME_WE)
+  qe_demo_all_cgr(${name} --soup ${source})
 endforeach()
 
 # A model's collision sub-object: the file of the model's sub-object 1

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/FileSys.h"
+#include "engine/core/QEProp.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
@@ -63,6 +64,10 @@ void Material::InitModule() {
     pCurrent = nullptr;
     updateEnabled = 1;
     CreateBuiltIns();
+    // A descriptor's "Material" (particle systems, shadows) is made here:
+    // without these its props would draw untextured and unblended.
+    gQEPropGeometry.pCreateMaterial = [](const char* name) { return Material::Create(name); };
+    gQEPropGeometry.pDestroyMaterial = [](Material* m) { m->Destroy(); };
 }
 
 void Material::DeinitModule() {

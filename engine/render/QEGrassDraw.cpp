@@ -444,7 +444,9 @@ void QEGrass_Draw(Model* model) {
     const QEVector3 bottom = frustum.bottom;
     frustum.bottom = Normalise(bottom + frustum.forward * 0.5f);
     frustum.bottom.w = bottom.w;
-    QEGrass_cameraPos = view->cameraPosition;
+    // The camera matrix's translation: the view's position field follows
+    // only look-at cameras, and the game's camera sets the matrix itself.
+    QEGrass_cameraPos = *view->cameraMatrix.Translation3();
     const bool bClean = (model->flags & MODEL_FLAG_UNTOUCHED) != 0;
     const QEVector3 one = QEVector(1.0f, 1.0f, 1.0f);
     const QEVector3 mapped = ApplyMatrix(one, model->GetLocalToWorld());

@@ -26,7 +26,7 @@ void DemoFountainDescriptor::Init() {
 
 void DemoFountain::Init() {
     QEParticleSystem::Init();
-    halfWidth = halfHeight = 9.0f;
+    halfWidth = halfHeight = 5.0f;
     acceleration = QEVector(0.0f, -900.0f, 0.0f);
     floorBounce = 0.45f;
     floorRestMargin = 2.0f;

@@ -274,11 +274,14 @@ void DemoScenery::Draw() {
         }
     }
     // The rain keeps the place it first saw the camera.
+    // (The camera matrix's translation: the game's camera sets the matrix,
+    // which leaves the view's look-at position behind.)
+    const QEVector3 camera = *view->cameraMatrix.Translation3();
     if (!bRainReferenceSet) {
-        rainReference = view->cameraPosition;
+        rainReference = camera;
         bRainReferenceSet = true;
     }
-    rain.Draw(view, view->cameraPosition, rainReference);
+    rain.Draw(view, camera, rainReference);
     // While chunks still stream in there is no scene to shimmer.
     if (bAllReadyReported) {
         // The wake pass leaves out a wake the camera cannot see.

@@ -6,6 +6,7 @@
 
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
+#include "engine/core/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -319,3 +320,19 @@ TEST_F(MaterialTest, ColourPulseRotationAndChainedUpdaters) {
 }
 
 } // namespace
+
+// A descriptor's "Material" (a particle system's, a shadow's) is made
+// through the prop geometry hooks that the material module fills, and
+// given back with the descriptor.
+TEST_F(MaterialTest, ADescriptorMakesTheMaterialItNamesAndGivesItBack) {
+    QEPropDescriptor d{}; // cleared, as the scene manager's descriptors start
+    d.Init();
+    d.pMaterialName = "brick";
+    d.CreateGeometry();
+    ASSERT_NE(d.pMaterial, nullptr) << "the descriptor drew without its material";
+    EXPECT_STREQ(d.pMaterial->name, "brick");
+    EXPECT_NE(d.pMaterial->pTexture, nullptr);
+    EXPECT_EQ(Material::Find("brick"), d.pMaterial);
+    d.Deinit();
+    EXPECT_EQ(Material::Find("brick"), nullptr);
+}

@@ -373,6 +373,31 @@ TEST_F(GrassTest, CopiesFadeWithTheNewestVertexDistance) {
     }
 }
 
+// The game's camera sets the view's matrix, which leaves the look-at
+// position where it was: the fade is measured from the matrix's place.
+TEST_F(GrassTest, TheFadeFollowsACameraPlacedByItsMatrix) {
+    Start(std::string(kMeadow) + "density = 3\nclumpSize = 2\nminScale = 1\nmaxScale = 1\nupVector = 1\n",
+          GroundOf({"turf"}, 0, {Strip({{-0.5f, 0, 1}, {0.5f, 0, 1}, {0, 0, 0}})}));
+    Model* g = Grow();
+    const struct {
+        QEVector3 lookAtFrom, matrixFrom;
+        size_t copies;
+    } cases[] = {
+        {QEVector(0, 0, -5000.0f), QEVector(0, 0, -40.0f), 6}, // near by its matrix, far by its look-at
+        {QEVector(0, 0, -40.0f), QEVector(0, 0, -5000.0f), 0}, // and the other way round
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copies);
+        Look(c.lookAtFrom, QEVector(0, 0, 0));
+        Matrix m;
+        View::SetCameraMatrixLookAt(&m, c.matrixFrom, QEVector(0, 0, 0));
+        view.SetCameraMatrix(&m);
+        view.Use();
+        DrawTapped(g);
+        EXPECT_EQ(gTapped.size(), c.copies);
+    }
+}
+
 TEST_F(GrassTest, PushAwayLeansCopiesInsideTheSphereOnly) {
     Start("[meadow]\nmodel = Tuft\nupVector = 1\n", GroundOf({"turf"}, 0, {Triangle(0, 0, 1)}));
     Model* g = Grow();

@@ -311,7 +311,10 @@ TEST_F(DemoHero, TheOverridesOfTheGroveAndTheBrookTakeTheCamera) {
     const float open = across();
     teleport(QEVector(500.0f, 200.0f, 420.0f), 90);
     EXPECT_LT(across(), 270.0f) << "held near the hero among the trees (from " << open << ")";
-    EXPECT_LT(across(), 0.75f * open);
+    // From the chase distance behind the hero in the open (about 297): the
+    // level's bounds give the meadow's collision the height of the air
+    // above it, so the camera is back behind the hero by now.
+    EXPECT_LT(across(), 0.9f * open);
 
     ASSERT_TRUE(StreamIn("brook"));
     teleport(QEVector(2000.0f, 200.0f, 250.0f), 90);

@@ -90,7 +90,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 // Plays the pad script headless on the demo disc with the state trace on.
-void Play(TestFolder& folder, const char* script, int frames, std::vector<TraceLine>* trace) {
+void Play(TestFolder& folder, const char* script, int frames, std::vector<TraceLine>* trace,
+          size_t minLines = 100, const char* tv = "ntsc") {
     ASSERT_FALSE(folder.Path().empty());
     const std::string pad = folder.File("replay.pad");
     std::ofstream(pad) << script;
@@ -98,13 +99,13 @@ void Play(TestFolder& folder, const char* script, int frames, std::vector<TraceL
     game.dir = folder.Path();
     game.args = {"--headless", "--frames", std::to_string(frames), "--disc", QE_DEMO_DISC,
                  "--output", folder.File("out"), "--pad-script", pad, "--screenshot", folder.File("last.png"),
-                 "level=Demo01", "stateTrace"};
+                 "--tv", tv, "level=Demo01", "stateTrace"};
     // Played natively under the memory checker: hundreds of frames of play
     // there would outlast the test; the level's own runs check its memory.
     game.bChecked = false;
     ASSERT_EQ(GameProcess_Run(&game, Test_TimeoutSeconds() - 10), 0) << GameProcess_Err(game);
     *trace = ReadTrace(folder.File("out/state.txt"));
-    ASSERT_GT(trace->size(), 100u) << GameProcess_Out(game);
+    ASSERT_GE(trace->size(), minLines) << GameProcess_Out(game);
 }
 
 // The trace's line at a field of the run (the last one written by then).
@@ -329,4 +330,46 @@ TEST(DemoReplay, APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverride
     EXPECT_NEAR(last.camera[1], 450.0f, 30.0f) << last.text;
     EXPECT_NEAR(last.camera[2], 750.0f + 200.0f * w, 30.0f) << last.text;
     ExpectStoredReplay(folder, trace, "demo_override_replay_state.txt", "demo_override_replay.png");
+}
+
+// At 50 Hz the same fields last longer, so each leg of the walk through
+// the overrides goes further: north of the brook it reaches the level's
+// northern edge, where the bounds hold the hero on the ground.
+TEST(DemoReplay, AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kOverrideScript, kOverrideFrames, &trace, 100, "pal"));
+    float north = -1e9f;
+    for (const TraceLine& t : trace) {
+        ASSERT_TRUE(t.bHero) << t.text;
+        ASSERT_GT(t.hero[1], -300.0f) << "on the ground: " << t.text;
+        north = std::max(north, t.hero[2]);
+    }
+    EXPECT_GT(north, 1500.0f) << "the walk reached the northern edge";
+    EXPECT_LT(north, 1600.0f) << "and stayed inside it";
+}
+
+// The first picture of play, as the player first sees it: the hero about
+// to land on the meadow, the camera behind and above it looking east along
+// the way ahead, grass, flowers and the fountain's drops at the level's
+// scale (each smaller than the hero).
+TEST(DemoReplay, TheFirstFrameOfPlayShowsTheHeroAndTheWayAhead) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    // Frame 114: the first one presented after play's first update (those
+    // before it show the loading screen, then the cleared screen).
+    ASSERT_NO_FATAL_FAILURE(Play(folder, "", 114, &trace, 1));
+    ASSERT_LE(trace.size(), 2u) << "the start of play";
+    const TraceLine& first = trace.back();
+    ASSERT_TRUE(first.bHero && first.bCamera) << first.text;
+    EXPECT_NEAR(first.hero[0], -2900.0f, 1.0f) << first.text;
+    EXPECT_GT(first.facing[0], 0.99f) << "facing east: " << first.text;
+    const float behind = first.hero[0] - first.camera[0], above = first.camera[1] - first.hero[1];
+    EXPECT_GT(behind, 200.0f) << first.text;
+    EXPECT_GT(above, 50.0f) << first.text;
+    EXPECT_GT(first.look[0], 0.9f) << "looking ahead: " << first.text;
+    int w = 0, h = 0;
+    std::vector<u8> rgb;
+    ASSERT_TRUE(Golden_ReadPng(folder.File("last.png"), &w, &h, &rgb));
+    Golden_ExpectPicture("demo_first_frame.png", w, h, rgb);
 }
