@@ -74,10 +74,6 @@ public:
             gpHero->Update();
         }
     }
-    QEVector3 GetPos() override { return gpHero ? gpHero->GetPos() : QEVector(0.0f, 0.0f, 0.0f); }
-    QEVector3 GetDir() override {
-        return gpHero ? PXMath_GetDirection(gpHero->movement.rotation.y) : BaseHeroInterface::GetDir();
-    }
     QEProp* GetCamera() override { return gpHero ? gpHero->GetCamera() : nullptr; }
     float GetCollideRadius() override { return gpHero ? gpHero->GetDescriptor()->collisionRadius : 0.0f; }
     QEVector3 GetCollideCentre() override {
