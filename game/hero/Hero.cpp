@@ -179,7 +179,7 @@ void Hero::LoadDone() {
         if (pCamera) {
             pCamera->pAssignedInput = pInput;
             // Only a running level keeps a list of cameras.
-            if (gSplitScreen.IsActive()) {
+            if (gSplitScreen.active) {
                 gSplitScreen.AddCamera(pCamera, cameraIndex);
             }
             if (cameraIndex == 0) {

@@ -37,7 +37,7 @@ TEST_F(DemoHero, TheHeroStartsOverTheMeadowAndLandsOnItsGround) {
     const QEVector3 start = hero->GetPos();
     EXPECT_NEAR(start.x, -2900.0f, 1.0f) << "at its start, not the origin";
     EXPECT_NEAR(start.z, 0.0f, 1.0f);
-    ASSERT_NE(hero->GetDescriptor()->pShadowProp, nullptr) << "the level's drop shadow";
+    ASSERT_NE(gb.pDropShadow, nullptr) << "the level's drop shadow";
     int frames = 0;
     for (; frames < 150 && !hero->collision.HasHitFloor(); frames++) {
         Frame();
