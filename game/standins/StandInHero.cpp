@@ -18,6 +18,8 @@
 #include "framework/PXDropShadow.h"
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
+#include "framework/PXPrimitive.h"
+#include "engine/render/Material.h"
 #include "game/actors/CharacterDescriptor.h"
 #include "game/actors/HurtMessage.h"
 #include "game/actors/PlatformObject.h"
@@ -40,6 +42,9 @@
 const float StandInHero::kWalkSpeed = 600.0f;
 const float StandInHero::kEyeHeight = 70.0f;
 const float StandInHero::kMaxFallSpeed = -1500.0f;
+const float StandInHero::kMeterHeight = 110.0f;
+const float StandInHero::kMeterSquare = 12.0f;
+const float StandInHero::kMeterSpacing = 18.0f;
 
 namespace {
 
@@ -359,6 +364,26 @@ void StandInHero::Draw() {
         GameLightManager::LightEnd();
     }
     ResetLighting();
+    if (gb.bDevButton) {
+        DrawDevMeter();
+    }
+}
+
+void StandInHero::DrawDevMeter() {
+    const HeroHealthInfo* info = health.GetInfo();
+    const int segments = info->numSegments < kMaxMeterSquares ? info->numSegments : kMaxMeterSquares;
+    PXCamera* camera = GetCamera();
+    const QEVector3 right = camera ? *camera->cameraMatrix.XAxis3() : QEVector(1.0f, 0.0f, 0.0f);
+    const QEVector3 above = GetPos() + QEVector(0.0f, kMeterHeight, 0.0f);
+    const QEVector4 full = {1.0f, 0.25f, 0.2f, 1.0f}, empty = {0.25f, 0.25f, 0.25f, 0.6f};
+    // Flat vertex colour, whatever material the level left current.
+    Material::UseNone(-1);
+    for (int i = 0; i < segments; i++) {
+        const float along = ((float)i - 0.5f * (float)(segments - 1)) * kMeterSpacing;
+        const bool bFull = i * info->unitsPerSegment < info->current;
+        PXPrimitive_DrawCameraFacingSprite(above + right * along, QEVector(kMeterSquare, kMeterSquare, 0.0f), 0.0f,
+                                           0.0f, 1.0f, 1.0f, 0.0f, bFull ? full : empty);
+    }
 }
 
 // ------------------------------------------------------------------ input

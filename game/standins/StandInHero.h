@@ -51,7 +51,9 @@ public:
     // The nearby props stored, the hero's frame, then the player's walk and
     // jump and one movement step, the platform ride and the camera data.
     void Update() override;
-    // The model (when visible) under its lights, and its blob shadow.
+    // The model (when visible) under its lights, and its blob shadow; with
+    // the developer switch ("zudev"), its meter as a row of squares above
+    // it, facing the camera: bright for what is left, grey for the rest.
     void Draw() override;
     // 142 and 63 teleport; 133 (play starts) puts the camera behind the
     // hero and switches on the player's camera control, auto-centre and
@@ -84,6 +86,12 @@ public:
     static const float kWalkSpeed; // units a second at full stick
     static const float kEyeHeight; // the eye above the position in first person
     static const float kMaxFallSpeed;
+    // The developer meter: its height above the position, its squares' size
+    // and spacing, and the most squares it shows.
+    static const float kMeterHeight;
+    static const float kMeterSquare;
+    static const float kMeterSpacing;
+    enum { kMaxMeterSquares = 32 };
 
     // Set by 253 and cleared by 254 (a camera-override volume holds the
     // camera): no camera messages from the hero, and no first person.
@@ -106,6 +114,7 @@ private:
     void PlatformDetach();
     void OnPlatformMove(QEMessage* message);
     void CastBlobShadow();
+    void DrawDevMeter();
     void PlayStarts();
 
     bool bWasWalking = false;

@@ -396,3 +396,4 @@ TEST_F(HeroWorld, RidingTheStandInMechTheHeroAnswersForIt) {
 }
 
 } // namespace
+
