@@ -9,6 +9,10 @@ const HeroHealthInfo kBuiltIn[2] = {
     {2, 8, 1, 8, {-1, -1, -1}, 2, "paw_air", nullptr},
 };
 
+// Handles between their Init and Deinit: the records keep their material
+// pointers until the last one goes.
+int gUsers = 0;
+
 } // namespace
 
 HeroHealthInfo HeroHealth::heathInfo[2] = {kBuiltIn[0], kBuiltIn[1]};
@@ -23,18 +27,29 @@ void HeroHealth::ResetRecords() {
 
 void HeroHealth::Init(HeroHealthType t) {
     hitTime = 0.0f;
+    // Every hero makes both (the same materials, shared by name: one more
+    // reference each)...
     for (HeroHealthInfo& info : heathInfo) {
         info.pMaterial = Material::Create(info.materialName);
     }
+    gUsers++;
     SetType(t);
 }
 
 void HeroHealth::Deinit() {
+    // ...and drops its references, so two heroes balance; the pointers go
+    // with the last hero.
+    gUsers--;
     for (HeroHealthInfo& info : heathInfo) {
         if (info.pMaterial) {
             info.pMaterial->Destroy();
-            info.pMaterial = nullptr;
+            if (gUsers <= 0) {
+                info.pMaterial = nullptr;
+            }
         }
+    }
+    if (gUsers < 0) {
+        gUsers = 0;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/core/Input_GC.h"
+#include "engine/render/Material.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/PlatformObject.h"
 #include "game/flow/lights/GameLightManager.h"
@@ -144,12 +145,19 @@ TEST_F(HeroTest, TheFirstHeroIsCurrentAndEitherMayGoFirst) {
         // only creation decides who is first.
         gb.SetHero(first);
         EXPECT_EQ(gb.pHeroInterface->GetProp(), a) << "player two does not take over at creation";
+        // Both heroes made both meter materials (shared by name).
+        Material* paw = HeroHealth::heathInfo[HERO_HEALTH].pMaterial;
+        ASSERT_NE(paw, nullptr);
+        const int refs = paw->refCount;
         RigHero* out = firstOut ? b : a;
         RigHero* kept = firstOut ? a : b;
         Remove(out);
         EXPECT_EQ(gb.pHeroInterface, firstOut ? first : nullptr);
+        EXPECT_EQ(HeroHealth::heathInfo[HERO_HEALTH].pMaterial, paw) << "the other hero still shows it";
+        EXPECT_EQ(paw->refCount, refs - 1) << "one reference dropped";
         Remove(kept);
         EXPECT_EQ(gb.pHeroInterface, nullptr);
+        EXPECT_EQ(HeroHealth::heathInfo[HERO_HEALTH].pMaterial, nullptr) << "gone with the last hero";
     }
 }
 
