@@ -8,14 +8,16 @@
 namespace {
 
 TEST(HeroMessagesTest, CastChecksTheIdAgainstTheRecords) {
-    QEMessage bare = {MSG_LOOK_REQUEST};
-    EXPECT_EQ(msg_cast<LookRequestMsg>(&bare), static_cast<LookRequestMsg*>(&bare));
-    EXPECT_EQ(msg_cast<CollectMeMsg>(&bare), nullptr) << "another record's id";
+    LookRequestMsg look;
+    QEMessage* m = &look;
+    EXPECT_EQ(msg_cast<LookRequestMsg>(m), &look);
+    EXPECT_EQ(msg_cast<CollectMeMsg>(m), nullptr) << "another record's id";
     EXPECT_EQ(msg_cast<LookRequestMsg>(nullptr), nullptr);
     // The target request answers both of its ids and no neighbour's.
+    TargetRequestMsg target;
     for (int id : {77, 78, 79, 80}) {
-        QEMessage m = {id};
-        EXPECT_EQ(msg_cast<TargetRequestMsg>(&m) != nullptr, id == 78 || id == 79) << id;
+        target.id = id;
+        EXPECT_EQ(msg_cast<TargetRequestMsg>(&target) != nullptr, id == 78 || id == 79) << id;
     }
 }
 
