@@ -23,6 +23,7 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
+#include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/Projectile.h"
@@ -32,17 +33,9 @@ namespace {
 constexpr int GRID = 72, COUNT = 100;
 const float kCell = 40.0f;
 
-class StandingHero : public BaseHeroInterface {
+class StandingHero : public HeroDouble {
 public:
-    int GetHeroType() override { return 0; }
-    QEProp* GetProp() override { return nullptr; }
-    void Message(QEMessage*) override {}
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
-    bool IsDieing() override { return false; }
-    QEVector3 GetPos() override { return QEVector(0.0f, 0.0f, 5000.0f); }
+    StandingHero() { *matrix.Translation3() = QEVector(0.0f, 0.0f, 5000.0f); }
     float GetCollideRadius() override { return 40.0f; }
 };
 

@@ -21,8 +21,12 @@
 #                   DemoPlatform_01.cgr
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
 #   Hero         the placeholder hero's sphere (radius 40, resting on y = 0)
+#   DemoTorch    the meadow's torch that lights the hero near it
+#   MarkerPostRed, MarkerPostBlue   the posts north and south of the hero's
+#                   first walk (the handedness check)
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   demo_rope    the rope slung between two trees of the grove
+#   demo_red, demo_blue, demo_flame   the marker posts' and the torch flame's colours
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

@@ -696,43 +696,10 @@ bool Character::CutsceneActive() const {
 
 // ---------------------------------------------------------------- platforms
 
-void Character::PlatformUpdate() {
-    // GetInfo hands out nothing once the floor's chunk is no longer ready.
-    const QECollisionResult* last = collision.floor.LastResult();
-    QECollisionInfo* floorInfo = last ? last->GetInfo() : nullptr;
-    QEProp* floorProp = floorInfo ? floorInfo->prop : nullptr;
-    if (platform.pProp && !platform.Holds(floorProp)) {
-        PlatformDetach();
-    }
-    if (floorProp && !platform.Holds(floorProp)) {
-        PlatformAttach(floorProp, floorInfo);
-    }
-}
+void Character::PlatformUpdate() { PlatformRider_Update(&platform, this, &collision); }
 
 void Character::PlatformAttach(QEProp* prop, QECollisionInfo* info) {
-    PlatformDetach();
-    if (!prop) {
-        return;
-    }
-    platform.Set(prop);
-    PlatformAttachDetachMsg m;
-    m.Init(MSG_PLATFORM_ATTACH, this, info, false);
-    prop->Message(&m);
-    if (!m.bAccepted) {
-        platform.Clear();
-    }
+    PlatformRider_Attach(&platform, this, prop, info);
 }
 
-void Character::PlatformDetach() {
-    if (!platform.pProp) {
-        return;
-    }
-    // A platform whose chunk went away is let go without a message.
-    if (QEProp* p = platform.Get()) {
-        PlatformAttachDetachMsg m;
-        m.Init(MSG_PLATFORM_DETACH, this, nullptr, false);
-        platform.Clear(); // a platform that answers with 128 finds us gone
-        p->Message(&m);
-    }
-    platform.Clear();
-}
+void Character::PlatformDetach() { PlatformRider_Detach(&platform, this); }

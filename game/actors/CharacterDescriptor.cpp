@@ -153,22 +153,7 @@ void CharacterDescriptor::Init() {
 
     // The object's radius stays 40 although the registered sphere uses
     // "charaColRadius".
-    colObjDesc.Init();
-    colObjDesc.radius = 40.0f;
-    colObjDesc.heightOffset = 40.0f;
-    colObjDesc.mode = QECOLLISION_MODE_ALL;
-    colObjDesc.defaultResponse = COLOBJ_RESPONSE_SLIDE;
-    colObjDesc.maxIterations = 2;
-    colObjDesc.queryFlags = 0x200;
-    colObjDesc.floor = {0.8f, -1.0f, COLOBJ_RESPONSE_SLIDE, 0x4000, 4};
-    colObjDesc.wall = {0.0f, -1.0f, COLOBJ_RESPONSE_SLIDE, 1, 4};
-    colObjDesc.roof = {-0.8f, -1.0f, COLOBJ_RESPONSE_SLIDE, 0, 4};
-
-    movementDesc.spare0 = 550.0f;
-    movementDesc.copied = 9.0f;
-    movementDesc.gravity = -980.0f;
-    movementDesc.flags = MovementObjectDescriptor::FLAG_COLLIDE;
-    movementDesc.spareWord = 0;
+    CharacterDescriptor_InitWalker(&colObjDesc, &movementDesc);
 
     sndHitByHero = -2;
     bSndFunctionOnOff = false;
@@ -360,4 +345,22 @@ void CharacterDescriptor::RagDollPool::Deinit() {
         pRagDolls[i] = nullptr;
         bInUse[i] = false;
     }
+}
+
+void CharacterDescriptor_InitWalker(ColObjDescriptor* colObj, MovementObjectDescriptor* movement) {
+    colObj->Init();
+    colObj->radius = 40.0f;
+    colObj->heightOffset = 40.0f;
+    colObj->mode = QECOLLISION_MODE_ALL;
+    colObj->defaultResponse = COLOBJ_RESPONSE_SLIDE;
+    colObj->maxIterations = 2;
+    colObj->queryFlags = 0x200;
+    colObj->floor = {0.8f, -1.0f, COLOBJ_RESPONSE_SLIDE, 0x4000, 4};
+    colObj->wall = {0.0f, -1.0f, COLOBJ_RESPONSE_SLIDE, 1, 4};
+    colObj->roof = {-0.8f, -1.0f, COLOBJ_RESPONSE_SLIDE, 0, 4};
+    movement->spare0 = 550.0f;
+    movement->copied = 9.0f;
+    movement->gravity = -980.0f;
+    movement->flags = MovementObjectDescriptor::FLAG_COLLIDE;
+    movement->spareWord = 0;
 }

@@ -116,3 +116,8 @@ public:
     PXDropShadow* pShadowProp;      // null until Resolve (and when the level has none)
     QEProp* pAdditiveShadowProp;    // "AdditiveDropShadow", made by the deferred creation
 };
+
+// The collision and movement settings every walker starts from: a sphere
+// of 40 centred 40 up that slides, floors up to about 37 degrees, gravity
+// -980 through the collision object.
+void CharacterDescriptor_InitWalker(ColObjDescriptor* colObj, MovementObjectDescriptor* movement);

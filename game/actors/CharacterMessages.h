@@ -7,6 +7,7 @@
 
 #include "engine/core/QEProp.h"
 #include "game/flow/messages/GameMessages.h"
+#include "game/flow/messages/HeroMessages.h" // BoomerangMessage and the hit-sound replies
 #include "platform/types.h"
 
 struct QECollisionResult;
@@ -24,25 +25,6 @@ struct CollisionMsg : QEMessage {
 enum : u32 {
     BOOMERANG_ABILITY_OWN_HIT_SOUND = 0x10, // the boomerang keeps its own hit sound
     BOOMERANG_ABILITY_CHRONO = 0x80,        // time-slowing
-};
-
-// Hit-sound values of BoomerangMessage and RadizuPunchMsg.
-enum { HIT_SOUND_DEFAULT = -1, HIT_SOUND_OWN = -2 };
-
-// MSG_BOOMERANG (141): what a boomerang tells the prop it hits. The
-// boomerang plays hitSound after the message returns.
-struct BoomerangMessage : QEMessage {
-    BoomerangMessage() : word(0), pBoomerang(nullptr), pResult(nullptr), hitCount(0), bMelee(0), bDeflect(0),
-                         hitSound(HIT_SOUND_DEFAULT) {
-        id = MSG_BOOMERANG;
-    }
-    s32 word;
-    QEProp* pBoomerang; // may be null
-    QECollisionResult* pResult;
-    s32 hitCount;
-    u8 bMelee;
-    u8 bDeflect; // reply: the boomerang is deflected
-    s32 hitSound;
 };
 
 // MSG_RADIZU_PUNCH (4): the mech's punch.

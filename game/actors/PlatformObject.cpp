@@ -5,6 +5,7 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
+#include "game/actors/CollisionObject.h"
 
 // --------------------------------------------------------------- lifecycle
 
@@ -295,4 +296,46 @@ void PlatformObject::UpdateTilt() {
 
 QEVector3 PlatformObject::GetCentreOfMass() const {
     return bMoving ? scratch.centreOfMass : QEVector(0.0f, 0.0f, 0.0f);
+}
+
+// ------------------------------------------------------------------ riders
+
+void PlatformRider_Update(PlatformPropHandle* ridden, QEProp* rider, CollisionObject* collision) {
+    // GetInfo hands out nothing once the floor's chunk is no longer ready.
+    const QECollisionResult* last = collision->floor.LastResult();
+    QECollisionInfo* floorInfo = last ? last->GetInfo() : nullptr;
+    QEProp* floorProp = floorInfo ? floorInfo->prop : nullptr;
+    if (ridden->pProp && !ridden->Holds(floorProp)) {
+        PlatformRider_Detach(ridden, rider);
+    }
+    if (floorProp && !ridden->Holds(floorProp)) {
+        PlatformRider_Attach(ridden, rider, floorProp, floorInfo);
+    }
+}
+
+void PlatformRider_Attach(PlatformPropHandle* ridden, QEProp* rider, QEProp* platform, QECollisionInfo* info) {
+    PlatformRider_Detach(ridden, rider);
+    if (!platform) {
+        return;
+    }
+    ridden->Set(platform);
+    PlatformAttachDetachMsg m;
+    m.Init(MSG_PLATFORM_ATTACH, rider, info, false);
+    platform->Message(&m);
+    if (!m.bAccepted) {
+        ridden->Clear();
+    }
+}
+
+void PlatformRider_Detach(PlatformPropHandle* ridden, QEProp* rider) {
+    if (!ridden->pProp) {
+        return;
+    }
+    if (QEProp* p = ridden->Get()) {
+        PlatformAttachDetachMsg m;
+        m.Init(MSG_PLATFORM_DETACH, rider, nullptr, false);
+        ridden->Clear(); // a platform that answers with 128 finds the rider gone
+        p->Message(&m);
+    }
+    ridden->Clear();
 }

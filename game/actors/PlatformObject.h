@@ -29,6 +29,8 @@
 typedef PropHandle PlatformPropHandle;
 
 // Owned by the owner's descriptor; read only here.
+class CollisionObject;
+
 struct PlatformObjectDesc {
     f32 maxTiltAngle;       // radians; 0 or less switches tilting off
     f32 fullTiltDistance;   // centre-of-mass distance of the full tilt; 0 or less: no tilt
@@ -188,3 +190,11 @@ private:
     void RefreshCollision();
     void UpdateAttached();
 };
+
+// A rider's side of riding (characters, the hero): as its floor changes,
+// the platform under the floor contact is asked to take it (127; kept only
+// when it accepts) and the one left is let go (128; one whose chunk went
+// is forgotten without a message).
+void PlatformRider_Update(PlatformPropHandle* ridden, QEProp* rider, CollisionObject* collision);
+void PlatformRider_Attach(PlatformPropHandle* ridden, QEProp* rider, QEProp* platform, QECollisionInfo* info);
+void PlatformRider_Detach(PlatformPropHandle* ridden, QEProp* rider);

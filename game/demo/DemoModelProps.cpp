@@ -11,6 +11,7 @@
 #include "engine/render/View.h"
 #include "game/demo/DemoProp.h"
 #include "game/flow/level/Level.h"
+#include "game/hero/Hero.h"
 #include "platform/os.h"
 
 namespace {
@@ -71,6 +72,28 @@ void DemoTurningProp::Update() {
 }
 
 // -------------------------------------------------------------------- ball
+
+// ------------------------------------------------------------------- torch
+
+void DemoTorch::CreateGeometry() { pModel = DescriptorModel(pDescriptor); }
+
+bool DemoTorch::LoadLine(QEIniLine* line) {
+    QEVector3 colour = lightColour.ToVector3();
+    if (line->LoadVector3("lightColor", &colour)) {
+        lightColour = {colour.x, colour.y, colour.z, 1.0f};
+        return true;
+    }
+    if (line->LoadFloat("flameHeight", &flameHeight) || line->LoadFloat("lightRange", &lightRange)) {
+        return true;
+    }
+    return QEProp::LoadLine(line);
+}
+
+void DemoTorch::Update() {
+    if (pLocalToWorld) {
+        Hero_ApplyPointLight(GetPos() + QEVector(0.0f, flameHeight, 0.0f), lightRange, lightColour);
+    }
+}
 
 void DemoOmniBall::CreateGeometry() { pModel = DescriptorModel(pDescriptor); }
 
@@ -188,3 +211,4 @@ void DemoOutlinedArm::Deinit() {
 QEProp* DemoTurningProp_Create(QEPropDescriptor*) { return QE_NEW DemoTurningProp; }
 QEProp* DemoOmniBall_Create(QEPropDescriptor*) { return QE_NEW DemoOmniBall; }
 QEProp* DemoOutlinedArm_Create(QEPropDescriptor*) { return QE_NEW DemoOutlinedArm; }
+QEProp* DemoTorch_Create(QEPropDescriptor*) { return QE_NEW DemoTorch; }

@@ -1,6 +1,6 @@
 // The demo models as props of the demo level (placed in the meadow chunk):
 // a crate that turns about the world's up axis, a ball that an omni light
-// circles, and the demo arm with a black toon outline, posed by its own
+// circles, a torch that lights the hero near it, and the demo arm with a black toon outline, posed by its own
 // animation script, its banner (the model's cloth) hanging from its wrist.
 // Each makes its own model: the crate and the ball the one their
 // descriptor names ("DemoModel"), the arm the one its script owns. They are
@@ -88,8 +88,25 @@ public:
     f32 clothGravity = -1.0f; // below 0: the engine's
 };
 
+// A torch: its model (the descriptor's "DemoModel"), and a point light at
+// its flame ("flameHeight" above its position, default 0) that shines on
+// every hero within "lightRange" (default 300) of it, in "lightColor"
+// (three numbers 0 to 1, default orange 1 0.5 0.15), frame by frame while
+// the torch is updated.
+class DemoTorch : public DemoModelProp {
+public:
+    void CreateGeometry() override;
+    bool LoadLine(QEIniLine* line) override;
+    void Update() override;
+
+    f32 flameHeight = 0.0f;
+    f32 lightRange = 300.0f;
+    QEVector4 lightColour = {1.0f, 0.5f, 0.15f, 1.0f};
+};
+
 // The creation table rows' factories (the descriptors are DemoProp's for
-// the crate and the ball, plain ones for the arm).
+// the crate, the ball and the torch, plain ones for the arm).
 QEProp* DemoTurningProp_Create(QEPropDescriptor* descriptor);
 QEProp* DemoOmniBall_Create(QEPropDescriptor* descriptor);
 QEProp* DemoOutlinedArm_Create(QEPropDescriptor* descriptor);
+QEProp* DemoTorch_Create(QEPropDescriptor* descriptor);

@@ -92,6 +92,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},
+    {"CLS_DemoTorch", DemoProp_CreateDescriptor, DemoTorch_Create},
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
     {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},

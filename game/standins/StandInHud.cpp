@@ -6,6 +6,7 @@
 #include "framework/UIElements.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/records/MissionData.h"
+#include "game/hero/HeroNeighbours.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 
@@ -83,6 +84,10 @@ void ControlTextBoxShow(ControlTextParameters* params, QEProp*) {
 
 bool CollectionScreenActive() { return false; }
 
+// No health display yet: the hero's calls to it do nothing.
+void Hud_HealthSetOnScreen(bool, bool) {}
+void Hud_HealthForceExit(float) {}
+
 } // namespace
 
 void StandInHud_Install() {
@@ -93,4 +98,6 @@ void StandInHud_Install() {
     gHudServices.MapDotSetProp = Map_SetDotProp;
     gHudServices.MapAddDot = Map_AddDot;
     gHudServices.MapRemoveDot = Map_RemoveDot;
+    gHeroHud.HealthSetOnScreen = Hud_HealthSetOnScreen;
+    gHeroHud.HealthForceExit = Hud_HealthForceExit;
 }

@@ -1,6 +1,7 @@
 // Minimal neighbours of game flow, one file per neighbouring area (hero,
-// props, HUD, menus, effects, cutscenes, critters), each filling its record
-// of game/flow/services/GameServices.h. Each goes when its area lands.
+// props, HUD, menus, effects, cutscenes, critters, the mech), each filling
+// its record of game/flow/services/GameServices.h (or the hero's, in
+// game/hero/HeroNeighbours.h). Each goes when its area lands.
 #pragma once
 
 void StandInHero_Install();
@@ -12,6 +13,7 @@ void StandInCutscenes_Install();
 void StandInCritters_Install();
 void StandInEnemies_Install();
 void StandInPropEffects_Install();
+void StandInMech_Install();
 
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
@@ -24,4 +26,5 @@ inline void StandIns_Install() {
     StandInCritters_Install();
     StandInEnemies_Install();
     StandInPropEffects_Install();
+    StandInMech_Install();
 }

@@ -692,6 +692,34 @@ void CharacterSeeds() {
              "bUseGroundColor = true\nbFindGroundColour = true\n"));
 }
 
+// Hero types: every key of the hero descriptor on the fixture model (a
+// head the skeleton has), one naming a head it lacks, one without a
+// skeleton, a third type (never registered) and malformed values; two
+// carry a hero's placement.
+const char* const kHeroFixture = "[Zu] {\n  pos = 300 0 -200\n  rot = 0 1.5707964 0\n  cameraIndex = 0\n}\n"
+                                 "Model = hero\n"
+                                 "Type = global prelit-\n"
+                                 "CollectionHeight = 60\nCollectionRadius = 90\nCollectionBroadcastRadius = 250\n"
+                                 "CollectionFieldStrength = 2\nAttackMsgBroadcastRadius = 1200\n"
+                                 "headSubObjectName = head\nheadTurnSmooth = 4\nbiteRange = 320\nbiteScope = 1.2\n"
+                                 "rangRange = 900\nrangScope = 0.7\nlookRange = 700\nlookScope = 1.1\n"
+                                 "maxTargetHeightDiff = 250\nCloseCombatRange = 600\n"
+                                 "[Zu2] {\n  pos = 1e30 -1e30 -0\n  rot = 1 2\n  cameraIndex = -1\n}\n"
+                                 "Model = hero\nheadSubObjectName = a_head_name_longer_than_the_thirty_two_bytes_kept\n"
+                                 "biteScope = -7\nlookScope\n"
+                                 "[plain]\nModel = plain\nheadSubObjectName = head\n"
+                                 "[third]\nModel = hero\n";
+
+void HeroSeeds() {
+    Put("HeroDescriptorFuzz", "fixture.txt", Text(std::string("#") + kHeroFixture));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kHeroFixture, "global.model", &image, &error)) {
+        Fail("global.model: " + error);
+    }
+    Put("HeroDescriptorFuzz", "fixture.bni", image);
+}
+
 // Camera types: the demo's descriptors (the gameplay camera's section with
 // its "Default" distances), and a fixture with every key of the camera and
 // two distance sets, one ended by a camera key.
@@ -1410,6 +1438,7 @@ int main(int argc, char** argv) {
     PropertySeeds(data);
     GamePropertySeeds(data);
     CharacterSeeds();
+    HeroSeeds();
     CameraSeeds(data);
     CameraOverrideSeeds();
     ParticleSeeds();

@@ -8,6 +8,10 @@
 #include "engine/core/QEVector.h"
 
 enum GameMessageId {
+    // The hero draws collectables in (CollectRequestMsg).
+    MSG_COLLECT_REQUEST = 21,
+    // A time-attack finish line tells the hero it passed.
+    MSG_TIME_ATTACK_FINISH_LINE_PASSED = 43,
     // The mech's punch (game/actors/CharacterMessages.h: RadizuPunchMsg).
     MSG_RADIZU_PUNCH = 4,
     // Asks whether a vehicle or a trigger holds its target (IsWithInMessage).
@@ -112,4 +116,30 @@ struct CanEnterCloseCombatMessage {
 struct IsWithInMessage {
     QEMessage base;
     u8 bAnswer;
+};
+
+// MSG_COLLECT_REQUEST: the collector's request, sent every frame to the
+// collectables around it; those within the broadcast radius answer.
+struct CollectRequestMsg : QEMessage {
+    CollectRequestMsg() : word(0), collectionType(0), pCollector(nullptr), pCollectorPos(nullptr), collectHeight(0.0f),
+                          collectRadius(0.0f), fieldStrength(0.0f), broadcastRadius(0.0f), count(1), bFlag(0) {
+        id = MSG_COLLECT_REQUEST;
+    }
+    s32 word;
+    s32 collectionType;
+    QEProp* pCollector;
+    QEVector3* pCollectorPos;
+    f32 collectHeight; // of the collect point above the position
+    f32 collectRadius;
+    f32 fieldStrength;
+    f32 broadcastRadius;
+    s32 count;
+    u8 bFlag;
+};
+
+// MSG_TIME_ATTACK_FINISH_LINE_PASSED: the hero sets bReply.
+struct TimeAttackFinishLinePassed : QEMessage {
+    TimeAttackFinishLinePassed() : word(0), bReply(0) { id = MSG_TIME_ATTACK_FINISH_LINE_PASSED; }
+    s32 word;
+    u8 bReply;
 };

@@ -17,6 +17,7 @@
 #include "framework/PXCommonProperties.h"
 #include "framework/PXParticleEffects.h"
 #include "game/flow/messages/EventMessage.h"
+#include "game/flow/messages/HeroMessages.h"
 #include "game/flow/level/GameProps.h"
 #include "game/flow/lights/LightProps.h"
 
@@ -31,8 +32,6 @@ enum {
     // The gameplay camera's tracked shakes (the camera reads both).
     MSG_ADD_CAMERA_TRACKED_SHAKE_PROP = 1170,
     MSG_REMOVE_CAMERA_TRACKED_SHAKE_PROP = 1171,
-    // Tells the hero an invisible prop is near.
-    MSG_INVISIBLE_OBJECT_NEAR_HERO = 115,
 };
 
 // MSG_ADD_CAMERA_TRACKED_SHAKE_PROP: shakes the camera while it is near the prop.
@@ -47,11 +46,6 @@ struct AddCameraTrackedShakePropMessage : QEMessage {
 
 // MSG_REMOVE_CAMERA_TRACKED_SHAKE_PROP: the prop whose shake ends.
 struct RemoveCameraTrackedShakePropMessage : QEMessage {
-    QEProp* pProp;
-};
-
-// MSG_INVISIBLE_OBJECT_NEAR_HERO.
-struct InvisibleObjectNearHeroMsg : QEMessage {
     QEProp* pProp;
 };
 

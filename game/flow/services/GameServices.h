@@ -8,6 +8,7 @@
 // Main thread only.
 #pragma once
 
+#include "engine/core/QEMatrix.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 
@@ -25,39 +26,81 @@ struct QECollisionInfo;
 struct CutsceneInfo;
 struct CutsceneObject;
 
-// The current hero as the rest of the game sees it (the hero, or the mech
-// it boards).
+// The current hero as the rest of the game sees it: the hero on foot, or
+// the mech it boards, whichever the player controls. Callers expect none
+// (gb holds null outside a level and between two heroes). The defaults
+// answer as a body that has none of what is asked.
 class BaseHeroInterface {
 public:
     virtual ~BaseHeroInterface() {}
-    virtual int GetHeroType() = 0; // 1 for the boarded mech
+    virtual int GetHeroType() = 0; // 0 the hero on foot, 1 the boarded mech
     virtual QEProp* GetProp() = 0;
     virtual void Message(QEMessage* message) = 0;
+    // One frame of the body (the level's last loading step runs it once).
+    virtual void Update() {}
     virtual void Enable() = 0;
     virtual void Disable() = 0;
-    virtual PXInput* GetInput() = 0; // the input the hero reads
-    virtual bool IsInvincible() = 0;
-    virtual bool IsDieing() = 0;
-    // Dying but already coming back. Default: not.
-    virtual bool IsRespawning() { return false; }
-    // One frame of the hero (the level's last loading step runs it once).
-    // Default: nothing.
-    virtual void Update() {}
-    virtual QEVector3 GetPos() = 0;
-    // The direction the hero faces (a unit vector); +z by default.
-    virtual QEVector3 GetDir() { return QEVector3{0.0f, 0.0f, 1.0f, 0.0f}; }
-    // The hero's camera (it takes camera messages); null: none.
-    virtual QEProp* GetCamera() { return nullptr; }
-    // Tells the hero's camera where the hero now is. Default: nothing.
-    virtual void UpdateCameraInfo(const QEVector3& pos) {}
-    // The hero's collision sphere and its collision record (projectiles
-    // switch it off while they move). Defaults: radius 0 at the hero's
-    // position, no record.
+    // The collision sphere (projectiles switch its record off while they
+    // move). Defaults: radius 0 at the position, no record.
     virtual float GetCollideRadius() { return 0.0f; }
     virtual QEVector3 GetCollideCentre() { return GetPos(); }
+    virtual QEVector3 GetCollisionCentre() { return GetCollideCentre(); }
+    // The collision item bits the body's own queries ignore.
+    virtual u32 GetCollisionIgnoreMaterials() { return 0; }
     virtual QECollisionInfo* GetCollisionInfo() { return nullptr; }
-    // The hero touches the sphere. Default: not.
+    virtual int GetMaxHealth() { return 0; }
+    virtual int GetCurrentHealth() { return 0; }
+    virtual PXInput* GetInput() = 0; // the input the body reads
+    virtual bool IsInputActive() { return false; }
+    // The body's camera (it takes camera messages); null: none. Flow cannot
+    // see the camera class: the hero's is a PXCamera.
+    virtual QEProp* GetCamera() { return nullptr; }
+    // Tells the body's camera where the body now is.
+    virtual void UpdateCameraInfo(const QEVector3& pos) {}
+    virtual bool IsActive() { return false; }
+    virtual bool IsAttackable() { return false; }
+    virtual bool IsInvincible() = 0;
+    virtual bool IsSpawning() { return false; }
+    virtual bool IsDieing() = 0;
+    // Dying but already coming back.
+    virtual bool IsRespawning() { return false; }
+    virtual bool IsWarping() { return false; }
+    virtual bool IsInFirstPerson() { return false; }
+    virtual bool InAir() { return false; }
+    virtual bool IsInWater() { return false; }
+    virtual bool IsBiting() { return false; }
+    virtual bool IsOnVehicle() { return false; }
+    // The prop it stands on, or null.
+    virtual QEProp* OnProp() { return nullptr; }
+    virtual QEVector3 GetHeadPos() { return GetPos(); }
+    virtual float GetCollectHeight() { return 0.0f; }
+    // Where an exclamation marker shows above it.
+    virtual float GetExclamationYOffset() { return 0.0f; }
     virtual bool CollidingWithSphere(const QEVector3& centre, float radius) { return false; }
+
+    // Through GetProp(); without a prop (or its matrix) the origin, a null
+    // pointer and +z.
+    QEVector3 GetPos() {
+        QEProp* p = GetProp();
+        return p && p->pLocalToWorld ? p->GetPos() : QEVector3{0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    QEVector3* GetPosPtr() {
+        QEProp* p = GetProp();
+        return p && p->pLocalToWorld ? p->GetPosPtr() : nullptr;
+    }
+    Matrix* GetLTW() {
+        QEProp* p = GetProp();
+        return p ? p->pLocalToWorld : nullptr;
+    }
+    QEVector3 GetDir() {
+        QEProp* p = GetProp();
+        return p && p->pLocalToWorld ? p->GetDir() : QEVector3{0.0f, 0.0f, 1.0f, 0.0f};
+    }
+    void SimpleMessage(int id) {
+        if (QEProp* p = GetProp()) {
+            p->SimpleMessage(id);
+        }
+    }
 };
 
 // A cutscene system (the main one and the preload one).

@@ -14,6 +14,7 @@
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
+#include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
@@ -37,7 +38,7 @@ TEST_F(DemoHero, TheHeroStartsOverTheMeadowAndLandsOnItsGround) {
     const QEVector3 start = hero->GetPos();
     EXPECT_NEAR(start.x, -2900.0f, 1.0f) << "at its start, not the origin";
     EXPECT_NEAR(start.z, 0.0f, 1.0f);
-    ASSERT_NE(hero->GetDescriptor()->pShadowProp, nullptr) << "the level's drop shadow";
+    ASSERT_NE(gb.pDropShadow, nullptr) << "the level's drop shadow";
     int frames = 0;
     for (; frames < 150 && !hero->collision.HasHitFloor(); frames++) {
         Frame();
@@ -323,6 +324,49 @@ TEST_F(DemoHero, TheOverridesOfTheGroveAndTheBrookTakeTheCamera) {
     EXPECT_NEAR(at.x, 2000.0f, 40.0f) << "the middle of the camera box for the box's middle";
     EXPECT_NEAR(at.y, 450.0f, 40.0f);
     EXPECT_NEAR(at.z, 850.0f, 40.0f);
+}
+
+// Handedness: facing east with the camera behind, the stick held right
+// walks the hero south (its z falls), the camera's right. On the way it
+// leaves the torch's light.
+TEST_F(DemoHero, StickRightWalksTheHeroSouthTheCamerasRight) {
+    ASSERT_TRUE(RunUntilReady());
+    StandInHero* hero = StandInHero_Get();
+    ASSERT_NE(hero, nullptr);
+    for (int frames = 0; frames < 150 && !hero->collision.HasHitFloor(); frames++) {
+        Frame();
+    }
+    for (int i = 0; i < 15; i++) {
+        Frame();
+    }
+    EXPECT_NEAR(hero->movement.rotation.y, kEast, 1e-3f) << "facing east";
+    // The torch beside the start shines on the hero standing there (a drawn
+    // frame uses the frame's lights up; an undrawn one keeps them).
+    Frame(true);
+    Frame();
+    EXPECT_EQ(hero->lighting.numLights, 1) << "lit by the torch";
+    const QEVector3 start = hero->GetPos();
+    pad.leftStickX = 1.0f;
+    float lastZ = start.z;
+    // The camera holds its direction (as the hero's states ask on a
+    // platform), so "right" stays south and the camera keeps looking east.
+    hero->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_ON);
+    for (int i = 0; i < 30; i++) {
+        Frame();
+        EXPECT_LT(hero->GetPos().z, lastZ) << "frame " << i << ": the z falls";
+        EXPECT_NEAR(hero->GetPos().x, start.x, 5.0f) << "frame " << i << ": straight south";
+        lastZ = hero->GetPos().z;
+    }
+    // The camera kept looking east behind the hero, with south on its
+    // right: the camera's X axis (its screen right) points south.
+    const Matrix& view = hero->GetCamera()->cameraMatrix;
+    EXPECT_GT(view.ZAxis3()->x, 0.9f) << "looking east";
+    EXPECT_LT(view.XAxis3()->z, -0.9f) << "screen right is south";
+    pad.leftStickX = 0.0f;
+    EXPECT_LT(hero->GetPos().z, start.z - 500.0f) << "walked south";
+    Frame(true);
+    Frame();
+    EXPECT_EQ(hero->lighting.numLights, 0) << "out of the torch's reach";
 }
 
 } // namespace

@@ -72,11 +72,11 @@ protected:
 TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
     ASSERT_TRUE(RunUntilReady());
     struct Expected {
-        int crates, trees, balls;
+        int crates, trees, balls, posts;
     };
     // The grove's second ball is its glider; its two lock-on targets are
-    // balls too.
-    const Expected expected[] = {{5, 2, 2}, {2, 8, 4}, {3, 2, 3}};
+    // balls too. The meadow's two marker posts stand by the hero's start.
+    const Expected expected[] = {{5, 2, 2, 2}, {2, 8, 4, 0}, {3, 2, 3, 0}};
     // The start chunks, then the brook streamed in with the meadow current:
     // it takes the grove's slot, the least recently used one not current.
     QELevelChunk* groveSlot = Chunk(1);
@@ -99,7 +99,9 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
         EXPECT_EQ(DemoProps(c->GetStaticHead(), "LevelCrate"), expected[i].crates);
         EXPECT_EQ(DemoProps(c->GetStaticHead(), "LevelTree"), expected[i].trees);
         EXPECT_EQ(DemoProps(c->GetDynamicHead(), "LevelBall"), expected[i].balls);
-        EXPECT_EQ(c->staticTree.leafCount, expected[i].crates + expected[i].trees);
+        EXPECT_EQ(DemoProps(c->GetStaticHead(), "MarkerPostRed") + DemoProps(c->GetStaticHead(), "MarkerPostBlue"),
+                  expected[i].posts);
+        EXPECT_EQ(c->staticTree.leafCount, expected[i].crates + expected[i].trees + expected[i].posts);
         EXPECT_EQ(c->GetTerrainGroupHead(3)->pNext, c->GetTerrainGroupHead(3)) << "no overlay water sheet";
         if (i == 2) {
             ASSERT_TRUE(c->pWater);

@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/OmniLight.h"
+#include "game/flow/lights/GameLightManager.h"
 #include "engine/render/QEAnimScript.h"
 #include "engine/render/QEFFTWater.h"
 #include "engine/render/QEGrass.h"
@@ -69,6 +70,7 @@ void DemoLevelRun::Begin() {
     // phases from it), whatever ran before in this process.
     QERand_SetSeed((int)0xBABECAFE);
     GameProps_InitModule(); // as Game_Init
+    GameLightManager::InitModule(); // as Game_Init: the dynamic lights props shine on the hero
     GameCamera2::InitModule();
     DemoGame_StartRecords();
     ASSERT_TRUE(DemoGame_StartLevel());
@@ -174,6 +176,7 @@ void DemoLevelRun::End() {
     DemoGame_StopRecords();
     // The camera list lives in this run's heap.
     PXCameraDebug::DeinitModule();
+    GameLightManager::DeinitModule();
     QEOcean::DeinitModule();
     QEAnimScript::templates.Deinit();
     QEGrass_DeinitModule();

@@ -21,7 +21,6 @@ public:
     PXInput* GetInput() override { return nullptr; }
     bool IsInvincible() override { return false; }
     bool IsDieing() override { return false; }
-    QEVector3 GetPos() override { return prop.GetPos(); }
 
     QEProp prop;
     Matrix matrix;

@@ -14,6 +14,7 @@
 #include "framework/PXProp.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/HurtMessage.h"
+#include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/PropEffects.h"
@@ -22,27 +23,22 @@
 namespace {
 
 // A hero standing where the test puts it, recording the hurt messages.
-class TestHero : public BaseHeroInterface {
+class TestHero : public HeroDouble {
 public:
+    TestHero() { pos = QEVector(0.0f, 5000.0f, 0.0f); } // far above everything
     int GetHeroType() override { return heroType; }
-    QEProp* GetProp() override { return nullptr; }
     void Message(QEMessage* m) override {
         if (m->id == HurtMessage::ID) {
             hurts.push_back(*(HurtMessage*)m);
         }
     }
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
     bool IsInvincible() override { return bInvincible; }
-    bool IsDieing() override { return false; }
-    QEVector3 GetPos() override { return pos; }
     float GetCollideRadius() override { return 30.0f; }
     QEVector3 GetCollideCentre() override { return pos; }
     QECollisionInfo* GetCollisionInfo() override { return &info; }
     bool CollidingWithSphere(const QEVector3& c, float r) override { return (c - pos).Magnitude() < r + 30.0f; }
 
-    QEVector3 pos = QEVector(0.0f, 5000.0f, 0.0f); // far above everything
+    QEVector3& pos = *matrix.Translation3();
     int heroType = 0;
     bool bInvincible = false;
     QECollisionInfo info;

@@ -1,7 +1,8 @@
 // The placeholder hero on the movers' collision fixture: falling and
 // landing, walking by the stick relative to a stand-in camera's yaw,
 // jumping only from a floor, teleports out of rock, the hero interface's
-// answers and its single draw in the light bracket.
+// answers, riding a platform by its messages, and its single draw in the
+// light bracket through Hero_Draw.
 #include "game/standins/StandInHero.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,15 @@
 #include "framework/PXMath.h"
 #include "framework/PXProp.h"
 #include "game/actors/ActorWorld.h"
-#include "game/actors/CharacterPlacement.h"
+#include "game/actors/PlatformObject.h"
+#include "game/flow/lights/GameLightManager.h"
+#include "game/hero/HeroInterface.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
+#include "game/standins/StandInMech.h"
 
 namespace {
 
@@ -58,6 +62,7 @@ protected:
         gb.pDropShadow = nullptr;
         gb.SetHero(nullptr);
         StandInHero_Install();
+        GameLightManager::InitModule();
         pad.Init(INPUT_PAD0);
     }
     void TearDown() override {
@@ -70,12 +75,13 @@ protected:
         gb.pCamera = nullptr;
         gb.pDropShadow = nullptr;
         gHeroServices = savedServices;
+        GameLightManager::DeinitModule();
         gUpdateTimeDelta = savedDt;
         ColObjWorld::TearDown();
     }
     StandInHero* Place(const QEVector3& at, const std::string& lines = "") {
-        ini.Load("[Zu]\nType = dynamic prelit-\ncharaColRadius = 40\ncharaColOffsetY = 40\ndefaultRotSpeedLinear = 90\n" + lines);
-        descriptor = (CharacterDescriptor*)StandInHero_CreateDescriptor();
+        ini.Load("[Zu]\nType = dynamic prelit-\ncharaColRadius = 40\ncharaColOffsetY = 40\n" + lines);
+        descriptor = (StandInHeroDescriptor*)StandInHero_CreateDescriptor();
         descriptor->Init();
         descriptor->ParseGMSection(&ini.ini, ini.ini.GetFirstLine());
         descriptor->pModelName = "hero";
@@ -83,16 +89,25 @@ protected:
         descriptor->LoadDone();
         descriptor->Resolve();
         hero = (StandInHero*)StandInHero_Create(descriptor);
-        CharacterPlacement_Load(hero, descriptor,
-                                "pos = " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-                                    std::to_string(at.z) + "\n");
+        CompiledIni placement("pos = " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                              std::to_string(at.z) + "\n");
+        hero->pDescriptor = descriptor;
+        hero->Init();
+        for (QEIniLine* l = placement->GetFirstLine(); l; l = placement->GetNextLine(l)) {
+            hero->LoadLine(l);
+        }
+        hero->CreateGeometry();
+        hero->LoadDone();
+        descriptor->pFirstInstance = hero;
+        hero->Resolve();
+        hero->Reset();
         return hero;
     }
     void Remove() {
         if (hero) {
             hero->Deinit();
-            hero->~StandInHero();
-            ::operator delete((void*)hero);
+            descriptor->pFirstInstance = nullptr;
+            delete hero;
             hero = nullptr;
         }
     }
@@ -121,7 +136,7 @@ protected:
     PXInput pad;
     StillCamera camera;
     CompiledIni ini;
-    CharacterDescriptor* descriptor = nullptr;
+    StandInHeroDescriptor* descriptor = nullptr;
     StandInHero* hero = nullptr;
 };
 
@@ -134,6 +149,7 @@ void ExpectNear(const QEVector3& a, const QEVector3& b, float tolerance, const s
 TEST_F(HeroWorld, ItFallsUnderGravityAndLandsOnTheFloor) {
     Place(V(-20, 300, -150));
     EXPECT_EQ(descriptor->movementDesc.gravity, -980.0f);
+    EXPECT_TRUE(hero->InAir());
     Frame();
     EXPECT_LT(hero->movement.velocity.y, 0.0f) << "falling";
     const int frames = Land();
@@ -146,6 +162,7 @@ TEST_F(HeroWorld, ItFallsUnderGravityAndLandsOnTheFloor) {
     }
     EXPECT_NEAR(hero->GetPos().y, 0.0f, 2.5f) << "stays on the floor";
     EXPECT_EQ(hero->movement.velocity.y, 0.0f);
+    EXPECT_FALSE(hero->InAir());
 }
 
 TEST_F(HeroWorld, TheStickWalksAt600RelativeToTheCameraYawFacingTheWay) {
@@ -283,11 +300,9 @@ TEST_F(HeroWorld, TheInterfaceAnswersForThePlacedHeroUntilItGoes) {
     gHeroServices.UpdateBoomerangs(true);
 
     EXPECT_EQ(i->GetInput(), &pad);
-    PXInput global;
-    gb.inputs.pHeroInputs[0] = nullptr;
-    gb.inputs.pGlobalInput = &global;
-    EXPECT_EQ(i->GetInput(), &global) << "without the first hero input";
-    gb.inputs.pHeroInputs[0] = &pad;
+    EXPECT_FLOAT_EQ(i->GetExclamationYOffset(), 120.0f);
+    EXPECT_EQ(i->GetMaxHealth(), 4);
+    ExpectNear(i->GetCollideCentre(), hero->GetPos() + V(0, 40, 0), 1e-4f, "collision centre");
 
     i->Disable();
     EXPECT_TRUE(hero->IsDisabled());
@@ -315,13 +330,15 @@ TEST_F(HeroWorld, HeroDrawDrawsItOnceInTheLightBracketAndTheChunkDrawNot) {
     hero->pModel->Draw(nullptr);
     const size_t modelVertices = TappedVertexCount();
     ASSERT_GT(modelVertices, 0u);
-    Tap();
-    hero->Draw(); // what the chunk's prop drawing calls
-    EXPECT_EQ(TappedVertexCount(), 0u) << "the level draws the hero, the chunk not";
+    EXPECT_NE(hero->flags & QEPROP_NOT_DRAWN, 0u) << "the level draws the hero, the chunk not";
     ExpectNear(hero->lightHint.position, V(0, 0, 0), 0.0f, "no lights chosen yet");
+    // A prop's light near the hero lights this one draw.
+    Hero_ApplyPointLight(hero->GetPos() + V(0, 50, 0), 300.0f, QEVector4{1.0f, 0.5f, 0.0f, 1.0f});
+    EXPECT_EQ(hero->lighting.numLights, 1);
     Tap();
     gHeroServices.HeroDraw();
     EXPECT_EQ(TappedVertexCount(), modelVertices) << "once";
+    EXPECT_EQ(hero->lighting.numLights, 0) << "the light lasted the one draw";
     // The bracket chose the lights at the hero (its hint keeps the point),
     // and put the model's colour back after the draw.
     EXPECT_NEAR(hero->lightHint.position.x, hero->GetPos().x, 1.0f) << "lit at the hero";
@@ -330,3 +347,53 @@ TEST_F(HeroWorld, HeroDrawDrawsItOnceInTheLightBracketAndTheChunkDrawNot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeroWorld, APlatformsMoveCarriesAndTurnsIt) {
+    Place(V(-20, 0, -150));
+    Land();
+    const float yaw = hero->movement.rotation.y;
+    QEVector3 to = hero->GetPos() + V(30, 0, -10);
+    QEVector3 turn = V(0, 0.5f, 0);
+    PlatformMoveMsg move;
+    move.Init(MSG_PLATFORM_MOVE, &to, &turn, nullptr, nullptr, 0);
+    hero->Message(&move);
+    ExpectNear(hero->GetPos(), to, 1e-3f, "carried");
+    EXPECT_NEAR(hero->movement.rotation.y, yaw + 0.5f, 1e-5f);
+    ExpectNear(StandInHero_GetInterface()->GetDir(), PXMath_GetDirection(yaw + 0.5f), 1e-4f, "turned with it");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HeroWorld, RidingTheStandInMechTheHeroAnswersForIt) {
+    StandInMech_Install();
+    Place(V(-20, 0, -150));
+    Land();
+    Radizu mech;
+    mech.centre = V(500, 100, 0);
+    mech.bInvincible = true;
+    hero->health.Dec(1.0f);
+    hero->SetPowerRadizu(&mech);
+    HeroInterface* i = hero->GetInterface();
+    EXPECT_EQ(i->Hero_GetPropPtr(), &mech);
+    ExpectNear(i->Hero_GetCollideCentre(), mech.centre, 0.0f, "the mech's centre");
+    EXPECT_EQ(i->Hero_GetCollisionInfo(), &mech.info);
+    EXPECT_TRUE(i->Hero_IsInvincible());
+    EXPECT_FLOAT_EQ(i->Hero_GetCollideRadius(), 150.0f);
+    EXPECT_TRUE(i->Hero_CollidingWithSphere(V(500, 100, 249), 100.0f));
+    EXPECT_FALSE(i->Hero_CollidingWithSphere(V(500, 100, 250), 100.0f)) << "touching only";
+    hero->SimpleMessage(64);
+    hero->SimpleMessage(65);
+    EXPECT_EQ(mech.ids, (std::vector<int>{64, 65}));
+    EXPECT_EQ(i->GetCurrentHealth(), 3) << "the hero's own meter is left alone";
+    hero->SetPowerRadizu(nullptr);
+    EXPECT_EQ(i->Hero_GetPropPtr(), hero);
+    EXPECT_FALSE(i->Hero_IsInvincible());
+    gHeroMech = {};
+}
+
+} // namespace
+

@@ -26,6 +26,7 @@
 #include "game/flow/records/ProgressServices.h"
 #include "platform/os.h"
 #include "game/flow/ChunkLoadDouble.h"
+#include "game/flow/HeroDouble.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -69,10 +70,10 @@ public:
     std::vector<int> ids;
 };
 
-class TestHero : public BaseHeroInterface {
+// The hero's position is its prop's matrix row, as a hero's is.
+class TestHero : public HeroDouble {
 public:
-    int GetHeroType() override { return 0; }
-    QEProp* GetProp() override { return nullptr; }
+    TestHero() { pos = QEVector(1.0f, 2.0f, 3.0f); }
     void Message(QEMessage* m) override {
         ids.push_back(m->id);
         if (m->id == MSG_TELEPORT) {
@@ -81,15 +82,9 @@ public:
             reposition = *(StableRepositionHero*)m;
         }
     }
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
-    bool IsDieing() override { return false; }
-    QEVector3 GetPos() override { return pos; }
     QEProp* GetCamera() override { return &camera; }
     void UpdateCameraInfo(const QEVector3&) override { cameraUpdates++; }
-    QEVector3 pos = {1.0f, 2.0f, 3.0f, 0.0f};
+    QEVector3& pos = *matrix.Translation3();
     std::vector<int> ids;
     StableRepositionHero reposition = {};
     int cameraUpdates = 0;

@@ -355,7 +355,6 @@ public:
     PXInput* GetInput() override { return nullptr; }
     bool IsInvincible() override { return false; }
     bool IsDieing() override { return false; }
-    QEVector3 GetPos() override { return {}; }
     bool bAnswer = false;
     int asked = 0;
 };

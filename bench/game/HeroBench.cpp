@@ -1,0 +1,200 @@
+// The hero base's per-frame costs, on a grid terrain of the benchmark's
+// own disc:
+// - BM_HeroNearbyPropsAndCollect/N: storing the props near the hero
+//   (Tools_SendMessageHelper::StoreClosestProps over 1500 units, types
+//   0x22e) and the hero's frame that sends its collect request through
+//   that store, with N props spread over 4000 x 4000 units, half in the
+//   enemy list and half in the prop list (a quarter of all collectables
+//   that answer the request); us_per_call and stored_per_call.
+// - BM_HeroLookTargetRay/hidden: the look target's line-of-sight ray from
+//   the hero's eyes to a target 600 units ahead, above the terrain (0) or
+//   in it (1, the ray hits the ground); us_per_call and the share seen.
+// - BM_HeroFrameAllocations: 600 frames of both after the hero is loaded;
+//   bytes_per_frame taken from the main heap (0: nothing is allocated).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/BenchDisc.h"
+#include "bench/BenchTerrain.h"
+#include "engine/collision/QECollision.h"
+#include "engine/collision/QECollisionManager.h"
+#include "engine/core/DiscFixture.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/System_GC.h"
+#include "game/actors/ToolsShape.h"
+#include "game/flow/messages/GameMessages.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/hero/AutoTarget.h"
+#include "game/hero/HeroFixture.h"
+
+namespace {
+
+constexpr int GRID = 40;
+const float kCell = 100.0f;
+const int kDescriptorsPerList = 10;
+
+// A prop that counts the collect requests it gets.
+class CountingProp : public QEProp {
+public:
+    void Message(QEMessage* m) override { received += m->id == MSG_COLLECT_REQUEST ? 1 : 0; }
+    int received = 0;
+};
+
+struct World {
+    BenchScene scene;
+    QECollisionManager manager;
+    HeroDescriptor type{}; // value-initialised (no name), as the creation table makes it
+    StandingHero hero;
+    std::vector<std::unique_ptr<QEPropDescriptor>> descriptors;
+    std::vector<std::unique_ptr<CountingProp>> props;
+    std::vector<std::unique_ptr<Matrix>> matrices;
+    BaseHeroInterface* savedHero = nullptr;
+
+    bool Start(int propCount);
+    ~World();
+};
+
+bool World::Start(int propCount) {
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, GRID, kCell);
+    const bool bDisc = scene.Start({MakeFile("benchhero_all.cgr", CgrBytes(tris, 200.0f))});
+    scene.StartCollision();
+    const bool bGround = scene.AddManager(&manager, "benchhero");
+    savedHero = gb.pHeroInterface;
+    gb.pHeroInterface = nullptr;
+    gb.enemyList.Init("EnemyList", 50);
+    gb.propList.Init("PropList", 100);
+    u32 seed = 7;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (float)(seed >> 8) / (float)(1u << 24);
+    };
+    const int perDescriptor = propCount / (2 * kDescriptorsPerList);
+    for (int d = 0; d < 2 * kDescriptorsPerList; d++) {
+        const bool bEnemy = d < kDescriptorsPerList;
+        descriptors.push_back(std::make_unique<QEPropDescriptor>());
+        QEPropDescriptor* desc = descriptors.back().get();
+        desc->Init();
+        desc->searchMask = bEnemy ? (u32)PROP_Enemy : (u32)PROP_Prop | ((d & 1) ? (u32)PROP_CollectRequestMsg : 0u);
+        QEProp** link = &desc->pFirstInstance;
+        for (int i = 0; i < perDescriptor; i++) {
+            props.push_back(std::make_unique<CountingProp>());
+            matrices.push_back(std::make_unique<Matrix>());
+            CountingProp* p = props.back().get();
+            p->pDescriptor = desc;
+            p->Init();
+            p->chunkIndex = -1;
+            matrices.back()->SetIdentity();
+            const float x = (next() - 0.5f) * 4000.0f, z = (next() - 0.5f) * 4000.0f;
+            matrices.back()->SetTranslation(QEVector(x, BenchTerrain_Height(x, z), z));
+            p->pLocalToWorld = matrices.back().get();
+            *link = p;
+            link = &p->pNextInstance;
+        }
+        (bEnemy ? gb.enemyList : gb.propList).Add(desc);
+    }
+    type.Init();
+    type.LoadDone();
+    hero.pDescriptor = &type;
+    hero.Init();
+    hero.CreateGeometry();
+    hero.LoadDone();
+    hero.SetPos(QEVector(0.0f, BenchTerrain_Height(0.0f, 0.0f), 0.0f));
+    hero.Reset();
+    return bDisc && bGround;
+}
+
+World::~World() {
+    if (hero.pDescriptor) {
+        hero.Deinit();
+    }
+    type.Deinit();
+    gb.enemyList.Deinit();
+    gb.propList.Deinit();
+    gb.pHeroInterface = savedHero;
+}
+
+void Frame(World& w) {
+    w.hero.GetSendMessageHelper()->StoreClosestProps(w.hero.GetPos(), 1500.0f, 0x22e);
+    w.hero.Update();
+}
+
+void BM_HeroNearbyPropsAndCollect(benchmark::State& state) {
+    World w;
+    if (!w.Start((int)state.range(0))) {
+        state.SkipWithError("no world");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    double stored = 0.0;
+    for (auto _ : state) {
+        Frame(w);
+        stored += w.hero.GetSendMessageHelper()->GetCount();
+        benchmark::ClobberMemory();
+    }
+    int received = 0;
+    for (auto& p : w.props) {
+        received += p->received;
+    }
+    state.counters["us_per_call"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["stored_per_call"] = stored / (double)state.iterations();
+    state.counters["collectables_asked_per_call"] = (double)received / (double)state.iterations();
+}
+BENCHMARK(BM_HeroNearbyPropsAndCollect)->Arg(100)->Arg(500)->Arg(1000);
+
+void BM_HeroLookTargetRay(benchmark::State& state) {
+    World w;
+    if (!w.Start(0)) {
+        state.SkipWithError("no world");
+        return;
+    }
+    CountingProp target;
+    Matrix at;
+    at.SetIdentity();
+    const float above = state.range(0) ? -50.0f : 60.0f;
+    at.SetTranslation(QEVector(0.0f, BenchTerrain_Height(0.0f, -600.0f) + above, -600.0f));
+    target.pDescriptor = nullptr;
+    target.pLocalToWorld = &at;
+    AutoTarget* autoTarget = w.hero.GetAutoTarget();
+    autoTarget->refPos = w.hero.GetPos() + QEVector(0.0f, 40.0f, 0.0f);
+    int found = 0;
+    for (auto _ : state) {
+        autoTarget->pCurrentTarget = &target;
+        autoTarget->currentTargetPos = target.GetPos();
+        QEVector3 look;
+        found += w.hero.FindLookTarget(&look) != nullptr ? 1 : 0;
+        benchmark::ClobberMemory();
+    }
+    state.counters["us_per_call"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["seen"] = (double)found / (double)state.iterations();
+}
+BENCHMARK(BM_HeroLookTargetRay)->Arg(0)->Arg(1);
+
+void BM_HeroFrameAllocations(benchmark::State& state) {
+    World w;
+    if (!w.Start(500)) {
+        state.SkipWithError("no world");
+        return;
+    }
+    const int kFrames = 600;
+    double bytes = 0.0;
+    for (auto _ : state) {
+        int before = 0, after = 0, temp = 0, free = 0;
+        gMainHeap.GetMemoryStatistics(&before, &temp, &free);
+        for (int f = 0; f < kFrames; f++) {
+            Frame(w);
+            QEVector3 look;
+            w.hero.FindLookTarget(&look);
+        }
+        gMainHeap.GetMemoryStatistics(&after, &temp, &free);
+        bytes += (double)(after - before) / (double)kFrames;
+    }
+    state.counters["bytes_per_frame"] = bytes / (double)state.iterations();
+}
+BENCHMARK(BM_HeroFrameAllocations)->Iterations(3);
+
+} // namespace

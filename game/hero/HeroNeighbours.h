@@ -1,0 +1,58 @@
+// What the hero asks of areas above it or not yet placed (the HUD, the
+// critters, the walking mech): one record per area, which that area (or
+// its stand-in) fills once at start-up. An entry left null does what its
+// comment says. The drop shadow goes through game flow's effect services.
+// Main thread only.
+#pragma once
+
+#include "engine/core/QEVector.h"
+
+class Model;
+class QEProp;
+class Radizu; // the boardable mech: a prop of the mech's area, opaque here
+struct QECollisionInfo;
+
+// Heads-up display.
+struct HeroHudNeighbour {
+    // Shows or hides the health display (animated: it slides). Null:
+    // nothing.
+    void (*HealthSetOnScreen)(bool bOn, bool bAnimated);
+    void (*HealthForceExit)(float life);
+};
+
+// Friendly characters and wildlife.
+struct HeroCritterNeighbour {
+    // Which prop is the hero. Null: nothing.
+    void (*SetHero)(QEProp* hero);
+};
+
+// The walking mech, asked about the one the hero rides. Every entry takes
+// that mech. Null entries answer as a mech that is not there would: no
+// prop, false, 0, its collision info null, its centre the origin.
+struct HeroMechNeighbour {
+    QEProp* (*GetProp)(Radizu* mech);
+    bool (*InAir)(Radizu* mech);
+    bool (*IsInvincible)(Radizu* mech);
+    bool (*CollidingWithSphere)(Radizu* mech, const QEVector3& centre, float radius);
+    float (*GetCollideRadius)(Radizu* mech);
+    QEVector3 (*GetCollideCentre)(Radizu* mech);
+    QECollisionInfo* (*GetCollisionInfo)(Radizu* mech);
+};
+
+extern HeroHudNeighbour gHeroHud;
+extern HeroCritterNeighbour gHeroCritters;
+extern HeroMechNeighbour gHeroMech;
+
+// The drop shadow of a model, through flow's effect services (none when
+// they make none). Its enable flag decides whether it is drawn.
+class Shadow {
+public:
+    void Init(Model* model, float size, QEVector3* lightDir, float fadeDistance, QEProp* owner);
+    void Deinit();
+    void SetEnabled(bool bOn);
+    bool IsEnabled() const { return bEnabled; }
+
+private:
+    void* pShadow = nullptr;
+    bool bEnabled = false;
+};

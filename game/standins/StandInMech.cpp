@@ -1,0 +1,39 @@
+#include "game/standins/StandInMech.h"
+
+#include "game/hero/HeroNeighbours.h"
+#include "game/standins/StandIns.h"
+
+Radizu::Radizu() {
+    pDescriptor = nullptr;
+    QEProp::Init();
+    matrix.SetIdentity();
+    pLocalToWorld = &matrix;
+    info.prop = this;
+}
+
+bool Radizu::CollidingWithSphere(const QEVector3& c, float r) const {
+    const float reach = r + radius;
+    return (centre - c).Dot() < reach * reach;
+}
+
+namespace {
+
+QEProp* Mech_GetProp(Radizu* m) { return m; }
+bool Mech_InAir(Radizu* m) { return m->bInAir; }
+bool Mech_IsInvincible(Radizu* m) { return m->bInvincible; }
+bool Mech_CollidingWithSphere(Radizu* m, const QEVector3& c, float r) { return m->CollidingWithSphere(c, r); }
+float Mech_GetCollideRadius(Radizu* m) { return m->GetCollideRadius(); }
+QEVector3 Mech_GetCollideCentre(Radizu* m) { return m->GetCollideCentre(); }
+QECollisionInfo* Mech_GetCollisionInfo(Radizu* m) { return &m->info; }
+
+} // namespace
+
+void StandInMech_Install() {
+    gHeroMech.GetProp = Mech_GetProp;
+    gHeroMech.InAir = Mech_InAir;
+    gHeroMech.IsInvincible = Mech_IsInvincible;
+    gHeroMech.CollidingWithSphere = Mech_CollidingWithSphere;
+    gHeroMech.GetCollideRadius = Mech_GetCollideRadius;
+    gHeroMech.GetCollideCentre = Mech_GetCollideCentre;
+    gHeroMech.GetCollisionInfo = Mech_GetCollisionInfo;
+}

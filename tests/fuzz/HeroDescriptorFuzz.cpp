@@ -1,0 +1,176 @@
+// Fuzzes the hero's type and placement: any ini (text when the first byte
+// is '#', else a compiled image) is read as hero type sections, each
+// loaded as a chunk does, on a fixture model ("hero": nodes root, head and
+// tip, so "headSubObjectName" may name a node or not) or on one without a
+// skeleton ("plain"); a section with sub-lines places a hero by them
+// ("pos", "rot", "cameraIndex" among any others), which then runs three
+// frames, takes lights and messages, and is taken down. Whatever is read,
+// the head is a node of the skeleton or none, the scopes are cosines, at
+// most two types are registered and gb never keeps a hero that has gone.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FuzzStart.h"
+#include "engine/core/QEIni.h"
+#include "engine/core/QEString.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelModules.h"
+#include "game/flow/lights/GameLightManager.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/hero/Hero.h"
+#include "game/hero/HeroDescriptor.h"
+#include "game/hero/HeroInterface.h"
+#include "game/hero/HeroFixture.h"
+#include "tools/mdl/MdlWriter.h"
+
+namespace {
+
+const int kMaxDescriptors = 6;
+
+void Check(bool ok) {
+    if (!ok) {
+        abort();
+    }
+}
+
+std::vector<RkvInputFile> gFiles;
+
+void* Load(const char* name, int* outSize, void*, int, int* reserved) {
+    for (const RkvInputFile& f : gFiles) {
+        if (Str_CompareIgnoreCase(name, f.name.c_str()) == 0) {
+            return Fuzz_HandOut(f.data.data(), (u32)f.data.size(), outSize, reserved);
+        }
+    }
+    return nullptr;
+}
+
+MdlModel Box() {
+    MdlModel m;
+    m.materials = {"wood"};
+    MdlSubObject box;
+    box.name = "box";
+    MdlPart faces;
+    const float size[3] = {1, 1, 1}, at[3] = {0, 0, 0};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    Mdl_AddBox(&faces, size, at, white);
+    box.parts = {faces};
+    m.subObjects = {box};
+    return m;
+}
+
+void Start() {
+    const std::vector<AnmNode> nodes = HeroFixture_Skeleton();
+    std::vector<u8> mdl, mdg, anm, ang;
+    std::string error;
+    Check(Mdl_Write(Box(), &mdl, &mdg, &error) && Anm_Write(nodes, &anm, &ang, &error));
+    gFiles = {{"hero.mdl", mdl}, {"hero.mdg", mdg}, {"hero.anm", anm}, {"hero.ang", ang},
+              {"plain.mdl", mdl}, {"plain.mdg", mdg}};
+    Fuzz_StartDisc(gFiles, Load);
+    GameLightManager::InitModule();
+}
+
+bool IsCosine(float c) { return c != c || (c >= -1.001f && c <= 1.001f); }
+
+void Exercise(HeroDescriptor* d) {
+    const int nodes = d->pAnimation ? d->pAnimation->GetNmbrOfNodes() : 0;
+    Check(d->headNodeIndex == -1 || (d->headNodeIndex >= 0 && d->headNodeIndex < nodes));
+    Check(IsCosine(d->biteScope) && IsCosine(d->rangScope) && IsCosine(d->lookScope));
+}
+
+void Place(HeroDescriptor* d, QEIni* ini, QEIniLine* section) {
+    StandingHero* h = new StandingHero;
+    h->pDescriptor = d;
+    h->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        h->LoadLine(l);
+    }
+    h->CreateGeometry();
+    h->LoadDone();
+    Check(h->pLocalToWorld != nullptr);
+    h->pNextInstance = d->pFirstInstance;
+    d->pFirstInstance = h;
+    h->Resolve();
+    h->Reset();
+    const float dt = gUpdateTimeDelta;
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    const QEVector4 orange = {1.0f, 0.5f, 0.0f, 1.0f};
+    for (int frame = 0; frame < 3; frame++) {
+        h->Update();
+        Hero_ApplyPointLight(h->GetPos(), 300.0f, orange);
+        Check(h->lighting.numLights <= HeroLighting::MAX_LIGHTS);
+        h->SetLighting();
+        Hero_Draw();
+        h->ResetLighting();
+        for (int id : {64, 65, 70, 71, 263, 264, 277, 278}) {
+            h->SimpleMessage(id);
+        }
+    }
+    gUpdateTimeDelta = dt;
+    d->pFirstInstance = h->pNextInstance;
+    h->Deinit();
+    Check(!gb.pHeroInterface || gb.pHeroInterface->GetProp() != h);
+    delete h;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool bStarted = false;
+    if (!bStarted) {
+        Start();
+        bStarted = true;
+    }
+    std::vector<uint8_t> image;
+    if (!Fuzz_IniImage(data, size, "global.model", &image)) {
+        return 0;
+    }
+    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
+    QEIni ini;
+    if (!ini.InitFromImage("global.model", aligned.data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr)) {
+        return 0;
+    }
+    ModelModules_Start();
+    gb.pHeroInterface = nullptr;
+    std::vector<HeroDescriptor*> descriptors;
+    for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors; l = ini.GetNextLine(l)) {
+        if (!l->GetSectionName()) {
+            continue;
+        }
+        HeroDescriptor* d = new HeroDescriptor(); // value-initialised, as the creation table makes it
+        d->Init();
+        d->ParseGMSection(&ini, l);
+        // The type's script would give the fixture model its animation.
+        const bool bSkeleton = d->pModelName && Str_CompareIgnoreCase(d->pModelName, "hero") == 0;
+        d->CreateGeometry();
+        if (bSkeleton) {
+            HeroFixture_UseSkeleton(d);
+        }
+        d->LoadDone();
+        d->Resolve();
+        descriptors.push_back(d);
+        Exercise(d);
+        if (l->GetNmbrOfSubLines() > 0) {
+            Place(d, &ini, l);
+        }
+    }
+    int registered = 0;
+    for (HeroDescriptor* d : descriptors) {
+        registered += d->GetSlot() >= 0 ? 1 : 0;
+    }
+    Check(registered == (descriptors.size() < 2 ? (int)descriptors.size() : 2));
+    for (HeroDescriptor* d : descriptors) {
+        d->Deinit();
+        delete d;
+    }
+    Check(!HeroDescriptor::pDesc[0] && !HeroDescriptor::pDesc[1]);
+    gb.pHeroInterface = nullptr;
+    ini.Deinit();
+    ModelModules_Stop();
+    Fuzz_FreeHandedOut();
+    return 0;
+}
