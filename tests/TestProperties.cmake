@@ -3,10 +3,11 @@
 # program's limit, as a multiple of it, or the machine to themselves.
 
 # A few hundred frames of play drawn on several raster threads: 6 to 17 s
-# on an idle machine, about twice that beside a full parallel suite.
-qe_test_needs("DemoReplay.APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooksPlatform" TIMEOUT_SCALE 4)
-qe_test_needs("DemoReplay.APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverrides" TIMEOUT_SCALE 4)
-qe_test_needs("DemoReplay.AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround" TIMEOUT_SCALE 4)
+# on an idle machine, about twice that beside a full parallel suite, and
+# over 70 s on a machine loaded five times over, which the limit still allows.
+qe_test_needs("DemoReplay.APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooksPlatform" TIMEOUT_SCALE 6)
+qe_test_needs("DemoReplay.APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverrides" TIMEOUT_SCALE 6)
+qe_test_needs("DemoReplay.AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround" TIMEOUT_SCALE 6)
 qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 3)
 qe_test_needs("DemoLevelPlay.StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAgain" TIMEOUT_SCALE 3)
 qe_test_needs("DemoLevelPlay.SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRun" TIMEOUT_SCALE 3)
