@@ -328,7 +328,9 @@ void PXShatter2::Draw() {
     View* view = View::GetCurrent();
     if (view) {
         const QEVector3 centre = ApplyMatrix(pModel->GetCentre(), pModel->GetLocalToWorld());
-        pModel->SetFlag(MODEL_FLAG_NEAR, SquareDistance(centre, view->cameraPosition) < nearDistance * nearDistance);
+        // The camera matrix's place: cameraPosition follows only look-at cameras.
+        const f32 d2 = SquareDistance(centre, *view->cameraMatrix.Translation3());
+        pModel->SetFlag(MODEL_FLAG_NEAR, d2 < nearDistance * nearDistance);
     }
     if (state != 1 || !pPool) {
         pModel->Draw();

@@ -365,6 +365,25 @@ TEST_F(GameLightTest, DarkObjectsGetTheFillLightAndLoseIt) {
     EXPECT_NEAR(view.ambientColor.z, (0.2f + 0.19f) * 0.5f, 1e-5f);
 }
 
+TEST_F(GameLightTest, TheFillLightFacesACameraPlacedByItsMatrix) {
+    // The game's camera sets the view's matrix, which leaves the look-at
+    // position where an earlier look-at put it (here the far side, +500).
+    view.SetCameraLookAt(V3(0, 0, 500), V3(0, 0, 0));
+    Matrix m;
+    View::SetCameraMatrixLookAt(&m, V3(0, 0, -500), V3(0, 0, 0));
+    view.SetCameraMatrix(&m);
+    GameLightHint hint;
+    hint.Init();
+    gUpdateTimeDelta = 0.125f;
+    for (int i = 0; i < 21; i++) {
+        GameLightManager::SetLights(V3(0, 0, 0), V4(0, 0, 0), &hint);
+    }
+    ASSERT_TRUE(hint.flags & LIGHTHINT_DARK);
+    // The frame whose -Z points at the camera at -500, as with a look-at.
+    EXPECT_NEAR(view.lightDirection[2].y, -0.8f / 1.2845f, 1e-3f);
+    EXPECT_NEAR(view.lightDirection[2].z, -1.0f / 1.2845f, 1e-3f);
+}
+
 TEST_F(GameLightTest, ResetLightsOnlyAfterAChoice) {
     GameLight src[1] = {PointLight(V3(0, 0, 0), 100, V4(1, 0, 0))};
     ASSERT_TRUE(GameLightManager::AddLightSet(&chunks[0], src, 1));
