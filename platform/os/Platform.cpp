@@ -45,7 +45,8 @@ const char* kHelp =
     "  --tv ntsc|pal|mpal    TV format: 60 Hz (ntsc, mpal) or 50 Hz (pal); default ntsc\n"
     "  --frames N            end after N presented frames (headless default: run until\n"
     "                        stopped with Ctrl+C)\n"
-    "  --screenshot FILE     at the end, write the last presented frame as a PNG\n"
+    "  --screenshot FILE     at the end, write the last presented frame as a PNG, as\n"
+    "                        drawn (512 wide, not stretched to the window's shape)\n"
     "  --frame-hashes FILE   write a line per presented frame: its number and a\n"
     "                        64-bit hash of the displayed picture\n"
     "  --headless            no window (the default without a display, or with --frames)\n"
@@ -59,7 +60,9 @@ const char* kHelp =
     "                        " QE_DEFAULT_DISC_DIR ")\n"
     "  --output DIR          a writable folder for output files such as order.txt\n"
     "                        (made when missing; default none: they do not open)\n"
-    "  --language L          console language: en de fr es it nl (default en)\n"
+    "  --language L          console language: en de fr es it nl (default en); the\n"
+    "                        game's text follows it at 50 Hz (--tv pal) only, and\n"
+    "                        lang=CODE overrides it (game switches, below)\n"
     "  --wav FILE            write the audio output to a WAV file (32 kHz stereo)\n"
     "  --pad-script FILE     pads, reset button and disc drive by field\n"
     "  --card DIR            memory card in slot A: a host folder, made when missing\n"
@@ -84,9 +87,11 @@ const char* kHelp =
     "Alt+Enter toggle full screen, F10 writes a dated screenshot to the data folder,\n"
     "Escape or closing the window ends the run.\n"
     "\n"
-    "Exit codes: 0 the run ended; 1 the disc cannot be used or a file cannot be written;\n"
-    "2 a bad option; headless, a reset ends the run with 80 (restart), 81 (hot reset)\n"
-    "or 82 (hot reset to the console menu).\n";
+    "Exit codes: 0 the run ended; 1 the disc cannot be used, or an output file could not\n"
+    "be written whole during the run (a full disc, say); 2, before the first frame, a bad\n"
+    "option, a file or folder named by one that cannot be written or made, or a pad\n"
+    "script that cannot be read; headless, a reset ends the run with 80 (restart), 81\n"
+    "(hot reset) or 82 (hot reset to the console menu).\n";
 
 enum {
     OPT_HELP = 'h',
