@@ -6,10 +6,11 @@
 #
 # docs/images/title.png is the front end's title screen (TITLE_FRAMES
 # presented frames after start-up, default 60); docs/images/play.png a frame
-# of play on the walk a headless `make run` plays (data/ui/play.pad, PLAY_FRAMES
-# frames, default 500: the hero on its way to the brook). Both runs are on the
-# virtual clock, so the same tree makes the same pictures. The PNGs are the
-# console's 512 x 448 frame; the README shows them at 4:3, as a TV does.
+# of play on the walk a headless `make run` plays (data/ui/play.pad,
+# PLAY_FRAMES frames, default 300: the hero in the meadow, by the fountain).
+# Both runs are on the virtual clock, so the same tree makes the same
+# pictures. The PNGs are the console's 512 x 448 frame; the README shows them
+# at 4:3, as a TV does.
 #
 # It builds the game and its demo data in BUILD_DIR (default build) first,
 # configuring the tree when it is not yet (make configure installs what is
@@ -20,7 +21,7 @@ cd "$(dirname "$0")/.."
 
 build="${1:-build}"
 title_frames="${TITLE_FRAMES:-60}"
-play_frames="${PLAY_FRAMES:-500}"
+play_frames="${PLAY_FRAMES:-300}"
 out=docs/images
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
