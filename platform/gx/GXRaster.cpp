@@ -16,6 +16,15 @@
 #include <new>
 #include <thread>
 #include <vector>
+#ifdef __linux__
+#include <linux/futex.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+#include <climits>
+#include <cstdint>
+#include <ctime>
 
 #include "platform/gx/GXRaster.h"
 
@@ -33,12 +42,42 @@ bool gXfDirty = true;
 
 // ---------------------------------------------------------------- threads
 
+// Sleeping and waking on a 32-bit word: the kernel's futex on Linux (the
+// standard library's wait yields the processor in a loop first, which is
+// the busy idling the workers are to avoid), the standard wait elsewhere.
+void WaitWord(std::atomic<u32>& word, u32 old) {
+#ifdef __linux__
+    syscall(SYS_futex, (u32*)&word, FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+#else
+    word.wait(old);
+#endif
+}
+// Wakes up to count sleepers (the standard wait can wake one or all).
+void WakeWord(std::atomic<u32>& word, int count) {
+#ifdef __linux__
+    syscall(SYS_futex, (u32*)&word, FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+#else
+    if (count > 1) {
+        word.notify_all();
+    } else {
+        word.notify_one();
+    }
+#endif
+}
+
+// This thread's CPU time in nanoseconds.
+u64 ThreadCpuNs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (u64)t.tv_sec * 1000000000ull + (u64)t.tv_nsec;
+}
+
 class Pool {
 public:
     ~Pool() {
         mbStop.store(true);
         mPosted.fetch_add(1);
-        mPosted.notify_all();
+        WakeWord(mPosted, INT32_MAX);
         for (auto& t : mThreads) {
             t.join();
         }
@@ -82,16 +121,15 @@ public:
         mOpen.store(gen);
         mPosted.store(gen);
         // Workers still spinning from the last job see it at once. Sleeping
-        // ones are woken all at once for a job most of them can help with
-        // (one after the other, each a system call's latency behind the
-        // one before, the last would come in long after the first); for a
-        // few jobs one is, which wakes the next while places are left.
-        if (mSleepers.load() > 0) {
-            if (wake > 2) {
-                mPosted.notify_all();
-            } else {
-                mPosted.notify_one();
-            }
+        // ones are woken in one call (one after the other, each a system
+        // call's latency behind the one before, the last would come in
+        // long after the first), as many as there are places beyond the
+        // spinning ones, but no more: a worker woken for nothing costs a
+        // wake and a sleep. A worker counted as spinning looks at the post
+        // before it sleeps, so it comes.
+        const int more = wake - mSpinners.load();
+        if (more > 0 && mSleepers.load() > 0) {
+            WakeWord(mPosted, more);
         }
     }
     // Ends the running job: the caller takes the jobs that are left, then
@@ -105,12 +143,14 @@ public:
         Work();
         mOpen.store(0);
         // The last jobs end soon after the caller runs out of them.
-        for (int i = 0; i < kSpinChecks && mActive.load(std::memory_order_acquire) != 0; i++) {
-            Pause();
+        Spin([this] { return mActive.load(std::memory_order_acquire) == 0; });
+        for (u32 a; (a = mActive.load()) != 0;) {
+            mbCallerWaits.store(true);
+            if (mActive.load() == a) {
+                WaitWord(mActive, a);
+            }
         }
-        for (int a; (a = mActive.load()) != 0;) {
-            mActive.wait(a);
-        }
+        mbCallerWaits.store(false, std::memory_order_relaxed);
     }
     // Runs job(tile) for every tile; the calling thread joins in.
     template <typename F> void Run(int numJobs, F&& job) {
@@ -123,18 +163,55 @@ public:
         RunAsync(numJobs, [&job](int i) { job(i); });
         Wait();
     }
+    // Benchmarks: while on, each worker sums the CPU time of the jobs it
+    // runs. TakeTimes gives the workers' CPU time and the jobs' since the
+    // last call (in ns; the first call counts from the workers' start).
+    void SetTiming(bool bOn) { mbTiming.store(bOn, std::memory_order_relaxed); }
+    void TakeTimes(u64* workerNs, u64* jobNs) {
+        u64 total = 0;
+        for (auto& t : mThreads) {
+            clockid_t clock;
+            timespec ts;
+            if (pthread_getcpuclockid(t.native_handle(), &clock) == 0 && clock_gettime(clock, &ts) == 0) {
+                total += (u64)ts.tv_sec * 1000000000ull + (u64)ts.tv_nsec;
+            }
+        }
+        *workerNs = total - mWorkerNsTaken;
+        mWorkerNsTaken = total;
+        *jobNs = mJobNs.exchange(0);
+    }
 
 private:
-    // A worker looks for the next job this many times (about 100
-    // microseconds) before it sleeps: within a frame the batches follow
-    // each other closely.
-    static constexpr int kSpinChecks = 4096;
+    // A worker with nothing to do looks for the next job for this long
+    // (5 microseconds) before it sleeps: the jobs of a batch and the tiles
+    // that follow come within that, while a longer spin burns a core
+    // between batches (measured on the demo level: 20 microseconds cost
+    // 6 to 9 % of the frame's CPU, 200 cost 25 to 40 %, 5 cost 3 to 4 %).
+    static constexpr u64 kSpinNs = 5000;
     static void Pause() {
 #ifdef __SSE2__
         _mm_pause();
 #else
         std::this_thread::yield();
 #endif
+    }
+    // Spins until done() or the spin's time is up; returns done().
+    template <typename Done> static bool Spin(Done&& done) {
+        if (done()) {
+            return true;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kSpinNs);
+        for (;;) {
+            for (int i = 0; i < 16; i++) {
+                Pause();
+                if (done()) {
+                    return true;
+                }
+            }
+            if (std::chrono::steady_clock::now() >= end) {
+                return done();
+            }
+        }
     }
     void Work() {
         for (;;) {
@@ -156,33 +233,37 @@ private:
     void Worker() {
         u32 seen = 0;
         for (;;) {
-            u32 now = mPosted.load(std::memory_order_acquire);
-            for (int i = 0; i < kSpinChecks && now == seen; i++) {
-                Pause();
-                now = mPosted.load(std::memory_order_acquire);
-            }
+            u32 now = seen;
+            mSpinners.fetch_add(1);
+            Spin([&] { return (now = mPosted.load(std::memory_order_acquire)) != seen; });
             if (now == seen) {
                 // Counted before the wait, which sleeps only while no job
                 // has been posted since: a post that saw no sleeper came
                 // before this count, so the wait returns at once.
                 mSleepers.fetch_add(1);
-                mPosted.wait(seen);
+                mSpinners.fetch_sub(1);
+                WaitWord(mPosted, seen);
                 mSleepers.fetch_sub(1);
                 continue;
             }
+            mSpinners.fetch_sub(1);
             seen = now;
             if (mbStop.load()) {
                 return;
             }
             mActive.fetch_add(1);
             if (mOpen.load() == seen && mSlots.fetch_sub(1) > 0) {
-                if (mSlots.load(std::memory_order_relaxed) > 0 && mSleepers.load(std::memory_order_relaxed) > 0) {
-                    mPosted.notify_one();
-                }
+                const bool bTime = mbTiming.load(std::memory_order_relaxed);
+                const u64 t0 = bTime ? ThreadCpuNs() : 0;
                 Work();
+                if (bTime) {
+                    mJobNs.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+                }
             }
-            if (mActive.fetch_sub(1) == 1) {
-                mActive.notify_one();
+            // The caller sleeps on mActive only once it has said so, after
+            // the count was read: a worker that leaves last wakes it then.
+            if (mActive.fetch_sub(1) == 1 && mbCallerWaits.load()) {
+                WakeWord(mActive, 1);
             }
         }
     }
@@ -196,9 +277,14 @@ private:
     std::atomic<u32> mPosted{0};    // the last job's number
     std::atomic<u32> mOpen{0};      // the job workers may still come into, or 0
     std::atomic<int> mSlots{0};     // how many more may (threads beyond the count stay idle)
-    std::atomic<int> mActive{0};    // workers inside the job
+    std::atomic<u32> mActive{0};    // workers inside the job
     std::atomic<int> mSleepers{0};  // workers waiting for a post
+    std::atomic<int> mSpinners{0};  // workers looking for one before they sleep
+    std::atomic<bool> mbCallerWaits{false}; // the caller sleeps on mActive
     std::atomic<bool> mbStop{false};
+    std::atomic<bool> mbTiming{false};
+    std::atomic<u64> mJobNs{0};
+    u64 mWorkerNsTaken = 0;
 };
 
 Pool& ThePool() {
@@ -473,11 +559,21 @@ void GX_SetDirectPixels(bool bOn) {
     GX_State().bRasterDirty = true;
 }
 
-void GX_SetStageTiming(bool bOn) { gbStageTiming.store(bOn); }
+void GX_SetStageTiming(bool bOn) {
+    gbStageTiming.store(bOn);
+    ThePool().SetTiming(bOn);
+}
 
 void GX_TakeStageTimes(f64* geometryMs, f64* rasterMs) {
     *geometryMs = (f64)gStageNs[0].exchange(0) * 1e-6;
     *rasterMs = (f64)gStageNs[1].exchange(0) * 1e-6;
+}
+
+void GX_TakeWorkerTimes(f64* workerMs, f64* jobMs) {
+    u64 worker = 0, job = 0;
+    ThePool().TakeTimes(&worker, &job);
+    *workerMs = (f64)worker * 1e-6;
+    *jobMs = (f64)job * 1e-6;
 }
 
 void GX_TransformStateChanged() { gXfDirty = true; }
