@@ -6,7 +6,8 @@
 // same picture for real (pipeline_ms: process CPU of that draw, raster
 // threads included, less the engine's part of it) - the work the console's
 // graphics processor would do beside the CPU; draw_wall_ms is that draw's
-// wall time. idle_ms is what its workers cost beyond the
+// wall time. The pipeline has QE_BENCH_THREADS raster threads (default 8, 0
+// for every hardware thread). idle_ms is what its workers cost beyond the
 // jobs they ran (spinning and waking while there was nothing to do), over
 // the whole frame, and idle_share that part of the frame's process CPU. The
 // camera sweeps along the level as in make run, so the figures average
@@ -18,6 +19,7 @@
 
 #include "DemoLevelRun.h"
 #include "bench/BenchClock.h"
+#include "bench/BenchThreads.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "game/demo/DemoLevel.h"
 #include "platform/gx.h"
@@ -45,6 +47,8 @@ int SlotHeapUse() {
 }
 
 void BM_DemoLevelFrame(benchmark::State& state) {
+    const int savedThreads = plat::GX_GetRasterThreads();
+    plat::GX_SetRasterThreads(Bench_Threads());
     DemoLevelBench run;
     run.Begin();
     int peak = 0;
@@ -55,6 +59,7 @@ void BM_DemoLevelFrame(benchmark::State& state) {
     if (!run.AllReady()) {
         state.SkipWithError("the demo level did not load");
         run.End();
+        plat::GX_SetRasterThreads(savedThreads);
         return;
     }
     double engine = 0.0, pipeline = 0.0, drawWall = 0.0, process = 0.0, idle = 0.0;
@@ -93,6 +98,7 @@ void BM_DemoLevelFrame(benchmark::State& state) {
     state.counters["slot_heap_peak_KB"] = peak / 1024.0;
     state.counters["raster_threads"] = plat::GX_GetRasterThreads();
     run.End();
+    plat::GX_SetRasterThreads(savedThreads);
 }
 BENCHMARK(BM_DemoLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
