@@ -120,6 +120,28 @@ u32 Sample(const TexBinding& b, f32 u, f32 v, f32 lod) {
     return out;
 }
 
+#ifdef QE_GX_DIRECT
+// The bilinear batch eight pixels at a time where each axis clamps or
+// repeats with a power-of-two size, with the arithmetic of the loops
+// below: Sample8 is the power-of-two repeating one's, SampleWrap8
+// BilinearTexels'. Returns the pixels done (a multiple of 8).
+QE_AVX2 int SampleBatch8(const TexBinding& b, bool bPow2, const f32* u, const f32* v, int n, u32* out) {
+    const GXDecodedTex& t = *b.tex;
+    int i = 0;
+    if (bPow2) {
+        for (; i + 8 <= n; i += 8) {
+            _mm256_storeu_si256((__m256i*)(out + i), Sample8(t, _mm256_loadu_ps(u + i), _mm256_loadu_ps(v + i)));
+        }
+    } else {
+        for (; i + 8 <= n; i += 8) {
+            _mm256_storeu_si256((__m256i*)(out + i),
+                                SampleWrap8(t, b.wrapS, b.wrapT, _mm256_loadu_ps(u + i), _mm256_loadu_ps(v + i)));
+        }
+    }
+    return i;
+}
+#endif
+
 // One level for the whole batch (no level of detail): the common case.
 void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* out) {
     const GXDecodedTex& t = *b.tex;
@@ -132,6 +154,12 @@ void SampleBatch(const TexBinding& b, const f32* u, const f32* v, int n, u32* ou
         }
         return;
     }
+#ifdef QE_GX_DIRECT
+    if (HostHasAvx2() && IsVectorAxis(b.wrapS, w) && IsVectorAxis(b.wrapT, h)) {
+        const int done = SampleBatch8(b, bPow2, u, v, n, out);
+        u += done, v += done, out += done, n -= done;
+    }
+#endif
     if (!bPow2) {
         int i = 0;
 #ifdef __SSE2__

@@ -392,4 +392,163 @@ template <typename Row> inline void CoveredRows(const Tri& t, int xa, int ya, in
     }
 }
 
+// An axis that the eight-pixel samplers address: clamping, or repeating
+// with a power-of-two size.
+inline bool IsVectorAxis(u8 mode, int size) {
+    return size > 0 && (mode == GX_CLAMP || (mode == GX_REPEAT && (size & (size - 1)) == 0));
+}
+
+#ifdef QE_GX_DIRECT
+// Bilinear sampling eight pixels at a time in 256-bit registers, for the
+// direct path and the general one's batches: each is the four-pixel code
+// above on each 128-bit half. (No lambdas: they would not take the
+// functions' instruction set.)
+
+// A pixel's weight in each of its four channels' lanes: pixels 0, 1 of
+// each half in lo, 2, 3 in hi.
+QE_AVX2_INLINE void Spread8(__m256i w, __m256i* lo, __m256i* hi) {
+    __m256i w16 = _mm256_packs_epi32(w, w);
+    w16 = _mm256_unpacklo_epi16(w16, w16);
+    *lo = _mm256_unpacklo_epi32(w16, w16);
+    *hi = _mm256_unpackhi_epi32(w16, w16);
+}
+
+// The bytes of pixels 0, 1 (h = 0) or 2, 3 (h = 1) of each half in 16-bit
+// lanes.
+QE_AVX2_INLINE __m256i Widen8(__m256i t, int h) {
+    const __m256i zero = _mm256_setzero_si256();
+    return h ? _mm256_unpackhi_epi8(t, zero) : _mm256_unpacklo_epi8(t, zero);
+}
+
+// BlendTexels4 on eight pixels.
+QE_AVX2_INLINE __m256i BlendTexels8(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m256i ax, __m256i ay) {
+    const __m256i k256 = _mm256_set1_epi16(256), round = _mm256_set1_epi32(32768);
+    __m256i wx[2], wy[2];
+    Spread8(ax, &wx[0], &wx[1]);
+    Spread8(ay, &wy[0], &wy[1]);
+    __m256i res[2];
+    for (int h = 0; h < 2; h++) {
+        __m256i iwx = _mm256_sub_epi16(k256, wx[h]), iwy = _mm256_sub_epi16(k256, wy[h]);
+        __m256i top =
+            _mm256_add_epi16(_mm256_mullo_epi16(Widen8(t00, h), iwx), _mm256_mullo_epi16(Widen8(t10, h), wx[h]));
+        __m256i bot =
+            _mm256_add_epi16(_mm256_mullo_epi16(Widen8(t01, h), iwx), _mm256_mullo_epi16(Widen8(t11, h), wx[h]));
+        __m256i tl = _mm256_mullo_epi16(top, iwy), th = _mm256_mulhi_epu16(top, iwy);
+        __m256i bl = _mm256_mullo_epi16(bot, wy[h]), bh = _mm256_mulhi_epu16(bot, wy[h]);
+        __m256i s0 = _mm256_add_epi32(_mm256_unpacklo_epi16(tl, th), _mm256_unpacklo_epi16(bl, bh));
+        __m256i s1 = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(bl, bh));
+        s0 = _mm256_srli_epi32(_mm256_add_epi32(s0, round), 16);
+        s1 = _mm256_srli_epi32(_mm256_add_epi32(s1, round), 16);
+        res[h] = _mm256_packs_epi32(s0, s1);
+    }
+    return _mm256_packus_epi16(res[0], res[1]);
+}
+
+// buf at eight indices, one by one: faster here than a gather.
+QE_AVX2_INLINE __m256i Load8(const u32* buf, const u32* at) {
+    __m128i lo = _mm_cvtsi32_si128((int)buf[at[0]]), hi = _mm_cvtsi32_si128((int)buf[at[4]]);
+    lo = _mm_insert_epi32(lo, (int)buf[at[1]], 1), hi = _mm_insert_epi32(hi, (int)buf[at[5]], 1);
+    lo = _mm_insert_epi32(lo, (int)buf[at[2]], 2), hi = _mm_insert_epi32(hi, (int)buf[at[6]], 2);
+    lo = _mm_insert_epi32(lo, (int)buf[at[3]], 3), hi = _mm_insert_epi32(hi, (int)buf[at[7]], 3);
+    return _mm256_set_m128i(hi, lo);
+}
+
+// buf at the eight indices of idx.
+QE_AVX2_INLINE __m256i Load8(const u32* buf, __m256i idx) {
+    alignas(32) u32 at[8];
+    _mm256_store_si256((__m256i*)at, idx);
+    return Load8(buf, at);
+}
+
+// The texels at i and i + 1 (lanes 0, 1), and at j and j + 1 (lanes 2, 3).
+// (A texel pair need not sit on an 8-byte boundary: both loads are
+// unaligned ones.)
+QE_AVX2_INLINE __m128i TexelPairs2(const u32* img, u32 i, u32 j) {
+    const __m128d lo = _mm_castsi128_pd(_mm_loadl_epi64((const __m128i*)(const void*)(img + i)));
+    return _mm_castpd_si128(_mm_loadh_pd(lo, (const double*)(const void*)(img + j)));
+}
+
+// The texels at idx and idx + 1 of eight pixels, in 64-bit loads (faster
+// here than gathers).
+QE_AVX2_INLINE void TexelPairs8(const u32* img, __m256i idx, __m256i* left, __m256i* right) {
+    alignas(32) u32 ix[8];
+    _mm256_store_si256((__m256i*)ix, idx);
+    // Pixels 0, 1 and 4, 5 in one, 2, 3 and 6, 7 in the other: each
+    // half's left and right texels are then in order.
+    const __m256 a = _mm256_castsi256_ps(
+        _mm256_set_m128i(TexelPairs2(img, ix[4], ix[5]), TexelPairs2(img, ix[0], ix[1])));
+    const __m256 b = _mm256_castsi256_ps(
+        _mm256_set_m128i(TexelPairs2(img, ix[6], ix[7]), TexelPairs2(img, ix[2], ix[3])));
+    *left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// Pow2Index4 and Pow2Texels4 on eight pixels, the texels read (every
+// index lies inside the texture).
+QE_AVX2_INLINE __m256i Sample8(const GXDecodedTex& t, __m256 u, __m256 v) {
+    const __m256 half = _mm256_set1_ps(128.0f), lim = _mm256_set1_ps(1073741824.0f);
+    const __m256 nlim = _mm256_set1_ps(-1073741824.0f);
+    const __m256i one = _mm256_set1_epi32(1), k255 = _mm256_set1_epi32(255);
+    const __m256 fw = _mm256_set1_ps((f32)t.w[0] * 256.0f), fh = _mm256_set1_ps((f32)t.h[0] * 256.0f);
+    const __m256i mw = _mm256_set1_epi32(t.w[0] - 1), mh = _mm256_set1_epi32(t.h[0] - 1);
+    const __m128i rowShift = _mm_cvtsi32_si128(__builtin_ctz((unsigned)t.w[0]));
+    __m256 x = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(u, fw), half), nlim), lim);
+    __m256 y = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(v, fh), half), nlim), lim);
+    __m256i xi = _mm256_cvttps_epi32(x), yi = _mm256_cvttps_epi32(y);
+    xi = _mm256_add_epi32(xi, _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_cvtepi32_ps(xi), _CMP_LT_OS)));
+    yi = _mm256_add_epi32(yi, _mm256_castps_si256(_mm256_cmp_ps(y, _mm256_cvtepi32_ps(yi), _CMP_LT_OS)));
+    __m256i x0 = _mm256_srai_epi32(xi, 8), y0 = _mm256_srai_epi32(yi, 8);
+    __m256i xa = _mm256_and_si256(x0, mw), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mw);
+    __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, mh), rowShift);
+    __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), mh), rowShift);
+    const __m256i ax = _mm256_and_si256(xi, k255), ay = _mm256_and_si256(yi, k255);
+    if (_mm256_testz_si256(_mm256_cmpeq_epi32(xa, mw), _mm256_set1_epi32(-1))) {
+        // No pixel's right texel wraps to the row's start: each row's two
+        // texels side by side are one 64-bit load.
+        __m256i t00, t10, t01, t11;
+        TexelPairs8(t.level[0], _mm256_add_epi32(ya, xa), &t00, &t10);
+        TexelPairs8(t.level[0], _mm256_add_epi32(yb, xa), &t01, &t11);
+        return BlendTexels8(t00, t10, t01, t11, ax, ay);
+    }
+    const u32* img = t.level[0];
+    return BlendTexels8(Load8(img, _mm256_add_epi32(ya, xa)), Load8(img, _mm256_add_epi32(ya, xb)),
+                        Load8(img, _mm256_add_epi32(yb, xa)), Load8(img, _mm256_add_epi32(yb, xb)), ax, ay);
+}
+
+// BilinearTexels and BlendTexels4 on eight pixels of a texture that clamps
+// or repeats (with power-of-two sides) on each axis.
+// A texel position in 1/256 as BilinearTexels makes it: FastFloor of
+// (c size - 1/2) 256.
+QE_AVX2_INLINE __m256i Floor256(__m256 c, int size) {
+    __m256 x = _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(c, _mm256_set1_ps((f32)size)), _mm256_set1_ps(0.5f)),
+                             _mm256_set1_ps(256.0f));
+    x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1073741824.0f)), _mm256_set1_ps(1073741824.0f));
+    const __m256i xi = _mm256_cvttps_epi32(x);
+    return _mm256_add_epi32(xi, _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_cvtepi32_ps(xi), _CMP_LT_OS)));
+}
+
+// WrapCoord for a clamping axis, or a repeating one of a power-of-two size.
+QE_AVX2_INLINE __m256i Wrap8(__m256i i, int size, u8 mode) {
+    const __m256i top = _mm256_set1_epi32(size - 1);
+    return mode == GX_REPEAT ? _mm256_and_si256(i, top)
+                             : _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), top);
+}
+
+QE_AVX2_INLINE __m256i SampleWrap8(const GXDecodedTex& t, u8 ws, u8 wt, __m256 u, __m256 v) {
+    const __m256i one = _mm256_set1_epi32(1), k255 = _mm256_set1_epi32(255);
+    const int w = t.w[0], h = t.h[0];
+    const __m256i fu = Floor256(u, w), fv = Floor256(v, h);
+    const __m256i x0 = _mm256_srai_epi32(fu, 8), y0 = _mm256_srai_epi32(fv, 8);
+    const __m256i xa = Wrap8(x0, w, ws), xb = Wrap8(_mm256_add_epi32(x0, one), w, ws);
+    const __m256i vw = _mm256_set1_epi32(w);
+    const __m256i ya = _mm256_mullo_epi32(Wrap8(y0, h, wt), vw);
+    const __m256i yb = _mm256_mullo_epi32(Wrap8(_mm256_add_epi32(y0, one), h, wt), vw);
+    const u32* img = t.level[0];
+    return BlendTexels8(Load8(img, _mm256_add_epi32(ya, xa)), Load8(img, _mm256_add_epi32(ya, xb)),
+                        Load8(img, _mm256_add_epi32(yb, xa)), Load8(img, _mm256_add_epi32(yb, xb)),
+                        _mm256_and_si256(fu, k255), _mm256_and_si256(fv, k255));
+}
+
+#endif
+
 } // namespace plat::gxr
