@@ -280,6 +280,56 @@ int TevArith4Op(const s32* a, const s32* b, const s32* c, const s32* d, s32* out
 }
 #endif
 
+#ifdef QE_GX_DIRECT
+// TevArith4 on eight pixels at a time (the multiply-add of 16-bit pairs
+// works within 32-bit lanes, so it is the same on each half).
+template <bool bAZero, bool bDZero, bool bNeg, bool bDiv>
+QE_AVX2 int TevArith8(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, int n, s32 bias, int shift,
+                      s32 lo, s32 hi) {
+    const __m256i m255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256), k1 = _mm256_set1_epi32(1);
+    const __m256i vBias = _mm256_set1_epi32(bias * 256), vLo = _mm256_set1_epi32(lo), vHi = _mm256_set1_epi32(hi);
+    const __m128i vShift = _mm_cvtsi32_si128(shift);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i vb = _mm256_and_si256(_mm256_loadu_si256((const __m256i*)(b + i)), m255);
+        __m256i vc = _mm256_and_si256(_mm256_loadu_si256((const __m256i*)(c + i)), m255);
+        vc = _mm256_add_epi32(vc, _mm256_and_si256(_mm256_cmpeq_epi32(vc, m255), k1));
+        __m256i ab = _mm256_slli_epi32(vb, 16);
+        if (!bAZero) {
+            ab = _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256((const __m256i*)(a + i)), m255), ab);
+        }
+        __m256i wc = _mm256_or_si256(_mm256_sub_epi32(k256, vc), _mm256_slli_epi32(vc, 16));
+        __m256i lerp = _mm256_madd_epi16(ab, wc);
+        if (bNeg) {
+            lerp = _mm256_sub_epi32(_mm256_setzero_si256(), lerp);
+        }
+        __m256i v = _mm256_add_epi32(lerp, vBias);
+        if (!bDZero) {
+            v = _mm256_add_epi32(_mm256_slli_epi32(_mm256_loadu_si256((const __m256i*)(d + i)), 8), v);
+        }
+        if (bDiv) {
+            v = _mm256_srai_epi32(_mm256_add_epi32(v, k256), 9);
+        } else {
+            v = _mm256_srai_epi32(_mm256_add_epi32(_mm256_sll_epi32(v, vShift), _mm256_set1_epi32(128)), 8);
+        }
+        v = _mm256_min_epi32(_mm256_max_epi32(v, vLo), vHi);
+        _mm256_storeu_si256((__m256i*)(out + i), v);
+    }
+    return i;
+}
+
+template <bool bAZero, bool bDZero>
+int TevArith8Op(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, int n, bool bNeg, bool bDiv,
+                s32 bias, int shift, s32 lo, s32 hi) {
+    if (bNeg) {
+        return bDiv ? TevArith8<bAZero, bDZero, true, true>(a, b, c, d, out, n, bias, shift, lo, hi)
+                    : TevArith8<bAZero, bDZero, true, false>(a, b, c, d, out, n, bias, shift, lo, hi);
+    }
+    return bDiv ? TevArith8<bAZero, bDZero, false, true>(a, b, c, d, out, n, bias, shift, lo, hi)
+                : TevArith8<bAZero, bDZero, false, false>(a, b, c, d, out, n, bias, shift, lo, hi);
+}
+#endif
+
 // d +- lerp(a, b, c), with bias and scale, in 1/256 steps; c = 255 is 1.
 void TevArith(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, int n, const GXTevOpState& op) {
     s32 sign = op.op == GX_TEV_SUB ? -1 : 1;
@@ -291,13 +341,18 @@ void TevArith(const s32* a, const s32* b, const s32* c, const s32* d, s32* out, 
 #ifdef __SSE2__
     {
         const bool bNeg = sign < 0;
-        if (a == kZero) {
-            i = d == kZero ? TevArith4Op<true, true>(a, b, c, d, out, n, bNeg, bDiv, bias, shift, lo, hi)
-                           : TevArith4Op<true, false>(a, b, c, d, out, n, bNeg, bDiv, bias, shift, lo, hi);
-        } else {
-            i = d == kZero ? TevArith4Op<false, true>(a, b, c, d, out, n, bNeg, bDiv, bias, shift, lo, hi)
-                           : TevArith4Op<false, false>(a, b, c, d, out, n, bNeg, bDiv, bias, shift, lo, hi);
+        const bool bAZero = a == kZero, bDZero = d == kZero;
+#ifdef QE_GX_DIRECT
+        // Eight at a time where the host can, then four.
+        if (HostHasAvx2()) {
+            auto op8 = bAZero ? (bDZero ? &TevArith8Op<true, true> : &TevArith8Op<true, false>)
+                              : (bDZero ? &TevArith8Op<false, true> : &TevArith8Op<false, false>);
+            i = op8(a, b, c, d, out, n, bNeg, bDiv, bias, shift, lo, hi);
         }
+#endif
+        auto op4 = bAZero ? (bDZero ? &TevArith4Op<true, true> : &TevArith4Op<true, false>)
+                          : (bDZero ? &TevArith4Op<false, true> : &TevArith4Op<false, false>);
+        i += op4(a + i, b + i, c + i, d + i, out + i, n - i, bNeg, bDiv, bias, shift, lo, hi);
     }
 #endif
     for (; i < n; i++) {
