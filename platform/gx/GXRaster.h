@@ -127,6 +127,14 @@ struct RasterState {
         s32 value[16];
         u8 numValues;
         bool bTex, bRas; // some input is a texel, the colour
+        // Per channel the operation when some half is not a plain add:
+        // the lerp subtracted, the bias (in 1/256), the scale's shift or
+        // the halving. (The clamp does not matter: the one stage's result
+        // is clamped to a byte either way.)
+        bool bOps;
+        bool bNeg[4], bDiv[4];
+        u8 shift[4];
+        s32 bias[4];
     } directStage;
 };
 

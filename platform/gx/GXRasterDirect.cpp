@@ -31,19 +31,29 @@ bool IsDirectTexture(const TexBinding& b) {
            IsVectorAxis(b.wrapT, b.tex->h[0]);
 }
 
-// A plain stage (one, adding without bias or scale, no indirect warp) as
-// RasterState::DirectStage, with the general path's inputs: colourArg and
-// alphaArg of ShadeSpan, a register being its starting value. False when
-// it samples a texture the direct path cannot.
+// A stage of its own (adding or subtracting, with any bias and scale, no
+// indirect warp) as RasterState::DirectStage, with the general path's
+// inputs: colourArg and alphaArg of ShadeSpan, a register being its
+// starting value. False when it samples a texture the direct path cannot.
 bool BuildDirectStage(RasterState& r) {
     const StageProg& p = r.stage[0];
     auto plain = [](const GXTevOpState& o) {
         return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
     };
-    if (r.numStages != 1 || p.ind >= 0 || !plain(p.colorOp) || !plain(p.alphaOp)) {
+    auto arith = [](const GXTevOpState& o) { return o.op == GX_TEV_ADD || o.op == GX_TEV_SUB; };
+    if (r.numStages != 1 || p.ind >= 0 || !arith(p.colorOp) || !arith(p.alphaOp)) {
         return false;
     }
     RasterState::DirectStage& d = r.directStage;
+    // TevArith's sign, bias and scale for each channel's half.
+    d.bOps = !plain(p.colorOp) || !plain(p.alphaOp);
+    for (int k = 0; k < 4; k++) {
+        const GXTevOpState& o = k < 3 ? p.colorOp : p.alphaOp;
+        d.bNeg[k] = o.op == GX_TEV_SUB;
+        d.bias[k] = o.bias == GX_TB_ADDHALF ? 128 * 256 : (o.bias == GX_TB_SUBHALF ? -128 * 256 : 0);
+        d.shift[k] = o.scale == GX_CS_SCALE_2 ? 1 : (o.scale == GX_CS_SCALE_4 ? 2 : 0);
+        d.bDiv[k] = o.scale == GX_CS_DIVIDE_2;
+    }
     d.numValues = 0;
     d.bTex = d.bRas = false;
     const bool bTexBound = p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex;
@@ -101,7 +111,7 @@ bool BuildDirectStage(RasterState& r) {
 
 // The kind of a state the direct path shades, or 0: one stage that
 // modulates a bilinear texture (IsDirectTexture) by the colour, that
-// passes the colour on, or another plain one; no level of detail, indirect
+// passes the colour on, or another arithmetic one; no level of detail, indirect
 // or depth texture; a blend of the four-pixel form; fog and the alpha test
 // or none.
 u8 DirectKind(RasterState& r) {
@@ -334,8 +344,18 @@ QE_AVX2_INLINE __m256i Stage8(const RasterState::DirectStage& ds, const __m256i*
         c = _mm256_add_epi32(c, _mm256_and_si256(_mm256_cmpeq_epi32(c, k255), one));
         const __m256i lerp = _mm256_madd_epi16(_mm256_or_si256(a, _mm256_slli_epi32(b, 16)),
                                                _mm256_or_si256(_mm256_sub_epi32(k256, c), _mm256_slli_epi32(c, 16)));
-        __m256i v = _mm256_add_epi32(_mm256_slli_epi32(in[src[3]], 8), lerp);
-        v = _mm256_srai_epi32(_mm256_add_epi32(v, round), 8);
+        __m256i v;
+        if (!ds.bOps) {
+            v = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(in[src[3]], 8), lerp), round), 8);
+        } else {
+            // TevArith's d + -lerp + bias, then halved or scaled.
+            v = _mm256_add_epi32(ds.bNeg[k] ? _mm256_sub_epi32(zero, lerp) : lerp, _mm256_set1_epi32(ds.bias[k]));
+            v = _mm256_add_epi32(_mm256_slli_epi32(in[src[3]], 8), v);
+            v = ds.bDiv[k] ? _mm256_srai_epi32(_mm256_add_epi32(v, k256), 9)
+                           : _mm256_srai_epi32(
+                                 _mm256_add_epi32(_mm256_sll_epi32(v, _mm_cvtsi32_si128(ds.shift[k])), round), 8);
+        }
+        // TevArith's clamp and then the byte's, or the byte's alone: the same.
         v = _mm256_min_epi32(_mm256_max_epi32(v, zero), k255);
         out = _mm256_or_si256(out, _mm256_slli_epi32(v, 8 * k));
     }
