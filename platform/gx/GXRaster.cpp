@@ -1,8 +1,9 @@
-// Rasteriser and pixel pipeline: queued draws are decoded, transformed,
-// set up and binned into 64 x 64 tiles on worker threads, a run of draws
-// per job, then drawn tile by tile on worker threads. Each tile draws its
-// triangles in submission order (job after job) on one thread, so the
-// picture does not depend on the number of threads.
+// The rasteriser's queue, threads, set-up and binning: queued draws are
+// decoded, transformed, set up and binned into 64 x 64 tiles on worker
+// threads, a run of draws per job, then drawn tile by tile on worker
+// threads (the pixel paths: GXRasterGeneral.cpp, GXRasterDirect.cpp). Each
+// tile draws its triangles in submission order (job after job) on one
+// thread, so the picture does not depend on the number of threads.
 //
 // Fill rule: pixel centres at (x + 0.5, y + 0.5), 1/16-pixel vertex
 // positions, top-left edges inclusive. Attributes are interpolated

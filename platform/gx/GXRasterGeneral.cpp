@@ -1,8 +1,10 @@
 // The general pixel path: a tile's triangles gather their covered pixels
 // into spans of one state, whose planes, depth test, texture sampling, TEV
 // stages, alpha test, fog, blend and EFB writes then run over arrays, four
-// pixels at a time where the host has 128-bit registers. Any state can be
-// drawn here; the direct path (GXRasterDirect.cpp) takes the usual ones.
+// pixels at a time where the host has 128-bit registers (the bilinear
+// samples and the TEV arithmetic eight at a time where it has 256-bit
+// ones). Any state can be drawn here; the direct path (GXRasterDirect.cpp)
+// takes the usual ones.
 #include <cmath>
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // The vector helpers the rasteriser's pixel paths share: comparisons,
 // texel addressing and bilinear weighting, modulation, the blend and the
-// EFB format's reduction four pixels at a time, and the covered runs of a
-// triangle's rows. Each is the scalar arithmetic of the general path, bit
-// for bit.
+// EFB format's reduction four pixels at a time, bilinear sampling eight at
+// a time, and the covered runs of a triangle's rows. Each is the scalar
+// arithmetic of the general path, bit for bit.
 #pragma once
 
 #include <cstring>
