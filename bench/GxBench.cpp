@@ -1,12 +1,14 @@
 // The software GX against Mesa's llvmpipe on the same scene: 15,000
 // textured, depth-tested triangles in three full-screen layers (overdraw
 // 3) at 512 x 448, the nearest layer's every third quad alpha-blended.
-// BM_GxSoftware and BM_GxLlvmpipe use QE_BENCH_THREADS threads (default 8).
+// BM_GxSoftware and BM_GxLlvmpipe use QE_BENCH_THREADS threads (default 8,
+// 0 for every hardware thread).
 // BM_GxRatio prints software time / llvmpipe time (below 1: we are faster)
 // with both at 1, 4, 8 and every hardware thread (argument 0). BM_GxScaling
 // does the same at QE_BENCH_THREADS threads for finer grids over the same
 // pixels (15,000 to 240,000 triangles) and for more layers, with each
-// renderer's time per triangle.
+// renderer's time per triangle. BM_GxRatioTev gives the ratio for the same
+// quads drawn with the game's common TEV programmes (see the TEV scene).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchThreads.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
 #include "support/TestPlatform.h"
@@ -52,15 +55,22 @@ struct Scene {
     std::vector<u8> texTiled; // the same in the RGBA8 tiled layout
 };
 
-int Threads() {
-    const char* env = getenv("QE_BENCH_THREADS");
-    int n = env ? atoi(env) : 8;
-    return n < 1 ? 1 : n;
-}
+int Threads() { return Bench_Threads(); }
 
-int AllThreads() {
-    int n = (int)std::thread::hardware_concurrency();
-    return n < 1 ? 1 : n;
+int AllThreads() { return Bench_AllThreads(); }
+
+// An image of w x h r g b a bytes in the RGBA8 tiled layout.
+std::vector<u8> TileRGBA8(const std::vector<u8>& rgba, int w, int h) {
+    std::vector<u8> out((size_t)w * h * 4);
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            u8* tile = &out[(size_t)((y / 4) * (w / 4) + x / 4) * 64];
+            int i = (y % 4) * 4 + x % 4;
+            const u8* c = &rgba[(size_t)(y * w + x) * 4];
+            tile[2 * i] = c[3], tile[2 * i + 1] = c[0], tile[32 + 2 * i] = c[1], tile[33 + 2 * i] = c[2];
+        }
+    }
+    return out;
 }
 
 // grid x grid quads in each of layers full-screen layers between depths 4
@@ -121,15 +131,7 @@ Scene MakeScene(int grid, int layers) {
                 p[3] = 255;
             }
         }
-        s.texTiled.resize(256 * 256 * 4);
-        for (int y = 0; y < 256; y++) {
-            for (int x = 0; x < 256; x++) {
-                u8* tile = &s.texTiled[(size_t)((y / 4) * 64 + x / 4) * 64];
-                int i = (y % 4) * 4 + x % 4;
-                const u8* c = &s.texRGBA[(y * 256 + x) * 4];
-                tile[2 * i] = c[3], tile[2 * i + 1] = c[0], tile[32 + 2 * i] = c[1], tile[33 + 2 * i] = c[2];
-            }
-        }
+        s.texTiled = TileRGBA8(s.texRGBA, 256, 256);
     }
     return s;
 }
@@ -152,30 +154,45 @@ void PutBE32(std::vector<u8>& b, u32 v) {
     }
 }
 
-std::vector<u8> DisplayList(const std::vector<Vtx>& v) {
+void PutF32(std::vector<u8>& b, f32 f) {
+    u32 u;
+    memcpy(&u, &f, 4);
+    PutBE32(b, u);
+}
+
+// A vertex's position and colour, as both formats begin.
+template <class V> void PutPosColour(std::vector<u8>& b, const V& x) {
+    for (f32 f : {x.x, x.y, x.z}) {
+        PutF32(b, f);
+    }
+    b.push_back(x.r), b.push_back(x.g), b.push_back(x.b), b.push_back(x.a);
+}
+
+// Triangles in vertex format fmt, put(list, vertex) writing each vertex.
+template <class V, class Put> std::vector<u8> TriangleList(const std::vector<V>& v, GXVtxFmt fmt, Put&& put) {
     std::vector<u8> b;
     for (size_t at = 0; at < v.size(); at += 60000) {
         size_t n = v.size() - at < 60000 ? v.size() - at : 60000;
-        b.push_back((u8)((int)GX_TRIANGLES | (int)GX_VTXFMT1));
+        b.push_back((u8)((int)GX_TRIANGLES | (int)fmt));
         b.push_back((u8)(n >> 8));
         b.push_back((u8)n);
         for (size_t i = at; i < at + n; i++) {
-            u32 u;
-            for (f32 f : {v[i].x, v[i].y, v[i].z}) {
-                memcpy(&u, &f, 4);
-                PutBE32(b, u);
-            }
-            b.push_back(v[i].r), b.push_back(v[i].g), b.push_back(v[i].b), b.push_back(v[i].a);
-            for (f32 f : {v[i].s, v[i].t}) {
-                memcpy(&u, &f, 4);
-                PutBE32(b, u);
-            }
+            put(b, v[i]);
         }
     }
     while (b.size() % 32) {
         b.push_back(GX_NOP);
     }
     return b;
+}
+
+std::vector<u8> DisplayList(const std::vector<Vtx>& v) {
+    return TriangleList(v, GX_VTXFMT1, [](std::vector<u8>& b, const Vtx& x) {
+        PutPosColour(b, x);
+        for (f32 f : {x.s, x.t}) {
+            PutF32(b, f);
+        }
+    });
 }
 
 GxScene MakeGxScene(const Scene& sc) {
@@ -206,18 +223,25 @@ private:
     int savedThreads;
 };
 
+// Direct float positions, RGBA8 colours and coords float coordinates in fmt.
+void SetVertexFormat(GXVtxFmt fmt, int coords) {
+    GXSetVtxAttrFmt(fmt, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(fmt, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    for (int c = 0; c < coords; c++) {
+        GXSetVtxAttrFmt(fmt, (GXAttr)(GX_VA_TEX0 + c), GX_TEX_ST, GX_F32, 0);
+        GXSetVtxDesc((GXAttr)(GX_VA_TEX0 + c), GX_DIRECT);
+    }
+}
+
 void GxRun::SetUp(int threads, const GxScene& g) {
     TestPlatform_Start();
     GXInit(nullptr, 0);
     plat::GX_SetRasterThreads(threads);
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    SetVertexFormat(GX_VTXFMT1, 1);
     Mtx44 p = {{1, 0, 0, 0},
                {0, 1 / 0.75f, 0, 0},
                {0, 0, -kNear / (kFar - kNear), -kFar * kNear / (kFar - kNear)},
@@ -260,6 +284,180 @@ void GxFrame(const GxScene& g) {
     }
 }
 
+// ------------------------------------------------------------ TEV scene
+//
+// BM_GxRatioTev: the scene's opaque quads drawn with the game's common
+// programmes instead of one modulated texture, a fifth of each layer's
+// quads (far to near) each:
+//   0  two textures blended by the vertex alpha (two stages),
+//   1  a texture times a register colour plus a constant,
+//   2  the modulated texture under linear fog,
+//   3  the modulated texture of a second map with the alpha test,
+//   4  the modulated texture warped by one indirect stage (heat haze).
+// llvmpipe runs the same arithmetic in GLSL.
+
+constexpr int kTevMaterials = 5;
+constexpr int kTexB = 128, kTexInd = 64;
+constexpr f32 kFogStart = 2.0f, kFogEnd = 5.0f;
+constexpr u8 kAlphaRef = 96;
+const GXColor kTevReg = {200, 160, 120, 255}, kTevKonst = {24, 32, 48, 255}, kFogColour = {90, 110, 140, 255};
+// The warp: 2^kIndExp x kIndMtx x (A - 128, B - 128, G - 128) texels.
+const f32 kIndMtx[2][3] = {{0.5f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}};
+constexpr s8 kIndExp = -3;
+
+struct TevVtx {
+    f32 x, y, z;
+    u8 r, g, b, a;
+    f32 s, t, s1, t1;
+};
+
+struct TevScene {
+    std::vector<TevVtx> part[kLayers][kTevMaterials];
+    int layers = 0;
+    std::vector<u8> texB, texInd;           // r g b a
+    std::vector<u8> texBTiled, texIndTiled; // RGBA8 tiled
+};
+
+// The standard scene's opaque quads, each layer's split among the
+// materials; the vertex alpha varies for the blend of two textures, and the
+// second coordinate is the first scaled.
+TevScene MakeTevScene(const Scene& sc) {
+    TevScene t;
+    const size_t perLayer = (size_t)kGrid * kGrid;
+    const size_t quads = sc.opaque.size() / 6;
+    for (size_t q = 0; q < quads; q++) {
+        const int layer = (int)std::min(q / perLayer, (size_t)kLayers - 1);
+        t.layers = std::max(t.layers, layer + 1);
+        std::vector<TevVtx>& out = t.part[layer][q % kTevMaterials];
+        for (int k = 0; k < 6; k++) {
+            const Vtx& v = sc.opaque[q * 6 + k];
+            out.push_back(TevVtx{v.x, v.y, v.z, v.r, v.g, v.b, (u8)(255 - v.g), v.s, v.t, v.s * 0.7f + 0.1f,
+                                 v.t * 0.7f});
+        }
+    }
+    t.texB.resize((size_t)kTexB * kTexB * 4);
+    for (int y = 0; y < kTexB; y++) {
+        for (int x = 0; x < kTexB; x++) {
+            u8* p = &t.texB[(size_t)(y * kTexB + x) * 4];
+            p[0] = (u8)(x * 2), p[1] = (u8)(255 - y * 2), p[2] = 160;
+            // Rings of alpha around the centre: the test cuts holes.
+            int dx = x - kTexB / 2, dy = y - kTexB / 2;
+            p[3] = (u8)((dx * dx + dy * dy) / 8);
+        }
+    }
+    t.texInd.resize((size_t)kTexInd * kTexInd * 4);
+    for (int y = 0; y < kTexInd; y++) {
+        for (int x = 0; x < kTexInd; x++) {
+            u8* p = &t.texInd[(size_t)(y * kTexInd + x) * 4];
+            const f32 a = 6.2831853f * (f32)x / kTexInd, b = 6.2831853f * (f32)y / kTexInd;
+            p[0] = 0, p[1] = (u8)(128 + 100 * sinf(b)), p[2] = 128, p[3] = (u8)(128 + 100 * sinf(a + b));
+        }
+    }
+    t.texBTiled = TileRGBA8(t.texB, kTexB, kTexB);
+    t.texIndTiled = TileRGBA8(t.texInd, kTexInd, kTexInd);
+    return t;
+}
+
+const TevScene& TheTevScene() {
+    static TevScene t = MakeTevScene(TheScene());
+    return t;
+}
+
+// Triangles of TEV vertices in GX_VTXFMT2 (position, colour, two coordinates).
+std::vector<u8> TevDisplayList(const std::vector<TevVtx>& v) {
+    return TriangleList(v, GX_VTXFMT2, [](std::vector<u8>& b, const TevVtx& x) {
+        PutPosColour(b, x);
+        for (f32 f : {x.s, x.t, x.s1, x.t1}) {
+            PutF32(b, f);
+        }
+    });
+}
+
+struct GxTevScene {
+    std::vector<u8> list[kLayers][kTevMaterials];
+    int layers = 0;
+    GXTexObj texA, texB, texInd;
+};
+
+GxTevScene& TheGxTevScene() {
+    static GxTevScene g = [] {
+        GxTevScene s;
+        const TevScene& t = TheTevScene();
+        s.layers = t.layers;
+        for (int l = 0; l < t.layers; l++) {
+            for (int m = 0; m < kTevMaterials; m++) {
+                s.list[l][m] = TevDisplayList(t.part[l][m]);
+            }
+        }
+        GXInitTexObj(&s.texA, (void*)TheScene().texTiled.data(), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT,
+                     GX_FALSE);
+        GXInitTexObj(&s.texB, (void*)t.texBTiled.data(), kTexB, kTexB, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObj(&s.texInd, (void*)t.texIndTiled.data(), kTexInd, kTexInd, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT,
+                     GX_FALSE);
+        return s;
+    }();
+    return g;
+}
+
+// The vertex format and texture coordinates every material reads.
+void GxTevSetUp(const GxTevScene& g) {
+    SetVertexFormat(GX_VTXFMT2, 2);
+    GXSetNumTexGens(2);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX1, GX_IDENTITY);
+    GXLoadTexObj(&g.texA, GX_TEXMAP0);
+    GXLoadTexObj(&g.texB, GX_TEXMAP1);
+    GXLoadTexObj(&g.texInd, GX_TEXMAP2);
+    GXSetTevColor(GX_TEVREG0, kTevReg);
+    GXSetTevKColor(GX_KCOLOR0, kTevKonst);
+    GXSetIndTexMtx(GX_ITM_0, kIndMtx, kIndExp);
+    GXSetIndTexOrder(GX_INDTEXSTAGE0, GX_TEXCOORD1, GX_TEXMAP2);
+    GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_1, GX_ITS_1);
+}
+
+// Material m's programme, tests and fog.
+void GxTevMaterial(int m) {
+    GXSetNumIndStages(m == 4 ? 1 : 0);
+    GXSetTevDirect(GX_TEVSTAGE0);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, kFogColour);
+    GXSetNumTevStages(m == 0 ? 2 : 1);
+    const GXTexMapID map = m == 3 ? GX_TEXMAP1 : GX_TEXMAP0;
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, map, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    switch (m) {
+    case 0:
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR0A0);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_CPREV, GX_CC_TEXC, GX_CC_RASA, GX_CC_ZERO);
+        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+        GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        break;
+    case 1:
+        GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0, GX_CC_KONST);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+        break;
+    case 2: GXSetFog(GX_FOG_PERSP_LIN, kFogStart, kFogEnd, kNear, kFar, kFogColour); break;
+    case 3: GXSetAlphaCompare(GX_GREATER, kAlphaRef, GX_AOP_AND, GX_ALWAYS, 0); break;
+    default: GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_TRUE, GX_FALSE, GX_ITM_0); break;
+    }
+}
+
+void GxTevFrame(const GxTevScene& g) {
+    GXCopyTex(nullptr, GX_TRUE); // clear colour and depth
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    for (int l = 0; l < g.layers; l++) {
+        for (int m = 0; m < kTevMaterials; m++) {
+            GxTevMaterial(m);
+            GXCallDisplayList(g.list[l][m].data(), (u32)g.list[l][m].size());
+        }
+    }
+    GXDrawDone();
+}
+
 // ------------------------------------------------------------ llvmpipe
 
 #ifdef QE_BENCH_GL
@@ -294,6 +492,13 @@ GLuint Compile(GLenum type, const char* src) {
     return ok ? s : 0;
 }
 
+// The standard scene's vertex layout in the bound buffer.
+void GlPointers() {
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, x));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), (void*)offsetof(Vtx, r));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, s));
+}
+
 // The scene's vertices into the vertex buffer.
 void GlLoad(Gl& g, const Scene& sc) {
     MesaBlocks mesa;
@@ -303,9 +508,18 @@ void GlLoad(Gl& g, const Scene& sc) {
     g.blendedCount = (GLsizei)sc.blended.size();
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(all.size() * sizeof(Vtx)), all.data(), GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, x));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), (void*)offsetof(Vtx, r));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), (void*)offsetof(Vtx, s));
+    GlPointers();
+}
+
+// The standard scene's programme, buffer and texture bound again (after the
+// TEV scene).
+void GlRestore(Gl& g) {
+    glUseProgram(g.prog);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    GlPointers();
+    glDisableVertexAttribArray(3);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
 }
 
 void GlStop(Gl& g) {
@@ -435,6 +649,153 @@ void GlFrame(Gl& g) {
 }
 #endif
 
+#ifdef QE_BENCH_GL
+// The TEV scene's programmes in GLSL, on GlFor's context.
+struct TevGl {
+    EGLContext ctx = EGL_NO_CONTEXT;
+    bool bOk = false;
+    GLuint prog[kTevMaterials] = {};
+    GLuint vbo = 0, tex[2] = {0, 0};
+    GLint first[kLayers][kTevMaterials] = {}, count[kLayers][kTevMaterials] = {};
+};
+
+// What every material's vertex stage passes on: the colour, both
+// coordinates and the eye distance for the fog.
+const char* const kTevVertex =
+    "attribute vec3 pos; attribute vec4 clr; attribute vec2 uv0; attribute vec2 uv1; uniform mat4 proj;"
+    "varying vec4 vClr; varying vec2 vUv0; varying vec2 vUv1; varying float vEye;"
+    "void main() { vClr = clr; vUv0 = uv0; vUv1 = uv1; vEye = -pos.z; gl_Position = proj * vec4(pos, 1.0); }";
+
+const char* const kTevFragment[kTevMaterials] = {
+    "precision mediump float; varying vec4 vClr; varying vec2 vUv0; varying vec2 vUv1;"
+    "uniform sampler2D t0; uniform sampler2D t1;"
+    "void main() { vec3 a = texture2D(t0, vUv0).rgb; vec3 b = texture2D(t1, vUv1).rgb;"
+    " gl_FragColor = vec4(mix(a, b, vClr.a), vClr.a); }",
+    "precision mediump float; varying vec2 vUv0; uniform sampler2D t0; uniform vec4 c0; uniform vec4 k0;"
+    "void main() { vec4 t = texture2D(t0, vUv0); gl_FragColor = vec4(t.rgb * c0.rgb + k0.rgb, t.a); }",
+    "precision mediump float; varying vec4 vClr; varying vec2 vUv0; varying float vEye; uniform sampler2D t0;"
+    "uniform vec4 fogColour; uniform vec2 fogRange;"
+    "void main() { vec4 c = texture2D(t0, vUv0) * vClr;"
+    " float f = clamp((vEye - fogRange.x) / (fogRange.y - fogRange.x), 0.0, 1.0);"
+    " gl_FragColor = vec4(mix(c.rgb, fogColour.rgb, f), c.a); }",
+    "precision mediump float; varying vec4 vClr; varying vec2 vUv0; uniform sampler2D t1; uniform float ref;"
+    "void main() { vec4 c = texture2D(t1, vUv0) * vClr; if (c.a <= ref) discard; gl_FragColor = c; }",
+    "precision mediump float; varying vec4 vClr; varying vec2 vUv0; varying vec2 vUv1;"
+    "uniform sampler2D t0; uniform sampler2D t2; uniform vec3 ind0; uniform vec3 ind1;"
+    "void main() { vec3 o = texture2D(t2, vUv1).abg * 255.0 - 128.0;"
+    " vec2 d = vec2(dot(ind0, o), dot(ind1, o)) / 256.0;"
+    " gl_FragColor = texture2D(t0, vUv0 + d) * vClr; }",
+};
+
+GLuint GlTexture(const std::vector<u8>& rgba, int size) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+}
+
+// The programmes, vertices and textures, made once per context.
+TevGl& TevGlFor(Gl& g) {
+    static TevGl tg;
+    if (tg.ctx == g.ctx) {
+        return tg;
+    }
+    MesaBlocks mesa;
+    tg = TevGl();
+    tg.ctx = g.ctx;
+    const TevScene& t = TheTevScene();
+    GLuint vs = Compile(GL_VERTEX_SHADER, kTevVertex);
+    const f32 q = -(kFar + kNear) / (kFar - kNear), r = -2 * kFar * kNear / (kFar - kNear);
+    const f32 proj[16] = {1, 0, 0, 0, 0, 1 / 0.75f, 0, 0, 0, 0, q, -1, 0, 0, r, 0};
+    // The warp is in texels of the warped map (256 wide): the shader
+    // divides by its size.
+    const f32 indScale = ldexpf(1.0f, kIndExp);
+    for (int m = 0; m < kTevMaterials; m++) {
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, kTevFragment[m]);
+        if (!vs || !fs) {
+            fprintf(stderr, "GL: the TEV scene's shaders do not compile\n");
+            return tg;
+        }
+        GLuint p = tg.prog[m] = glCreateProgram();
+        glAttachShader(p, vs);
+        glAttachShader(p, fs);
+        const char* const attrs[4] = {"pos", "clr", "uv0", "uv1"};
+        for (int a = 0; a < 4; a++) {
+            glBindAttribLocation(p, a, attrs[a]);
+        }
+        glLinkProgram(p);
+        glUseProgram(p);
+        glUniformMatrix4fv(glGetUniformLocation(p, "proj"), 1, GL_FALSE, proj);
+        for (int u = 0; u < 3; u++) {
+            const char name[3] = {'t', (char)('0' + u), 0};
+            glUniform1i(glGetUniformLocation(p, name), u);
+        }
+        glUniform4f(glGetUniformLocation(p, "c0"), kTevReg.r / 255.0f, kTevReg.g / 255.0f, kTevReg.b / 255.0f, 1);
+        glUniform4f(glGetUniformLocation(p, "k0"), kTevKonst.r / 255.0f, kTevKonst.g / 255.0f, kTevKonst.b / 255.0f,
+                    1);
+        glUniform4f(glGetUniformLocation(p, "fogColour"), kFogColour.r / 255.0f, kFogColour.g / 255.0f,
+                    kFogColour.b / 255.0f, 1);
+        glUniform2f(glGetUniformLocation(p, "fogRange"), kFogStart, kFogEnd);
+        glUniform1f(glGetUniformLocation(p, "ref"), kAlphaRef / 255.0f);
+        glUniform3f(glGetUniformLocation(p, "ind0"), kIndMtx[0][0] * indScale, kIndMtx[0][1] * indScale,
+                    kIndMtx[0][2] * indScale);
+        glUniform3f(glGetUniformLocation(p, "ind1"), kIndMtx[1][0] * indScale, kIndMtx[1][1] * indScale,
+                    kIndMtx[1][2] * indScale);
+    }
+    std::vector<TevVtx> all;
+    for (int l = 0; l < t.layers; l++) {
+        for (int m = 0; m < kTevMaterials; m++) {
+            tg.first[l][m] = (GLint)all.size();
+            tg.count[l][m] = (GLint)t.part[l][m].size();
+            all.insert(all.end(), t.part[l][m].begin(), t.part[l][m].end());
+        }
+    }
+    glGenBuffers(1, &tg.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, tg.vbo);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(all.size() * sizeof(TevVtx)), all.data(), GL_STATIC_DRAW);
+    tg.tex[0] = GlTexture(t.texB, kTexB);
+    tg.tex[1] = GlTexture(t.texInd, kTexInd);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        fprintf(stderr, "GL: error 0x%X during the TEV scene's set-up\n", err);
+    }
+    tg.bOk = err == GL_NO_ERROR;
+    GlRestore(g);
+    return tg;
+}
+
+void GlTevFrame(Gl& g, const TevGl& tg) {
+    MesaBlocks mesa;
+    glBindBuffer(GL_ARRAY_BUFFER, tg.vbo);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TevVtx), (void*)offsetof(TevVtx, x));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TevVtx), (void*)offsetof(TevVtx, r));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TevVtx), (void*)offsetof(TevVtx, s));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(TevVtx), (void*)offsetof(TevVtx, s1));
+    glEnableVertexAttribArray(3);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, tg.tex[0]);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, tg.tex[1]);
+    glActiveTexture(GL_TEXTURE0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    for (int l = 0; l < kLayers; l++) {
+        for (int m = 0; m < kTevMaterials; m++) {
+            glUseProgram(tg.prog[m]);
+            glDrawArrays(GL_TRIANGLES, tg.first[l][m], tg.count[l][m]);
+        }
+    }
+    glFinish();
+    GlRestore(g);
+}
+#endif
+
 void BM_GxSoftware(benchmark::State& state) {
     GxRun run(Threads(), TheGxScene());
     GxFrame(TheGxScene());
@@ -465,8 +826,8 @@ BENCHMARK(BM_GxLlvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Both in one run, one after the other (interleaving them lets each
 // renderer's threads get in the other's way): the best of 6 rounds of 20
 // frames each, so that other work on the machine disturbs both the same
-// way. Returns the seconds per frame of each.
-void TimeBoth(Gl& gl, const GxScene& gx, double* soft, double* hard) {
+// way. Gives the seconds per frame of each.
+template <class Soft, class Hard> void TimeFrames(Soft&& softFrame, Hard&& hardFrame, double* soft, double* hard) {
     constexpr int kRounds = 6, kFrames = 20;
     auto perFrame = [](auto&& frame) {
         auto t0 = std::chrono::steady_clock::now();
@@ -476,12 +837,16 @@ void TimeBoth(Gl& gl, const GxScene& gx, double* soft, double* hard) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kFrames;
     };
     *soft = *hard = 1e9;
-    GxFrame(gx);
-    GlFrame(gl);
+    softFrame();
+    hardFrame();
     for (int r = 0; r < kRounds; r++) {
-        *soft = std::min(*soft, perFrame([&] { GxFrame(gx); }));
-        *hard = std::min(*hard, perFrame([&] { GlFrame(gl); }));
+        *soft = std::min(*soft, perFrame(softFrame));
+        *hard = std::min(*hard, perFrame(hardFrame));
     }
+}
+
+void TimeBoth(Gl& gl, const GxScene& gx, double* soft, double* hard) {
+    TimeFrames([&] { GxFrame(gx); }, [&] { GlFrame(gl); }, soft, hard);
 }
 
 // Software time / llvmpipe time per frame, both with the argument's number
@@ -507,6 +872,36 @@ void BM_GxRatio(benchmark::State& state) {
            1000 * hard, gl.renderer.c_str());
 }
 BENCHMARK(BM_GxRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1)->Arg(4)->Arg(8)->Arg(0);
+
+// Software time / llvmpipe time per frame of the TEV scene, as BM_GxRatio.
+void BM_GxRatioTev(benchmark::State& state) {
+    const int threads = state.range(0) > 0 ? (int)state.range(0) : AllThreads();
+    Gl& gl = GlFor(threads);
+    if (!gl.bOk) {
+        state.SkipWithError("no llvmpipe through EGL");
+        return;
+    }
+    TevGl& tg = TevGlFor(gl);
+    if (!tg.bOk) {
+        state.SkipWithError("the TEV scene does not set up in GL");
+        return;
+    }
+    GxRun run(threads, TheGxScene());
+    const GxTevScene& gx = TheGxTevScene();
+    GxTevSetUp(gx);
+    double soft = 0, hard = 0;
+    for (auto _ : state) {
+        TimeFrames([&] { GxTevFrame(gx); }, [&] { GlTevFrame(gl, tg); }, &soft, &hard);
+    }
+    double ratio = hard > 0 ? soft / hard : 0;
+    state.counters["threads"] = threads;
+    state.counters["gx_ms"] = 1000 * soft;
+    state.counters["llvmpipe_ms"] = 1000 * hard;
+    state.counters["ratio"] = ratio;
+    printf("GX/llvmpipe time ratio of the TEV scene with %d threads: %.3f (%.2f ms / %.2f ms)\n", threads, ratio,
+           1000 * soft, 1000 * hard);
+}
+BENCHMARK(BM_GxRatioTev)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1)->Arg(4)->Arg(8)->Arg(0);
 
 // The ratio and each renderer's time per triangle as the scene grows:
 // arguments grid (quads per layer side) and layers.

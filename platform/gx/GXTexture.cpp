@@ -299,10 +299,66 @@ template <u32 kFmt> void PutRow(u8* dst, const CopyLayout& l, int y, int w, cons
             }
         }
     }
+    if constexpr (kFmt == GX_CTF_A8 || kFmt == GX_CTF_R8) {
+        // Eight texels of a tile's row at once: their alpha (or red) bytes.
+        if (l.t.w == 8) {
+            const __m128i lo = _mm_set1_epi32(0xFF);
+            for (; x + 8 <= w; x += 8) {
+                __m128i p0 = _mm_loadu_si128((const __m128i*)(c + x * 4));
+                __m128i p1 = _mm_loadu_si128((const __m128i*)(c + x * 4 + 16));
+                if (kFmt == GX_CTF_A8) {
+                    p0 = _mm_srli_epi32(p0, 24), p1 = _mm_srli_epi32(p1, 24);
+                } else {
+                    p0 = _mm_and_si128(p0, lo), p1 = _mm_and_si128(p1, lo);
+                }
+                __m128i bytes = _mm_packs_epi32(p0, p1);
+                bytes = _mm_packus_epi16(bytes, bytes);
+                u8* tile = dst + (size_t)((y >> l.shiftH) * l.tilesX + (x >> l.shiftW)) * l.t.bytes;
+                int i = ((y & (l.t.h - 1)) << l.shiftW) + (x & (l.t.w - 1));
+                _mm_storel_epi64((__m128i*)(tile + i), bytes);
+            }
+        }
+    }
 #endif
     for (; x < w; x++) {
         PutTexel(dst, l, kFmt, x, y, c + x * 4);
     }
+}
+
+// A row of depth texels (DepthTexel's) from the EFB at (x, y) on, w of
+// them, packed r g b a: four at a time where the host has 128-bit
+// registers, the same sums. Returns the texels done.
+int DepthRow(const Efb& efb, int x, int y, int step, int w, u8* out) {
+    int i = 0;
+#ifdef __SSE2__
+    const u32* z = &efb.z[y * GX_EFB_WIDTH + x];
+    const __m128i lo = _mm_set1_epi32(0xFF), mid = _mm_set1_epi32(0xFF00), alpha = _mm_set1_epi32((int)0xFF000000);
+    for (; i + 4 <= w; i += 4) {
+        __m128i v;
+        if (step == 2) {
+            // Each texel's two columns of both rows: the even and odd
+            // depths of eight in a row, summed (24-bit values: the sums of
+            // four fit 32 bits).
+            const u32* z0 = z + 2 * i;
+            const u32* z1 = z0 + GX_EFB_WIDTH;
+            auto pairs = [](const u32* r) {
+                __m128 a = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)r));
+                __m128 b = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)(r + 4)));
+                return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+                                     _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
+            };
+            v = _mm_add_epi32(_mm_add_epi32(pairs(z0), pairs(z1)), _mm_set1_epi32(2));
+            v = _mm_srli_epi32(v, 2);
+        } else {
+            v = _mm_loadu_si128((const __m128i*)(z + i));
+        }
+        // Red the high byte, green the middle one, blue the low one.
+        __m128i c = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), lo), _mm_and_si128(v, mid));
+        c = _mm_or_si128(c, _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, lo), 16), alpha));
+        _mm_storeu_si128((__m128i*)(out + i * 4), c);
+    }
+#endif
+    return i;
 }
 
 void PutRowOf(u32 fmt, u8* dst, const CopyLayout& l, int y, int w, const u8* c) {
@@ -610,6 +666,9 @@ void GXCopyTex(void* dest, GXBool clear) {
                 }
             }
 #endif
+            if (fmt == GX_TF_Z24X8) {
+                done = plat::DepthRow(efb, left, top + y * step, step, w, filtered);
+            }
             const u8* row = filtered;
             if (step == 1 && fmt != GX_TF_Z24X8) {
                 row = &efb.rgba[((top + y) * GX_EFB_WIDTH + left) * 4]; // the texels as they are

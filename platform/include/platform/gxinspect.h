@@ -249,6 +249,10 @@ void GX_SetDirectPixels(bool bOn);
 // summed over its threads; taking the sums (in ms) clears them.
 void GX_SetStageTiming(bool bOn);
 void GX_TakeStageTimes(f64* geometryMs, f64* rasterMs);
+// Benchmarks: the raster workers' CPU time since the last call, and that
+// of the jobs they ran meanwhile while stage timing was on (in ms); the
+// difference is what idle workers cost (spinning, waking, sleeping).
+void GX_TakeWorkerTimes(f64* workerMs, f64* jobMs);
 
 // Texture stage: decoded RGBA8 image levels, cached until the next
 // invalidation. Returns null for formats not sampled yet.

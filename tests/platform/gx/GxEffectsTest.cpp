@@ -159,6 +159,40 @@ TEST_F(GxEffects, DepthCopiesRoundTripAsZ24X8) {
     EXPECT_EQ(PeekZ(521, 11), 0x00ABCDu);
 }
 
+// Rows wider than a few texels are copied several at a time: each texel
+// is still its own depth, or the rounded mean of its 2 x 2 block, with
+// the odd texels at the row's end done as the rest.
+TEST_F(GxEffects, WideDepthCopiesKeepEveryTexelsDepth) {
+    constexpr int kW = 26, kH = 4;
+    u32 seed = 7;
+    u32 z[kH][kW];
+    for (int y = 0; y < kH; y++) {
+        for (int x = 0; x < kW; x++) {
+            seed = seed * 1664525u + 1013904223u;
+            z[y][x] = (seed >> 8) & 0xFFFFFF;
+            GXPokeZ((u16)(100 + x), (u16)(20 + y), z[y][x]);
+        }
+    }
+    for (int step : {1, 2}) {
+        const int w = kW / step, h = kH / step;
+        std::vector<u8> out(32 * 4 * 4 * 4, 0xEE), rgba((size_t)w * h * 4);
+        GXSetTexCopySrc(100, 20, kW, kH);
+        GXSetTexCopyDst((u16)w, (u16)h, GX_TF_Z24X8, step == 2 ? GX_TRUE : GX_FALSE);
+        GXCopyTex(out.data(), GX_FALSE);
+        ASSERT_TRUE(plat::GX_DecodeTexels(out.data(), w, h, GX_TF_Z24X8, rgba.data()));
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                const int sx = x * step, sy = y * step;
+                const u32 want = step == 1 ? z[sy][sx]
+                                           : (z[sy][sx] + z[sy][sx + 1] + z[sy + 1][sx] + z[sy + 1][sx + 1] + 2) >> 2;
+                const u8* c = &rgba[(size_t)(y * w + x) * 4];
+                ASSERT_EQ(((u32)c[0] << 16) | ((u32)c[1] << 8) | c[2], want) << step << ": " << x << "," << y;
+                ASSERT_EQ(c[3], 255);
+            }
+        }
+    }
+}
+
 TEST_F(GxEffects, DepthTextureReplacesTheDepthBeforeTheTestAndTheFog) {
     // A 4 x 4 depth texture: the left half at 0.25 of the range, the right
     // half at 0.75, made by a depth copy.

@@ -695,6 +695,26 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
              stage(GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_RASC, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_RASA);
              GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
          }},
+        {"a register's colour, texture alpha by a register plus a register, by four", GX_PF_RGBA6_Z24,
+         [&] {
+             GXSetTevColor(GX_TEVREG0, GXColor{200, 40, 90, 70});
+             GXSetTevColorS10(GX_TEVREG2, GXColorS10{-20, 300, 60, 10});
+             stage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0, GX_CA_A2);
+             GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, GX_TRUE, GX_TEVPREV);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         }},
+        {"the colour less half the texture plus a half, halved; alpha less a half, doubled, alpha tested",
+         GX_PF_RGBA6_Z24,
+         [&] {
+             konst();
+             stage(GX_CC_ZERO, GX_CC_TEXC, GX_CC_HALF, GX_CC_RASC, GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO);
+             GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ADDHALF, GX_CS_DIVIDE_2, GX_FALSE, GX_TEVPREV);
+             GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_SCALE_2, GX_FALSE, GX_TEVREG1);
+             clampTexture(GX_CLAMP, GX_CLAMP);
+             GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         }},
         {"neither colour nor alpha written, depth only", GX_PF_RGBA6_Z24,
          [] {
              GXSetColorUpdate(GX_FALSE);

@@ -1,0 +1,306 @@
+// Raster states: what a draw's pixels read of the GX state (the TEV
+// programme, textures, tests, blend, fog, scissor), built once per state
+// change on the caller's thread, with the form of pixel path its
+// triangles take.
+#include <cmath>
+#include <cstring>
+
+#include "platform/gx/GXRaster.h"
+
+namespace plat::gxr {
+
+namespace {
+
+s32 KonstValue(const GXState& s, GXTevKColorSel sel, int channel) {
+    static const s32 kFrac[8] = {255, 223, 191, 159, 128, 96, 64, 32};
+    if (sel <= GX_TEV_KCSEL_1_8) {
+        return kFrac[sel];
+    }
+    if (sel <= GX_TEV_KCSEL_K3) {
+        const u8* k = &s.kColor[sel - GX_TEV_KCSEL_K0].r;
+        return k[channel];
+    }
+    int n = sel - GX_TEV_KCSEL_K0_R;
+    return (&s.kColor[n & 3].r)[n >> 2];
+}
+
+// The indirect part of the programme: which stages are warped, through
+// which matrix, and what each indirect stage samples.
+void BuildIndirect(const GXState& s, RasterState& r) {
+    r.indUsed = 0;
+    for (int i = 0; i < r.numStages; i++) {
+        const GXTevStageState& t = s.tev[i];
+        StageProg& p = r.stage[i];
+        p.ind = -1;
+        bool bWarp = t.indMtx != GX_ITM_OFF || t.indReplace;
+        if (!bWarp || t.indStage >= s.numIndStages) {
+            continue;
+        }
+        p.ind = (s8)t.indStage;
+        p.bIndSigned = t.indSigned;
+        p.bIndReplace = t.indReplace;
+        memset(p.indMtx, 0, sizeof(p.indMtx));
+        if (t.indMtx != GX_ITM_OFF) {
+            const GXIndMtxState& m = s.indMtx[t.indMtx - GX_ITM_0];
+            f32 scale = ldexpf(1.0f, m.scaleExp);
+            for (int row = 0; row < 2; row++) {
+                for (int col = 0; col < 3; col++) {
+                    p.indMtx[row][col] = m.m[row][col] * scale;
+                }
+            }
+        }
+        r.indUsed |= (u8)(1u << t.indStage);
+    }
+    for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+        const GXIndStageState& is = s.indStage[k];
+        IndProg& ip = r.ind[k];
+        ip.coord = (is.coord < GX_MAX_TEXCOORD && is.coord < s.numTexGens) ? (s8)is.coord : (s8)-1;
+        ip.map = (is.map < GX_MAX_TEXMAP && s.texMap[is.map].bLoaded) ? (s8)is.map : (s8)-1;
+        ip.scaleS = ldexpf(1.0f, -(int)is.scaleS);
+        ip.scaleT = ldexpf(1.0f, -(int)is.scaleT);
+    }
+}
+
+} // namespace
+
+bool IsOneStage(const RasterState& r, const u8 (&colorIn)[4], const u8 (&alphaIn)[4]) {
+    const StageProg& p = r.stage[0];
+    static const u8 kId[4] = {0, 1, 2, 3};
+    auto plain = [](const GXTevOpState& o) {
+        return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
+    };
+    return r.numStages == 1 && p.ras >= 0 && p.ind < 0 && memcmp(p.rasSwap, kId, 4) == 0 &&
+           memcmp(p.colorIn, colorIn, 4) == 0 && memcmp(p.alphaIn, alphaIn, 4) == 0 && plain(p.colorOp) &&
+           plain(p.alphaOp);
+}
+
+namespace {
+
+// A programme of one stage that modulates its texture by the rasterised
+// colour (GX_MODULATE, the usual textured draw).
+bool IsModulate(const RasterState& r) {
+    const StageProg& p = r.stage[0];
+    static const u8 kId[4] = {0, 1, 2, 3};
+    static const u8 kC[4] = {GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO};
+    static const u8 kA[4] = {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO};
+    return IsOneStage(r, kC, kA) && p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex &&
+           memcmp(p.texSwap, kId, 4) == 0 && r.zTexStage < 0;
+}
+
+// A state with a texture whose level of detail is computed reads the
+// slopes of a triangle's planes.
+bool NeedsSlopes(const RasterState& r) {
+    for (int s = 0; s < r.numStages; s++) {
+        const StageProg& p = r.stage[s];
+        if (p.coord >= 0 && p.map >= 0 && r.tex[p.map].bLod) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool gbDirectPixels = true;
+
+namespace {
+
+// Each stage's inputs, operations, constants, coordinate, texture, colour
+// channel and swaps.
+void BuildStages(const GXState& s, RasterState& r) {
+    r.numStages = s.numTevStages < 1 ? 1 : (s.numTevStages > 16 ? 16 : s.numTevStages);
+    for (int i = 0; i < r.numStages; i++) {
+        const GXTevStageState& t = s.tev[i];
+        StageProg& p = r.stage[i];
+        memcpy(p.colorIn, t.colorIn, 4);
+        memcpy(p.alphaIn, t.alphaIn, 4);
+        p.colorOp = t.colorOp;
+        p.alphaOp = t.alphaOp;
+        for (int c = 0; c < 3; c++) {
+            p.konst[c] = KonstValue(s, t.kcsel, c);
+        }
+        // Alpha selectors name no colour constant: K0..K3 read their alpha.
+        GXTevKAlphaSel ka = t.kasel;
+        if (ka >= GX_TEV_KCSEL_K0 && ka <= GX_TEV_KCSEL_K3) {
+            ka = (GXTevKAlphaSel)(GX_TEV_KCSEL_K0_A + (ka - GX_TEV_KCSEL_K0));
+        }
+        p.konst[3] = KonstValue(s, ka, 3);
+        p.coord = (t.coord < GX_MAX_TEXCOORD && t.coord < s.numTexGens) ? (s8)t.coord : (s8)-1;
+        p.map = (t.map < GX_MAX_TEXMAP && s.texMap[t.map].bLoaded) ? (s8)t.map : (s8)-1;
+        switch (t.color) {
+        case GX_COLOR0:
+        case GX_ALPHA0:
+        case GX_COLOR0A0: p.ras = 0; break;
+        case GX_COLOR1:
+        case GX_ALPHA1:
+        case GX_COLOR1A1: p.ras = 1; break;
+        default: p.ras = -1; break;
+        }
+        memcpy(p.rasSwap, s.swapTable[t.rasSwap], 4);
+        memcpy(p.texSwap, s.swapTable[t.texSwap], 4);
+    }
+}
+
+// The registers' set values, and those that some stage reads before an
+// earlier one wrote that half (colour or alpha): only those need filling
+// per batch (every stage writes both its outputs at every pixel, and the
+// last stage's are the pixel's colour). Also which stages read a constant.
+void BuildRegisters(const GXState& s, RasterState& r) {
+    for (int g = 0; g < GX_MAX_TEVREG; g++) {
+        for (int c = 0; c < 4; c++) {
+            r.regInit[g][c] = s.tevReg[g][c];
+        }
+    }
+    r.regsRead = 0;
+    u8 colourSet = 0, alphaSet = 0;
+    for (int i = 0; i < r.numStages; i++) {
+        const StageProg& p = r.stage[i];
+        r.bKonst[i] = false;
+        for (int k = 0; k < 4; k++) {
+            u8 c = p.colorIn[k], a = p.alphaIn[k];
+            if (c <= GX_CC_A2 && !(((c & 1) ? alphaSet : colourSet) & (1u << (c / 2)))) {
+                r.regsRead |= (u8)(1u << (c / 2));
+            }
+            if (a <= GX_CA_A2 && !(alphaSet & (1u << a))) {
+                r.regsRead |= (u8)(1u << a);
+            }
+            r.bKonst[i] |= c == GX_CC_KONST || a == GX_CA_KONST;
+        }
+        colourSet |= (u8)(1u << p.colorOp.out);
+        alphaSet |= (u8)(1u << p.alphaOp.out);
+    }
+}
+
+// The interpolated attributes some stage reads: colour channels, and the
+// coordinates of sampled stages and of the indirect stages warping them.
+void BuildAttributes(RasterState& r) {
+    r.attrUsed = 0;
+    for (int i = 0; i < r.numStages; i++) {
+        const StageProg& p = r.stage[i];
+        if (p.ras >= 0) {
+            r.attrUsed |= 0xFu << (4 * p.ras);
+        }
+        if (p.coord >= 0 && p.map >= 0) {
+            r.attrUsed |= 0x7u << (kAttrTex + 3 * p.coord);
+        }
+    }
+    for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+        if ((r.indUsed & (1u << k)) && r.ind[k].coord >= 0) {
+            r.attrUsed |= 0x7u << (kAttrTex + 3 * r.ind[k].coord);
+        }
+    }
+}
+
+// The decoded textures of the maps some stage or indirect stage samples,
+// with their wrap, filters and level-of-detail range.
+void BuildTextures(const GXState& s, RasterState& r) {
+    for (int m = 0; m < GX_MAX_TEXMAP; m++) {
+        TexBinding& b = r.tex[m];
+        b.tex = nullptr;
+        b.bLod = false;
+        bool bUsed = false;
+        for (int i = 0; i < r.numStages; i++) {
+            bUsed |= r.stage[i].map == m;
+        }
+        for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+            bUsed |= (r.indUsed & (1u << k)) && r.ind[k].map == m;
+        }
+        if (!bUsed) {
+            continue;
+        }
+        const GXTexObj& o = s.texMap[m].obj;
+        b.tex = GX_DecodeTexture(o);
+        b.wrapS = o.wrapS, b.wrapT = o.wrapT;
+        b.minFilter = o.minFilter, b.magFilter = o.magFilter;
+        b.bLod = b.tex && (b.minFilter != b.magFilter || b.tex->numLevels > 1);
+        b.lodBias = o.lodBias / 256.0f;
+        b.minLod = o.minLod / 256.0f;
+        b.maxLod = o.maxLod / 256.0f;
+    }
+}
+
+// Depth (test, update, depth texture), alpha test, blend, updates, fog
+// and the scissor.
+void BuildPixelTests(const GXState& s, RasterState& r) {
+    r.bZCompare = s.zCompare;
+    r.bZUpdate = s.zUpdate;
+    // A depth texture is only known after texturing.
+    const bool bZTex = (s.zTexOp == GX_ZT_ADD || s.zTexOp == GX_ZT_REPLACE) && s.zTexFmt == GX_TF_Z24X8;
+    r.zTexStage = -1;
+    if (bZTex && r.stage[r.numStages - 1].coord >= 0 && r.stage[r.numStages - 1].map >= 0) {
+        r.zTexStage = (s8)(r.numStages - 1);
+    }
+    r.zTexOp = s.zTexOp;
+    r.zTexBias = s.zTexBias;
+    r.bZEarly = s.zCompLoc && !bZTex;
+    r.zFunc = s.zFunc;
+    r.alphaComp[0] = s.alphaComp[0], r.alphaComp[1] = s.alphaComp[1];
+    r.alphaRef[0] = s.alphaRef[0], r.alphaRef[1] = s.alphaRef[1];
+    r.alphaOp = s.alphaOp;
+    r.bAlphaTest = !(s.alphaComp[0] == GX_ALWAYS && s.alphaComp[1] == GX_ALWAYS &&
+                     (s.alphaOp == GX_AOP_AND || s.alphaOp == GX_AOP_OR));
+    r.blendType = s.blendType;
+    r.blendSrc = s.blendSrc, r.blendDst = s.blendDst;
+    r.logicOp = s.logicOp;
+    r.bColorUpdate = s.colorUpdate, r.bAlphaUpdate = s.alphaUpdate;
+    r.bDstAlpha = s.dstAlphaEnable;
+    r.dstAlpha = s.dstAlpha;
+    r.pixelFmt = s.pixelFmt;
+    r.fogType = s.fogType;
+    memcpy(r.fog, s.fog, sizeof(r.fog));
+    r.fogColor[0] = s.fogColor.r, r.fogColor[1] = s.fogColor.g, r.fogColor[2] = s.fogColor.b;
+    int x0 = (int)s.scissor[0], y0 = (int)s.scissor[1];
+    r.scissor[0] = x0 < 0 ? 0 : x0;
+    r.scissor[1] = y0 < 0 ? 0 : y0;
+    r.scissor[2] =
+        (int)(s.scissor[0] + s.scissor[2]) > GX_EFB_WIDTH ? GX_EFB_WIDTH : (int)(s.scissor[0] + s.scissor[2]);
+    r.scissor[3] =
+        (int)(s.scissor[1] + s.scissor[3]) > GX_EFB_HEIGHT ? GX_EFB_HEIGHT : (int)(s.scissor[1] + s.scissor[3]);
+}
+
+// How tiles gather and shade the state's pixels: the triangle record's
+// length, the modulation and slope cases, the coordinates read and those
+// whose q may be skipped, and the direct path's form.
+void BuildPixelPath(RasterState& r) {
+    // Set-up writes planes four attributes at a time: a record has room up
+    // to the end of the four that hold the last attribute read.
+    const int planes = r.attrUsed ? (32 - __builtin_clz(r.attrUsed) + 3) / 4 * 4 : 0;
+    r.triBytes = (u16)(sizeof(Tri) + 3 * sizeof(f32) * planes);
+    r.bModulate = IsModulate(r);
+    r.bSlopes = NeedsSlopes(r);
+    r.coords = 0;
+    for (int c = 0; c < 8; c++) {
+        if (r.attrUsed & (7u << (kAttrTex + 3 * c))) {
+            r.coords |= (u8)(1u << c);
+        }
+    }
+    // Indirect stages and levels of detail read q everywhere.
+    r.qSkip = r.bSlopes ? 0 : r.coords;
+    for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+        if ((r.indUsed & (1u << k)) && r.ind[k].coord >= 0) {
+            r.qSkip &= (u8) ~(1u << r.ind[k].coord);
+        }
+    }
+    r.direct = 0;
+    r.directDraw = nullptr;
+#ifdef QE_GX_DIRECT
+    if (gbDirectPixels && (r.direct = DirectKind(r)) != 0) {
+        DirectDrawOf(r);
+    }
+#endif
+}
+
+} // namespace
+
+void BuildState(RasterState& r) {
+    const GXState& s = GX_State();
+    BuildStages(s, r);
+    BuildRegisters(s, r);
+    BuildIndirect(s, r);
+    BuildAttributes(r);
+    BuildTextures(s, r);
+    BuildPixelTests(s, r);
+    BuildPixelPath(r);
+}
+
+} // namespace plat::gxr
