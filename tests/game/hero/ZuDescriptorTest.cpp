@@ -8,49 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "game/flow/records/GameData.h"
-#include "game/flow/records/MissionData.h"
-#include "game/hero/HeroRig.h"
+#include "game/hero/ZuRig.h"
 
 namespace {
 
 int Id(char letter, int number) { return (letter << 24) | number; }
 
-class ZuDescriptorTest : public HeroWorld {
-protected:
-    void SetUp() override {
-        HeroWorld::SetUp();
-        savedCreateMaterial = MissionData::pfnCreateMaterial;
-        MissionData::pfnCreateMaterial = nullptr;
-        missions.Load("missionData {\n items {\n  item {\n   id = i1\n  }\n  item {\n   id = i2\n  }\n"
-                      "  item {\n   id = i3\n  }\n }\n}\n");
-        GetMissionData()->InitFromIni(&missions.ini);
-    }
-    void TearDown() override {
-        HeroWorld::TearDown();
-        GetMissionData()->Deinit();
-        MissionData::pfnCreateMaterial = savedCreateMaterial;
-    }
-    // A player hero type of the section's keys, through a chunk load's steps.
-    ZuDescriptor* ZuType(const std::string& keys = "") {
-        inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load("[Zu]\nModel = hero\n" + keys);
-        auto d = std::make_unique<ZuDescriptor>();
-        ZuDescriptor* z = d.get();
-        z->Init();
-        z->ParseGMSection(&inis.back()->ini, inis.back()->ini.GetFirstLine());
-        z->CreateGeometry();
-        HeroFixture_UseSkeleton(z);
-        z->LoadDone();
-        z->Resolve();
-        types.push_back(std::move(d));
-        return z;
-    }
-    static Item* FindItem(int number) { return GetMissionData()->FindItem(Id('i', number)); }
-
-    CompiledIni missions;
-    Material* (*savedCreateMaterial)(const char*, u32) = nullptr;
-};
+class ZuDescriptorTest : public ZuWorld {};
 
 TEST_F(ZuDescriptorTest, DefaultsAndCollisionSettings) {
     ZuDescriptor* d = ZuType();

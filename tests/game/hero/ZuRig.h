@@ -1,0 +1,75 @@
+// The hero rig with the player hero: a ZuDescriptor type over the rig's
+// model and Zu heroes taken through a chunk load's steps (no state entered
+// yet), over a loaded mission table of three items (i1, i2, i3).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/flow/records/GameData.h"
+#include "game/flow/records/MissionData.h"
+#include "game/hero/HeroRig.h"
+#include "game/hero/Zu.h"
+#include "game/hero/ZuDescriptor.h"
+
+class ZuWorld : public HeroWorld {
+protected:
+    void SetUp() override {
+        HeroWorld::SetUp();
+        savedCreateMaterial = MissionData::pfnCreateMaterial;
+        savedHero = gb.pHero;
+        MissionData::pfnCreateMaterial = nullptr;
+        missions.Load("missionData {\n items {\n  item {\n   id = i1\n  }\n  item {\n   id = i2\n  }\n"
+                      "  item {\n   id = i3\n  }\n }\n}\n");
+        GetMissionData()->InitFromIni(&missions.ini);
+    }
+    void TearDown() override {
+        for (auto& z : zus) {
+            z->Deinit();
+        }
+        zus.clear();
+        HeroWorld::TearDown();
+        GetMissionData()->Deinit();
+        MissionData::pfnCreateMaterial = savedCreateMaterial;
+        gb.pHero = savedHero;
+    }
+    // A player hero type of the section's keys, through a chunk load's steps.
+    ZuDescriptor* ZuType(const std::string& keys = "") {
+        inis.push_back(std::make_unique<CompiledIni>());
+        inis.back()->Load("[Zu]\nModel = hero\n" + keys);
+        auto d = std::make_unique<ZuDescriptor>();
+        ZuDescriptor* z = d.get();
+        z->Init();
+        z->ParseGMSection(&inis.back()->ini, inis.back()->ini.GetFirstLine());
+        z->CreateGeometry();
+        HeroFixture_UseSkeleton(z);
+        z->LoadDone();
+        z->Resolve();
+        types.push_back(std::move(d));
+        return z;
+    }
+    // A hero of type d placed by the lines, up to and including Resolve.
+    Zu* PlaceZu(ZuDescriptor* d, const std::string& lines = "pos = 0 0 0\n") {
+        CompiledIni placement(lines);
+        auto z = std::make_unique<Zu>();
+        z->pDescriptor = d;
+        z->Init();
+        for (QEIniLine* l = placement->GetFirstLine(); l; l = placement->GetNextLine(l)) {
+            z->LoadLine(l);
+        }
+        z->CreateGeometry();
+        z->LoadDone();
+        z->pNextInstance = d->pFirstInstance;
+        d->pFirstInstance = z.get();
+        z->Resolve();
+        zus.push_back(std::move(z));
+        return zus.back().get();
+    }
+    static Item* FindItem(int number) { return GetMissionData()->FindItem(('i' << 24) | number); }
+
+    CompiledIni missions;
+    Material* (*savedCreateMaterial)(const char*, u32) = nullptr;
+    QEProp* savedHero = nullptr;
+    std::vector<std::unique_ptr<Zu>> zus;
+};

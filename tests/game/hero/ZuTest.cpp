@@ -1,0 +1,170 @@
+// The placed player hero before its first state: what Init and ClearData
+// leave, the placement key, and the queries other code asks it.
+#include "game/hero/Zu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/hero/ZuRig.h"
+
+namespace {
+
+class ZuTest : public ZuWorld {};
+
+TEST_F(ZuTest, InitLeavesTheStartingValues) {
+    Zu* zu = PlaceZu(ZuType());
+    EXPECT_EQ(zu->GetState(), -1) << "no state before Reset";
+    EXPECT_EQ(zu->abilities, 0x197f7u);
+    EXPECT_EQ(zu->gravity, 2700.0f);
+    EXPECT_EQ(zu->terminalVelocity, 3800.0f);
+    EXPECT_EQ(zu->closestPropsDist, 1500.0f);
+    EXPECT_TRUE(zu->flags & 8) << "drawn through Hero_Draw only";
+    EXPECT_TRUE(zu->IsSpawning());
+    EXPECT_FALSE(zu->IsDieing() || zu->IsRespawning() || zu->IsWarping());
+    EXPECT_EQ(zu->bFunctionOn, 1);
+    EXPECT_EQ(zu->bMovementEnabled, 1);
+    EXPECT_EQ(zu->bubbleRate, 10);
+    EXPECT_EQ(zu->bubbleCount, 1);
+    EXPECT_EQ(zu->shieldSoundVoice, -1);
+    EXPECT_EQ(zu->sonarMaxDistSq, 2250000.0f);
+    EXPECT_EQ(zu->sonarBestDistSq, -1.0f);
+    EXPECT_EQ(zu->shieldEnergy, 4.0f) << "the segment count";
+    EXPECT_EQ(zu->alpha, 1.0f);
+    EXPECT_EQ(zu->groundNormal.y, 1.0f);
+    EXPECT_EQ(zu->GetMedium(), (int)Zu::MEDIUM_NONE);
+    EXPECT_EQ(zu->bUseCollisionInfo, 0);
+    EXPECT_EQ(zu->collisionInfo.prop, zu);
+    EXPECT_EQ(zu->collisionInfo.enabled, 1);
+    EXPECT_EQ(gb.pHero, zu);
+    for (int i = 0; i < Zu::NUM_NODES; i++) {
+        EXPECT_EQ(zu->nodeIndex[i], -1);
+    }
+}
+
+TEST_F(ZuTest, ClearDataPutsThePerLifeValuesBack) {
+    ZuDescriptor* d = ZuType("healthPawItemIDs = i1 i2\n");
+    FindItem(1)->numGiven = 1;
+    d->Resolve();
+    Zu* zu = PlaceZu(d);
+    zu->abilities = 0x80000001u;
+    zu->velocity = QEVector(1.0f, 2.0f, 3.0f);
+    zu->shockWaveHeight = 20.0f;
+    zu->bFunctionOn = 0;
+    zu->bMovementEnabled = 0;
+    zu->bWet = 1;
+    zu->closestPropsDist = 5.0f;
+    zu->invincibleUntil.endTime = 9.0f;
+    zu->shieldEnergy = 0.5f;
+    zu->ClearData();
+    EXPECT_EQ(zu->abilities, 0x197f7u) << "the whole word, top bit too";
+    EXPECT_EQ(zu->velocity.x + zu->velocity.y + zu->velocity.z, 0.0f);
+    EXPECT_EQ(zu->shockWaveHeight, 0.0f);
+    EXPECT_EQ(zu->bFunctionOn, 1);
+    EXPECT_EQ(zu->bMovementEnabled, 1);
+    EXPECT_EQ(zu->bWet, 0);
+    EXPECT_EQ(zu->closestPropsDist, 1500.0f);
+    EXPECT_EQ(zu->invincibleUntil.endTime, 0.0f);
+    EXPECT_EQ(zu->shieldEnergy, 8.0f) << "one gained paw: 8 segments";
+    EXPECT_EQ(HeroHealth::heathInfo[HERO_HEALTH].numSegments, 8);
+}
+
+TEST_F(ZuTest, PlacementKeyUseCollisionInfo) {
+    EXPECT_EQ(PlaceZu(ZuType(), "pos = 0 0 0\nbUseCollisionInfo = true\n")->bUseCollisionInfo, 1);
+    EXPECT_EQ(PlaceZu(ZuType(), "bUseCollisionInfo = false\n")->bUseCollisionInfo, 0);
+}
+
+TEST_F(ZuTest, Queries) {
+    Zu* zu = PlaceZu(ZuType(), "pos = 100 0 -50\n");
+    EXPECT_EQ(zu->GetCollideRadius(), 40.0f);
+    EXPECT_EQ(zu->GetCollisionIgnoreMaterials(), 0x220u);
+    EXPECT_EQ(zu->GetCollisionInfo(), &zu->collisionInfo);
+    EXPECT_EQ(zu->GetBodyPosPtr(), &zu->bodyPos);
+    const float baseY = zu->GetPos().y;
+    EXPECT_EQ(zu->GetCollideCentre().y, baseY + 40.0f);
+    zu->shockWaveHeight = 25.0f;
+    EXPECT_EQ(zu->GetCollideCentre().y, baseY + 65.0f) << "a shock wave lifts the centre";
+    EXPECT_EQ(zu->GetCollideCentre().x, zu->GetPos().x);
+    EXPECT_EQ(zu->GetHeadPos().x, zu->GetPos().x) << "no HEAD node yet: the position";
+
+    gb.gameTime = 3.0f;
+    zu->invincibleUntil.endTime = 3.5f;
+    EXPECT_TRUE(zu->IsInvincible());
+    gb.gameTime = 3.5f;
+    EXPECT_FALSE(zu->IsInvincible());
+
+    EXPECT_TRUE(zu->IsAttackable());
+    zu->bInCutscene = 1;
+    EXPECT_FALSE(zu->IsAttackable()) << "not in a cutscene";
+    zu->bInCutscene = 0;
+    zu->abilities &= ~0x40u;
+    EXPECT_FALSE(zu->IsAttackable());
+
+    const struct {
+        int state;
+        bool firstPerson, biting, vehicle;
+        int collectionType;
+    } states[] = {
+        {Zu::STATE_IDLE, false, false, false, 0},
+        {Zu::STATE_FIRST_PERSON, true, false, false, 0},
+        {Zu::STATE_BITE, false, true, false, 0},
+        {Zu::STATE_VEHICLE, false, false, true, 5},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(Zu::stateCreators[s.state].name);
+        zu->stateMachine.Reset(s.state, nullptr);
+        // The stand-ins leave these states alone in their first frame.
+        EXPECT_EQ(zu->IsInFirstPerson(), s.firstPerson);
+        EXPECT_EQ(zu->IsBiting(), s.biting);
+        EXPECT_EQ(zu->IsOnVehicle(), s.vehicle);
+        EXPECT_EQ(zu->GetCollectionType(), s.collectionType);
+    }
+}
+
+TEST_F(ZuTest, ActiveInTheVehicleEvenWithMovementOff) {
+    Zu* zu = PlaceZu(ZuType());
+    const struct {
+        int state;
+        u8 movement, active;
+        bool want;
+    } cases[] = {
+        {Zu::STATE_IDLE, 1, 1, true},    {Zu::STATE_IDLE, 0, 1, false}, {Zu::STATE_IDLE, 1, 0, false},
+        {Zu::STATE_VEHICLE, 0, 0, true}, {Zu::STATE_VEHICLE, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " " + std::to_string(c.movement) + std::to_string(c.active));
+        zu->stateMachine.Reset(c.state, nullptr);
+        zu->bMovementEnabled = c.movement;
+        zu->bActive = c.active;
+        EXPECT_EQ(zu->IsActive(), c.want);
+    }
+}
+
+TEST_F(ZuTest, MediumQueries) {
+    Zu* zu = PlaceZu(ZuType());
+    const struct {
+        int medium;
+        bool air, water;
+    } cases[] = {
+        {Zu::MEDIUM_NONE, false, false},         {Zu::MEDIUM_LAND, false, false},
+        {Zu::MEDIUM_WATER_SURFACE, false, true}, {Zu::MEDIUM_UNDER_WATER, false, true},
+        {Zu::MEDIUM_AIR, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.medium);
+        zu->SetMedium((u32)c.medium);
+        EXPECT_EQ(zu->GetMedium(), c.medium);
+        EXPECT_EQ(zu->InAir(), c.air);
+        EXPECT_EQ(zu->IsInWater(), c.water);
+    }
+}
+
+TEST_F(ZuTest, DeinitLeavesGameGlobalsWithoutTheHero) {
+    Zu* zu = PlaceZu(ZuType());
+    ASSERT_EQ(gb.pHero, zu);
+    zu->Deinit();
+    EXPECT_EQ(gb.pHero, nullptr);
+    zus.pop_back();
+}
+
+} // namespace
