@@ -1,15 +1,25 @@
 #include "game/hero/Zu.h"
 
+#include <cstdio>
+
 #include "engine/core/QEIni.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Model.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
+#include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {
 
-enum { MSG_ZU_TEARDOWN = 249, PROPFLAG_HERO_DRAWN = 8 };
+enum { MSG_ZU_TEARDOWN = 249, PROPFLAG_HERO_DRAWN = 8, NAME_SIZE = 96 };
+
+// prefix + name; a cut name finds nothing rather than a wrong node.
+const char* Prefixed(char* out, const char* prefix, const char* name) {
+    const int n = snprintf(out, NAME_SIZE, "%s%s", prefix, name);
+    return n >= 0 && n < NAME_SIZE ? out : "";
+}
 
 const float kGravity = 2700.0f;
 const float kTerminalVelocity = 3800.0f;
@@ -65,6 +75,7 @@ void Zu::Init() {
     warningPeriod = 0.0f;
     bRangSelectBlocked = 0;
     grindData[0] = grindData[1] = grindData[2] = 0;
+    InitClothCollision();
     frameStartPos = {};
     sonarMaxDistSq = 1500.0f * 1500.0f;
     sonarBestDistSq = -1.0f;
@@ -92,8 +103,110 @@ void Zu::LoadDone() {
     collisionInfo.ownerWord = 0;
     collisionInfo.enabled = 1;
     collisionInfo.prop = this;
+    SetUpCollisionObject();
     lastSafePos = startPos;
     mediumFSM.Init(mediumFSMStates, MEDIUM_NONE, this);
+    LookUpNames();
+    if (gb.pAttackManager) {
+        gb.pAttackManager->AddAttackObject(this, 2, 0, nullptr, 0);
+        gb.pAttackManager->UpdateAttackInfo(this, GetCollideCentre(), GetCollideRadius(), IsInvincible(),
+                                            QEVector(0.0f, 0.0f, 0.0f), nullptr, false, false, false, false, false);
+    }
+    bRangSelectPressed = 0;
+    lightHint.Init();
+}
+
+void Zu::Reset() {
+    Hero::Reset();
+    ClearData();
+    stateMachine.Reset(STATE_DEATH, nullptr);
+    lastSafePos = QEVector(GetPos(), 1.0f);
+    SetUpCollisionObject();
+    ColorZuFromGround(1.0f);
+    UpdateCameraInfo();
+    if (pCamera) {
+        pCamera->ResetCamera();
+    }
+    SetupCamera();
+    ResetClothCollision();
+    battleHudTimer = vorrachGlowTimer = 0.0f;
+    wakeMode = 0;
+    lastAnimateTime = -1.0f;
+    bodyPos = {};
+    pendingReposPos = {};
+    pendingReposYaw = 0.0f;
+    warpFlowerLandTime = pieBonusTime = 0.0f;
+    shieldSoundVoice = -1;
+    bOnLava = 0;
+    lightHint.Init();
+}
+
+void Zu::Enable() {
+    Hero::Enable();
+    if (gb.pAttackManager) {
+        gb.pAttackManager->SetAttackable(this, !RadizuActivated());
+    }
+    if (pCamera) {
+        pCamera->SimpleMessage(MSG_GC2_WALL_SLIDE_ON);
+    }
+}
+
+void Zu::Disable() {
+    Hero::Disable();
+    bWet = 0;
+    stateMachine.Reset(STATE_IDLE, nullptr);
+    if (pCamera) {
+        pCamera->SimpleMessage(MSG_GC2_AUTO_CENTER_OFF);
+        if (!RadizuActivated()) {
+            pCamera->SimpleMessage(MSG_GC2_WALL_SLIDE_OFF);
+        }
+    }
+    if (gb.closeCombat.mode) {
+        gb.closeCombat.SetCCombatmode(false);
+    }
+    invincibleUntil.endTime = gb.gameTime;
+    if (gb.pAttackManager) {
+        gb.pAttackManager->SetAttackable(this, false);
+    }
+}
+
+void Zu::ClothRefPointName(const char* refPtPrefix, char* out, int size) {
+    const char* rest = refPtPrefix && refPtPrefix[0] ? refPtPrefix + 1 : "";
+    snprintf(out, (size_t)size, "r_p%s%s", rest, pClothRefPointNames[0]);
+}
+
+void Zu::LookUpNames() {
+    const ZuDescriptor* d = GetDesc();
+    Animation* anim = pModel ? pModel->GetAnimation() : nullptr;
+    char name[NAME_SIZE];
+    for (int i = 0; i < NUM_ANIM_SCRIPTS; i++) {
+        animScriptNodeIndex[i] = -1;
+        if (anim && pAnimScrNodeNames[i]) {
+            anim->NodeExists(Prefixed(name, d->nodePrefix, pAnimScrNodeNames[i]), &animScriptNodeIndex[i]);
+        }
+    }
+    for (int i = 0; i < NUM_SUBOBJECTS; i++) {
+        subObjectIndex[i] = pModel ? pModel->GetSubObjectIndex(SUBOBJECT_MESH,
+                                                               Prefixed(name, d->subObjectPrefix, pSubObjNames[i]))
+                                   : -1;
+    }
+    for (int i = 0; i < NUM_NODES; i++) {
+        nodeIndex[i] = -1;
+        if (anim) {
+            anim->NodeExists(Prefixed(name, d->nodePrefix, pNodeNames[i]), &nodeIndex[i]);
+        }
+    }
+    for (int i = 0; i < NUM_REFPOINTS; i++) {
+        refPointIndex[i] = -1;
+        if (pModel) {
+            pModel->RefPointExists(Prefixed(name, d->refPtPrefix, pRefPointNames[i]), &refPointIndex[i]);
+        }
+    }
+    clothRefPointIndex = -1;
+    if (pModel) {
+        ClothRefPointName(d->refPtPrefix, name, NAME_SIZE);
+        pModel->RefPointExists(name, &clothRefPointIndex);
+    }
 }
 
 void Zu::ClearData() {
@@ -141,6 +254,10 @@ void Zu::Deinit() {
     teardown.id = MSG_ZU_TEARDOWN;
     stateMachine.Message(&teardown);
     stateMachine.Deinit();
+    if (gb.pAttackManager) {
+        gb.pAttackManager->RemoveAttackObject(this);
+    }
+    DeinitClothCollision();
     Hero::Deinit();
 }
 

@@ -88,9 +88,17 @@ public:
     void Init() override;
     bool LoadLine(QEIniLine* line) override;
     // The hero's, then this hero in GameGlobals, its collision identity,
-    // the last safe position and the medium machine (medium none).
+    // the last safe position, the medium machine (medium none) and the
+    // model indices of its names.
     void LoadDone() override;
     void Deinit() override;
+    // Back to the level's start: the per-life values, the Death state (its
+    // spawn brings the hero in), the collision object and camera set up
+    // again.
+    void Reset() override;
+    void Enable() override;
+    // Into Idle, without invincibility or attackability.
+    void Disable() override;
 
     float GetCollideRadius() override { return 40.0f; }
     // Raised by the radius and by a shock wave's lift.
@@ -144,6 +152,26 @@ public:
 
     // The values Init and Reset share.
     void ClearData();
+    // The collision object made (LoadDone) or taken down and made again
+    // (Reset) on the descriptor's settings at the start position.
+    void SetUpCollisionObject();
+    // The camera data of the hero's own look point, and the camera's
+    // set-up after a reset.
+    using Hero::UpdateCameraInfo;
+    void UpdateCameraInfo();
+    void SetupCamera();
+    // The hero tinted by the ground below it (amount 1: at once).
+    void ColorZuFromGround(float amount);
+    void InitClothCollision();
+    void ResetClothCollision();
+    void DeinitClothCollision();
+    // The model indices of the name tables under the type's prefixes
+    // (LoadDone); a name the model lacks leaves -1.
+    void LookUpNames();
+    // The cloth sphere group's reference point: "r_p", the reference-point
+    // prefix less its first character, "Head" (an empty prefix adds
+    // nothing).
+    static void ClothRefPointName(const char* refPtPrefix, char* out, int size);
 
     static const ZuStateCreatorTableEntry stateCreators[NUM_STATES];
     static AnimEntry anims[NUM_ANIMS];

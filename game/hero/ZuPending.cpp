@@ -8,3 +8,17 @@ void ZuRotation::Init(Model* model, int n) {}
 void ZuRotation::ResetPYR() {}
 
 QEProp* Zu::OnProp() { return nullptr; }
+
+void Zu::SetUpCollisionObject() {}
+
+void Zu::UpdateCameraInfo() {}
+
+void Zu::SetupCamera() {}
+
+void Zu::ColorZuFromGround(float amount) {}
+
+void Zu::InitClothCollision() {}
+
+void Zu::ResetClothCollision() {}
+
+void Zu::DeinitClothCollision() {}

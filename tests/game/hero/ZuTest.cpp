@@ -5,12 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "game/hero/ZuRig.h"
 
 namespace {
 
-class ZuTest : public ZuWorld {};
+class ZuTest : public ZuWorld {
+protected:
+    // The hero's slot in the attack register, or null.
+    AttackableObject* Slot(Zu* zu) {
+        for (AttackableObject& o : attack.objects) {
+            if (o.pProp == zu) {
+                return &o;
+            }
+        }
+        return nullptr;
+    }
+};
 
 TEST_F(ZuTest, InitLeavesTheStartingValues) {
     Zu* zu = PlaceZu(ZuType());
@@ -37,9 +49,6 @@ TEST_F(ZuTest, InitLeavesTheStartingValues) {
     EXPECT_EQ(zu->collisionInfo.prop, zu);
     EXPECT_EQ(zu->collisionInfo.enabled, 1);
     EXPECT_EQ(gb.pHero, zu);
-    for (int i = 0; i < Zu::NUM_NODES; i++) {
-        EXPECT_EQ(zu->nodeIndex[i], -1);
-    }
 }
 
 TEST_F(ZuTest, ClearDataPutsThePerLifeValuesBack) {
@@ -159,12 +168,111 @@ TEST_F(ZuTest, MediumQueries) {
     }
 }
 
-TEST_F(ZuTest, DeinitLeavesGameGlobalsWithoutTheHero) {
+// The rig's skeleton is "root", "head", "tip": names match ignoring case,
+// under the type's prefix.
+TEST_F(ZuTest, NamesLookedUpUnderThePrefixes) {
+    Zu* plain = PlaceZu(ZuType());
+    EXPECT_EQ(plain->nodeIndex[Zu::NODE_ROOT], 0);
+    EXPECT_EQ(plain->nodeIndex[Zu::NODE_HEAD], 1);
+    EXPECT_EQ(plain->nodeIndex[Zu::NODE_WAIST], -1) << "a node the model lacks";
+    EXPECT_EQ(plain->animScriptNodeIndex[Zu::ANIM_SCRIPT_WHOLE_BODY], -1) << "the whole model";
+    EXPECT_EQ(plain->animScriptNodeIndex[Zu::ANIM_SCRIPT_UPPER_BODY], -1) << "no WAIST";
+    EXPECT_EQ(plain->subObjectIndex[Zu::SUBOBJECT_HEAD], -1);
+    EXPECT_EQ(plain->refPointIndex[Zu::REFPT_NOSE], -1);
+    EXPECT_EQ(plain->clothRefPointIndex, -1);
+    const QEVector3 head = plain->GetHeadPos();
+    EXPECT_NE(head.y, plain->GetPos().y) << "the HEAD node's place, above the root";
+    Zu* prefixed = PlaceZu(ZuType("nodePrefix = zu_\n"));
+    for (int i = 0; i < Zu::NUM_NODES; i++) {
+        EXPECT_EQ(prefixed->nodeIndex[i], -1) << Zu::pNodeNames[i];
+    }
+}
+
+TEST(ZuNames, ClothRefPointName) {
+    const struct {
+        const char* prefix;
+        const char* want;
+    } cases[] = {
+        {"r_zu_", "r_p_zu_Head"},
+        {"r", "r_pHead"},
+        {"", "r_pHead"}, // nothing to skip: no read past the end
+        {nullptr, "r_pHead"},
+    };
+    for (const auto& c : cases) {
+        char name[64];
+        Zu::ClothRefPointName(c.prefix, name, sizeof(name));
+        EXPECT_STREQ(name, c.want) << (c.prefix ? c.prefix : "(null)");
+    }
+}
+
+TEST_F(ZuTest, DeinitLeavesGameGlobalsAndTheAttackRegisterWithoutTheHero) {
     Zu* zu = PlaceZu(ZuType());
     ASSERT_EQ(gb.pHero, zu);
+    ASSERT_NE(Slot(zu), nullptr) << "registered at LoadDone";
     zu->Deinit();
     EXPECT_EQ(gb.pHero, nullptr);
+    EXPECT_EQ(Slot(zu), nullptr);
     zus.pop_back();
+}
+
+TEST_F(ZuTest, ResetStartsInDeathWithThePerLifeValues) {
+    Zu* zu = PlaceZu(ZuType(), "");
+    zu->abilities = 0x4000;
+    zu->gravity = 1.0f;
+    zu->terminalVelocity = 2.0f;
+    zu->closestPropsDist = 3.0f;
+    zu->lastAnimateTime = 4.0f;
+    zu->shieldSoundVoice = 5;
+    zu->Reset();
+    EXPECT_EQ(zu->GetState(), Zu::STATE_DEATH);
+    EXPECT_EQ(zu->GetPreviousState(), -1);
+    EXPECT_EQ(zu->abilities, 0x197f7u) << "cleared before the change, so put-away is not kept";
+    EXPECT_EQ(zu->gravity, 2700.0f);
+    EXPECT_EQ(zu->terminalVelocity, 3800.0f);
+    EXPECT_EQ(zu->closestPropsDist, 1500.0f);
+    EXPECT_EQ(zu->lastAnimateTime, -1.0f);
+    EXPECT_EQ(zu->shieldSoundVoice, -1);
+    // Without "pos" the start stays far below the level: the spawn brings
+    // the hero in.
+    EXPECT_EQ(zu->startPos.x, 87362.5f);
+    EXPECT_EQ(zu->startPos.y, -1000000.0f);
+    EXPECT_EQ(zu->lastSafePos.x, zu->GetPos().x) << "where the hero stands at the reset";
+    // The interim death state hands over to Idle in the first frame.
+    zu->stateMachine.Update();
+    EXPECT_EQ(zu->GetState(), Zu::STATE_IDLE);
+}
+
+TEST_F(ZuTest, DisableAndEnable) {
+    Zu* zu = PlaceZu(ZuType());
+    zu->Reset();
+    zu->stateMachine.Update();
+    // A recording camera, once the reset has set the hero's own one up.
+    RigCamera camera;
+    PXCamera* placed = zu->pCamera;
+    zu->pCamera = &camera;
+    zu->TryChangeState(true, Zu::STATE_JUMP, nullptr, false);
+    zu->bWet = 1;
+    gb.gameTime = 12.0f;
+    zu->invincibleUntil.endTime = 20.0f;
+    gb.closeCombat.mode = true;
+    camera.ids.clear();
+    zu->Disable();
+    EXPECT_EQ(zu->GetState(), Zu::STATE_IDLE);
+    EXPECT_EQ(zu->GetPreviousState(), -1) << "a reset: no Exit seen as a change";
+    EXPECT_EQ(zu->bWet, 0);
+    EXPECT_FALSE(zu->IsInvincible()) << "invincibility ends now";
+    EXPECT_FALSE(gb.closeCombat.mode);
+    ASSERT_NE(Slot(zu), nullptr);
+    EXPECT_FALSE(Slot(zu)->bAttackable);
+    EXPECT_TRUE(zu->IsDisabled());
+    // The change into Idle brings the camera overlay first.
+    EXPECT_EQ(camera.ids, (std::vector<int>{1075, 1042, 1089, 1169}));
+    camera.ids.clear();
+    zu->Enable();
+    EXPECT_TRUE(Slot(zu)->bAttackable);
+    EXPECT_FALSE(zu->IsDisabled());
+    EXPECT_EQ(camera.ids, (std::vector<int>{1168}));
+    zu->pCamera = placed;
 }
 
 } // namespace
