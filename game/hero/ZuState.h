@@ -5,6 +5,7 @@
 // next one's Enter (Zu::OnStateChange). Main thread only.
 #pragma once
 
+#include "engine/core/QEHeap.h"
 #include "platform/types.h"
 
 class InputController;
@@ -91,8 +92,6 @@ private:
     bool ValidId(int id) const { return states && id >= 0 && id < numStates; }
     ZuState* Current() const { return GetStateObject(currentState); }
 };
-
-#include "engine/core/QEHeap.h"
 
 template <class T>
 ZuState* ZuStateCreator<T>::Create(const char* name, u32 id, u32 medium) {
