@@ -106,6 +106,7 @@ void Zu::LoadDone() {
     SetUpCollisionObject();
     lastSafePos = startPos;
     mediumFSM.Init(mediumFSMStates, MEDIUM_NONE, this);
+    InitAnimScripts();
     LookUpNames();
     if (gb.pAttackManager) {
         gb.pAttackManager->AddAttackObject(this, 2, 0, nullptr, 0);
@@ -173,6 +174,26 @@ void Zu::Disable() {
 void Zu::ClothRefPointName(const char* refPtPrefix, char* out, int size) {
     const char* rest = refPtPrefix && refPtPrefix[0] ? refPtPrefix + 1 : "";
     snprintf(out, (size_t)size, "r_p%s%s", rest, pClothRefPointNames[0]);
+}
+
+void Zu::InitAnimScripts() {
+    Animation* anim = pModel ? pModel->GetAnimation() : nullptr;
+    if (anim) {
+        anim->EnableCustomMatrices(true);
+    }
+    QEAnimScript* scriptTemplate = GetDesc()->pAnimScript;
+    if (!scriptTemplate || !pModel) {
+        animManager.Init(anims, NUM_ANIMS, nullptr);
+        return;
+    }
+    for (QEAnimScript& s : animScript) {
+        s.Init(scriptTemplate, pModel);
+        s.SetAnimation(anim);
+    }
+    animManager.Init(anims, NUM_ANIMS, &animScript[ANIM_SCRIPT_WHOLE_BODY]);
+    for (QEAnimScript& s : animScript) {
+        s.InitEvents(animEvents);
+    }
 }
 
 void Zu::LookUpNames() {
@@ -254,6 +275,9 @@ void Zu::Deinit() {
     teardown.id = MSG_ZU_TEARDOWN;
     stateMachine.Message(&teardown);
     stateMachine.Deinit();
+    for (QEAnimScript& s : animScript) {
+        s.Deinit();
+    }
     if (gb.pAttackManager) {
         gb.pAttackManager->RemoveAttackObject(this);
     }

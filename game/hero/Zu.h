@@ -81,15 +81,15 @@ public:
         REFPT_SPHERE01 = 0, REFPT_WING_L, REFPT_WING_R, REFPT_RANG_MIDDLE_L, REFPT_RANG_MIDDLE_R, REFPT_NOSE,
         NUM_REFPOINTS
     };
-    enum { NUM_ANIMS = 145 };
+    enum { NUM_ANIMS = 145, NUM_ANIM_EVENTS = 36 };
 
     Zu();
 
     void Init() override;
     bool LoadLine(QEIniLine* line) override;
     // The hero's, then this hero in GameGlobals, its collision identity,
-    // the last safe position, the medium machine (medium none) and the
-    // model indices of its names.
+    // the last safe position, the medium machine (medium none), the
+    // animation scripts and the model indices of its names.
     void LoadDone() override;
     void Deinit() override;
     // Back to the level's start: the per-life values, the Death state (its
@@ -168,6 +168,10 @@ public:
     // The model indices of the name tables under the type's prefixes
     // (LoadDone); a name the model lacks leaves -1.
     void LookUpNames();
+    // Both scripts from the type's script template on the hero's model,
+    // the animation table and the event numbers bound to them (LoadDone).
+    // Without a template the scripts stay empty and every animation null.
+    void InitAnimScripts();
     // The cloth sphere group's reference point: "r_p", the reference-point
     // prefix less its first character, "Head" (an empty prefix adds
     // nothing).
@@ -175,6 +179,7 @@ public:
 
     static const ZuStateCreatorTableEntry stateCreators[NUM_STATES];
     static AnimEntry anims[NUM_ANIMS];
+    static const char* animEvents[NUM_ANIM_EVENTS + 1];
     static const char* const pNodeNames[NUM_NODES];
     static const char* const pSubObjNames[NUM_SUBOBJECTS];
     static const char* const pRefPointNames[NUM_REFPOINTS];

@@ -180,6 +180,47 @@ AnimEntry Zu::anims[Zu::NUM_ANIMS] = {
     {"CombatSlash05", nullptr}, // 144
 };
 
+// The event numbers of both scripts (Zu::AnimEvents), null-terminated.
+const char* Zu::animEvents[Zu::NUM_ANIM_EVENTS + 1] = {
+    "BiteHeadOn", // 0
+    "BiteHeadOff", // 1
+    "ShowItem", // 2
+    "HideItem", // 3
+    "RangZuRightOff", // 4
+    "RangZuRightOn", // 5
+    "RangZuLeftOff", // 6
+    "RangZuLeftOn", // 7
+    "LeftToe", // 8
+    "LeftFoot", // 9
+    "RightToe", // 10
+    "RightFoot", // 11
+    "RangChange", // 12
+    "TrailOn", // 13
+    "TrailOff", // 14
+    "CTrailOn", // 15
+    "CTrailOff", // 16
+    "LCTrailOn", // 17
+    "RCTrailOn", // 18
+    "LCTrailOff", // 19
+    "RCTrailOff", // 20
+    "LookAtOn", // 21
+    "LookAtOff", // 22
+    "FliesOn", // 23
+    "FliesOff", // 24
+    "RangTwirlOn", // 25
+    "RangTwirlOff", // 26
+    "launch", // 27
+    "RangZuRightSpecialIdle2On", // 28
+    "SwimKnockBackStopSwimSnd", // 29
+    "KnockDownLandOnBack", // 30
+    "KnockDown", // 31
+    "Slash", // 32
+    "Land", // 33
+    "Breath", // 34
+    "BeginMeleeTrail", // 35
+    nullptr,
+};
+
 const char* const Zu::pNodeNames[Zu::NUM_NODES] = {
     "RANG_L", "RANG_R", "HEAD", "WAIST", "BICEP_L", "BICEP_R", "ROOT",
     "CLAIM", "PELVIS", "GLOVE_L", "GLOVE_R", "TOE_L", "TOE_R", "HAND_L",

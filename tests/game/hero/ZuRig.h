@@ -1,12 +1,15 @@
 // The hero rig with the player hero: a ZuDescriptor type over the rig's
 // model and Zu heroes taken through a chunk load's steps (no state entered
-// yet), over a loaded mission table of three items (i1, i2, i3).
+// yet), over a loaded mission table of three items (i1, i2, i3). A type
+// with "BadFile = zu" plays the rig's script: three clips on the rig's
+// model and skeleton, and two of the hero's events.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/QEAnimScript.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/records/MissionData.h"
 #include "game/hero/HeroRig.h"
@@ -16,7 +19,11 @@
 class ZuWorld : public HeroWorld {
 protected:
     void SetUp() override {
+        AddFile("zu.bad.bni", CompileIniText("mesh hero\nskeleton hero\nanim relaxIdle\n0-1\ncycle loop\n"
+                                             "anim leftThrow\n0-1\nevent LookAtOn 0\nanim rightCatch\n0-1\n"
+                                             "event BiteHeadOn 1\n"));
         HeroWorld::SetUp();
+        QEAnimScript_InitModule();
         savedCreateMaterial = MissionData::pfnCreateMaterial;
         savedHero = gb.pHero;
         MissionData::pfnCreateMaterial = nullptr;
@@ -30,6 +37,8 @@ protected:
         }
         zus.clear();
         HeroWorld::TearDown();
+        EXPECT_TRUE(QEAnimScript::templates.IsEmpty()) << "every script released";
+        QEAnimScript::templates.Deinit();
         GetMissionData()->Deinit();
         MissionData::pfnCreateMaterial = savedCreateMaterial;
         gb.pHero = savedHero;
@@ -43,7 +52,9 @@ protected:
         z->Init();
         z->ParseGMSection(&inis.back()->ini, inis.back()->ini.GetFirstLine());
         z->CreateGeometry();
-        HeroFixture_UseSkeleton(z);
+        if (!z->pAnimScript) {
+            HeroFixture_UseSkeleton(z);
+        }
         z->LoadDone();
         z->Resolve();
         types.push_back(std::move(d));

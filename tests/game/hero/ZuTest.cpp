@@ -188,6 +188,33 @@ TEST_F(ZuTest, NamesLookedUpUnderThePrefixes) {
     }
 }
 
+TEST_F(ZuTest, AnimationTableFromTheTypesScript) {
+    Zu* zu = PlaceZu(ZuType("BadFile = zu\n"));
+    ASSERT_NE(zu->GetQEAnim(1), nullptr) << "relaxIdle";
+    EXPECT_STREQ(zu->GetQEAnim(1)->name, "relaxIdle");
+    EXPECT_EQ(zu->GetQEAnim(29), zu->GetQEAnim(30)) << "both leftThrow";
+    ASSERT_NE(zu->GetQEAnim(29), nullptr);
+    EXPECT_NE(zu->GetQEAnim(33), nullptr) << "rightCatch";
+    EXPECT_EQ(zu->GetQEAnim(0), nullptr) << "a clip the script lacks stays null";
+    EXPECT_EQ(zu->GetQEAnim(-1), nullptr);
+    EXPECT_EQ(zu->GetQEAnim(Zu::NUM_ANIMS), nullptr);
+    // A change of state hands the boomerangs the script's throws.
+    zu->TryChangeState(true, Zu::STATE_IDLE, nullptr, false);
+    EXPECT_EQ(zu->rangManager.GetAnims().pThrowAnim[0], zu->GetQEAnim(30));
+    EXPECT_EQ(zu->rangManager.GetAnims().pCatchAnim[0], nullptr) << "no leftCatch";
+    // Without a script every clip is null.
+    Zu* bare = PlaceZu(ZuType());
+    EXPECT_EQ(bare->GetQEAnim(1), nullptr);
+}
+
+TEST(ZuNames, EventTable) {
+    EXPECT_STREQ(Zu::animEvents[0], "BiteHeadOn");
+    EXPECT_STREQ(Zu::animEvents[21], "LookAtOn");
+    EXPECT_STREQ(Zu::animEvents[28], "RangZuRightSpecialIdle2On");
+    EXPECT_STREQ(Zu::animEvents[35], "BeginMeleeTrail");
+    EXPECT_EQ(Zu::animEvents[36], nullptr);
+}
+
 TEST(ZuNames, ClothRefPointName) {
     const struct {
         const char* prefix;
