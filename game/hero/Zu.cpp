@@ -108,6 +108,11 @@ void Zu::LoadDone() {
     mediumFSM.Init(mediumFSMStates, MEDIUM_NONE, this);
     InitAnimScripts();
     LookUpNames();
+    EnableHead(HEAD_NORMAL);
+    if (pModel) {
+        pModel->EnableSubObject(SUBOBJECT_MESH, subObjectIndex[SUBOBJECT_GLOVE], GetDesc()->HasGauntlet(),
+                                SUBOBJECT_FLAG_HIDDEN);
+    }
     if (gb.pAttackManager) {
         gb.pAttackManager->AddAttackObject(this, 2, 0, nullptr, 0);
         gb.pAttackManager->UpdateAttackInfo(this, GetCollideCentre(), GetCollideRadius(), IsInvincible(),
@@ -174,6 +179,16 @@ void Zu::Disable() {
 void Zu::ClothRefPointName(const char* refPtPrefix, char* out, int size) {
     const char* rest = refPtPrefix && refPtPrefix[0] ? refPtPrefix + 1 : "";
     snprintf(out, (size_t)size, "r_p%s%s", rest, pClothRefPointNames[0]);
+}
+
+void Zu::EnableHead(int h) {
+    if (!pModel) {
+        return;
+    }
+    // A sub-object the model lacks (index -1) is left alone by the model.
+    pModel->EnableSubObject(SUBOBJECT_MESH, subObjectIndex[SUBOBJECT_HEAD], h == HEAD_NORMAL, SUBOBJECT_FLAG_HIDDEN);
+    pModel->EnableSubObject(SUBOBJECT_MESH, subObjectIndex[SUBOBJECT_BITE_HEAD], h == HEAD_BITE,
+                            SUBOBJECT_FLAG_HIDDEN);
 }
 
 void Zu::InitAnimScripts() {

@@ -168,6 +168,9 @@ public:
     // The model indices of the name tables under the type's prefixes
     // (LoadDone); a name the model lacks leaves -1.
     void LookUpNames();
+    // Sub-object "Head" shown exactly for HEAD_NORMAL, "BiteHead" exactly
+    // for HEAD_BITE.
+    void EnableHead(int h);
     // Both scripts from the type's script template on the hero's model,
     // the animation table and the event numbers bound to them (LoadDone).
     // Without a template the scripts stay empty and every animation null.

@@ -22,6 +22,14 @@ protected:
         AddFile("zu.bad.bni", CompileIniText("mesh hero\nskeleton hero\nanim relaxIdle\n0-1\ncycle loop\n"
                                              "anim leftThrow\n0-1\nevent LookAtOn 0\nanim rightCatch\n0-1\n"
                                              "event BiteHeadOn 1\n"));
+        MdlModel zuhero = ModelFixture_SkinnedArm();
+        MdlSubObject part = zuhero.subObjects[0];
+        zuhero.subObjects.clear();
+        for (const char* name : {"zu_Head", "zu_BiteHead", "zu_Glove"}) {
+            part.name = name;
+            zuhero.subObjects.push_back(part);
+        }
+        AddModel("zuhero", zuhero);
         HeroWorld::SetUp();
         QEAnimScript_InitModule();
         savedCreateMaterial = MissionData::pfnCreateMaterial;
@@ -44,16 +52,19 @@ protected:
         gb.pHero = savedHero;
     }
     // A player hero type of the section's keys, through a chunk load's steps.
-    ZuDescriptor* ZuType(const std::string& keys = "") {
+    ZuDescriptor* ZuType(const std::string& keys = "", const std::string& model = "hero") {
         inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load("[Zu]\nModel = hero\n" + keys);
+        inis.back()->Load("[Zu]\nModel = " + model + "\n" + keys);
         auto d = std::make_unique<ZuDescriptor>();
         ZuDescriptor* z = d.get();
         z->Init();
         z->ParseGMSection(&inis.back()->ini, inis.back()->ini.GetFirstLine());
         z->CreateGeometry();
-        if (!z->pAnimScript) {
-            HeroFixture_UseSkeleton(z);
+        if (!z->pAnimScript && z->pModel) {
+            // Made again with the rig's skeleton.
+            z->pModel->Destroy();
+            z->pModel = Model::Create(model.c_str(), "hero");
+            z->pAnimation = z->pModel ? z->pModel->GetAnimation() : nullptr;
         }
         z->LoadDone();
         z->Resolve();

@@ -207,6 +207,38 @@ TEST_F(ZuTest, AnimationTableFromTheTypesScript) {
     EXPECT_EQ(bare->GetQEAnim(1), nullptr);
 }
 
+TEST_F(ZuTest, HeadsAndGlove) {
+    FindItem(3)->numGiven = 0;
+    const struct {
+        const char* keys;
+        bool wantGlove;
+    } cases[] = {
+        {"subObjectPrefix = zu_\n", true},                        // no gauntlet item: always shown
+        {"subObjectPrefix = zu_\ngauntletItemID = i3\n", false}, // not gained yet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Zu* zu = PlaceZu(ZuType(c.keys, "zuhero"));
+        Model* m = zu->pModel;
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(zu->subObjectIndex[Zu::SUBOBJECT_HEAD], 0);
+        ASSERT_EQ(zu->subObjectIndex[Zu::SUBOBJECT_GLOVE], 2);
+        EXPECT_TRUE(m->IsSubObjectEnabled(SUBOBJECT_MESH, 0)) << "the normal head";
+        EXPECT_FALSE(m->IsSubObjectEnabled(SUBOBJECT_MESH, 1));
+        EXPECT_EQ(m->IsSubObjectEnabled(SUBOBJECT_MESH, 2), c.wantGlove);
+        zu->EnableHead(Zu::HEAD_BITE);
+        EXPECT_FALSE(m->IsSubObjectEnabled(SUBOBJECT_MESH, 0));
+        EXPECT_TRUE(m->IsSubObjectEnabled(SUBOBJECT_MESH, 1));
+        zu->EnableHead(Zu::HEAD_NORMAL);
+        EXPECT_TRUE(m->IsSubObjectEnabled(SUBOBJECT_MESH, 0));
+        EXPECT_FALSE(m->IsSubObjectEnabled(SUBOBJECT_MESH, 1));
+    }
+    // Without the prefix nothing is found and nothing is touched.
+    Zu* plain = PlaceZu(ZuType("", "zuhero"));
+    EXPECT_EQ(plain->subObjectIndex[Zu::SUBOBJECT_HEAD], -1);
+    EXPECT_TRUE(plain->pModel->IsSubObjectEnabled(SUBOBJECT_MESH, 1));
+}
+
 TEST(ZuNames, EventTable) {
     EXPECT_STREQ(Zu::animEvents[0], "BiteHeadOn");
     EXPECT_STREQ(Zu::animEvents[21], "LookAtOn");
