@@ -1,0 +1,297 @@
+// The player's hero ("CLS_Zu", one per player): the hero prop with the 21
+// states it switches between, the medium it moves through (none, land,
+// water surface, under water, air), the ability word that each state
+// shapes, and the per-frame fields the states read and write. The states
+// change only through TryChangeState; every change resets the per-state
+// settings (OnStateChange). Main thread only.
+#pragma once
+
+#include "engine/collision/QECollision.h"
+#include "engine/render/QEAnimScript.h"
+#include "engine/render/QEWake.h"
+#include "game/actors/AnimTables.h"
+#include "game/flow/lights/GameLightManager.h"
+#include "game/flow/messages/HeroMessages.h"
+#include "game/flow/services/Tools.h"
+#include "game/hero/Hero.h"
+#include "game/hero/ImmediateFSM.h"
+#include "game/hero/ZuDescriptor.h"
+#include "game/hero/ZuState.h"
+#include "game/hero/boomerang/BoomerangManager.h"
+
+class GrindRail;
+class ZuCollisionObject;
+class ZuEffectsProp;
+
+// Turns one node (or, with node -1, the whole model) by pitch, yaw and
+// roll.
+class ZuRotation {
+public:
+    void Init(Model* model, int node);
+    // All three angles back to 0.
+    void ResetPYR();
+
+    Model* pModel = nullptr;
+    s32 node = -1;
+    QEVector3 pyr = {};
+};
+
+// The ability word's bits (Zu::abilities).
+enum ZuAbility : u32 {
+    ZU_ABILITY_THROW = 0x1,
+    ZU_ABILITY_ANIMATE = 0x2,
+    ZU_ABILITY_EDGE_DETECT = 0x4,
+    ZU_ABILITY_CLIP_AT_DROP = 0x8,
+    ZU_ABILITY_GROUND_GLUE = 0x10,
+    ZU_ABILITY_FIRST_PERSON = 0x20,
+    ZU_ABILITY_ATTACKABLE = 0x40,
+    ZU_ABILITY_PLATFORMS = 0x80,
+    ZU_ABILITY_RANG_SELECT = 0x100,
+    ZU_ABILITY_CAMERA_INFO = 0x200,
+    ZU_ABILITY_PUSH_OUT = 0x400,
+    ZU_ABILITY_ON_ROPE_BRIDGE = 0x800,
+    ZU_ABILITY_NET_TRACKING = 0x1000,
+    ZU_ABILITY_UNHURTABLE = 0x2000,
+    ZU_ABILITY_RANGS_AWAY = 0x4000,
+    ZU_ABILITY_CAMERA_BUTTONS = 0x8000,
+    ZU_ABILITY_LEAN = 0x10000,
+    ZU_ABILITY_KEPT = 0x80000000u, // kept across state changes; no hero code sets it
+    // The word after every change of state.
+    ZU_ABILITIES_RESET = 0x197f7,
+};
+
+class Zu : public Hero {
+public:
+    enum Medium { MEDIUM_NONE = 0, MEDIUM_LAND = 1, MEDIUM_WATER_SURFACE = 2, MEDIUM_UNDER_WATER = 3, MEDIUM_AIR = 4,
+                  NUM_MEDIUMS = 5 };
+    enum State {
+        STATE_MOVE = 0, STATE_IDLE, STATE_JUMP, STATE_FALL, STATE_BREAK_AND_TURN, STATE_BITE, STATE_SLIDE,
+        STATE_WARP, STATE_FIRST_PERSON, STATE_WATER_SURFACE, STATE_UNDER_WATER, STATE_HURT, STATE_CLAIM,
+        STATE_LAUNCH, STATE_DEATH, STATE_GRIND_RAIL, STATE_CLIMB, STATE_WATER_SLIDE, STATE_RUZEZIDIR,
+        STATE_VEHICLE, STATE_CLOSE_COMBAT, NUM_STATES
+    };
+    enum AnimScriptNode { ANIM_SCRIPT_WHOLE_BODY = 0, ANIM_SCRIPT_UPPER_BODY = 1, NUM_ANIM_SCRIPTS = 2 };
+    enum Heads { HEAD_NORMAL = 0, HEAD_BITE = 1 };
+    enum Nodes {
+        NODE_RANG_L = 0, NODE_RANG_R, NODE_HEAD, NODE_WAIST, NODE_BICEP_L, NODE_BICEP_R, NODE_ROOT, NODE_CLAIM,
+        NODE_PELVIS, NODE_GLOVE_L, NODE_GLOVE_R, NODE_TOE_L, NODE_TOE_R, NODE_HAND_L, NUM_NODES
+    };
+    enum SubObjects { SUBOBJECT_HEAD = 0, SUBOBJECT_BITE_HEAD, SUBOBJECT_GLOVE, NUM_SUBOBJECTS };
+    enum RefPoints {
+        REFPT_SPHERE01 = 0, REFPT_WING_L, REFPT_WING_R, REFPT_RANG_MIDDLE_L, REFPT_RANG_MIDDLE_R, REFPT_NOSE,
+        NUM_REFPOINTS
+    };
+    enum { NUM_ANIMS = 145, NUM_ANIM_EVENTS = 36 };
+
+    Zu();
+
+    void Init() override;
+    bool LoadLine(QEIniLine* line) override;
+    // The hero's, then this hero in GameGlobals, its collision identity,
+    // the last safe position, the medium machine (medium none), the
+    // animation scripts and the model indices of its names.
+    void LoadDone() override;
+    void Deinit() override;
+    // Back to the level's start: the per-life values, the Death state (its
+    // spawn brings the hero in), the collision object and camera set up
+    // again.
+    void Reset() override;
+    void Enable() override;
+    // Into Idle, without invincibility or attackability.
+    void Disable() override;
+
+    float GetCollideRadius() override { return 40.0f; }
+    // Raised by the radius and by a shock wave's lift.
+    QEVector3 GetCollideCentre() override;
+    u32 GetCollisionIgnoreMaterials() override { return 0x220; }
+    QECollisionInfo* GetCollisionInfo() override { return &collisionInfo; }
+    bool IsAttackable() override;
+    bool IsInvincible() override;
+    bool IsSpawning() override { return bSpawning != 0; }
+    bool IsDieing() override { return bDieing != 0; }
+    bool IsRespawning() override { return bRespawning != 0; }
+    bool IsWarping() override { return bWarping != 0; }
+    bool IsInFirstPerson() override { return GetState() == STATE_FIRST_PERSON; }
+    // The mech's answer while riding it, else the air medium.
+    bool InAir() override;
+    bool IsInWater() override;
+    bool IsBiting() override { return GetState() == STATE_BITE; }
+    // In the vehicle state, or movement enabled and the hero active.
+    bool IsActive() override;
+    bool IsOnVehicle() override { return GetState() == STATE_VEHICLE; }
+    // The prop of the collision object's latest floor contact.
+    QEProp* OnProp() override;
+    QEVector3 GetHeadPos() override { return GetNodePos(NODE_HEAD); }
+    int GetCollectionType() override { return GetState() == STATE_VEHICLE ? 5 : 0; }
+
+    // False when condition is false, or when id is current and force is
+    // false; otherwise the state machine changes to id and true. States
+    // chain these, each with its own condition, and stop at the first true.
+    bool TryChangeState(bool condition, u32 id, QEMessage* msg, bool force);
+    int GetState() const { return stateMachine.GetState(); }
+    int GetPreviousState() const { return stateMachine.GetLastState(); }
+    // Called by the state machine between one state's Exit and the next
+    // one's Enter: the boomerang hand animations, the ability word,
+    // gravity, the body turn, the camera overlay and the medium go back to
+    // their defaults.
+    void OnStateChange(int oldState, int newState);
+    // The medium machine to m unless it is there already.
+    void SetMedium(u32 m);
+    int GetMedium() const { return mediumFSM.GetState(); }
+    // Stores t and clamps the vertical velocity into [-t, t] at once.
+    void SetTerminalVelocity(float t);
+    // The animation of the hero's table at id (null: none in the script).
+    QEAnim* GetQEAnim(int id) const;
+
+    ZuDescriptor* GetDesc() const { return (ZuDescriptor*)pDescriptor; }
+    // World position of one of the hero's nodes; the hero's position when
+    // the model lacks it.
+    QEVector3 GetNodePos(int node);
+    QEVector4* GetBodyPosPtr() { return &bodyPos; }
+    float GetYaw() const;
+
+    // The values Init and Reset share.
+    void ClearData();
+    // The collision object made (LoadDone) or taken down and made again
+    // (Reset) on the descriptor's settings at the start position.
+    void SetUpCollisionObject();
+    // The camera data of the hero's own look point, and the camera's
+    // set-up after a reset.
+    using Hero::UpdateCameraInfo;
+    void UpdateCameraInfo();
+    void SetupCamera();
+    // The hero tinted by the ground below it (amount 1: at once).
+    void ColorZuFromGround(float amount);
+    void InitClothCollision();
+    void ResetClothCollision();
+    void DeinitClothCollision();
+    // The model indices of the name tables under the type's prefixes
+    // (LoadDone); a name the model lacks leaves -1.
+    void LookUpNames();
+    // Sub-object "Head" shown exactly for HEAD_NORMAL, "BiteHead" exactly
+    // for HEAD_BITE.
+    void EnableHead(int h);
+    // Both scripts from the type's script template on the hero's model,
+    // the animation table and the event numbers bound to them (LoadDone).
+    // Without a template the scripts stay empty and every animation null.
+    void InitAnimScripts();
+    // The cloth sphere group's reference point: "r_p", the reference-point
+    // prefix less its first character, "Head" (an empty prefix adds
+    // nothing).
+    static void ClothRefPointName(const char* refPtPrefix, char* out, int size);
+
+    static const ZuStateCreatorTableEntry stateCreators[NUM_STATES];
+    static AnimEntry anims[NUM_ANIMS];
+    static const char* animEvents[NUM_ANIM_EVENTS + 1];
+    static const char* const pNodeNames[NUM_NODES];
+    static const char* const pSubObjNames[NUM_SUBOBJECTS];
+    static const char* const pRefPointNames[NUM_REFPOINTS];
+    static const char* const pAnimScrNodeNames[NUM_ANIM_SCRIPTS]; // null: the whole model
+    static const char* const pClothRefPointNames[1];
+    // Medium handlers by medium; none has handlers yet.
+    static ImmediateFSM<Zu>::State mediumFSMStates[NUM_MEDIUMS];
+
+    QEWake wake;
+    s32 wakeMode = 0;
+    QEVector4 bodyPos = {};
+    f32 lastAnimateTime = -1.0f;
+    u8 bClothCollisionInit = 0;
+    ImmediateFSM<Zu> mediumFSM;
+    u8 bWasInAir = 0;
+    ZuCollisionObject* pCollisionObject = nullptr; // owned
+    QECollisionResult groundProbeResult = {};
+    BoomerangManager rangManager;
+    f32 groundDistance = 0.0f;
+    u8 bWaitForStickRest = 0;
+    u8 bMovementEnabled = 1;
+    s32 nodeIndex[NUM_NODES];
+    s32 subObjectIndex[NUM_SUBOBJECTS];
+    s32 refPointIndex[NUM_REFPOINTS];
+    s32 clothRefPointIndex = -1;
+    AnimManager animManager = {};
+    QEAnimScript animScript[NUM_ANIM_SCRIPTS];
+    s32 animScriptNodeIndex[NUM_ANIM_SCRIPTS];
+    ZuStateMachine stateMachine;
+    s32 rangTypeBeforeAqua = 0;
+    ZuEffectsProp* pEffectsProp = nullptr;
+    s32 bubbleRate = 10;
+    s32 bubbleCount = 1;
+    f32 bubbleTimer = 0.0f;
+    u8 bOnLava = 0;
+    u8 bWarpFlowerLand = 0;
+    f32 warpFlowerLandTime = 0.0f;
+    u8 bPieBonus = 0;
+    f32 pieBonusTime = 0.0f;
+    u8 bClaimPending = 0;
+    CollectMeMsg collectMeMsg;
+    QECollisionInfo collisionInfo = {};
+    u8 bUseCollisionInfo = 0;
+    QEVector4 groundColour = {1.0f, 1.0f, 1.0f, 1.0f};
+    f32 alpha = 1.0f;
+    QEVector3 groundNormal = QEVector(0.0f, 1.0f, 0.0f);
+    QEVector3 velocity = {};
+    QEVector3 displacement = {};
+    QEVector4 lastSafePos = {};
+    f32 shockWaveHeight = 0.0f;
+    f32 horizForceDamping = 0.0f;
+    f32 gravity = 2700.0f;
+    f32 terminalVelocity = 3800.0f;
+    u8 bCancelWarpLanding = 0;
+    u8 bNearEdge = 0;
+    u8 bOverDrop = 0;
+    QEVector3 edgeDir = {};
+    ZuRotation nodeRotation;
+    ZuRotation bodyRotation;
+    f32 targetRoll = 0.0f;
+    f32 climbWallTime = 0.0f;
+    f32 closestPropsDist = 1500.0f;
+    u8 bSpawning = 1;
+    u8 bDieing = 0;
+    u8 bRespawning = 0;
+    u8 bWarping = 0;
+    QEProp* pPlatform = nullptr;
+    GrindRail* pGrindRail = nullptr;
+    u8 bReleaseGrindRail = 0;
+    Tools_Timer drownTimer = {};
+    u32 abilities = ZU_ABILITIES_RESET;
+    QEVector4 frameStartPos = {};
+    QEVector4 pendingReposPos = {};
+    f32 pendingReposYaw = 0.0f;
+    f32 frameDeltaY = 0.0f;
+    u8 bSlowed = 0;
+    u8 bPendingReposChangeState = 0;
+    u8 bRepositionPending = 0;
+    u8 bFunctionOn = 1;
+    u8 bInCutscene = 0;
+    u8 bLongMove = 0;
+    u8 bWet = 0;
+    u8 bLowJump = 0;
+    u8 bWaterMedium = 0;
+    u8 bCameraLocked = 0;
+    u8 bBattleHudOn = 0;
+    f32 battleHudTimer = 0.0f;
+    f32 vorrachGlowTimer = 0.0f;
+    Tools_Timer wetUntil = {};
+    Tools_Timer invincibleUntil = {};
+    Tools_Timer firstPersonTimer = {};
+    f32 firstPersonHoldTime = 0.0f;
+    s32 grindData[3] = {};
+    f32 netSagVelocity = 0.0f;
+    f32 netSagDepth = 0.0f;
+    u8 bEnemyCameraOn = 0;
+    u8 bRangSelectBlocked = 0;
+    u8 bRangSelectPressed = 0;
+    Tools_Timer warningTimer = {};
+    u8 bWarningPlaying = 0;
+    f32 warningPeriod = 0.0f;
+    f32 sonarMaxDistSq = 2250000.0f; // 1500 squared
+    f32 sonarBestDistSq = -1.0f;
+    QEProp* pSonarTarget = nullptr;
+    QEVector3 sonarTargetPos = {};
+    Tools_Timer nextBeepTime = {};
+    s32 shieldSoundVoice = -1;
+    f32 shieldEnergy = 0.0f;
+    f32 shieldRechargeDelay = 0.0f;
+    f32 shieldHitTime = 0.0f;
+    GameLightHint lightHint = {};
+};
