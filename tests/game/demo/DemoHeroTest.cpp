@@ -22,6 +22,7 @@
 #include "game/flow/states/SplitScreen.h"
 #include "game/standins/StandInHero.h"
 #include "game/standins/StandIns.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -367,6 +368,68 @@ TEST_F(DemoHero, StickRightWalksTheHeroSouthTheCamerasRight) {
     Frame(true);
     Frame();
     EXPECT_EQ(hero->lighting.numLights, 0) << "out of the torch's reach";
+}
+
+// The handedness picture: the same walk seen through the hero's camera with
+// the marker posts in view. The camera looks at the hero, so the hero is
+// the middle of the picture; the posts stand 300 east of the start, either
+// side of the way, which from the default 300 behind are wider apart than
+// the view. For this run only the camera takes distances of 1000 behind and
+// 150 up (as a deltaStageType block would give it), the picture drawn ten
+// frames into the walk: red post on the left, blue on the right just by the
+// hero that walked toward it, right of the posts' middle. A mirrored
+// picture would swap them.
+TEST_F(DemoHero, StickRightWalksTheHeroTowardTheBluePostOnTheRightOfThePicture) {
+    ASSERT_TRUE(RunUntilReady());
+    StandInHero* hero = StandInHero_Get();
+    ASSERT_NE(hero, nullptr);
+    for (int frames = 0; frames < 150 && !hero->collision.HasHitFloor(); frames++) {
+        Frame();
+    }
+    PXCamera* camera = hero->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    PXCameraDeltaStages far = camera->GetDelta()->GetIdealSpline().GetStages();
+    far.closestZDelta = far.middleZDelta = far.furthestZDelta = 1000.0f;
+    far.closestYDelta = far.middleYDelta = far.furthestYDelta = 150.0f;
+    camera->GetDelta()->SetDeltaStages(far, true);
+    for (int i = 0; i < 30; i++) {
+        Frame();
+    }
+    EXPECT_NEAR(hero->movement.rotation.y, kEast, 1e-3f) << "facing east";
+    const QEVector3 start = hero->GetPos();
+    EXPECT_NEAR(start.x - camera->GetPosition().x, 1000.0f, 5.0f) << "the camera 1000 behind, looking east";
+    camera->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_ON);
+    // Where a point lands across the picture: -1 its left edge, 1 its right.
+    const float halfWidth = std::tan(camera->GetFieldOfView() * 0.5f);
+    auto across = [&](const QEVector3& p) {
+        const QEVector3 d = p - camera->GetPosition();
+        return d.Dot(*camera->cameraMatrix.XAxis3()) / (d.Dot(*camera->cameraMatrix.ZAxis3()) * halfWidth);
+    };
+    // The posts at their middle height (they stand from y -160 to 440).
+    const QEVector3 red = QEVector(-2600.0f, 140.0f, 300.0f), blue = QEVector(-2600.0f, 140.0f, -300.0f);
+    pad.leftStickX = 1.0f;
+    float lastZ = start.z;
+    for (int i = 0; i < 30; i++) {
+        const bool picture = i == 9;
+        Frame(picture);
+        EXPECT_LT(hero->GetPos().z, lastZ) << "frame " << i << ": the z falls";
+        EXPECT_NEAR(hero->GetPos().x, start.x, 5.0f) << "frame " << i << ": straight south";
+        lastZ = hero->GetPos().z;
+        if (!picture) {
+            continue;
+        }
+        const float r = across(red), b = across(blue), h = across(hero->GetPos());
+        SCOPED_TRACE(testing::Message() << "across: red " << r << ", hero " << h << ", blue " << b);
+        EXPECT_NEAR(h, 0.0f, 0.01f) << "the camera looks at the hero";
+        EXPECT_GT(r, -0.95f) << "the red post in the picture";
+        EXPECT_LT(r, -0.5f) << "on its left";
+        EXPECT_GT(b, h + 0.05f) << "the blue post right of the hero";
+        EXPECT_LT(b, h + 0.3f) << "and close by it";
+        EXPECT_GT(h, 0.5f * (r + b)) << "the hero right of the posts' middle";
+        Golden_ExpectEfbPicture("demo_handedness.png");
+    }
+    pad.leftStickX = 0.0f;
+    EXPECT_LT(hero->GetPos().z, start.z - 500.0f) << "walked south";
 }
 
 } // namespace
