@@ -114,7 +114,9 @@ bool GetGroundColumn(const QECollisionModel& m, const QEVector3& min, const QEVe
         if (Axis(min, a) <= Axis(m.boundsMax, a)) {
             low[a] = lo > 0.0f ? (lo < n - 1.0f ? (int)lo : (int)n - 1) : 0;
         } else {
-            low[a] = lo < n ? (int)lo : (int)n; // n: above every upper index
+            // n: above every upper index. Past a damaged block's max that
+            // lies below its min, lo may still be negative: never below 0.
+            low[a] = lo < n ? (lo > 0.0f ? (int)lo : 0) : (int)n;
         }
         high[a] = hi < n - 1.0f ? (hi > -1.0f ? (int)hi : -1) : (int)n - 1;
     }

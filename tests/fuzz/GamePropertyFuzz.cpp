@@ -9,6 +9,7 @@
 // descriptor (prefix "voice"), whose mask then names a bank. The ini is
 // freed before the props go, so no property may keep a name from it.
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "FuzzPropEx.h"
@@ -25,13 +26,16 @@ namespace {
 
 class FuzzPropEx : public PXPropEx {};
 
-// The line and its sub-lines, depth first, to the phrase descriptor.
-void ReadPhraseLines(QEIni* ini, QEIniLine* line, PhrasePlayerDescriptor* d, int depth) {
-    for (QEIniLine* l = line; l; l = ini->GetNextLine(l)) {
+// The line and its sub-lines, depth first, to the phrase descriptor, each
+// line once: a compiled image's sub-line index may point back at the top,
+// and reading the whole file again at every depth would take minutes.
+void ReadPhraseLines(QEIni* ini, QEIniLine* line, PhrasePlayerDescriptor* d, int depth,
+                     std::unordered_set<QEIniLine*>* seen) {
+    for (QEIniLine* l = line; l && seen->insert(l).second; l = ini->GetNextLine(l)) {
         d->LoadLine(l);
         if (depth < 4) {
             if (QEIniLine* sub = ini->GetSubLine(l)) {
-                ReadPhraseLines(ini, sub, d, depth + 1);
+                ReadPhraseLines(ini, sub, d, depth + 1, seen);
             }
         }
     }
@@ -55,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     PhrasePlayerDescriptor phrase;
     phrase.Init("voice");
-    ReadPhraseLines(&ini, ini.GetFirstLine(), &phrase, 0);
+    std::unordered_set<QEIniLine*> seen;
+    ReadPhraseLines(&ini, ini.GetFirstLine(), &phrase, 0, &seen);
     phrase.LoadDone();
     char name[PhrasePlayer::NAME_SIZE];
     PhrasePlayer_FormatName(name, sizeof name, phrase.mask, phrase.baseIndex, phrase.actorCode, "EN");

@@ -742,6 +742,38 @@ TEST(QECollisionModelQuery, GroundBelowTheRaysEndIsFoundInAVisitedCell) {
     }
 }
 
+TEST(QECollisionModelQuery, GroundInABlockWhoseMaxLiesBelowItsMinStaysInItsGrid) {
+    // A damaged header: the x bound's max 124 below its min. A ray past the
+    // max (but left of the min) once made a negative column and read
+    // outside the cell table; it finds no ground, and one over the floor
+    // still finds it.
+    std::vector<Tri> t;
+    Floor(&t, 0, 0, 8, 8, 0);
+    std::vector<u8> bytes = Bytes(Soup(t, 2, 2, 2));
+    const int kMinX = 4 * 8, kMaxX = 4 * 12; // the header's bound words, big-endian
+    auto readF32 = [&](int at) {
+        u32 bits = 0;
+        for (int i = 0; i < 4; i++) {
+            bits = bits << 8 | bytes[at + i];
+        }
+        float f;
+        memcpy(&f, &bits, 4);
+        return f;
+    };
+    const float minX = readF32(kMinX), maxX = minX - 124.0f;
+    u32 maxBits;
+    memcpy(&maxBits, &maxX, 4);
+    for (int i = 0; i < 4; i++) {
+        bytes[kMaxX + i] = (u8)(maxBits >> (24 - 8 * i));
+    }
+    Loaded m(bytes);
+    ASSERT_NE(m.m, nullptr);
+    QECollisionResult r = Fresh();
+    EXPECT_FALSE(m->GetGroundPoint(Ray(QEVector(minX - 15.5f, 5, 5), QEVector(minX - 15.5f, -5, 5)), &r, nullptr));
+    r = Fresh();
+    EXPECT_TRUE(m->GetGroundPoint(Ray(QEVector(minX + 3, 5, 5), QEVector(minX + 3, -5, 5)), &r, nullptr));
+}
+
 TEST(QECollisionModelQuery, SeamsAndSharedVerticesHaveGround) {
     // A fan of six triangles around an off-grid centre, and a floor square
     // split along a slanted diagonal: points on the shared edges and at the
