@@ -1,0 +1,85 @@
+// The hero's animation switching and its animation events.
+#include "game/hero/Zu.h"
+#include "platform/os.h"
+
+const Zu::AnimEvents Zu::defaultEvents[NUM_DEFAULT_EVENTS] = {
+    EVENT_BITE_HEAD_OFF, EVENT_RANG_ZU_RIGHT_ON, EVENT_RANG_ZU_LEFT_ON, EVENT_TRAIL_OFF, EVENT_LOOK_AT_ON,
+    EVENT_FLIES_OFF,
+};
+
+QEAnimScript* Zu::GetAnimScript(AnimScriptNode node) {
+    return node >= 0 && node < NUM_ANIM_SCRIPTS ? &animScript[node] : nullptr;
+}
+
+void Zu::SetAnim(int id, float tween, AnimScriptNode node, u32 flags) {
+    QEAnim* anim = GetQEAnim(id);
+    if (!anim && id >= 0 && id < NUM_ANIMS && !(missingAnimLogged[id / 32] & (1u << (id % 32)))) {
+        missingAnimLogged[id / 32] |= 1u << (id % 32);
+        OSReport("Zu: animation %d \"%s\" is not in the hero's script\n", id, anims[id].name ? anims[id].name : "");
+    }
+    SetAnim(anim, tween, node, flags);
+}
+
+void Zu::SetAnim(QEAnim* anim, float tween, AnimScriptNode node, u32 flags) {
+    QEAnimScript* script = GetAnimScript(node);
+    if (!script) {
+        return;
+    }
+    if (!anim) {
+        bMissingAnim[node] = 1;
+        return;
+    }
+    if (anim == script->GetCurrentAnim() && !(flags & QEAnimScript::RESTART)) {
+        return;
+    }
+    bMissingAnim[node] = 0;
+    for (AnimEvents e : defaultEvents) {
+        ProcessAnimationEvent(e);
+    }
+    script->SetAnim(anim, 1.0f, tween, (int)flags);
+    // Events on the new animation's first frame take effect at once.
+    for (QEAnimScript& s : animScript) {
+        for (int e = 0; e < NUM_ANIM_EVENTS; e++) {
+            if (s.CheckEvent(e)) {
+                ProcessAnimationEvent(e);
+            }
+        }
+    }
+}
+
+bool Zu::IsCurrentAnim(int id, AnimScriptNode node) {
+    QEAnim* anim = GetQEAnim(id);
+    QEAnimScript* script = GetAnimScript(node);
+    return anim && script && script->GetCurrentAnim() == anim;
+}
+
+bool Zu::IsAnimFinished(AnimScriptNode node) {
+    QEAnimScript* script = GetAnimScript(node);
+    if (!script) {
+        return true;
+    }
+    return bMissingAnim[node] ||
+           (script->GetCurrentAnim() && (script->current.flags & QEAnimScript_AnimInfo::FINISHED));
+}
+
+void Zu::ProcessAnimationEvent(int event) {
+    switch (event) {
+    case EVENT_BITE_HEAD_ON:
+        EnableHead(HEAD_BITE);
+        break;
+    case EVENT_BITE_HEAD_OFF:
+        EnableHead(HEAD_NORMAL);
+        break;
+    case EVENT_LOOK_AT_ON:
+        headLookAt.bEnabled = true;
+        break;
+    case EVENT_LOOK_AT_OFF:
+        headLookAt.bEnabled = false;
+        break;
+    default:
+        // The boomerang hands, foot effects, trails, flies and breath come
+        // with the boomerangs and the effects.
+        break;
+    }
+    stateMachine.ProcessAnimEvent((u32)event);
+}
