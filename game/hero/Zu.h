@@ -165,6 +165,19 @@ public:
     bool IsAnimFinished(AnimScriptNode node);
     // What the hero does for the event, then the current state's handling.
     void ProcessAnimationEvent(int event);
+    // One step of both scripts, at most once per game-clock value (a second
+    // update at the same game time leaves them), while ability 0x2 is set;
+    // the whole-body root motion goes into displacement in world space.
+    void UpdateAnimation();
+    // The events both scripts fired this step, whole body first, each in
+    // event order, then their sounds on the floor's material (0x200 in
+    // water); none while riding the mech or in the vehicle.
+    void UpdateEvents();
+    // Collision id of the last floor contact, 0 without one.
+    u32 GetFloorID();
+    // Inside water at the hero's position, with the depth and the water
+    // volume types (either may be null).
+    bool InWater(float* depth, int* types);
 
     ZuDescriptor* GetDesc() const { return (ZuDescriptor*)pDescriptor; }
     // World position of one of the hero's nodes; the hero's position when

@@ -1,5 +1,10 @@
 // The hero's animation switching and its animation events.
 #include "game/hero/Zu.h"
+
+#include "engine/core/QEMatrix.h"
+#include "engine/render/Model.h"
+#include "framework/PXSound.h"
+#include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"
 
 const Zu::AnimEvents Zu::defaultEvents[NUM_DEFAULT_EVENTS] = {
@@ -82,4 +87,39 @@ void Zu::ProcessAnimationEvent(int event) {
         break;
     }
     stateMachine.ProcessAnimEvent((u32)event);
+}
+
+void Zu::UpdateAnimation() {
+    if (!(abilities & ZU_ABILITY_ANIMATE) || lastAnimateTime == gb.gameTime) {
+        return;
+    }
+    Animation* animation = pModel ? pModel->GetAnimation() : nullptr;
+    QEAnimScript& body = animScript[ANIM_SCRIPT_WHOLE_BODY];
+    const QEVector3 travel = body.Animate(animation, animScriptNodeIndex[ANIM_SCRIPT_WHOLE_BODY]);
+    if (pLocalToWorld) {
+        displacement += *pLocalToWorld->XAxis3() * travel.x + *pLocalToWorld->YAxis3() * travel.y +
+                        *pLocalToWorld->ZAxis3() * travel.z;
+    }
+    QEAnimScript& upper = animScript[ANIM_SCRIPT_UPPER_BODY];
+    if (!(upper.current.flags & QEAnimScript_AnimInfo::FINISHED)) {
+        upper.Animate(animation, animScriptNodeIndex[ANIM_SCRIPT_UPPER_BODY]);
+    }
+    lastAnimateTime = gb.gameTime;
+}
+
+void Zu::UpdateEvents() {
+    if (RadizuActivated() || GetState() == STATE_VEHICLE) {
+        return;
+    }
+    for (QEAnimScript& s : animScript) {
+        for (int e = 0; e < NUM_ANIM_EVENTS; e++) {
+            if (s.CheckEvent(e)) {
+                ProcessAnimationEvent(e);
+            }
+        }
+        if (pLocalToWorld && s.pTemplate) {
+            QEVector3 pos = GetPos();
+            PXSound_Play3d(&s, &pos, InWater(nullptr, nullptr) ? 0x200u : GetFloorID(), 0.0f, false);
+        }
+    }
 }

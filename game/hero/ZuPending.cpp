@@ -22,3 +22,7 @@ void Zu::InitClothCollision() {}
 void Zu::ResetClothCollision() {}
 
 void Zu::DeinitClothCollision() {}
+
+u32 Zu::GetFloorID() { return 0; }
+
+bool Zu::InWater(float* depth, int* types) { return false; }

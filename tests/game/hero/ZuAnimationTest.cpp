@@ -5,6 +5,7 @@
 // switch taking effect at once.
 #include <gtest/gtest.h>
 
+#include "game/flow/services/GameGlobals.h"
 #include "game/hero/ZuRig.h"
 
 namespace {
@@ -28,9 +29,22 @@ protected:
     static bool BiteHeadShown(Zu* zu) {
         return zu->pModel->IsSubObjectEnabled(SUBOBJECT_MESH, zu->subObjectIndex[Zu::SUBOBJECT_BITE_HEAD]);
     }
+    void TearDown() override {
+        gb.gameTime = savedGameTime;
+        gUpdateTimeDelta = savedDelta;
+        ZuWorld::TearDown();
+    }
+    // The animation step of a frame at game time t.
+    static void Step(Zu* zu, float t) {
+        gb.gameTime = t;
+        zu->UpdateAnimation();
+    }
     static bool HeadShown(Zu* zu) {
         return zu->pModel->IsSubObjectEnabled(SUBOBJECT_MESH, zu->subObjectIndex[Zu::SUBOBJECT_HEAD]);
     }
+
+    float savedGameTime = gb.gameTime;
+    float savedDelta = gUpdateTimeDelta;
 };
 
 TEST_F(ZuAnimationTest, SwitchRunsTheDefaultEventsFirst) {
@@ -102,6 +116,51 @@ TEST_F(ZuAnimationTest, WithoutAScriptEveryRequestReadsFinished) {
     }
     EXPECT_EQ(zu->GetAnimScript((Zu::AnimScriptNode)2), nullptr);
     zu->SetAnim(kRelaxIdle, 0.0f, (Zu::AnimScriptNode)2, 0); // ignored
+}
+
+TEST_F(ZuAnimationTest, AnimatesOncePerGameClockValueWhileAllowed) {
+    Zu* zu = ScriptedZu();
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    zu->SetAnim(kRelaxIdle, 0.0f, Zu::ANIM_SCRIPT_WHOLE_BODY, 0);
+    const QEAnimScript& body = zu->animScript[Zu::ANIM_SCRIPT_WHOLE_BODY];
+    const float start = body.current.position;
+    Step(zu, 1.0f);
+    const float once = body.current.position;
+    EXPECT_NE(once, start);
+    EXPECT_EQ(zu->lastAnimateTime, 1.0f);
+    Step(zu, 1.0f);
+    EXPECT_EQ(body.current.position, once) << "a second update at the same game time";
+    zu->abilities &= ~(u32)ZU_ABILITY_ANIMATE;
+    Step(zu, 2.0f);
+    EXPECT_EQ(body.current.position, once) << "animation not allowed";
+    EXPECT_EQ(zu->lastAnimateTime, 1.0f);
+    zu->abilities |= ZU_ABILITY_ANIMATE;
+    Step(zu, 2.0f);
+    EXPECT_NE(body.current.position, once);
+}
+
+TEST_F(ZuAnimationTest, FiredEventsReachTheHeroExceptInTheVehicle) {
+    for (bool bVehicle : {false, true}) {
+        SCOPED_TRACE(bVehicle ? "vehicle" : "idle");
+        Zu* zu = ScriptedZu();
+        zu->TryChangeState(true, bVehicle ? Zu::STATE_VEHICLE : Zu::STATE_IDLE, nullptr, false);
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        zu->SetAnim(kRightCatch, 0.0f, Zu::ANIM_SCRIPT_WHOLE_BODY, 0);
+        const QEAnimScript& body = zu->animScript[Zu::ANIM_SCRIPT_WHOLE_BODY];
+        bool bFired = false;
+        for (int frame = 1; frame <= 10 && !bFired; frame++) {
+            Step(zu, (float)frame);
+            bFired = body.CheckEvent(Zu::EVENT_BITE_HEAD_ON);
+            if (!bFired) {
+                zu->UpdateEvents();
+                EXPECT_FALSE(BiteHeadShown(zu)) << "not yet fired, frame " << frame;
+            }
+        }
+        ASSERT_TRUE(bFired) << "the clip reached its last frame";
+        EXPECT_FALSE(BiteHeadShown(zu)) << "fired events wait for UpdateEvents";
+        zu->UpdateEvents();
+        EXPECT_EQ(BiteHeadShown(zu), !bVehicle);
+    }
 }
 
 } // namespace
