@@ -85,7 +85,7 @@ public:
     // Event numbers: indices into animEvents.
     enum AnimEvents {
         EVENT_BITE_HEAD_ON = 0, EVENT_BITE_HEAD_OFF = 1, EVENT_RANG_ZU_RIGHT_ON = 5, EVENT_RANG_ZU_LEFT_ON = 7,
-        EVENT_TRAIL_OFF = 14, EVENT_LOOK_AT_ON = 21, EVENT_LOOK_AT_OFF = 22, EVENT_FLIES_OFF = 24
+        EVENT_LEFT_TOE = 8, EVENT_LEFT_FOOT = 9, EVENT_RIGHT_TOE = 10, EVENT_RIGHT_FOOT = 11, EVENT_TRAIL_OFF = 14, EVENT_LOOK_AT_ON = 21, EVENT_LOOK_AT_OFF = 22, EVENT_FLIES_OFF = 24
     };
 
     Zu();
@@ -173,6 +173,11 @@ public:
     // event order, then their sounds on the floor's material (0x200 in
     // water); none while riding the mech or in the vehicle.
     void UpdateEvents();
+    // A footstep's dust, splash and sound at the toe of one foot; strength
+    // null: from the speed.
+    void AddFootEffect(bool left, bool soft, float* strength);
+    // The rope bridge under the hero pushed down and sideways.
+    void BridgeHit(float lateral, float strength);
     // Collision id of the last floor contact, 0 without one.
     u32 GetFloorID();
     // Inside water at the hero's position, with the depth and the water

@@ -75,6 +75,18 @@ void Zu::ProcessAnimationEvent(int event) {
     case EVENT_BITE_HEAD_OFF:
         EnableHead(HEAD_NORMAL);
         break;
+    case EVENT_LEFT_TOE:
+    case EVENT_LEFT_FOOT:
+    case EVENT_RIGHT_TOE:
+    case EVENT_RIGHT_FOOT: {
+        // A toe touches down softly, a heel firmly; the bridge sways toward
+        // the foot's side.
+        const bool bLeft = event == EVENT_LEFT_TOE || event == EVENT_LEFT_FOOT;
+        const bool bToe = event == EVENT_LEFT_TOE || event == EVENT_RIGHT_TOE;
+        AddFootEffect(bLeft, bToe, nullptr);
+        BridgeHit(bLeft ? 10.0f : -10.0f, bToe ? 200.0f : 400.0f);
+        break;
+    }
     case EVENT_LOOK_AT_ON:
         headLookAt.bEnabled = true;
         break;
@@ -82,8 +94,8 @@ void Zu::ProcessAnimationEvent(int event) {
         headLookAt.bEnabled = false;
         break;
     default:
-        // The boomerang hands, foot effects, trails, flies and breath come
-        // with the boomerangs and the effects.
+        // The boomerang hands, trails, flies, breath and the melee trail
+        // come with the boomerangs and the effects.
         break;
     }
     stateMachine.ProcessAnimEvent((u32)event);
