@@ -81,7 +81,12 @@ public:
         REFPT_SPHERE01 = 0, REFPT_WING_L, REFPT_WING_R, REFPT_RANG_MIDDLE_L, REFPT_RANG_MIDDLE_R, REFPT_NOSE,
         NUM_REFPOINTS
     };
-    enum { NUM_ANIMS = 145, NUM_ANIM_EVENTS = 36 };
+    enum { NUM_ANIMS = 145, NUM_ANIM_EVENTS = 36, NUM_DEFAULT_EVENTS = 6 };
+    // Event numbers: indices into animEvents.
+    enum AnimEvents {
+        EVENT_BITE_HEAD_ON = 0, EVENT_BITE_HEAD_OFF = 1, EVENT_RANG_ZU_RIGHT_ON = 5, EVENT_RANG_ZU_LEFT_ON = 7,
+        EVENT_LEFT_TOE = 8, EVENT_LEFT_FOOT = 9, EVENT_RIGHT_TOE = 10, EVENT_RIGHT_FOOT = 11, EVENT_TRAIL_OFF = 14, EVENT_LOOK_AT_ON = 21, EVENT_LOOK_AT_OFF = 22, EVENT_FLIES_OFF = 24
+    };
 
     Zu();
 
@@ -142,6 +147,42 @@ public:
     void SetTerminalVelocity(float t);
     // The animation of the hero's table at id (null: none in the script).
     QEAnim* GetQEAnim(int id) const;
+    // Animation id of the table on the script of node: SetAnim with it;
+    // an animation the script lacks is logged once per id.
+    void SetAnim(int id, float tween, AnimScriptNode node, u32 flags);
+    // Nothing when anim already plays and flags lack RESTART; else the
+    // default events, the switch, then the events the switch fired on
+    // both scripts. A null anim (a clip the script lacks) leaves the
+    // script alone but counts as finished for IsAnimFinished, so no state
+    // waits for it for ever.
+    void SetAnim(QEAnim* anim, float tween, AnimScriptNode node, u32 flags);
+    // Animation id (not null) is the script's current one.
+    bool IsCurrentAnim(int id, AnimScriptNode node);
+    // Null outside the two scripts.
+    QEAnimScript* GetAnimScript(AnimScriptNode node);
+    // The script's finished flag, or the last animation asked of it was
+    // missing.
+    bool IsAnimFinished(AnimScriptNode node);
+    // What the hero does for the event, then the current state's handling.
+    void ProcessAnimationEvent(int event);
+    // One step of both scripts, at most once per game-clock value (a second
+    // update at the same game time leaves them), while ability 0x2 is set;
+    // the whole-body root motion goes into displacement in world space.
+    void UpdateAnimation();
+    // The events both scripts fired this step, whole body first, each in
+    // event order, then their sounds on the floor's material (0x200 in
+    // water); none while riding the mech or in the vehicle.
+    void UpdateEvents();
+    // A footstep's dust, splash and sound at the toe of one foot; strength
+    // null: from the speed.
+    void AddFootEffect(bool left, bool soft, float* strength);
+    // The rope bridge under the hero pushed down and sideways.
+    void BridgeHit(float lateral, float strength);
+    // Collision id of the last floor contact, 0 without one.
+    u32 GetFloorID();
+    // Inside water at the hero's position, with the depth and the water
+    // volume types (either may be null).
+    bool InWater(float* depth, int* types);
 
     ZuDescriptor* GetDesc() const { return (ZuDescriptor*)pDescriptor; }
     // World position of one of the hero's nodes; the hero's position when
@@ -183,6 +224,9 @@ public:
     static const ZuStateCreatorTableEntry stateCreators[NUM_STATES];
     static AnimEntry anims[NUM_ANIMS];
     static const char* animEvents[NUM_ANIM_EVENTS + 1];
+    // Undo what an interrupted animation switched on; run before every new
+    // one.
+    static const AnimEvents defaultEvents[NUM_DEFAULT_EVENTS];
     static const char* const pNodeNames[NUM_NODES];
     static const char* const pSubObjNames[NUM_SUBOBJECTS];
     static const char* const pRefPointNames[NUM_REFPOINTS];
@@ -211,6 +255,10 @@ public:
     AnimManager animManager = {};
     QEAnimScript animScript[NUM_ANIM_SCRIPTS];
     s32 animScriptNodeIndex[NUM_ANIM_SCRIPTS];
+    // The last animation asked of the script was missing.
+    u8 bMissingAnim[NUM_ANIM_SCRIPTS] = {};
+    // Ids whose missing animation was logged, one bit each.
+    u32 missingAnimLogged[(NUM_ANIMS + 31) / 32] = {};
     ZuStateMachine stateMachine;
     s32 rangTypeBeforeAqua = 0;
     ZuEffectsProp* pEffectsProp = nullptr;

@@ -22,3 +22,11 @@ void Zu::InitClothCollision() {}
 void Zu::ResetClothCollision() {}
 
 void Zu::DeinitClothCollision() {}
+
+u32 Zu::GetFloorID() { return 0; }
+
+bool Zu::InWater(float* depth, int* types) { return false; }
+
+void Zu::AddFootEffect(bool left, bool soft, float* strength) {}
+
+void Zu::BridgeHit(float lateral, float strength) {}

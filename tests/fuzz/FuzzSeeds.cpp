@@ -710,14 +710,32 @@ const char* const kHeroFixture = "[Zu] {\n  pos = 300 0 -200\n  rot = 0 1.570796
                                  "[plain]\nModel = plain\nheadSubObjectName = head\n"
                                  "[third]\nModel = hero\n";
 
+// Player hero types: every key (cloth sub-lines, two paw ids the mission
+// table has, a gauntlet id), then empty and missing prefixes, an empty and
+// a repeated boomerang list, malformed ids, a cloth field without
+// sub-lines and a shield model naming no file.
+const char* const kZuFixture = "[Zu] {\n  pos = 0 0 0\n}\n"
+                               "Model = hero\nnodePrefix = zu_\nsubObjectPrefix = zu_\nrefPtPrefix = r_zu_\n"
+                               "breakAndTurnTimer = 3\nbattleHudDisplayTime = 5\nwarpShieldModel = plain\n"
+                               "gauntletItemID = i1\n*PXCloth {\n  clothSubObject = zu_cape\n  gravity = 0.5\n  iterations = -3\n}\n"
+                               "rangNames = wooden flame frosty\nhealthPawItemIDs = A12 b7\n"
+                               "[Zu2]\nModel = hero\nnodePrefix =\nsubObjectPrefix = "
+                               "a_prefix_longer_than_the_thirty_two_bytes_kept\n"
+                               "rangNames\nrangNames = one\nrangNames = two three\nhealthPawItemIDs = 7 ?\n"
+                               "gauntletItemID = zz99999999999\n*PXCloth\nwarpShieldModel = nothing\n"
+                               "[zu3]\nModel = plain\nhealthPawItemIDs = a12\nwarpShieldModel\n";
+
 void HeroSeeds() {
-    Put("HeroDescriptorFuzz", "fixture.txt", Text(std::string("#") + kHeroFixture));
-    Bytes image;
-    std::string error;
-    if (!Ini_Compile(kHeroFixture, "global.model", &image, &error)) {
-        Fail("global.model: " + error);
+    for (const auto& [name, text] : {std::pair<std::string, const char*>{"fixture", kHeroFixture},
+                                     std::pair<std::string, const char*>{"zu", kZuFixture}}) {
+        Put("HeroDescriptorFuzz", name + ".txt", Text(std::string("#") + text));
+        Bytes image;
+        std::string error;
+        if (!Ini_Compile(text, "global.model", &image, &error)) {
+            Fail("global.model: " + error);
+        }
+        Put("HeroDescriptorFuzz", name + ".bni", image);
     }
-    Put("HeroDescriptorFuzz", "fixture.bni", image);
 }
 
 // Camera types: the demo's descriptors (the gameplay camera's section with

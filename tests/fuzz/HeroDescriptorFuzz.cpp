@@ -7,9 +7,15 @@
 // frames, takes lights and messages, and is taken down. Whatever is read,
 // the head is a node of the skeleton or none, the scopes are cosines, at
 // most two types are registered and gb never keeps a hero that has gone.
+// A section whose name begins "Zu" is read as the player hero's type
+// (prefixes, boomerang names, cloth sub-lines, warp shield, item ids over a
+// mission table of items a12, b7 and i1): its prefixes stay short strings,
+// the name list matches its count, items are found only for ids given, and
+// the segment count is 4, 8 or 12.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +32,9 @@
 #include "game/hero/HeroDescriptor.h"
 #include "game/hero/HeroInterface.h"
 #include "game/hero/HeroFixture.h"
+#include "game/hero/ZuDescriptor.h"
+#include "game/flow/records/MissionData.h"
+#include "tools/ini/IniCompiler.h"
 #include "tools/mdl/MdlWriter.h"
 
 namespace {
@@ -63,6 +72,22 @@ MdlModel Box() {
     return m;
 }
 
+// The items a hero type's ids may name; kept for the whole run.
+void StartMissions() {
+    static std::vector<uint32_t> aligned;
+    static QEIni missions;
+    std::vector<u8> image;
+    std::string error;
+    Check(Ini_Compile("missionData {\n items {\n  item {\n   id = a12\n  }\n  item {\n   id = b7\n  }\n"
+                      "  item {\n   id = i1\n  }\n }\n}\n",
+                      "mission.ini", &image, &error));
+    aligned = Fuzz_Aligned(image);
+    Check(missions.InitFromImage("mission.ini", aligned.data(), (int)image.size(), 0, nullptr));
+    MissionData::pfnCreateMaterial = nullptr;
+    MissionData::pfnBroadcast = [](MissionChangedMessage*) {};
+    GetMissionData()->InitFromIni(&missions);
+}
+
 void Start() {
     const std::vector<AnmNode> nodes = HeroFixture_Skeleton();
     std::vector<u8> mdl, mdg, anm, ang;
@@ -72,6 +97,7 @@ void Start() {
               {"plain.mdl", mdl}, {"plain.mdg", mdg}};
     Fuzz_StartDisc(gFiles, Load);
     GameLightManager::InitModule();
+    StartMissions();
 }
 
 bool IsCosine(float c) { return c != c || (c >= -1.001f && c <= 1.001f); }
@@ -80,6 +106,32 @@ void Exercise(HeroDescriptor* d) {
     const int nodes = d->pAnimation ? d->pAnimation->GetNmbrOfNodes() : 0;
     Check(d->headNodeIndex == -1 || (d->headNodeIndex >= 0 && d->headNodeIndex < nodes));
     Check(IsCosine(d->biteScope) && IsCosine(d->rangScope) && IsCosine(d->lookScope));
+}
+
+bool IsShortString(const char* s) { return memchr(s, '\0', ZuDescriptor::PREFIX_LENGTH) != nullptr; }
+
+void CheckItem(s32 id, const Item* item) {
+    Check(id || !item);
+    Check(!item || item->GetID() == id);
+}
+
+void ExerciseZu(ZuDescriptor* d) {
+    Check((d->flags & 0x40) != 0);
+    Check(IsShortString(d->nodePrefix) && IsShortString(d->subObjectPrefix) && IsShortString(d->refPtPrefix));
+    Check(d->numRangNames >= 0 && (d->rangNames != nullptr) == (d->numRangNames > 0));
+    for (int i = 0; i < d->numRangNames; i++) {
+        Check(d->rangNames[i] != nullptr);
+    }
+    for (int i = 0; i < ZuDescriptor::NUM_HEALTH_PAWS; i++) {
+        CheckItem(d->healthPawItemIds[i], d->healthPawItems[i]);
+    }
+    CheckItem(d->gauntletItemId, d->gauntletItem);
+    Check(d->maxHealthSegments == 4 || d->maxHealthSegments == 8 || d->maxHealthSegments == 12);
+    Check(d->warpShieldModelName == nullptr);
+    d->HasGauntlet();
+    // Twice: the second hero of a type applies the settings found by the first.
+    d->SetClothProperties(d->pModel);
+    d->SetClothProperties(d->pModel);
 }
 
 void Place(HeroDescriptor* d, QEIni* ini, QEIniLine* section) {
@@ -141,7 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!l->GetSectionName()) {
             continue;
         }
-        HeroDescriptor* d = new HeroDescriptor(); // value-initialised, as the creation table makes it
+        const char* name = l->GetSectionName();
+        const bool bZu = (name[0] | 0x20) == 'z' && name[0] && (name[1] | 0x20) == 'u';
+        // Value-initialised, as the creation table makes it.
+        HeroDescriptor* d = bZu ? new ZuDescriptor() : new HeroDescriptor();
         d->Init();
         d->ParseGMSection(&ini, l);
         // The type's script would give the fixture model its animation.
@@ -154,6 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d->Resolve();
         descriptors.push_back(d);
         Exercise(d);
+        if (bZu) {
+            ExerciseZu(static_cast<ZuDescriptor*>(d));
+        }
         if (l->GetNmbrOfSubLines() > 0) {
             Place(d, &ini, l);
         }
