@@ -114,11 +114,21 @@ struct RasterState {
     // Its triangles whose q is 1/w skip the span: DrawTileTri shades them
     // eight pixels at a time in registers (DirectTriangle), its one stage
     // being a modulation (kDirectModulate), the colour alone
-    // (kDirectColour) or another plain one (kDirectStage, read through
-    // directStage); 0 when they do not. directDraw is the form of
+    // (kDirectColour), another plain one (kDirectStage, read through
+    // directStage), or its two stages plain ones (kDirectTwo, read
+    // through directTwo); 0 when they do not. directDraw is the form of
     // DirectTriangle made for the state.
     u8 direct;
     void (*directDraw)(const Tri& t, const RasterState& r, int xa, int ya, int yb, int w);
+    // Per channel (r, g, b, then alpha) a plain stage's operation: the
+    // lerp subtracted, the bias (in 1/256), the scale's shift or the
+    // halving, and TevArith's clamp.
+    struct DirectOps {
+        bool bNeg[4], bDiv[4];
+        u8 shift[4];
+        s32 bias[4];
+        s32 lo[4], hi[4];
+    };
     struct DirectStage {
         // Per channel (r, g, b, then alpha) where the stage's inputs a, b,
         // c, d come from: 0 ... 3 the colour's channels, 4 ... 7 the
@@ -127,15 +137,30 @@ struct RasterState {
         s32 value[16];
         u8 numValues;
         bool bTex, bRas; // some input is a texel, the colour
-        // Per channel the operation when some half is not a plain add:
-        // the lerp subtracted, the bias (in 1/256), the scale's shift or
-        // the halving. (The clamp does not matter: the one stage's result
-        // is clamped to a byte either way.)
+        // Whether some half is not a plain add, and then the operations.
+        // (The clamp does not matter: the one stage's result is clamped to
+        // a byte either way.)
         bool bOps;
-        bool bNeg[4], bDiv[4];
-        u8 shift[4];
-        s32 bias[4];
+        DirectOps ops;
     } directStage;
+    // Two plain stages: their inputs come from the colour's channels (0 ...
+    // 3, the one colour both read), the stage's own texel (4 ... 7), the
+    // registers the first stage wrote (kTwoRegs + 4 g + c) and the
+    // constants (kTwoValues + i, a register the first did not write being
+    // its starting value). The last stage's result is clamped to a byte.
+    struct DirectTwo {
+        static constexpr int kTwoRegs = 8, kTwoValues = 24, kMaxValues = 32;
+        struct Stage {
+            u8 src[4][4];
+            u8 out[4]; // where the first stage's results go
+            DirectOps ops;
+            bool bTex;
+            s8 coord, map;
+        } stage[2];
+        s32 value[kMaxValues];
+        u8 numValues;
+        s8 ras; // the colour channel read, or -1
+    } directTwo;
 };
 
 // A pixel centre is inside where a x + b y + c >= 0: c is E's constant

@@ -1,9 +1,10 @@
-// The direct path: the usual textured draw shaded eight pixels at a time
-// in 256-bit registers, where the host has them. Every function here is
-// the four-pixel code of the general path on each 128-bit half (the
-// unpacks, packs and shuffles of these instructions work within halves),
-// or the same operation on eight lanes; no multiply-add is fused. Which
-// states it takes is chosen once, as a state is built.
+// The direct path: the usual textured draws (one stage, or two such as
+// two textures blended) shaded eight pixels at a time in 256-bit
+// registers, where the host has them. Every function here is the
+// four-pixel code of the general path on each 128-bit half (the unpacks,
+// packs and shuffles of these instructions work within halves), or the
+// same operation on eight lanes; no multiply-add is fused. Which states it
+// takes is chosen once, as a state is built.
 #include <cstring>
 
 #include "platform/gx/GXRasterVec.h"
@@ -13,7 +14,7 @@ namespace plat::gxr {
 
 namespace {
 
-enum { kDirectModulate = 1, kDirectColour = 2, kDirectStage = 3 };
+enum { kDirectModulate = 1, kDirectColour = 2, kDirectStage = 3, kDirectTwo = 4 };
 
 // A stage that passes the rasterised colour and alpha on unchanged (0 + d
 // with d the colour, neither bias nor scale): TevArith gives d itself.
@@ -31,41 +32,101 @@ bool IsDirectTexture(const TexBinding& b) {
            IsVectorAxis(b.wrapT, b.tex->h[0]);
 }
 
-// A stage of its own (adding or subtracting, with any bias and scale, no
-// indirect warp) as RasterState::DirectStage, with the general path's
-// inputs: colourArg and alphaArg of ShadeSpan, a register being its
-// starting value. False when it samples a texture the direct path cannot.
-bool BuildDirectStage(RasterState& r) {
-    const StageProg& p = r.stage[0];
-    auto plain = [](const GXTevOpState& o) {
-        return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
-    };
+// A stage the direct path computes: adding or subtracting, with any bias
+// and scale, no indirect warp.
+bool IsArithStage(const StageProg& p) {
     auto arith = [](const GXTevOpState& o) { return o.op == GX_TEV_ADD || o.op == GX_TEV_SUB; };
-    if (r.numStages != 1 || p.ind >= 0 || !arith(p.colorOp) || !arith(p.alphaOp)) {
-        return false;
-    }
-    RasterState::DirectStage& d = r.directStage;
-    // TevArith's sign, bias and scale for each channel's half.
-    d.bOps = !plain(p.colorOp) || !plain(p.alphaOp);
+    return p.ind < 0 && arith(p.colorOp) && arith(p.alphaOp);
+}
+
+// TevArith's sign, bias, scale and clamp for each channel's half.
+RasterState::DirectOps OpsOf(const StageProg& p) {
+    RasterState::DirectOps d;
     for (int k = 0; k < 4; k++) {
         const GXTevOpState& o = k < 3 ? p.colorOp : p.alphaOp;
         d.bNeg[k] = o.op == GX_TEV_SUB;
         d.bias[k] = o.bias == GX_TB_ADDHALF ? 128 * 256 : (o.bias == GX_TB_SUBHALF ? -128 * 256 : 0);
         d.shift[k] = o.scale == GX_CS_SCALE_2 ? 1 : (o.scale == GX_CS_SCALE_4 ? 2 : 0);
         d.bDiv[k] = o.scale == GX_CS_DIVIDE_2;
+        d.lo[k] = o.clamp ? 0 : -1024;
+        d.hi[k] = o.clamp ? 255 : 1023;
     }
+    return d;
+}
+
+// Where a stage's inputs come from, per channel, as ShadeSpan's colourArg
+// and alphaArg read them: texel(k) and colour(k) give the slot of the
+// texel's and the colour's channel k (swapped), reg(g, c) that of
+// register g's channel c, value(v) that of a constant.
+template <class Texel, class Colour, class Reg, class Value>
+void SourcesOf(const StageProg& p, u8 (&src)[4][4], Texel texel, Colour colour, Reg reg, Value value) {
+    for (int k = 0; k < 4; k++) {
+        for (int i = 0; i < 4; i++) {
+            u8 slot;
+            if (k < 3) {
+                const u8 arg = p.colorIn[i];
+                switch (arg) {
+                case GX_CC_TEXC: slot = texel(k); break;
+                case GX_CC_TEXA: slot = texel(3); break;
+                case GX_CC_RASC: slot = colour(k); break;
+                case GX_CC_RASA: slot = colour(3); break;
+                case GX_CC_ONE: slot = value(255); break;
+                case GX_CC_HALF: slot = value(128); break;
+                case GX_CC_KONST: slot = value(p.konst[k]); break;
+                default:
+                    // The registers: CPREV, APREV, C0, A0 ... A2.
+                    slot = arg <= GX_CC_A2 ? reg(arg >> 1, (arg & 1) ? 3 : k) : value(0);
+                    break;
+                }
+            } else {
+                const u8 arg = p.alphaIn[i];
+                switch (arg) {
+                case GX_CA_TEXA: slot = texel(3); break;
+                case GX_CA_RASA: slot = colour(3); break;
+                case GX_CA_KONST: slot = value(p.konst[3]); break;
+                default: slot = arg <= GX_CA_A2 ? reg(arg, 3) : value(0); break;
+                }
+            }
+            src[k][i] = slot;
+        }
+    }
+}
+
+// The slot of constant v among values (numValues of them, from slot
+// first on), added when new.
+u8 ValueSlot(s32* values, u8& numValues, int first, s32 v) {
+    for (int i = 0; i < numValues; i++) {
+        if (values[i] == v) {
+            return (u8)(first + i);
+        }
+    }
+    values[numValues] = v;
+    return (u8)(first + numValues++);
+}
+
+bool IsTextured(const RasterState& r, const StageProg& p) {
+    return p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex;
+}
+
+// A stage of its own (IsArithStage) as RasterState::DirectStage, with the
+// general path's inputs: colourArg and alphaArg of ShadeSpan, a register
+// being its starting value. False when it samples a texture the direct
+// path cannot.
+bool BuildDirectStage(RasterState& r) {
+    const StageProg& p = r.stage[0];
+    auto plain = [](const GXTevOpState& o) {
+        return o.op == GX_TEV_ADD && o.bias == GX_TB_ZERO && o.scale == GX_CS_SCALE_1;
+    };
+    if (r.numStages != 1 || !IsArithStage(p)) {
+        return false;
+    }
+    RasterState::DirectStage& d = r.directStage;
+    d.bOps = !plain(p.colorOp) || !plain(p.alphaOp);
+    d.ops = OpsOf(p);
     d.numValues = 0;
     d.bTex = d.bRas = false;
-    const bool bTexBound = p.coord >= 0 && p.map >= 0 && r.tex[p.map].tex;
-    auto value = [&](s32 v) {
-        for (int i = 0; i < d.numValues; i++) {
-            if (d.value[i] == v) {
-                return (u8)(8 + i);
-            }
-        }
-        d.value[d.numValues] = v;
-        return (u8)(8 + d.numValues++);
-    };
+    const bool bTexBound = IsTextured(r, p);
+    auto value = [&](s32 v) { return ValueSlot(d.value, d.numValues, 8, v); };
     auto texel = [&](int k) {
         d.bTex |= bTexBound;
         return bTexBound ? (u8)(4 + p.texSwap[k]) : value(0);
@@ -74,46 +135,71 @@ bool BuildDirectStage(RasterState& r) {
         d.bRas |= p.ras >= 0;
         return p.ras >= 0 ? (u8)p.rasSwap[k] : value(0);
     };
-    for (int k = 0; k < 4; k++) {
-        for (int i = 0; i < 4; i++) {
-            u8 src;
-            if (k < 3) {
-                const u8 arg = p.colorIn[i];
-                switch (arg) {
-                case GX_CC_TEXC: src = texel(k); break;
-                case GX_CC_TEXA: src = texel(3); break;
-                case GX_CC_RASC: src = colour(k); break;
-                case GX_CC_RASA: src = colour(3); break;
-                case GX_CC_ONE: src = value(255); break;
-                case GX_CC_HALF: src = value(128); break;
-                case GX_CC_KONST: src = value(p.konst[k]); break;
-                default:
-                    // The registers: CPREV, APREV, C0, A0 ... A2.
-                    src = arg <= GX_CC_A2 ? value(r.regInit[arg >> 1][(arg & 1) ? 3 : k]) : value(0);
-                    break;
-                }
-            } else {
-                const u8 arg = p.alphaIn[i];
-                switch (arg) {
-                case GX_CA_TEXA: src = texel(3); break;
-                case GX_CA_RASA: src = colour(3); break;
-                case GX_CA_KONST: src = value(p.konst[3]); break;
-                default: src = arg <= GX_CA_A2 ? value(r.regInit[arg][3]) : value(0); break;
-                }
-            }
-            d.src[k][i] = src;
-        }
-    }
+    auto reg = [&](int g, int c) { return value(r.regInit[g][c]); };
+    SourcesOf(p, d.src, texel, colour, reg, value);
     return !d.bTex || IsDirectTexture(r.tex[p.map]);
+}
+
+// Two stages of their own (IsArithStage) as RasterState::DirectTwo: the
+// first reads the registers' starting values, the second those the first
+// wrote. False when they read two colour channels or sample a texture the
+// direct path cannot.
+bool BuildDirectTwo(RasterState& r) {
+    if (r.numStages != 2 || !IsArithStage(r.stage[0]) || !IsArithStage(r.stage[1])) {
+        return false;
+    }
+    RasterState::DirectTwo& d = r.directTwo;
+    using Two = RasterState::DirectTwo;
+    d.numValues = 0;
+    d.ras = -1;
+    bool bOk = true;
+    u16 written = 0; // bit per register channel the first stage wrote
+    for (int s = 0; s < 2; s++) {
+        const StageProg& p = r.stage[s];
+        Two::Stage& st = d.stage[s];
+        st.ops = OpsOf(p);
+        st.bTex = false;
+        st.coord = p.coord, st.map = p.map;
+        const bool bTexBound = IsTextured(r, p);
+        auto value = [&](s32 v) { return ValueSlot(d.value, d.numValues, Two::kTwoValues, v); };
+        auto texel = [&](int k) {
+            st.bTex |= bTexBound;
+            return bTexBound ? (u8)(4 + p.texSwap[k]) : value(0);
+        };
+        auto colour = [&](int k) {
+            if (p.ras < 0) {
+                return value(0);
+            }
+            bOk &= d.ras < 0 || d.ras == p.ras;
+            d.ras = p.ras;
+            return (u8)p.rasSwap[k];
+        };
+        auto reg = [&](int g, int c) {
+            const int slot = 4 * g + c;
+            return (written & (1u << slot)) ? (u8)(Two::kTwoRegs + slot) : value(r.regInit[g][c]);
+        };
+        SourcesOf(p, st.src, texel, colour, reg, value);
+        for (int k = 0; k < 4; k++) {
+            const int slot = 4 * (k < 3 ? p.colorOp.out : p.alphaOp.out) + k;
+            st.out[k] = (u8)(Two::kTwoRegs + slot);
+            written |= (u16)(1u << slot);
+        }
+        bOk &= !st.bTex || IsDirectTexture(r.tex[p.map]);
+    }
+    // The pixel is the last stage's result, a byte.
+    for (int k = 0; k < 4; k++) {
+        d.stage[1].ops.lo[k] = 0, d.stage[1].ops.hi[k] = 255;
+    }
+    return bOk;
 }
 
 } // namespace
 
 // The kind of a state the direct path shades, or 0: one stage that
 // modulates a bilinear texture (IsDirectTexture) by the colour, that
-// passes the colour on, or another arithmetic one; no level of detail, indirect
-// or depth texture; a blend of the four-pixel form; fog and the alpha test
-// or none.
+// passes the colour on, or another arithmetic one, or two arithmetic
+// stages; no level of detail, indirect or depth texture; a blend of the
+// four-pixel form; fog and the alpha test or none.
 u8 DirectKind(RasterState& r) {
     if (!HostHasAvx2() || r.bSlopes || r.indUsed || r.zTexStage >= 0 || (u32)r.blendType > GX_BM_SUBTRACT) {
         return 0;
@@ -124,7 +210,10 @@ u8 DirectKind(RasterState& r) {
     if (r.bModulate && IsDirectTexture(r.tex[r.stage[0].map])) {
         return kDirectModulate;
     }
-    return BuildDirectStage(r) ? kDirectStage : 0;
+    if (BuildDirectStage(r)) {
+        return kDirectStage;
+    }
+    return BuildDirectTwo(r) ? kDirectTwo : 0;
 }
 
 namespace {
@@ -330,34 +419,79 @@ QE_AVX2_INLINE void StorePixels8(u32* buf, const u32* at, bool bRow, __m256i v, 
     }
 }
 
-// TevArith of a plain stage (RasterState::DirectStage) on eight pixels,
-// each channel 0 + lerp(a, b, c) + d in 1/256 steps with c = 255 as 1,
-// then clamped to a byte as ShadeSpan does: the packed pixels.
-QE_AVX2_INLINE __m256i Stage8(const RasterState::DirectStage& ds, const __m256i* in) {
+// TevArith's lerp(a, b, c) of channel inputs src on eight pixels, in
+// 1/256 steps with c = 255 as 1.
+QE_AVX2_INLINE __m256i Lerp8(const u8* src, const __m256i* in) {
     const __m256i k255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256), one = _mm256_set1_epi32(1);
+    const __m256i a = _mm256_and_si256(in[src[0]], k255), b = _mm256_and_si256(in[src[1]], k255);
+    __m256i c = _mm256_and_si256(in[src[2]], k255);
+    c = _mm256_add_epi32(c, _mm256_and_si256(_mm256_cmpeq_epi32(c, k255), one));
+    return _mm256_madd_epi16(_mm256_or_si256(a, _mm256_slli_epi32(b, 16)),
+                             _mm256_or_si256(_mm256_sub_epi32(k256, c), _mm256_slli_epi32(c, 16)));
+}
+
+// TevArith's d + -lerp + bias of channel k, then halved or scaled (not
+// clamped).
+QE_AVX2_INLINE __m256i Arith8(const RasterState::DirectOps& o, int k, const u8* src, const __m256i* in) {
+    const __m256i lerp = Lerp8(src, in);
+    __m256i v = _mm256_add_epi32(o.bNeg[k] ? _mm256_sub_epi32(_mm256_setzero_si256(), lerp) : lerp,
+                                 _mm256_set1_epi32(o.bias[k]));
+    v = _mm256_add_epi32(_mm256_slli_epi32(in[src[3]], 8), v);
+    return o.bDiv[k] ? _mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(256)), 9)
+                     : _mm256_srai_epi32(_mm256_add_epi32(_mm256_sll_epi32(v, _mm_cvtsi32_si128(o.shift[k])),
+                                                          _mm256_set1_epi32(128)),
+                                         8);
+}
+
+// TevArith of a plain stage (RasterState::DirectStage) on eight pixels,
+// each channel 0 + lerp(a, b, c) + d, then clamped to a byte as ShadeSpan
+// does: the packed pixels.
+QE_AVX2_INLINE __m256i Stage8(const RasterState::DirectStage& ds, const __m256i* in) {
+    const __m256i k255 = _mm256_set1_epi32(255);
     const __m256i round = _mm256_set1_epi32(128), zero = _mm256_setzero_si256();
     __m256i out = zero;
     for (int k = 0; k < 4; k++) {
         const u8* src = ds.src[k];
-        const __m256i a = _mm256_and_si256(in[src[0]], k255), b = _mm256_and_si256(in[src[1]], k255);
-        __m256i c = _mm256_and_si256(in[src[2]], k255);
-        c = _mm256_add_epi32(c, _mm256_and_si256(_mm256_cmpeq_epi32(c, k255), one));
-        const __m256i lerp = _mm256_madd_epi16(_mm256_or_si256(a, _mm256_slli_epi32(b, 16)),
-                                               _mm256_or_si256(_mm256_sub_epi32(k256, c), _mm256_slli_epi32(c, 16)));
         __m256i v;
         if (!ds.bOps) {
-            v = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(in[src[3]], 8), lerp), round), 8);
+            v = _mm256_srai_epi32(
+                _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(in[src[3]], 8), Lerp8(src, in)), round), 8);
         } else {
-            // TevArith's d + -lerp + bias, then halved or scaled.
-            v = _mm256_add_epi32(ds.bNeg[k] ? _mm256_sub_epi32(zero, lerp) : lerp, _mm256_set1_epi32(ds.bias[k]));
-            v = _mm256_add_epi32(_mm256_slli_epi32(in[src[3]], 8), v);
-            v = ds.bDiv[k] ? _mm256_srai_epi32(_mm256_add_epi32(v, k256), 9)
-                           : _mm256_srai_epi32(
-                                 _mm256_add_epi32(_mm256_sll_epi32(v, _mm_cvtsi32_si128(ds.shift[k])), round), 8);
+            v = Arith8(ds.ops, k, src, in);
         }
         // TevArith's clamp and then the byte's, or the byte's alone: the same.
         v = _mm256_min_epi32(_mm256_max_epi32(v, zero), k255);
         out = _mm256_or_si256(out, _mm256_slli_epi32(v, 8 * k));
+    }
+    return out;
+}
+
+// Two plain stages (RasterState::DirectTwo) on eight pixels whose colour
+// is in in[0 ... 3] and whose stages' texels are texel[0], texel[1]:
+// the first stage's results, clamped, into their registers' slots (every
+// channel computed before any is written, as TevArith reads all its
+// inputs first), the second's packed.
+QE_AVX2_INLINE __m256i Two8(const RasterState::DirectTwo& d, __m256i* in, const __m256i* texel) {
+    __m256i v[4];
+    __m256i out = _mm256_setzero_si256();
+    for (int s = 0; s < 2; s++) {
+        const RasterState::DirectTwo::Stage& st = d.stage[s];
+        if (st.bTex) {
+            for (int k = 0; k < 4; k++) {
+                in[4 + k] = _mm256_and_si256(_mm256_srli_epi32(texel[s], 8 * k), _mm256_set1_epi32(255));
+            }
+        }
+        for (int k = 0; k < 4; k++) {
+            v[k] = _mm256_min_epi32(_mm256_max_epi32(Arith8(st.ops, k, st.src[k], in), _mm256_set1_epi32(st.ops.lo[k])),
+                                    _mm256_set1_epi32(st.ops.hi[k]));
+        }
+        for (int k = 0; k < 4; k++) {
+            if (s == 0) {
+                in[st.out[k]] = v[k];
+            } else {
+                out = _mm256_or_si256(out, _mm256_slli_epi32(v[k], 8 * k));
+            }
+        }
     }
     return out;
 }
@@ -484,9 +618,15 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     constexpr bool bRepeat = kRepeat;
     // The stage's inputs: the colour's and the texel's channels, then its
     // constants.
-    __m256i in[8 + 16];
+    using Two = RasterState::DirectTwo;
+    constexpr bool bTwo = kKind == kDirectTwo;
+    const Two& d2 = r.directTwo;
+    __m256i in[Two::kTwoValues + Two::kMaxValues];
     for (int i = 0; bStage && i < ds.numValues; i++) {
         in[8 + i] = _mm256_set1_epi32(ds.value[i]);
+    }
+    for (int i = 0; bTwo && i < d2.numValues; i++) {
+        in[Two::kTwoValues + i] = _mm256_set1_epi32(d2.value[i]);
     }
     // Depth is tested before shading unless the alpha test (before it in
     // the general path's late order) can drop a pixel.
@@ -501,9 +641,18 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         Broadcast3(t.Attr(kAttrTex + p.coord * 3 + 1), pt3);
     }
     // The colour's planes (a plain stage may read no colour channel).
-    const bool bColour = !bStage || ds.bRas;
+    const bool bColour = bTwo ? d2.ras >= 0 : (!bStage || ds.bRas);
+    const int ras = bTwo ? d2.ras : p.ras;
     for (int k = 0; bColour && k < 4; k++) {
-        Broadcast3(t.Attr(p.ras * 4 + k), pc3[k]);
+        Broadcast3(t.Attr(ras * 4 + k), pc3[k]);
+    }
+    // The two stages' coordinates.
+    __m256 ps2[2][3] = {}, pt2[2][3] = {};
+    for (int s = 0; bTwo && s < 2; s++) {
+        if (d2.stage[s].bTex) {
+            Broadcast3(t.Attr(kAttrTex + d2.stage[s].coord * 3), ps2[s]);
+            Broadcast3(t.Attr(kAttrTex + d2.stage[s].coord * 3 + 1), pt2[s]);
+        }
     }
     // Depth parallel to the screen (flat draws): every pixel's sum is z2.
     const bool bFlatZ = t.z[0] == 0.0 && t.z[1] == 0.0;
@@ -564,6 +713,22 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
                 }
             }
             src = Stage8(ds, in);
+        } else if constexpr (bTwo) {
+            __m256i texels[2] = {};
+            for (int s = 0; s < 2; s++) {
+                const Two::Stage& st = d2.stage[s];
+                if (st.bTex) {
+                    const TexBinding& b = r.tex[st.map];
+                    const __m256 u = _mm256_mul_ps(Plane8(ps2[s], fx, fy), wv);
+                    const __m256 v = _mm256_mul_ps(Plane8(pt2[s], fx, fy), wv);
+                    texels[s] = b.wrapS == GX_REPEAT && b.wrapT == GX_REPEAT ? Sample8(*b.tex, u, v)
+                                                                             : SampleWrap8(*b.tex, b.wrapS, b.wrapT, u, v);
+                }
+            }
+            for (int k = 0; k < 4; k++) {
+                in[k] = c[k];
+            }
+            src = Two8(d2, in, texels);
         } else {
             src = _mm256_or_si256(_mm256_or_si256(c[0], _mm256_slli_epi32(c[1], 8)),
                                   _mm256_or_si256(_mm256_slli_epi32(c[2], 16), _mm256_slli_epi32(c[3], 24)));
@@ -622,8 +787,10 @@ void DirectDrawOf(RasterState& r) {
         {&DirectTriangle<kDirectStage, true, false>, &DirectTriangle<kDirectStage, true, true>}};
     static const Draw kColour[2] = {&DirectTriangle<kDirectColour, false, false>,
                                     &DirectTriangle<kDirectColour, false, true>};
+    static const Draw kTwo[2] = {&DirectTriangle<kDirectTwo, false, false>, &DirectTriangle<kDirectTwo, false, true>};
     r.directDraw = r.direct == kDirectModulate ? kModulate[bRepeat][bExtra]
                    : r.direct == kDirectStage  ? kStage[bRepeat][bExtra]
+                   : r.direct == kDirectTwo    ? kTwo[bExtra]
                                                : kColour[bExtra];
 }
 

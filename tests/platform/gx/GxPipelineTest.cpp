@@ -570,11 +570,19 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
     const std::vector<u8> tiled = texels(16, 16), odd = texels(12, 16);
     // A stage of its own inputs, adding without bias or scale.
     auto stage = [](GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d, GXTevAlphaArg aa,
-                    GXTevAlphaArg ab, GXTevAlphaArg ac, GXTevAlphaArg ad) {
-        GXSetTevColorIn(GX_TEVSTAGE0, a, b, c, d);
-        GXSetTevAlphaIn(GX_TEVSTAGE0, aa, ab, ac, ad);
-        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-        GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+                    GXTevAlphaArg ab, GXTevAlphaArg ac, GXTevAlphaArg ad, GXTevStageID id = GX_TEVSTAGE0) {
+        GXSetTevColorIn(id, a, b, c, d);
+        GXSetTevAlphaIn(id, aa, ab, ac, ad);
+        GXSetTevColorOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+    };
+    // Two stages, the second sampling the clamped texture as map 1.
+    auto twoStages = [&odd](GXTexMapID secondMap, GXChannelID secondColour) {
+        GXSetNumTevStages(2);
+        GXTexObj obj;
+        GXInitTexObj(&obj, (void*)odd.data(), 12, 16, GX_TF_RGBA8, GX_CLAMP, GX_REPEAT, GX_FALSE);
+        GXLoadTexObj(&obj, GX_TEXMAP1);
+        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, secondMap, secondColour);
     };
     auto clampTexture = [&odd](GXTexWrapMode s, GXTexWrapMode t) {
         GXTexObj obj;
@@ -714,6 +722,49 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
              clampTexture(GX_CLAMP, GX_CLAMP);
              GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
              GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         }},
+        {"two textures blended by the colour's alpha, alpha blended", GX_PF_RGBA6_Z24,
+         [&] {
+             twoStages(GX_TEXMAP1, GX_COLOR0A0);
+             stage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+             stage(GX_CC_CPREV, GX_CC_TEXC, GX_CC_RASA, GX_CC_ZERO, GX_CA_APREV, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO,
+                   GX_TEVSTAGE1);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         }},
+        {"a texture less a register into registers unclamped, then read with the colour, alpha tested, fogged",
+         GX_PF_RGBA6_Z24,
+         [&] {
+             twoStages(GX_TEXMAP1, GX_COLOR0A0);
+             konst();
+             GXSetTevKColor(GX_KCOLOR1, GXColor{17, 230, 64, 199});
+             GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K1);
+             GXSetTevKAlphaSel(GX_TEVSTAGE1, GX_TEV_KASEL_K1_A);
+             GXSetTevColor(GX_TEVREG0, GXColor{200, 40, 90, 170});
+             GXSetTevColorS10(GX_TEVREG1, GXColorS10{-300, 70, -20, 500});
+             GXSetTevColorS10(GX_TEVPREV, GXColorS10{12, -40, 260, 90});
+             stage(GX_CC_KONST, GX_CC_TEXC, GX_CC_C0, GX_CC_C1, GX_CA_TEXA, GX_CA_KONST, GX_CA_A1, GX_CA_A0);
+             GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ADDHALF, GX_CS_SCALE_2, GX_FALSE, GX_TEVREG1);
+             GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_DIVIDE_2, GX_FALSE, GX_TEVREG0);
+             // C1 and A0 as the first stage left them, CPREV and A1 as set.
+             stage(GX_CC_C1, GX_CC_TEXC, GX_CC_A0, GX_CC_CPREV, GX_CA_A0, GX_CA_RASA, GX_CA_KONST, GX_CA_A1,
+                   GX_TEVSTAGE1);
+             GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_SCALE_4, GX_TRUE, GX_TEVREG2);
+             GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_SUB, GX_TB_ADDHALF, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+             GXSetAlphaCompare(GX_GREATER, 30, GX_AOP_AND, GX_ALWAYS, 0);
+             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+             GXSetFog(GX_FOG_PERSP_LIN, 1.5f, 6.0f, 1.0f, 11.0f, GXColor{30, 200, 90, 255});
+         }},
+        {"the colour by a constant, then the first stage's alpha over a register, untextured", GX_PF_RGB8_Z24,
+         [&] {
+             twoStages(GX_TEXMAP_NULL, GX_COLOR0A0);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+             konst();
+             GXSetTevColor(GX_TEVREG2, GXColor{30, 140, 250, 60});
+             stage(GX_CC_ZERO, GX_CC_RASC, GX_CC_KONST, GX_CC_ZERO, GX_CA_ZERO, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO);
+             stage(GX_CC_C2, GX_CC_CPREV, GX_CC_APREV, GX_CC_HALF, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV,
+                   GX_TEVSTAGE1);
+             GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
          }},
         {"neither colour nor alpha written, depth only", GX_PF_RGBA6_Z24,
          [] {
