@@ -328,7 +328,6 @@ void PXShatter2::Draw() {
     View* view = View::GetCurrent();
     if (view) {
         const QEVector3 centre = ApplyMatrix(pModel->GetCentre(), pModel->GetLocalToWorld());
-        // The camera matrix's place: cameraPosition follows only look-at cameras.
         const f32 d2 = SquareDistance(centre, *view->cameraMatrix.Translation3());
         pModel->SetFlag(MODEL_FLAG_NEAR, d2 < nearDistance * nearDistance);
     }

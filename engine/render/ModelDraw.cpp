@@ -114,7 +114,6 @@ void DrawWeightedLit(const u8* strips, const u8* positions, u32 stripCount, cons
 void DrawPushed(const u8* strips, const u8* positions, u32 stripCount, u32 stride, const Skin* skin,
                 const Matrix* matrix) {
     View* view = View::GetCurrent();
-    // The camera matrix's place: cameraPosition follows only look-at cameras.
     QEVector3 d = *matrix->Translation3() - *view->cameraMatrix.Translation3();
     f32 push = 0.0025f * d.Magnitude();
     push = (push > 0.0025f ? push : 0.0025f) / 64.0f;

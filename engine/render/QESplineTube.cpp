@@ -187,7 +187,6 @@ void QESplineTube::Draw() {
     } else {
         Material::UseNone(-1);
     }
-    // The camera matrix's place: cameraPosition follows only look-at cameras.
     const QEVector3 camera = *view->cameraMatrix.Translation3();
     QECrossSection buffer[QESPLINETUBE_SECTIONS];
     FormCrossSection(buffer[0], pNodes[0].position, pSegments[0].firstTangent, pNodes[0].up, 0.0f);

@@ -130,6 +130,8 @@ public:
     static View* pCurrentView;
 
     // Fields in the documented order (later code reads them directly).
+    // Set by look-at cameras only: a camera that sets the matrix leaves it
+    // behind, so readers of the camera's place take cameraMatrix's translation.
     QEVector3 cameraPosition;
     QEVector3 lookAtTarget;
     QEVector3 viewDirection;

@@ -43,12 +43,7 @@ void Check(bool ok) {
 std::vector<RkvInputFile> gFiles;
 
 void* Load(const char* name, int* outSize, void*, int, int* reserved) {
-    for (const RkvInputFile& f : gFiles) {
-        if (Str_CompareIgnoreCase(name, f.name.c_str()) == 0) {
-            return Fuzz_HandOut(f.data.data(), (u32)f.data.size(), outSize, reserved);
-        }
-    }
-    return nullptr;
+    return Fuzz_HandOutFile(gFiles, name, outSize, reserved);
 }
 
 void Start() {

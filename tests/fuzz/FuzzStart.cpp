@@ -11,6 +11,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/QEHeap.h"
+#include "engine/core/QEString.h"
 #include "platform/dvd.h"
 #include "platform/gxinspect.h"
 #include "platform/os.h"
@@ -80,6 +81,15 @@ void* Fuzz_HandOut(const u8* data, u32 size, int* outSize, int* reserved) {
     *outSize = (int)size;
     *reserved = 2;
     return p;
+}
+
+void* Fuzz_HandOutFile(const std::vector<RkvInputFile>& files, const char* name, int* outSize, int* reserved) {
+    for (const RkvInputFile& f : files) {
+        if (Str_CompareIgnoreCase(name, f.name.c_str()) == 0) {
+            return Fuzz_HandOut(f.data.data(), (u32)f.data.size(), outSize, reserved);
+        }
+    }
+    return nullptr;
 }
 
 int Fuzz_HandedOutCount() { return (int)gHanded.size(); }

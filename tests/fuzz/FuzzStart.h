@@ -23,6 +23,9 @@ void Fuzz_StartDisc(const std::vector<RkvInputFile>& files, FileSysLoadIntercept
 // The block belongs to no heap the loader frees: Fuzz_FreeHandedOut frees
 // every block handed out since its last call.
 void* Fuzz_HandOut(const u8* data, u32 size, int* outSize, int* reserved);
+// The file of that name (case ignored) among files handed out as above, or
+// null when there is none.
+void* Fuzz_HandOutFile(const std::vector<RkvInputFile>& files, const char* name, int* outSize, int* reserved);
 int Fuzz_HandedOutCount();
 void Fuzz_FreeHandedOut();
 

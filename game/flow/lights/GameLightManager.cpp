@@ -657,8 +657,7 @@ void FillDark(View* view, const QEVector3& P, GameLightHint* H, const QEVector4&
         Matrix m;
         m.SetIdentity();
         QEVector3 up = {view->cameraMatrix.m[4], view->cameraMatrix.m[5], view->cameraMatrix.m[6], 0.0f};
-        // The forward (-Z) axis points from the object to the camera (the
-        // matrix's place: cameraPosition follows only look-at cameras).
+        // The forward (-Z) axis points from the object to the camera.
         QEVector3 fwd = *view->cameraMatrix.Translation3() - P;
         if (PXMath_BuildMatrixFromFwd(&m, fwd, &up)) {
             QEVector3 x = {m.m[0], m.m[1], m.m[2], 0.0f};
