@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/QEIni.h"
+#include "engine/core/QEMatrix.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
 #include "framework/PXMath.h"
@@ -31,13 +32,18 @@ void MovementObject::PlaceModel(bool bYawOnly) {
     Matrix* m = pModel->GetLocalToWorld();
     if (bYawOnly) {
         m->SetRotationYaw(rotation.y);
+        m->SetTranslation(position.ToVector3());
     } else {
-        m->SetRotationRoll(rotation.z);
-        m->RotatePitch(m, rotation.x);
-        m->RotateYaw(m, rotation.y);
+        PlaceMatrix(m);
     }
-    m->SetTranslation(position.ToVector3());
     pModel->SetLocalToWorldDirty();
+}
+
+void MovementObject::PlaceMatrix(Matrix* m) const {
+    m->SetRotationRoll(rotation.z);
+    m->RotatePitch(m, rotation.x);
+    m->RotateYaw(m, rotation.y);
+    m->SetTranslation(position.ToVector3());
 }
 
 void MovementObject::Reset() {

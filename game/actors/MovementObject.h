@@ -9,6 +9,7 @@
 #include "platform/types.h"
 
 class CollisionObject;
+struct Matrix;
 class Model;
 class QEProp;
 struct QEIniLine;
@@ -70,6 +71,10 @@ public:
     QEProp* pFloorProp;
     Model* pModel;
     u32 spareWord;
+
+    // m turned by the rotation (roll, then pitch, then yaw) and placed at the
+    // position: the matrix of the model or prop that the object moves.
+    void PlaceMatrix(Matrix* m) const;
 
 private:
     void PlaceModel(bool bYawOnly);

@@ -285,11 +285,7 @@ void StandInHero::UpdateModel() {
     if (!pLocalToWorld) {
         return;
     }
-    Matrix* m = pLocalToWorld;
-    m->SetRotationRoll(movement.rotation.z);
-    m->RotatePitch(m, movement.rotation.x);
-    m->RotateYaw(m, movement.rotation.y);
-    m->SetTranslation(movement.position.ToVector3());
+    movement.PlaceMatrix(pLocalToWorld);
     if (pModel) {
         pModel->SetLocalToWorldDirty();
     }
