@@ -657,8 +657,16 @@ u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
         gXfDirty = false;
     }
     if (bNewState) {
-        BuildState(B->states[B->numStates++]);
+        // A state set again as it was keeps its place, so that the draw may
+        // join the last one's run and the tiles switch states less.
+        RasterState& next = B->states[B->numStates];
+        BuildState(next);
         s.bRasterDirty = false;
+        if (B->numStates > 0 && SameState(next, B->states[B->numStates - 1])) {
+            bNewState = false;
+        } else {
+            B->numStates++;
+        }
     }
     GeoBlock* last = B->numBlocks > 0 ? &B->blocks[B->numBlocks - 1] : nullptr;
     if (!bNewIn && !bNewXf && !bNewState && last && last->bWhole && last->prim == prim &&

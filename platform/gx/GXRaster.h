@@ -249,6 +249,8 @@ bool IsOneStage(const RasterState& r, const u8 (&colorIn)[4], const u8 (&alphaIn
 
 // Builds the raster state of the current GX state.
 void BuildState(RasterState& r);
+// Whether two built states draw alike (the same inputs, so the same path).
+bool SameState(const RasterState& a, const RasterState& b);
 
 // Draws a batch's triangles over one tile, job by job: in draw order.
 void DrawTile(Batch& b, int tile);

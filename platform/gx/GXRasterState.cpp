@@ -3,6 +3,7 @@
 // change on the caller's thread, with the form of pixel path its
 // triangles take.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/gx/GXRaster.h"
@@ -172,7 +173,8 @@ void BuildRegisters(const GXState& s, RasterState& r) {
 }
 
 // The interpolated attributes some stage reads: colour channels, and the
-// coordinates of sampled stages and of the indirect stages warping them.
+// coordinates of sampled stages and of the indirect stages warping them;
+// the length of a triangle's record with their planes.
 void BuildAttributes(RasterState& r) {
     r.attrUsed = 0;
     for (int i = 0; i < r.numStages; i++) {
@@ -189,6 +191,10 @@ void BuildAttributes(RasterState& r) {
             r.attrUsed |= 0x7u << (kAttrTex + 3 * r.ind[k].coord);
         }
     }
+    // Set-up writes planes four attributes at a time: a record has room up
+    // to the end of the four that hold the last attribute read.
+    const int planes = r.attrUsed ? (32 - __builtin_clz(r.attrUsed) + 3) / 4 * 4 : 0;
+    r.triBytes = (u16)(sizeof(Tri) + 3 * sizeof(f32) * planes);
 }
 
 // The decoded textures of the maps some stage or indirect stage samples,
@@ -258,14 +264,9 @@ void BuildPixelTests(const GXState& s, RasterState& r) {
         (int)(s.scissor[1] + s.scissor[3]) > GX_EFB_HEIGHT ? GX_EFB_HEIGHT : (int)(s.scissor[1] + s.scissor[3]);
 }
 
-// How tiles gather and shade the state's pixels: the triangle record's
-// length, the modulation and slope cases, the coordinates read and those
+// How tiles gather and shade the state's pixels: the modulation and slope cases, the coordinates read and those
 // whose q may be skipped, and the direct path's form.
 void BuildPixelPath(RasterState& r) {
-    // Set-up writes planes four attributes at a time: a record has room up
-    // to the end of the four that hold the last attribute read.
-    const int planes = r.attrUsed ? (32 - __builtin_clz(r.attrUsed) + 3) / 4 * 4 : 0;
-    r.triBytes = (u16)(sizeof(Tri) + 3 * sizeof(f32) * planes);
     r.bModulate = IsModulate(r);
     r.bSlopes = NeedsSlopes(r);
     r.coords = 0;
@@ -292,15 +293,98 @@ void BuildPixelPath(RasterState& r) {
 
 } // namespace
 
+namespace {
+
+// What the pixel path is chosen from: the state's fields up to bModulate
+// (zeroed first, so that padding and unused stages compare equal) and the
+// first level's size of each bound texture (a decoded texture's record may
+// be reused for another texture). The game sets the same few states again
+// and again, and choosing the path is the costly part of building one.
+constexpr size_t kKeyBytes = offsetof(RasterState, bModulate);
+static_assert(kKeyBytes % 8 == 0, "the key is hashed in words");
+
+struct StateKey {
+    u16 size[GX_MAX_TEXMAP][2];
+};
+
+StateKey KeyOf(const RasterState& r) {
+    StateKey k = {};
+    for (int m = 0; m < GX_MAX_TEXMAP; m++) {
+        if (const GXDecodedTex* t = r.tex[m].tex) {
+            k.size[m][0] = (u16)t->w[0];
+            k.size[m][1] = (u16)t->h[0];
+        }
+    }
+    return k;
+}
+
+u64 HashOf(const RasterState& r, const StateKey& k) {
+    // Four independent lanes: the key is about a kilobyte.
+    const u8* bytes = (const u8*)(const void*)&r;
+    auto word = [bytes](size_t i) {
+        u64 v;
+        memcpy(&v, bytes + 8 * i, 8);
+        return v;
+    };
+    constexpr u64 kMul = 0x9E3779B97F4A7C15ull;
+    constexpr size_t kWords = kKeyBytes / 8;
+    u64 h[4] = {1, 2, 3, 4};
+    for (size_t i = 0; i < kWords; i++) {
+        h[i & 3] = (h[i & 3] ^ word(i)) * kMul;
+    }
+    u64 sizes[sizeof(StateKey) / 8];
+    memcpy(sizes, k.size, sizeof(sizes));
+    for (size_t j = 0; j < sizeof(StateKey) / 8; j++) {
+        h[j & 3] = (h[j & 3] ^ sizes[j]) * kMul;
+    }
+    u64 out = h[0] ^ (h[1] >> 17) ^ (h[2] << 13) ^ (h[3] >> 29);
+    return out ^ (out >> 32);
+}
+
+static_assert(sizeof(StateKey) % 8 == 0, "the sizes are hashed in words");
+
+struct CachedState {
+    bool bUsed;
+    bool bDirect; // gbDirectPixels when it was built
+    u64 hash;
+    StateKey key;
+    RasterState state;
+};
+
+// Direct-mapped; touched on the caller's thread only.
+constexpr int kCachedStates = 64;
+CachedState gStateCache[kCachedStates];
+
+} // namespace
+
 void BuildState(RasterState& r) {
     const GXState& s = GX_State();
+    memset((void*)&r, 0, kKeyBytes);
     BuildStages(s, r);
     BuildRegisters(s, r);
     BuildIndirect(s, r);
     BuildAttributes(r);
     BuildTextures(s, r);
     BuildPixelTests(s, r);
+    const StateKey key = KeyOf(r);
+    const u64 hash = HashOf(r, key);
+    CachedState& c = gStateCache[hash % kCachedStates];
+    if (c.bUsed && c.hash == hash && c.bDirect == gbDirectPixels && memcmp(&c.key, &key, sizeof(key)) == 0 &&
+        memcmp((const void*)&c.state, (const void*)&r, kKeyBytes) == 0) {
+        memcpy((u8*)(void*)&r + kKeyBytes, (const u8*)(const void*)&c.state + kKeyBytes, sizeof(r) - kKeyBytes);
+        return;
+    }
     BuildPixelPath(r);
+    c.bUsed = true;
+    c.bDirect = gbDirectPixels;
+    c.hash = hash;
+    c.key = key;
+    c.state = r;
+}
+
+bool SameState(const RasterState& a, const RasterState& b) {
+    const StateKey ka = KeyOf(a), kb = KeyOf(b);
+    return memcmp((const void*)&a, (const void*)&b, kKeyBytes) == 0 && memcmp(&ka, &kb, sizeof(StateKey)) == 0;
 }
 
 } // namespace plat::gxr
