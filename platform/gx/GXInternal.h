@@ -117,6 +117,16 @@ void GX_DecodeAndTransform(const GXVtxInput& in, const GXXfState& s, GXPrimitive
 void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& a, const GXScreenVtx& b, const GXScreenVtx& c);
 // Waits until every queued primitive is in the EFB.
 void GX_RasterFlush();
+// The same for the queued draws alone: texture copies may go on waiting.
+void GX_RasterFlushDraws();
+// Runs the texture copies that wait (see GXCopyTex), if any; gbCopiesWaiting
+// says whether some do.
+void GX_RunCopies();
+extern bool gbCopiesWaiting;
+// Runs fn(ctx, job) for every job below numJobs on the raster workers, the
+// caller joining in, and returns when all have run. Caller's thread, with
+// nothing queued (after GX_RasterFlush).
+void GX_RunJobs(int numJobs, void (*fn)(void* ctx, int job), void* ctx);
 
 // The CPU wrote texels in this range (called when the data cache is
 // flushed over it, as the console's code must do before drawing with it).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "platform/gx/GXRaster.h"
 
@@ -295,17 +296,24 @@ void BuildPixelPath(RasterState& r) {
 
 namespace {
 
-// What the pixel path is chosen from: the state's fields up to bModulate
-// (zeroed first, so that padding and unused stages compare equal) and the
+// What the pixel path is chosen from: the state's fields up to bModulate,
+// those of the stages past numStages left out (they are zero), and the
 // first level's size of each bound texture (a decoded texture's record may
 // be reused for another texture). The game sets the same few states again
 // and again, and choosing the path is the costly part of building one.
-constexpr size_t kKeyBytes = offsetof(RasterState, bModulate);
-static_assert(kKeyBytes % 8 == 0, "the key is hashed in words");
+constexpr size_t kStagesAt = offsetof(RasterState, stage);
+constexpr size_t kAfterStages = offsetof(RasterState, regInit);
+constexpr size_t kKeyEnd = offsetof(RasterState, bModulate);
+static_assert(kStagesAt % 8 == 0 && kAfterStages % 8 == 0 && kKeyEnd % 8 == 0 && sizeof(StageProg) % 4 == 0,
+              "the key is hashed in words");
+
+// The key's two ranges: up to the last used stage, and from the registers on.
+size_t UsedEnd(const RasterState& r) { return kStagesAt + (size_t)r.numStages * sizeof(StageProg); }
 
 struct StateKey {
     u16 size[GX_MAX_TEXMAP][2];
 };
+static_assert(sizeof(StateKey) % 8 == 0, "the sizes are hashed in words");
 
 StateKey KeyOf(const RasterState& r) {
     StateKey k = {};
@@ -318,30 +326,48 @@ StateKey KeyOf(const RasterState& r) {
     return k;
 }
 
+// Four independent lanes over whole words (a tail of four bytes padded).
+struct Hasher {
+    static constexpr u64 kMul = 0x9E3779B97F4A7C15ull;
+    u64 h0 = 1, h1 = 2, h2 = 3, h3 = 4;
+    void Add(const void* data, size_t bytes) {
+        const u8* p = (const u8*)data;
+        u64 w[4];
+        for (; bytes >= 32; bytes -= 32, p += 32) {
+            memcpy(w, p, 32);
+            h0 = (h0 ^ w[0]) * kMul, h1 = (h1 ^ w[1]) * kMul, h2 = (h2 ^ w[2]) * kMul, h3 = (h3 ^ w[3]) * kMul;
+        }
+        for (; bytes >= 8; bytes -= 8, p += 8) {
+            memcpy(w, p, 8);
+            h0 = (h0 ^ w[0]) * kMul;
+            std::swap(h0, h1);
+        }
+        if (bytes) {
+            w[0] = 0;
+            memcpy(w, p, bytes);
+            h2 = (h2 ^ w[0]) * kMul;
+        }
+    }
+    u64 Done() const {
+        const u64 out = h0 ^ (h1 >> 17) ^ (h2 << 13) ^ (h3 >> 29);
+        return out ^ (out >> 32);
+    }
+};
+
 u64 HashOf(const RasterState& r, const StateKey& k) {
-    // Four independent lanes: the key is about a kilobyte.
-    const u8* bytes = (const u8*)(const void*)&r;
-    auto word = [bytes](size_t i) {
-        u64 v;
-        memcpy(&v, bytes + 8 * i, 8);
-        return v;
-    };
-    constexpr u64 kMul = 0x9E3779B97F4A7C15ull;
-    constexpr size_t kWords = kKeyBytes / 8;
-    u64 h[4] = {1, 2, 3, 4};
-    for (size_t i = 0; i < kWords; i++) {
-        h[i & 3] = (h[i & 3] ^ word(i)) * kMul;
-    }
-    u64 sizes[sizeof(StateKey) / 8];
-    memcpy(sizes, k.size, sizeof(sizes));
-    for (size_t j = 0; j < sizeof(StateKey) / 8; j++) {
-        h[j & 3] = (h[j & 3] ^ sizes[j]) * kMul;
-    }
-    u64 out = h[0] ^ (h[1] >> 17) ^ (h[2] << 13) ^ (h[3] >> 29);
-    return out ^ (out >> 32);
+    Hasher h;
+    h.Add(&r, UsedEnd(r));
+    h.Add((const u8*)(const void*)&r + kAfterStages, kKeyEnd - kAfterStages);
+    h.Add(&k, sizeof(k));
+    return h.Done();
 }
 
-static_assert(sizeof(StateKey) % 8 == 0, "the sizes are hashed in words");
+bool SameKey(const RasterState& a, const RasterState& b) {
+    const u8* pa = (const u8*)(const void*)&a;
+    const u8* pb = (const u8*)(const void*)&b;
+    return a.numStages == b.numStages && memcmp(pa, pb, UsedEnd(a)) == 0 &&
+           memcmp(pa + kAfterStages, pb + kAfterStages, kKeyEnd - kAfterStages) == 0;
+}
 
 struct CachedState {
     bool bUsed;
@@ -351,15 +377,18 @@ struct CachedState {
     RasterState state;
 };
 
-// Direct-mapped; touched on the caller's thread only.
+// Direct-mapped; touched on the caller's thread only, as is the state
+// being built (kept warm here rather than in a batch's slot).
 constexpr int kCachedStates = 64;
 CachedState gStateCache[kCachedStates];
+RasterState gBuilt;
 
 } // namespace
 
-void BuildState(RasterState& r) {
+const RasterState& BuildState() {
     const GXState& s = GX_State();
-    memset((void*)&r, 0, kKeyBytes);
+    RasterState& r = gBuilt;
+    memset((void*)&r, 0, kKeyEnd);
     BuildStages(s, r);
     BuildRegisters(s, r);
     BuildIndirect(s, r);
@@ -370,21 +399,30 @@ void BuildState(RasterState& r) {
     const u64 hash = HashOf(r, key);
     CachedState& c = gStateCache[hash % kCachedStates];
     if (c.bUsed && c.hash == hash && c.bDirect == gbDirectPixels && memcmp(&c.key, &key, sizeof(key)) == 0 &&
-        memcmp((const void*)&c.state, (const void*)&r, kKeyBytes) == 0) {
-        memcpy((u8*)(void*)&r + kKeyBytes, (const u8*)(const void*)&c.state + kKeyBytes, sizeof(r) - kKeyBytes);
-        return;
+        SameKey(c.state, r)) {
+        memcpy((u8*)(void*)&r + kKeyEnd, (const u8*)(const void*)&c.state + kKeyEnd, sizeof(r) - kKeyEnd);
+        return r;
     }
     BuildPixelPath(r);
     c.bUsed = true;
     c.bDirect = gbDirectPixels;
     c.hash = hash;
     c.key = key;
-    c.state = r;
+    CopyState(c.state, r);
+    return r;
 }
 
 bool SameState(const RasterState& a, const RasterState& b) {
     const StateKey ka = KeyOf(a), kb = KeyOf(b);
-    return memcmp((const void*)&a, (const void*)&b, kKeyBytes) == 0 && memcmp(&ka, &kb, sizeof(StateKey)) == 0;
+    return SameKey(a, b) && memcmp(&ka, &kb, sizeof(StateKey)) == 0;
+}
+
+void CopyState(RasterState& to, const RasterState& from) {
+    // The stages past numStages are never read.
+    const u8* f = (const u8*)(const void*)&from;
+    u8* t = (u8*)(void*)&to;
+    memcpy(t, f, UsedEnd(from));
+    memcpy(t + kAfterStages, f + kAfterStages, sizeof(RasterState) - kAfterStages);
 }
 
 } // namespace plat::gxr
