@@ -107,10 +107,12 @@ bool gbDirectPixels = true;
 
 namespace {
 
+int StageCount(const GXState& s) { return s.numTevStages < 1 ? 1 : (s.numTevStages > 16 ? 16 : s.numTevStages); }
+
 // Each stage's inputs, operations, constants, coordinate, texture, colour
 // channel and swaps.
 void BuildStages(const GXState& s, RasterState& r) {
-    r.numStages = s.numTevStages < 1 ? 1 : (s.numTevStages > 16 ? 16 : s.numTevStages);
+    r.numStages = StageCount(s);
     for (int i = 0; i < r.numStages; i++) {
         const GXTevStageState& t = s.tev[i];
         StageProg& p = r.stage[i];
@@ -388,7 +390,12 @@ RasterState gBuilt;
 const RasterState& BuildState() {
     const GXState& s = GX_State();
     RasterState& r = gBuilt;
-    memset((void*)&r, 0, kKeyEnd);
+    // Zeroed where the key reads it (padding included); BuildStages sets
+    // numStages to this.
+    const int numStages = StageCount(s);
+    u8* bytes = (u8*)(void*)&r;
+    memset(bytes, 0, kStagesAt + (size_t)numStages * sizeof(StageProg));
+    memset(bytes + kAfterStages, 0, kKeyEnd - kAfterStages);
     BuildStages(s, r);
     BuildRegisters(s, r);
     BuildIndirect(s, r);
