@@ -88,13 +88,10 @@ void DecodeCmprBlock(const u8* b, u32 out[16]) {
 }
 
 // Decodes one level of w x h texels; out holds w * h entries.
-void DecodeLevel(const u8* src, int w, int h, u32 fmt, u32* out) {
-    TileShape t;
-    if (!Shape(fmt, &t)) {
-        return;
-    }
-    int tilesX = (w + t.w - 1) / t.w, tilesY = (h + t.h - 1) / t.h;
-    for (int ty = 0; ty < tilesY; ty++) {
+// Rows of tiles ty0 to ty1 - 1 of a level.
+void DecodeTileRows(const u8* src, int w, int h, u32 fmt, const TileShape& t, int ty0, int ty1, u32* out) {
+    const int tilesX = (w + t.w - 1) / t.w;
+    for (int ty = ty0; ty < ty1; ty++) {
         for (int tx = 0; tx < tilesX; tx++) {
             const u8* tile = src + (size_t)(ty * tilesX + tx) * t.bytes;
             u32 texel[64];
@@ -166,6 +163,40 @@ void DecodeLevel(const u8* src, int w, int h, u32 fmt, u32* out) {
             }
         }
     }
+}
+
+// A band of a level's tile rows, for the workers.
+struct DecodeBand {
+    const u8* src;
+    int w, h;
+    u32 fmt;
+    TileShape t;
+    int rowsPerJob, tilesY;
+    u32* out;
+};
+
+void DecodeBandJob(void* ctx, int job) {
+    const DecodeBand& b = *(const DecodeBand*)ctx;
+    const int ty0 = job * b.rowsPerJob;
+    DecodeTileRows(b.src, b.w, b.h, b.fmt, b.t, ty0, ty0 + b.rowsPerJob < b.tilesY ? ty0 + b.rowsPerJob : b.tilesY,
+                   b.out);
+}
+
+void DecodeLevel(const u8* src, int w, int h, u32 fmt, u32* out) {
+    TileShape t;
+    if (!Shape(fmt, &t)) {
+        return;
+    }
+    const int tilesY = (h + t.h - 1) / t.h;
+    // A large level (the screen captures, decoded again each frame) on the
+    // workers, in up to 16 bands.
+    if (w * h < 16384) {
+        DecodeTileRows(src, w, h, fmt, t, 0, tilesY, out);
+        return;
+    }
+    const int bands = tilesY < 16 ? tilesY : 16;
+    DecodeBand b = {src, w, h, fmt, t, (tilesY + bands - 1) / bands, tilesY, out};
+    GX_RunJobs((tilesY + b.rowsPerJob - 1) / b.rowsPerJob, DecodeBandJob, &b);
 }
 
 struct CacheEntry {
@@ -457,6 +488,9 @@ void GX_DropTextureCache() {
 }
 
 bool GX_DecodeTexels(const void* data, u16 width, u16 height, GXTexFmt format, u8* rgbaOut) {
+    if (gbCopiesWaiting) {
+        GX_RunCopies(); // a look at memory after the copies into it
+    }
     TileShape t;
     if (!data || !Shape(format, &t)) {
         return false;
