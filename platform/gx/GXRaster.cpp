@@ -667,9 +667,12 @@ u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
         d.decoder = in.decoder;
         memcpy(d.load, in.load, in.count * sizeof(GXAttrLoad));
     }
+    const GXXfRows rows = GX_XfRowsOf(s, in);
     if (bNewXf) {
-        GX_SnapshotXf(s, B->xf[B->numXf++]);
+        GX_SnapshotXf(s, B->xf[B->numXf++], rows);
         gXfDirty = false;
+    } else {
+        GX_AddXfRows(s, B->xf[B->numXf - 1], rows);
     }
     if (bNewState) {
         // A state set again as it was keeps its place, so that the draw may
