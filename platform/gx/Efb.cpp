@@ -93,6 +93,9 @@ u32 GX_QuantiseARGB(u32 argb) {
 }
 
 void GX_ClearEfbRect(int left, int top, int width, int height) {
+    if (gbCopiesWaiting) {
+        GX_RunCopies(); // they read what this clears
+    }
     const GXState& s = GX_State();
     Efb& efb = GX_Efb();
     u32 c = GX_QuantiseARGB(((u32)s.clearColor.a << 24) | ((u32)s.clearColor.r << 16) | ((u32)s.clearColor.g << 8) |

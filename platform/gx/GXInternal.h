@@ -91,8 +91,21 @@ struct GXXfState {
     GXLightObj light[8];
     GXLightPlan plan;
     int nAttr; // interpolated attributes: colour channels, then s t q per coordinate
+    // The matrix rows copied, a bit each: the others hold whatever the
+    // snapshot's memory held, and no draw queued under it reads them.
+    u64 posRows, nrmRows, ptRows;
 };
-void GX_SnapshotXf(const GXState& s, GXXfState& out);
+// The matrix rows a primitive read through in reads under s: those of its
+// matrix, its texture coordinates' and their post-transform ones, or all
+// when its vertices carry matrix indices.
+struct GXXfRows {
+    u64 pos, nrm, pt;
+};
+GXXfRows GX_XfRowsOf(const GXState& s, const GXVtxInput& in);
+// Snapshot of the transform state with these matrix rows; GX_AddXfRows
+// adds rows to a snapshot of the state as it still is.
+void GX_SnapshotXf(const GXState& s, GXXfState& out, const GXXfRows& rows);
+void GX_AddXfRows(const GXState& s, GXXfState& out, const GXXfRows& rows);
 
 // Screen-space vertex: x, y in pixels, z in 0..1 (window depth), 1/w, and
 // the attributes divided by w (4 per colour channel, s t q per texcoord).
@@ -117,6 +130,16 @@ void GX_DecodeAndTransform(const GXVtxInput& in, const GXXfState& s, GXPrimitive
 void GX_SetupTriangle(GXTriSink& sink, const GXScreenVtx& a, const GXScreenVtx& b, const GXScreenVtx& c);
 // Waits until every queued primitive is in the EFB.
 void GX_RasterFlush();
+// The same for the queued draws alone: texture copies may go on waiting.
+void GX_RasterFlushDraws();
+// Runs the texture copies that wait (see GXCopyTex), if any; gbCopiesWaiting
+// says whether some do.
+void GX_RunCopies();
+extern bool gbCopiesWaiting;
+// Runs fn(ctx, job) for every job below numJobs on the raster workers, the
+// caller joining in, and returns when all have run. Caller's thread, with
+// nothing queued (after GX_RasterFlush).
+void GX_RunJobs(int numJobs, void (*fn)(void* ctx, int job), void* ctx);
 
 // The CPU wrote texels in this range (called when the data cache is
 // flushed over it, as the console's code must do before drawing with it).

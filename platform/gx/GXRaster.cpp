@@ -554,6 +554,11 @@ void GX_SetRasterThreads(int count) {
 
 int GX_GetRasterThreads() { return ThePool().Count(); }
 
+void GX_RunJobs(int numJobs, void (*fn)(void* ctx, int job), void* ctx) {
+    ThePool().Wait();
+    ThePool().Run(numJobs, [fn, ctx](int job) { fn(ctx, job); });
+}
+
 void GX_SetDirectPixels(bool bOn) {
     GX_RasterFlush();
     gbDirectPixels = bOn;
@@ -580,6 +585,13 @@ void GX_TakeWorkerTimes(f64* workerMs, f64* jobMs) {
 void GX_TransformStateChanged() { gXfDirty = true; }
 
 void GX_RasterFlush() {
+    GX_RasterFlushDraws();
+    if (gbCopiesWaiting) {
+        GX_RunCopies();
+    }
+}
+
+void GX_RasterFlushDraws() {
     ThePool().Wait();
     Batch* tiles = gGeo >= 0 ? &gBatch[gGeo] : nullptr;
     Batch* geo = gBatch[gFill].numBlocks > 0 ? &gBatch[gFill] : nullptr;
@@ -607,6 +619,9 @@ inline bool SameInput(const GXVtxInput& a, const GXVtxInput& b) {
 }
 
 u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
+    if (gbCopiesWaiting) {
+        GX_RunCopies(); // they read the EFB this draws into
+    }
     if (!gBatch[0].blocks) {
         for (Batch& b : gBatch) {
             b.data.resize(64 * 1024);
@@ -652,13 +667,23 @@ u8* GX_QueuePrimitive(GXPrimitive prim, const GXVtxInput& in, u32 count) {
         d.decoder = in.decoder;
         memcpy(d.load, in.load, in.count * sizeof(GXAttrLoad));
     }
+    const GXXfRows rows = GX_XfRowsOf(s, in);
     if (bNewXf) {
-        GX_SnapshotXf(s, B->xf[B->numXf++]);
+        GX_SnapshotXf(s, B->xf[B->numXf++], rows);
         gXfDirty = false;
+    } else {
+        GX_AddXfRows(s, B->xf[B->numXf - 1], rows);
     }
     if (bNewState) {
-        BuildState(B->states[B->numStates++]);
+        // A state set again as it was keeps its place, so that the draw may
+        // join the last one's run and the tiles switch states less.
+        const RasterState& built = BuildState();
         s.bRasterDirty = false;
+        if (B->numStates > 0 && SameState(built, B->states[B->numStates - 1])) {
+            bNewState = false;
+        } else {
+            CopyState(B->states[B->numStates++], built);
+        }
     }
     GeoBlock* last = B->numBlocks > 0 ? &B->blocks[B->numBlocks - 1] : nullptr;
     if (!bNewIn && !bNewXf && !bNewState && last && last->bWhole && last->prim == prim &&

@@ -247,8 +247,14 @@ extern bool gbDirectPixels;
 // reads these inputs and adds without bias or scale.
 bool IsOneStage(const RasterState& r, const u8 (&colorIn)[4], const u8 (&alphaIn)[4]);
 
-// Builds the raster state of the current GX state.
-void BuildState(RasterState& r);
+// Builds the raster state of the current GX state, on the caller's thread;
+// the result holds until the next call.
+const RasterState& BuildState();
+// Whether two built states draw alike (the same inputs, so the same path).
+bool SameState(const RasterState& a, const RasterState& b);
+// Copies a built state (its stages past numStages are left as they were:
+// nothing reads them).
+void CopyState(RasterState& to, const RasterState& from);
 
 // Draws a batch's triangles over one tile, job by job: in draw order.
 void DrawTile(Batch& b, int tile);

@@ -3,7 +3,9 @@
 // change on the caller's thread, with the form of pixel path its
 // triangles take.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "platform/gx/GXRaster.h"
 
@@ -105,10 +107,12 @@ bool gbDirectPixels = true;
 
 namespace {
 
+int StageCount(const GXState& s) { return s.numTevStages < 1 ? 1 : (s.numTevStages > 16 ? 16 : s.numTevStages); }
+
 // Each stage's inputs, operations, constants, coordinate, texture, colour
 // channel and swaps.
 void BuildStages(const GXState& s, RasterState& r) {
-    r.numStages = s.numTevStages < 1 ? 1 : (s.numTevStages > 16 ? 16 : s.numTevStages);
+    r.numStages = StageCount(s);
     for (int i = 0; i < r.numStages; i++) {
         const GXTevStageState& t = s.tev[i];
         StageProg& p = r.stage[i];
@@ -172,7 +176,8 @@ void BuildRegisters(const GXState& s, RasterState& r) {
 }
 
 // The interpolated attributes some stage reads: colour channels, and the
-// coordinates of sampled stages and of the indirect stages warping them.
+// coordinates of sampled stages and of the indirect stages warping them;
+// the length of a triangle's record with their planes.
 void BuildAttributes(RasterState& r) {
     r.attrUsed = 0;
     for (int i = 0; i < r.numStages; i++) {
@@ -189,6 +194,10 @@ void BuildAttributes(RasterState& r) {
             r.attrUsed |= 0x7u << (kAttrTex + 3 * r.ind[k].coord);
         }
     }
+    // Set-up writes planes four attributes at a time: a record has room up
+    // to the end of the four that hold the last attribute read.
+    const int planes = r.attrUsed ? (32 - __builtin_clz(r.attrUsed) + 3) / 4 * 4 : 0;
+    r.triBytes = (u16)(sizeof(Tri) + 3 * sizeof(f32) * planes);
 }
 
 // The decoded textures of the maps some stage or indirect stage samples,
@@ -258,14 +267,9 @@ void BuildPixelTests(const GXState& s, RasterState& r) {
         (int)(s.scissor[1] + s.scissor[3]) > GX_EFB_HEIGHT ? GX_EFB_HEIGHT : (int)(s.scissor[1] + s.scissor[3]);
 }
 
-// How tiles gather and shade the state's pixels: the triangle record's
-// length, the modulation and slope cases, the coordinates read and those
+// How tiles gather and shade the state's pixels: the modulation and slope cases, the coordinates read and those
 // whose q may be skipped, and the direct path's form.
 void BuildPixelPath(RasterState& r) {
-    // Set-up writes planes four attributes at a time: a record has room up
-    // to the end of the four that hold the last attribute read.
-    const int planes = r.attrUsed ? (32 - __builtin_clz(r.attrUsed) + 3) / 4 * 4 : 0;
-    r.triBytes = (u16)(sizeof(Tri) + 3 * sizeof(f32) * planes);
     r.bModulate = IsModulate(r);
     r.bSlopes = NeedsSlopes(r);
     r.coords = 0;
@@ -292,15 +296,140 @@ void BuildPixelPath(RasterState& r) {
 
 } // namespace
 
-void BuildState(RasterState& r) {
+namespace {
+
+// What the pixel path is chosen from: the state's fields up to bModulate,
+// those of the stages past numStages left out (they are zero), and the
+// first level's size of each bound texture (a decoded texture's record may
+// be reused for another texture). The game sets the same few states again
+// and again, and choosing the path is the costly part of building one.
+constexpr size_t kStagesAt = offsetof(RasterState, stage);
+constexpr size_t kAfterStages = offsetof(RasterState, regInit);
+constexpr size_t kKeyEnd = offsetof(RasterState, bModulate);
+static_assert(kStagesAt % 8 == 0 && kAfterStages % 8 == 0 && kKeyEnd % 8 == 0 && sizeof(StageProg) % 4 == 0,
+              "the key is hashed in words");
+
+// The key's two ranges: up to the last used stage, and from the registers on.
+size_t UsedEnd(const RasterState& r) { return kStagesAt + (size_t)r.numStages * sizeof(StageProg); }
+
+struct StateKey {
+    u16 size[GX_MAX_TEXMAP][2];
+};
+static_assert(sizeof(StateKey) % 8 == 0, "the sizes are hashed in words");
+
+StateKey KeyOf(const RasterState& r) {
+    StateKey k = {};
+    for (int m = 0; m < GX_MAX_TEXMAP; m++) {
+        if (const GXDecodedTex* t = r.tex[m].tex) {
+            k.size[m][0] = (u16)t->w[0];
+            k.size[m][1] = (u16)t->h[0];
+        }
+    }
+    return k;
+}
+
+// Four independent lanes over whole words (a tail of four bytes padded).
+struct Hasher {
+    static constexpr u64 kMul = 0x9E3779B97F4A7C15ull;
+    u64 h0 = 1, h1 = 2, h2 = 3, h3 = 4;
+    void Add(const void* data, size_t bytes) {
+        const u8* p = (const u8*)data;
+        u64 w[4];
+        for (; bytes >= 32; bytes -= 32, p += 32) {
+            memcpy(w, p, 32);
+            h0 = (h0 ^ w[0]) * kMul, h1 = (h1 ^ w[1]) * kMul, h2 = (h2 ^ w[2]) * kMul, h3 = (h3 ^ w[3]) * kMul;
+        }
+        for (; bytes >= 8; bytes -= 8, p += 8) {
+            memcpy(w, p, 8);
+            h0 = (h0 ^ w[0]) * kMul;
+            std::swap(h0, h1);
+        }
+        if (bytes) {
+            w[0] = 0;
+            memcpy(w, p, bytes);
+            h2 = (h2 ^ w[0]) * kMul;
+        }
+    }
+    u64 Done() const {
+        const u64 out = h0 ^ (h1 >> 17) ^ (h2 << 13) ^ (h3 >> 29);
+        return out ^ (out >> 32);
+    }
+};
+
+u64 HashOf(const RasterState& r, const StateKey& k) {
+    Hasher h;
+    h.Add(&r, UsedEnd(r));
+    h.Add((const u8*)(const void*)&r + kAfterStages, kKeyEnd - kAfterStages);
+    h.Add(&k, sizeof(k));
+    return h.Done();
+}
+
+bool SameKey(const RasterState& a, const RasterState& b) {
+    const u8* pa = (const u8*)(const void*)&a;
+    const u8* pb = (const u8*)(const void*)&b;
+    return a.numStages == b.numStages && memcmp(pa, pb, UsedEnd(a)) == 0 &&
+           memcmp(pa + kAfterStages, pb + kAfterStages, kKeyEnd - kAfterStages) == 0;
+}
+
+struct CachedState {
+    bool bUsed;
+    bool bDirect; // gbDirectPixels when it was built
+    u64 hash;
+    StateKey key;
+    RasterState state;
+};
+
+// Direct-mapped; touched on the caller's thread only, as is the state
+// being built (kept warm here rather than in a batch's slot).
+constexpr int kCachedStates = 64;
+CachedState gStateCache[kCachedStates];
+RasterState gBuilt;
+
+} // namespace
+
+const RasterState& BuildState() {
     const GXState& s = GX_State();
+    RasterState& r = gBuilt;
+    // Zeroed where the key reads it (padding included); BuildStages sets
+    // numStages to this.
+    const int numStages = StageCount(s);
+    u8* bytes = (u8*)(void*)&r;
+    memset(bytes, 0, kStagesAt + (size_t)numStages * sizeof(StageProg));
+    memset(bytes + kAfterStages, 0, kKeyEnd - kAfterStages);
     BuildStages(s, r);
     BuildRegisters(s, r);
     BuildIndirect(s, r);
     BuildAttributes(r);
     BuildTextures(s, r);
     BuildPixelTests(s, r);
+    const StateKey key = KeyOf(r);
+    const u64 hash = HashOf(r, key);
+    CachedState& c = gStateCache[hash % kCachedStates];
+    if (c.bUsed && c.hash == hash && c.bDirect == gbDirectPixels && memcmp(&c.key, &key, sizeof(key)) == 0 &&
+        SameKey(c.state, r)) {
+        memcpy((u8*)(void*)&r + kKeyEnd, (const u8*)(const void*)&c.state + kKeyEnd, sizeof(r) - kKeyEnd);
+        return r;
+    }
     BuildPixelPath(r);
+    c.bUsed = true;
+    c.bDirect = gbDirectPixels;
+    c.hash = hash;
+    c.key = key;
+    CopyState(c.state, r);
+    return r;
+}
+
+bool SameState(const RasterState& a, const RasterState& b) {
+    const StateKey ka = KeyOf(a), kb = KeyOf(b);
+    return SameKey(a, b) && memcmp(&ka, &kb, sizeof(StateKey)) == 0;
+}
+
+void CopyState(RasterState& to, const RasterState& from) {
+    // The stages past numStages are never read.
+    const u8* f = (const u8*)(const void*)&from;
+    u8* t = (u8*)(void*)&to;
+    memcpy(t, f, UsedEnd(from));
+    memcpy(t + kAfterStages, f + kAfterStages, sizeof(RasterState) - kAfterStages);
 }
 
 } // namespace plat::gxr

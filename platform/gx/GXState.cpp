@@ -708,4 +708,9 @@ void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, GXBool mipmap) {
     s.texCopyMip = mipmap;
 }
 
-void GXPixModeSync() { plat::GX_DrainFifo(); }
+void GXPixModeSync() {
+    plat::GX_DrainFifo();
+    if (plat::gbCopiesWaiting) {
+        plat::GX_RunCopies();
+    }
+}

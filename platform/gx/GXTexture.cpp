@@ -88,13 +88,10 @@ void DecodeCmprBlock(const u8* b, u32 out[16]) {
 }
 
 // Decodes one level of w x h texels; out holds w * h entries.
-void DecodeLevel(const u8* src, int w, int h, u32 fmt, u32* out) {
-    TileShape t;
-    if (!Shape(fmt, &t)) {
-        return;
-    }
-    int tilesX = (w + t.w - 1) / t.w, tilesY = (h + t.h - 1) / t.h;
-    for (int ty = 0; ty < tilesY; ty++) {
+// Rows of tiles ty0 to ty1 - 1 of a level.
+void DecodeTileRows(const u8* src, int w, int h, u32 fmt, const TileShape& t, int ty0, int ty1, u32* out) {
+    const int tilesX = (w + t.w - 1) / t.w;
+    for (int ty = ty0; ty < ty1; ty++) {
         for (int tx = 0; tx < tilesX; tx++) {
             const u8* tile = src + (size_t)(ty * tilesX + tx) * t.bytes;
             u32 texel[64];
@@ -166,6 +163,40 @@ void DecodeLevel(const u8* src, int w, int h, u32 fmt, u32* out) {
             }
         }
     }
+}
+
+// A band of a level's tile rows, for the workers.
+struct DecodeBand {
+    const u8* src;
+    int w, h;
+    u32 fmt;
+    TileShape t;
+    int rowsPerJob, tilesY;
+    u32* out;
+};
+
+void DecodeBandJob(void* ctx, int job) {
+    const DecodeBand& b = *(const DecodeBand*)ctx;
+    const int ty0 = job * b.rowsPerJob;
+    DecodeTileRows(b.src, b.w, b.h, b.fmt, b.t, ty0, ty0 + b.rowsPerJob < b.tilesY ? ty0 + b.rowsPerJob : b.tilesY,
+                   b.out);
+}
+
+void DecodeLevel(const u8* src, int w, int h, u32 fmt, u32* out) {
+    TileShape t;
+    if (!Shape(fmt, &t)) {
+        return;
+    }
+    const int tilesY = (h + t.h - 1) / t.h;
+    // A large level (the screen captures, decoded again each frame) on the
+    // workers, in up to 16 bands.
+    if (w * h < 16384) {
+        DecodeTileRows(src, w, h, fmt, t, 0, tilesY, out);
+        return;
+    }
+    const int bands = tilesY < 16 ? tilesY : 16;
+    DecodeBand b = {src, w, h, fmt, t, (tilesY + bands - 1) / bands, tilesY, out};
+    GX_RunJobs((tilesY + b.rowsPerJob - 1) / b.rowsPerJob, DecodeBandJob, &b);
 }
 
 struct CacheEntry {
@@ -376,6 +407,9 @@ void PutRowOf(u32 fmt, u8* dst, const CopyLayout& l, int y, int w, const u8* c) 
 } // namespace
 
 const GXDecodedTex* GX_DecodeTexture(const GXTexObj& o) {
+    if (gbCopiesWaiting) {
+        GX_RunCopies(); // they may write its texels
+    }
     if (!o.data || !o.width || !o.height) {
         return nullptr;
     }
@@ -454,6 +488,9 @@ void GX_DropTextureCache() {
 }
 
 bool GX_DecodeTexels(const void* data, u16 width, u16 height, GXTexFmt format, u8* rgbaOut) {
+    if (gbCopiesWaiting) {
+        GX_RunCopies(); // a look at memory after the copies into it
+    }
     TileShape t;
     if (!data || !Shape(format, &t)) {
         return false;
@@ -466,6 +503,120 @@ bool GX_DecodeTexels(const void* data, u16 width, u16 height, GXTexFmt format, u
         }
     }
     return true;
+}
+
+namespace {
+
+// One texture copy, as queued: what it reads of the EFB and where it goes.
+struct TexCopy {
+    const plat::Efb* efb;
+    int left, top, w, h, step;
+    u32 fmt;
+    plat::CopyLayout layout;
+    u8* dst;
+    u32 size; // bytes written at dst
+};
+
+void CopyTexRows(const TexCopy& cp, int y0, int y1) {
+    const int step = cp.step, w = cp.w, left = cp.left, top = cp.top;
+    const u32 fmt = cp.fmt;
+    u8* dst = cp.dst;
+    const plat::CopyLayout& layout = cp.layout;
+    // A row of texels: the halving box filter's, or the depths'.
+    u8 filtered[GX_EFB_WIDTH * 4];
+    for (int y = y0; y < y1; y++) {
+        int done = 0;
+#ifdef __SSE2__
+        if (step == 2 && fmt != GX_TF_Z24X8) {
+            // Four texels at a time, the same sums in 16-bit lanes.
+            const u8* p0 = &cp.efb->rgba[((top + 2 * y) * GX_EFB_WIDTH + left) * 4];
+            const u8* p1 = p0 + GX_EFB_WIDTH * 4;
+            const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+            for (; done + 4 <= w; done += 4) {
+                __m128i a = _mm_loadu_si128((const __m128i*)(p0 + done * 8));
+                __m128i b = _mm_loadu_si128((const __m128i*)(p0 + done * 8 + 16));
+                __m128i c = _mm_loadu_si128((const __m128i*)(p1 + done * 8));
+                __m128i d = _mm_loadu_si128((const __m128i*)(p1 + done * 8 + 16));
+                // Both rows of each texel's two columns, then the columns.
+                __m128i t0 = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero));
+                __m128i t1 = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero));
+                __m128i t2 = _mm_add_epi16(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(d, zero));
+                __m128i t3 = _mm_add_epi16(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(d, zero));
+                __m128i s01 = _mm_add_epi16(_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1));
+                __m128i s23 = _mm_add_epi16(_mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3));
+                s01 = _mm_srli_epi16(_mm_add_epi16(s01, two), 2);
+                s23 = _mm_srli_epi16(_mm_add_epi16(s23, two), 2);
+                _mm_storeu_si128((__m128i*)(filtered + done * 4), _mm_packus_epi16(s01, s23));
+            }
+        }
+#endif
+        if (fmt == GX_TF_Z24X8) {
+            done = plat::DepthRow(*cp.efb, left, top + y * step, step, w, filtered);
+        }
+        const u8* row = filtered;
+        if (step == 1 && fmt != GX_TF_Z24X8) {
+            row = &cp.efb->rgba[((top + y) * GX_EFB_WIDTH + left) * 4]; // the texels as they are
+        } else {
+            for (int x = done; x < w; x++) {
+                u8* c = filtered + x * 4;
+                int sx = left + x * step, sy = top + y * step;
+                if (fmt == GX_TF_Z24X8) {
+                    plat::DepthTexel(*cp.efb, sx, sy, step, c);
+                } else {
+                    // The halving box filter.
+                    const u8* p0 = &cp.efb->rgba[(sy * GX_EFB_WIDTH + sx) * 4];
+                    const u8* p1 = p0 + GX_EFB_WIDTH * 4;
+                    for (int k = 0; k < 4; k++) {
+                        c[k] = (u8)((p0[k] + p0[4 + k] + p1[k] + p1[4 + k] + 2) >> 2);
+                    }
+                }
+            }
+        }
+        plat::PutRowOf(fmt, dst, layout, y, w, row);
+    }
+}
+
+// A band of a queued copy's rows: whole rows of tiles, so that jobs share
+// no byte of a texture.
+struct CopyBand {
+    const TexCopy* copy;
+    int y0, y1;
+};
+
+// Copies wait here until something could see them (a draw, a texture
+// decode, a clear, a sync), then run together on the workers: the game
+// captures the screen in hundreds of strips a frame, each too small to be
+// worth the workers on its own. They never overlap (an overlapping one
+// runs those before it first), and nothing writes the EFB while they wait.
+std::vector<TexCopy> gCopies;
+std::vector<CopyBand> gBands;
+
+void CopyBandJob(void* ctx, int job) {
+    const CopyBand& b = ((const CopyBand*)ctx)[job];
+    CopyTexRows(*b.copy, b.y0, b.y1);
+}
+
+} // namespace
+
+bool gbCopiesWaiting = false;
+
+void GX_RunCopies() {
+    if (gCopies.empty()) {
+        return;
+    }
+    gBands.clear();
+    for (const TexCopy& c : gCopies) {
+        // A large copy in up to 16 bands, a strip in one.
+        const int tileRows = (c.h + c.layout.t.h - 1) / c.layout.t.h;
+        const int bands = c.w * c.h >= 16384 ? (tileRows < 16 ? tileRows : 16) : 1;
+        const int rows = (tileRows + bands - 1) / bands * c.layout.t.h;
+        for (int y = 0; y < c.h; y += rows) {
+            gBands.push_back({&c, y, y + rows < c.h ? y + rows : c.h});
+        }
+    }
+    GX_RunJobs((int)gBands.size(), CopyBandJob, gBands.data());
+    gCopies.clear();
+    gbCopiesWaiting = false;
 }
 
 } // namespace plat
@@ -609,7 +760,8 @@ void GXLoadTexObjPreLoaded(const GXTexObj* obj, const GXTexRegion* region, GXTex
 
 void GXCopyTex(void* dest, GXBool clear) {
     plat::GX_DrainFifo();
-    plat::GX_RasterFlush();
+    // The copies before this one may wait with it.
+    plat::GX_RasterFlushDraws();
     plat::GXState& s = GX_State();
     plat::Efb& efb = plat::GX_Efb();
     s.copyTexCount++;
@@ -637,62 +789,17 @@ void GXCopyTex(void* dest, GXBool clear) {
     if (dest && bFormat && w > 0 && h > 0) {
         u8* dst = (u8*)dest;
         u32 size = plat::LevelSize(w, h, t);
-        const plat::CopyLayout layout = plat::MakeCopyLayout(t, w);
-        // A row of texels: the halving box filter's, or the depths'.
-        u8 filtered[GX_EFB_WIDTH * 4];
-        for (int y = 0; y < h; y++) {
-            int done = 0;
-#ifdef __SSE2__
-            if (step == 2 && fmt != GX_TF_Z24X8) {
-                // Four texels at a time, the same sums in 16-bit lanes.
-                const u8* p0 = &efb.rgba[((top + 2 * y) * GX_EFB_WIDTH + left) * 4];
-                const u8* p1 = p0 + GX_EFB_WIDTH * 4;
-                const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
-                for (; done + 4 <= w; done += 4) {
-                    __m128i a = _mm_loadu_si128((const __m128i*)(p0 + done * 8));
-                    __m128i b = _mm_loadu_si128((const __m128i*)(p0 + done * 8 + 16));
-                    __m128i c = _mm_loadu_si128((const __m128i*)(p1 + done * 8));
-                    __m128i d = _mm_loadu_si128((const __m128i*)(p1 + done * 8 + 16));
-                    // Both rows of each texel's two columns, then the columns.
-                    __m128i t0 = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero));
-                    __m128i t1 = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero));
-                    __m128i t2 = _mm_add_epi16(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(d, zero));
-                    __m128i t3 = _mm_add_epi16(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(d, zero));
-                    __m128i s01 = _mm_add_epi16(_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1));
-                    __m128i s23 = _mm_add_epi16(_mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3));
-                    s01 = _mm_srli_epi16(_mm_add_epi16(s01, two), 2);
-                    s23 = _mm_srli_epi16(_mm_add_epi16(s23, two), 2);
-                    _mm_storeu_si128((__m128i*)(filtered + done * 4), _mm_packus_epi16(s01, s23));
-                }
+        for (const plat::TexCopy& q : plat::gCopies) {
+            if (q.dst < dst + size && dst < q.dst + q.size) {
+                plat::GX_RunCopies();
+                break;
             }
-#endif
-            if (fmt == GX_TF_Z24X8) {
-                done = plat::DepthRow(efb, left, top + y * step, step, w, filtered);
-            }
-            const u8* row = filtered;
-            if (step == 1 && fmt != GX_TF_Z24X8) {
-                row = &efb.rgba[((top + y) * GX_EFB_WIDTH + left) * 4]; // the texels as they are
-            } else {
-                for (int x = done; x < w; x++) {
-                    u8* c = filtered + x * 4;
-                    int sx = left + x * step, sy = top + y * step;
-                    if (fmt == GX_TF_Z24X8) {
-                        plat::DepthTexel(efb, sx, sy, step, c);
-                    } else {
-                        // The halving box filter.
-                        const u8* p0 = &efb.rgba[(sy * GX_EFB_WIDTH + sx) * 4];
-                        const u8* p1 = p0 + GX_EFB_WIDTH * 4;
-                        for (int k = 0; k < 4; k++) {
-                            c[k] = (u8)((p0[k] + p0[4 + k] + p1[k] + p1[4 + k] + 2) >> 2);
-                        }
-                    }
-                }
-            }
-            plat::PutRowOf(fmt, dst, layout, y, w, row);
         }
+        plat::gCopies.push_back({&efb, left, top, w, h, step, fmt, plat::MakeCopyLayout(t, w), dst, size});
+        plat::gbCopiesWaiting = true;
         plat::DropRange(dst, dst + size);
     }
     if (clear) {
-        plat::GX_ClearEfbRect(left, top, sw, sh);
+        plat::GX_ClearEfbRect(left, top, sw, sh); // after the copies, which read what it clears
     }
 }

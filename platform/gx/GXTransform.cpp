@@ -914,10 +914,61 @@ void DrawPoint(const GXXfState& s, GXTriSink& sink, const ClipVtx& a, int nAttr)
 
 } // namespace
 
-void GX_SnapshotXf(const GXState& s, GXXfState& o) {
-    memcpy(o.posMtx, s.posMtx, sizeof(o.posMtx));
-    memcpy(o.nrmMtx, s.nrmMtx, sizeof(o.nrmMtx));
-    memcpy(o.ptMtx, s.ptMtx, sizeof(o.ptMtx));
+namespace {
+
+// Copies the rows of mask, a run of neighbouring rows at a time.
+template <int N> void CopyRows(f32 (*to)[N], const f32 (*from)[N], u64 mask) {
+    while (mask) {
+        const int r = __builtin_ctzll(mask);
+        const u64 rest = ~(mask >> r);
+        const int n = rest == 0 ? 64 - r : __builtin_ctzll(rest);
+        memcpy(to[r], from[r], (size_t)n * sizeof(*to));
+        mask &= n == 64 ? 0 : ~(((1ull << n) - 1) << r);
+    }
+}
+
+} // namespace
+
+GXXfRows GX_XfRowsOf(const GXState& s, const GXVtxInput& in) {
+    for (int k = 0; k < in.count; k++) {
+        if (in.load[k].attr <= GX_VA_TEX7MTXIDX) {
+            return {~0ull, ~0ull, ~0ull};
+        }
+    }
+    // As the transform reads them: a matrix past 61 is matrix 0.
+    const u32 pn = in.currentMtx < 62 ? in.currentMtx : 0;
+    GXXfRows rows = {7ull << pn, 7ull << pn, 0};
+    const int numTexGens = s.numTexGens < GX_MAX_TEXCOORD ? (int)s.numTexGens : (int)GX_MAX_TEXCOORD;
+    for (int t = 0; t < numTexGens; t++) {
+        const GXTexGenState& g = s.texGen[t];
+        if (g.func == GX_TG_MTX2x4 || g.func == GX_TG_MTX3x4) {
+            const u32 n = g.func == GX_TG_MTX3x4 ? 3 : 2;
+            if (g.mtx + n <= 64) {
+                rows.pos |= ((1ull << n) - 1) << g.mtx;
+            }
+        }
+        if (g.postMtx != GX_PTIDENTITY && g.postMtx >= 64 && g.postMtx - 64 + 3 <= 64) {
+            rows.pt |= 7ull << (g.postMtx - 64);
+        }
+    }
+    return rows;
+}
+
+void GX_AddXfRows(const GXState& s, GXXfState& o, const GXXfRows& rows) {
+    const u64 pos = rows.pos & ~o.posRows, nrm = rows.nrm & ~o.nrmRows, pt = rows.pt & ~o.ptRows;
+    if ((pos | nrm | pt) == 0) {
+        return;
+    }
+    CopyRows(o.posMtx, s.posMtx, pos);
+    CopyRows(o.nrmMtx, s.nrmMtx, nrm);
+    CopyRows(o.ptMtx, s.ptMtx, pt);
+    o.posRows |= pos, o.nrmRows |= nrm, o.ptRows |= pt;
+}
+
+void GX_SnapshotXf(const GXState& s, GXXfState& o, const GXXfRows& rows) {
+    // Most draws read one matrix of the hundred and ninety-two rows.
+    o.posRows = o.nrmRows = o.ptRows = 0;
+    GX_AddXfRows(s, o, rows);
     memcpy(o.proj, s.proj, sizeof(o.proj));
     o.projType = s.projType;
     memcpy(o.viewport, s.viewport, sizeof(o.viewport));

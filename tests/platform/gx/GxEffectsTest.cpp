@@ -139,6 +139,7 @@ TEST_F(GxEffects, DepthCopiesRoundTripAsZ24X8) {
     GXSetTexCopySrc(520, 10, 2, 2);
     GXSetTexCopyDst(2, 2, GX_TF_Z24X8, GX_FALSE);
     GXCopyTex(out.data(), GX_FALSE);
+    GXPixModeSync(); // copies finish before their texels are read
     // RGBA8 tiles: alpha, red pairs then green, blue pairs.
     std::vector<u8> rgba(2 * 2 * 4);
     ASSERT_TRUE(plat::GX_DecodeTexels(out.data(), 2, 2, GX_TF_Z24X8, rgba.data()));
@@ -154,6 +155,7 @@ TEST_F(GxEffects, DepthCopiesRoundTripAsZ24X8) {
     GXSetCopyClear(GXColor{0, 0, 0, 0}, 0x00ABCD);
     GXSetTexCopyDst(1, 1, GX_TF_Z24X8, GX_TRUE);
     GXCopyTex(out.data(), GX_TRUE);
+    GXPixModeSync(); // copies finish before their texels are read
     u32 mean = (z[0] + z[1] + z[2] + z[3] + 2) / 4;
     EXPECT_EQ(((u32)out[1] << 16) | ((u32)out[32] << 8) | out[33], mean);
     EXPECT_EQ(PeekZ(521, 11), 0x00ABCDu);
@@ -179,6 +181,7 @@ TEST_F(GxEffects, WideDepthCopiesKeepEveryTexelsDepth) {
         GXSetTexCopySrc(100, 20, kW, kH);
         GXSetTexCopyDst((u16)w, (u16)h, GX_TF_Z24X8, step == 2 ? GX_TRUE : GX_FALSE);
         GXCopyTex(out.data(), GX_FALSE);
+        GXPixModeSync(); // copies finish before their texels are read
         ASSERT_TRUE(plat::GX_DecodeTexels(out.data(), w, h, GX_TF_Z24X8, rgba.data()));
         for (int y = 0; y < h; y++) {
             for (int x = 0; x < w; x++) {
@@ -206,6 +209,7 @@ TEST_F(GxEffects, DepthTextureReplacesTheDepthBeforeTheTestAndTheFog) {
     GXSetTexCopySrc(600, 0, 4, 4);
     GXSetTexCopyDst(4, 4, GX_TF_Z24X8, GX_FALSE);
     GXCopyTex(depth.data(), GX_FALSE);
+    GXPixModeSync(); // copies finish before their texels are read
     GXInvalidateTexAll();
     GXTexObj obj;
     GXInitTexObj(&obj, depth.data(), 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
@@ -267,6 +271,7 @@ TEST_F(GxEffects, PixelFormatSwitchInTheScratchColumnsLeavesThePictureAlone) {
     GXSetTexCopySrc(512, 0, 128, 128);
     GXSetTexCopyDst(128, 128, GX_CTF_R8, GX_FALSE);
     GXCopyTex(r8.data(), GX_FALSE);
+    GXPixModeSync(); // copies finish before their texels are read
     EXPECT_EQ(r8[0], 0x81);
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     GXSetScissor(0, 0, 640, 528);

@@ -183,6 +183,7 @@ TEST_F(GxGolden, LinesPointsBlendModesAndTextureCopy) {
     GXSetTexCopySrc(128, 112, 256, 224);
     GXSetTexCopyDst(128, 112, GX_TF_RGBA8, GX_TRUE);
     GXCopyTex(copy.data(), GX_FALSE);
+    GXPixModeSync(); // copies finish before their texels are read
     GXInvalidateTexAll();
     GXTexObj obj;
     GXInitTexObj(&obj, copy.data(), 128, 112, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);

@@ -866,6 +866,52 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
 // Queued draws are decoded later, but what they index is read when they
 // are made: the caller may rewrite or free an array once the call returns.
 // (Under AddressSanitizer a later read of the freed array fails.)
+// The pixel path chosen for a state is kept for states set again alike;
+// a decoded texture's record that is freed and taken by a texture of
+// another size must not bring back the old size's path (a repeating
+// 16 x 16 texture samples in vectors, a repeating 12 x 12 one cannot).
+TEST_F(GxPipeline, AStateSetAgainOverATextureOfAnotherSizeTakesThatTexturesPath) {
+    std::vector<u8> rgba(16 * 16 * 4);
+    for (size_t i = 0; i < rgba.size(); i++) {
+        rgba[i] = (u8)(i * 37 + (i >> 6) * 11);
+    }
+    const std::vector<u8> tiled = gxtest::TileRGBA8(rgba, 16, 16);
+    auto scene = [&](bool bDirect) {
+        plat::GX_SetDirectPixels(bDirect);
+        std::vector<u8> picture;
+        for (int size : {16, 12}) {
+            gxtest::Reset();
+            // Both sizes take the same freed record of the same texels.
+            plat::GX_DropTextureCache();
+            GXTexObj obj;
+            GXInitTexObj(&obj, (void*)tiled.data(), (u16)size, (u16)size, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+            GXLoadTexObj(&obj, GX_TEXMAP0);
+            GXSetNumTexGens(1);
+            GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+            gxtest::Draw(GX_QUADS, {{0, 0, 0.5f, 255, 255, 255, 255, -1.3f, -0.7f},
+                                    {640, 0, 0.5f, 255, 255, 255, 255, 3.1f, -0.7f},
+                                    {640, 528, 0.5f, 255, 255, 255, 255, 3.1f, 2.9f},
+                                    {0, 528, 0.5f, 255, 255, 255, 255, -1.3f, 2.9f}});
+            GXDrawDone();
+            picture.insert(picture.end(), plat::GX_Efb().rgba, plat::GX_Efb().rgba + sizeof(plat::GX_Efb().rgba));
+        }
+        plat::GX_SetDirectPixels(true);
+        return picture;
+    };
+    const std::vector<u8> direct = scene(true), general = scene(false);
+    ASSERT_EQ(direct.size(), general.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < direct.size(); i++) {
+        differ += direct[i] != general[i];
+    }
+    EXPECT_EQ(differ, 0u);
+    // The two sizes drew different pictures.
+    const size_t half = direct.size() / 2;
+    EXPECT_NE(memcmp(direct.data(), direct.data() + half, half), 0);
+}
+
 TEST_F(GxPipeline, IndexedDataIsReadWhenTheDrawIsMade) {
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_INDEX16);

@@ -181,6 +181,7 @@ TEST(GxPixelWrite, CopiesFilterAndTileEveryTexel) {
         GXSetTexCopySrc(left, top, (u16)(w * step + 1), (u16)(h * step));
         GXSetTexCopyDst(w, h, GX_TF_RGBA8, step == 2 ? GX_TRUE : GX_FALSE);
         GXCopyTex(out.data(), GX_FALSE);
+        GXPixModeSync(); // copies finish before their texels are read
         EXPECT_TRUE(out == tiled);
     }
 }

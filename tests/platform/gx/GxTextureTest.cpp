@@ -190,6 +190,7 @@ TEST_F(GxTexture, BoxFilteredCopyWritesTheTiledLayout) {
     GXSetTexCopySrc(0, 0, 4, 2);
     GXSetTexCopyDst(2, 1, GX_TF_RGBA8, GX_TRUE);
     GXCopyTex(out.data(), GX_FALSE);
+    GXPixModeSync(); // copies finish before their texels are read
     // Texel 0: (0 + 4 + 8 + 12 + 2) / 4 = 6 for red and green, blue 6.
     EXPECT_EQ(out[0], 255); // alpha
     EXPECT_EQ(out[1], 6);
@@ -207,6 +208,7 @@ TEST_F(GxTexture, BoxFilteredCopyWritesTheTiledLayout) {
     GXSetTexCopySrc(2, 0, 2, 2);
     GXSetTexCopyDst(2, 2, GX_TF_RGB565, GX_FALSE);
     GXCopyTex(o565.data(), GX_TRUE);
+    GXPixModeSync(); // copies finish before their texels are read
     EXPECT_EQ(o565[0], 0xF8);
     EXPECT_EQ(o565[1], 0x00);
     EXPECT_EQ(o565[8], 0x07) << "texel (0, 1) green, one tile row down";
@@ -236,6 +238,7 @@ TEST_F(GxTexture, OneChannelCopiesTakeAlphaOrRed) {
         GXSetTexCopySrc(32, 40, 16, 8);
         GXSetTexCopyDst(16, 8, (GXTexFmt)fmt, GX_FALSE);
         GXCopyTex(out.data(), GX_FALSE);
+        GXPixModeSync(); // copies finish before their texels are read
         // I8 layout: tiles of 8 x 4, one byte a texel.
         for (int y = 0; y < 8; y++) {
             for (int x = 0; x < 16; x++) {
@@ -244,6 +247,36 @@ TEST_F(GxTexture, OneChannelCopiesTakeAlphaOrRed) {
             }
         }
     }
+}
+
+// Copies wait until something could see them and then run together: each
+// still takes the picture as it was when it was made, before later draws
+// and clears, and of two copies into the same memory the later one wins.
+TEST_F(GxTexture, CopiesTakeThePictureAsItWasWhenTheyWereMade) {
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    auto copy = [](std::vector<u8>& to, bool bClear) {
+        GXSetTexCopySrc(16, 16, 8, 8);
+        GXSetTexCopyDst(8, 8, GX_TF_RGBA8, GX_FALSE);
+        GXCopyTex(to.data(), bClear ? GX_TRUE : GX_FALSE);
+    };
+    auto red = [](const std::vector<u8>& t) { return t[1]; }; // texel 0: A R in the first half, G B in the second
+    auto blue = [](const std::vector<u8>& t) { return t[33]; };
+    std::vector<u8> first(256, 0), second(256, 0), twice(256, 0);
+    Rect(16, 16, 24, 24, 0.5f, GXColor{255, 0, 0, 255});
+    copy(first, false);
+    copy(twice, false);
+    Rect(16, 16, 24, 24, 0.5f, GXColor{0, 0, 255, 255}); // drawn after the copies
+    copy(second, true);
+    copy(twice, false); // over the first copy into it: after the clear
+    GXPixModeSync();
+    EXPECT_EQ(red(first), 255);
+    EXPECT_EQ(blue(first), 0);
+    EXPECT_EQ(red(second), 0);
+    EXPECT_EQ(blue(second), 255);
+    EXPECT_EQ(red(twice), 0) << "the later copy, of the cleared area";
+    EXPECT_EQ(blue(twice), 0);
+    EXPECT_EQ(Peek(20, 20) & 0xFFFFFF, 0u) << "cleared after the copy that clears it";
 }
 
 TEST_F(GxTexture, CopiedTextureIsSampledAfterInvalidation) {
@@ -259,6 +292,7 @@ TEST_F(GxTexture, CopiedTextureIsSampledAfterInvalidation) {
     GXSetTexCopySrc(200, 200, 8, 8);
     GXSetTexCopyDst(4, 4, GX_TF_RGBA8, GX_TRUE);
     GXCopyTex(tex.data(), GX_FALSE);
+    GXPixModeSync(); // copies finish before their texels are read
     GXInvalidateTexAll();
     GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
     GXLoadTexObj(&obj, GX_TEXMAP0);
