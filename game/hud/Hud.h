@@ -61,8 +61,8 @@ void Hud_StartCollectorScreen(QEProp* collected);
 bool Hud_CollectionScreenActive();
 void Hud_Map_Show();
 void Hud_Map_Hide();
-// Into the map's "DotContainer", at the front whatever bFront says (its
-// callers' flag asks for the end; the HUD puts every dot first).
+// Into the map's "DotContainer", at the front whatever the flag says: flow's
+// record calls it bAddLast, but the HUD puts every dot first, on purpose.
 void Hud_Map_AddDot(UIObject* dot, bool bFront);
 void Hud_Map_RemoveDot(UIObject* dot);
 // kind 0 paw print, 1 extra life; the health paw shows while on foot.

@@ -235,9 +235,11 @@ struct HudServices {
     void (*MapDotSetProp)(UIObject* dot, QEProp* prop);
     void (*MapAddDot)(UIObject* dot, bool bAddLast);
     void (*MapRemoveDot)(UIObject* dot);
-    // What props, enemies and the hero put on the HUD. Null: nothing (the
-    // two health calls then answer true, as the HUD's always do).
-    void (*HudAddBlip)(const QEVector3& pos, int type); // the radar's next blip
+    // What props, enemies and the hero put on the HUD: a radar blip, the
+    // control-stick picture, the health paw kept on screen (or not) and sent
+    // away showing value, the collection screen for a claimed prop. Null:
+    // nothing.
+    void (*HudAddBlip)(const QEVector3& pos, int type);
     void (*HudControlStickShow)();
     void (*HudControlStickHide)();
     bool (*HudHealthSetOnScreen)(bool bOn, bool bAnimate);
