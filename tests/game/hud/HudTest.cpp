@@ -169,7 +169,10 @@ TEST_F(HudModule, BuildsItsStandingItemsInTheirContainers) {
     EXPECT_FALSE(Hud_CollectionScreenActive());
     Hud_StartCollectorScreen(nullptr);
     Hud_Map_Show();
-    Hud_Map_AddDot(Square(0, 0), false); // no map: the dot stays the caller's
+    UIImage* dot = Square(0, 0);
+    Hud_Map_AddDot(dot, false);
+    EXPECT_EQ(dot->pParent, nullptr) << "no map: the dot stays the caller's";
+    dot->Destroy();
     Hud_Update();
     Hud_Draw();
     // The rescued-animal counter follows the game data.
