@@ -69,7 +69,11 @@ void BM_HudFrame(benchmark::State& state) {
         GXDrawDone();
     };
     plat::GX_SetDiscardPrimitives(state.range(0) != 0);
-    Frame();
+    // The pipeline's own host buffers (bins, decoded textures) grow over the
+    // first frames a scene is drawn in; the counters measure after them.
+    for (int i = 0; i < 120; i++) {
+        Frame();
+    }
     for (auto _ : state) {
         Frame();
     }
