@@ -27,6 +27,7 @@
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   demo_rope    the rope slung between two trees of the grove
 #   demo_red, demo_blue, demo_flame   the marker posts' and the torch flame's colours
+#   Fe_026_Ring03 .. 08  the HUD's aiming reticule, six flat rings
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -106,6 +107,12 @@ qe_demo_texture(DemoSky 32 8 150 182 226 128 164 212)
 qe_demo_texture(DemoCrate 32 8 170 110 50 110 70 30)
 qe_demo_texture(DemoBall 16 4 220 220 230 180 180 190)
 qe_demo_texture(DemoSkin 16 4 210 160 120 90 60 140)
+# The HUD's pictures: the health and air paws, the control stick's strip
+# and the rescued-animal icon.
+qe_demo_texture(paw_health 32 8 230 90 60 250 170 70)
+qe_demo_texture(paw_air 32 8 90 170 240 200 230 250)
+qe_demo_texture(FE_000_Stick 32 8 200 200 200 90 90 90)
+qe_demo_texture(FE_999_Icon_Doduz 32 8 120 200 90 240 230 120)
 
 file(GLOB QE_MODEL_TEXTURES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.png)
 foreach(source ${QE_MODEL_TEXTURES})

@@ -37,6 +37,7 @@
 #include "game/flow/messages/MessagePropList.h"
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/services/Tools.h"
+#include "game/hud/Hud.h"
 #include "game/standins/StandIns.h"
 
 extern const u8 gBootImageData[];
@@ -76,6 +77,7 @@ void Game_InitSystem() {
 
 void Game_Init() {
     StandIns_Install();
+    Hud_Install();
     PXControlsGameInterface controls = {};
     controls.GetInputs = GetInputs;
     controls.GetGameState = GetGameState;

@@ -1,12 +1,10 @@
-// Heads-up display: one game UI type (the map's "MapDot", an image that
-// only remembers its prop), a map that only lists and logs its dots, a
-// message box that is never active (none is made) and only logs the string
-// ids it would show, no collection screen ever open, and an opal count that
-// only adds up rewards.
+// Heads-up display beside game/hud: the map's UI type "MapDot" (an image
+// that only remembers its prop), a map that only lists and logs its dots,
+// a message box that is never active (none is made) and only logs the
+// string ids it would show, and an opal count that only adds up rewards.
 #include "framework/UIElements.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/records/MissionData.h"
-#include "game/hero/HeroNeighbours.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 
@@ -70,8 +68,6 @@ void Map_RemoveDot(UIObject* object) {
     }
 }
 
-void UITools_RegisterAll() { UIObjectDescriptor::Register(&StandInMapDot::descriptor); }
-
 void OpalHud_CollectedMissionReward(int opals, bool) {
     gOpals += opals;
     OSReport("hud: %d opals collected as a reward (%d in all)\n", opals, gOpals);
@@ -82,22 +78,13 @@ void ControlTextBoxShow(ControlTextParameters* params, QEProp*) {
              (int)params->stringIds[2], params->avatar[0] ? params->avatar : "no avatar");
 }
 
-bool CollectionScreenActive() { return false; }
-
-// No health display yet: the hero's calls to it do nothing.
-void Hud_HealthSetOnScreen(bool, bool) {}
-void Hud_HealthForceExit(float) {}
-
 } // namespace
 
 void StandInHud_Install() {
-    gHudServices.UIToolsRegisterAll = UITools_RegisterAll;
+    UIObjectDescriptor::Register(&StandInMapDot::descriptor);
     gHudServices.OpalHudCollectedMissionReward = OpalHud_CollectedMissionReward;
     gHudServices.ControlTextBoxShow = ControlTextBoxShow;
-    gHudServices.CollectionScreenActive = CollectionScreenActive;
     gHudServices.MapDotSetProp = Map_SetDotProp;
     gHudServices.MapAddDot = Map_AddDot;
     gHudServices.MapRemoveDot = Map_RemoveDot;
-    gHeroHud.HealthSetOnScreen = Hud_HealthSetOnScreen;
-    gHeroHud.HealthForceExit = Hud_HealthForceExit;
 }

@@ -1,6 +1,6 @@
 // Fuzzes screen files: any bytes as "fuzz.ui.bni" (or, when the first byte
 // is '#', the rest compiled as ini text) are refused or loaded into a UI
-// system, which is resolved, given its resources (fonts, materials, models
+// system that knows the game's widget kit (its texts expand fuzzed strings), which is resolved, given its resources (fonts, materials, models
 // and scripts that mostly do not exist), entered, updated, drawn and
 // destroyed. Includes of "fuzz.ui" nest into the same file up to the depth
 // limit. Every interned name must be given back by the end.
@@ -18,6 +18,7 @@
 #include "engine/render/View.h"
 #include "engine/core/QEVertexModes.h"
 #include "framework/UIElements.h"
+#include "game/hud/Hud.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
 
@@ -42,6 +43,7 @@ void Start() {
     ModelModules_Start();
     QEFont::InitModule();
     QEAnimScript_InitModule();
+    Hud_RegisterTypes();
     gView = new View;
     gView->Init();
     gView->Use();

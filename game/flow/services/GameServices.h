@@ -25,6 +25,7 @@ struct ControlTextParameters;
 struct QECollisionInfo;
 struct CutsceneInfo;
 struct CutsceneObject;
+struct RenderContext;
 
 // The current hero as the rest of the game sees it: the hero on foot, or
 // the mech it boards, whichever the player controls. Callers expect none
@@ -234,6 +235,16 @@ struct HudServices {
     void (*MapDotSetProp)(UIObject* dot, QEProp* prop);
     void (*MapAddDot)(UIObject* dot, bool bAddLast);
     void (*MapRemoveDot)(UIObject* dot);
+    // What props, enemies and the hero put on the HUD: a radar blip, the
+    // control-stick picture, the health paw kept on screen (or not) and sent
+    // away showing value, the collection screen for a claimed prop. Null:
+    // nothing.
+    void (*HudAddBlip)(const QEVector3& pos, int type);
+    void (*HudControlStickShow)();
+    void (*HudControlStickHide)();
+    bool (*HudHealthSetOnScreen)(bool bOn, bool bAnimate);
+    bool (*HudHealthForceExit)(float value);
+    void (*HudStartCollectorScreen)(QEProp* collected);
 };
 
 // The four functions of a game state.
@@ -375,6 +386,11 @@ struct MechServices {
     // The mech's weapon selection: open, and its frame. Null: closed.
     bool (*WeaponHudIsOpen)();
     void (*WeaponHudUpdate)();
+    // The mech's weapon display, set up, taken down and drawn by the HUD.
+    // Null: nothing.
+    void (*WeaponHudInit)();
+    void (*WeaponHudDeinit)();
+    void (*WeaponHudDraw)(const RenderContext& ctx);
 };
 
 // Land vehicles and racing (race props and karts as opaque props).
