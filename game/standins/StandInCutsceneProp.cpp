@@ -17,6 +17,9 @@ const int kCutsceneBegin = 297;
 
 void StandInCutsceneProp::Init() {
     QEProp::Init();
+    // The scene manager updates props by their distance to the camera.
+    placement.SetIdentity();
+    pLocalToWorld = &placement;
     player.Deinit();
     cutscene = 0;
     bRunning = false;
@@ -25,6 +28,11 @@ void StandInCutsceneProp::Init() {
 
 bool StandInCutsceneProp::LoadLine(QEIniLine* line) {
     return line->LoadInt("cutscene1", &cutscene) || QEProp::LoadLine(line);
+}
+
+void StandInCutsceneProp::LoadDone() {
+    QEProp::LoadDone();
+    placement = loadInfo.matrix;
 }
 
 void StandInCutsceneProp::Message(QEMessage* message) {

@@ -12,10 +12,12 @@ class StandInCutsceneProp : public QEProp {
 public:
     void Init() override;
     bool LoadLine(QEIniLine* line) override;
+    void LoadDone() override;
     void Update() override;
     void Message(QEMessage* message) override;
     void Deinit() override;
 
+    alignas(16) Matrix placement;
     PXTempraPlayer3 player;
     s32 cutscene = 0;
     bool bRunning = false;
