@@ -238,7 +238,7 @@ const int kOverrideFrames = 620;
 // of the pool, which plays csDemo01_01EN; the run ends in the tool camera's
 // close-up, the hero walking on.
 const char kCutsceneScript[] = "1500 0 stick=0,58\n";
-const int kCutsceneFrames = 800;
+const int kCutsceneFrames = 945;
 
 // The last frames of play, the hero riding with the stick let go.
 const size_t kRideFrames = 60;
@@ -401,11 +401,11 @@ TEST(DemoReplay, WalkingIntoTheBrooksTriggerPlaysTheCutsceneWithTheGameCamera) {
     for (size_t i = first + 1; i < trace.size(); i++) {
         EXPECT_EQ(trace[i].cameraState, "State_CutScene") << trace[i].text;
         const float step = std::hypot(trace[i].camera[0] - trace[i - 1].camera[0], trace[i].camera[2] - trace[i - 1].camera[2]);
-        bCut = bCut || (trace[i].camera[1] == 120.0f && trace[i - 1].camera[1] == 120.0f && step > 80.0f);
+        bCut = bCut || (trace[i].camera[1] == 160.0f && trace[i - 1].camera[1] == 160.0f && step > 80.0f);
     }
     EXPECT_TRUE(bCut) << "the tool camera's 81-unit jump";
     const TraceLine& last = trace.back();
-    EXPECT_FLOAT_EQ(last.camera[1], 120.0f) << "the last frame in the tool camera: " << last.text;
+    EXPECT_FLOAT_EQ(last.camera[1], 160.0f) << "the last frame in the tool camera: " << last.text;
     EXPECT_GT(last.hero[0], entered.hero[0] + 500.0f) << "the hero walked on";
     ExpectStoredReplay(folder, trace, "demo_cutscene_replay_state.txt", "demo_cutscene_tool.png");
 }
