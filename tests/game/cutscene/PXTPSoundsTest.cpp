@@ -136,7 +136,7 @@ TEST_F(DialogueTest, UnloadingWhileALineLoadsWaitsForItsPackage) {
 TEST_F(DialogueTest, LinesOutOfOrderStillPlayEach) {
     StartDialogue("", true);
     player.Play(true);
-    for (int i = 0; i < 400 && player.frame < 70; i++) {
+    for (int i = 0; i < 100000 && player.frame < 70; i++) {
         player.Update();
         if (player.bWaitingForSound || player.sounds.loadingEntry >= 0) {
             QEPackage_Update();

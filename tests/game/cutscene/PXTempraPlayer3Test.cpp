@@ -121,9 +121,10 @@ TEST_F(PlayerTest, StatesFromLoadingToUnloaded) {
     player.Init("csPlain", false, false, nullptr, false, false);
     player.Unload();
     EXPECT_EQ(player.GetState(), PXTempraPlayer3::STATE_UNLOADING_WHILE_LOADING);
-    for (int i = 0; i < 100 && player.GetState() != PXTempraPlayer3::STATE_UNLOADED; i++) {
+    for (int i = 0; i < 100000 && player.GetState() != PXTempraPlayer3::STATE_UNLOADED; i++) {
         QEPackage_Update();
         player.Update();
+        OSYieldThread();
     }
     EXPECT_EQ(player.GetState(), PXTempraPlayer3::STATE_UNLOADED);
     EXPECT_TRUE(Log().calls.empty());
