@@ -5,6 +5,9 @@
 
 #include "CutsceneFixture.h"
 #include "engine/core/IniFixture.h"
+#include "engine/render/Animation.h"
+#include "engine/render/ModelFixture.h"
+#include "tools/anm/AnmWriter.h"
 #include "framework/PXSpline.h"
 #include "game/cutscene/PXTempraHeap.h"
 
@@ -143,6 +146,46 @@ TEST(BarTest, SplinePercentFindsTheSegmentOfTheBarsProgress) {
     EXPECT_EQ(PXTP_ToolsGetMatchingNodeIndex(nullptr, "Head"), 0xFFFF);
     spline.Deinit();
     lone.Deinit();
+}
+
+} // namespace
+} // namespace cutscene
+
+namespace cutscene {
+namespace {
+
+using NodeMatchTest = ModelFixture;
+
+// "Head" names the node whose name ends with it, whatever comes before and
+// in any letter case; the first such node in the animation's order wins.
+TEST_F(NodeMatchTest, TheFirstNodeWhoseNameEndsWithTheTextGivesItsIndex) {
+    std::vector<AnmNode> nodes(4);
+    const char* names[] = {"z_g_root", "z_g_head", "z_g_spine", "z_b_head"};
+    for (int i = 0; i < 4; i++) {
+        nodes[i].name = names[i];
+        nodes[i].parent = i - 1;
+        nodes[i].keys.resize(1);
+    }
+    std::vector<u8> anm, ang;
+    std::string error;
+    ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+    AddFile("guide.anm", anm);
+    AddFile("guide.ang", ang);
+    MdlModel arm = ModelFixture_SkinnedArm();
+    arm.nodeOrigins.push_back({0, 6, 0, 0});
+    AddModel("Guide", arm);
+    Begin();
+    Animation* animation = Animation::Create("guide", 0);
+    Model* model = Model::Create("Guide");
+    ASSERT_TRUE(animation && model);
+    model->SetAnimation(animation);
+    EXPECT_EQ(PXTP_ToolsGetMatchingNodeIndex(model, "Head"), 1);
+    EXPECT_EQ(PXTP_ToolsGetMatchingNodeIndex(model, "SPINE"), 2);
+    EXPECT_EQ(PXTP_ToolsGetMatchingNodeIndex(model, "z_g_root"), 0);
+    EXPECT_EQ(PXTP_ToolsGetMatchingNodeIndex(model, "neck"), 0xFFFF);
+    EXPECT_EQ(PXTP_ToolsGetMatchingNodeIndex(model, "a_long_z_g_head"), 0xFFFF) << "longer than every name";
+    model->SetAnimation(nullptr);
+    model->Destroy();
 }
 
 } // namespace
