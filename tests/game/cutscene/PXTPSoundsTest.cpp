@@ -160,5 +160,23 @@ TEST_F(DialogueTest, ABankNotOnTopStaysInstalled) {
     EXPECT_EQ(Log().banks.size(), 3u);
 }
 
+using StaticBankTest = CutsceneFixture;
+
+// The engine installs a bank image trusting its own sizes: a damaged static
+// bank is refused before it gets there, and the cutscene plays without it.
+TEST_F(StaticBankTest, ADamagedStaticBankIsRefusedAndTheCutsceneStillPlays) {
+    std::vector<u8> damaged = Pattern(64);
+    damaged[4] = 0x7F; // a sound count far past the file
+    StartDisc({MakeFile("csBank.gsb", damaged)});
+    PXTP_SetSoundCalls(nullptr);
+    player.Init("csBank", false, true, Given(PathTrack(0, 30)), false, false);
+    ASSERT_EQ(player.GetState(), PXTempraPlayer3::STATE_READY);
+    EXPECT_EQ(player.sounds.staticBank, -1);
+    player.Play(true);
+    player.Update();
+    player.Unload();
+    EXPECT_EQ(player.GetState(), PXTempraPlayer3::STATE_UNLOADING_AFTER_PARSING);
+}
+
 } // namespace
 } // namespace cutscene
