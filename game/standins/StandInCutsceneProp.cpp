@@ -4,6 +4,7 @@
 
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
+#include "engine/core/QEPackage.h"
 #include "engine/core/Translation.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/level/Level.h"
@@ -94,7 +95,13 @@ void StandInCutsceneProp::Deinit() {
         } else {
             player.Unload();
         }
-        // The level goes: the packages are released with it.
+        // The level goes: the player finishes unloading first, so that no
+        // package of it stays queued (bounded, as a stuck loader would hang
+        // the chunk's unload).
+        for (int i = 0; i < 10000 && player.GetState() != PXTempraPlayer3::STATE_UNLOADED; i++) {
+            QEPackage_Update();
+            player.Update();
+        }
         player.Deinit();
         bRunning = false;
     }
