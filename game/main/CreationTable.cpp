@@ -29,6 +29,7 @@
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/props/Projectile.h"
+#include "game/standins/StandInCutsceneProp.h"
 #include "game/standins/StandInHero.h"
 #include "game/standins/StandInLockOnTarget.h"
 
@@ -81,6 +82,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_LockOnTarget", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLockOnTarget_Create},
     // Stand-ins of the game's areas, until each lands.
     {"CLS_Zu", StandInHero_CreateDescriptor, StandInHero_Create},
+    {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCutsceneProp_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},

@@ -27,6 +27,8 @@
 #include "tools/fnt/FntWriter.h"
 #include "tools/gsb/GsbWriter.h"
 #include "tools/ini/IniCompiler.h"
+#include "tools/mcd/McdWriter.h"
+#include "tools/tq2/TrackBuilder.h"
 #include "tools/mdl/MdlWriter.h"
 #include "tools/rkv/RkvWriter.h"
 #include "tools/tex/TexWriter.h"
@@ -1334,6 +1336,40 @@ void MovieSeeds(const std::string& disc) {
 
 // ------------------------------------------------------------- save files
 
+// TempraTrackFuzz: a track with every camera kind and a dialogue line, its
+// ".cad" and 20 tool camera keys, as the target splits its input.
+void TempraSeeds() {
+    TrackBuilder t;
+    t.Envelope(0, 1, {{0, 0}, {1, 1}});
+    t.Envelope(0, 1, {{0, 0}, {0.5f, 0.2f}, {1, 1}});
+    t.DynamicLine("lineA.wav", 0, 30);
+    t.CameraPath("orbit", 60, 45, 10, 20000, {{0, 300, -600, 0}, {400, 250, -300, 0.1f}}, {{100, 50, 0}, {250, 60, 0}});
+    t.CameraBar("orbit", 0, 60, 1, 0);
+    t.CameraBar("MAX:closeup", 60, 60);
+    t.ToolCamera("closeup", 0, 19);
+    std::vector<McdKey> keys(20);
+    for (int i = 0; i < 20; i++) {
+        const float eye[3] = {(float)(i < 10 ? i * 10 : i * 10 + 81), 100, -300};
+        const float target[3] = {0, 0, 0};
+        keys[i].frame = i;
+        Mcd_LookAt(&keys[i], eye, target);
+    }
+    Bytes track, cad;
+    std::string error;
+    if (!t.Image(&track, &error) || !t.CadImage(&cad, &error)) {
+        Fail("track seed: " + error);
+    }
+    Bytes input;
+    for (const Bytes* part : {&track, &cad}) {
+        input.push_back((uint8_t)part->size());
+        input.push_back((uint8_t)(part->size() >> 8));
+        input.insert(input.end(), part->begin(), part->end());
+    }
+    const Bytes mcd = Mcd_Write(keys);
+    input.insert(input.end(), mcd.begin(), mcd.end());
+    Put("TempraTrackFuzz", "writer-track.bin", input);
+}
+
 // Save files as the engine's card service writes them, read back from the
 // card's folder. The target takes a byte for the caller's buffer size (in
 // 64s) before the file.
@@ -1472,6 +1508,7 @@ int main(int argc, char** argv) {
     SoundEventSeeds(stage);
     MovieSeeds(disc);
     SaveSeeds();
+    TempraSeeds();
     CollisionModelSeeds(stage);
     return gFailures ? 1 : 0;
 }

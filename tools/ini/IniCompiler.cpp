@@ -194,7 +194,15 @@ private:
             }
         }
         std::vector<Token> wordTokens;
-        if (eq != std::string::npos) {
+        // A quoted field name before '=' (quotes dropped): subtitle texts are
+        // field names and may hold '=', "//" or '{'.
+        if (eq == 1 && tokens[0].quoted && tokens[1].text[0] == '=') {
+            line->field = tokens[0].text;
+            line->hasField = true;
+            std::vector<Token> rest = Tokenise(body.substr(tokens[1].start + 1));
+            if (*opensBlock && !rest.empty() && !rest.back().quoted && rest.back().text == "{") rest.pop_back();
+            wordTokens = rest;
+        } else if (eq != std::string::npos) {
             const Token& t = tokens[eq];
             size_t at = t.start + t.text.find('=');
             std::string before = Trim(body.substr(0, at));

@@ -68,7 +68,7 @@ protected:
     }
     void Shot(const Matrix* m) {
         PXT_Message_SetCamera set;
-        set.Init(m);
+        set.Init(m, 1.0471976f, 30.0f, 200000.0f);
         rig.Send(&set);
     }
 

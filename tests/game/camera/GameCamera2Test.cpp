@@ -193,7 +193,7 @@ TEST_F(GameCamera, TheChaseStateAfterResetAndTheCutsceneMatrix) {
     Matrix shot = Matrix::identity;
     *shot.Translation3() = QEVector(7.0f, 8.0f, 9.0f);
     PXT_Message_SetCamera set;
-    set.Init(&shot);
+    set.Init(&shot, 1.0471976f, 30.0f, 200000.0f);
     c->Message(&set);
     EXPECT_TRUE(c->ProcessCameraStateRequest(PXT_MSG_SET_CAMERA)) << "2048 counts as handled";
     c->UpdateCamera();

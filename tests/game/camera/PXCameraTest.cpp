@@ -308,7 +308,7 @@ TEST_F(CameraTest, CutSceneTakesTheStoredMatrixOrKeepsTheLast) {
     shot.SetRotationYaw(0.7f);
     *shot.Translation3() = {10.0f, 20.0f, 30.0f, 0.0f};
     PXT_Message_SetCamera set;
-    set.Init(&shot);
+    set.Init(&shot, 1.0471976f, 30.0f, 200000.0f);
     camera().Message(&set);
     rig.Frames(1);
     for (int i = 0; i < 16; i++) {

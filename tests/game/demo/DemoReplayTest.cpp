@@ -233,6 +233,13 @@ const char kOverrideScript[] = "100 0 buttons=START\n"
                                "876 0 stick=0,0\n";
 const int kOverrideFrames = 620;
 
+// The walk past the platform into the brook's cutscene: the replay's walk,
+// then on eastwards off the platform's far end into the trigger sphere east
+// of the pool, which plays csDemo01_01EN; the run ends in the tool camera's
+// close-up, the hero walking on.
+const char kCutsceneScript[] = "1500 0 stick=0,58\n";
+const int kCutsceneFrames = 945;
+
 // The last frames of play, the hero riding with the stick let go.
 const size_t kRideFrames = 60;
 
@@ -372,4 +379,33 @@ TEST(DemoReplay, TheFirstFrameOfPlayShowsTheHeroAndTheWayAhead) {
     std::vector<u8> rgb;
     ASSERT_TRUE(Golden_ReadPng(folder.File("last.png"), &w, &h, &rgb));
     Golden_ExpectPicture("demo_first_frame.png", w, h, rgb);
+}
+
+TEST(DemoReplay, WalkingIntoTheBrooksTriggerPlaysTheCutsceneWithTheGameCamera) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    const std::string script = std::string(kReplayScript) + kCutsceneScript;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, script.c_str(), kCutsceneFrames, &trace));
+    size_t first = 0;
+    while (first < trace.size() && trace[first].cameraState != "State_CutScene") {
+        first++;
+    }
+    ASSERT_LT(first, trace.size()) << "the camera never took the cutscene state";
+    const TraceLine& entered = trace[first];
+    EXPECT_LT(std::hypot(entered.hero[0] - 3400.0f, entered.hero[2] + 910.0f), 320.0f)
+        << "at the trigger sphere: " << entered.text;
+    // The node path's first eye, then the tool camera with its hard cut.
+    EXPECT_NEAR(entered.camera[0], 2600.0f, 1.0f) << entered.text;
+    EXPECT_NEAR(entered.camera[1], 420.0f, 1.0f) << entered.text;
+    bool bCut = false;
+    for (size_t i = first + 1; i < trace.size(); i++) {
+        EXPECT_EQ(trace[i].cameraState, "State_CutScene") << trace[i].text;
+        const float step = std::hypot(trace[i].camera[0] - trace[i - 1].camera[0], trace[i].camera[2] - trace[i - 1].camera[2]);
+        bCut = bCut || (trace[i].camera[1] == 160.0f && trace[i - 1].camera[1] == 160.0f && step > 80.0f);
+    }
+    EXPECT_TRUE(bCut) << "the tool camera's 81-unit jump";
+    const TraceLine& last = trace.back();
+    EXPECT_FLOAT_EQ(last.camera[1], 160.0f) << "the last frame in the tool camera: " << last.text;
+    EXPECT_GT(last.hero[0], entered.hero[0] + 500.0f) << "the hero walked on";
+    ExpectStoredReplay(folder, trace, "demo_cutscene_replay_state.txt", "demo_cutscene_tool.png");
 }

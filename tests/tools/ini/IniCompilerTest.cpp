@@ -68,6 +68,31 @@ TEST(IniCompilerTest, ErrorsNameTheFileTheLineAndWhatWasExpected) {
     }
 }
 
+// Subtitle texts are field names: a quoted one before '=' keeps '=', "//",
+// '{' and blanks, and loses its quotes.
+TEST(IniCompilerTest, AQuotedFieldNameBeforeTheEqualsSignIsKeptWhole) {
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(Ini_Compile("\"Hi = you // {now}\" = D1_hello {\n  start = 30\n}\n\"a b\"=x \"y z\"\n", "s.ini",
+                            &image, &error))
+        << error;
+    const uint32_t strings = 68 + Word(image, 44);
+    const uint32_t words = 68 + Word(image, 48);
+    auto text = [&](uint16_t index) { return std::string((const char*)&image[strings + index * 4u]); };
+    auto field = [&](int i) { return text((uint16_t)Half(image, 68 + i * 16 + 4)); };
+    auto word = [&](int i, int n) {
+        const uint16_t first = (uint16_t)Half(image, 68 + i * 16 + 6);
+        return text((uint16_t)Half(image, words + (first + n) * 2u));
+    };
+    EXPECT_EQ(field(0), "Hi = you // {now}");
+    EXPECT_EQ(Half(image, 68), 1);
+    EXPECT_EQ(word(0, 0), "D1_hello");
+    EXPECT_NE(Half(image, 68 + 8), -1) << "the line still opens its block";
+    EXPECT_EQ(field(1), "a b");
+    EXPECT_EQ(word(1, 0), "x");
+    EXPECT_EQ(word(1, 1), "y z");
+}
+
 TEST(IniCompilerTest, TheHashIsTheReadersFoldedHash) {
     EXPECT_EQ(Ini_HashName(""), 0u);
     EXPECT_EQ(Ini_HashName("A"), (uint32_t)('a'));

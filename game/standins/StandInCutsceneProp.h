@@ -1,0 +1,30 @@
+// A cutscene prop until the game's cutscene system lands: on "CutsceneBegin"
+// (297) it plays the track "cs<level>_<cutscene1, two digits><language>.tq2"
+// with the game camera in its cutscene state, and hands the camera back at
+// the track's end. Nothing else of a cutscene shows: the hero keeps its
+// controls and walks on. Key: "cutscene1" (int, the cutscene number).
+#pragma once
+
+#include "engine/core/QEProp.h"
+#include "game/cutscene/PXTempraPlayer3.h"
+
+class StandInCutsceneProp : public QEProp {
+public:
+    void Init() override;
+    bool LoadLine(QEIniLine* line) override;
+    void LoadDone() override;
+    void Update() override;
+    void Message(QEMessage* message) override;
+    void Deinit() override;
+
+    alignas(16) Matrix placement;
+    PXTempraPlayer3 player;
+    s32 cutscene = 0;
+    bool bRunning = false;
+    bool bCameraHeld = false;
+
+private:
+    void Finish();
+};
+
+QEProp* StandInCutsceneProp_Create(QEPropDescriptor* descriptor);
