@@ -3,6 +3,8 @@
 #include "game/flow/services/GameServices.h"
 
 HeroHudNeighbour gHeroHud = {};
+HeroEffectsNeighbour gHeroEffects = {};
+HeroTraversalNeighbour gHeroTraversal = {};
 HeroCritterNeighbour gHeroCritters = {};
 HeroMechNeighbour gHeroMech = {};
 

@@ -93,9 +93,22 @@ void Zu::ProcessAnimationEvent(int event) {
     case EVENT_LOOK_AT_OFF:
         headLookAt.bEnabled = false;
         break;
+    case EVENT_FLIES_ON:
+        flies.Enable();
+        break;
+    case EVENT_FLIES_OFF:
+        flies.Disable();
+        break;
+    case EVENT_BEGIN_MELEE_TRAIL:
+        if (pMeleeTrails && gHeroEffects.MeleeTrailsEnable) {
+            // White until the held kind's stones colour it.
+            gHeroEffects.MeleeTrailsEnable(pMeleeTrails, animScript[ANIM_SCRIPT_WHOLE_BODY].GetCurrentAnim(),
+                                           QEVector(1.0f, 1.0f, 1.0f, 1.0f));
+        }
+        break;
     default:
-        // The boomerang hands, trails, flies, breath and the melee trail
-        // come with the boomerangs and the effects.
+        // The boomerang hands, the trails and the breath come with the
+        // boomerangs and the effects prop.
         break;
     }
     stateMachine.ProcessAnimEvent((u32)event);
@@ -107,6 +120,11 @@ void Zu::UpdateAnimation() {
     }
     Animation* animation = pModel ? pModel->GetAnimation() : nullptr;
     QEAnimScript& body = animScript[ANIM_SCRIPT_WHOLE_BODY];
+    // A type without a script (no "BadFile") has nothing to step.
+    if (!body.pTemplate) {
+        lastAnimateTime = gb.gameTime;
+        return;
+    }
     const QEVector3 travel = body.Animate(animation, animScriptNodeIndex[ANIM_SCRIPT_WHOLE_BODY]);
     if (pLocalToWorld) {
         displacement += *pLocalToWorld->XAxis3() * travel.x + *pLocalToWorld->YAxis3() * travel.y +
@@ -124,12 +142,15 @@ void Zu::UpdateEvents() {
         return;
     }
     for (QEAnimScript& s : animScript) {
+        if (!s.pTemplate) {
+            continue; // no script, no events
+        }
         for (int e = 0; e < NUM_ANIM_EVENTS; e++) {
             if (s.CheckEvent(e)) {
                 ProcessAnimationEvent(e);
             }
         }
-        if (pLocalToWorld && s.pTemplate) {
+        if (pLocalToWorld) {
             QEVector3 pos = GetPos();
             PXSound_Play3d(&s, &pos, InWater(nullptr, nullptr) ? 0x200u : GetFloorID(), 0.0f, false);
         }

@@ -424,4 +424,6 @@ void Hud_Install() {
     gHudServices.HudStartCollectorScreen = Hud_StartCollectorScreen;
     gHeroHud.HealthSetOnScreen = [](bool bOn, bool bAnimated) { Hud_HealthSetOnScreen(bOn, bAnimated); };
     gHeroHud.HealthForceExit = [](float life) { Hud_HealthForceExit(life); };
+    gHeroHud.MapShow = Hud_Map_Show;
+    gHeroHud.MapHide = Hud_Map_Hide;
 }
