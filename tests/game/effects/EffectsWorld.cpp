@@ -28,12 +28,11 @@ QEPropCreationTable gRows[] = {
      PropCreatorHelper<WaterSplash>::Create},
     {"CLS_WoodChunks", DescriptorCreatorHelper<WoodChunksDescriptor>::Create, PropCreatorHelper<WoodChunks>::Create},
     {"CLS_LeafEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<LeafEffect>::Create},
+    {"CLS_Recorder", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<RecorderProp>::Create},
     {nullptr, nullptr, nullptr},
 };
 
 } // namespace
-
-QEPropCreationTable* EffectsWorld_CreationTable() { return gRows; }
 
 void EffectsWorld::SetUp() {
     AddModel("P0122_splash", Boxes({"disc"}));
@@ -67,6 +66,7 @@ void EffectsWorld::TearDown() {
     if (bSceneUp) {
         for (QEProp* p : scene.props) {
             p->Deinit();
+            p->~QEProp(); // in the main heap, released with it
         }
         for (QEPropDescriptor* d : scene.descriptors) {
             d->Deinit();

@@ -21,7 +21,22 @@
 #include "game/actors/ActorWorld.h"
 #include "game/flow/services/GameGlobals.h"
 
-QEPropCreationTable* EffectsWorld_CreationTable();
+// A prop that records the ids of the messages it receives (the row
+// "CLS_Recorder").
+class RecorderProp : public QEProp {
+public:
+    void Init() override {
+        QEProp::Init();
+        matrix.SetIdentity();
+        pLocalToWorld = &matrix;
+    }
+    void Message(QEMessage* m) override {
+        ids.push_back(m->id);
+        QEProp::Message(m);
+    }
+    std::vector<int> ids;
+    Matrix matrix;
+};
 
 class EffectsWorld : public ColObjWorld {
 protected:
@@ -54,6 +69,7 @@ protected:
     void LoadChunk(const std::string& text);
     QEProp* SceneProp(const char* descriptorName, int index = 0);
 
+    // Every prop of the scene, made through its creation row.
     TestScene scene;
     bool bSceneUp = false;
     std::unique_ptr<CompiledIni> descriptorIni;
