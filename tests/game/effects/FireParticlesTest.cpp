@@ -16,6 +16,9 @@ protected:
     // A prop with a dynamic collision sphere of radius 30 at (0, 50, -100).
     void AddTarget() {
         targetPos = QEVector(0, 50, -100);
+        targetType.Init();
+        target.pDescriptor = &targetType;
+        target.Init();
         info.prop = &target;
         QECollisionManager* m = QECollision_GetManager(0);
         ASSERT_NE(m, nullptr);
@@ -39,6 +42,7 @@ protected:
         return z;
     }
 
+    QEPropDescriptor targetType;
     RecorderProp target;
     QEVector3 targetPos;
     QECollisionInfo info;
