@@ -93,7 +93,9 @@ public:
     f32 strength;
 };
 
-enum GeneralParticlesPresetColour {
+// Any value may arrive (callers pass numbers): a fixed underlying type keeps
+// values other than the presets valid.
+enum GeneralParticlesPresetColour : int {
     WARP_FLOWER_PARTICLE_COLOUR_PRESET = 0,
     PIE_BONUS_PARTICLE_COLOUR_PRESET = 1,
 };

@@ -8,11 +8,13 @@
 // written outside its record and the pool of particles comes back whole.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "FuzzStart.h"
+#include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
@@ -26,10 +28,20 @@
 
 namespace {
 
-void Check(bool ok) {
+// A broken promise, with the line that states it.
+#define Check(ok) CheckAt((ok), __LINE__)
+void CheckAt(bool ok, int line) {
     if (!ok) {
+        fprintf(stderr, "EffectPropFuzz: check at line %d failed\n", line);
         abort();
     }
+}
+
+std::vector<RkvInputFile> gFiles;
+
+// The models come from the arena as the game's loader hands them out.
+void* Load(const char* name, int* outSize, void*, int, int* reserved) {
+    return Fuzz_HandOutFile(gFiles, name, outSize, reserved);
 }
 
 void AddModel(std::vector<RkvInputFile>* files, const char* name, const MdlModel& m) {
@@ -55,7 +67,7 @@ MdlModel Triangle(const char* subObject) {
 }
 
 void Start() {
-    std::vector<RkvInputFile> files;
+    std::vector<RkvInputFile>& files = gFiles;
     MdlModel owner = Triangle("body");
     MdlRefPoint r;
     r.name = "r_exhaust";
@@ -63,7 +75,7 @@ void Start() {
     owner.refPoints = {r};
     AddModel(&files, "Owner", owner);
     AddModel(&files, "P0122_splash", Triangle("disc"));
-    Fuzz_StartDisc(files, nullptr);
+    Fuzz_StartDisc(files, Load);
 }
 
 // A finite value of the data, for positions and sizes.
@@ -159,10 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     ModelModules_Start();
+    QEResource::sWorkingChunkID = 1; // models are made for a chunk
     QEParticleSystem_InitModule(240);
     gUpdateTimeDelta = 1.0f / 30.0f;
 
-    GenericPSDescriptor generic;
+    // Zeroed first: Init leaves the name, which the scene manager sets.
+    GenericPSDescriptor generic{};
     generic.Init();
     RefPointParticleDescriptor points;
     points.Init();
@@ -188,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     g.Deinit();
 
-    QEBaseParticleSystemDescriptor members;
+    QEBaseParticleSystemDescriptor members{};
     members.Init();
     members.numSubTextures = generic.numSubTextures;
     members.recipNumSubTextures = generic.recipNumSubTextures;
@@ -223,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The splash pool: N disabled instances, N + 1 requests.
     pool = pool < 0 ? 0 : (pool > 4 ? 4 : pool);
-    WaterSplashDescriptor splashes;
+    WaterSplashDescriptor splashes{};
     splashes.Init();
     std::vector<WaterSplash*> instances;
     for (int i = 0; i < pool; i++) {
@@ -273,6 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     members.Deinit();
     ini.Deinit();
     QEParticleSystem_DeinitModule();
+    QEResource::sWorkingChunkID = -1;
     ModelModules_Stop();
     Fuzz_FreeHandedOut();
     return 0;
