@@ -12,6 +12,7 @@
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoChunkTrigger.h"
 #include "game/demo/DemoFountain.h"
+#include "game/demo/DemoLeafBush.h"
 #include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModelProps.h"
@@ -151,6 +152,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
+    {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
     {"CLS_DemoCameraTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoCameraTrigger_Create},
