@@ -10,9 +10,9 @@
 // heap and from the host's allocator (none: particles come from the pool).
 //
 // Flames at a collision scene: 200 young FlamePSC particles (under the 0.7 s
-// of burning) in a field of 64 dynamic collision spheres. Counters:
-// sphere_queries_per_frame (a flame tests on one frame in five: at most 40)
-// and us_per_frame.
+// of burning, their spins spread over the five test slots) in a field of
+// 64 dynamic collision spheres. Counters: sphere_queries_per_frame (a flame
+// tests on one frame in five: 40) and us_per_frame.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -210,7 +210,9 @@ void BM_FlamePSCAtACollisionScene(benchmark::State& state) {
         QEParticle* p = flames.CreateParticle();
         p->position = QEVector(QERand_Float(&seed, -400, 400), QERand_Float(&seed, 0, 100),
                                QERand_Float(&seed, -400, 400));
-        QEParticleSystem::Data(p)->spin = QERand_Float(&seed, 0, 5);
+        // Spins spread evenly over the five test slots, as a flame's owner
+        // spreads them; unevenly spread spins put more tests on some frames.
+        QEParticleSystem::Data(p)->spin = (f32)(i % 5) + QERand_Float(&seed, 0, 1);
     }
     gUpdateTimeDelta = 1.0f / 60.0f;
     f64 us = 0.0;
