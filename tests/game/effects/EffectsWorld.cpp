@@ -1,6 +1,7 @@
 #include "EffectsWorld.h"
 
 #include "engine/core/QEHeap.h"
+#include "tools/anm/AnmWriter.h"
 #include "engine/core/QERand.h"
 #include "game/effects/FireParticles.h"
 #include "game/effects/LeafEffect.h"
@@ -35,7 +36,20 @@ QEPropCreationTable gRows[] = {
 } // namespace
 
 void EffectsWorld::SetUp() {
-    AddModel("P0122_splash", Boxes({"disc"}));
+    MdlModel disc = Boxes({"disc"});
+    disc.nodeOrigins = {{0, 0, 0, 0}};
+    disc.subObjects[0].node = 0;
+    AddModel("P0122_splash", disc);
+    // Its animation: one node spreading from half to two and a half wide.
+    std::vector<AnmNode> nodes;
+    std::string error;
+    EXPECT_TRUE(Anm_Parse("node root - 0 0 0\nkey 0 0 0 0 0 1 0 0 0.5 1 0.5\nkey 40 0 0 0 0 1 0 0 2.5 0.1 2.5\n",
+                          &nodes, &error))
+        << error;
+    std::vector<uint8_t> anm, ang;
+    EXPECT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+    AddFile("P0122_splash.anm", anm);
+    AddFile("P0122_splash.ang", ang);
     AddModel("P0279_LeafParticle2", Boxes({"leaf"}));
     AddModel("p0394_ArchySong", Boxes({"m_Song1", "m_Song2"}));
     AddModel("WoodCrate", Boxes({"f_a", "f_b", "f_c"}));

@@ -62,6 +62,8 @@ TEST_F(PooledEffectsTest, SplashesComeFromTheirPoolAndGoBackWhenPlayed) {
         playing = p->IsDisabled() ? playing : (WaterSplash*)p;
     }
     ASSERT_NE(playing, nullptr);
+    ASSERT_NE(playing->pModel, nullptr);
+    EXPECT_NE(playing->pModel->GetAnimation(), nullptr) << "the splash model's own animation";
     EXPECT_FLOAT_EQ(playing->GetPos().y, 6.0f);
     EXPECT_FLOAT_EQ(playing->pLocalToWorld->m[0], 2.5f);
     EXPECT_EQ(PlayOut(d, 200), 19);
