@@ -10,6 +10,7 @@
 #include "game/effects/LeafEffect.h"
 #include "game/effects/RefPointParticle.h"
 #include "game/effects/WaterSplash.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -287,6 +288,50 @@ TEST_F(LeafTest, FullListsDropTheNextAndNotesRiseAtMostTwoHundred) {
     }
     notes->Draw(); // each kind shows its sub-objects
     EXPECT_EQ(Live(notes, 1000), 210) << "3.5 s";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- picture
+
+namespace {
+
+class EffectModelsPicture : public LeafTest {};
+
+// Left to right: a splash at frame 20 of its animation (spread wide and
+// flattened), three leaves turned as they tumble, and three notes, one of
+// each kind (the first sub-object, the second beside it, both).
+TEST_F(EffectModelsPicture, SplashLeavesAndNotesDrawTheirModels) {
+    view.SetCameraLookAt(QEVector(0, 3, -12), QEVector(0, 0.5f, 0));
+    view.Use();
+    WaterSplash splash;
+    type.Init();
+    splash.pDescriptor = &type;
+    splash.Init();
+    splash.Spawn(QEVector(-4, 0, 0), 1.0f, 1.0f);
+    Frames(&splash, 18); // frame 2 + 18
+    ASSERT_NE(splash.pModel, nullptr);
+
+    LeafEffect* leaves = Make<LeafEffect>();
+    for (int i = 0; i < 3; i++) {
+        leaves->Spawn(QEVector(-0.5f + 0.9f * (float)i, 1.5f + 0.6f * (float)i, 0), false, 5.0f);
+    }
+    // Two frames: leaves fall at up to 100 units a second, far in this
+    // world of unit boxes.
+    Frames(leaves, 2);
+    MusicalNoteEffect* notes = Make<MusicalNoteEffect>();
+    for (int kind = 0; kind < 3; kind++) {
+        notes->Spawn(QEVector(2.5f + 0.3f * (float)kind, 2.5f - 1.8f * (float)kind, 0), QEVector(0, 0, 0),
+                     QEVector(1, 1, 1, 1));
+        notes->chunks.firstUsed->noteKind = (float)kind;
+        notes->chunks.firstUsed->angularVelocity[0] = notes->chunks.firstUsed->angularVelocity[1] =
+            notes->chunks.firstUsed->angularVelocity[2] = 0.0f;
+    }
+    splash.Draw();
+    leaves->Draw();
+    notes->Draw();
+    Golden_ExpectEfbPicture("effects_models.png");
+    splash.Deinit();
 }
 
 } // namespace
