@@ -4,7 +4,7 @@
 // share of the lines per instance. Each kept line becomes an effect prop
 // (created by name, deferred) that follows its reference point and is
 // switched alone, by group or all together. The owner embeds the
-// descriptor part in its descriptor and the instance part in itself.
+// descriptor half in its descriptor and the instance half in itself.
 //
 // The effect props arrive at the scene manager's next loading step, so an
 // emitter whose prop has not arrived is skipped by everything here.
