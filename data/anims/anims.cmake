@@ -6,6 +6,8 @@
 #   DemoArm  three bones (shoulder, elbow, wrist); anims "wave" (0-60, loop)
 #            and "rest" (60-90, rebound)
 #   MeadowArm  the same bones 200 centimetres apart, for the meadow's arm
+#   P0122_splash  the water splash's one node, spreading and flattening over
+#            frames 0-40
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})

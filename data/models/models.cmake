@@ -25,6 +25,9 @@
 #   MarkerPostRed, MarkerPostBlue   the posts north and south of the hero's
 #                   first walk (the handedness check)
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
+#   P0122_splash the water splash's ring (its animation of that name in data/anims)
+#   P0279_LeafParticle2  a falling leaf's quad
+#   p0394_ArchySong      the musical notes: "m_Song1" and "m_Song2"
 #   demo_rope    the rope slung between two trees of the grove
 #   demo_red, demo_blue, demo_flame   the marker posts' and the torch flame's colours
 #   Fe_026_Ring03 .. 08  the HUD's aiming reticule, six flat rings

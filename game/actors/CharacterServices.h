@@ -25,8 +25,9 @@ struct CharacterServices {
     // The objective pointer points at the prop, or lets it go. Null: nothing.
     void (*ObjectivePointerAdd)(QEProp* prop);
     void (*ObjectivePointerRemove)(QEProp* prop);
-    // A splash of the level's water-splash type at pos. Null: nothing.
-    void (*SpawnWaterSplash)(const QEVector3& pos, float size, float height);
+    // A splash of the level's water-splash type at pos, of that scale,
+    // played at that speed (1 normal). Null: nothing.
+    void (*SpawnWaterSplash)(const QEVector3& pos, float scale, float speed);
     // One footstep of the level's foot particles on ground of those
     // material bits. Null: nothing.
     void (*EmitFootStep)(const QEVector3& pos, float scale, u32 groundBits);

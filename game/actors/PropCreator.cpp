@@ -37,6 +37,10 @@ void Tools_PropCreatorObject::Resolve() {
 
 void Tools_PropCreatorObject::Deinit() {
     if (ppProps) {
+        // Requests not yet served would write into the freed array.
+        for (int i = 0; i < count; i++) {
+            gQE.CancelPropDeferred(&ppProps[i]);
+        }
         ::operator delete(ppProps);
     }
     ppProps = nullptr;

@@ -12,6 +12,7 @@
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoChunkTrigger.h"
 #include "game/demo/DemoFountain.h"
+#include "game/demo/DemoLeafBush.h"
 #include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModelProps.h"
@@ -22,6 +23,10 @@
 #include "game/demo/DemoCameraTrigger.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoTrigger.h"
+#include "game/effects/FireParticles.h"
+#include "game/effects/LeafEffect.h"
+#include "game/effects/ParticleFamily.h"
+#include "game/effects/WaterSplash.h"
 #include "game/flow/level/BlockProp.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/GameProps.h"
@@ -70,6 +75,68 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},
     {"CLS_MessageProjectile", MessageProjectile_CreateDescriptor, MessageProjectile_Create},
     {"CLS_RedaDariruRock", Projectile_CreateDescriptor, RedaDariruRock_Create},
+    // Visual effects: the particle-system family (each on the particle
+    // systems' descriptor), the pooled splash and wood chunks, leaves and notes.
+    {"CLS_GenericPS", DescriptorCreatorHelper<GenericPSDescriptor>::Create, PropCreatorHelper<GenericPS>::Create},
+    {"CLS_BlackSmokePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<BlackSmokePS>::Create},
+    {"CLS_ExhaustSmokePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<ExhaustSmokePS>::Create},
+    {"CLS_SteamPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<SteamPS>::Create},
+    {"CLS_SprayPaintPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<SprayPaintPS>::Create},
+    {"CLS_CloudPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<CloudPS>::Create},
+    {"CLS_MistPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<MistPS>::Create},
+    {"CLS_SnowFlakePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<SnowFlakePS>::Create},
+    {"CLS_SparkPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<SparkPS>::Create},
+    {"CLS_GeneralParticles", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<GeneralParticles>::Create},
+    {"CLS_MusicalNoteParticles", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<MusicalNoteParticles>::Create},
+    {"CLS_SpecialPickupPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<SpecialPickupPS>::Create},
+    {"CLS_NuvexLetterPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<NuvexLetterPS>::Create},
+    {"CLS_CollectableParticleSystem", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<CollectableParticleSystem>::Create},
+    {"CLS_UltraWallDustPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<UltraWallDustPS>::Create},
+    {"CLS_TeleportPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<TeleportPS>::Create},
+    {"CLS_SplashParticleSystem", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<SplashParticleSystem>::Create},
+    {"CLS_LeechExplosionPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<LeechExplosionPS>::Create},
+    {"CLS_ZeveviMissileSmoke", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<ZeveviMissileSmoke>::Create},
+    {"CLS_ZeveviMissileFlash", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<ZeveviMissileFlash>::Create},
+    {"CLS_ChompParticleSystem", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<ChompParticleSystem>::Create},
+    {"CLS_FireParticleSystem", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FireParticleSystem>::Create},
+    {"CLS_FlamePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FlamePS>::Create},
+    {"CLS_FlamePSC", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FlamePSC>::Create},
+    {"CLS_PropFlamePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<PropFlamePS>::Create},
+    {"CLS_ExhaustFirePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<ExhaustFirePS>::Create},
+    {"CLS_BoostFirePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<BoostFirePS>::Create},
+    {"CLS_JetFirePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<JetFirePS>::Create},
+    {"CLS_WaterSplash", DescriptorCreatorHelper<WaterSplashDescriptor>::Create, PropCreatorHelper<WaterSplash>::Create},
+    {"CLS_WoodChunks", DescriptorCreatorHelper<WoodChunksDescriptor>::Create, PropCreatorHelper<WoodChunks>::Create},
+    {"CLS_LeafEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<LeafEffect>::Create},
+    {"CLS_MusicalNoteEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<MusicalNoteEffect>::Create},
     // Cameras.
     {"CLS_GameCamera2", GameCamera2_CreateDescriptor, GameCamera2_Create},
     {"CLS_CameraOverrideClampDistance", DescriptorCreatorHelper<QEPropDescriptor>::Create,
@@ -89,13 +156,12 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_ZuRainbowEffect", nullptr, StandInZuRainbowEffect_Create},
     {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
     {"CLS_ZuMeleeTrails", nullptr, StandInZuMeleeTrails_Create},
-    {"CLS_ZuGeneralParticles", nullptr, StandInZuGeneralParticles_Create},
-    {"CLS_SparkPS", nullptr, StandInSparkPS_Create},
     {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCutsceneProp_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
-    {"CLS_DemoFountain", DemoFountain_CreateDescriptor, DemoFountain_Create},
+    {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
+    {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
     {"CLS_DemoCameraTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoCameraTrigger_Create},

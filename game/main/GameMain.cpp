@@ -25,6 +25,7 @@
 #include "framework/UIElements.h"
 #include "game/camera/DebugMenu.h"
 #include "game/camera/GameCamera2.h"
+#include "game/effects/EffectServices.h"
 #include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/records/GameData.h"
@@ -78,6 +79,7 @@ void Game_InitSystem() {
 void Game_Init() {
     StandIns_Install();
     Hud_Install();
+    Effects_Install();
     PXControlsGameInterface controls = {};
     controls.GetInputs = GetInputs;
     controls.GetGameState = GetGameState;

@@ -1,6 +1,6 @@
 // What gameplay props ask of the visual effects above them: explosions
 // from the level's explosion type, shock waves, smoke particles, ribbon
-// trails, ground particles and water splashes. The effects area fills the
+// trails, ground particles and water splashes. The effects areas fill the
 // record once at start-up; an entry left null does nothing (or makes
 // nothing), so a prop without effects still flies, bounces and hurts.
 //
@@ -59,8 +59,9 @@ struct PropEffectServices {
     // material bits.
     void (*EmitGroundParticles)(QEProp* footParticles, int count, float scale, const QEVector3& pos,
                                 const QEVector3& velocity, const QEVector4& colour, u32 materialBits);
-    // A pooled splash of the water-splash type (position, size, height).
-    void (*SpawnWaterSplash)(QEPropDescriptor* splashType, const QEVector3& pos, float size, float height);
+    // A pooled splash of the water-splash type at pos, of that scale,
+    // played at that speed (1 normal); nothing when every one is playing.
+    void (*SpawnWaterSplash)(QEPropDescriptor* splashType, const QEVector3& pos, float scale, float speed);
 };
 
 extern PropEffectServices gPropEffectServices;

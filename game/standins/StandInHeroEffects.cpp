@@ -1,5 +1,6 @@
-// The effect props the hero makes by class name at LoadDone, until the
-// effects area builds them: each is a prop that is neither drawn nor does
+// The effect props the hero makes by class name at LoadDone that the
+// effects area does not build yet (its sparks and general particles are
+// real): each is a prop that is neither drawn nor does
 // anything, so the hero's pointers are real props and every call it makes
 // through gHeroEffects (left null) does nothing.
 #include "game/flow/level/PropCreation.h"
@@ -27,12 +28,6 @@ class StandInZuWaterDrop : public StandInHeroEffect {};
 // "ZuMeleeTrails": the trails of the close-combat strikes.
 class StandInZuMeleeTrails : public StandInHeroEffect {};
 
-// "ZuGeneralParticles": the sparkle trail and bursts.
-class StandInZuGeneralParticles : public StandInHeroEffect {};
-
-// "SparkPS": the sparks of hits.
-class StandInSparkPS : public StandInHeroEffect {};
-
 } // namespace
 
 QEProp* StandInZuBubblePS_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInZuBubblePS>::Create(d); }
@@ -43,7 +38,3 @@ QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d) { return PropCreatorHelpe
 QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d) {
     return PropCreatorHelper<StandInZuMeleeTrails>::Create(d);
 }
-QEProp* StandInZuGeneralParticles_Create(QEPropDescriptor* d) {
-    return PropCreatorHelper<StandInZuGeneralParticles>::Create(d);
-}
-QEProp* StandInSparkPS_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInSparkPS>::Create(d); }

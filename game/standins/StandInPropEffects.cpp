@@ -1,6 +1,6 @@
-// Visual effects of gameplay props until the effects area lands: an
-// explosion, a shock wave or a water splash is only reported in the log;
-// smoke, trails and ground particles make nothing.
+// Visual effects of gameplay props until their effects land: an explosion
+// or a shock wave is only reported in the log; trails and ground particles
+// make nothing. Smoke and splashes are the effects area's.
 #include "game/props/PropEffects.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
@@ -16,17 +16,9 @@ void StartShockWave(QEProp*, const QEVector3& pos, float startRadius, float endR
     OSReport("Shock wave at (%.0f, %.0f, %.0f), radius %.0f to %.0f\n", pos.x, pos.y, pos.z, startRadius, endRadius);
 }
 
-void SpawnSmoke(QEProp*, const QEVector3&, const QEVector3&, float) {}
-
-void SpawnWaterSplash(QEPropDescriptor*, const QEVector3& pos, float size, float) {
-    OSReport("Water splash at (%.0f, %.0f, %.0f), size %.2f\n", pos.x, pos.y, pos.z, size);
-}
-
 } // namespace
 
 void StandInPropEffects_Install() {
     gPropEffectServices.SpawnExplosion = SpawnExplosion;
     gPropEffectServices.StartShockWave = StartShockWave;
-    gPropEffectServices.SpawnSmoke = SpawnSmoke;
-    gPropEffectServices.SpawnWaterSplash = SpawnWaterSplash;
 }

@@ -26,8 +26,6 @@ QEProp* StandInZuBubblePS_Create(QEPropDescriptor* d);
 QEProp* StandInZuRainbowEffect_Create(QEPropDescriptor* d);
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d);
-QEProp* StandInZuGeneralParticles_Create(QEPropDescriptor* d);
-QEProp* StandInSparkPS_Create(QEPropDescriptor* d);
 
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {

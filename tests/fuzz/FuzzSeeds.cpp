@@ -965,6 +965,34 @@ void ParticleSeeds() {
     Put("ParticleFuzz", "fixture.bni", image);
 }
 
+// --------------------------------------------------------------- effects
+
+const char* const kEffectFixture = "[FountainPS]\n"
+                                   "halfWidth = 6\n"
+                                   "accel = 0 -900 0\n"
+                                   "maxParticleAge = 2.4\n"
+                                   "numSubTextures = 4\n"
+                                   "textureAnimSpeed = 6\n"
+                                   "systemWidth = 400\n"
+                                   "envelope = 0 1 1\n"
+                                   "envelope = 0.6 0.9 1\n"
+                                   "envelope = 1 0 0.6\n"
+                                   "pool = 3\n"
+                                   "particle = SparkPS r_exhaust 2 true\n"
+                                   "particle = SparkPS r_missing 1 false\n"
+                                   "particleBias = 0.25\n";
+
+void EffectSeeds() {
+    Put("EffectPropFuzz", "fixture.txt", Text(std::string("#") + kEffectFixture));
+    Put("EffectPropFuzz", "odd-frames.txt", Text("#[x]\nnumSubTextures = 0\nenvelope = 2 -1 9\npool = 99\n"));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kEffectFixture, "effects.ini", &image, &error)) {
+        Fail("effects.ini: " + error);
+    }
+    Put("EffectPropFuzz", "fixture.bni", image);
+}
+
 // -------------------------------------------------------------- controls
 
 const char* const kControlsFixture = "[ConfigA]\n"
@@ -1496,6 +1524,7 @@ int main(int argc, char** argv) {
     CameraSeeds(data);
     CameraOverrideSeeds();
     ParticleSeeds();
+    EffectSeeds();
     FloorShadowSeeds();
     ControlsSeeds(stage, data);
     UISeeds(stage, data);

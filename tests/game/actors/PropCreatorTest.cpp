@@ -118,6 +118,18 @@ TEST_F(PropCreator, EachCreatorMakesItsOwnPoolAndHandsItOutInTurn) {
     EXPECT_EQ(pool->GetNextProp(), nullptr);
 }
 
+TEST_F(PropCreator, ACreatorTakenDownBeforeItsPropsArriveIsNotWrittenInto) {
+    Tools_PropCreatorObject creator;
+    creator.Init("thing", 3);
+    ASSERT_NE(creator.ppProps, nullptr);
+    creator.Deinit();
+    // The next loading step serves the ring: nothing is made for the gone creator.
+    std::vector<Tools_PropCreator*> none = Build("[creator] {\n  createPropCount = 0\n}\n");
+    ASSERT_EQ(none.size(), 1u);
+    QEPropDescriptor* thing = gQE.FindDescriptorInLocalChunk("thing");
+    EXPECT_TRUE(thing == nullptr || thing->pFirstInstance == nullptr);
+}
+
 TEST_F(PropCreator, AResolvablePropIsLookedUpByItsIdEachTime) {
     Build("[thing] {\n  ID = 7\n}\n");
     CompiledIni lines("target = 7\nother = 3\n");

@@ -22,6 +22,7 @@
 #include "framework/PXWaterVolume.h"
 #include "framework/PXShatter.h"
 #include "game/demo/DemoBreakable.h"
+#include "engine/render/QEParticleSystem.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoProp.h"
@@ -202,16 +203,23 @@ TEST_F(DemoLevelDraw, TheMeadowsFountainSpraysDropsThatBounceAndFade) {
         }
     }
     ASSERT_NE(fountain, nullptr);
+    // Its system, made by name from the data while the chunk loaded.
+    QEParticleSystem* drops = fountain->GetSystem();
+    ASSERT_NE(drops, nullptr);
+    EXPECT_STREQ(drops->pDescriptor->name, "FountainPS");
+    EXPECT_FLOAT_EQ(drops->halfWidth, 5.0f);
+    EXPECT_FLOAT_EQ(drops->maxParticleAge, 2.4f);
+    EXPECT_EQ(drops->envelopeRows, 3);
     for (int frame = 0; frame < 75; frame++) {
         Frame();
     }
-    EXPECT_TRUE(fountain->bActive) << "started as its chunk updates it";
-    EXPECT_GT(fountain->particleCount, 100);
+    EXPECT_TRUE(drops->bActive) << "started as its chunk updates it";
+    EXPECT_GT(drops->particleCount, 100);
     int bounced = 0, fading = 0;
     QEBaseParticleSystem::ParticleRec c;
-    for (QEParticle* p = fountain->GetFirstParticle(&c); p; p = fountain->GetNextParticle(&c)) {
+    for (QEParticle* p = drops->GetFirstParticle(&c); p; p = drops->GetNextParticle(&c)) {
         const QEParticleSystem::ParticleData* d = QEParticleSystem::Data(p);
-        const f32 age = fountain->systemTime - d->birthTime;
+        const f32 age = drops->systemTime - d->birthTime;
         EXPECT_GE(p->position.y, 0.0f) << "never below the ground it stands on";
         bounced += age > 1.3f && d->velocity.y > 0.0f; // past the top of its arc, rising again
         fading += p->colour.w < 0.9f;
@@ -219,8 +227,8 @@ TEST_F(DemoLevelDraw, TheMeadowsFountainSpraysDropsThatBounceAndFade) {
     EXPECT_GT(bounced, 0);
     EXPECT_GT(fading, 0);
     // Leaving the updated props stops it and frees its drops.
-    fountain->SimpleMessage(QEPROP_MSG_UPDATE_OFF);
-    EXPECT_EQ(fountain->particleCount, 0);
+    drops->SimpleMessage(QEPROP_MSG_UPDATE_OFF);
+    EXPECT_EQ(drops->particleCount, 0);
 }
 
 TEST_F(DemoLevelDraw, TheMeadowsCrateBreaksEveryFourSecondsAndStandsWholeAgain) {

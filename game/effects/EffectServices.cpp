@@ -1,0 +1,44 @@
+#include "game/effects/EffectServices.h"
+
+#include "game/actors/CharacterServices.h"
+#include "game/effects/SpawnedParticles.h"
+#include "game/effects/WaterSplash.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/props/PropEffects.h"
+
+namespace {
+
+// The smoke props that owners request by name are smoke members of the
+// family ("BlackSmokePS" and the sections aliasing it).
+void SpawnSmoke(QEProp* smoke, const QEVector3& pos, const QEVector3& velocity, float size) {
+    if (smoke) {
+        FamilyParticles_Spawn((QEParticleSystem*)smoke, pos, velocity, size);
+    }
+}
+
+// The smoke is culled and ranged by its owner's place; its particles stay
+// in the world.
+void AttachSmoke(QEProp* smoke, Matrix* matrix) {
+    if (smoke && matrix) {
+        smoke->pLocalToWorld = matrix;
+    }
+}
+
+void SpawnPropSplash(QEPropDescriptor* splashType, const QEVector3& pos, float scale, float speed) {
+    if (splashType) {
+        ((WaterSplashDescriptor*)splashType)->Spawn(pos, scale, speed);
+    }
+}
+
+void SpawnCharacterSplash(const QEVector3& pos, float scale, float speed) {
+    SpawnPropSplash(gb.pWaterSplashDesc, pos, scale, speed);
+}
+
+} // namespace
+
+void Effects_Install() {
+    gPropEffectServices.SpawnSmoke = SpawnSmoke;
+    gPropEffectServices.AttachSmoke = AttachSmoke;
+    gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;
+    gCharacterServices.SpawnWaterSplash = SpawnCharacterSplash;
+}

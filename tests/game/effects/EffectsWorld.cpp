@@ -1,0 +1,136 @@
+#include "EffectsWorld.h"
+
+#include "engine/core/QEHeap.h"
+#include "tools/anm/AnmWriter.h"
+#include "engine/core/QERand.h"
+#include "game/effects/FireParticles.h"
+#include "game/effects/LeafEffect.h"
+#include "game/effects/WaterSplash.h"
+#include "game/flow/level/PropCreation.h"
+
+namespace {
+
+MdlModel Boxes(const std::vector<std::string>& names) {
+    std::vector<std::vector<int>> slots(names.size(), std::vector<int>{0});
+    MdlModel m = BoxModel({"effect_white"}, slots);
+    for (size_t i = 0; i < names.size(); i++) {
+        m.subObjects[i].name = names[i];
+    }
+    return m;
+}
+
+QEPropCreationTable gRows[] = {
+    {"CLS_GenericPS", DescriptorCreatorHelper<GenericPSDescriptor>::Create, PropCreatorHelper<GenericPS>::Create},
+    {"CLS_SparkPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<SparkPS>::Create},
+    {"CLS_FlamePSC", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FlamePSC>::Create},
+    {"CLS_WaterSplash", DescriptorCreatorHelper<WaterSplashDescriptor>::Create,
+     PropCreatorHelper<WaterSplash>::Create},
+    {"CLS_WoodChunks", DescriptorCreatorHelper<WoodChunksDescriptor>::Create, PropCreatorHelper<WoodChunks>::Create},
+    {"CLS_LeafEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<LeafEffect>::Create},
+    {"CLS_Recorder", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<RecorderProp>::Create},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+void EffectsWorld::SetUp() {
+    MdlModel disc = Boxes({"disc"});
+    disc.nodeOrigins = {{0, 0, 0, 0}};
+    disc.subObjects[0].node = 0;
+    AddModel("P0122_splash", disc);
+    // Its animation: one node spreading from half to two and a half wide.
+    std::vector<AnmNode> nodes;
+    std::string error;
+    EXPECT_TRUE(Anm_Parse("node root - 0 0 0\nkey 0 0 0 0 0 1 0 0 0.5 1 0.5\nkey 40 0 0 0 0 1 0 0 2.5 0.1 2.5\n",
+                          &nodes, &error))
+        << error;
+    std::vector<uint8_t> anm, ang;
+    EXPECT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+    AddFile("P0122_splash.anm", anm);
+    AddFile("P0122_splash.ang", ang);
+    AddModel("P0279_LeafParticle2", Boxes({"leaf"}));
+    AddModel("p0394_ArchySong", Boxes({"m_Song1", "m_Song2"}));
+    AddModel("WoodCrate", Boxes({"f_a", "f_b", "f_c"}));
+    MdlModel owner = Boxes({"body"});
+    MdlRefPoint a, b;
+    a.name = "r_exhaust";
+    a.origin[1] = 30;
+    a.radius = 12;
+    b.name = "r_wing";
+    b.origin[0] = -40;
+    b.radius = 6;
+    owner.refPoints = {a, b};
+    AddModel("Owner", owner);
+    ColObjWorld::SetUp();
+    QEParticleSystem_InitModule(4800);
+    PXShatter_Init();
+    savedDt = gUpdateTimeDelta;
+    gUpdateTimeDelta = kDt;
+    gb.gameTime = 0.0f;
+    QERand_SetSeed(0x1234);
+}
+
+void EffectsWorld::TearDown() {
+    for (auto& s : systems) {
+        s->Deinit();
+    }
+    systems.clear();
+    if (bSceneUp) {
+        for (QEProp* p : scene.props) {
+            p->Deinit();
+            p->~QEProp(); // in the main heap, released with it
+        }
+        for (QEPropDescriptor* d : scene.descriptors) {
+            d->Deinit();
+        }
+        scene.Deinit();
+        QESceneManager::PropResolver_Deinit();
+    }
+    PXShatter_Deinit();
+    QEParticleSystem_DeinitModule();
+    gUpdateTimeDelta = savedDt;
+    gb.gameTime = 0.0f;
+    ColObjWorld::TearDown();
+}
+
+QEBaseParticleSystemDescriptor* EffectsWorld::Descriptor(int subTextures) {
+    descriptors.emplace_back(new QEBaseParticleSystemDescriptor());
+    QEBaseParticleSystemDescriptor* d = descriptors.back().get();
+    d->Init();
+    d->numSubTextures = subTextures;
+    d->recipNumSubTextures = 1.0f / (float)subTextures;
+    return d;
+}
+
+void EffectsWorld::StartScene(const std::string& text) {
+    descriptorIni = std::make_unique<CompiledIni>();
+    descriptorIni->Load(text);
+    QESceneManagerInit init = {};
+    init.propDistanceScale = 1.0f;
+    init.minPropDistance = 500.0f;
+    init.pDescriptorIni = &descriptorIni->ini;
+    init.pCreationTable = gRows;
+    init.loadTimeSlice = 2.0f;
+    scene.Init(&init);
+    QESceneManager::PropResolver_Init();
+    bSceneUp = true;
+}
+
+void EffectsWorld::LoadChunk(const std::string& text) {
+    chunks.push_back(std::make_unique<CompiledIni>());
+    chunks.back()->Load(text);
+    scene.BeginChunkLoad(&chunks.back()->ini);
+    for (int step = 0; step < 100 && !scene.LoadChunk(); step++) {
+    }
+}
+
+QEProp* EffectsWorld::SceneProp(const char* name, int index) {
+    for (QEProp* p : scene.props) {
+        if (p->pDescriptor && !Str_CompareIgnoreCase(p->pDescriptor->name, name) && index-- == 0) {
+            return p;
+        }
+    }
+    return nullptr;
+}
