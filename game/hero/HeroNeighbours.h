@@ -18,12 +18,22 @@ struct HeroHudNeighbour {
     // nothing.
     void (*HealthSetOnScreen)(bool bOn, bool bAnimated);
     void (*HealthForceExit)(float life);
+    // Hides the boomerang-name caption. Null: nothing.
+    void (*SurpressRangName)();
+    // The boomerang selection wheel is open. Null: not.
+    bool (*RangSelectionIsEnabled)();
 };
 
 // Friendly characters and wildlife.
 struct HeroCritterNeighbour {
     // Which prop is the hero. Null: nothing.
     void (*SetHero)(QEProp* hero);
+    // A weapon slot switched on for critter reactions within the radius:
+    // the slot used, -1 when none. Null: -1.
+    int (*EnableWeapon)(int slot, float radius);
+    // Where that slot's boomerang is; the slot switched off. Null: nothing.
+    void (*SetWeaponPosition)(int slot, const QEVector3& pos);
+    void (*DisableWeapon)(int slot);
 };
 
 // The walking mech, asked about the one the hero rides. Every entry takes
