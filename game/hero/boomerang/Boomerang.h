@@ -52,16 +52,16 @@ public:
 
     // Called by the weapon.
     void Setup(BoomerangWeapon* weapon, bool bScaleWithDistance);
-    void Load();
-    void Unload();
-    bool Fire(QEVector3* dir, QEVector3* target);
+    virtual void Load();
+    virtual void Unload();
+    virtual bool Fire(QEVector3* dir, QEVector3* target);
     // The weapon's catch: Reset.
-    void Deactivate();
-    void InitLoaded();
-    void UpdateLoaded();
-    void InitFired();
-    void UpdateFired();
-    void UpdateParticleEffect();
+    virtual void Deactivate();
+    virtual void InitLoaded();
+    virtual void UpdateLoaded();
+    virtual void InitFired();
+    virtual void UpdateFired();
+    virtual void UpdateParticleEffect();
     void UpdateTrail();
     void UpdateColor();
     void SendOpalCollectMessage();

@@ -3,6 +3,7 @@
 #include "engine/core/QESceneManager.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
+#include "game/flow/services/GameGlobals.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/boomerang/BoomerangManager.h"
@@ -25,7 +26,7 @@ Boomerang* CreateRang(const char* className) {
         return nullptr;
     }
     QEPropCreationTable* row = nullptr;
-    if (!scene->CreateDescriptor(className, &row) || !row || row->pCreateProp != Boomerang_Create) {
+    if (!scene->CreateDescriptor(className, &row) || !row || row->pCreateDescriptor != Boomerang_CreateDescriptor) {
         return nullptr;
     }
     return (Boomerang*)scene->CreateProp(className);
@@ -211,7 +212,8 @@ void BoomerangWeapon::Disable() {
 
 void BoomerangWeapon::SetShadow(bool bOn) {
     // Only one shadow per hand, and none while the hero is hidden.
-    const bool bShown = bOn && pManager && !(pManager->GetOwner() && pManager->GetOwner()->IsDisabled());
+    QEProp* hero = gb.GetZu();
+    const bool bShown = bOn && !(hero && hero->IsDisabled());
     for (int i = 0; i < allRangs.GetCount(); i++) {
         (*allRangs.Get(i))->SetShadow(bShown && i == 0);
     }
