@@ -3,6 +3,7 @@
 #include "game/flow/services/GameServices.h"
 
 HeroHudNeighbour gHeroHud = {};
+HeroEffectsNeighbour gHeroEffects = {};
 HeroCritterNeighbour gHeroCritters = {};
 HeroMechNeighbour gHeroMech = {};
 

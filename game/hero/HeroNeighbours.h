@@ -8,7 +8,10 @@
 #include "engine/core/QEVector.h"
 
 class Model;
+struct QEAnim;
+class QEAnimScript;
 class QEProp;
+struct Matrix;
 class Radizu; // the boardable mech: a prop of the mech's area, opaque here
 struct QECollisionInfo;
 
@@ -18,10 +21,36 @@ struct HeroHudNeighbour {
     // nothing.
     void (*HealthSetOnScreen)(bool bOn, bool bAnimated);
     void (*HealthForceExit)(float life);
+    // The boomerang HUD learns the hero's kind names. Null: nothing.
+    void (*BoomerangHudResolve)(char** names, int count);
+    // Opens (closes) the boomerang selection wheel; whether it is open.
+    // Null: nothing, and never open.
+    void (*BoomerangHudEnableRangSelectionScreen)(bool bOn);
+    bool (*BoomerangHudRangSelectionIsEnabled)();
     // Hides the boomerang-name caption. Null: nothing.
-    void (*SurpressRangName)();
-    // The boomerang selection wheel is open. Null: not.
-    bool (*RangSelectionIsEnabled)();
+    void (*BoomerangHudSurpressRangName)();
+    // The map display shown or hidden with the hero. Null: nothing.
+    void (*MapShow)();
+    void (*MapHide)();
+};
+
+// The effect props the hero makes by class name at LoadDone ("ZuBubblePS",
+// "ZuRainbowEffect", "ZuWaterDrop", "ZuMeleeTrails", "ZuGeneralParticles",
+// "SparkPS"), worked through the effects area. Every entry takes the prop
+// the hero made (never null when called). Null entries: nothing.
+struct HeroEffectsNeighbour {
+    // The effect follows matrix.
+    void (*SetMatrix)(QEProp* effect, Matrix* matrix);
+    // The spark system: its emission box (min corner, extent), scale, speed
+    // and oldest particle age.
+    void (*SparkSetup)(QEProp* spark, const QEVector3& boxMin, const QEVector3& boxExtent, float scale,
+                       float speed, float maxAge);
+    // The melee trails find their nodes through the hero's script.
+    void (*MeleeTrailsResolveAnims)(QEProp* trails, QEAnimScript* script);
+    // A melee trail along anim in colour.
+    void (*MeleeTrailsEnable)(QEProp* trails, QEAnim* anim, const QEVector4& colour);
+    // The rainbow (invincibility) effect ends now.
+    void (*RainbowStop)(QEProp* rainbow);
 };
 
 // Friendly characters and wildlife.
@@ -50,6 +79,7 @@ struct HeroMechNeighbour {
 };
 
 extern HeroHudNeighbour gHeroHud;
+extern HeroEffectsNeighbour gHeroEffects;
 extern HeroCritterNeighbour gHeroCritters;
 extern HeroMechNeighbour gHeroMech;
 

@@ -113,6 +113,7 @@ void Zu::LoadDone() {
         pModel->EnableSubObject(SUBOBJECT_MESH, subObjectIndex[SUBOBJECT_GLOVE], GetDesc()->HasGauntlet(),
                                 SUBOBJECT_FLAG_HIDDEN);
     }
+    InitBoomerangs();
     if (gb.pAttackManager) {
         gb.pAttackManager->AddAttackObject(this, 2, 0, nullptr, 0);
         gb.pAttackManager->UpdateAttackInfo(this, GetCollideCentre(), GetCollideRadius(), IsInvincible(),
@@ -149,6 +150,7 @@ void Zu::Reset() {
 
 void Zu::Enable() {
     Hero::Enable();
+    rangManager.SetShadow(true);
     if (gb.pAttackManager) {
         gb.pAttackManager->SetAttackable(this, !RadizuActivated());
     }
@@ -159,6 +161,7 @@ void Zu::Enable() {
 
 void Zu::Disable() {
     Hero::Disable();
+    rangManager.Reset();
     bWet = 0;
     stateMachine.Reset(STATE_IDLE, nullptr);
     if (pCamera) {
@@ -293,6 +296,7 @@ void Zu::Deinit() {
     for (QEAnimScript& s : animScript) {
         s.Deinit();
     }
+    rangManager.Deinit();
     if (gb.pAttackManager) {
         gb.pAttackManager->RemoveAttackObject(this);
     }

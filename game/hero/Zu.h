@@ -20,20 +20,92 @@
 #include "game/hero/boomerang/BoomerangManager.h"
 
 class GrindRail;
+class PXInput;
+class RopeBridge;
 class ZuCollisionObject;
 class ZuEffectsProp;
+struct ContextInfo;
+struct HeroDataMessage;
+struct HurtMessage;
+struct Matrix;
 
-// Turns one node (or, with node -1, the whole model) by pitch, yaw and
+// Sets one node's (or, with node -1, the whole model's) pitch, yaw and
 // roll.
-class ZuRotation {
+class NodeHelper {
 public:
     void Init(Model* model, int node);
-    // All three angles back to 0.
-    void ResetPYR();
+    void SetPYR(const QEVector3& pyr);
 
     Model* pModel = nullptr;
     s32 node = -1;
+};
+
+// Turns one node (or the whole model) toward angles at a rate (radians a
+// second; 900 means at once).
+class ZuRotation : public NodeHelper {
+public:
+    // Also takes the pitch, yaw and roll of the model matrix.
+    void Init(Model* model, int node);
+    void RotateTowards(float pitch, float yaw, float roll, float rate);
+    void PitchTowards(const QEVector3& dir, float rate);
+    void PitchTowards(float pitch, float rate);
+    void YawTowards(const QEVector3& dir, float rate);
+    void YawTowards(float yaw, float rate);
+    void RollTowards(float roll, float rate);
+    // All three angles back to 0.
+    void ResetPYR();
+
     QEVector3 pyr = {};
+};
+
+// The opal magnet: collectables drawn in from further away for a while.
+class ZuOpalMagnet {
+public:
+    void Init(Matrix* heroMatrix);
+    void Deinit();
+    void LoadDone();
+    void Resolve();
+    void Reset();
+    // Active for 20 s from now.
+    void Activate();
+    bool IsActive();
+    // lift: the hero's shock-wave height.
+    void Update(float lift);
+    float GetCurrentRange();
+
+    Matrix* pHeroMatrix = nullptr;
+    f32 endTime = 0.0f;
+    f32 range[2] = {};
+};
+
+// The fireflies around the hero's head.
+class ZuFlies {
+public:
+    void Init();
+    void Deinit();
+    void Resolve(Matrix* heroMatrix);
+    void Enable();
+    void Disable();
+    void Update(float lift);
+
+    Matrix* pHeroMatrix = nullptr;
+    u8 bEnabled = 0;
+};
+
+// The hero's looping sounds, five slots (slots outside 0..4 are ignored).
+class ZuSoundPlayer {
+public:
+    enum { NUM_SLOTS = 5 };
+    void Init();
+    void Deinit();
+    void Message(QEMessage* msg);
+    void Update();
+    void FadeIn(int slot);
+    void FadeOut(int slot);
+    void SetSpeed(int slot, float speed);
+    bool SoundIsPlaying(int slot);
+    bool SoundIsFadingIn(int slot);
+    bool SoundIsFadingOut(int slot);
 };
 
 // The ability word's bits (Zu::abilities).
@@ -97,6 +169,9 @@ public:
     // animation scripts and the model indices of its names.
     void LoadDone() override;
     void Deinit() override;
+    // The hero's, the effects prop, magnet, flies and the boomerang HUD's
+    // kinds.
+    void Resolve() override;
     // Back to the level's start: the per-life values, the Death state (its
     // spawn brings the hero in), the collision object and camera set up
     // again.
@@ -104,6 +179,39 @@ public:
     void Enable() override;
     // Into Idle, without invincibility or attackability.
     void Disable() override;
+    // The frame, in its fixed order (see Zu.cpp).
+    void Update() override;
+    // The model under the hero's lights, with its boomerangs.
+    void Draw() override;
+    // Per-id hero work, then (unless the row ends it) the current state's
+    // and the hero base's handling.
+    void Message(QEMessage* msg) override;
+    // Whether the selection-wheel control was pressed this frame.
+    bool HandleInput(InputController* controller) override;
+    void Hide() override;
+    void Show() override;
+    // The game's idle input while movement is off.
+    PXInput* GetInput() override;
+    // Marks under water, then the hero's.
+    void SendCameraInfoMessage(HeroDataMessage* message) override;
+    float GetCollectBroadcastRadius(bool withMagnet) override;
+    void SetLighting() override;
+    // An attack request to prop: nothing.
+    virtual void SendAttackRequest(QEProp* prop) {}
+    virtual void UpdateAttackRequest();
+
+    // Before the hero comes back from a death: idle pose at once, full
+    // health, dry.
+    void DeathReset();
+    // out: the world matrix of node HEAD this frame, its position the
+    // node's.
+    void GetHeadNodeMatrix(Matrix* out);
+    QEVector3 GetRefPos(RefPoints refPoint);
+    // The held kind makes the hero see-through (not while running).
+    bool IsInvisible();
+    bool IsBlocking();
+    bool IsClaiming() { return GetState() == STATE_CLAIM; }
+    bool IsHurting() { return GetState() == STATE_HURT; }
 
     float GetCollideRadius() override { return 40.0f; }
     // Raised by the radius and by a shock wave's lift.
@@ -184,6 +292,130 @@ public:
     // volume types (either may be null).
     bool InWater(float* depth, int* types);
 
+    // Medium handlers (rows of mediumFSMStates).
+    void LandMediumEnter();
+    void LandMediumExit();
+    void LandMediumUpdate();
+    void WaterMediumEnter();
+    void WaterMediumExit();
+    void WaterMediumUpdate();
+    void UnderWaterMediumEnter();
+    void UnderWaterMediumExit();
+    void UnderWaterMediumUpdate();
+    void AirMediumEnter();
+    void AirMediumExit();
+    void AirMediumUpdate();
+    // The shared transitions; each is true when it changed the state.
+    bool LandToWaterTransition();
+    bool LandToAirTransition(bool canJump);
+    bool AirToWaterTransition();
+    bool AirToLandTransition();
+    bool AnyToGrindRailTransition();
+    bool AnyToCloseCombatTransition();
+    bool LandToClimbTransition();
+    bool AirToClimbTransition();
+    bool AnyToFirstPersonTransition();
+    bool LavaTransition();
+    void ResetDrownTimer();
+
+    // Damage.
+    bool Hurt(HurtMessage* msg);
+    bool DealDamage(float amount, bool giveInvincibility, bool ignoreInvincible, HurtMessage* msg);
+    void UpdateBattleHud();
+    void UpdateVorrachGlow();
+    void TurnBattleHudOn(bool animated);
+    void TurnBattleHudOff(bool animated);
+
+    // Boomerang throw control.
+    // The manager over the type's kinds, held kind from the game data
+    // (LoadDone); a held kind for under water falls back to kind 0.
+    void InitBoomerangs();
+    void UpdateBoomerangs(bool updateRangProps);
+    void CheckForBoomerangThrow();
+    bool CanSpinThrow();
+    void DoDodgySidewaysThrowCode();
+    int GetNextBoomerangType();
+    bool CanUseBoomerangSelectionScreen();
+    void SwitchToAquaRang();
+    void SwitchBackFromAquaRang();
+    void EnableRangCollision();
+    QEProp* GetRangTargetProp();
+    float GetRangTargetRange();
+    void SetRangTargetRange(float range);
+    float GetRangTargetScope();
+    void SetRangTargetScope(float scope);
+    float GetMaxTargetHeightDifference();
+    void SetMaxTargetHeightDifference(float difference);
+    float GetClosestPropsDist() const { return closestPropsDist; }
+    void SetClosestPropsDist(float d) { closestPropsDist = d; }
+
+    // Camera data.
+    void CheckCameraButtons();
+
+    // Warnings, sonar and net sag.
+    void UpdateWarningSound();
+    void ResetWarningSound();
+    void DetermineClosestInvisibleObject(QEMessage* msg);
+    void UpdateSonarBeepSnd();
+    void UpdateNet();
+
+    // Movement physics.
+    void SetDesiredVelocity(const QEVector3& desired, float maxAccel);
+    void SetDesiredVelocityHoriz(const QEVector3& desired, float maxAccel);
+    void SetDesiredVelocityVectical(float vy, float maxAccel);
+    void SetForce(const QEVector3& force, float maxAccel);
+    QEVector3 ApplyPhysics(QEVector3 force);
+    QEVector3 ApplySlipperyPhysics(QEVector3 force);
+    QEVector3 ApplyEdgePhysics(QEVector3 force);
+    // Adds to the displacement the next movement step applies once.
+    void SetDeltaPos(const QEVector3& delta);
+    void UpdateMovement();
+    void UpdateRoll();
+    void CheckForEdge();
+    QEVector3 ClipVelToEdge(const QEVector3& step);
+    u32 GetWallID();
+    bool TestFloorID(u32 mask);
+    bool TestWallID(u32 mask);
+    bool SlipTest();
+    bool CanBeHeard();
+    bool ShouldFallDive(bool* harmfulWater);
+    bool WaterTooCloseBelow();
+    QEVector3 InternalGetCollideCentre();
+    float GetJoyYaw();
+    QEVector3 GetJoyDir();
+    QEVector3 CalcTurnDir(float turnRate);
+    void RotateYawTowards(float yaw, float rate);
+
+    // Platforms, rope bridges, teleports and safe positions.
+    void PlatformAttach(QEProp* platform, QECollisionInfo* info);
+    void PlatformDetach();
+    void PlatformUpdate();
+    RopeBridge* OnRopeBridge();
+    void Teleport(const QEVector3& pos, int mode);
+    void TeleportEffects(const QEVector3& offset, Matrix* oldMatrix);
+    void StableReposition(const QEVector3& pos, float yaw, bool resetCamera, bool changeState);
+    void UpdateScreenMask();
+    void SetLastSafePos(const QEVector3& pos);
+    void UpdateLastSafePos();
+    QEVector4 GetLastSafePos() const { return lastSafePos; }
+    void CheckForKnockBack(ContextInfo& hits, float amount);
+
+    // Effects.
+    void UpdateEffects(QEVector3* previousPos);
+    void SpawnSplash(QEVector3* previousPos, float depth);
+    void UpdateShockwavePosition();
+    void DisplayGeneralParticles();
+    void SetWarpFlowerLaunch();
+    void SetWarpFlowerLand();
+    void SetPieBonusCollected();
+    void UpdateParticleEffects();
+    void EmitNoDamage(QEVector3 pos);
+    void EmitHit(QEVector3 pos);
+    void EnableClothCollision(bool on);
+    void UpdateClothCollision();
+    void AddUnderwaterDust();
+    void SpawnBiteyBiteBiteTrail(const QEVector3& dir);
+
     ZuDescriptor* GetDesc() const { return (ZuDescriptor*)pDescriptor; }
     // World position of one of the hero's nodes; the hero's position when
     // the model lacks it.
@@ -262,16 +494,26 @@ public:
     ZuStateMachine stateMachine;
     s32 rangTypeBeforeAqua = 0;
     ZuEffectsProp* pEffectsProp = nullptr;
+    // The effect props made at LoadDone by class name; the effects area
+    // (or its stand-ins) works them through gHeroEffects.
+    QEProp* pRainbowEffect = nullptr;
+    QEProp* pBubblePS = nullptr;
+    QEProp* pSparkPS = nullptr;
+    QEProp* pWaterDrop = nullptr;
+    QEProp* pMeleeTrails = nullptr;
     s32 bubbleRate = 10;
     s32 bubbleCount = 1;
     f32 bubbleTimer = 0.0f;
     u8 bOnLava = 0;
+    ZuOpalMagnet opalMagnet;
+    QEProp* pGeneralParticles = nullptr;
     u8 bWarpFlowerLand = 0;
     f32 warpFlowerLandTime = 0.0f;
     u8 bPieBonus = 0;
     f32 pieBonusTime = 0.0f;
     u8 bClaimPending = 0;
     CollectMeMsg collectMeMsg;
+    ZuFlies flies;
     QECollisionInfo collisionInfo = {};
     u8 bUseCollisionInfo = 0;
     QEVector4 groundColour = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -329,6 +571,7 @@ public:
     u8 bEnemyCameraOn = 0;
     u8 bRangSelectBlocked = 0;
     u8 bRangSelectPressed = 0;
+    ZuSoundPlayer soundPlayer;
     Tools_Timer warningTimer = {};
     u8 bWarningPlaying = 0;
     f32 warningPeriod = 0.0f;
@@ -343,3 +586,8 @@ public:
     f32 shieldHitTime = 0.0f;
     GameLightHint lightHint = {};
 };
+
+// Game flow's questions about the player's hero's boomerangs (the kinds in
+// all and owned, the held kind's stones) and the boomerang sounds at
+// start-up, in gHeroServices.
+void ZuBoomerangs_InstallServices();

@@ -28,9 +28,11 @@
 #include "game/flow/lights/LightProps.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/PropCreation.h"
+#include "game/hero/boomerang/Boomerang.h"
 #include "game/props/Projectile.h"
 #include "game/standins/StandInHero.h"
 #include "game/standins/StandInLockOnTarget.h"
+#include "game/standins/StandIns.h"
 
 // Rows for the classes that exist; a class no level data names may be left
 // out without any other effect.
@@ -79,7 +81,12 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CameraOverrideVolume", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<CameraOverrideVolume>::Create},
     {"CLS_LockOnTarget", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLockOnTarget_Create},
+    // Hero and boomerangs.
+    {"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create},
     // Stand-ins of the game's areas, until each lands.
+    {"ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
+    {"ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
+    {"ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_Zu", StandInHero_CreateDescriptor, StandInHero_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},

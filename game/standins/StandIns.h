@@ -14,10 +14,19 @@ void StandInCritters_Install();
 void StandInEnemies_Install();
 void StandInPropEffects_Install();
 void StandInMech_Install();
+// After the hero's: the boomerangs' neighbours and their gHeroServices
+// entries.
+void StandInBoomerangs_Install();
+
+class QEProp;
+class QEPropDescriptor;
+// The shared element particle systems' creation-table rows.
+QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
     StandInHero_Install();
+    StandInBoomerangs_Install();
     StandInProps_Install();
     StandInHud_Install();
     StandInMenus_Install();

@@ -207,7 +207,7 @@ void Boomerang::Update() {
     case STATE_LOADED:
         UpdateLoaded();
         UpdateColor();
-        if (pWeapon && pWeapon->bShowParticles && !(gHeroHud.RangSelectionIsEnabled && gHeroHud.RangSelectionIsEnabled())) {
+        if (pWeapon && pWeapon->bShowParticles && !(gHeroHud.BoomerangHudRangSelectionIsEnabled && gHeroHud.BoomerangHudRangSelectionIsEnabled())) {
             UpdateParticleEffect();
         }
         break;

@@ -22,6 +22,8 @@ const u32 kBothThrowEvent = 1u << 4;
 
 } // namespace
 
+BoomerangManager* BoomerangManager::pHeroManager = nullptr;
+
 BoomerangManagerInit::BoomerangManagerInit()
     : rangNames(nullptr), numTypes(0), initialType(0), bScaleWithDistance(1), pAnimScript(nullptr), waistNode(-1),
       bicepNode{-1, -1},
@@ -80,6 +82,9 @@ void BoomerangManager::Init(BoomerangManagerInit* init) {
 }
 
 void BoomerangManager::Deinit() {
+    if (pHeroManager == this) {
+        pHeroManager = nullptr;
+    }
     for (int side = 0; side < RANG_NUM_SIDES; side++) {
         if (handScripts[side].pTemplate) {
             handScripts[side].Deinit();

@@ -118,6 +118,10 @@ public:
     void OnFired() { numInFlight++; }
     void OnCaught() { numInFlight--; }
 
+    // The player's hero's manager (game flow asks it about the kinds); null
+    // when none.
+    static BoomerangManager* pHeroManager;
+
     const char* const* rangNames = nullptr;
     u32 numTypes = 0;
     u32 initialType = 0;
