@@ -58,7 +58,8 @@ void Zu::InitBoomerangs() {
     init.numTypes = d->rangNames ? (u32)d->numRangNames : 0;
     const int saved = GetGameData()->GetCurrentHeroBoomerangType();
     init.initialType = saved > 0 ? (u32)saved : 0;
-    init.pAnimScript = &animScript[ANIM_SCRIPT_WHOLE_BODY];
+    // Without a script template the hands play nothing and throw at once.
+    init.pAnimScript = animScript[ANIM_SCRIPT_WHOLE_BODY].pTemplate ? &animScript[ANIM_SCRIPT_WHOLE_BODY] : nullptr;
     init.waistNode = nodeIndex[NODE_WAIST];
     init.bicepNode[0] = nodeIndex[NODE_BICEP_L];
     init.bicepNode[1] = nodeIndex[NODE_BICEP_R];
