@@ -46,6 +46,8 @@ bool ZuSoundPlayer::SoundIsFadingOut(int slot) { return false; }
 // Collision object, movement physics, platforms and safe positions.
 QEProp* Zu::OnProp() { return nullptr; }
 void Zu::SetUpCollisionObject() {}
+void Zu::CollisionPushOut() {}
+void Zu::PositionFromCollision() {}
 PXInput* Zu::GetInput() { return Hero::GetInput(); }
 void Zu::SetDesiredVelocity(const QEVector3& desired, float maxAccel) {}
 void Zu::SetDesiredVelocityHoriz(const QEVector3& desired, float maxAccel) {}
@@ -168,17 +170,3 @@ void Zu::SpawnBiteyBiteBiteTrail(const QEVector3& dir) {}
 void Zu::SetLighting() { Hero::SetLighting(); }
 
 // Built with this file's neighbours below, until their own files hold them.
-void Zu::Update() {}
-void Zu::Draw() {}
-void Zu::Message(QEMessage* msg) { Hero::Message(msg); }
-void Zu::Hide() { Hero::Hide(); }
-void Zu::Show() { Hero::Show(); }
-void Zu::Resolve() { Hero::Resolve(); }
-void Zu::DeathReset() {}
-void Zu::GetHeadNodeMatrix(Matrix* out) {}
-QEVector3 Zu::GetRefPos(RefPoints refPoint) { return GetPos(); }
-float Zu::GetCollectBroadcastRadius(bool withMagnet) { return Hero::GetCollectBroadcastRadius(withMagnet); }
-void Zu::UpdateCameraInfo() {}
-void Zu::SendCameraInfoMessage(HeroDataMessage* message) { Hero::SendCameraInfoMessage(message); }
-void Zu::CheckCameraButtons() {}
-void Zu::SetupCamera() {}

@@ -3,6 +3,7 @@
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEProp.h"
+#include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
 #include "game/flow/messages/HeroMessages.h"
@@ -19,6 +20,32 @@ const float kAnimTween = 0.1f;
 const int kAnimFlags = QEAnimScript::RESTART | QEAnimScript::EASE_TO_END;
 // Bits of the manager's five events.
 const u32 kBothThrowEvent = 1u << 4;
+
+bool AnimHasEvent(const QEAnim* anim, const char* event) {
+    for (int i = 0; i < anim->eventCount[QEAnim::LIST_CODE]; i++) {
+        const char* name = anim->events[QEAnim::LIST_CODE][i].name;
+        if (name && Str_CompareIgnoreCase(name, event) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A hand clip without its event throws or catches only at its end.
+void WarnOfClipsWithoutEvents(const BoomerangManagerAnims& a) {
+    const struct {
+        const QEAnim* anim;
+        const char* event;
+    } clips[] = {{a.pBothThrowAnim, "leftThrowBoomerang"}, {a.pThrowAnim[0], "leftThrowBoomerang"},
+                 {a.pThrowAnim[1], "rightThrowBoomerang"}, {a.pCatchAnim[0], "leftCatch"},
+                 {a.pCatchAnim[1], "rightCatch"}};
+    for (const auto& c : clips) {
+        if (c.anim && !AnimHasEvent(c.anim, c.event)) {
+            OSReport("BoomerangManager: hand clip \"%s\" has no event \"%s\"; it acts at its end\n",
+                     c.anim->name ? c.anim->name : "", c.event);
+        }
+    }
+}
 
 } // namespace
 
@@ -64,6 +91,7 @@ void BoomerangManager::Init(BoomerangManagerInit* init) {
     if (pAnimScript) {
         eventDesc.Init(animEvents, RANG_NUM_ANIM_EVENTS, pAnimScript);
         eventManager.Init(&eventDesc);
+        WarnOfClipsWithoutEvents(anims);
     }
     for (int side = 0; side < RANG_NUM_SIDES; side++) {
         weapons[side] = numTypes ? QE_NEW BoomerangWeapon[numTypes] : nullptr;

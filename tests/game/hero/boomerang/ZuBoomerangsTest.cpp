@@ -145,3 +145,27 @@ TEST_F(ZuBoomerangsTest, GameFlowAsksThePlayersHeroAboutItsKinds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZuBoomerangsTest, TriggersPutTheBoomerangsAwayAndBack) {
+    Kinds({{"Rang_Basic", ""}});
+    Zu* z = Hero("Rang_Basic");
+    Boomerang* out = z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->GetLoaded(0);
+    z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->DoFire();
+    z->SimpleMessage(362); // DisableAllRangs
+    EXPECT_FALSE(z->rangManager.bEnabled);
+    EXPECT_FALSE(z->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->bShowParticles);
+    EXPECT_EQ(out->GetState(), Boomerang::STATE_LOADED) << "a reset brings every boomerang back";
+    EXPECT_TRUE(z->abilities & ZU_ABILITY_RANGS_AWAY);
+    EXPECT_FALSE(z->abilities & ZU_ABILITY_THROW);
+    z->SimpleMessage(363); // EnableAllRangs
+    EXPECT_TRUE(z->rangManager.bEnabled);
+    EXPECT_TRUE(z->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->bShowParticles);
+    EXPECT_FALSE(z->abilities & ZU_ABILITY_RANGS_AWAY);
+    EXPECT_TRUE(z->abilities & ZU_ABILITY_THROW);
+    z->SimpleMessage(118); // a cutscene starts
+    EXPECT_FALSE(z->rangManager.bEnabled);
+}
+
+} // namespace
