@@ -409,57 +409,29 @@ void BoomerangManager::DrawOff(int side) {
 
 void BoomerangManager::SetShadow(bool bOn) {
     bShadows = bOn ? 1 : 0;
-    for (int side = 0; side < RANG_NUM_SIDES; side++) {
-        if (BoomerangWeapon* w = GetCurrentWeapon(side)) {
-            w->SetShadow(bOn);
-        }
-    }
+    ForEachHeld([bOn](BoomerangWeapon* w) { w->SetShadow(bOn); });
 }
 
 void BoomerangManager::ShowShadow(bool bOn) {
-    for (int side = 0; side < RANG_NUM_SIDES; side++) {
-        if (BoomerangWeapon* w = GetCurrentWeapon(side)) {
-            w->ShowShadow(bOn);
-        }
-    }
+    ForEachHeld([bOn](BoomerangWeapon* w) { w->ShowShadow(bOn); });
 }
 
 void BoomerangManager::SetShadowDir(const QEVector3& dir) {
-    for (int side = 0; side < RANG_NUM_SIDES; side++) {
-        if (BoomerangWeapon* w = GetCurrentWeapon(side)) {
-            w->SetShadowDir(dir);
-        }
-    }
+    ForEachHeld([&dir](BoomerangWeapon* w) { w->SetShadowDir(dir); });
 }
 
 void BoomerangManager::SetAlpha(float alpha) {
-    for (int side = 0; side < RANG_NUM_SIDES; side++) {
-        if (BoomerangWeapon* w = GetCurrentWeapon(side)) {
-            w->SetAlpha(alpha);
-        }
-    }
+    ForEachHeld([alpha](BoomerangWeapon* w) { w->SetAlpha(alpha); });
 }
 
 void BoomerangManager::EnableParticles() {
-    for (int side = 0; side < RANG_NUM_SIDES; side++) {
-        for (u32 i = 0; i < numTypes; i++) {
-            weapons[side][i].bShowParticles = 1;
-        }
-    }
+    ForEachWeapon([](BoomerangWeapon* w) { w->bShowParticles = 1; });
 }
 
 void BoomerangManager::DisableParticles() {
-    for (int side = 0; side < RANG_NUM_SIDES; side++) {
-        for (u32 i = 0; i < numTypes; i++) {
-            weapons[side][i].bShowParticles = 0;
-        }
-    }
+    ForEachWeapon([](BoomerangWeapon* w) { w->bShowParticles = 0; });
 }
 
 void BoomerangManager::DestroyRangsInFlight(int abilityMask) {
-    for (int side = 0; side < RANG_NUM_SIDES; side++) {
-        for (u32 i = 0; i < numTypes; i++) {
-            weapons[side][i].DestroyRangsInFlight(abilityMask);
-        }
-    }
+    ForEachWeapon([abilityMask](BoomerangWeapon* w) { w->DestroyRangsInFlight(abilityMask); });
 }

@@ -151,6 +151,21 @@ public:
     u8 bShadows = 1;
 
 private:
+    // f on the held kind's weapon of each hand, and on every weapon.
+    template <class F> void ForEachHeld(F f) {
+        for (int side = 0; side < RANG_NUM_SIDES; side++) {
+            if (BoomerangWeapon* w = GetCurrentWeapon(side)) {
+                f(w);
+            }
+        }
+    }
+    template <class F> void ForEachWeapon(F f) {
+        for (int side = 0; side < RANG_NUM_SIDES; side++) {
+            for (u32 i = 0; i < numTypes; i++) {
+                f(&weapons[side][i]);
+            }
+        }
+    }
     void ChangeType();
     void StartHandAnim(int side, QEAnim* anim);
 };

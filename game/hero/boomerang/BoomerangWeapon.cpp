@@ -107,9 +107,7 @@ void BoomerangWeapon::Reset() {
 }
 
 void BoomerangWeapon::Unload() {
-    for (int i = 0; i < allRangs.GetCount(); i++) {
-        (*allRangs.Get(i))->Unload();
-    }
+    ForEachRang([](Boomerang* b, int) { b->Unload(); });
 }
 
 void BoomerangWeapon::Update(Matrix* hand, QEVector4* c, bool bUpdateRangs) {
@@ -120,9 +118,7 @@ void BoomerangWeapon::Update(Matrix* hand, QEVector4* c, bool bUpdateRangs) {
         colour = *c;
     }
     if (bUpdateRangs) {
-        for (int i = 0; i < allRangs.GetCount(); i++) {
-            (*allRangs.Get(i))->Update();
-        }
+        ForEachRang([](Boomerang* b, int) { b->Update(); });
     }
     stateMachine.Update(this);
 }
@@ -214,15 +210,11 @@ void BoomerangWeapon::SetShadow(bool bOn) {
     // Only one shadow per hand, and none while the hero is hidden.
     QEProp* hero = gb.GetZu();
     const bool bShown = bOn && !(hero && hero->IsDisabled());
-    for (int i = 0; i < allRangs.GetCount(); i++) {
-        (*allRangs.Get(i))->SetShadow(bShown && i == 0);
-    }
+    ForEachRang([bShown](Boomerang* b, int i) { b->SetShadow(bShown && i == 0); });
 }
 
 void BoomerangWeapon::ShowShadow(bool bOn) {
-    for (int i = 0; i < allRangs.GetCount(); i++) {
-        (*allRangs.Get(i))->SetShadow(bOn);
-    }
+    ForEachRang([bOn](Boomerang* b, int) { b->SetShadow(bOn); });
 }
 
 void BoomerangWeapon::SetShadowDir(const QEVector3&) {
@@ -230,18 +222,15 @@ void BoomerangWeapon::SetShadowDir(const QEVector3&) {
 }
 
 void BoomerangWeapon::SetAlpha(float alpha) {
-    for (int i = 0; i < allRangs.GetCount(); i++) {
-        Boomerang* b = *allRangs.Get(i);
+    ForEachRang([this, alpha](Boomerang* b, int) {
         if (b->GetState() != Boomerang::STATE_FIRED && b->pModel) {
             b->pModel->SetColour(colour.x, colour.y, colour.z, alpha);
         }
-    }
+    });
 }
 
 void BoomerangWeapon::Message(QEMessage* m) {
-    for (int i = 0; i < allRangs.GetCount(); i++) {
-        (*allRangs.Get(i))->Message(m);
-    }
+    ForEachRang([m](Boomerang* b, int) { b->Message(m); });
 }
 
 QEProp* BoomerangWeapon::GetOwnersQEProp() const { return pManager ? pManager->GetOwner() : nullptr; }

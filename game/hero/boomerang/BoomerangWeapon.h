@@ -87,6 +87,12 @@ public:
 
 private:
     Boomerang* Front() { return GetLoaded(0); }
+    // f on every boomerang of the hand, in creation order.
+    template <class F> void ForEachRang(F f) {
+        for (int i = 0; i < allRangs.GetCount(); i++) {
+            f(*allRangs.Get(i), i);
+        }
+    }
     // The hand's clip is over (or there is none).
     bool HandAnimDone() const;
     void ReleaseWaist();
