@@ -30,7 +30,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/props/Projectile.h"
-#include "game/standins/StandInHero.h"
+#include "game/hero/ZuServices.h"
 #include "game/standins/StandInLockOnTarget.h"
 #include "game/standins/StandIns.h"
 
@@ -82,12 +82,19 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<CameraOverrideVolume>::Create},
     {"CLS_LockOnTarget", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLockOnTarget_Create},
     // Hero and boomerangs.
+    {"CLS_Zu", Zu_CreateDescriptor, Zu_Create},
     {"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create},
-    // Stand-ins of the game's areas, until each lands.
-    {"ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
-    {"ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
-    {"ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
-    {"CLS_Zu", StandInHero_CreateDescriptor, StandInHero_Create},
+    // Stand-ins of the game's areas, until each lands: the effect props the
+    // hero makes by class name, and the boomerangs' shared element systems.
+    {"CLS_ZuBubblePS", nullptr, StandInZuBubblePS_Create},
+    {"CLS_ZuRainbowEffect", nullptr, StandInZuRainbowEffect_Create},
+    {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
+    {"CLS_ZuMeleeTrails", nullptr, StandInZuMeleeTrails_Create},
+    {"CLS_ZuGeneralParticles", nullptr, StandInZuGeneralParticles_Create},
+    {"CLS_SparkPS", nullptr, StandInSparkPS_Create},
+    {"CLS_ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
+    {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
+    {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},

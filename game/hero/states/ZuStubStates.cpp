@@ -7,6 +7,7 @@
 #include "engine/render/Model.h"
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
+#include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"
@@ -24,6 +25,21 @@ void ZuLandStubState::Deinit() {
     if (bBody) {
         body.Deinit();
         bBody = false;
+    }
+}
+
+void ZuLandStubState::Enter(QEMessage*) {
+    bWasWalking = bWasTurning = false;
+    if (!pZu->pPlatform && pZu->GetCamera()) {
+        pZu->GetCamera()->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_ON);
+    }
+}
+
+void ZuLandStubState::RestartAutoCenter() {
+    PXCamera* camera = pZu->GetCamera();
+    if (camera && !pZu->bCameraLocked) {
+        camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_OFF);
+        camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_ON);
     }
 }
 
@@ -50,9 +66,17 @@ void ZuLandStubState::Update() {
         return;
     }
     const QEVector3 walk = WalkVector();
-    if ((walk.x != 0.0f || walk.z != 0.0f) && pZu->pLocalToWorld) {
+    const bool bWalking = walk.x != 0.0f || walk.z != 0.0f;
+    if (bWalking && pZu->pLocalToWorld) {
         pZu->pLocalToWorld->SetRotationYaw(PXMath_GetYaw(walk));
     }
+    PXInput* pad = pZu->GetInput();
+    const bool bTurning = pad && (pad->rightStickX != 0.0f || pad->rightStickY != 0.0f);
+    if ((bWalking && !bWasWalking) || (!bTurning && bWasTurning)) {
+        RestartAutoCenter();
+    }
+    bWasWalking = bWalking;
+    bWasTurning = bTurning;
     if (pZu->pCollisionObject) {
         pZu->SetDesiredVelocityHoriz(walk * kWalkSpeed, kDesiredAccel);
         PXInput* input = pZu->GetInput();
@@ -77,17 +101,20 @@ void ZuLandStubState::StepOwnBody(const QEVector3& walk) {
     v.x = walk.x * kWalkSpeed;
     v.z = walk.z * kWalkSpeed;
     PXInput* input = zu->GetInput();
-    if (body.HasHitFloor()) {
-        if (v.y < 0.0f) {
-            v.y = 0.0f;
-        }
-        if (input && input->WasPressed(ZU_JUMP)) {
-            v.y = ZU_JUMP_Y_VELOCITY;
-        }
+    const bool bJump = body.HasHitFloor() && input && input->WasPressed(ZU_JUMP);
+    const bool bStanding = body.HasHitFloor() && !bJump && v.x == 0.0f && v.z == 0.0f && v.y <= 0.0f;
+    if (bJump) {
+        v.y = ZU_JUMP_Y_VELOCITY;
     }
-    v.y -= zu->gravity * dt;
-    if (v.y < -zu->terminalVelocity) {
-        v.y = -zu->terminalVelocity;
+    // Standing on a floor the hero does not move (no move keeps the
+    // contact, and a slope does not slide it away).
+    if (bStanding) {
+        v.y = 0.0f;
+    } else {
+        v.y -= zu->gravity * dt;
+        if (v.y < -zu->terminalVelocity) {
+            v.y = -zu->terminalVelocity;
+        }
     }
     // Body and hero part when something else (a teleport) moved the hero.
     const QEVector3 gap = zu->GetPos() - body.GetPos();
@@ -97,6 +124,9 @@ void ZuLandStubState::StepOwnBody(const QEVector3& walk) {
     QEVector3 move = v * dt + zu->displacement;
     zu->displacement = QEVector(0.0f, 0.0f, 0.0f);
     body.Update(&move, 0.0f);
+    if (body.HasHitFloor() && v.y < 0.0f) {
+        v.y = 0.0f;
+    }
     zu->SetPos(body.GetPos());
     if (zu->pModel) {
         zu->pModel->SetLocalToWorldDirty();

@@ -11,24 +11,33 @@
 // command from a floor, gravity 2700 down to the terminal velocity. Until
 // the hero has its own collision object the stub moves a sphere of the
 // hero's collision settings through CollisionObject::Update; with one it
-// asks the hero's movement physics instead.
+// asks the hero's movement physics instead. As the idle state will, it
+// starts the camera's auto-centre on entry (off a platform), and afresh as
+// the hero sets off or the player lets the camera stick go, so the camera
+// swings back behind the walking hero.
 class ZuLandStubState : public ZuState {
 public:
     void Deinit() override;
-    void Enter(QEMessage*) override {}
+    void Enter(QEMessage*) override;
     void Exit() override {}
     void Update() override;
     void Transition() override {}
 
+    // The stub's own sphere touches a floor.
+    bool OnFloor() { return bBody && body.HasHitFloor(); }
+
     static const float kWalkSpeed;
 
 private:
+    void RestartAutoCenter();
     // The stick's walk on the ground (length at most 1).
     QEVector3 WalkVector();
     void StepOwnBody(const QEVector3& walk);
 
     CollisionObject body;
     bool bBody = false;
+    bool bWasWalking = false;
+    bool bWasTurning = false;
 };
 
 class ZuAirStubState : public ZuState {

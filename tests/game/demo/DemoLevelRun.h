@@ -10,7 +10,20 @@
 #include "framework/PXInput.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/hero/Zu.h"
+#include "game/hero/states/ZuStubStates.h"
 #include "game/standins/StandIns.h"
+
+
+// The level's hero (every hero of the creation table is a Zu), or null.
+inline Zu* DemoZu() { return (Zu*)Hero_Find(gb.pHero); }
+// The hero stands on a floor (the land stand-in's sphere touches one).
+inline bool DemoZuOnFloor() {
+    Zu* zu = DemoZu();
+    const int s = zu ? zu->GetState() : -1;
+    return (s == Zu::STATE_IDLE || s == Zu::STATE_MOVE) &&
+           ((ZuLandStubState*)zu->stateMachine.GetStateObject(s))->OnFloor();
+}
 
 class DemoLevelRun : public DiscFixture {
 protected:
@@ -51,7 +64,8 @@ protected:
         savedInputs = gb.inputs;
         pad.Init(INPUT_PAD0);
         gb.inputs.pHeroInputs[0] = &pad;
-        StandInHero_Install();
+        Zu_InstallServices();
+        StandInHeroHud_Install();
         Begin();
     }
     void TearDown() override {
