@@ -129,6 +129,7 @@ void Boomerang::Deactivate() { Reset(); }
 
 void Boomerang::Reset() {
     BoomerangDescriptor* d = GetDescriptor();
+    const bool bHeld = state == STATE_LOADED;
     if (flags & FLAG_LOCKED) {
         flags &= ~(u32)FLAG_LOCKED;
         if (d) {
@@ -148,6 +149,11 @@ void Boomerang::Reset() {
     SetShadow(false);
     state = STATE_UNLOADED;
     QEProp::flags |= QEPROP_NOT_UPDATED;
+    // The chunk's reset pass resets every prop after the hero: the one a
+    // hand shows stays in it.
+    if (bHeld && pWeapon && pWeapon->bEnabled && pWeapon->GetLoaded(0) == this) {
+        Load();
+    }
 }
 
 void Boomerang::ClearData() {

@@ -200,10 +200,10 @@ void BoomerangWeapon::Enable() {
 }
 
 void BoomerangWeapon::Disable() {
+    bEnabled = 0;
     if (Front() && Front()->GetState() != Boomerang::STATE_UNLOADED) {
         Front()->Deactivate();
     }
-    bEnabled = 0;
 }
 
 void BoomerangWeapon::SetShadow(bool bOn) {
