@@ -257,3 +257,23 @@ TEST_F(BoomerangManagerTest, ShadowsOnlyUnderTheHeldKind) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoomerangManagerTest, AHeldBoomerangStaysInTheHandThroughThePropsReset) {
+    Kinds({{"Rang_Basic", "ammoCount = 2\n"}, {"Rang_Other", ""}});
+    StartManager({"Rang_Basic", "Rang_Other"});
+    // The chunk's reset pass: every prop, in the scene's order.
+    for (QEProp* p : scene.props) {
+        p->Reset();
+    }
+    BoomerangWeapon* left = manager.GetCurrentWeapon(RANG_SIDE_LEFT);
+    EXPECT_EQ(left->GetLoaded(0)->GetState(), Boomerang::STATE_LOADED);
+    EXPECT_EQ(left->GetLoaded(1)->GetState(), Boomerang::STATE_UNLOADED) << "the one behind it stays put away";
+    EXPECT_EQ(manager.GetWeapon(RANG_SIDE_LEFT, 1)->GetLoaded(0)->GetState(), Boomerang::STATE_UNLOADED)
+        << "another kind's stays put away";
+    manager.DrawOff(RANG_SIDE_LEFT);
+    EXPECT_EQ(left->GetLoaded(0)->GetState(), Boomerang::STATE_UNLOADED) << "a hidden hand shows nothing";
+}
+
+} // namespace
