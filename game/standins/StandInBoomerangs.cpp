@@ -1,12 +1,10 @@
 // Stand-ins for what the boomerangs ask of areas not built yet: the HUD's
 // boomerang-name caption (hidden: nothing to hide), the critters' weapon
 // slots (none free), and the three shared element particle systems, props
-// that make no particles. The boomerang entries of gHeroServices come from
-// the hero itself.
+// that make no particles.
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEProp.h"
 #include "game/hero/HeroNeighbours.h"
-#include "game/hero/Zu.h"
 #include "game/standins/StandIns.h"
 
 namespace {
@@ -35,5 +33,4 @@ void StandInBoomerangs_Install() {
     gHeroCritters.EnableWeapon = EnableWeapon;
     gHeroCritters.SetWeaponPosition = SetWeaponPosition;
     gHeroCritters.DisableWeapon = DisableWeapon;
-    ZuBoomerangs_InstallServices();
 }

@@ -20,8 +20,7 @@ void StandInCritters_Install();
 void StandInEnemies_Install();
 void StandInPropEffects_Install();
 void StandInMech_Install();
-// After the hero's: the boomerangs' neighbours and their gHeroServices
-// entries.
+// The boomerangs' neighbours (the name caption, the critters' weapon slots).
 void StandInBoomerangs_Install();
 // The shared element particle systems' creation-table rows.
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);

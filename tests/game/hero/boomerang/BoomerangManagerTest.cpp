@@ -277,3 +277,23 @@ TEST_F(BoomerangManagerTest, AHeldBoomerangStaysInTheHandThroughThePropsReset) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoomerangManagerTest, AKindOutsideTheKindsIsHeldAsKindZeroAndNoKindsThrowNothing) {
+    Kinds({{"Rang_Basic", ""}});
+    StartManager({"Rang_Basic"}, false, 5);
+    EXPECT_EQ(manager.GetType(), 0u);
+    EXPECT_NE(manager.GetCurrentRangDescriptor(), nullptr);
+    manager.Deinit();
+    StartManager({});
+    EXPECT_EQ(manager.GetCurrentRangDescriptor(), nullptr);
+    EXPECT_EQ(manager.GetCurrentWeapon(RANG_SIDE_LEFT), nullptr);
+    Frame();
+    EXPECT_FALSE(manager.Fire(kAhead, nullptr));
+    EXPECT_FALSE(manager.IsReady(RANG_SIDE_RIGHT));
+    EXPECT_FALSE(manager.HasFired());
+    EXPECT_EQ(manager.GetEnabledCount(), 0);
+}
+
+} // namespace
