@@ -1,14 +1,12 @@
 // The demo hero's boomerangs: its four kinds made when it loads, a
-// boomerang of the held kind in each hand, the left one mirrored, and the
-// picture from behind.
+// boomerang of the held kind in each hand, the left one mirrored (the
+// picture from behind is demo_hero_start.png, DemoHeroTest.cpp).
 #include <gtest/gtest.h>
 
 #include "DemoLevelRun.h"
 #include "engine/render/Model.h"
-#include "game/camera/PXCamera.h"
 #include "game/hero/Zu.h"
 #include "game/hero/boomerang/Boomerang.h"
-#include "support/Golden.h"
 
 namespace {
 
@@ -27,12 +25,6 @@ TEST_F(DemoBoomerangs, TheHeroHoldsABoomerangInEachHand) {
         EXPECT_NE(m.GetRangDescriptor(i), nullptr) << "kind " << i;
     }
     EXPECT_EQ(m.GetRangDescriptor(1)->ammoCount, 2);
-    PXCamera* camera = hero->GetCamera();
-    ASSERT_NE(camera, nullptr);
-    PXCameraDeltaStages near = camera->GetDelta()->GetIdealSpline().GetStages();
-    near.closestZDelta = near.middleZDelta = near.furthestZDelta = 260.0f;
-    near.closestYDelta = near.middleYDelta = near.furthestYDelta = 60.0f;
-    camera->GetDelta()->SetDeltaStages(near, true);
     for (int i = 0; i < 40; i++) {
         Frame();
     }
@@ -53,8 +45,6 @@ TEST_F(DemoBoomerangs, TheHeroHoldsABoomerangInEachHand) {
     }
     EXPECT_LT(handedness[0] * handedness[1], 0.0f) << "the left one is the right one mirrored";
     EXPECT_FALSE(m.GetWeapon(RANG_SIDE_LEFT, 1)->GetRang(0)->bShadow) << "no shadow under another kind";
-    Frame(true);
-    Golden_ExpectEfbPicture("demo_boomerangs_in_hand.png");
 }
 
 } // namespace
