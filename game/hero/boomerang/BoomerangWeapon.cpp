@@ -4,6 +4,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/hero/Hero.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/boomerang/BoomerangManager.h"
@@ -207,9 +208,9 @@ void BoomerangWeapon::Disable() {
 }
 
 void BoomerangWeapon::SetShadow(bool bOn) {
-    // Only one shadow per hand, and none while the hero is hidden.
-    QEProp* hero = gb.GetZu();
-    const bool bShown = bOn && !(hero && hero->IsDisabled());
+    // Only one shadow per hand, and none while the current hero is hidden.
+    const Hero* hero = static_cast<const Hero*>(gb.GetZu());
+    const bool bShown = bOn && !(hero && !hero->bVisible);
     ForEachRang([bShown](Boomerang* b, int i) { b->SetShadow(bShown && i == 0); });
 }
 

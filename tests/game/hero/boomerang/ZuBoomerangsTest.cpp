@@ -169,3 +169,20 @@ TEST_F(ZuBoomerangsTest, TriggersPutTheBoomerangsAwayAndBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZuBoomerangsTest, NoShadowsWhileTheHeroIsHidden) {
+    Kinds({{"Rang_Basic", "Model = rang\n"}});
+    Zu* z = Hero("Rang_Basic");
+    Boomerang* b = z->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->GetRang(0);
+    EXPECT_TRUE(b->bShadow);
+    z->Hide();
+    EXPECT_FALSE(b->bShadow);
+    z->rangManager.SetShadow(true);
+    EXPECT_FALSE(b->bShadow) << "the current hero is hidden";
+    z->Show();
+    EXPECT_TRUE(b->bShadow);
+}
+
+} // namespace
