@@ -79,6 +79,9 @@ void BoomerangWeapon::SetupOtherBoomerangs(RangQueue* rightHand) {
 }
 
 void BoomerangWeapon::Deinit() {
+    // The boomerangs may already be taken down with their chunk: a catch
+    // under way is not finished on them.
+    pCatching = nullptr;
     stateMachine.Deinit(this);
     loadedRangs.SetCapacity(0);
     allRangs.SetCapacity(0);
