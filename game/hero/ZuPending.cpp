@@ -88,6 +88,9 @@ void Zu::SetLastSafePos(const QEVector3& pos) {}
 void Zu::UpdateLastSafePos() {}
 void Zu::CheckForKnockBack(ContextInfo& hits, float amount) {}
 
+// The gauntlet's messages.
+void ZuDescriptor::SetGauntletEnabled(bool on) {}
+
 // Damage.
 bool Zu::Hurt(HurtMessage* msg) { return false; }
 bool Zu::DealDamage(float amount, bool giveInvincibility, bool ignoreInvincible, HurtMessage* msg) { return false; }
