@@ -297,3 +297,29 @@ TEST_F(BoomerangManagerTest, AKindOutsideTheKindsIsHeldAsKindZeroAndNoKindsThrow
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoomerangManagerTest, ASteeredBoomerangDestroyedInFlightComesHomeThroughItsOwnCatch) {
+    Stones({{"RANG_CONTROL", RANG_CONTROL | 1}});
+    Kinds({{"Rang_Control", "deathTime = 2\n"}});
+    StartManager({"Rang_Control"}, true);
+    Boomerang* b = Fly(RANG_SIDE_RIGHT);
+    b->Teleport(QEVector(0.0f, 100.0f, 0.0f));
+    EXPECT_FLOAT_EQ(b->pos.y, 100.0f) << "a flying boomerang moves with the hero's teleport";
+    Boomerang* held = manager.GetCurrentWeapon(RANG_SIDE_LEFT)->GetLoaded(0);
+    held->Teleport(QEVector(0.0f, 100.0f, 0.0f));
+    EXPECT_FLOAT_EQ(held->pos.y, 0.0f) << "a held one does not";
+    manager.DestroyRangsInFlight(RANG_CONTROL);
+    BoomerangWeapon* right = manager.GetCurrentWeapon(RANG_SIDE_RIGHT);
+    EXPECT_EQ(right->GetState(), BoomerangWeapon::STATE_CATCHING) << "its reset starts the catch clip";
+    EXPECT_EQ(owner.statuses, std::vector<int>{3});
+    for (int frames = 0; right->GetState() != BoomerangWeapon::STATE_IDLE && frames < 10; frames++) {
+        Frame();
+    }
+    EXPECT_EQ(right->GetLoaded(0), b);
+    EXPECT_EQ(manager.numInFlight, 0);
+    EXPECT_EQ(b->GetDescriptor()->GetCollection()->reserved, 0) << "unlocked once";
+}
+
+} // namespace
