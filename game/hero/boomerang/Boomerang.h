@@ -14,7 +14,6 @@
 
 class BoomerangWeapon;
 class PXInput;
-class Zu;
 struct BoomerangMessage;
 
 // Messages the boomerang answers besides the engine's.
