@@ -20,6 +20,8 @@
 #   DemoPlatform the brook's moving slab; mkcgr makes its collision model
 #                   DemoPlatform_01.cgr
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
+#   Rang         the boomerang every demo kind throws (blades, attach point,
+#                   blade tips, blur disc)
 #   Hero         the placeholder hero's sphere (radius 40, resting on y = 0)
 #   DemoTorch    the meadow's torch that lights the hero near it
 #   MarkerPostRed, MarkerPostBlue   the posts north and south of the hero's

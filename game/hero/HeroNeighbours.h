@@ -28,6 +28,8 @@ struct HeroHudNeighbour {
     // Null: nothing, and never open.
     void (*BoomerangHudEnableRangSelectionScreen)(bool bOn);
     bool (*BoomerangHudRangSelectionIsEnabled)();
+    // Hides the boomerang-name caption. Null: nothing.
+    void (*BoomerangHudSurpressRangName)();
     // The map display shown or hidden with the hero. Null: nothing.
     void (*MapShow)();
     void (*MapHide)();
@@ -56,6 +58,12 @@ struct HeroEffectsNeighbour {
 struct HeroCritterNeighbour {
     // Which prop is the hero. Null: nothing.
     void (*SetHero)(QEProp* hero);
+    // A weapon slot switched on for critter reactions within the radius:
+    // the slot used, -1 when none. Null: -1.
+    int (*EnableWeapon)(int slot, float radius);
+    // Where that slot's boomerang is; the slot switched off. Null: nothing.
+    void (*SetWeaponPosition)(int slot, const QEVector3& pos);
+    void (*DisableWeapon)(int slot);
 };
 
 // The walking mech, asked about the one the hero rides. Every entry takes

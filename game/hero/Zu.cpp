@@ -129,6 +129,7 @@ void Zu::LoadDone() {
     nodeRotation.Init(pModel, nodeIndex[NODE_ROOT]);
     bodyRotation.Init(pModel, -1);
     CreateEffectProps();
+    InitBoomerangs();
     opalMagnet.LoadDone();
     if (pCamera) {
         AddCameraTrackedShakePropMessage shake;
@@ -241,6 +242,7 @@ void Zu::Reset() {
 
 void Zu::Enable() {
     Hero::Enable();
+    rangManager.SetShadow(true);
     if (gb.pAttackManager) {
         gb.pAttackManager->SetAttackable(this, !RadizuActivated());
     }
@@ -255,6 +257,7 @@ void Zu::Enable() {
 
 void Zu::Disable() {
     Hero::Disable();
+    rangManager.Reset();
     bWet = 0;
     stateMachine.Reset(STATE_IDLE, nullptr);
     if (pCamera) {
@@ -402,6 +405,7 @@ void Zu::Deinit() {
     for (QEAnimScript& s : animScript) {
         s.Deinit();
     }
+    rangManager.Deinit();
     if (gb.pAttackManager) {
         gb.pAttackManager->RemoveAttackObject(this);
     }

@@ -328,6 +328,9 @@ public:
     void TurnBattleHudOff(bool animated);
 
     // Boomerang throw control.
+    // The manager over the type's kinds, held kind from the game data
+    // (LoadDone); a held kind for under water falls back to kind 0.
+    void InitBoomerangs();
     void UpdateBoomerangs(bool updateRangProps);
     void CheckForBoomerangThrow();
     bool CanSpinThrow();
@@ -599,3 +602,8 @@ public:
     f32 shieldHitTime = 0.0f;
     GameLightHint lightHint = {};
 };
+
+// Game flow's questions about the player's hero's boomerangs (the kinds in
+// all and owned, the held kind's stones) and the boomerang sounds at
+// start-up, in gHeroServices.
+void ZuBoomerangs_InstallServices();

@@ -9,6 +9,7 @@
 #include "engine/render/QEGrass.h"
 #include "game/actors/ToolsShape.h"
 #include "game/flow/properties/AttackManager.h"
+#include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/AutoTarget.h"
 
@@ -72,6 +73,7 @@ void Zu::Update() {
     stateMachine.Update();
     mediumFSM.Update(this, false);
     UpdateEvents();
+    rangManager.UpdateAnimation(pModel);
     UpdateFrameMovement();
     frameDeltaY = GetPos().y - frameStartPos.y;
     PlatformUpdate();
@@ -97,6 +99,9 @@ void Zu::Update() {
     opalMagnet.Update(shockWaveHeight);
     UpdateLighting();
     UpdateParticleEffects();
+    if (GetState() != STATE_VEHICLE) {
+        GetGameData()->SetCurrentHeroBoomerangType((int)rangManager.GetType());
+    }
     soundPlayer.Update();
     UpdateAttackRequest();
     bSlowed = 0;
@@ -165,6 +170,7 @@ void Zu::Draw() {
     }
     QEVector3 shadowDir = QEVector(0.0f, -1.0f, 0.0f);
     GameLightManager::UpdateShadowLightDir(shadowDir, InAir());
+    rangManager.SetShadowDir(shadowDir);
     stateMachine.Draw();
     if (pModel) {
         pModel->colour[3] = savedAlpha * alpha;
@@ -174,6 +180,9 @@ void Zu::Draw() {
         gRenderState.pOverrideMaterial = GetDesc()->warpShieldMaterial;
     }
     Hero::Draw();
+    if (!(abilities & ZU_ABILITY_RANGS_AWAY)) {
+        rangManager.Draw();
+    }
     gRenderState.pOverrideMaterial = savedOverride;
     ResetLighting();
     GameLightManager::LightEnd();
@@ -187,6 +196,7 @@ void Zu::Draw() {
 
 void Zu::Hide() {
     Hero::Hide();
+    rangManager.SetShadow(false);
     if (gb.pAttackManager) {
         gb.pAttackManager->SetAttackable(this, GetState() == STATE_FIRST_PERSON);
     }
@@ -200,6 +210,9 @@ void Zu::Hide() {
 
 void Zu::Show() {
     Hero::Show();
+    if (!(abilities & ZU_ABILITY_RANGS_AWAY)) {
+        rangManager.SetShadow(true);
+    }
     if (gb.pAttackManager) {
         gb.pAttackManager->SetAttackable(this, !RadizuActivated());
     }

@@ -12,6 +12,13 @@ enum {
     MSG_HERO_MOVEMENT_ON_ID = 259,
     MSG_FUNCTION_OFF = 267,
     MSG_FUNCTION_ON = 268,
+    // The boomerangs' rows.
+    MSG_BACK_IN_PLAY = 84,
+    MSG_CUTSCENE_START_ID = 118,
+    MSG_FLAME_RANG_OMNI_ON = 321,
+    MSG_FLAME_RANG_OMNI_OFF = 322,
+    MSG_DISABLE_ALL_RANGS = 362,
+    MSG_ENABLE_ALL_RANGS = 363,
 };
 
 } // namespace
@@ -42,6 +49,31 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
     case MSG_FUNCTION_ON:
         Show();
         bFunctionOn = 1;
+        break;
+    case MSG_BACK_IN_PLAY:
+    case MSG_FLAME_RANG_OMNI_ON:
+    case MSG_FLAME_RANG_OMNI_OFF:
+        rangManager.Message(msg);
+        break;
+    case MSG_CUTSCENE_START_ID:
+        rangManager.Reset();
+        rangManager.Disable();
+        if (abilities & ZU_ABILITY_RANGS_AWAY) {
+            rangManager.DisableParticles();
+        }
+        rangManager.Message(msg);
+        break;
+    case MSG_DISABLE_ALL_RANGS:
+        rangManager.Reset();
+        rangManager.Disable();
+        rangManager.DisableParticles();
+        abilities = (abilities | ZU_ABILITY_RANGS_AWAY) & ~(u32)ZU_ABILITY_THROW;
+        break;
+    case MSG_ENABLE_ALL_RANGS:
+        rangManager.Reset();
+        rangManager.Enable();
+        rangManager.EnableParticles();
+        abilities = (abilities & ~(u32)ZU_ABILITY_RANGS_AWAY) | ZU_ABILITY_THROW;
         break;
     default:
         break;

@@ -128,14 +128,10 @@ void Zu::ResetDrownTimer() {}
 
 // Boomerang throw control.
 bool Zu::HandleInput(InputController* controller) { return false; }
-void Zu::UpdateBoomerangs(bool updateRangProps) {}
 void Zu::CheckForBoomerangThrow() {}
 bool Zu::CanSpinThrow() { return false; }
 void Zu::DoDodgySidewaysThrowCode() {}
-int Zu::GetNextBoomerangType() { return 0; }
 bool Zu::CanUseBoomerangSelectionScreen() { return false; }
-void Zu::SwitchToAquaRang() {}
-void Zu::SwitchBackFromAquaRang() {}
 void Zu::EnableRangCollision() {}
 QEProp* Zu::GetRangTargetProp() { return nullptr; }
 float Zu::GetRangTargetRange() { return 0.0f; }

@@ -42,4 +42,5 @@ void Zu_InstallServices() {
     gHeroServices.IsOnVehicle = OnVehicle;
     gHeroServices.IsInFirstPerson = InFirstPerson;
     gHeroServices.UpdateBoomerangs = UpdateBoomerangs;
+    ZuBoomerangs_InstallServices();
 }

@@ -8,6 +8,6 @@ class QEPropDescriptor;
 QEPropDescriptor* Zu_CreateDescriptor();
 QEProp* Zu_Create(QEPropDescriptor* descriptor);
 // Fills gHeroServices' hero entries (whether a hero exists, drawing the
-// heroes, vehicle, first person, the boomerangs' update); the boomerang
-// kinds' entries are the boomerangs'.
+// heroes, vehicle, first person, the boomerangs' update) and, through
+// ZuBoomerangs_InstallServices, the boomerang kinds' and sounds' entries.
 void Zu_InstallServices();

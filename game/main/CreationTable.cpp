@@ -33,6 +33,7 @@
 #include "game/flow/lights/LightProps.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/PropCreation.h"
+#include "game/hero/boomerang/Boomerang.h"
 #include "game/props/Projectile.h"
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
@@ -148,15 +149,19 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CameraOverrideVolume", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<CameraOverrideVolume>::Create},
     {"CLS_LockOnTarget", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLockOnTarget_Create},
-    // The hero.
+    // Hero and boomerangs.
     {"CLS_Zu", Zu_CreateDescriptor, Zu_Create},
+    {"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
-    // hero makes by class name.
+    // hero makes by class name, and the boomerangs' shared element systems.
     {"CLS_ZuBubblePS", nullptr, StandInZuBubblePS_Create},
     {"CLS_ZuRainbowEffect", nullptr, StandInZuRainbowEffect_Create},
     {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
     {"CLS_ZuMeleeTrails", nullptr, StandInZuMeleeTrails_Create},
     {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCutsceneProp_Create},
+    {"CLS_ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
+    {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
+    {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},

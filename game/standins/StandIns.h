@@ -20,6 +20,10 @@ void StandInCritters_Install();
 void StandInEnemies_Install();
 void StandInPropEffects_Install();
 void StandInMech_Install();
+// The boomerangs' neighbours (the name caption, the critters' weapon slots).
+void StandInBoomerangs_Install();
+// The shared element particle systems' creation-table rows.
+QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 
 // The hero's effect props, made by class name (StandInHeroEffects.cpp).
 QEProp* StandInZuBubblePS_Create(QEPropDescriptor* d);
@@ -31,6 +35,7 @@ QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d);
 inline void StandIns_Install() {
     Zu_InstallServices();
     StandInHeroHud_Install();
+    StandInBoomerangs_Install();
     StandInProps_Install();
     StandInHud_Install();
     StandInMenus_Install();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/QEMemoryCard.h"
@@ -726,6 +727,38 @@ const char* const kZuFixture = "[Zu] {\n  pos = 0 0 0\n}\n"
                                "rangNames\nrangNames = one\nrangNames = two three\nhealthPawItemIDs = 7 ?\n"
                                "gauntletItemID = zz99999999999\n*PXCloth\nwarpShieldModel = nothing\n"
                                "[zu3]\nModel = plain\nhealthPawItemIDs = a12\nwarpShieldModel\n";
+
+// Boomerang kinds: every key, the clamped values, a kind of a collector of
+// the target's stone file and one with an item; the sounds: every key,
+// unknown words, four variants and a record without "pitch".
+const char* const kRangKindFixture = "[Rang_Fire]\nrange = 1500\nspeed = 1000\nammoCount = 2\nitemID = i1\n"
+                                     "trailMatName = RANGTRAIL_02\ndeathTime = 2\nsndThrowFadeInTime = 0.1\n"
+                                     "sndThrowFadeOutTime = 0.4\nmaxControllableHeight = 150\naeoRadius = 200\n"
+                                     "aeoSpeed = 300\nbCollideAgainstHero = true\n"
+                                     "[Rang_Many]\nammoCount = 9\nspeed = 0\n[Rang_Aqua]\nammoCount = -1\n"
+                                     "itemID = zz\n[Rang_Lash]\nrange = 10\n[Rang_None]\n";
+const char* const kRangSoundsFixture =
+    "rangSound {\n  type = throw\n  ability = none\n  priority = normal\n  soundName = a b c d\n"
+    "  pitch = 1 1.5 2 2.5\n}\n"
+    "rangSound {\n  type = hit\n  ability = fire ice\n  priority = lowerThanVeryLow\n"
+    "  additionalSound = x y\n}\n"
+    "rangSound {\n  type = nonsense\n  priority = loudest\n  ability = dualThrow\n  unknown = 1\n}\n"
+    "other {\n  type = hit\n}\n";
+
+void RangSeeds() {
+    for (const auto& [target, name, text] :
+         {std::tuple<const char*, const char*, const char*>{"BoomerangDescriptorFuzz", "global.model", kRangKindFixture},
+          std::tuple<const char*, const char*, const char*>{"RangSoundsFuzz", "rangsounds.ini",
+                                                            kRangSoundsFixture}}) {
+        Put(target, "writer-keys.txt", Text(std::string("#") + text));
+        Bytes image;
+        std::string error;
+        if (!Ini_Compile(text, name, &image, &error)) {
+            Fail(std::string(name) + ": " + error);
+        }
+        Put(target, "writer-keys.bni", image);
+    }
+}
 
 void HeroSeeds() {
     for (const auto& [name, text] : {std::pair<std::string, const char*>{"fixture", kHeroFixture},
@@ -1521,6 +1554,7 @@ int main(int argc, char** argv) {
     GamePropertySeeds(data);
     CharacterSeeds();
     HeroSeeds();
+    RangSeeds();
     CameraSeeds(data);
     CameraOverrideSeeds();
     ParticleSeeds();

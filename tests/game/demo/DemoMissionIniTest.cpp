@@ -1,6 +1,8 @@
 // The progress record on the demo disc: GameData::Init finds the demo's
-// mission.ini (one mission, one item) and no stoneabilities.ini, so the
-// save image ends with a stone state of one count word, and it reads back.
+// mission.ini (one mission, its item, the boomerang stones' items and the
+// health paws) and stoneabilities.ini (the three boomerang collectors), so
+// the save image ends with a stone state of a count and three collectors,
+// and it reads back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +36,7 @@ protected:
     QEIni levels;
 };
 
-TEST_F(DemoMissionIni, OneMissionItsItemTwoHealthPawsAndNoStones) {
+TEST_F(DemoMissionIni, OneMissionItsItemTwoHealthPawsAndTheBoomerangStones) {
     ASSERT_TRUE(levels.Init("levels.ini", 0, nullptr));
     Level::pGlobalLevelIni = &levels;
     ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
@@ -43,7 +45,7 @@ TEST_F(DemoMissionIni, OneMissionItsItemTwoHealthPawsAndNoStones) {
     g->Init();
     MissionData* d = GetMissionData();
     ASSERT_EQ(d->GetMissionCount(), 1);
-    ASSERT_EQ(d->GetItemCount(), 3) << "the reward and the hero's two health paws";
+    ASSERT_EQ(d->GetItemCount(), 6) << "the reward, the boomerang kinds' three stones and the hero's two health paws";
     EXPECT_EQ(d->GetShopCount(), 0);
     int m1, i1;
     MissionData_GetMissionIDNumber("m1", &m1);
@@ -52,9 +54,10 @@ TEST_F(DemoMissionIni, OneMissionItsItemTwoHealthPawsAndNoStones) {
     ASSERT_NE(mission, nullptr);
     EXPECT_TRUE(mission->IsType(0)) << "a rescue mission";
     EXPECT_EQ(d->GetCurrentMission(), mission);
-    EXPECT_EQ(g->GetStoneManager()->collectionCount, 0);
+    EXPECT_EQ(g->GetStoneManager()->collectionCount, 3) << "the fire, aqua and lash kinds' collectors";
+    EXPECT_EQ(g->GetStoneManager()->abilityCount, 3);
     const int levelCount = Level::levelInfoCount;
-    EXPECT_EQ(g->GetGameDataSize(), 240 + 144 + 88 * levelCount + (24 + 16 * 3 + 8) + 136 + 4);
+    EXPECT_EQ(g->GetGameDataSize(), 240 + 144 + 88 * levelCount + (24 + 16 * 6 + 8) + 136 + 4 + 28 * 3);
 
     // Completing it pays its opals and gives its item; a save brings both
     // back after a new game.

@@ -1,0 +1,188 @@
+// The hero's hands: the two hand matrices its boomerangs follow, the
+// under-water kind and back, and game flow's questions about the kinds.
+#include <gtest/gtest.h>
+
+#include "BoomerangRig.h"
+#include "engine/render/Animation.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/services/GameServices.h"
+
+namespace {
+
+int gCaptionsHidden = 0;
+bool gWheelOpen = false;
+
+class ZuBoomerangsTest : public BoomerangWorld {
+protected:
+    void SetUp() override {
+        BoomerangWorld::SetUp();
+        savedHud = gHeroHud;
+        savedServices = gHeroServices;
+        gCaptionsHidden = 0;
+        gWheelOpen = false;
+        gHeroHud.BoomerangHudSurpressRangName = [] { gCaptionsHidden++; };
+        gHeroHud.BoomerangHudRangSelectionIsEnabled = [] { return gWheelOpen; };
+        GetGameData()->SetCurrentHeroBoomerangType(0);
+    }
+    void TearDown() override {
+        for (auto& z : zus) {
+            z->Deinit();
+        }
+        zus.clear();
+        gHeroHud = savedHud;
+        gHeroServices = savedServices;
+        BoomerangWorld::TearDown();
+    }
+    // A hero holding the kinds; its hands on the rig skeleton's "tip"
+    // (left) and "head" (right).
+    Zu* Hero(const std::string& rangNames) {
+        Zu* z = PlaceZu(ZuType("rangNames = " + rangNames + "\n"));
+        z->nodeIndex[Zu::NODE_RANG_L] = 2;
+        z->nodeIndex[Zu::NODE_RANG_R] = 1;
+        return z;
+    }
+    // The node's animated world matrix, at its world position.
+    Matrix NodeMatrix(Zu* z, int node) {
+        Matrix m;
+        short n = (short)node;
+        z->pModel->GetAnimation()->CalculateMatrices(&m, 1, &n, z->pModel->GetLocalToWorld());
+        *m.Translation3() = z->pModel->GetNodeWorldPosition(node);
+        return m;
+    }
+    static void ExpectAxis(const QEVector3& a, const QEVector3& b, const char* what) {
+        EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
+        EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
+        EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
+    }
+    HeroHudNeighbour savedHud = {};
+    HeroServices savedServices = {};
+};
+
+TEST_F(ZuBoomerangsTest, TheHandsFollowTheirNodesTurnedAndTheLeftRolledOver) {
+    Kinds({{"Rang_Basic", "Model = rang\n"}});
+    Zu* z = Hero("Rang_Basic");
+    ASSERT_NE(z->pModel->GetAnimation(), nullptr);
+    Matrix turned;
+    turned.SetIdentity();
+    turned.SetRotationYaw(0.7f);
+    *turned.Translation3() = QEVector(30.0f, 5.0f, -12.0f);
+    turned.m[15] = 1.0f;
+    *z->pLocalToWorld = turned;
+    z->shockWaveHeight = 15.0f;
+    z->UpdateBoomerangs(true);
+    const Matrix tip = NodeMatrix(z, 2), head = NodeMatrix(z, 1);
+    const Matrix& left = z->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->handMatrix;
+    const Matrix& right = z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->handMatrix;
+    // A yaw of pi/2 in the hand's frame; the left then rolled by pi.
+    ExpectAxis(*right.XAxis3(), *head.ZAxis3(), "right X");
+    ExpectAxis(*right.YAxis3(), *head.YAxis3(), "right Y");
+    ExpectAxis(*right.ZAxis3(), -*head.XAxis3(), "right Z");
+    ExpectAxis(*left.XAxis3(), *tip.ZAxis3(), "left X");
+    ExpectAxis(*left.YAxis3(), -*tip.YAxis3(), "left Y");
+    ExpectAxis(*left.ZAxis3(), *tip.XAxis3(), "left Z");
+    ExpectAxis(*left.Translation3(), *tip.Translation3() + QEVector(0.0f, 15.0f, 0.0f), "raised by the shock wave");
+    // The held boomerang hangs from the hand by its attach point.
+    Boomerang* b = z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->GetLoaded(0);
+    ASSERT_NE(b->pModel, nullptr);
+    ExpectAxis(b->pModel->GetRefPointWorldPosition(b->attachRefPoint), *right.Translation3(), "attach point");
+    gWheelOpen = true;
+    z->UpdateBoomerangs(true);
+    ExpectAxis(*z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->handMatrix.Translation3(),
+               *head.Translation3(), "no lift while the selection wheel is open");
+}
+
+TEST_F(ZuBoomerangsTest, WaterSwapsInTheFirstUnderWaterKindAndBack) {
+    Stones({{"RANG_FIRE", RANG_FIRE | 2}, {"RANG_AQUA", RANG_UNDER_WATER | 1}, {"RANG_AQUA2", RANG_UNDER_WATER | 1}});
+    Kinds({{"Rang_Basic", ""}, {"Rang_Fire", ""}, {"Rang_Aqua", ""}, {"Rang_Aqua2", ""}});
+    Zu* z = Hero("Rang_Basic Rang_Fire Rang_Aqua Rang_Aqua2");
+    z->rangManager.SetType(1);
+    z->UpdateBoomerangs(true);
+    ASSERT_EQ(z->rangManager.GetType(), 1u);
+    z->SwitchToAquaRang();
+    EXPECT_EQ(z->GetNextBoomerangType(), 2) << "the first kind for under water";
+    EXPECT_EQ(z->rangTypeBeforeAqua, 1);
+    EXPECT_EQ(gCaptionsHidden, 1);
+    z->UpdateBoomerangs(true);
+    EXPECT_EQ(z->rangManager.GetType(), 2u);
+    z->SwitchToAquaRang();
+    EXPECT_EQ(z->rangTypeBeforeAqua, 1) << "already under-water: nothing changes";
+    z->SwitchBackFromAquaRang();
+    EXPECT_EQ(z->GetNextBoomerangType(), 1);
+    EXPECT_EQ(gCaptionsHidden, 2);
+}
+
+TEST_F(ZuBoomerangsTest, WithoutAnUnderWaterKindTheHandsArePutAway) {
+    Kinds({{"Rang_Basic", ""}, {"Rang_Fire", ""}});
+    Zu* z = Hero("Rang_Basic Rang_Fire");
+    z->rangManager.DrawOff(RANG_SIDE_LEFT);
+    z->SwitchToAquaRang();
+    EXPECT_FALSE(z->rangManager.bEnabled);
+    EXPECT_FALSE(z->rangManager.Fire(QEVector(0.0f, 0.0f, -1.0f), nullptr)) << "nothing thrown in water";
+    EXPECT_EQ(gCaptionsHidden, 0);
+    z->SwitchBackFromAquaRang();
+    EXPECT_TRUE(z->rangManager.bEnabled);
+    EXPECT_TRUE(z->rangManager.bDrawSide[RANG_SIDE_LEFT]) << "both hands shown again";
+    EXPECT_TRUE(z->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->bEnabled);
+    EXPECT_TRUE(z->rangManager.Fire(QEVector(0.0f, 0.0f, -1.0f), nullptr));
+}
+
+TEST_F(ZuBoomerangsTest, GameFlowAsksThePlayersHeroAboutItsKinds) {
+    Stones({{"RANG_AQUA", RANG_UNDER_WATER | 1}});
+    Kinds({{"Rang_Basic", ""}, {"Rang_Aqua", "itemID = i1\n"}});
+    GetGameData()->SetCurrentHeroBoomerangType(1);
+    ZuBoomerangs_InstallServices();
+    Zu* z = Hero("Rang_Basic Rang_Aqua");
+    EXPECT_EQ(z->rangManager.GetType(), 0u) << "a saved under-water kind falls back to kind 0";
+    EXPECT_EQ(GetGameData()->GetCurrentHeroBoomerangType(), 0);
+    EXPECT_EQ(gHeroServices.GetTotalRangs(), 2);
+    EXPECT_EQ(gHeroServices.GetNumberOfAvailableRangs(), 1);
+    EXPECT_EQ(gHeroServices.GetCurrentRangStones(), nullptr) << "the basic kind has no stones";
+    z->rangManager.SetType(1);
+    z->UpdateBoomerangs(true);
+    EXPECT_EQ(gHeroServices.GetCurrentRangStones(), z->rangManager.GetRangDescriptor(1)->GetCollection());
+    gb.pHero = nullptr;
+    EXPECT_EQ(gHeroServices.GetTotalRangs(), 0) << "no hero";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZuBoomerangsTest, TriggersPutTheBoomerangsAwayAndBack) {
+    Kinds({{"Rang_Basic", ""}});
+    Zu* z = Hero("Rang_Basic");
+    Boomerang* out = z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->GetLoaded(0);
+    z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->DoFire();
+    z->SimpleMessage(362); // DisableAllRangs
+    EXPECT_FALSE(z->rangManager.bEnabled);
+    EXPECT_FALSE(z->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->bShowParticles);
+    EXPECT_EQ(out->GetState(), Boomerang::STATE_LOADED) << "a reset brings every boomerang back";
+    EXPECT_TRUE(z->abilities & ZU_ABILITY_RANGS_AWAY);
+    EXPECT_FALSE(z->abilities & ZU_ABILITY_THROW);
+    z->SimpleMessage(363); // EnableAllRangs
+    EXPECT_TRUE(z->rangManager.bEnabled);
+    EXPECT_TRUE(z->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->bShowParticles);
+    EXPECT_FALSE(z->abilities & ZU_ABILITY_RANGS_AWAY);
+    EXPECT_TRUE(z->abilities & ZU_ABILITY_THROW);
+    z->SimpleMessage(118); // a cutscene starts
+    EXPECT_FALSE(z->rangManager.bEnabled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZuBoomerangsTest, NoShadowsWhileTheHeroIsHidden) {
+    Kinds({{"Rang_Basic", "Model = rang\n"}});
+    Zu* z = Hero("Rang_Basic");
+    Boomerang* b = z->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->GetRang(0);
+    EXPECT_TRUE(b->bShadow);
+    z->Hide();
+    EXPECT_FALSE(b->bShadow);
+    z->rangManager.SetShadow(true);
+    EXPECT_FALSE(b->bShadow) << "the current hero is hidden";
+    z->Show();
+    EXPECT_TRUE(b->bShadow);
+}
+
+} // namespace
