@@ -6,6 +6,7 @@ HeroHudNeighbour gHeroHud = {};
 HeroEffectsNeighbour gHeroEffects = {};
 HeroCritterNeighbour gHeroCritters = {};
 HeroMechNeighbour gHeroMech = {};
+HeroBodyNeighbour gHeroBody = {};
 
 void Shadow::Init(Model* model, float size, QEVector3* lightDir, float fadeDistance, QEProp* owner) {
     Deinit();

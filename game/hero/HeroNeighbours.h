@@ -11,6 +11,7 @@ class Model;
 struct QEAnim;
 class QEAnimScript;
 class QEProp;
+class QEPropDescriptor;
 struct Matrix;
 class Radizu; // the boardable mech: a prop of the mech's area, opaque here
 struct QECollisionInfo;
@@ -88,3 +89,19 @@ private:
     void* pShadow = nullptr;
     bool bEnabled = false;
 };
+
+// What the hero's body asks of traversal and effects: the rope bridge
+// test, the rainbow (invincibility) effect and the breath bubbles. Null
+// entries: never a bridge, nothing shown.
+struct HeroBodyNeighbour {
+    bool (*RopeBridgeIsDescriptor)(QEPropDescriptor* descriptor);
+    // The effect runs until the game clock plus duration, following
+    // *followed.
+    void (*RainbowStartEffect)(QEProp* rainbow, float duration, QEVector3* followed, float scale,
+                               const QEVector3& offset);
+    // One bubble (none when the pool is empty), and its sound.
+    void (*BubbleSpawn)(QEProp* bubbles, const QEVector3& pos, float size, float surface, float life, float spin);
+    void (*BubblePlaySound)(QEProp* bubbles, QEVector3* pos);
+};
+
+extern HeroBodyNeighbour gHeroBody;

@@ -455,7 +455,7 @@ void StandInHero::Message(QEMessage* message) {
         return;
     case HurtMessage::ID:
         // No damage yet: the hit is only told.
-        OSReport("StandInHero: hurt, damage %u\n", ((const HurtMessage*)message)->damage);
+        OSReport("StandInHero: hurt, type %u\n", ((const HurtMessage*)message)->type);
         return;
     case MSG_TARGET_REQUEST_BITE:
     case MSG_TARGET_REQUEST_RANG: {
