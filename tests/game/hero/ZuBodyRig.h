@@ -1,6 +1,6 @@
 // The hero body tests' world: the hero rig with a course of its own beside
 // the room (from x 2800), whose surfaces carry the hero's material bits
-// (word 1 << index): a plain floor at y 0 (x 2800..3200, z -200..200) that
+// (word 1 << index): a plain floor at y 0 (x 2800..3200, z -200..240) that
 // ends in a drop to y -500, and a 30-degree ice ramp north of it rising
 // toward -Z (z -200..-600). Props that own collision spheres (a spiked post,
 // a platform top) are made on demand. Contacts can also be handed to the
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -31,10 +32,13 @@ const float kEdgeX = 3200.0f;
 const float kPi = 3.14159265f;
 
 inline void ZuCourse_AddTris(std::vector<SoupTri>* tris) {
-    Quad(tris, V(kCourseX, 0, -200), V(kEdgeX, 0, -200), V(kEdgeX, 0, 200), V(kCourseX, 0, 200), V(0, 1, 0),
+    // The floors reach a little further south than north, so that no
+    // triangle's shared edge runs under the tests' spots on z = 0 (a ray
+    // along such an edge can miss both triangles).
+    Quad(tris, V(kCourseX, 0, -200), V(kEdgeX, 0, -200), V(kEdgeX, 0, 240), V(kCourseX, 0, 240), V(0, 1, 0),
          COURSE_PLAIN);
-    Quad(tris, V(kEdgeX, -500, -200), V(kEdgeX + 800, -500, -200), V(kEdgeX + 800, -500, 200),
-         V(kEdgeX, -500, 200), V(0, 1, 0), COURSE_PLAIN);
+    Quad(tris, V(kEdgeX, -500, -200), V(kEdgeX + 800, -500, -200), V(kEdgeX + 800, -500, 240),
+         V(kEdgeX, -500, 240), V(0, 1, 0), COURSE_PLAIN);
     const float rise = 400.0f * std::tan(kPi / 6.0f);
     const QEVector3 n = Normalise(V(0, 1, std::tan(kPi / 6.0f)));
     Quad(tris, V(kCourseX, 0, -200), V(kEdgeX, 0, -200), V(kEdgeX, rise, -600), V(kCourseX, rise, -600), n,
@@ -120,6 +124,37 @@ protected:
         r.collisionFlags = flags;
         r.hit = 1;
         return r;
+    }
+
+    // A player hero standing glued on the course at the spot, facing yaw
+    // (its forward axis (sin yaw, 0, -cos yaw)).
+    Zu* Stand(const QEVector3& at, float yaw = 0.0f) {
+        if (!heroType) {
+            heroType = ZuType();
+        }
+        char line[96];
+        snprintf(line, sizeof(line), "pos = %g %g %g\n", at.x, at.y + 5.0f, at.z);
+        Zu* z = PlaceZu(heroType, line);
+        if (!z->bodyRotation.pModel) {
+            z->bodyRotation.Init(z->pModel, -1);
+        }
+        Face(z, yaw);
+        z->abilities |= ZU_ABILITY_GROUND_GLUE;
+        z->pCollisionObject->Teleport(at, true, 30);
+        z->SetPos(z->pCollisionObject->GetPos());
+        return z;
+    }
+    static void Face(Zu* z, float yaw) {
+        const QEVector3 at = *z->pLocalToWorld->Translation3();
+        z->pLocalToWorld->SetRotationYaw(yaw);
+        z->pLocalToWorld->SetTranslation(at);
+        z->bodyRotation.pyr = V(0, yaw, 0);
+    }
+    // The hero's floor list holds exactly this contact.
+    static void OnContact(Zu* z, const QEVector3& normal, u32 flags) {
+        z->pCollisionObject->floor.count = 1;
+        z->pCollisionObject->floor.results[0] = Contact(z->GetPos(), normal, flags);
+        z->pCollisionObject->wall.count = 0;
     }
 
     ZuDescriptor* heroType = nullptr;
