@@ -16,7 +16,9 @@
 #include "framework/support/PondDouble.h"
 #include "game/actors/HurtMessage.h"
 #include "game/hero/ZuCollisionObject.h"
+#include "game/flow/level/ChunkManager.h"
 #include "game/hero/ZuRig.h"
+#include "game/hero/ZuState.h"
 
 enum ZuCourseMaterial {
     COURSE_LIP = 0,    // 0x1: always a wall, a lip to the edge detector
@@ -89,14 +91,48 @@ struct OwnedSphere {
     QECollisionInfo info;
 };
 
+// A land state that keeps the messages it is passed and what it was
+// entered with.
+class TellingState : public ZuState {
+public:
+    void Enter(QEMessage* msg) override { entered.push_back(msg ? msg->id : 0); }
+    void Exit() override {}
+    void Update() override {}
+    void Transition() override {}
+    void Message(QEMessage* msg) override {
+        messages.push_back(msg->id);
+        if (msg->id == MSG_STABLE_REPOSITION_HERO) {
+            repositions.push_back(*static_cast<StableRepositionHero*>(msg));
+        }
+    }
+    std::vector<int> entered;
+    std::vector<int> messages;
+    std::vector<StableRepositionHero> repositions;
+};
+
 class ZuBodyWorld : public ZuWorld {
 protected:
     void SetUp() override {
+        // A script whose block clip the close-combat block tests play.
+        AddFile("zublock.bad.bni", CompileIniText("mesh hero\nskeleton hero\nanim relaxIdle\n0-1\ncycle loop\n"
+                                                  "anim CombatBlockInto\n0-1\ncycle loop\n"));
         std::vector<SoupTri> tris;
         ZuCourse_AddTris(&tris);
         AddCgr("course_all", tris, 100);
         ZuWorld::SetUp();
         ManagerOf({"course"});
+    }
+    // The hero's states made telling states (no state entered).
+    void Tell(Zu* z) {
+        for (int i = 0; i < Zu::NUM_STATES; i++) {
+            rows[i] = Zu::stateCreators[i];
+            rows[i].Create = &ZuStateCreator<TellingState>::Create;
+        }
+        z->stateMachine.Deinit();
+        z->stateMachine.Init(z, rows, Zu::NUM_STATES);
+    }
+    static TellingState* StateOf(Zu* z, int id) {
+        return static_cast<TellingState*>(z->stateMachine.GetStateObject(id));
     }
     // A plain ZuCollisionObject on the hero's collision settings.
     ZuCollisionObject* Body(const QEVector3& at, QEProp* owner = nullptr) {
@@ -126,11 +162,12 @@ protected:
         return r;
     }
 
-    // A player hero standing glued on the course at the spot, facing yaw
-    // (its forward axis (sin yaw, 0, -cos yaw)).
+    // A player hero (of a type that plays the block script) standing glued
+    // on the course at the spot, facing yaw (its forward axis (sin yaw, 0,
+    // -cos yaw)).
     Zu* Stand(const QEVector3& at, float yaw = 0.0f) {
         if (!heroType) {
-            heroType = ZuType();
+            heroType = ZuType("BadFile = zublock\n");
         }
         char line[96];
         snprintf(line, sizeof(line), "pos = %g %g %g\n", at.x, at.y + 5.0f, at.z);
@@ -159,4 +196,5 @@ protected:
 
     ZuDescriptor* heroType = nullptr;
     std::vector<std::unique_ptr<ZuCollisionObject>> bodies;
+    ZuStateCreatorTableEntry rows[Zu::NUM_STATES];
 };
