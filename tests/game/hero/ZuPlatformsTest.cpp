@@ -34,7 +34,6 @@ protected:
     void TearDown() override {
         for (auto& z : zus) {
             z->pCamera = nullptr;
-            z->PlatformDetach();
         }
         ZuBodyWorld::TearDown();
     }
@@ -238,6 +237,7 @@ TEST_F(ZuPlatformsWorld, TheLastSafePositionIsKeptOnlyOnSafeGround) {
     z->groundDistance = 0.0f;
     z->UpdateLastSafePos();
     EXPECT_FLOAT_EQ(z->GetLastSafePos().x, 2900.0f);
+    z->PlatformDetach(); // before the platform goes
 }
 
 TEST_F(ZuPlatformsWorld, KnockBackSurfacesHurtByTheirList) {
