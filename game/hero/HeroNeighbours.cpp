@@ -4,6 +4,7 @@
 
 HeroHudNeighbour gHeroHud = {};
 HeroEffectsNeighbour gHeroEffects = {};
+HeroTraversalNeighbour gHeroTraversal = {};
 HeroCritterNeighbour gHeroCritters = {};
 HeroMechNeighbour gHeroMech = {};
 HeroBodyNeighbour gHeroBody = {};

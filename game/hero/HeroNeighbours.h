@@ -7,6 +7,7 @@
 
 #include "engine/core/QEVector.h"
 
+class GrindRail;
 class Model;
 struct QEAnim;
 class QEAnimScript;
@@ -71,7 +72,15 @@ struct HeroMechNeighbour {
     QECollisionInfo* (*GetCollisionInfo)(Radizu* mech);
 };
 
+// Traversal props the hero rides.
+struct HeroTraversalNeighbour {
+    // The rail's collision off while the hero grinds it, on again after.
+    // Null: nothing.
+    void (*GrindRailSetCollision)(GrindRail* rail, bool bOn);
+};
+
 extern HeroHudNeighbour gHeroHud;
+extern HeroTraversalNeighbour gHeroTraversal;
 extern HeroEffectsNeighbour gHeroEffects;
 extern HeroCritterNeighbour gHeroCritters;
 extern HeroMechNeighbour gHeroMech;

@@ -8,8 +8,11 @@
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
+#include "engine/core/QESceneManager.h"
 #include "game/flow/properties/AttackManager.h"
+#include "game/flow/properties/GameProperties.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 
 namespace {
 
@@ -67,9 +70,12 @@ void Zu::Init() {
     bOnLava = 0;
     drownTimer.Init();
     pEffectsProp = nullptr;
+    pRainbowEffect = nullptr;
     bWarpFlowerLand = 0;
     bPieBonus = 0;
     bWasInAir = 0;
+    flies.Init();
+    soundPlayer.Init();
     warningTimer.Init();
     bWarningPlaying = 0;
     warningPeriod = 0.0f;
@@ -106,20 +112,97 @@ void Zu::LoadDone() {
     SetUpCollisionObject();
     lastSafePos = startPos;
     mediumFSM.Init(mediumFSMStates, MEDIUM_NONE, this);
+    if (pLocalToWorld) {
+        // The hero stands upright: only its yaw is kept.
+        pLocalToWorld->SetRotationYaw(PXMath_GetYaw(pLocalToWorld));
+    }
+    opalMagnet.Init(pLocalToWorld);
     InitAnimScripts();
     LookUpNames();
+    SetAnim(1, 0.0f, ANIM_SCRIPT_WHOLE_BODY, 0);
     EnableHead(HEAD_NORMAL);
     if (pModel) {
         pModel->EnableSubObject(SUBOBJECT_MESH, subObjectIndex[SUBOBJECT_GLOVE], GetDesc()->HasGauntlet(),
                                 SUBOBJECT_FLAG_HIDDEN);
     }
+    nodeRotation.Init(pModel, nodeIndex[NODE_ROOT]);
+    bodyRotation.Init(pModel, -1);
+    CreateEffectProps();
+    opalMagnet.LoadDone();
+    if (pCamera) {
+        AddCameraTrackedShakePropMessage shake;
+        shake.Init(this, 100.0f, 30.0f, false, 0.4f);
+        pCamera->Message(&shake);
+    }
+    // The effects prop comes with the effects work; until then it stays
+    // null and every use of it is skipped.
+    pEffectsProp = nullptr;
     if (gb.pAttackManager) {
         gb.pAttackManager->AddAttackObject(this, 2, 0, nullptr, 0);
         gb.pAttackManager->UpdateAttackInfo(this, GetCollideCentre(), GetCollideRadius(), IsInvincible(),
                                             QEVector(0.0f, 0.0f, 0.0f), nullptr, false, false, false, false, false);
     }
     bRangSelectPressed = 0;
+    if (pModel) {
+        GetDesc()->SetClothProperties(pModel);
+    }
     lightHint.Init();
+    // The screen mask closes on the hero.
+    if (gb.pScreenMask && cameraIndex == 0 && pLocalToWorld) {
+        gb.pScreenMask->SetTarget(reinterpret_cast<const QEVector4*>(pLocalToWorld->Translation3()));
+    }
+}
+
+void Zu::CreateEffectProps() {
+    QESceneManager* scene = QESceneManager::GetInstance();
+    if (!scene) {
+        return;
+    }
+    pBubblePS = scene->CreateProp("ZuBubblePS");
+    if (pBubblePS && pBubblePS->pLocalToWorld) {
+        *pBubblePS->pLocalToWorld = Matrix::identity;
+    }
+    pRainbowEffect = scene->CreateProp("ZuRainbowEffect");
+    pWaterDrop = scene->CreateProp("ZuWaterDrop");
+    if (pWaterDrop && gHeroEffects.SetMatrix) {
+        gHeroEffects.SetMatrix(pWaterDrop, pLocalToWorld);
+    }
+    pMeleeTrails = scene->CreateProp("ZuMeleeTrails");
+    if (pMeleeTrails && gHeroEffects.MeleeTrailsResolveAnims) {
+        gHeroEffects.MeleeTrailsResolveAnims(pMeleeTrails, &animScript[ANIM_SCRIPT_WHOLE_BODY]);
+    }
+    pGeneralParticles = scene->CreateProp("ZuGeneralParticles");
+    if (pGeneralParticles && gHeroEffects.SetMatrix) {
+        gHeroEffects.SetMatrix(pGeneralParticles, pLocalToWorld);
+    }
+    pSparkPS = scene->CreateProp("SparkPS");
+    if (pSparkPS && gHeroEffects.SparkSetup) {
+        const float scale = 0.5f;
+        gHeroEffects.SparkSetup(pSparkPS, QEVector(-400.0f, -400.0f, -400.0f), QEVector(800.0f, 800.0f, 800.0f),
+                                scale, -200.0f * scale, 1.5f * scale);
+    }
+    if (pSparkPS && gHeroEffects.SetMatrix) {
+        gHeroEffects.SetMatrix(pSparkPS, pLocalToWorld);
+    }
+}
+
+void Zu::Resolve() {
+    Hero::Resolve();
+    opalMagnet.Resolve();
+    flies.Resolve(pLocalToWorld);
+    if (gHeroHud.BoomerangHudResolve) {
+        gHeroHud.BoomerangHudResolve(GetDesc()->rangNames, GetDesc()->numRangNames);
+    }
+}
+
+void Zu::DeathReset() {
+    SetAnim(1, 0.0f, ANIM_SCRIPT_WHOLE_BODY, 0);
+    // The idle pose shows at the next draw.
+    animScript[ANIM_SCRIPT_WHOLE_BODY].Animate(pModel ? pModel->GetAnimation() : nullptr, -1);
+    const HeroHealthInfo* info = health.GetInfo();
+    health.Inc((float)(info->numSegments * info->unitsPerSegment));
+    wetUntil.Init();
+    bWet = 0;
 }
 
 void Zu::Reset() {
@@ -127,6 +210,7 @@ void Zu::Reset() {
     ClearData();
     stateMachine.Reset(STATE_DEATH, nullptr);
     lastSafePos = QEVector(GetPos(), 1.0f);
+    // SetUpCollisionObject takes the old collision object down first.
     SetUpCollisionObject();
     ColorZuFromGround(1.0f);
     UpdateCameraInfo();
@@ -134,6 +218,7 @@ void Zu::Reset() {
         pCamera->ResetCamera();
     }
     SetupCamera();
+    opalMagnet.Reset();
     ResetClothCollision();
     battleHudTimer = vorrachGlowTimer = 0.0f;
     wakeMode = 0;
@@ -155,6 +240,10 @@ void Zu::Enable() {
     if (pCamera) {
         pCamera->SimpleMessage(MSG_GC2_WALL_SLIDE_ON);
     }
+    if (gHeroHud.MapShow) {
+        gHeroHud.MapShow();
+    }
+    gb.pZuBodyPos = GetBodyPosPtr();
 }
 
 void Zu::Disable() {
@@ -170,9 +259,16 @@ void Zu::Disable() {
     if (gb.closeCombat.mode) {
         gb.closeCombat.SetCCombatmode(false);
     }
+    opalMagnet.Reset();
     invincibleUntil.endTime = gb.gameTime;
+    if (pRainbowEffect && gHeroEffects.RainbowStop) {
+        gHeroEffects.RainbowStop(pRainbowEffect);
+    }
     if (gb.pAttackManager) {
         gb.pAttackManager->SetAttackable(this, false);
+    }
+    if (gb.pZuBodyPos == GetBodyPosPtr()) {
+        gb.pZuBodyPos = nullptr;
     }
 }
 
@@ -280,6 +376,12 @@ void Zu::ClearData() {
 }
 
 void Zu::Deinit() {
+    if (gb.pZuBodyPos == GetBodyPosPtr()) {
+        gb.pZuBodyPos = nullptr;
+    }
+    if (gb.pScreenMask && cameraIndex == 0) {
+        gb.pScreenMask->SetTarget(nullptr);
+    }
     if (gb.pHero == this) {
         gb.pHero = nullptr;
     }
@@ -299,6 +401,15 @@ void Zu::Deinit() {
     }
     DeinitClothCollision();
     Hero::Deinit();
+    opalMagnet.Deinit();
+    pEffectsProp = nullptr;
+    flies.Deinit();
+    if (pCamera && gb.GetCamera()) {
+        TrackedShakePropRemoveMessage remove;
+        remove.Init(this);
+        pCamera->Message(&remove);
+    }
+    soundPlayer.Deinit();
 }
 
 bool Zu::TryChangeState(bool condition, u32 id, QEMessage* msg, bool force) {

@@ -160,7 +160,8 @@ public:
     // Event numbers: indices into animEvents.
     enum AnimEvents {
         EVENT_BITE_HEAD_ON = 0, EVENT_BITE_HEAD_OFF = 1, EVENT_RANG_ZU_RIGHT_ON = 5, EVENT_RANG_ZU_LEFT_ON = 7,
-        EVENT_LEFT_TOE = 8, EVENT_LEFT_FOOT = 9, EVENT_RIGHT_TOE = 10, EVENT_RIGHT_FOOT = 11, EVENT_TRAIL_OFF = 14, EVENT_LOOK_AT_ON = 21, EVENT_LOOK_AT_OFF = 22, EVENT_FLIES_OFF = 24
+        EVENT_LEFT_TOE = 8, EVENT_LEFT_FOOT = 9, EVENT_RIGHT_TOE = 10, EVENT_RIGHT_FOOT = 11, EVENT_TRAIL_OFF = 14, EVENT_LOOK_AT_ON = 21, EVENT_LOOK_AT_OFF = 22, EVENT_FLIES_ON = 23,
+        EVENT_FLIES_OFF = 24, EVENT_BEGIN_MELEE_TRAIL = 35
     };
 
     Zu();
@@ -415,6 +416,21 @@ public:
     void UpdateClothCollision();
     void AddUnderwaterDust();
     void SpawnBiteyBiteBiteTrail(const QEVector3& dir);
+
+    // Frame steps: the collision object's push out of what it overlaps
+    // and the hero's position taken from it (steps the collision object
+    // owns); the movement step by the frame's rule; the warp shield's
+    // timers over dt.
+    // The six effect props by class name (LoadDone).
+    void CreateEffectProps();
+    void CollisionPushOut();
+    // The hero's own work for msg (rows that do nothing of their own in
+    // the Death state test it themselves); true when the row ends the
+    // handling there.
+    bool HandleOwnMessage(QEMessage* msg);
+    void PositionFromCollision();
+    void UpdateFrameMovement();
+    void UpdateShield(float dt);
 
     ZuDescriptor* GetDesc() const { return (ZuDescriptor*)pDescriptor; }
     // World position of one of the hero's nodes; the hero's position when

@@ -93,9 +93,22 @@ void Zu::ProcessAnimationEvent(int event) {
     case EVENT_LOOK_AT_OFF:
         headLookAt.bEnabled = false;
         break;
+    case EVENT_FLIES_ON:
+        flies.Enable();
+        break;
+    case EVENT_FLIES_OFF:
+        flies.Disable();
+        break;
+    case EVENT_BEGIN_MELEE_TRAIL:
+        if (pMeleeTrails && gHeroEffects.MeleeTrailsEnable) {
+            // White until the held kind's stones colour it.
+            gHeroEffects.MeleeTrailsEnable(pMeleeTrails, animScript[ANIM_SCRIPT_WHOLE_BODY].GetCurrentAnim(),
+                                           QEVector(1.0f, 1.0f, 1.0f, 1.0f));
+        }
+        break;
     default:
-        // The boomerang hands, trails, flies, breath and the melee trail
-        // come with the boomerangs and the effects.
+        // The boomerang hands, the trails and the breath come with the
+        // boomerangs and the effects prop.
         break;
     }
     stateMachine.ProcessAnimEvent((u32)event);

@@ -95,7 +95,6 @@ void Zu::DeinitClothCollision() {}
 void Zu::EnableClothCollision(bool on) {}
 void Zu::UpdateClothCollision() {}
 void Zu::AddFootEffect(bool left, bool soft, float* strength) {}
-void Zu::UpdateEffects(QEVector3* previousPos) {}
 void Zu::SpawnSplash(QEVector3* previousPos, float depth) {}
 void Zu::DisplayGeneralParticles() {}
 void Zu::SetWarpFlowerLaunch() {}
@@ -109,17 +108,3 @@ void Zu::SpawnBiteyBiteBiteTrail(const QEVector3& dir) {}
 void Zu::SetLighting() { Hero::SetLighting(); }
 
 // Built with this file's neighbours below, until their own files hold them.
-void Zu::Update() {}
-void Zu::Draw() {}
-void Zu::Message(QEMessage* msg) { Hero::Message(msg); }
-void Zu::Hide() { Hero::Hide(); }
-void Zu::Show() { Hero::Show(); }
-void Zu::Resolve() { Hero::Resolve(); }
-void Zu::DeathReset() {}
-void Zu::GetHeadNodeMatrix(Matrix* out) {}
-QEVector3 Zu::GetRefPos(RefPoints refPoint) { return GetPos(); }
-float Zu::GetCollectBroadcastRadius(bool withMagnet) { return Hero::GetCollectBroadcastRadius(withMagnet); }
-void Zu::UpdateCameraInfo() {}
-void Zu::SendCameraInfoMessage(HeroDataMessage* message) { Hero::SendCameraInfoMessage(message); }
-void Zu::CheckCameraButtons() {}
-void Zu::SetupCamera() {}

@@ -68,6 +68,18 @@ void Zu::ReleaseCollisionObject() {
     }
 }
 
+void Zu::CollisionPushOut() {
+    if (pCollisionObject) {
+        pCollisionObject->PushOutOfThings(velocity);
+    }
+}
+
+void Zu::PositionFromCollision() {
+    if (pCollisionObject) {
+        SetPos(pCollisionObject->GetPos());
+    }
+}
+
 QEProp* Zu::OnProp() {
     if (!OnFloor()) {
         return nullptr;
@@ -311,6 +323,18 @@ void Zu::CheckForKnockBack(ContextInfo& hits, float amount) {
 }
 
 // ------------------------------------------------------------ ground probe and shock wave
+
+void Zu::UpdateEffects(QEVector3* previousPos) {
+    // The water effects (wake, ripples, splashes, bubbles) come with the
+    // hero's effects; the body's part: surfaces that knock the hero back
+    // (underfoot at no cost), then the shock-wave lift.
+    if (pCollisionObject) {
+        CheckForKnockBack(pCollisionObject->floor, 0.0f);
+        CheckForKnockBack(pCollisionObject->wall, 1.0f);
+        CheckForKnockBack(pCollisionObject->roof, 1.0f);
+    }
+    UpdateShockwavePosition();
+}
 
 void Zu::ColorZuFromGround(float amount) {
     groundProbeResult.Init();

@@ -173,6 +173,7 @@ void GameGlobals::ResetInGameData() {
     pInputRegistry = nullptr;
     pHeroInterface = nullptr;
     pHero = nullptr;
+    pZuBodyPos = nullptr;
     pPlayerVehicles[0] = pPlayerVehicles[1] = nullptr;
     levelValues[0] = levelValues[1] = levelValues[2] = 0.0f;
     pauseOwner = prevPauseOwner = 0;

@@ -108,6 +108,7 @@ public:
     View* pView;
     BaseHeroInterface* pHeroInterface; // per level
     QEProp* pHero;                     // per level
+    QEVector4* pZuBodyPos;             // per level: the enabled hero's body position, or null
     CutsceneSystem* pCutsceneSystem;   // per level
     InputRegistry* pInputRegistry;     // per level: the global registry while a level runs
     float levelValues[3];              // per level

@@ -50,9 +50,10 @@ protected:
 TEST_F(ZuAnimationTest, SwitchRunsTheDefaultEventsFirst) {
     Zu* zu = ScriptedZu();
     ASSERT_EQ(zu->subObjectIndex[Zu::SUBOBJECT_BITE_HEAD], 1);
+    EXPECT_TRUE(zu->IsCurrentAnim(kRelaxIdle, Zu::ANIM_SCRIPT_WHOLE_BODY)) << "LoadDone starts the idle";
     zu->EnableHead(Zu::HEAD_BITE);
     zu->headLookAt.bEnabled = false;
-    zu->SetAnim(kRelaxIdle, 0.0f, Zu::ANIM_SCRIPT_WHOLE_BODY, 0);
+    zu->SetAnim(kRelaxIdle, 0.0f, Zu::ANIM_SCRIPT_WHOLE_BODY, QEAnimScript::RESTART);
     EXPECT_TRUE(zu->IsCurrentAnim(kRelaxIdle, Zu::ANIM_SCRIPT_WHOLE_BODY));
     EXPECT_FALSE(zu->IsCurrentAnim(kRelaxIdle, Zu::ANIM_SCRIPT_UPPER_BODY));
     EXPECT_TRUE(HeadShown(zu)) << "BiteHeadOff undid the biting head";

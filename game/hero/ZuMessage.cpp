@@ -1,0 +1,62 @@
+// The hero's message handling: the dispatch every message goes through and
+// the rows of the hero's own flags.
+#include "game/hero/Zu.h"
+
+namespace {
+
+enum {
+    MSG_ZU_TEARDOWN = 249,
+    MSG_CAMERA_OVERRIDE_ENTER = 253,
+    MSG_CAMERA_OVERRIDE_LEAVE = 254,
+    MSG_HERO_MOVEMENT_OFF_ID = 258,
+    MSG_HERO_MOVEMENT_ON_ID = 259,
+    MSG_FUNCTION_OFF = 267,
+    MSG_FUNCTION_ON = 268,
+};
+
+} // namespace
+
+bool Zu::HandleOwnMessage(QEMessage* msg) {
+    switch (msg->id) {
+    case MSG_ZU_TEARDOWN:
+        // For the state alone.
+        break;
+    case MSG_CAMERA_OVERRIDE_ENTER:
+        bCameraLocked = 1;
+        break;
+    case MSG_CAMERA_OVERRIDE_LEAVE:
+        bCameraLocked = 0;
+        break;
+    case MSG_HERO_MOVEMENT_OFF_ID:
+        bMovementEnabled = 0;
+        break;
+    case MSG_HERO_MOVEMENT_ON_ID:
+        if (GetState() != STATE_VEHICLE) {
+            bMovementEnabled = 1;
+        }
+        break;
+    case MSG_FUNCTION_OFF:
+        Hide();
+        bFunctionOn = 0;
+        break;
+    case MSG_FUNCTION_ON:
+        Show();
+        bFunctionOn = 1;
+        break;
+    default:
+        break;
+    }
+    // The body's rows (hurts, repositions, platforms, teleports); none of
+    // them ends the handling either.
+    return BodyMessage(msg);
+}
+
+void Zu::Message(QEMessage* msg) {
+    if (!msg) {
+        return;
+    }
+    if (!HandleOwnMessage(msg)) {
+        stateMachine.Message(msg);
+        Hero::Message(msg);
+    }
+}
