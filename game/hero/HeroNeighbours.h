@@ -14,6 +14,7 @@ class QEAnimScript;
 class QEProp;
 class QEPropDescriptor;
 struct Matrix;
+class Zu;
 class Radizu; // the boardable mech: a prop of the mech's area, opaque here
 struct QECollisionInfo;
 
@@ -104,9 +105,9 @@ private:
 // entries: never a bridge, nothing shown.
 struct HeroBodyNeighbour {
     bool (*RopeBridgeIsDescriptor)(QEPropDescriptor* descriptor);
-    // The effect runs until the game clock plus duration, following
-    // *followed.
-    void (*RainbowStartEffect)(QEProp* rainbow, float duration, QEVector3* followed, float scale,
+    // The effect on hero runs until the game clock plus duration,
+    // following *followed (rainbow may be null when none was made).
+    void (*RainbowStartEffect)(QEProp* rainbow, Zu* hero, float duration, QEVector3* followed, float scale,
                                const QEVector3& offset);
     // One bubble (none when the pool is empty), and its sound.
     void (*BubbleSpawn)(QEProp* bubbles, const QEVector3& pos, float size, float surface, float life, float spin);

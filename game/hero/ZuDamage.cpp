@@ -167,11 +167,11 @@ bool Zu::DealDamage(float amount, bool giveInvincibility, bool ignoreInvincible,
 }
 
 void Zu::StartRainbow() {
-    if (!pRainbowEffect || !gHeroBody.RainbowStartEffect || !pModel) {
+    if (!gHeroBody.RainbowStartEffect || !pModel) {
         return;
     }
     const float r = GetCollideRadius();
-    gHeroBody.RainbowStartEffect(pRainbowEffect, kInvincibleTime, pModel->GetLocalToWorld()->Translation3(), 1.4f * r,
+    gHeroBody.RainbowStartEffect(pRainbowEffect, this, kInvincibleTime, pModel->GetLocalToWorld()->Translation3(), 1.4f * r,
                                  QEVector(0.0f, r, 0.0f));
 }
 

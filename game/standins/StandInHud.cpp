@@ -84,10 +84,6 @@ void ControlTextBoxShow(ControlTextParameters* params, QEProp*) {
 
 bool CollectionScreenActive() { return false; }
 
-// No health display yet: the hero's calls to it do nothing.
-void Hud_HealthSetOnScreen(bool, bool) {}
-void Hud_HealthForceExit(float) {}
-
 } // namespace
 
 void StandInHud_Install() {
@@ -98,6 +94,4 @@ void StandInHud_Install() {
     gHudServices.MapDotSetProp = Map_SetDotProp;
     gHudServices.MapAddDot = Map_AddDot;
     gHudServices.MapRemoveDot = Map_RemoveDot;
-    gHeroHud.HealthSetOnScreen = Hud_HealthSetOnScreen;
-    gHeroHud.HealthForceExit = Hud_HealthForceExit;
 }

@@ -14,6 +14,9 @@ void StandInCritters_Install();
 void StandInEnemies_Install();
 void StandInPropEffects_Install();
 void StandInMech_Install();
+void StandInHeroBodyHud_Install();
+// Whether the hero's body has the health display shown.
+bool StandInHeroBodyHud_HealthShown();
 
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
@@ -27,4 +30,5 @@ inline void StandIns_Install() {
     StandInEnemies_Install();
     StandInPropEffects_Install();
     StandInMech_Install();
+    StandInHeroBodyHud_Install();
 }

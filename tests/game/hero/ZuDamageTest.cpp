@@ -29,7 +29,7 @@ protected:
         savedBody = gHeroBody;
         gHeroHud.HealthSetOnScreen = [](bool bOn, bool bAnimated) { gShown.push_back({bOn, bAnimated}); };
         gHeroHud.HealthForceExit = [](float life) { gExits.push_back(life); };
-        gHeroBody.RainbowStartEffect = [](QEProp*, float duration, QEVector3*, float scale, const QEVector3&) {
+        gHeroBody.RainbowStartEffect = [](QEProp*, Zu*, float duration, QEVector3*, float scale, const QEVector3&) {
             gRainbows.push_back(duration);
             gRainbowScales.push_back(scale);
         };
