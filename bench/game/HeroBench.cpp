@@ -11,15 +11,26 @@
 //   in it (1, the ray hits the ground); us_per_call and the share seen.
 // - BM_HeroFrameAllocations: 600 frames of both after the hero is loaded;
 //   bytes_per_frame taken from the main heap (0: nothing is allocated).
+// - BM_ZuUpdateAndDraw: the player hero standing on the demo level (loaded
+//   as the game loads it, the hero idling after its first frames): the
+//   median over 600 frames of one Zu::Update (update_us) and of one
+//   Zu::Draw with the pipeline dropping what it is handed (draw_us), the
+//   collision work of an update from the collision counters (manager items
+//   tested, model triangle tests) and the main heap's bytes taken over the
+//   600 frames (bytes_after_load; 0: nothing is allocated).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "DemoLevelRun.h"
+#include "bench/BenchClock.h"
 #include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
+#include "engine/collision/QECollisionModel.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
@@ -28,6 +39,9 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/AutoTarget.h"
 #include "game/hero/HeroFixture.h"
+#include "game/hero/Zu.h"
+#include "platform/gx.h"
+#include "platform/gxinspect.h"
 
 namespace {
 
@@ -196,5 +210,72 @@ void BM_HeroFrameAllocations(benchmark::State& state) {
     state.counters["bytes_per_frame"] = bytes / (double)state.iterations();
 }
 BENCHMARK(BM_HeroFrameAllocations)->Iterations(3);
+
+class ZuLevel : public DemoLevelRun {
+public:
+    void TestBody() override {}
+    using DemoLevelRun::Begin;
+    using DemoLevelRun::End;
+    using DemoLevelRun::Frame;
+    using DemoLevelRun::RunUntilReady;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_ZuUpdateAndDraw(benchmark::State& state) {
+    ZuLevel level;
+    level.Begin();
+    Zu* zu = nullptr;
+    if (level.RunUntilReady()) {
+        for (int i = 0; i < 90; i++) {
+            level.Frame();
+        }
+        zu = (Zu*)Hero_Find(gb.pHero);
+    }
+    if (!zu) {
+        state.SkipWithError("the demo level or its hero did not load");
+        level.End();
+        return;
+    }
+    const int kFrames = 600;
+    std::vector<double> update, draw;
+    double items = 0.0, tris = 0.0, bytes = 0.0;
+    for (auto _ : state) {
+        update.clear();
+        draw.clear();
+        int before = 0, after = 0, temp = 0, free = 0;
+        gMainHeap.GetMemoryStatistics(&before, &temp, &free);
+        QECollisionManager_ResetCounters();
+        QECollisionModel_ResetCounters();
+        for (int f = 0; f < kFrames; f++) {
+            gb.gameTime += gUpdateTimeDelta;
+            const double t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+            zu->Update();
+            const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+            plat::GX_SetDiscardPrimitives(true);
+            zu->Draw();
+            GXDrawDone();
+            plat::GX_SetDiscardPrimitives(false);
+            const double t2 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+            update.push_back((t1 - t0) * 1000.0);
+            draw.push_back((t2 - t1) * 1000.0);
+        }
+        gMainHeap.GetMemoryStatistics(&after, &temp, &free);
+        bytes += (double)(after - before);
+        items += (double)QECollisionManager_GetCounters().itemsTested / kFrames;
+        tris += (double)QECollisionModel_GetCounters().triTests / kFrames;
+    }
+    const double n = (double)state.iterations();
+    state.counters["update_us"] = Median(update);
+    state.counters["draw_us"] = Median(draw);
+    state.counters["items_tested_per_update"] = items / n;
+    state.counters["tri_tests_per_update"] = tris / n;
+    state.counters["bytes_after_load"] = bytes / n;
+    level.End();
+}
+BENCHMARK(BM_ZuUpdateAndDraw)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -198,7 +198,9 @@ void Zu::Resolve() {
 void Zu::DeathReset() {
     SetAnim(1, 0.0f, ANIM_SCRIPT_WHOLE_BODY, 0);
     // The idle pose shows at the next draw.
-    animScript[ANIM_SCRIPT_WHOLE_BODY].Animate(pModel ? pModel->GetAnimation() : nullptr, -1);
+    if (animScript[ANIM_SCRIPT_WHOLE_BODY].pTemplate) {
+        animScript[ANIM_SCRIPT_WHOLE_BODY].Animate(pModel ? pModel->GetAnimation() : nullptr, -1);
+    }
     const HeroHealthInfo* info = health.GetInfo();
     health.Inc((float)(info->numSegments * info->unitsPerSegment));
     wetUntil.Init();

@@ -120,6 +120,11 @@ void Zu::UpdateAnimation() {
     }
     Animation* animation = pModel ? pModel->GetAnimation() : nullptr;
     QEAnimScript& body = animScript[ANIM_SCRIPT_WHOLE_BODY];
+    // A type without a script (no "BadFile") has nothing to step.
+    if (!body.pTemplate) {
+        lastAnimateTime = gb.gameTime;
+        return;
+    }
     const QEVector3 travel = body.Animate(animation, animScriptNodeIndex[ANIM_SCRIPT_WHOLE_BODY]);
     if (pLocalToWorld) {
         displacement += *pLocalToWorld->XAxis3() * travel.x + *pLocalToWorld->YAxis3() * travel.y +

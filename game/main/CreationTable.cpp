@@ -29,8 +29,9 @@
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/props/Projectile.h"
-#include "game/standins/StandInHero.h"
+#include "game/hero/ZuServices.h"
 #include "game/standins/StandInLockOnTarget.h"
+#include "game/standins/StandIns.h"
 
 // Rows for the classes that exist; a class no level data names may be left
 // out without any other effect.
@@ -79,8 +80,16 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CameraOverrideVolume", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<CameraOverrideVolume>::Create},
     {"CLS_LockOnTarget", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLockOnTarget_Create},
-    // Stand-ins of the game's areas, until each lands.
-    {"CLS_Zu", StandInHero_CreateDescriptor, StandInHero_Create},
+    // The hero.
+    {"CLS_Zu", Zu_CreateDescriptor, Zu_Create},
+    // Stand-ins of the game's areas, until each lands: the effect props the
+    // hero makes by class name.
+    {"CLS_ZuBubblePS", nullptr, StandInZuBubblePS_Create},
+    {"CLS_ZuRainbowEffect", nullptr, StandInZuRainbowEffect_Create},
+    {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
+    {"CLS_ZuMeleeTrails", nullptr, StandInZuMeleeTrails_Create},
+    {"CLS_ZuGeneralParticles", nullptr, StandInZuGeneralParticles_Create},
+    {"CLS_SparkPS", nullptr, StandInSparkPS_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},

@@ -1,10 +1,16 @@
 // Minimal neighbours of game flow, one file per neighbouring area (hero,
 // props, HUD, menus, effects, cutscenes, critters, the mech), each filling
 // its record of game/flow/services/GameServices.h (or the hero's, in
-// game/hero/HeroNeighbours.h). Each goes when its area lands.
+// game/hero/HeroNeighbours.h). Each goes when its area lands. The real
+// hero fills its own services (Zu_InstallServices) with them.
 #pragma once
 
-void StandInHero_Install();
+#include "game/hero/ZuServices.h"
+
+class QEProp;
+class QEPropDescriptor;
+
+void StandInHeroHud_Install();
 void StandInProps_Install();
 void StandInHud_Install();
 void StandInMenus_Install();
@@ -18,9 +24,18 @@ void StandInHeroBodyHud_Install();
 // Whether the hero's body has the health display shown.
 bool StandInHeroBodyHud_HealthShown();
 
+// The hero's effect props, made by class name (StandInHeroEffects.cpp).
+QEProp* StandInZuBubblePS_Create(QEPropDescriptor* d);
+QEProp* StandInZuRainbowEffect_Create(QEPropDescriptor* d);
+QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
+QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d);
+QEProp* StandInZuGeneralParticles_Create(QEPropDescriptor* d);
+QEProp* StandInSparkPS_Create(QEPropDescriptor* d);
+
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
-    StandInHero_Install();
+    Zu_InstallServices();
+    StandInHeroHud_Install();
     StandInProps_Install();
     StandInHud_Install();
     StandInMenus_Install();

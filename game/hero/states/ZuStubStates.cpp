@@ -7,99 +7,67 @@
 #include "engine/render/Model.h"
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
+#include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"
+#include "game/hero/ZuUtils.h"
 
-const float ZuLandStubState::kWalkSpeed = 600.0f;
+const float ZuLandStubState::kWalkSpeed = 420.0f;
 
 namespace {
 
 const float kDesiredAccel = 540000.0f; // reaches the walk in one frame
-const int kTeleportPasses = 20;
 
 } // namespace
 
-void ZuLandStubState::Deinit() {
-    if (bBody) {
-        body.Deinit();
-        bBody = false;
+void ZuLandStubState::Enter(QEMessage*) {
+    bWasWalking = bWasTurning = false;
+    if (!pZu->pPlatform.Get() && pZu->GetCamera()) {
+        pZu->GetCamera()->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_ON);
     }
 }
 
-QEVector3 ZuLandStubState::WalkVector() {
-    PXInput* input = pZu->GetInput();
-    if (!input) {
-        return QEVector(0.0f, 0.0f, 0.0f);
-    }
+void ZuLandStubState::RestartAutoCenter() {
     PXCamera* camera = pZu->GetCamera();
-    // Stick up walks away from the camera; its right is the camera's right.
-    const QEVector3 forward = camera ? -PXMath_GetDirection(camera->GetMoveYaw()) : QEVector(0.0f, 0.0f, 1.0f);
-    const QEVector3 right = QEVector(forward.z, 0.0f, -forward.x);
-    QEVector3 v = forward * input->leftStickY + right * input->leftStickX;
-    v.y = 0.0f;
-    const float mag = std::sqrt(v.x * v.x + v.z * v.z);
-    if (mag > 1.0f) {
-        v = v * (1.0f / mag);
+    if (camera && !pZu->bCameraLocked) {
+        camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_OFF);
+        camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_ON);
     }
-    return v;
 }
 
 void ZuLandStubState::Update() {
-    if (!pZu->bMovementEnabled) {
-        return;
-    }
-    const QEVector3 walk = WalkVector();
-    if ((walk.x != 0.0f || walk.z != 0.0f) && pZu->pLocalToWorld) {
-        pZu->pLocalToWorld->SetRotationYaw(PXMath_GetYaw(walk));
-    }
-    if (pZu->pCollisionObject) {
-        pZu->SetDesiredVelocityHoriz(walk * kWalkSpeed, kDesiredAccel);
-        PXInput* input = pZu->GetInput();
-        if (input && input->WasPressed(ZU_JUMP)) {
-            pZu->SetDesiredVelocityVectical(ZU_JUMP_Y_VELOCITY, kDesiredAccel);
-        }
-        return;
-    }
-    StepOwnBody(walk);
-}
-
-void ZuLandStubState::StepOwnBody(const QEVector3& walk) {
     Zu* zu = pZu;
-    if (!bBody) {
-        bBody = body.Init(&zu->GetDesc()->colObj, zu->GetPos(), true, nullptr, false, false, 0, zu, false);
-        if (!bBody) {
-            return;
-        }
+    // Glued to the ground while standing or coming down on it; a jump lets
+    // go of it until the hero falls again.
+    if (zu->OnFloor() && zu->velocity.y <= 0.0f) {
+        zu->abilities |= ZU_ABILITY_GROUND_GLUE;
+    } else {
+        zu->abilities &= ~(u32)ZU_ABILITY_GROUND_GLUE;
     }
-    const float dt = gUpdateTimeDelta;
-    QEVector3& v = zu->velocity;
-    v.x = walk.x * kWalkSpeed;
-    v.z = walk.z * kWalkSpeed;
-    PXInput* input = zu->GetInput();
-    if (body.HasHitFloor()) {
-        if (v.y < 0.0f) {
-            v.y = 0.0f;
-        }
-        if (input && input->WasPressed(ZU_JUMP)) {
-            v.y = ZU_JUMP_Y_VELOCITY;
-        }
+    if (!zu->bMovementEnabled) {
+        return;
     }
-    v.y -= zu->gravity * dt;
-    if (v.y < -zu->terminalVelocity) {
-        v.y = -zu->terminalVelocity;
+    const QEVector3 walk = zu->GetJoyDir();
+    const bool bWalking = walk.x != 0.0f || walk.z != 0.0f;
+    if (bWalking) {
+        zu->RotateYawTowards(PXMath_GetYaw(walk), (float)ZU_ROTATION_AT_ONCE);
+        // A walking hero stops at a drop, as the walk will.
+        zu->abilities |= ZU_ABILITY_CLIP_AT_DROP;
+    } else {
+        zu->abilities &= ~(u32)ZU_ABILITY_CLIP_AT_DROP;
     }
-    // Body and hero part when something else (a teleport) moved the hero.
-    const QEVector3 gap = zu->GetPos() - body.GetPos();
-    if (gap.x * gap.x + gap.y * gap.y + gap.z * gap.z > 1.0f) {
-        body.Teleport(zu->GetPos(), 0.0f, kTeleportPasses);
+    PXInput* pad = zu->GetInput();
+    const bool bTurning = pad && (pad->rightStickX != 0.0f || pad->rightStickY != 0.0f);
+    if ((bWalking && !bWasWalking) || (!bTurning && bWasTurning)) {
+        RestartAutoCenter();
     }
-    QEVector3 move = v * dt + zu->displacement;
-    zu->displacement = QEVector(0.0f, 0.0f, 0.0f);
-    body.Update(&move, 0.0f);
-    zu->SetPos(body.GetPos());
-    if (zu->pModel) {
-        zu->pModel->SetLocalToWorldDirty();
+    bWasWalking = bWalking;
+    bWasTurning = bTurning;
+    zu->SetDesiredVelocityHoriz(walk * kWalkSpeed, kDesiredAccel);
+    if (pad && pad->WasPressed(ZU_JUMP) && zu->OnFloor()) {
+        zu->abilities &= ~(u32)ZU_ABILITY_GROUND_GLUE;
+        zu->SetDesiredVelocityVectical(ZU_JUMP_Y_VELOCITY, kDesiredAccel);
     }
 }
 

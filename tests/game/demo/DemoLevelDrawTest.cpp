@@ -39,7 +39,8 @@ protected:
     // hero through them).
     void SetUp() override {
         saved = gHeroServices;
-        StandInHero_Install();
+        Zu_InstallServices();
+        StandInHeroHud_Install();
         Begin();
     }
     void TearDown() override {

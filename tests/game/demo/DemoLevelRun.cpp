@@ -31,7 +31,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/level/GameProps.h"
 #include "game/flow/level/Level.h"
-#include "game/standins/StandInHero.h"
+#include "game/hero/Zu.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
 
@@ -242,11 +242,11 @@ bool DemoLevelRun::StreamIn(const char* name) {
 }
 
 void DemoHeroRun::TeleportHero(const QEVector3& to, float yaw, int frames) {
-    TeleportMsg m = {};
-    m.id = MSG_TELEPORT;
-    m.position = to;
-    m.yaw = yaw;
-    StandInHero_Get()->Message(&m);
+    TeleportMsg teleport = {};
+    teleport.id = MSG_TELEPORT;
+    teleport.position = to;
+    teleport.yaw = yaw;
+    DemoZu()->Message(&teleport);
     for (int i = 0; i < frames; i++) {
         Frame();
     }

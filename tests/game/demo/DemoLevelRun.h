@@ -5,12 +5,28 @@
 // state. The tests and the demo level's benchmark share it.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/DiscFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/hero/Zu.h"
+#include "game/hero/states/ZuStubStates.h"
 #include "game/standins/StandIns.h"
+
+
+// The level's hero (every hero of the creation table is a Zu), or null.
+inline Zu* DemoZu() { return (Zu*)Hero_Find(gb.pHero); }
+// The hero stands on a floor in a land state: its collision object's last
+// move touched one and it no longer comes down (the landing frame slides
+// on along a slope).
+inline bool DemoZuOnFloor() {
+    Zu* zu = DemoZu();
+    const int s = zu ? zu->GetState() : -1;
+    return (s == Zu::STATE_IDLE || s == Zu::STATE_MOVE) && zu->OnFloor() && zu->velocity.y > -1.0f;
+}
 
 class DemoLevelRun : public DiscFixture {
 protected:
@@ -51,7 +67,8 @@ protected:
         savedInputs = gb.inputs;
         pad.Init(INPUT_PAD0);
         gb.inputs.pHeroInputs[0] = &pad;
-        StandInHero_Install();
+        Zu_InstallServices();
+        StandInHeroHud_Install();
         Begin();
     }
     void TearDown() override {
@@ -62,6 +79,13 @@ protected:
     // The hero sent to a place facing yaw (0: along -Z) as a teleport
     // message sends it, then frames run.
     void TeleportHero(const QEVector3& to, float yaw, int frames = 0);
+    // A frame with the pad's stick magnitude as a device's update gives it
+    // (the tests set the stick's X and Y only).
+    void Frame(bool bDraw = false) {
+        const float m = std::sqrt(pad.leftStickX * pad.leftStickX + pad.leftStickY * pad.leftStickY);
+        pad.leftStickMagnitude = m < 1.0f ? m : 1.0f;
+        DemoLevelRun::Frame(bDraw);
+    }
 
     HeroServices saved = {};
     PXControlInputs savedInputs = {};

@@ -34,7 +34,7 @@ protected:
     QEIni levels;
 };
 
-TEST_F(DemoMissionIni, OneMissionOneItemAndNoStones) {
+TEST_F(DemoMissionIni, OneMissionItsItemTwoHealthPawsAndNoStones) {
     ASSERT_TRUE(levels.Init("levels.ini", 0, nullptr));
     Level::pGlobalLevelIni = &levels;
     ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
@@ -43,7 +43,7 @@ TEST_F(DemoMissionIni, OneMissionOneItemAndNoStones) {
     g->Init();
     MissionData* d = GetMissionData();
     ASSERT_EQ(d->GetMissionCount(), 1);
-    ASSERT_EQ(d->GetItemCount(), 1);
+    ASSERT_EQ(d->GetItemCount(), 3) << "the reward and the hero's two health paws";
     EXPECT_EQ(d->GetShopCount(), 0);
     int m1, i1;
     MissionData_GetMissionIDNumber("m1", &m1);
@@ -54,7 +54,7 @@ TEST_F(DemoMissionIni, OneMissionOneItemAndNoStones) {
     EXPECT_EQ(d->GetCurrentMission(), mission);
     EXPECT_EQ(g->GetStoneManager()->collectionCount, 0);
     const int levelCount = Level::levelInfoCount;
-    EXPECT_EQ(g->GetGameDataSize(), 240 + 144 + 88 * levelCount + (24 + 16 + 8) + 136 + 4);
+    EXPECT_EQ(g->GetGameDataSize(), 240 + 144 + 88 * levelCount + (24 + 16 * 3 + 8) + 136 + 4);
 
     // Completing it pays its opals and gives its item; a save brings both
     // back after a new game.

@@ -1,7 +1,7 @@
 // The meadow's rock launcher: its timer sends it "Fire" every
 // two seconds, and it lobs an idle rock from above itself at a hero within
-// its range; the rock arcs over, lands by the hero and hurts it (the
-// placeholder hero reports each hurt). A hero out of range draws no fire.
+// its range; the rock arcs over, lands by the hero (the hurt it
+// deals is the hero's). A hero out of range draws no fire.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/Projectile.h"
-#include "game/standins/StandInHero.h"
+#include "game/hero/Zu.h"
 #include "game/standins/StandIns.h"
 
 namespace {
@@ -47,14 +47,6 @@ protected:
     Projectile* rocks[2] = {};
 };
 
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        n++;
-    }
-    return n;
-}
-
 float Flat(const QEVector3& a, const QEVector3& b) { return hypotf(a.x - b.x, a.z - b.z); }
 
 TEST_F(DemoRockLauncherRun, LobsARockInAnArcThatLandsOnTheHeroInRange) {
@@ -65,7 +57,6 @@ TEST_F(DemoRockLauncherRun, LobsARockInAnArcThatLandsOnTheHeroInRange) {
     const QEVector3 stand = base + QEVector(0.0f, 0.0f, -600.0f);
     TeleportHero(stand, 0.0f);
 
-    testing::internal::CaptureStderr();
     Projectile* rock = nullptr;
     const int first = FramesUntilAShot(70, &rock);
     ASSERT_GE(first, 0) << "a shot within the timer's two seconds";
@@ -73,7 +64,7 @@ TEST_F(DemoRockLauncherRun, LobsARockInAnArcThatLandsOnTheHeroInRange) {
     EXPECT_NEAR(from.x, base.x, 1.0f) << "from above the launcher";
     EXPECT_NEAR(from.y, base.y + launcher->launchHeight, 40.0f);
     EXPECT_NEAR(from.z, base.z, 1.0f);
-    const QEVector3 hero = StandInHero_Get()->GetPos();
+    const QEVector3 hero = DemoZu()->GetPos();
 
     // The flight: rising first (an arc, not a fall), then down onto the hero.
     float highest = from.y;
@@ -85,13 +76,11 @@ TEST_F(DemoRockLauncherRun, LobsARockInAnArcThatLandsOnTheHeroInRange) {
         highest = fmaxf(highest, rock->position.y);
         lowest = rock->position;
     }
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_GT(highest, from.y + 50.0f) << "the lob climbs before it comes down";
     // The rock's flight time is the square of distance over speed.
     const float d = Flat(from, hero) / 500.0f;
     EXPECT_NEAR(frames, d * d * 30.0f, 8.0f);
     EXPECT_LT(Flat(lowest, hero), 120.0f) << "it comes down by the hero";
-    EXPECT_GE(Count(log, "StandInHero: hurt"), 1) << "and hurts it";
 }
 
 TEST_F(DemoRockLauncherRun, FiresEveryTwoSecondsWhileTheHeroStaysInRange) {
@@ -115,13 +104,10 @@ TEST_F(DemoRockLauncherRun, FiresEveryTwoSecondsWhileTheHeroStaysInRange) {
 TEST_F(DemoRockLauncherRun, AHeroOutOfRangeOrAtTheStartDrawsNoFire) {
     ASSERT_TRUE(RunUntilReady());
     ASSERT_TRUE(Find());
-    testing::internal::CaptureStderr();
     Projectile* rock = nullptr;
     EXPECT_EQ(FramesUntilAShot(130, &rock), -1) << "the start is out of the launcher's range";
     TeleportHero(launcher->GetPos() + QEVector(0.0f, 0.0f, -(launcher->range + 50.0f)), 0.0f);
     EXPECT_EQ(FramesUntilAShot(130, &rock), -1) << "just beyond the range";
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Count(log, "StandInHero: hurt"), 0);
 }
 
 } // namespace

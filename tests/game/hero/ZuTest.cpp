@@ -324,8 +324,9 @@ TEST_F(ZuTest, DisableAndEnable) {
     ASSERT_NE(Slot(zu), nullptr);
     EXPECT_FALSE(Slot(zu)->bAttackable);
     EXPECT_TRUE(zu->IsDisabled());
-    // The change into Idle brings the camera overlay first.
-    EXPECT_EQ(camera.ids, (std::vector<int>{1075, 1042, 1089, 1169}));
+    // The change into Idle brings the camera overlay first, then the idle
+    // stand-in's auto-centre.
+    EXPECT_EQ(camera.ids, (std::vector<int>{1075, 1042, 1121, 1089, 1169}));
     camera.ids.clear();
     zu->Enable();
     EXPECT_TRUE(Slot(zu)->bAttackable);

@@ -1,0 +1,45 @@
+// The player hero's creation-table functions and the hero services game
+// flow asks of it.
+#include "game/hero/ZuServices.h"
+
+#include "game/flow/level/PropCreation.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
+#include "game/hero/Zu.h"
+
+namespace {
+
+// Every hero the creation table makes is a Zu.
+Zu* CurrentZu() { return (Zu*)Hero_Find(gb.pHero); }
+
+bool HeroExists() { return gb.pHero != nullptr; }
+
+bool OnVehicle() {
+    Zu* zu = CurrentZu();
+    return zu && zu->IsOnVehicle();
+}
+
+bool InFirstPerson() {
+    Zu* zu = CurrentZu();
+    return zu && zu->IsInFirstPerson();
+}
+
+void UpdateBoomerangs(bool updateRangProps) {
+    if (Zu* zu = CurrentZu()) {
+        zu->UpdateBoomerangs(updateRangProps);
+    }
+}
+
+} // namespace
+
+QEPropDescriptor* Zu_CreateDescriptor() { return DescriptorCreatorHelper<ZuDescriptor>::Create(); }
+
+QEProp* Zu_Create(QEPropDescriptor* descriptor) { return PropCreatorHelper<Zu>::Create(descriptor); }
+
+void Zu_InstallServices() {
+    gHeroServices.HeroExists = HeroExists;
+    gHeroServices.HeroDraw = Hero_Draw;
+    gHeroServices.IsOnVehicle = OnVehicle;
+    gHeroServices.IsInFirstPerson = InFirstPerson;
+    gHeroServices.UpdateBoomerangs = UpdateBoomerangs;
+}

@@ -1,0 +1,49 @@
+// The effect props the hero makes by class name at LoadDone, until the
+// effects area builds them: each is a prop that is neither drawn nor does
+// anything, so the hero's pointers are real props and every call it makes
+// through gHeroEffects (left null) does nothing.
+#include "game/flow/level/PropCreation.h"
+#include "game/standins/StandIns.h"
+
+namespace {
+
+class StandInHeroEffect : public QEProp {
+public:
+    void Init() override {
+        QEProp::Init();
+        flags |= QEPROP_NOT_DRAWN;
+    }
+};
+
+// "ZuBubblePS": the bubbles under water.
+class StandInZuBubblePS : public StandInHeroEffect {};
+
+// "ZuRainbowEffect": the invincibility rainbow.
+class StandInZuRainbowEffect : public StandInHeroEffect {};
+
+// "ZuWaterDrop": the drops off a wet hero.
+class StandInZuWaterDrop : public StandInHeroEffect {};
+
+// "ZuMeleeTrails": the trails of the close-combat strikes.
+class StandInZuMeleeTrails : public StandInHeroEffect {};
+
+// "ZuGeneralParticles": the sparkle trail and bursts.
+class StandInZuGeneralParticles : public StandInHeroEffect {};
+
+// "SparkPS": the sparks of hits.
+class StandInSparkPS : public StandInHeroEffect {};
+
+} // namespace
+
+QEProp* StandInZuBubblePS_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInZuBubblePS>::Create(d); }
+QEProp* StandInZuRainbowEffect_Create(QEPropDescriptor* d) {
+    return PropCreatorHelper<StandInZuRainbowEffect>::Create(d);
+}
+QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInZuWaterDrop>::Create(d); }
+QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d) {
+    return PropCreatorHelper<StandInZuMeleeTrails>::Create(d);
+}
+QEProp* StandInZuGeneralParticles_Create(QEPropDescriptor* d) {
+    return PropCreatorHelper<StandInZuGeneralParticles>::Create(d);
+}
+QEProp* StandInSparkPS_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInSparkPS>::Create(d); }
