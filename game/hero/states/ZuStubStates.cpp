@@ -13,7 +13,7 @@
 #include "game/hero/Zu.h"
 #include "game/hero/ZuUtils.h"
 
-const float ZuLandStubState::kWalkSpeed = 420.0f;
+const float ZuLandStubState::kWalkSpeed = 600.0f;
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "game/hero/ZuState.h"
 
 // Walks the hero until its move state comes: the stick's world direction
-// (Zu::GetJoyDir, relative to the camera) times 420 through the movement
+// (Zu::GetJoyDir, relative to the camera) times 600 (the speed the demo's
+// pad-script walks are steered for) through the movement
 // physics, facing the walk and stopping at drops while walking, glued to
 // the ground except while a jump rises; the jump command from a floor asks
 // for the jump's vertical speed. As the idle state will, it starts the

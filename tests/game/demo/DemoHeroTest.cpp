@@ -363,7 +363,7 @@ TEST_F(DemoHero, StickRightWalksTheHeroSouthTheCamerasRight) {
     EXPECT_GT(view.ZAxis3()->x, 0.9f) << "looking east";
     EXPECT_LT(view.XAxis3()->z, -0.9f) << "screen right is south";
     pad.leftStickX = 0.0f;
-    EXPECT_LT(hero->GetPos().z, start.z - 400.0f) << "walked south a second at 420";
+    EXPECT_LT(hero->GetPos().z, start.z - 500.0f) << "walked south";
     Frame(true);
     Frame();
     EXPECT_EQ(hero->lighting.numLights, 0) << "out of the torch's reach";
@@ -428,7 +428,7 @@ TEST_F(DemoHero, StickRightWalksTheHeroTowardTheBluePostOnTheRightOfThePicture) 
         Golden_ExpectEfbPicture("demo_handedness.png");
     }
     pad.leftStickX = 0.0f;
-    EXPECT_LT(hero->GetPos().z, start.z - 400.0f) << "walked south a second at 420";
+    EXPECT_LT(hero->GetPos().z, start.z - 500.0f) << "walked south";
 }
 
 } // namespace

@@ -229,8 +229,8 @@ const char kOverrideScript[] = "100 0 buttons=START\n"
                                "780 0 stick=-3,58\n"
                                "804 0 stick=-4,58\n"
                                "828 0 stick=-8,57\n"
-                               "852 0 stick=-46,-35\n"
-                               "876 0 stick=0,0\n";
+                               "876 0 stick=-46,-35\n"
+                               "920 0 stick=0,0\n";
 const int kOverrideFrames = 620;
 
 // The last frames of play, the hero riding with the stick let go.
