@@ -20,6 +20,7 @@
 #include "game/demo/DemoScenery.h"
 #include "game/demo/DemoStateTrace.h"
 #include "game/demo/DemoCameraTrigger.h"
+#include "game/demo/DemoHeroTrigger.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoTrigger.h"
 #include "game/flow/level/BlockProp.h"
@@ -97,6 +98,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
     {"CLS_DemoCameraTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoCameraTrigger_Create},
+    {"CLS_DemoHeroTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoHeroTrigger_Create},
     {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},

@@ -432,3 +432,51 @@ TEST_F(DemoHero, StickRightWalksTheHeroTowardTheBluePostOnTheRightOfThePicture) 
 }
 
 } // namespace
+
+namespace {
+
+// The grove's hero triggers: the western one teleports the hero on, the
+// eastern one closes the screen mask, repositions the hero once it is
+// black and opens it again; movement is held off meanwhile.
+TEST_F(DemoHero, TheGrovesTriggersTeleportTheHeroAndRepositionItBehindTheMask) {
+    // The effects stand-in's mask, as the game installs it.
+    const EffectServices savedEffects = gEffectServices;
+    ScreenMask* savedMask = gb.pScreenMask;
+    StandInEffects_Install();
+    gb.pScreenMask = gEffectServices.GetScreenMask();
+    gEffectServices.ScreenMaskInit("fe_999_screenmask", 640.0f, 1.0f);
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    TeleportHero(QEVector(1000.0f, 0.0f, -1400.0f), kEast, 3);
+    EXPECT_NEAR(hero->GetPos().x, 1400.0f, 1.0f) << "teleported on";
+    EXPECT_NEAR(hero->GetPos().z, -700.0f, 1.0f);
+    EXPECT_NEAR(hero->GetYaw(), kEast, 1e-3f);
+    EXPECT_EQ(gb.pScreenMask->GetState() & 0xffff, 0);
+
+    TeleportHero(QEVector(1400.0f, 0.0f, -1400.0f), kEast, 2);
+    EXPECT_EQ(gb.pScreenMask->GetState() & 0xffff, 1) << "the mask closes";
+    EXPECT_TRUE(hero->bRepositionPending);
+    EXPECT_FALSE(hero->bMovementEnabled);
+    int frames = 0;
+    for (; frames < 60 && hero->bRepositionPending; frames++) {
+        Frame();
+    }
+    EXPECT_FALSE(hero->bRepositionPending) << "repositioned once the mask was black";
+    EXPECT_GT(frames, 20) << "which takes the mask's second";
+    EXPECT_NEAR(hero->GetPos().x, 700.0f, 1.0f);
+    EXPECT_NEAR(hero->GetPos().z, -1400.0f, 1.0f);
+    EXPECT_TRUE(hero->bMovementEnabled);
+    EXPECT_EQ(gb.pScreenMask->GetState() & 0xffff, 3) << "and it opens";
+    for (int i = 0; i < 40; i++) {
+        Frame();
+    }
+    EXPECT_EQ(gb.pScreenMask->GetState() & 0xffff, 0);
+    gEffectServices = savedEffects;
+    gb.pScreenMask = savedMask;
+}
+
+} // namespace
