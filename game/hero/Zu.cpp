@@ -8,6 +8,7 @@
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
+#include "engine/collision/QECloth.h"
 #include "engine/core/QESceneManager.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/properties/GameProperties.h"
@@ -145,6 +146,10 @@ void Zu::LoadDone() {
     bRangSelectPressed = 0;
     if (pModel) {
         GetDesc()->SetClothProperties(pModel);
+        // The hero's cloth is not pushed by the hero's own head sphere.
+        if (pModel->pCloth && pModel->pCloth->clothCount > 0) {
+            pModel->pCloth->pCloths[0].SoftBodyIgnoreGroup(clothRefPointIndex, 1);
+        }
     }
     lightHint.Init();
     // The screen mask closes on the hero.

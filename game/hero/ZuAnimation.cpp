@@ -142,12 +142,15 @@ void Zu::UpdateEvents() {
         return;
     }
     for (QEAnimScript& s : animScript) {
+        if (!s.pTemplate) {
+            continue; // no script, no events
+        }
         for (int e = 0; e < NUM_ANIM_EVENTS; e++) {
             if (s.CheckEvent(e)) {
                 ProcessAnimationEvent(e);
             }
         }
-        if (pLocalToWorld && s.pTemplate) {
+        if (pLocalToWorld) {
             QEVector3 pos = GetPos();
             PXSound_Play3d(&s, &pos, InWater(nullptr, nullptr) ? 0x200u : GetFloorID(), 0.0f, false);
         }

@@ -39,6 +39,8 @@ public:
     // looked up on the first call only: the lookup consumes the sub-object
     // name, and a second hero of this type shares the model.
     void SetClothProperties(Model* model);
+    // Gives (true) or takes back (false) the gauntlet item.
+    void SetGauntletEnabled(bool on);
 
     ColObjDescriptor colObj;
     s32 maxHealthSegments;

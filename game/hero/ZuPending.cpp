@@ -34,6 +34,8 @@ bool ZuSoundPlayer::SoundIsFadingOut(int slot) { return false; }
 
 // Collision object, movement physics, platforms and safe positions.
 
+// The gauntlet's messages.
+void ZuDescriptor::SetGauntletEnabled(bool on) {}
 
 // Mediums and their transitions.
 void Zu::LandMediumEnter() {}

@@ -86,6 +86,26 @@ TEST_F(DemoHero, TheHeroIdlesAtItsStartWithItsRedLeftSideOnTheLeft) {
     }
     EXPECT_EQ(hero->GetState(), Zu::STATE_IDLE) << "the interim death handed over to idle";
     EXPECT_TRUE(hero->IsCurrentAnim(1, Zu::ANIM_SCRIPT_WHOLE_BODY)) << "relaxIdle";
+    // Its effect props, made by class name (stand-ins until the effects).
+    for (QEProp* effect : {hero->pBubblePS, hero->pRainbowEffect, hero->pWaterDrop, hero->pMeleeTrails,
+                           hero->pGeneralParticles, hero->pSparkPS}) {
+        ASSERT_NE(effect, nullptr);
+        EXPECT_NE(effect->pDescriptor, nullptr);
+    }
+    EXPECT_STREQ(hero->pSparkPS->pDescriptor->name, "SparkPS");
+    EXPECT_EQ(hero->pEffectsProp, nullptr) << "the effects prop comes with the effects";
+    // Its names found under the data's prefixes.
+    for (int i = 0; i < Zu::NUM_NODES; i++) {
+        EXPECT_GE(hero->nodeIndex[i], 0) << Zu::pNodeNames[i];
+    }
+    for (int i = 0; i < Zu::NUM_SUBOBJECTS; i++) {
+        EXPECT_GE(hero->subObjectIndex[i], 0) << Zu::pSubObjNames[i];
+    }
+    for (int i = 0; i < Zu::NUM_REFPOINTS; i++) {
+        EXPECT_GE(hero->refPointIndex[i], 0) << Zu::pRefPointNames[i];
+    }
+    EXPECT_GE(hero->clothRefPointIndex, 0) << "r_p_zu_Head";
+    EXPECT_EQ(hero->GetDesc()->maxHealthSegments, 4) << "no paw gained yet";
     PXCamera* camera = hero->GetCamera();
     ASSERT_NE(camera, nullptr);
     const float halfWidth = std::tan(camera->GetFieldOfView() * 0.5f);

@@ -39,6 +39,13 @@ public:
 std::vector<std::pair<GrindRail*, bool>>* gRail = nullptr;
 void RecordRail(GrindRail* rail, bool bOn) { gRail->push_back({rail, bOn}); }
 
+QEVector4 gTrailColour = {};
+QEProp* gTrailProp = nullptr;
+void RecordTrail(QEProp* trails, QEAnim*, const QEVector4& colour) {
+    gTrailProp = trails;
+    gTrailColour = colour;
+}
+
 bool gWheelOpen = false;
 bool WheelOpen() { return gWheelOpen; }
 
@@ -50,6 +57,9 @@ protected:
         gRail = &rail;
         savedTraversal = gHeroTraversal;
         savedHud = gHeroHud;
+        savedEffects = gHeroEffects;
+        gHeroEffects.MeleeTrailsEnable = RecordTrail;
+        gTrailProp = nullptr;
         gHeroTraversal.GrindRailSetCollision = RecordRail;
         gWheelOpen = false;
         gHeroHud.BoomerangHudRangSelectionIsEnabled = WheelOpen;
@@ -75,6 +85,7 @@ protected:
         ZuWorld::TearDown();
         gHeroTraversal = savedTraversal;
         gHeroHud = savedHud;
+        gHeroEffects = savedEffects;
         gLog = nullptr;
         gRail = nullptr;
     }
@@ -102,6 +113,7 @@ protected:
     std::vector<std::pair<GrindRail*, bool>> rail;
     HeroTraversalNeighbour savedTraversal = {};
     HeroHudNeighbour savedHud = {};
+    HeroEffectsNeighbour savedEffects = {};
 };
 
 TEST_F(ZuFrameTest, TheUpdateWorksAtTheRealPositionWithoutItsOwnCollision) {
@@ -310,6 +322,17 @@ TEST_F(ZuFrameTest, DrawLeavesTheBodyPositionAndTheModelAsItWas) {
     zu->bodyPos = {};
     zu->Draw();
     EXPECT_EQ(zu->bodyPos.y, 0.0f) << "not drawn while hidden";
+}
+
+TEST_F(ZuFrameTest, TheMeleeTrailStartsWhiteWithoutAKindsStonesAndOnlyWithTrails) {
+    zu->ProcessAnimationEvent(Zu::EVENT_BEGIN_MELEE_TRAIL);
+    EXPECT_EQ(gTrailProp, nullptr) << "no trails prop: nothing";
+    QEProp trails;
+    zu->pMeleeTrails = &trails;
+    zu->ProcessAnimationEvent(Zu::EVENT_BEGIN_MELEE_TRAIL);
+    zu->pMeleeTrails = nullptr;
+    EXPECT_EQ(gTrailProp, &trails);
+    EXPECT_EQ(gTrailColour.x + gTrailColour.y + gTrailColour.z + gTrailColour.w, 4.0f) << "white";
 }
 
 TEST_F(ZuFrameTest, PoseQueries) {

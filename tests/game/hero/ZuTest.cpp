@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/flow/services/GameServices.h"
 #include "game/hero/ZuRig.h"
 
 namespace {
@@ -274,6 +275,31 @@ TEST_F(ZuTest, DeinitLeavesGameGlobalsAndTheAttackRegisterWithoutTheHero) {
     zus.pop_back();
 }
 
+// The screen mask closes on the first player's hero: LoadDone gives it the
+// hero's position, Deinit takes it back.
+class RecordingMask : public ScreenMask {
+public:
+    void Update() override {}
+    void Draw() override {}
+    void SetState(int, bool) override {}
+    void SetTarget(const QEVector4* t) override { target = t; }
+    const QEVector4* target = reinterpret_cast<const QEVector4*>(this); // "never set"
+};
+
+TEST_F(ZuTest, TheScreenMaskClosesOnTheHero) {
+    RecordingMask mask;
+    ScreenMask* saved = gb.pScreenMask;
+    gb.pScreenMask = &mask;
+    Zu* zu = PlaceZu(ZuType(), "pos = 10 20 30\n");
+    ASSERT_NE(mask.target, nullptr);
+    EXPECT_EQ((const void*)mask.target, (const void*)zu->pLocalToWorld->Translation3()) << "the hero's live position";
+    EXPECT_FLOAT_EQ(mask.target->y, 20.0f);
+    zu->Deinit();
+    zus.pop_back();
+    EXPECT_EQ(mask.target, nullptr) << "taken back";
+    gb.pScreenMask = saved;
+}
+
 TEST_F(ZuTest, ResetStartsInDeathWithThePerLifeValues) {
     Zu* zu = PlaceZu(ZuType(), "");
     zu->abilities = 0x4000;
@@ -327,11 +353,13 @@ TEST_F(ZuTest, DisableAndEnable) {
     // The change into Idle brings the camera overlay first, then the idle
     // stand-in's auto-centre.
     EXPECT_EQ(camera.ids, (std::vector<int>{1075, 1042, 1121, 1089, 1169}));
+    EXPECT_EQ(gb.pZuBodyPos, nullptr) << "the body position no longer published";
     camera.ids.clear();
     zu->Enable();
     EXPECT_TRUE(Slot(zu)->bAttackable);
     EXPECT_FALSE(zu->IsDisabled());
     EXPECT_EQ(camera.ids, (std::vector<int>{1168}));
+    EXPECT_EQ(gb.pZuBodyPos, zu->GetBodyPosPtr()) << "published while enabled";
     zu->pCamera = placed;
 }
 
