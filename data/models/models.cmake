@@ -24,6 +24,9 @@
 #   DemoTorch    the meadow's torch that lights the hero near it
 #   MarkerPostRed, MarkerPostBlue   the posts north and south of the hero's
 #                   first walk (the handedness check)
+#   HeroCourse   the hero's course in the grove's south (ice ramp, cliff
+#                   with a lip, spiked panel, steep ramp); mkcgr also makes
+#                   its collision model HeroCourse_all.cgr
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   demo_rope    the rope slung between two trees of the grove
 #   demo_red, demo_blue, demo_flame   the marker posts' and the torch flame's colours
@@ -56,7 +59,7 @@ foreach(source ${QE_MODEL_SOURCES})
     COMMENT "Building model ${name}")
   list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/${name}.mdl ${name}.mdl ${QE_MODEL_STAGE}/${name}.mdg ${name}.mdg)
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/${name}.mdl)
-  if(name MATCHES "_ground$")
+  if(name MATCHES "_ground$" OR name STREQUAL "HeroCourse")
     qe_demo_all_cgr(${name} --model ${source})
   endif()
 endforeach()

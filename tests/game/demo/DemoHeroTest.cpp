@@ -500,3 +500,48 @@ TEST_F(DemoHero, TheGrovesTriggersTeleportTheHeroAndRepositionItBehindTheMask) {
 }
 
 } // namespace
+
+namespace {
+
+// The hero's course in the grove's south: the ice ramp slides the standing
+// hero down toward the west, the steep ramp holds it as ground, and the
+// spiked panel knocks it back: on top for nothing, walked into at the cost
+// of health, after which it is invincible (and blinks).
+TEST_F(DemoHero, TheCourseSlidesHoldsAndKnocksTheHeroBack) {
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    TeleportHero(QEVector(-450.0f, 300.0f, -1300.0f), kEast, 0);
+    for (int i = 0; i < 30 && !hero->OnFloor(); i++) {
+        Frame();
+    }
+    ASSERT_TRUE(hero->TestFloorID(0x2)) << "landed on the ice";
+    const float iceX = hero->GetPos().x;
+    for (int i = 0; i < 5; i++) {
+        Frame();
+    }
+    EXPECT_LT(hero->GetPos().x, iceX - 10.0f) << "slid downhill, west";
+
+    TeleportHero(QEVector(0.0f, 300.0f, -1510.0f), kEast, 30);
+    EXPECT_TRUE(hero->TestFloorID(0x4000)) << "the steep ramp is ground";
+    EXPECT_GT(hero->GetPos().y, 50.0f) << "and holds the hero up on it";
+
+    const int full = hero->GetHealth()->GetInfo()->current;
+    TeleportHero(QEVector(150.0f, 400.0f, -1320.0f), kEast, 20);
+    EXPECT_EQ(hero->GetHealth()->GetInfo()->current, full) << "on top: knocked back for nothing";
+    TeleportHero(QEVector(80.0f, 300.0f, -1320.0f), kEast, 5);
+    pad.leftStickY = 1.0f; // the camera looks east behind the hero
+    hero->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_ON);
+    for (int i = 0; i < 20 && hero->GetHealth()->GetInfo()->current == full; i++) {
+        Frame();
+    }
+    pad.leftStickY = 0.0f;
+    EXPECT_LT(hero->GetHealth()->GetInfo()->current, full) << "walked into the spikes";
+    EXPECT_TRUE(hero->IsInvincible());
+    hero->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_OFF);
+}
+
+} // namespace

@@ -355,9 +355,9 @@ TEST(DemoReplay, AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround) {
 TEST(DemoReplay, TheFirstFrameOfPlayShowsTheHeroAndTheWayAhead) {
     TestFolder folder;
     std::vector<TraceLine> trace;
-    // Frame 114: the first one presented after play's first update (those
+    // Frame 117: the first one presented after play's first update (those
     // before it show the loading screen, then the cleared screen).
-    ASSERT_NO_FATAL_FAILURE(Play(folder, "", 114, &trace, 1));
+    ASSERT_NO_FATAL_FAILURE(Play(folder, "", 117, &trace, 1));
     ASSERT_LE(trace.size(), 2u) << "the start of play";
     const TraceLine& first = trace.back();
     ASSERT_TRUE(first.bHero && first.bCamera) << first.text;
