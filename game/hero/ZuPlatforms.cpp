@@ -325,9 +325,12 @@ void Zu::CheckForKnockBack(ContextInfo& hits, float amount) {
 // ------------------------------------------------------------ ground probe and shock wave
 
 void Zu::UpdateEffects(QEVector3* previousPos) {
-    // The water effects (wake, ripples, splashes, bubbles) come with the
-    // hero's effects; the body's part: surfaces that knock the hero back
-    // (underfoot at no cost), then the shock-wave lift.
+    // The water at the hero (harmful water burns it here); the water
+    // effects (wake, ripples, splashes, bubbles) come with the hero's
+    // effects. Then the surfaces that knock the hero back (underfoot at no
+    // cost) and the shock-wave lift.
+    float depth = 0.0f;
+    InWater(&depth, &wakeMode);
     if (pCollisionObject) {
         CheckForKnockBack(pCollisionObject->floor, 0.0f);
         CheckForKnockBack(pCollisionObject->wall, 1.0f);

@@ -21,6 +21,7 @@
 #include "game/demo/DemoStateTrace.h"
 #include "game/demo/DemoCameraTrigger.h"
 #include "game/demo/DemoHeroTrigger.h"
+#include "game/demo/DemoWaterVolume.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoTrigger.h"
 #include "game/flow/level/BlockProp.h"
@@ -99,6 +100,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
     {"CLS_DemoCameraTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoCameraTrigger_Create},
     {"CLS_DemoHeroTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoHeroTrigger_Create},
+    {"CLS_DemoWaterVolume", DescriptorCreatorHelper<DemoWaterVolumeDescriptor>::Create,
+     PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},

@@ -506,7 +506,8 @@ namespace {
 // The hero's course in the grove's south: the ice ramp slides the standing
 // hero down toward the west, the steep ramp holds it as ground, and the
 // spiked panel knocks it back: on top for nothing, walked into at the cost
-// of health, after which it is invincible (and blinks).
+// of health, after which it is invincible (and blinks); the hot water
+// beside the course burns it.
 TEST_F(DemoHero, TheCourseSlidesHoldsAndKnocksTheHeroBack) {
     ASSERT_TRUE(RunUntilReady());
     Zu* hero = DemoZu();
@@ -542,6 +543,17 @@ TEST_F(DemoHero, TheCourseSlidesHoldsAndKnocksTheHeroBack) {
     EXPECT_LT(hero->GetHealth()->GetInfo()->current, full) << "walked into the spikes";
     EXPECT_TRUE(hero->IsInvincible());
     hero->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_OFF);
+
+    // The hot water north of the course burns the hero once its
+    // invincibility is over.
+    for (int i = 0; i < 150; i++) {
+        Frame();
+    }
+    ASSERT_FALSE(hero->IsInvincible());
+    const int before = hero->GetHealth()->GetInfo()->current;
+    TeleportHero(QEVector(-400.0f, 300.0f, -950.0f), kEast, 30);
+    EXPECT_LT(hero->GetHealth()->GetInfo()->current, before) << "burnt";
+    EXPECT_TRUE(hero->IsInvincible());
 }
 
 } // namespace
