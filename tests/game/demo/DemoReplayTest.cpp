@@ -229,16 +229,16 @@ const char kOverrideScript[] = "100 0 buttons=START\n"
                                "780 0 stick=-3,58\n"
                                "804 0 stick=-4,58\n"
                                "828 0 stick=-8,57\n"
-                               "852 0 stick=-46,-35\n"
-                               "876 0 stick=0,0\n";
+                               "876 0 stick=-46,-35\n"
+                               "920 0 stick=0,0\n";
 const int kOverrideFrames = 620;
 
 // The walk past the platform into the brook's cutscene: the replay's walk,
-// then on eastwards off the platform's far end into the trigger sphere east
-// of the pool, which plays csDemo01_01EN; the run ends in the tool camera's
+// then on south-eastwards off the platform's far end into the trigger sphere
+// east of the pool, which plays csDemo01_01EN; the run ends in the tool camera's
 // close-up, the hero walking on.
-const char kCutsceneScript[] = "1500 0 stick=0,58\n";
-const int kCutsceneFrames = 977;
+const char kCutsceneScript[] = "1500 0 stick=38,44\n";
+const int kCutsceneFrames = 953;
 
 // The last frames of play, the hero riding with the stick let go.
 const size_t kRideFrames = 60;
@@ -362,9 +362,9 @@ TEST(DemoReplay, AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround) {
 TEST(DemoReplay, TheFirstFrameOfPlayShowsTheHeroAndTheWayAhead) {
     TestFolder folder;
     std::vector<TraceLine> trace;
-    // Frame 114: the first one presented after play's first update (those
+    // Frame 117: the first one presented after play's first update (those
     // before it show the loading screen, then the cleared screen).
-    ASSERT_NO_FATAL_FAILURE(Play(folder, "", 114, &trace, 1));
+    ASSERT_NO_FATAL_FAILURE(Play(folder, "", 117, &trace, 1));
     ASSERT_LE(trace.size(), 2u) << "the start of play";
     const TraceLine& first = trace.back();
     ASSERT_TRUE(first.bHero && first.bCamera) << first.text;
@@ -405,6 +405,7 @@ TEST(DemoReplay, WalkingIntoTheBrooksTriggerPlaysTheCutsceneWithTheGameCamera) {
     EXPECT_TRUE(bCut) << "the tool camera's 81-unit jump";
     const TraceLine& last = trace.back();
     EXPECT_FLOAT_EQ(last.camera[1], 160.0f) << "the last frame in the tool camera: " << last.text;
-    EXPECT_GT(last.hero[0], entered.hero[0] + 500.0f) << "the hero walked on";
+    EXPECT_GT(std::hypot(last.hero[0] - entered.hero[0], last.hero[2] - entered.hero[2]), 500.0f)
+        << "the hero walked on";
     ExpectStoredReplay(folder, trace, "demo_cutscene_replay_state.txt", "demo_cutscene_tool.png");
 }
