@@ -37,6 +37,7 @@
 #include "game/props/ControllerProp.h"
 #include "game/props/LODFadeProp.h"
 #include "game/props/ParticleEmitter.h"
+#include "game/props/StaticFXProp.h"
 #include "game/props/Projectile.h"
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
@@ -84,6 +85,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create},
     {"CLS_HighLODProp", ExDescriptorCreatorHelper<HighLODProp, GamePropDescriptor>::Create,
      ExPropCreatorHelper<HighLODProp, GamePropDescriptor>::Create},
+    {"CLS_StaticFXProp", ExDescriptorCreatorHelper<StaticFXProp, StaticFXPropDescriptor>::Create,
+     ExPropCreatorHelper<StaticFXProp, StaticFXPropDescriptor>::Create},
     {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},
     {"CLS_MessageProjectile", MessageProjectile_CreateDescriptor, MessageProjectile_Create},
     {"CLS_RedaDariruRock", Projectile_CreateDescriptor, RedaDariruRock_Create},
