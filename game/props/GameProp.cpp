@@ -300,6 +300,10 @@ void GameProp::Draw() {
     PXPropEx::Draw();
     if (bLit) {
         GameLightManager::LightEnd();
+        // The props drawn after this one without a light bracket of their
+        // own (plain framework props) take the level's lights again, not
+        // the ones chosen here.
+        GameLightManager::ResetLights();
     }
 }
 
