@@ -8,6 +8,7 @@
 #include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEParticleSystem.h"
+#include "framework/PXParticleSystem.h"
 #include "framework/PropFlags.h"
 
 namespace {
@@ -187,16 +188,32 @@ void ParticleEmitter::Emit(float dt) {
         return;
     }
     timer += 1.0f / rate;
-    QEParticleSystem* ps = static_cast<QEParticleSystem*>(pSystem);
-    if (QEParticle* p = ps->CreateParticle()) {
-        const QEVector3 local = volume.min + RandomBetween(QEVector(0.0f, 0.0f, 0.0f), volume.size);
-        p->position = ApplyMatrix(local, &matrix);
-        p->rotation = QERand_Float(-kPi, kPi);
-        QEParticleSystem::ParticleData* data = QEParticleSystem::Data(p);
-        data->velocity = RandomBetween(d->minVelocity, d->maxVelocity);
-        data->spin = QERand_Float(d->minRotVel, d->maxRotVel);
-        p->scale = QERand_Float(d->minScale, d->maxScale);
+    QEBaseParticleSystem* ps = static_cast<QEBaseParticleSystem*>(pSystem);
+    QEParticle* p = ps->CreateParticle();
+    if (!p) {
+        return;
     }
+    const QEVector3 local = volume.min + RandomBetween(QEVector(0.0f, 0.0f, 0.0f), volume.size);
+    p->position = ApplyMatrix(local, &matrix);
+    p->rotation = QERand_Float(-kPi, kPi);
+    const QEVector3 velocity = RandomBetween(d->minVelocity, d->maxVelocity);
+    const float spin = QERand_Float(d->minRotVel, d->maxRotVel);
+    const float scale = QERand_Float(d->minScale, d->maxScale);
+    // The two families keep different particle records: the framework's
+    // systems age a particle from its birth time, which must be now, and
+    // scale it from its start scale.
+    if (strncmp(ps->GetName(), "PX", 2) == 0) {
+        PXParticleData* data = PXParticle_Data(p);
+        data->velocity = velocity;
+        data->spin = spin;
+        data->birthTime = static_cast<PXParticleSystem*>(ps)->clock;
+        data->startScale = scale;
+    } else {
+        QEParticleSystem::ParticleData* data = QEParticleSystem::Data(p);
+        data->velocity = velocity;
+        data->spin = spin;
+    }
+    p->scale = scale;
 }
 
 void ParticleEmitter::Message(QEMessage* message) {

@@ -48,7 +48,7 @@ TEST_F(DemoScenery, TheMeadowsSceneryMovesOnTheLevelClockAndMatchesItsGoldenPict
     ParticleEmitter* sparks = (ParticleEmitter*)Find("prop_sparkbox");
     ASSERT_NE(sparks, nullptr);
     ASSERT_NE(sparks->pSystem, nullptr);
-    EXPECT_TRUE(((QEBaseParticleSystem*)sparks->pSystem)->bActive);
+    EXPECT_GT(((QEBaseParticleSystem*)sparks->pSystem)->particleCount, 10) << "sparks drift in their box";
 
     // Gated "beforeMissionID m1": shown exactly while m1 is unavailable;
     // this run reads no mission records, and a mission that is not there
