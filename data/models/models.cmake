@@ -36,6 +36,12 @@
 #   demo_rope    the rope slung between two trees of the grove
 #   demo_red, demo_blue, demo_flame   the marker posts' and the torch flame's colours
 #   Fe_026_Ring03 .. 08  the HUD's aiming reticule, six flat rings
+#   MeadowPalm, MeadowWindmill, MeadowBeacon, MeadowBush, MeadowHill,
+#                   MeadowLeafTree, MeadowSpinner, MeadowGatePost   the meadow's
+#                   scenery props (swaying palms, the windmill's "M_Blades", the
+#                   pulsing beacon in demo_beacon, the shake bush with "C_bush",
+#                   the far hill, the leaf tree, the controller's spinners, the post gated by
+#                   mission m1)
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -95,6 +101,8 @@ endfunction()
 # The level's crates ("C_crate") and the brook's moving platform ("C_slab").
 qe_demo_subobject_cgr(LevelCrate C_crate)
 qe_demo_subobject_cgr(DemoPlatform C_slab)
+# The meadow's shake bush ("C_bush"), which the hero stands on.
+qe_demo_subobject_cgr(MeadowBush C_bush)
 
 # name size cell colour-a colour-b
 function(qe_demo_texture name size cell)

@@ -14,6 +14,7 @@
 
 class Model;
 class QEProp;
+class QEPropDescriptor;
 
 struct CharacterServices {
     // Whether the boomerang prop's kind has the ability bit. Null: false.
@@ -41,6 +42,18 @@ struct CharacterServices {
     // the pool is empty.
     void* (*SpawnTimeDistort)();
     void (*DestroyTimeDistort)(void* record);
+    // The chrono multiplier of the boomerang prop's kind. Null: 0.2.
+    float (*BoomerangChronoMultiplier)(QEProp* boomerang);
+    // An ice crystal of the type frozen onto host at pos along normal for
+    // life seconds; it sends its host RemoveIceMessage (154) when it
+    // leaves. Null, or a null answer: none (the pool is empty).
+    QEProp* (*SpawnIceCrystal)(QEPropDescriptor* type, const QEVector3& pos, const QEVector3& normal, QEProp* host,
+                               float life);
+    // The crystal goes at once (its host hears 154). Null: nothing.
+    void (*DestroyIceCrystal)(QEProp* crystal);
+    // The crystal's own link field, through which its host lists its
+    // crystals. Null: crystals cannot be listed (none is kept).
+    QEProp** (*IceCrystalLink)(QEProp* crystal);
 };
 
 extern CharacterServices gCharacterServices;

@@ -36,6 +36,10 @@
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/hero/boomerang/Boomerang.h"
+#include "game/props/ControllerProp.h"
+#include "game/props/LODFadeProp.h"
+#include "game/props/ParticleEmitter.h"
+#include "game/props/StaticFXProp.h"
 #include "game/props/Projectile.h"
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
@@ -75,6 +79,16 @@ QEPropCreationTable gCreationTable[] = {
     // Gameplay props.
     {"CLS_GameProp", ExDescriptorCreatorHelper<GameProp, GamePropDescriptor>::Create,
      ExPropCreatorHelper<GameProp, GamePropDescriptor>::Create},
+    {"CLS_ControllerProp", DescriptorCreatorHelper<ControllerPropDescriptor>::Create,
+     PropCreatorHelper<ControllerProp>::Create},
+    {"CLS_ParticleEmitter", DescriptorCreatorHelper<ParticleEmitterDescriptor>::Create,
+     PropCreatorHelper<ParticleEmitter>::Create},
+    {"CLS_LODFadeProp", ExDescriptorCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create,
+     ExPropCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create},
+    {"CLS_HighLODProp", ExDescriptorCreatorHelper<HighLODProp, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<HighLODProp, GamePropDescriptor>::Create},
+    {"CLS_StaticFXProp", ExDescriptorCreatorHelper<StaticFXProp, StaticFXPropDescriptor>::Create,
+     ExPropCreatorHelper<StaticFXProp, StaticFXPropDescriptor>::Create},
     {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},
     {"CLS_MessageProjectile", MessageProjectile_CreateDescriptor, MessageProjectile_Create},
     {"CLS_RedaDariruRock", Projectile_CreateDescriptor, RedaDariruRock_Create},

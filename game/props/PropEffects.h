@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/QEMatrix.h"
+#include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 #include "platform/types.h"
 
@@ -62,6 +63,21 @@ struct PropEffectServices {
     // A pooled splash of the water-splash type at pos, of that scale,
     // played at that speed (1 normal); nothing when every one is playing.
     void (*SpawnWaterSplash)(QEPropDescriptor* splashType, const QEVector3& pos, float scale, float speed);
+    // The level's wood chips of that type burst at pos.
+    void (*SpawnWoodChips)(QEPropDescriptor* chipsType, const QEVector3& pos);
+    // One leaf of the leaf-effect prop at pos: scattered or not, life in
+    // seconds (0 or less: until it lands).
+    void (*SpawnLeaf)(QEProp* leafEffect, const QEVector3& pos, bool bScatter, float life);
+};
+
+// "Spawn" (255) to an effect prop: the layout of the effects' own record.
+struct EffectSpawnMessage : QEMessage {
+    enum { ID = 255 };
+    void Init(const QEVector3& at) {
+        id = ID;
+        position = at;
+    }
+    QEVector3 position;
 };
 
 extern PropEffectServices gPropEffectServices;

@@ -20,6 +20,8 @@ void StandInCritters_Install();
 void StandInEnemies_Install();
 void StandInPropEffects_Install();
 void StandInMech_Install();
+// Ice crystals, time distortion, boomerang abilities, wood chips and leaves.
+void StandInPropIce_Install();
 // The boomerangs' neighbours (the name caption, the critters' weapon slots).
 void StandInBoomerangs_Install();
 // The shared element particle systems' creation-table rows.
@@ -45,4 +47,5 @@ inline void StandIns_Install() {
     StandInEnemies_Install();
     StandInPropEffects_Install();
     StandInMech_Install();
+    StandInPropIce_Install();
 }

@@ -1531,6 +1531,35 @@ void CollisionModelSeeds(const std::string& stage) {
     Put("CollisionModelFuzz", "patch-some", Bytes{0, 0x00, 0xCB, 0x01, 0x00, 0xD2, 0x40});
 }
 
+// Gameplay prop types with every key of the four readers, placements with
+// mission ids in both orders, a controller, the spawn keys and a turned
+// emitter box; a second type with periods of 0, equal fade distances and
+// a negative rate.
+const char* const kGamePropFixture =
+    "palm {\n  bChronorangable = true\n  searchMask = Prop Enemy\n  animHit = hit\n  animEnable = on\n"
+    "  animDisable = off\n  bBlockable = true\n  bShatterable = true\n  influenceRadius = 100\n"
+    "  collisionRadius = 50\n  bSndFunctionOnOff = true\n  effect = sway bob rotate shake colourPulse leafeffect\n"
+    "  autoRotate = 0 1 0\n  swayRange = 0.1 0.2 0.3\n  swayPeriod = 3\n  bobRange = 20\n  bobPeriod = 1\n"
+    "  pulseColourOff = 1 0 0 1\n  pulseColourOn = 0 1 0 1\n  minDrawDist = 1000\n  fadeDist = 1100\n"
+    "  minVelocity = -1 2 -3\n  maxVelocity = 1 3 3\n  minRate = 5\n  maxRate = 6\n  bUpdateInDraw = false\n"
+    "  pos = 100 0 0\n  beforeMissionID = m1\n  missionID = m2\n  retryMissionID = m3\n  afterMissionID = m4\n"
+    "  ControllerPropID = 7\n  spawnDelay = 0\n  spawnCount = 3\n  colSpawnType = 9\n"
+    "  box {\n    pos = 1 2 3\n    yaw = 1.57\n    width = 300\n    height = 0\n    depth = 10\n  }\n}\n"
+    "broken {\n  effect = sway bob colourPulse float colSpawner frontFacingYaw\n  swayPeriod = 0\n"
+    "  bobPeriod = -1\n  pulsePeriodOff = 0\n  pulsePeriodOn = 0\n  minDrawDist = 500\n  fadeDist = 500\n"
+    "  minRate = -3\n  maxRate = 0\n  retryMissionID = none\n  missionID = x\n  scale = 0 0 0\n"
+    "  box {\n    width = -5\n  }\n}\n";
+
+void GamePropSeeds() {
+    Put("GamePropFuzz", "writer-keys.txt", Text(std::string("#") + kGamePropFixture));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kGamePropFixture, "props.ini", &image, &error)) {
+        Fail("props.ini: " + error);
+    }
+    Put("GamePropFuzz", "writer-keys.bni", image);
+}
+
 int main(int argc, char** argv) {
     if (argc != 5) {
         fprintf(stderr, "usage: fuzzseeds OUT STAGE DISC DATA\n");
@@ -1573,5 +1602,6 @@ int main(int argc, char** argv) {
     SaveSeeds();
     TempraSeeds();
     CollisionModelSeeds(stage);
+    GamePropSeeds();
     return gFailures ? 1 : 0;
 }

@@ -6,6 +6,9 @@
 // over the whole screen from its camera, matches the golden picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cmath>
 
 #include <cstring>
@@ -353,17 +356,23 @@ TEST_F(DemoLevelDraw, PlayShowsTheLevelUnderItsSkyDome) {
     EXPECT_FLOAT_EQ(at.x, eye.x);
     EXPECT_FLOAT_EQ(at.y, eye.y);
     EXPECT_FLOAT_EQ(at.z, eye.z);
-    // Mean colours of eight rows (rain streaks cross them): the top of the
-    // picture, and lower down, nearer the horizon.
+    // Colours of eight rows, each row's median (the rain streaks that cross
+    // them, drawn from the level's random numbers, are left out), averaged:
+    // the top of the picture, and lower down, nearer the horizon.
     const auto mean = [](int top, double rgb[3]) {
         rgb[0] = rgb[1] = rgb[2] = 0.0;
         for (int y = top; y < top + 8; y++) {
+            std::vector<int> channel[3];
             for (int x = 0; x < 512; x++) {
                 u32 c = 0;
                 GXPeekARGB((u16)x, (u16)y, &c);
-                rgb[0] += ((c >> 16) & 0xFF) / (512.0 * 8);
-                rgb[1] += ((c >> 8) & 0xFF) / (512.0 * 8);
-                rgb[2] += (c & 0xFF) / (512.0 * 8);
+                for (int k = 0; k < 3; k++) {
+                    channel[k].push_back((int)((c >> (16 - 8 * k)) & 0xFF));
+                }
+            }
+            for (int k = 0; k < 3; k++) {
+                std::nth_element(channel[k].begin(), channel[k].begin() + 256, channel[k].end());
+                rgb[k] += channel[k][256] / 8.0;
             }
         }
     };
