@@ -480,7 +480,7 @@ public:
     static const char* const pRefPointNames[NUM_REFPOINTS];
     static const char* const pAnimScrNodeNames[NUM_ANIM_SCRIPTS]; // null: the whole model
     static const char* const pClothRefPointNames[1];
-    // Medium handlers by medium; none has handlers yet.
+    // Medium handlers by medium (ZuMediums.cpp).
     static ImmediateFSM<Zu>::State mediumFSMStates[NUM_MEDIUMS];
 
     QEWake wake;

@@ -37,30 +37,6 @@ bool ZuSoundPlayer::SoundIsFadingOut(int slot) { return false; }
 // The gauntlet's messages.
 void ZuDescriptor::SetGauntletEnabled(bool on) {}
 
-// Mediums and their transitions.
-void Zu::LandMediumEnter() {}
-void Zu::LandMediumExit() {}
-void Zu::LandMediumUpdate() {}
-void Zu::WaterMediumEnter() {}
-void Zu::WaterMediumExit() {}
-void Zu::WaterMediumUpdate() {}
-void Zu::UnderWaterMediumEnter() {}
-void Zu::UnderWaterMediumExit() {}
-void Zu::UnderWaterMediumUpdate() {}
-void Zu::AirMediumEnter() {}
-void Zu::AirMediumExit() {}
-void Zu::AirMediumUpdate() {}
-bool Zu::LandToWaterTransition() { return false; }
-bool Zu::LandToAirTransition(bool canJump) { return false; }
-bool Zu::AirToWaterTransition() { return false; }
-bool Zu::AirToLandTransition() { return false; }
-bool Zu::AnyToGrindRailTransition() { return false; }
-bool Zu::AnyToCloseCombatTransition() { return false; }
-bool Zu::LandToClimbTransition() { return false; }
-bool Zu::AirToClimbTransition() { return false; }
-bool Zu::AnyToFirstPersonTransition() { return false; }
-bool Zu::LavaTransition() { return false; }
-void Zu::ResetDrownTimer() {}
 
 // Boomerang throw control.
 bool Zu::HandleInput(InputController* controller) { return false; }
