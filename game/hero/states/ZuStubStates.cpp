@@ -71,14 +71,6 @@ void ZuLandStubState::Update() {
     }
 }
 
-void ZuLandStubState::Transition() { pZu->TryChangeState(true, Zu::STATE_IDLE, nullptr, false); }
-
-void ZuWaterStubState::Transition() {
-    float depth = 0.0f;
-    const bool bIn = pZu->InWater(&depth, nullptr) && depth > 50.0f;
-    pZu->TryChangeState(!bIn, Zu::STATE_IDLE, nullptr, false);
-}
-
 void ZuAirStubState::Transition() { pZu->TryChangeState(true, Zu::STATE_IDLE, nullptr, false); }
 
 void ZuDeathStubState::Transition() { pZu->TryChangeState(true, Zu::STATE_IDLE, nullptr, false); }

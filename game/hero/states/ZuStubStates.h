@@ -1,13 +1,11 @@
-// Stand-in states for the hero states not yet built: one on land that
-// hands the hero back to Idle at once, one in water that walks until the
-// hero is out of it, one in the air that lands at once, and the interim
-// death state that hands the hero to Idle at once (the spawn comes with
-// the real one).
+// Stand-in states for the hero states not yet built: one on land, one in
+// the air that lands at once, and the interim death state that hands the
+// hero to Idle at once (the spawn comes with the real one).
 #pragma once
 
 #include "game/hero/ZuState.h"
 
-// Walks the hero (the water states' stand-in): the stick's world direction
+// Walks the hero until its move state comes: the stick's world direction
 // (Zu::GetJoyDir, relative to the camera) times 600 (the speed the demo's
 // pad-script walks are steered for) through the movement
 // physics, facing the walk and stopping at drops while walking, glued to
@@ -21,8 +19,7 @@ public:
     void Enter(QEMessage*) override;
     void Exit() override {}
     void Update() override;
-    // Into Idle.
-    void Transition() override;
+    void Transition() override {}
 
     static const float kWalkSpeed;
 
@@ -31,13 +28,6 @@ private:
 
     bool bWasWalking = false;
     bool bWasTurning = false;
-};
-
-// Walks as the land stub does; into Idle once the water at the hero is no
-// deeper than the water surface's 50.
-class ZuWaterStubState : public ZuLandStubState {
-public:
-    void Transition() override;
 };
 
 class ZuAirStubState : public ZuState {
