@@ -5,7 +5,7 @@
 #include "game/hero/Zu.h"
 
 
-// Opal magnet, fireflies and the hero's sounds.
+// Opal magnet and fireflies.
 void ZuOpalMagnet::Init(Matrix* heroMatrix) {}
 void ZuOpalMagnet::Deinit() {}
 void ZuOpalMagnet::LoadDone() {}
@@ -21,16 +21,6 @@ void ZuFlies::Resolve(Matrix* heroMatrix) {}
 void ZuFlies::Enable() {}
 void ZuFlies::Disable() {}
 void ZuFlies::Update(float lift) {}
-void ZuSoundPlayer::Init() {}
-void ZuSoundPlayer::Deinit() {}
-void ZuSoundPlayer::Message(QEMessage* msg) {}
-void ZuSoundPlayer::Update() {}
-void ZuSoundPlayer::FadeIn(int slot) {}
-void ZuSoundPlayer::FadeOut(int slot) {}
-void ZuSoundPlayer::SetSpeed(int slot, float speed) {}
-bool ZuSoundPlayer::SoundIsPlaying(int slot) { return false; }
-bool ZuSoundPlayer::SoundIsFadingIn(int slot) { return false; }
-bool ZuSoundPlayer::SoundIsFadingOut(int slot) { return false; }
 
 // Collision object, movement physics, platforms and safe positions.
 
