@@ -17,6 +17,7 @@ struct Matrix;
 class Zu;
 class Radizu; // the boardable mech: a prop of the mech's area, opaque here
 struct QECollisionInfo;
+struct ContextInfo;
 
 // Heads-up display.
 struct HeroHudNeighbour {
@@ -54,6 +55,8 @@ struct HeroEffectsNeighbour {
     void (*MeleeTrailsEnable)(QEProp* trails, QEAnim* anim, const QEVector4& colour);
     // The rainbow (invincibility) effect ends now.
     void (*RainbowStop)(QEProp* rainbow);
+    // The exclamation marker at pos stops. Null: nothing.
+    void (*ExclamationStop)(const QEVector3& pos);
 };
 
 // Friendly characters and wildlife.
@@ -86,6 +89,10 @@ struct HeroTraversalNeighbour {
     // The rail's collision off while the hero grinds it, on again after.
     // Null: nothing.
     void (*GrindRailSetCollision)(GrindRail* rail, bool bOn);
+    // The rail among the contacts of list, or null; whether a rail may be
+    // ridden now. Null: never a rail.
+    GrindRail* (*GrindRailTestHit)(ContextInfo* list);
+    bool (*GrindRailIsUsable)(GrindRail* rail);
 };
 
 extern HeroHudNeighbour gHeroHud;

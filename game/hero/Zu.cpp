@@ -76,6 +76,7 @@ void Zu::Init() {
     bPieBonus = 0;
     bWasInAir = 0;
     flies.Init();
+    soundPlayer.pOwner = this;
     soundPlayer.Init();
     warningTimer.Init();
     bWarningPlaying = 0;

@@ -13,6 +13,7 @@
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/level/PropHandle.h"
+#include "framework/PXSoundPlayer.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/Hero.h"
 #include "game/hero/ImmediateFSM.h"
@@ -96,9 +97,20 @@ public:
 };
 
 // The hero's looping sounds, five slots (slots outside 0..4 are ignored).
+// The positional ones play at the position of the hero that owns them.
 class ZuSoundPlayer {
 public:
     enum { NUM_SLOTS = 5 };
+    enum SlotState { SLOT_FADING_IN = 0, SLOT_FADING_OUT = 1, SLOT_STOPPED = 2 };
+    struct Slot {
+        PXSoundFader fader;
+        s32 state;
+        s32 soundEvent;
+        u8 bPositional;
+        u8 bSpeedChanged;
+        f32 speed;
+        QEVector3 position;
+    };
     void Init();
     void Deinit();
     void Message(QEMessage* msg);
@@ -109,6 +121,9 @@ public:
     bool SoundIsPlaying(int slot);
     bool SoundIsFadingIn(int slot);
     bool SoundIsFadingOut(int slot);
+
+    Slot slots[NUM_SLOTS];
+    QEProp* pOwner = nullptr; // the hero; null plays at the origin
 };
 
 // The ability word's bits (Zu::abilities).
@@ -483,7 +498,7 @@ public:
     static const char* const pRefPointNames[NUM_REFPOINTS];
     static const char* const pAnimScrNodeNames[NUM_ANIM_SCRIPTS]; // null: the whole model
     static const char* const pClothRefPointNames[1];
-    // Medium handlers by medium; none has handlers yet.
+    // Medium handlers by medium (ZuMediums.cpp).
     static ImmediateFSM<Zu>::State mediumFSMStates[NUM_MEDIUMS];
 
     QEWake wake;

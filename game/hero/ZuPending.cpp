@@ -5,7 +5,7 @@
 #include "game/hero/Zu.h"
 
 
-// Opal magnet, fireflies and the hero's sounds.
+// Opal magnet and fireflies.
 void ZuOpalMagnet::Init(Matrix* heroMatrix) {}
 void ZuOpalMagnet::Deinit() {}
 void ZuOpalMagnet::LoadDone() {}
@@ -21,46 +21,12 @@ void ZuFlies::Resolve(Matrix* heroMatrix) {}
 void ZuFlies::Enable() {}
 void ZuFlies::Disable() {}
 void ZuFlies::Update(float lift) {}
-void ZuSoundPlayer::Init() {}
-void ZuSoundPlayer::Deinit() {}
-void ZuSoundPlayer::Message(QEMessage* msg) {}
-void ZuSoundPlayer::Update() {}
-void ZuSoundPlayer::FadeIn(int slot) {}
-void ZuSoundPlayer::FadeOut(int slot) {}
-void ZuSoundPlayer::SetSpeed(int slot, float speed) {}
-bool ZuSoundPlayer::SoundIsPlaying(int slot) { return false; }
-bool ZuSoundPlayer::SoundIsFadingIn(int slot) { return false; }
-bool ZuSoundPlayer::SoundIsFadingOut(int slot) { return false; }
 
 // Collision object, movement physics, platforms and safe positions.
 
 // The gauntlet's messages.
 void ZuDescriptor::SetGauntletEnabled(bool on) {}
 
-// Mediums and their transitions.
-void Zu::LandMediumEnter() {}
-void Zu::LandMediumExit() {}
-void Zu::LandMediumUpdate() {}
-void Zu::WaterMediumEnter() {}
-void Zu::WaterMediumExit() {}
-void Zu::WaterMediumUpdate() {}
-void Zu::UnderWaterMediumEnter() {}
-void Zu::UnderWaterMediumExit() {}
-void Zu::UnderWaterMediumUpdate() {}
-void Zu::AirMediumEnter() {}
-void Zu::AirMediumExit() {}
-void Zu::AirMediumUpdate() {}
-bool Zu::LandToWaterTransition() { return false; }
-bool Zu::LandToAirTransition(bool canJump) { return false; }
-bool Zu::AirToWaterTransition() { return false; }
-bool Zu::AirToLandTransition() { return false; }
-bool Zu::AnyToGrindRailTransition() { return false; }
-bool Zu::AnyToCloseCombatTransition() { return false; }
-bool Zu::LandToClimbTransition() { return false; }
-bool Zu::AirToClimbTransition() { return false; }
-bool Zu::AnyToFirstPersonTransition() { return false; }
-bool Zu::LavaTransition() { return false; }
-void Zu::ResetDrownTimer() {}
 
 // Boomerang throw control.
 bool Zu::HandleInput(InputController* controller) { return false; }

@@ -232,4 +232,3 @@ const char* const Zu::pRefPointNames[Zu::NUM_REFPOINTS] = {
 const char* const Zu::pAnimScrNodeNames[Zu::NUM_ANIM_SCRIPTS] = {nullptr, "WAIST"};
 const char* const Zu::pClothRefPointNames[1] = {"Head"};
 
-ImmediateFSM<Zu>::State Zu::mediumFSMStates[Zu::NUM_MEDIUMS] = {};

@@ -106,6 +106,23 @@ struct SendAttackRequestMsg : QEMessage {
     QEProp* pProp;
 };
 
+// 219: a strike is about to land at position; the receiver may block it
+// only when blockable (kind 0 boomerang, 1 bite, 3 shadow boomerang).
+struct AttackIntentMessage : QEMessage {
+    static constexpr s32 kId = 219;
+    AttackIntentMessage() : word(0), position{}, bBlockable(0), kind(0) { id = kId; }
+    void Init(const QEVector3& at, bool blockable, int k) {
+        id = kId;
+        position = at;
+        bBlockable = blockable;
+        kind = k;
+    }
+    s32 word;
+    QEVector3 position;
+    u8 bBlockable;
+    s32 kind;
+};
+
 // MSG_CAN_ENTER_CLOSE_COMBAT: the hero sets the reply byte.
 struct CanEnterCloseCombatMessage {
     QEMessage base;
