@@ -35,8 +35,8 @@ QEVector3 Up(float h) { return QEVector(0.0f, h, 0.0f); }
 // The facing direction: the model's negative Z axis.
 QEVector3 Facing(Zu* zu) { return *zu->pLocalToWorld->ZAxis3() * -1.0f; }
 
-// The boomerang manager on this branch has no hands yet: both read "not
-// ready", so nothing climbs until the throw control gives them.
+// Both hands read "not ready" until the throw control reports them, so
+// nothing climbs yet.
 bool BothHandsReady(Zu*) { return false; }
 
 // A ledge-probe hit on a prop counts only on climbable or ledge material;

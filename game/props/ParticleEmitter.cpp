@@ -10,6 +10,7 @@
 #include "engine/render/QEParticleSystem.h"
 #include "framework/PXParticleSystem.h"
 #include "framework/PropFlags.h"
+#include "game/props/KeyedFields.h"
 
 namespace {
 
@@ -55,31 +56,14 @@ bool ParticleEmitterDescriptor::LoadLine(QEIniLine* line) {
         }
         return true;
     }
-    static const struct {
-        const char* key;
-        QEVector3 ParticleEmitterDescriptor::*field;
-    } kVectors[] = {{"minVelocity", &ParticleEmitterDescriptor::minVelocity},
-                    {"maxVelocity", &ParticleEmitterDescriptor::maxVelocity}};
-    for (const auto& k : kVectors) {
-        if (line->IsField(k.key)) {
-            line->AsVector3(0, &(this->*k.field));
-            return true;
-        }
-    }
-    static const struct {
-        const char* key;
-        f32 ParticleEmitterDescriptor::*field;
-    } kFloats[] = {{"minRotVel", &ParticleEmitterDescriptor::minRotVel},
-                   {"maxRotVel", &ParticleEmitterDescriptor::maxRotVel},
-                   {"minScale", &ParticleEmitterDescriptor::minScale},
-                   {"maxScale", &ParticleEmitterDescriptor::maxScale},
-                   {"minRate", &ParticleEmitterDescriptor::minRate},
-                   {"maxRate", &ParticleEmitterDescriptor::maxRate}};
-    for (const auto& k : kFloats) {
-        if (line->IsField(k.key)) {
-            line->AsFloat(0, &(this->*k.field));
-            return true;
-        }
+    using D = ParticleEmitterDescriptor;
+    static const KeyedField<D, QEVector3> kVectors[] = {{"minVelocity", &D::minVelocity},
+                                                        {"maxVelocity", &D::maxVelocity}};
+    static const KeyedField<D, f32> kFloats[] = {{"minRotVel", &D::minRotVel}, {"maxRotVel", &D::maxRotVel},
+                                                 {"minScale", &D::minScale},   {"maxScale", &D::maxScale},
+                                                 {"minRate", &D::minRate},     {"maxRate", &D::maxRate}};
+    if (ReadKeyedField(line, this, kVectors) || ReadKeyedField(line, this, kFloats)) {
+        return true;
     }
     return false;
 }

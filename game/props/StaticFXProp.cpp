@@ -23,6 +23,7 @@
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/props/KeyedFields.h"
 #include "game/props/PropEffects.h"
 
 char StaticFXPropDescriptor::effectName[StaticFXPropDescriptor::NAME_LENGTH];
@@ -135,45 +136,19 @@ bool StaticFXPropDescriptor::LoadLine(QEIniLine* line) {
         }
         return true;
     }
-    static const struct {
-        const char* key;
-        QEVector3 StaticFXPropDescriptor::*field;
-    } kVectors[] = {{"autoRotate", &StaticFXPropDescriptor::autoRotate},
-                    {"swayRange", &StaticFXPropDescriptor::swayRange}};
-    for (const auto& k : kVectors) {
-        if (line->IsField(k.key)) {
-            line->AsVector3(0, &(this->*k.field));
-            return true;
-        }
-    }
-    static const struct {
-        const char* key;
-        QEVector4 StaticFXPropDescriptor::*field;
-    } kColours[] = {{"pulseColourOff", &StaticFXPropDescriptor::pulseColourOff},
-                    {"pulseColourOn", &StaticFXPropDescriptor::pulseColourOn}};
-    for (const auto& k : kColours) {
-        if (line->IsField(k.key)) {
-            line->AsVector4(0, &(this->*k.field));
-            return true;
-        }
-    }
-    static const struct {
-        const char* key;
-        f32 StaticFXPropDescriptor::*field;
-    } kFloats[] = {{"swayPeriod", &StaticFXPropDescriptor::swayPeriod},
-                   {"bobRange", &StaticFXPropDescriptor::bobRange},
-                   {"bobPeriod", &StaticFXPropDescriptor::bobPeriod},
-                   {"pulsePeriodOff", &StaticFXPropDescriptor::pulsePeriodOff},
-                   {"pulsePeriodOn", &StaticFXPropDescriptor::pulsePeriodOn},
-                   {"swingSndPlayPos", &StaticFXPropDescriptor::swingSndPlayPos},
-                   {"swingResetPos", &StaticFXPropDescriptor::swingResetPos},
-                   {"sndWhooshPlayPos", &StaticFXPropDescriptor::sndWhooshPlayPos},
-                   {"whooshResetPos", &StaticFXPropDescriptor::whooshResetPos}};
-    for (const auto& k : kFloats) {
-        if (line->IsField(k.key)) {
-            line->AsFloat(0, &(this->*k.field));
-            return true;
-        }
+    using D = StaticFXPropDescriptor;
+    static const KeyedField<D, QEVector3> kVectors[] = {{"autoRotate", &D::autoRotate}, {"swayRange", &D::swayRange}};
+    static const KeyedField<D, QEVector4> kColours[] = {{"pulseColourOff", &D::pulseColourOff},
+                                                        {"pulseColourOn", &D::pulseColourOn}};
+    static const KeyedField<D, f32> kFloats[] = {
+        {"swayPeriod", &D::swayPeriod},         {"bobRange", &D::bobRange},
+        {"bobPeriod", &D::bobPeriod},           {"pulsePeriodOff", &D::pulsePeriodOff},
+        {"pulsePeriodOn", &D::pulsePeriodOn},   {"swingSndPlayPos", &D::swingSndPlayPos},
+        {"swingResetPos", &D::swingResetPos},   {"sndWhooshPlayPos", &D::sndWhooshPlayPos},
+        {"whooshResetPos", &D::whooshResetPos}};
+    if (ReadKeyedField(line, this, kVectors) || ReadKeyedField(line, this, kColours) ||
+        ReadKeyedField(line, this, kFloats)) {
+        return true;
     }
     if (line->IsField("bUpdateInDraw")) {
         line->AsBool(0, &bUpdateInDraw);

@@ -105,13 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Start();
         bStarted = true;
     }
-    std::vector<uint8_t> image;
-    if (!Fuzz_IniImage(data, size, "global.model", &image)) {
-        return 0;
-    }
-    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
+    std::vector<uint32_t> aligned;
     QEIni ini;
-    if (!ini.InitFromImage("global.model", aligned.data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr)) {
+    if (!Fuzz_LoadIni(data, size, "global.model", &aligned, &ini)) {
         return 0;
     }
     std::vector<BoomerangDescriptor*> kinds;

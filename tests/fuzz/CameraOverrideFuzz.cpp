@@ -203,13 +203,9 @@ void Run(Scene& s, const std::vector<QEIniLine*>& lines) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> image;
-    if (!Fuzz_IniImage(data, size, "override.ini", &image)) {
-        return 0;
-    }
-    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
+    std::vector<uint32_t> aligned;
     QEIni ini;
-    if (!ini.InitFromImage("override.ini", aligned.data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr)) {
+    if (!Fuzz_LoadIni(data, size, "override.ini", &aligned, &ini)) {
         return 0;
     }
     Scene& s = TheScene();

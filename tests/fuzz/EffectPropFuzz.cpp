@@ -161,13 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Start();
         bStarted = true;
     }
-    std::vector<uint8_t> image;
-    if (!Fuzz_IniImage(data, size, "effects.ini", &image)) {
-        return 0;
-    }
-    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
+    std::vector<uint32_t> aligned;
     QEIni ini;
-    if (!ini.InitFromImage("effects.ini", aligned.data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr)) {
+    if (!Fuzz_LoadIni(data, size, "effects.ini", &aligned, &ini)) {
         return 0;
     }
     ModelModules_Start();

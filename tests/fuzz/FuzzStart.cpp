@@ -118,3 +118,12 @@ std::vector<uint32_t> Fuzz_Aligned(const std::vector<uint8_t>& image) {
     }
     return aligned;
 }
+
+bool Fuzz_LoadIni(const uint8_t* data, size_t size, const char* name, std::vector<uint32_t>* aligned, QEIni* ini) {
+    std::vector<uint8_t> image;
+    if (!Fuzz_IniImage(data, size, name, &image)) {
+        return false;
+    }
+    *aligned = Fuzz_Aligned(image);
+    return ini->InitFromImage(name, aligned->data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr);
+}

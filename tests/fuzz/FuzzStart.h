@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/FileSys.h"
+#include "engine/core/QEIni.h"
 #include "platform/types.h"
 #include "tools/rkv/RkvWriter.h"
 
@@ -36,3 +37,6 @@ bool Fuzz_IniImage(const uint8_t* data, size_t size, const char* name, std::vect
 // The image in a 4-byte aligned buffer with a spare word behind it: the ini
 // loader swaps in place and wants its image aligned.
 std::vector<uint32_t> Fuzz_Aligned(const std::vector<uint8_t>& image);
+// Both of the above, then the image loaded into ini without masks; aligned
+// keeps the image ini reads in place. False when the input gives no ini.
+bool Fuzz_LoadIni(const uint8_t* data, size_t size, const char* name, std::vector<uint32_t>* aligned, QEIni* ini);

@@ -96,13 +96,9 @@ void ReadEmitter(QEIni* ini, QEIniLine* section) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> image;
-    if (!Fuzz_IniImage(data, size, "props.ini", &image)) {
-        return 0;
-    }
-    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
+    std::vector<uint32_t> aligned;
     QEIni ini;
-    if (!ini.InitFromImage("props.ini", aligned.data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr)) {
+    if (!Fuzz_LoadIni(data, size, "props.ini", &aligned, &ini)) {
         return 0;
     }
     static f32 minAlpha = 0.3f;

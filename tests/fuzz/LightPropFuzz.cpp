@@ -48,13 +48,9 @@ template <class P> void Free(P* p) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> image;
-    if (!Fuzz_IniImage(data, size, "lights.ini", &image)) {
-        return 0;
-    }
-    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
+    std::vector<uint32_t> aligned;
     QEIni ini;
-    if (!ini.InitFromImage("lights.ini", aligned.data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr)) {
+    if (!Fuzz_LoadIni(data, size, "lights.ini", &aligned, &ini)) {
         return 0;
     }
     static f32 minAlpha = 0.3f;

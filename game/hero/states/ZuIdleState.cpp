@@ -29,11 +29,10 @@ const float kStop = 540000.0f;
 const float kSpecialPeriod = 10.0f;
 const float kPutAwayPeriod = 20.0f;
 const float kDeepForShake = 24.5f;
-const float kShakeDrops = 0.8f;
 const float kRollSpeed = 600.0f;
 const QEVector3 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
 
-// The boomerang manager on this branch throws nothing yet.
+// No boomerang is thrown yet, so none is ever in flight.
 bool RangsFired(Zu*) { return false; }
 
 float StickMagnitude(Zu* zu) {
@@ -163,8 +162,8 @@ void ZuIdleState::SelectAnimation() {
             idleNumber = pickTable[QERand_Int(0, 16)];
             specialIdleTimer.endTime = now + kSpecialPeriod;
         }
-        // The held kind's ability 0x100 would replace 2 by 1 or 6; no kind
-        // has abilities on this branch yet.
+        // The held kind's ability 0x100 replaces 2 by 1 or 6 once the
+        // kinds' abilities are read here.
     } else if (idleNumber != 0) {
         QEAnimScript* script = zu->GetAnimScript(Zu::ANIM_SCRIPT_WHOLE_BODY);
         if (zu->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY) || (script && script->loopCount >= 2) || RangsFired(zu)) {
