@@ -137,13 +137,13 @@ bool TrackBuilder::Text(std::string* out, std::string* error) const {
             return false;
         }
     }
-    for (const Bar& b : cameraBars) {
+    for (const TimedBar& b : cameraBars) {
         if (b.section >= 0 && b.length < 1) {
             *error = "camera bar " + b.name + " of at least one frame";
             return false;
         }
     }
-    for (const Bar& b : eventBars) {
+    for (const TimedBar& b : eventBars) {
         if (b.length < 1 || b.section < 0 || b.section > 31) {
             *error = "event bar " + b.name + " of at least one frame in EVENT_0 to EVENT_31";
             return false;
@@ -153,7 +153,7 @@ bool TrackBuilder::Text(std::string* out, std::string* error) const {
     t += "[ENVELOPE_TABLE]\n";
     for (const std::string& e : envelopes) t += e + "\n";
     t += "[DYNAMIC_SFX]\n";
-    for (const Bar& d : dialogue) t += Quote(d.name) + " = " + std::to_string(d.start) + " " + std::to_string(d.length) + "\n";
+    for (const TimedBar& d : dialogue) t += Quote(d.name) + " = " + std::to_string(d.start) + " " + std::to_string(d.length) + "\n";
     if (!actors.empty()) {
         t += "[ACTOR_DATA]\nheader = 0\n";
         for (const ActorLine& a : actors) {
@@ -178,7 +178,7 @@ bool TrackBuilder::Text(std::string* out, std::string* error) const {
         }
     }
     t += "[CAMERA_NODES]\n";
-    for (const Path& p : paths) {
+    for (const CameraPathSpec& p : paths) {
         t += Quote(p.name) + " = {\n  FromFOV = " + Num(p.fromFov) + "\n  ToFOV = " + Num(p.toFov) +
              "\n  NearPlane = " + Num(p.nearPlane) + "\n  FarPlane = " + Num(p.farPlane) + "\n";
         for (const auto& e : p.eyes) t += "  eye = " + Num(e[0]) + " " + Num(e[1]) + " " + Num(e[2]) + " " + Num(e[3]) + "\n";
@@ -187,7 +187,7 @@ bool TrackBuilder::Text(std::string* out, std::string* error) const {
     }
     t += "[CAMERA]\n";
     for (size_t i = 0; i < cameraBars.size(); i++) {
-        const Bar& b = cameraBars[i];
+        const TimedBar& b = cameraBars[i];
         if (b.section < 0) {
             t += "c" + std::to_string(i) + "\n";
             continue;
@@ -203,7 +203,7 @@ bool TrackBuilder::Text(std::string* out, std::string* error) const {
     for (int section = 0; section < 32; section++) {
         std::string lines;
         for (size_t i = 0; i < eventBars.size(); i++) {
-            const Bar& b = eventBars[i];
+            const TimedBar& b = eventBars[i];
             if (b.section != section) continue;
             lines += "b" + std::to_string(i) + " = {\n  BarName = " + Quote(b.name) + "\n  start = " +
                      std::to_string(b.start) + "\n  length = " + std::to_string(b.length) + "\n  env = " +

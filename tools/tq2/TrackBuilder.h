@@ -56,20 +56,20 @@ public:
     bool CadImage(std::vector<uint8_t>* out, std::string* error) const;
 
 private:
-    struct Bar {
+    struct TimedBar {
         std::string name;
         int start, length, env, freq;
         bool breaker;
         int section;
     };
-    struct Path {
+    struct CameraPathSpec {
         std::string name;
         float fromFov, toFov, nearPlane, farPlane;
         std::vector<std::array<float, 4>> eyes;
         std::vector<std::array<float, 3>> targets;
     };
     std::vector<std::string> envelopes;
-    std::vector<Bar> dialogue;
+    std::vector<TimedBar> dialogue;
     struct ActorLine {
         std::string line;  // "aN = "name" "file" {" and its keys
         std::string paths; // the "Paths" block's lines
@@ -85,10 +85,10 @@ private:
     std::vector<ActorLine> actors;
     std::vector<std::string> actorNames;
     std::vector<ActorBars> actorBars;
-    std::vector<Path> paths;
-    std::vector<Bar> cameraBars;
+    std::vector<CameraPathSpec> paths;
+    std::vector<TimedBar> cameraBars;
     std::vector<std::string> eventDefs;
-    std::vector<Bar> eventBars;
+    std::vector<TimedBar> eventBars;
     std::vector<std::pair<std::string, std::pair<int, int>>> toolCameras;
     std::vector<std::string> bad; // names that cannot be written
 };

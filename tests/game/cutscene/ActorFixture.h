@@ -213,9 +213,10 @@ protected:
 
     static int gResolveCalls;
     static QEAnimScript* gCallbackScript;
-    static void Callback(const char*, Model**, QEAnimScript** script) {
+    // Supplies the script to the actor "Guide" only.
+    static void Callback(const char* name, Model**, QEAnimScript** script) {
         gResolveCalls++;
-        *script = gCallbackScript;
+        *script = std::string(name) == "Guide" ? gCallbackScript : nullptr;
     }
 
     std::vector<std::unique_ptr<RecordingProp>> props;
