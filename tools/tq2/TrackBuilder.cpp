@@ -66,10 +66,13 @@ void TrackBuilder::Bar(const std::string& actor, const std::string& kind, const 
                        const std::string& word0, int start, int length, int env, bool breaker) {
     if (name.find('"') != std::string::npos || word0.find('"') != std::string::npos) bad.push_back(name);
     ActorBars& a = BarsOf(actor);
+    // Keys at their defaults are left out: long tracks meet the image's
+    // line limit.
     std::string line = "        " + Quote(name) + " = " + Quote(word0) + " {\n          start = " +
-                       std::to_string(start) + "\n          length = " + std::to_string(length) +
-                       "\n          env = " + std::to_string(env) + "\n          breaker = " + (breaker ? "1" : "0") +
-                       "\n        }\n";
+                       std::to_string(start) + "\n          length = " + std::to_string(length) + "\n";
+    if (env) line += "          env = " + std::to_string(env) + "\n";
+    if (breaker) line += "          breaker = 1\n";
+    line += "        }\n";
     for (auto& block : a.blocks) {
         if (block.first == kind) {
             block.second += line;
