@@ -172,6 +172,7 @@ protected:
         QESceneManager::PropResolver_Init();
         PXTempraPlayer3::pEventCreationTable = kEventTable;
         PXTempraPlayer3::pActorCallback = nullptr;
+        player.Deinit(); // set up only by Init: not in use until a test plays
     }
     void TearDown() override {
         if (player.GetState() >= PXTempraPlayer3::STATE_PRIMING_SOUND &&
