@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ActorFixture.h"
-#include "framework/PXSoundInternal.h"
+#include "framework/PXSound.h"
 
 namespace cutscene {
 namespace {
@@ -24,35 +24,35 @@ protected:
         gPlaying.clear();
         gPitches.clear();
         gNextVoice = 1;
-        saved = gPXSoundEngine;
-        gPXSoundEngine.PlayV = [](int id, u8, u8) {
+        PXSoundEngine engine = PXSound_GetEngine();
+        engine.PlayV = [](int id, u8, u8) {
             Calls().push_back("2d " + std::to_string(id));
             gPlaying.push_back(gNextVoice);
             return gNextVoice++;
         };
-        gPXSoundEngine.Play3d = [](int id, u8, QEVector3* at, f32, f32) {
+        engine.Play3d = [](int id, u8, QEVector3* at, f32, f32) {
             Calls().push_back("3d " + std::to_string(id) + " " + std::to_string((int)at->x));
             gPlaying.push_back(gNextVoice);
             return gNextVoice++;
         };
-        gPXSoundEngine.IsVoicePlaying = [](int h) {
+        engine.IsVoicePlaying = [](int h) {
             return std::find(gPlaying.begin(), gPlaying.end(), h) != gPlaying.end();
         };
-        gPXSoundEngine.Stop3d = [](int h) {
+        engine.Stop3d = [](int h) {
             Calls().push_back("stop " + std::to_string(h));
             gPlaying.erase(std::remove(gPlaying.begin(), gPlaying.end(), h), gPlaying.end());
         };
-        gPXSoundEngine.Update3d = [](int, int, QEVector3*) {};
-        gPXSoundEngine.SetPitch = gPXSoundEngine.SetPitch3d = [](int, f32 p) { gPitches.push_back(p); };
+        engine.Update3d = [](int, int, QEVector3*) {};
+        engine.SetPitch = engine.SetPitch3d = [](int, f32 p) { gPitches.push_back(p); };
+        PXSound_SetEngine(&engine);
     }
     void TearDown() override {
+        PXSound_SetEngine(nullptr);
         ActorFixture::TearDown();
-        gPXSoundEngine = saved;
     }
     int CountLog(const std::string& entry) {
         return (int)std::count(EventLog().begin(), EventLog().end(), entry);
     }
-    PXSoundEngine saved;
 };
 
 TEST_F(PXTP_EventsTest, GenericEventsEnterUpdateAndExitOverTheirBars) {
@@ -171,6 +171,47 @@ TEST_F(PXTP_EventsTest, HeadTweensBlendBetweenHeadPoses) {
     const Animation::FrameInstance* fi = Actor("Guide")->pAnimScript->GetAnimation()->GetFrameInstance(turn.node);
     EXPECT_FLOAT_EQ(fi->frame, 80.0f);
     EXPECT_NEAR(fi->amount, (float)(player.frame - 20) / 40.0f, 1e-5);
+}
+
+TEST_F(PXTP_EventsTest, LoadOperationsReadOnlyTheirKeyAndStayInTheirBuffers) {
+    TrackBuilder t = PathTrack(0, 10);
+    t.Actor("Guide", "guide.BAD");
+    t.EventDef("keys", "Log",
+               {"Node = Guide:Hand", "Bare = Guide", "Who = guide", "Text = abcdefghijkl", "Flag = 2"});
+    t.EventBar(0, "keys", 0, 5);
+    Play(t);
+    PXTempraPlayerEvent::pTempra = &player;
+    QEIniLine* definition = given.GotoLine("EVENT_DATA", "keys");
+    ASSERT_NE(definition, nullptr);
+    std::vector<QEIniLine*> keys; // after "type"
+    for (QEIniLine* k = given.GetNextLine(given.GetSubLine(definition)); k; k = given.GetNextLine(k)) {
+        keys.push_back(k);
+    }
+    ASSERT_EQ(keys.size(), 5u);
+    Model* model = nullptr;
+    int node = -1;
+    PXTempraPlayerEvent::pLine = keys[0];
+    EXPECT_FALSE(PXTempraPlayerEvent::LoadNode("Bare", &model, &node)) << "another key";
+    ASSERT_TRUE(PXTempraPlayerEvent::LoadNode("node", &model, &node));
+    EXPECT_EQ(model, Actor("Guide")->GetModel());
+    EXPECT_EQ(node, 4) << "the first node ending with the text";
+    PXTempraPlayerEvent::pLine = keys[1];
+    ASSERT_TRUE(PXTempraPlayerEvent::LoadNode("Bare", &model, &node));
+    EXPECT_EQ(model, nullptr) << "no \":\": no model";
+    EXPECT_EQ(node, 65535);
+    int id = -2;
+    PXTempraPlayerEvent::pLine = keys[2];
+    ASSERT_TRUE(PXTempraPlayerEvent::LoadActorID("Who", &id));
+    EXPECT_EQ(id, 0);
+    char text[5];
+    PXTempraPlayerEvent::pLine = keys[3];
+    ASSERT_TRUE(PXTempraPlayerEvent::LoadString("Text", text, sizeof text));
+    EXPECT_STREQ(text, "abcd") << "cut to the buffer";
+    bool flag = false;
+    PXTempraPlayerEvent::pLine = keys[4];
+    ASSERT_TRUE(PXTempraPlayerEvent::LoadBool("Flag", &flag));
+    EXPECT_TRUE(flag);
+    PXTempraPlayerEvent::pLine = nullptr;
 }
 
 } // namespace
