@@ -1,13 +1,23 @@
 // The sync-track player: one parse of a synthetic track (two camera paths
-// of 40 keys, 200 tool camera keys, 40 camera bars, 30 dialogue lines) and
-// one playing step (camera and sounds, no drawing). Besides the time, the
-// parse reports the Tempra heap's bytes and what else the main heap grew by
-// while the track was parsed (the two side files' images).
+// of 40 keys, 200 tool camera keys, 40 camera bars, 30 dialogue lines, 20
+// animated actors with 40 bars of each kind, 640 event bars) and one
+// playing step (camera, sounds, actors and events, no drawing). Besides the
+// time, the parse reports the Tempra heap's bytes and what else the main
+// heap grew by while the track was parsed (the side files' images and the
+// actors' scripts and models), and the step what the main heap grew by
+// while playing.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include "bench/BenchDisc.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEPackage.h"
+#include "engine/render/Model.h"
+#include "engine/render/QEAnimScript.h"
+#include "tools/anm/AnmWriter.h"
+#include "tools/ini/IniCompiler.h"
+#include "tools/mdl/MdlWriter.h"
 #include "game/cutscene/PXTempraPlayer3.h"
 #include "tools/mcd/McdWriter.h"
 #include "tools/tq2/TrackBuilder.h"
@@ -18,6 +28,73 @@ const PXTP_SoundCalls kSilent = {
     [](const void*, int) { return 0; }, [](int) { return 0; }, [] { return 0; }, [](const char*) { return 0; },
     [](int) { return 0; },              [](int) {},            [](int, float) {},
 };
+
+// The actors' anim script, skeleton and model.
+std::vector<RkvInputFile> GuideFiles() {
+    const char* bad = "mesh guide\nskeleton guide\nanim Talk\n0-20\ncycle loop\nanim Wave\n20-40\ncycle loop\n"
+                      "anim Nod\n40-50\nanim Mouth\n50-60\n";
+    const char* names[] = {"z_a_root", "z_a_head", "z_a_headAnims", "z_a_lipAnims"};
+    std::vector<AnmNode> nodes;
+    for (int i = 0; i < 4; i++) {
+        AnmNode n;
+        n.name = names[i];
+        n.parent = i == 0 ? -1 : (i == 1 ? 0 : 1);
+        AnmKey a = {}, b = {};
+        b.frame = 60;
+        b.pos[1] = 10.0f * (float)i;
+        n.keys = {a, b};
+        nodes.push_back(n);
+    }
+    MdlModel model;
+    model.materials = {"skin"};
+    MdlSubObject so;
+    so.name = "guide";
+    so.parts.resize(1);
+    const float size[3] = {10, 10, 10}, at[3] = {0, 0, 0};
+    const u8 colour[4] = {255, 255, 255, 255};
+    Mdl_AddBox(&so.parts[0], size, at, colour);
+    model.subObjects.push_back(so);
+    std::vector<u8> anm, ang, mdl, mdg, script, mad;
+    std::string error;
+    Anm_Write(nodes, &anm, &ang, &error);
+    Mdl_Write(model, &mdl, &mdg, &error);
+    Ini_Compile(bad, "guide.bad", &script, &error);
+    Ini_Compile("[skin]\n", "global.mad", &mad, &error);
+    return {{"guide.bad.bni", script}, {"guide.anm", anm}, {"guide.ang", ang},
+            {"guide.mdl", mdl},        {"guide.mdg", mdg}, {"global.mad.bni", mad}};
+}
+
+void AddActors(TrackBuilder& t) {
+    const char* kinds[] = {"Pos", "Body", "Voice", "Lips", "Head", "Look"};
+    const char* anims[] = {"", "Talk", "line", "Mouth", "Nod", ""};
+    for (int a = 0; a < 20; a++) {
+        const std::string name = "a" + std::to_string(a);
+        t.Actor(name, "guide.BAD");
+        t.Path(name, "walk", {{0, 0, (float)a * 50}, {300, 0, 0}, {600, 0, 100}, {900, 0, 0}}, {}, false, true);
+        for (int k = 0; k < 6; k++) {
+            for (int b = 0; b < 40; b++) {
+                std::string bar = k == 0 ? "walk" : (k == 5 ? "a" + std::to_string((a + 1) % 20) + ":head" : "b");
+                if (k == 2) bar = "Line " + std::to_string(b);
+                const std::string word = k == 1 && b % 2 ? "Wave" : anims[k];
+                t.Bar(name, kinds[k], bar, word, b * 30, 30);
+            }
+        }
+        for (int b = 0; b < 40; b++) {
+            std::vector<int> amplitudes(30);
+            for (int i = 0; i < 30; i++) amplitudes[i] = (i * 37 + b) % 256;
+            t.Awfs(name, amplitudes);
+        }
+    }
+    t.EventDef("fade", "fade");
+    t.EventDef("hum", "PlaySound3D", {"Sound = hum", "Position = a0"});
+    t.EventDef("turn", "HeadTween", {"Prop = a1"});
+    const char* defs[] = {"fade", "hum", "turn"};
+    for (int s = 0; s < 32; s++) {
+        for (int b = 0; b < 20; b++) {
+            t.EventBar(s, defs[(s + b) % 3], b * 60, 40, 0, b % 7 == 0);
+        }
+    }
+}
 
 struct Track {
     std::vector<u8> image, cad, mcd;
@@ -43,8 +120,11 @@ struct Track {
             t.DynamicLine("line" + std::to_string(d) + ".wav", d * 40, 30);
         }
         t.ToolCamera("tool", 0, 199);
+        AddActors(t);
         std::string error;
-        t.Image(&image, &error);
+        if (!t.Image(&image, &error)) {
+            fprintf(stderr, "bench track: %s\n", error.c_str());
+        }
         t.CadImage(&cad, &error);
         std::vector<McdKey> keys(200);
         for (int k = 0; k < 200; k++) {
@@ -62,7 +142,11 @@ struct Track {
 void BM_CutsceneParse(benchmark::State& state) {
     Track track;
     BenchScene scene;
-    scene.Start({{"csBench.cad.bni", track.cad}, {"csBench.mcd", track.mcd}});
+    std::vector<RkvInputFile> files = GuideFiles();
+    files.push_back({"csBench.cad.bni", track.cad});
+    files.push_back({"csBench.mcd", track.mcd});
+    scene.Start(files);
+    QEAnimScript_InitModule();
     QEPackage_InitModule();
     PXTP_SetSoundCalls(&kSilent);
     track.ini.InitFromImage("csBench.tq2", track.words.data(), (int)track.image.size(), 0, nullptr);
@@ -81,6 +165,10 @@ void BM_CutsceneParse(benchmark::State& state) {
             QEPackage_Update();
             player.Update();
         }
+        Model::Purge();
+        Model::Purge();
+        Model::Purge();
+        Model::Purge();
         gMainHeap.Release(mark);
     }
     state.counters["ms_per_parse"] = benchmark::Counter((double)state.iterations() * 1e-3,
@@ -96,7 +184,11 @@ BENCHMARK(BM_CutsceneParse)->Unit(benchmark::kMillisecond);
 void BM_CutscenePlayStep(benchmark::State& state) {
     Track track;
     BenchScene scene;
-    scene.Start({{"csBench.cad.bni", track.cad}, {"csBench.mcd", track.mcd}});
+    std::vector<RkvInputFile> files = GuideFiles();
+    files.push_back({"csBench.cad.bni", track.cad});
+    files.push_back({"csBench.mcd", track.mcd});
+    scene.Start(files);
+    QEAnimScript_InitModule();
     QEPackage_InitModule();
     PXTP_SetSoundCalls(&kSilent);
     track.ini.InitFromImage("csBench.tq2", track.words.data(), (int)track.image.size(), 0, nullptr);
@@ -108,6 +200,7 @@ void BM_CutscenePlayStep(benchmark::State& state) {
         player.Update();
     }
     player.Play(true);
+    u8* top = gMainHeap.GetTop();
     for (auto _ : state) {
         if (player.IsAtEnd()) {
             // Back to the start: the clock only runs forward.
@@ -119,6 +212,7 @@ void BM_CutscenePlayStep(benchmark::State& state) {
     }
     state.counters["us_per_step"] = benchmark::Counter((double)state.iterations() * 1e-6,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["play_heap_bytes"] = (double)(gMainHeap.GetTop() - top);
     player.Unload();
     while (player.GetState() != PXTempraPlayer3::STATE_UNLOADED) {
         player.Update();

@@ -37,6 +37,8 @@ void FreeFile(void* file) { delete[] (u8*)file; }
 
 void PXTP_SetSoundCalls(const PXTP_SoundCalls* calls) { gCalls = calls ? *calls : kEngineCalls; }
 
+int PXTP_SoundGetID(const char* name) { return gCalls.GetID(name); }
+
 void PXTP_Sounds::Init() {
     bSoundOn = System_GetCommandLineParameter("sound", true) != nullptr;
     bPreloadAll = false;

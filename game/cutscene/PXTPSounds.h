@@ -31,6 +31,8 @@ struct PXTP_SoundCalls {
 };
 // Null restores the engine's.
 void PXTP_SetSoundCalls(const PXTP_SoundCalls* calls);
+// A sound's id in the installed banks through the calls in place.
+int PXTP_SoundGetID(const char* name);
 
 struct PXTP_DialogueEntry {
     s32 start;

@@ -6,6 +6,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QEPackage.h"
 #include "engine/core/Translation.h"
+#include "framework/PXInput.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/services/GameCamera.h"
@@ -46,6 +47,8 @@ void StandInCutsceneProp::Message(QEMessage* message) {
              Translation_GetLanguageCode((TranslationLanguage)Translation_GetLanguage()));
     OSReport("cutscene prop: plays %s\n", name);
     player.Init(name, false, false, nullptr, false, false);
+    // Before the track is parsed: its subtitles take the main input's glyphs.
+    player.pInput = PXInput::GetCurrentInput();
     bRunning = true;
 }
 
@@ -75,6 +78,13 @@ void StandInCutsceneProp::Update() {
     player.Update();
     if (player.IsAtEnd()) {
         Finish();
+    }
+}
+
+// The actors the player draws itself, with the level.
+void StandInCutsceneProp::Draw() {
+    if (bRunning) {
+        player.Draw();
     }
 }
 

@@ -1,8 +1,9 @@
 // A cutscene prop until the game's cutscene system lands: on "CutsceneBegin"
 // (297) it plays the track "cs<level>_<cutscene1, two digits><language>.tq2"
-// with the game camera in its cutscene state, and hands the camera back at
-// the track's end. Nothing else of a cutscene shows: the hero keeps its
-// controls and walks on. Key: "cutscene1" (int, the cutscene number).
+// with the game camera in its cutscene state, draws the track's own actors
+// and hands the camera back at the track's end. Nothing else of a cutscene
+// shows: the hero keeps its controls and walks on. Key: "cutscene1" (int,
+// the cutscene number).
 #pragma once
 
 #include "engine/core/QEProp.h"
@@ -14,6 +15,7 @@ public:
     bool LoadLine(QEIniLine* line) override;
     void LoadDone() override;
     void Update() override;
+    void Draw() override;
     void Message(QEMessage* message) override;
     void Deinit() override;
 

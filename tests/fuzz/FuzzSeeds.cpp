@@ -1429,6 +1429,43 @@ void TempraSeeds() {
     const Bytes mcd = Mcd_Write(keys);
     input.insert(input.end(), mcd.begin(), mcd.end());
     Put("TempraTrackFuzz", "writer-track.bin", input);
+
+    // Actor and event sections as text: missing and repeated keys, bars
+    // without "BarName" first, huge and negative lengths, names without
+    // ":", AWFS lines shorter and longer than their bars.
+    const char* kTexts[] = {
+        "[ACTOR_DATA]\nheader = 0\na0 = Guide \"guide.BAD\" {\n  Dummy = 1\n  Dummy = 0\n  Paths = {\n"
+        "    p = {\n      pos = 0 0 0\n      pos = 0 100 0\n      rot = 0 0 0\n      rot = 1 2 3\n      rot = 4 5 6\n"
+        "      AimAtPath = 1\n    }\n  }\n  Paths = {\n    q = {\n    }\n  }\n}\na1 = Spot \"\" {\n  Dummy = 1\n}\n"
+        "[ACTORS]\nGuide = {\n  Guide_Pos = {\n    Bars = {\n      p = {\n        start = -5\n        length = 2000000000\n"
+        "      }\n      nowhere = {\n        length = 0\n      }\n    }\n  }\n  Guide_Pos = {\n    Bars = {\n      p = {\n"
+        "        start = 0\n        length = 30\n      }\n    }\n  }\n  Guide_Voice = {\n    Bars = {\n"
+        "      \"Hi <btn=jump> there\" = hi {\n        start = 0\n        length = 40\n      }\n"
+        "      \"Two\" = two {\n        start = 10\n        length = -3\n      }\n    }\n  }\n"
+        "  AWFS = {\n    v0 = {\n      a = 0 255 999 -4\n    }\n    v1 = {\n      a = 1 2 3 4 5 6 7 8 9 10 11 12\n    }\n"
+        "    v2 = {\n      a = 7\n    }\n  }\n  Guide_Look = {\n    Bars = {\n      Spot = {\n        start = 0\n"
+        "        length = 30\n      }\n      \"Spot:z_a_head\" = {\n        start = 5\n      }\n    }\n  }\n"
+        "  Guide_Body = {\n  }\n  HiddenSubObjs = s_box nosuch\n}\nGhost = {\n  Ghost_Pos = {\n    Bars = {\n"
+        "      p = {\n        length = 10\n      }\n    }\n  }\n}\n",
+        "[ACTOR_DATA]\nheader = 0\n[ACTORS]\nNobody = {\n}\n[EVENT_DATA]\nhum = {\n  type = PlaySound3D\n"
+        "  Sound = hum\n  Position = Nobody\n  Node = nocolon\n}\ntween = {\n  type = HeadTween\n  Prop = Nobody\n}\n"
+        "odd = {\n  Sound = x\n  type = PlaySound\n}\nfade = {\n  type = fade\n}\nfade = {\n  type = fade\n}\n"
+        "[EVENT_0]\nb0 = {\n  start = 0\n  BarName = hum\n  length = 99999999\n}\nb1 = {\n  BarName = tween\n"
+        "  length = -1\n}\nb2 = {\n  BarName = odd\n  start = 3\n  length = 4\n  breaker = 1\n}\n"
+        "[EVENT_31]\nb3 = {\n  BarName = fade\n  BarName = hum\n  start = -20\n  length = 0\n}\nb4 = {\n}\n"
+        "[CAMERA]\nc0\n",
+    };
+    int n = 0;
+    for (const char* text : kTexts) {
+        const std::string track = std::string("#\n") + text;
+        Bytes seed;
+        seed.push_back((uint8_t)track.size());
+        seed.push_back((uint8_t)(track.size() >> 8));
+        seed.insert(seed.end(), track.begin(), track.end());
+        seed.push_back(0);
+        seed.push_back(0);
+        Put("TempraTrackFuzz", "actors-events-" + std::to_string(n++) + ".bin", seed);
+    }
 }
 
 // Save files as the engine's card service writes them, read back from the

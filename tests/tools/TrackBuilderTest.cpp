@@ -78,6 +78,41 @@ TEST(TrackBuilderTest, EverySectionRoundTrips) {
     EXPECT_EQ(tools.ini.GetSubLine(tool)->GetInt(1), 180);
 }
 
+TEST(TrackBuilderTest, ActorPathsBarsAwfsAndHiddenNamesRoundTrip) {
+    TrackBuilder t;
+    t.Actor("Guide", "guide.BAD");
+    t.Path("Guide", "walk", {{1, 2, 3}, {4, 5, 6}}, {{0, 1, 0}}, true, false);
+    t.Bar("Guide", "Voice", "Press <btn=jump>!", "hello", 10, 30);
+    t.Bar("Guide", "Voice", "Bye", "bye", 40, 5, 2, true);
+    t.Awfs("Guide", {0, 128, 255});
+    t.Hidden("Guide", {"s_box", "cape"});
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(t.Image(&image, &error)) << error;
+    Loaded track(image);
+    QEIniLine* actor = track.ini.GetNextLine(track.First("ACTOR_DATA"));
+    QEIniLine* walk = track.ini.GetSubLine(track.Key(actor, "Paths"));
+    EXPECT_STREQ(walk->GetFieldName(), "walk");
+    EXPECT_FLOAT_EQ(track.Key(walk, "pos")->GetFloat(2), 3.0f);
+    EXPECT_EQ(track.Key(walk, "LVE")->GetInt(0), 1);
+    QEIniLine* guide = track.First("ACTORS");
+    EXPECT_STREQ(guide->GetFieldName(), "Guide");
+    QEIniLine* voice = track.Key(guide, "Guide_Voice");
+    ASSERT_NE(voice, nullptr);
+    QEIniLine* bar = track.ini.GetSubLine(track.Key(voice, "Bars"));
+    EXPECT_STREQ(bar->GetFieldName(), "Press <btn=jump>!");
+    EXPECT_STREQ(bar->GetString(0), "hello");
+    EXPECT_EQ(track.Key(bar, "length")->GetInt(0), 30);
+    EXPECT_EQ(track.Key(bar, "env"), nullptr) << "defaults are left out";
+    QEIniLine* bye = track.ini.GetNextLine(bar);
+    EXPECT_EQ(track.Key(bye, "env")->GetInt(0), 2);
+    EXPECT_EQ(track.Key(bye, "breaker")->GetInt(0), 1);
+    QEIniLine* amplitudes = track.ini.GetSubLine(track.ini.GetSubLine(track.Key(guide, "AWFS")));
+    EXPECT_EQ(amplitudes->wordCount, 3);
+    EXPECT_EQ(amplitudes->GetInt(2), 255);
+    EXPECT_STREQ(track.Key(guide, "HiddenSubObjs")->GetString(1), "cape");
+}
+
 TEST(TrackBuilderTest, RefusesWhatThePlayerCannotTake) {
     struct Case {
         const char* what;

@@ -34,8 +34,69 @@ void TrackBuilder::Actor(const std::string& name, const std::string& file, const
     if (name.find('"') != std::string::npos || file.find('"') != std::string::npos) bad.push_back(name);
     std::string line = "a" + std::to_string(actors.size()) + " = " + Quote(name) + " " + Quote(file) + " {\n";
     for (const std::string& k : keys) line += "  " + k + "\n";
-    actors.push_back(line + "}\n");
+    actors.push_back({line, ""});
+    actorNames.push_back(name);
 }
+
+void TrackBuilder::Path(const std::string& actor, const std::string& name,
+                        const std::vector<std::array<float, 3>>& nodes,
+                        const std::vector<std::array<float, 3>>& rotations, bool lve, bool aim) {
+    if (name.find('"') != std::string::npos) bad.push_back(name);
+    for (size_t i = 0; i < actorNames.size(); i++) {
+        if (actorNames[i] != actor) continue;
+        std::string t = "    " + Quote(name) + " = {\n";
+        for (const auto& n : nodes) t += "      pos = " + Num(n[0]) + " " + Num(n[1]) + " " + Num(n[2]) + "\n";
+        for (const auto& r : rotations) t += "      rot = " + Num(r[0]) + " " + Num(r[1]) + " " + Num(r[2]) + "\n";
+        t += std::string("      LVE = ") + (lve ? "1" : "0") + "\n      AimAtPath = " + (aim ? "1" : "0") + "\n    }\n";
+        actors[i].paths += t;
+        return;
+    }
+    bad.push_back("path of an unknown actor " + actor);
+}
+
+TrackBuilder::ActorBars& TrackBuilder::BarsOf(const std::string& actor) {
+    for (ActorBars& a : actorBars) {
+        if (a.actor == actor) return a;
+    }
+    actorBars.push_back({actor, {}, {}, "", ""});
+    return actorBars.back();
+}
+
+void TrackBuilder::Bar(const std::string& actor, const std::string& kind, const std::string& name,
+                       const std::string& word0, int start, int length, int env, bool breaker) {
+    if (name.find('"') != std::string::npos || word0.find('"') != std::string::npos) bad.push_back(name);
+    ActorBars& a = BarsOf(actor);
+    // Keys at their defaults are left out: long tracks meet the image's
+    // line limit.
+    std::string line = "        " + Quote(name) + " = " + Quote(word0) + " {\n          start = " +
+                       std::to_string(start) + "\n          length = " + std::to_string(length) + "\n";
+    if (env) line += "          env = " + std::to_string(env) + "\n";
+    if (breaker) line += "          breaker = 1\n";
+    line += "        }\n";
+    for (auto& block : a.blocks) {
+        if (block.first == kind) {
+            block.second += line;
+            return;
+        }
+    }
+    a.blocks.push_back({kind, line});
+}
+
+void TrackBuilder::Awfs(const std::string& actor, const std::vector<int>& amplitudes) {
+    std::string words;
+    for (int v : amplitudes) words += " " + std::to_string(v);
+    ActorBars& a = BarsOf(actor);
+    const std::string entry = "v" + std::to_string(a.awfs.size());
+    a.awfs.push_back("    " + entry + " = {\n      a =" + (words.empty() ? std::string(" 0") : words) + "\n    }\n");
+}
+
+void TrackBuilder::Hidden(const std::string& actor, const std::vector<std::string>& names) {
+    std::string words;
+    for (const std::string& n : names) words += " " + Quote(n);
+    BarsOf(actor).hidden = "  HiddenSubObjs =" + words + "\n";
+}
+
+void TrackBuilder::ActorsRaw(const std::string& actor, const std::string& text) { BarsOf(actor).raw += text; }
 
 void TrackBuilder::CameraPath(const std::string& name, float fromFov, float toFov, float nearPlane, float farPlane,
                               const std::vector<std::array<float, 4>>& eyes,
@@ -79,13 +140,13 @@ bool TrackBuilder::Text(std::string* out, std::string* error) const {
             return false;
         }
     }
-    for (const Bar& b : cameraBars) {
+    for (const TimedBar& b : cameraBars) {
         if (b.section >= 0 && b.length < 1) {
             *error = "camera bar " + b.name + " of at least one frame";
             return false;
         }
     }
-    for (const Bar& b : eventBars) {
+    for (const TimedBar& b : eventBars) {
         if (b.length < 1 || b.section < 0 || b.section > 31) {
             *error = "event bar " + b.name + " of at least one frame in EVENT_0 to EVENT_31";
             return false;
@@ -95,13 +156,32 @@ bool TrackBuilder::Text(std::string* out, std::string* error) const {
     t += "[ENVELOPE_TABLE]\n";
     for (const std::string& e : envelopes) t += e + "\n";
     t += "[DYNAMIC_SFX]\n";
-    for (const Bar& d : dialogue) t += Quote(d.name) + " = " + std::to_string(d.start) + " " + std::to_string(d.length) + "\n";
+    for (const TimedBar& d : dialogue) t += Quote(d.name) + " = " + std::to_string(d.start) + " " + std::to_string(d.length) + "\n";
     if (!actors.empty()) {
         t += "[ACTOR_DATA]\nheader = 0\n";
-        for (const std::string& a : actors) t += a;
+        for (const ActorLine& a : actors) {
+            t += a.line;
+            if (!a.paths.empty()) t += "  Paths = {\n" + a.paths + "  }\n";
+            t += "}\n";
+        }
+    }
+    if (!actorBars.empty()) {
+        t += "[ACTORS]\n";
+        for (const ActorBars& a : actorBars) {
+            t += Quote(a.actor) + " = {\n";
+            for (const auto& block : a.blocks) {
+                t += "  " + Quote(a.actor + "_" + block.first) + " = {\n    Bars = {\n" + block.second + "    }\n  }\n";
+            }
+            if (!a.awfs.empty()) {
+                t += "  AWFS = {\n";
+                for (const std::string& e : a.awfs) t += e;
+                t += "  }\n";
+            }
+            t += a.hidden + a.raw + "}\n";
+        }
     }
     t += "[CAMERA_NODES]\n";
-    for (const Path& p : paths) {
+    for (const CameraPathSpec& p : paths) {
         t += Quote(p.name) + " = {\n  FromFOV = " + Num(p.fromFov) + "\n  ToFOV = " + Num(p.toFov) +
              "\n  NearPlane = " + Num(p.nearPlane) + "\n  FarPlane = " + Num(p.farPlane) + "\n";
         for (const auto& e : p.eyes) t += "  eye = " + Num(e[0]) + " " + Num(e[1]) + " " + Num(e[2]) + " " + Num(e[3]) + "\n";
@@ -110,7 +190,7 @@ bool TrackBuilder::Text(std::string* out, std::string* error) const {
     }
     t += "[CAMERA]\n";
     for (size_t i = 0; i < cameraBars.size(); i++) {
-        const Bar& b = cameraBars[i];
+        const TimedBar& b = cameraBars[i];
         if (b.section < 0) {
             t += "c" + std::to_string(i) + "\n";
             continue;
@@ -126,7 +206,7 @@ bool TrackBuilder::Text(std::string* out, std::string* error) const {
     for (int section = 0; section < 32; section++) {
         std::string lines;
         for (size_t i = 0; i < eventBars.size(); i++) {
-            const Bar& b = eventBars[i];
+            const TimedBar& b = eventBars[i];
             if (b.section != section) continue;
             lines += "b" + std::to_string(i) + " = {\n  BarName = " + Quote(b.name) + "\n  start = " +
                      std::to_string(b.start) + "\n  length = " + std::to_string(b.length) + "\n  env = " +

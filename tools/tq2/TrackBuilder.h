@@ -24,6 +24,20 @@ public:
     void DynamicLine(const std::string& name, int start, int length);
     // An actor line of "ACTOR_DATA"; keys are written as given ("PropID = 5").
     void Actor(const std::string& name, const std::string& file, const std::vector<std::string>& keys = {});
+    // A path of the actor's "Paths" block: one "pos" per node, one "rot"
+    // (pitch, yaw, roll in radians) per rotation.
+    void Path(const std::string& actor, const std::string& name, const std::vector<std::array<float, 3>>& nodes,
+              const std::vector<std::array<float, 3>>& rotations = {}, bool lve = false, bool aim = false);
+    // A bar of the actor's block of a kind ("Pos", "Body", "Voice", "Lips",
+    // "Head", "Look"): name is the field (path, subtitle, "Actor:Node"),
+    // word0 the anim or sound name.
+    void Bar(const std::string& actor, const std::string& kind, const std::string& name, const std::string& word0,
+             int start, int length, int env = 0, bool breaker = false);
+    // The amplitudes of the actor's next voice bar, in voice bar order.
+    void Awfs(const std::string& actor, const std::vector<int>& amplitudes);
+    void Hidden(const std::string& actor, const std::vector<std::string>& names);
+    // Text written as it is at the end of the actor's "ACTORS" line.
+    void ActorsRaw(const std::string& actor, const std::string& text);
     // Field of view in degrees; eyes are x, y, z, roll; targets x, y, z.
     void CameraPath(const std::string& name, float fromFov, float toFov, float nearPlane, float farPlane,
                     const std::vector<std::array<float, 4>>& eyes, const std::vector<std::array<float, 3>>& targets);
@@ -42,25 +56,39 @@ public:
     bool CadImage(std::vector<uint8_t>* out, std::string* error) const;
 
 private:
-    struct Bar {
+    struct TimedBar {
         std::string name;
         int start, length, env, freq;
         bool breaker;
         int section;
     };
-    struct Path {
+    struct CameraPathSpec {
         std::string name;
         float fromFov, toFov, nearPlane, farPlane;
         std::vector<std::array<float, 4>> eyes;
         std::vector<std::array<float, 3>> targets;
     };
     std::vector<std::string> envelopes;
-    std::vector<Bar> dialogue;
-    std::vector<std::string> actors;
-    std::vector<Path> paths;
-    std::vector<Bar> cameraBars;
+    std::vector<TimedBar> dialogue;
+    struct ActorLine {
+        std::string line;  // "aN = "name" "file" {" and its keys
+        std::string paths; // the "Paths" block's lines
+    };
+    struct ActorBars {
+        std::string actor;
+        std::vector<std::pair<std::string, std::string>> blocks; // kind, bar lines
+        std::vector<std::string> awfs;
+        std::string hidden;
+        std::string raw;
+    };
+    ActorBars& BarsOf(const std::string& actor);
+    std::vector<ActorLine> actors;
+    std::vector<std::string> actorNames;
+    std::vector<ActorBars> actorBars;
+    std::vector<CameraPathSpec> paths;
+    std::vector<TimedBar> cameraBars;
     std::vector<std::string> eventDefs;
-    std::vector<Bar> eventBars;
+    std::vector<TimedBar> eventBars;
     std::vector<std::pair<std::string, std::pair<int, int>>> toolCameras;
     std::vector<std::string> bad; // names that cannot be written
 };
