@@ -1,9 +1,11 @@
 #include "game/effects/EffectServices.h"
 
 #include "game/actors/CharacterServices.h"
+#include "game/effects/ScreenEffects.h"
 #include "game/effects/SpawnedParticles.h"
 #include "game/effects/WaterSplash.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/props/PropEffects.h"
 
 namespace {
@@ -41,4 +43,11 @@ void Effects_Install() {
     gPropEffectServices.AttachSmoke = AttachSmoke;
     gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;
     gCharacterServices.SpawnWaterSplash = SpawnCharacterSplash;
+    gEffectServices.LetterBoxInit = LetterBox_Init;
+    gEffectServices.LetterBoxDeinit = LetterBox_Deinit;
+    gEffectServices.LetterBoxActivate = LetterBox_Activate;
+    gEffectServices.LetterBoxUpdate = LetterBox_Update;
+    gEffectServices.LetterBoxDraw = LetterBox_Draw;
+    gEffectServices.UWWobbleView = UWWobbleView;
+    gEffectServices.UWDisableWobble = UWDisableWobble;
 }

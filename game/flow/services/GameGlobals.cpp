@@ -154,7 +154,7 @@ void GameGlobals::Init() {
     pBlankSquare = Material::Create("blank_square");
     pPawHealth = Material::Create("paw_health");
     pControlTextBox = gHudServices.GetControlTextBox ? gHudServices.GetControlTextBox() : nullptr;
-    pScreenMask = gEffectServices.GetScreenMask ? gEffectServices.GetScreenMask() : nullptr;
+    pScreenMask = &screenMask;
     for (char* name : multiplayerLevelNames) {
         strcpy(name, "V038_DadadaPlaneMultiplayer");
     }
@@ -180,6 +180,8 @@ void GameGlobals::ResetInGameData() {
     pfnPauseUpdate = pfnSavedPauseUpdate = nullptr;
     pfnPauseDraw = pfnSavedPauseDraw = nullptr;
     bObjectiveRunning = false;
+    // The hero's position goes with the level's data.
+    screenMask.SetTarget(nullptr);
     for (QEProp*& spawner : pSpawners) {
         spawner = nullptr;
     }
