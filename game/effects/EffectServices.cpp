@@ -2,6 +2,7 @@
 
 #include "game/actors/CharacterServices.h"
 #include "game/effects/ScreenEffects.h"
+#include "game/effects/Shadow.h"
 #include "game/effects/SpawnedParticles.h"
 #include "game/effects/WaterSplash.h"
 #include "game/flow/services/GameGlobals.h"
@@ -50,4 +51,8 @@ void Effects_Install() {
     gEffectServices.LetterBoxDraw = LetterBox_Draw;
     gEffectServices.UWWobbleView = UWWobbleView;
     gEffectServices.UWDisableWobble = UWDisableWobble;
+    gEffectServices.ShadowDraw = Shadow_Draw;
+    gEffectServices.ShadowInit = Shadow_ServiceInit;
+    gEffectServices.ShadowSetVisible = Shadow_ServiceSetVisible;
+    gEffectServices.ShadowDeinit = Shadow_ServiceDeinit;
 }

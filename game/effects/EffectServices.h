@@ -1,6 +1,6 @@
 // What the effects area offers the areas below it: the smoke and water
 // splash entries of the gameplay props' and the characters' service
-// records, and the letterbox and under-water wobble entries of
+// records, and the letterbox, under-water wobble and shadow entries of
 // gEffectServices, filled once at start-up.
 //
 // Main thread only.

@@ -26,6 +26,7 @@
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoTrigger.h"
 #include "game/effects/FireParticles.h"
+#include "game/effects/Exclamation.h"
 #include "game/effects/LeafEffect.h"
 #include "game/effects/ParticleFamily.h"
 #include "game/effects/WaterSplash.h"
@@ -138,6 +139,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_WaterSplash", DescriptorCreatorHelper<WaterSplashDescriptor>::Create, PropCreatorHelper<WaterSplash>::Create},
     {"CLS_WoodChunks", DescriptorCreatorHelper<WoodChunksDescriptor>::Create, PropCreatorHelper<WoodChunks>::Create},
     {"CLS_LeafEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<LeafEffect>::Create},
+    {"CLS_Exclamation", Exclamation_CreateDescriptor, Exclamation_Create},
     {"CLS_MusicalNoteEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<MusicalNoteEffect>::Create},
     // Cameras.

@@ -1,5 +1,4 @@
-// Visual effects: model shadows that are only records of their prop and
-// visible flag, logged as they change. The hero's rainbow, bubbles and rope-bridge test stand in
+// Visual effects: the hero's rainbow, bubbles and rope-bridge test stand in
 // as their own blocks below.
 #include "engine/core/System_GC.h"
 #include "game/flow/level/PropHandle.h"
@@ -52,50 +51,11 @@ void Rainbow_Tick() {
 void Bubble_Spawn(QEProp*, const QEVector3&, float, float, float, float) {}
 bool RopeBridge_IsDescriptor(QEPropDescriptor*) { return false; }
 
-// A fixed pool: a prop past its end simply gets no shadow.
-struct StandInShadow {
-    QEProp* pProp;
-    bool bUsed;
-    bool bVisible;
-};
-StandInShadow gShadows[64];
-
-int ShadowPropId(const StandInShadow* s) { return s->pProp ? s->pProp->id : 0; }
-
-void* Shadow_Init(Model*, float size, QEVector3*, float, QEProp* prop) {
-    for (StandInShadow& s : gShadows) {
-        if (!s.bUsed) {
-            s = {prop, true, true};
-            OSReport("effects: shadow for prop %d, %.0f down\n", ShadowPropId(&s), size);
-            return &s;
-        }
-    }
-    OSReport("effects: no shadow left for prop %d\n", prop ? prop->id : 0);
-    return nullptr;
-}
-
-void Shadow_SetVisible(void* shadow, bool bVisible) {
-    StandInShadow* s = static_cast<StandInShadow*>(shadow);
-    if (s && s->bVisible != bVisible) {
-        s->bVisible = bVisible;
-        OSReport("effects: shadow for prop %d %s\n", ShadowPropId(s), bVisible ? "shown" : "hidden");
-    }
-}
-
-void Shadow_Deinit(void* shadow) {
-    if (StandInShadow* s = static_cast<StandInShadow*>(shadow)) {
-        *s = {nullptr, false, false};
-    }
-}
-
 } // namespace
 
 void StandInEffects_Install() {
     gEffectServices.WeatherUpdate = Rainbow_Tick;
-    gEffectServices.ShadowInit = Shadow_Init;
     gHeroBody.RainbowStartEffect = Rainbow_StartEffect;
     gHeroBody.BubbleSpawn = Bubble_Spawn;
     gHeroBody.RopeBridgeIsDescriptor = RopeBridge_IsDescriptor;
-    gEffectServices.ShadowSetVisible = Shadow_SetVisible;
-    gEffectServices.ShadowDeinit = Shadow_Deinit;
 }

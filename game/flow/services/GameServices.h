@@ -328,9 +328,11 @@ struct EffectServices {
     void (*WeatherSetType)(int type);
     bool (*WeatherIsEnabled)();
     void (*WeatherEnable)(bool bOn);
-    // A model shadow under a prop (opaque): made, its visible flag, gone.
-    // Null: no shadow.
-    void* (*ShadowInit)(Model* model, float size, QEVector3* lightDirection, float fadeDistance, QEProp* prop);
+    // A model's stencil shadow (opaque): made (the volume's length, the
+    // light's direction, null for straight down, and its distance from the
+    // model's centre), its on flag, gone. Null: no shadow.
+    void* (*ShadowInit)(Model* model, float volumeLength, QEVector3* lightDirection, float lightDistance,
+                        QEProp* prop);
     void (*ShadowSetVisible)(void* shadow, bool bVisible);
     void (*ShadowDeinit)(void* shadow);
 };

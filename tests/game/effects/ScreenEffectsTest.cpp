@@ -11,6 +11,8 @@
 #include "engine/render/View.h"
 #include "game/effects/ScreenEffects.h"
 #include "game/flow/services/GameGlobals.h"
+#include "platform/gx/GxTestUtil.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -130,6 +132,30 @@ TEST_F(ScreenEffectsTest, TheWobbleRestoresTheViewsProjection) {
     for (int i = 0; i < 16; i++) {
         EXPECT_FLOAT_EQ(view.projectionMatrix.m[i], saved.m[i]) << i;
     }
+}
+
+// The bars over a plain picture, as the game draws them after the mask.
+TEST(LetterBoxPicture, HalfIn) {
+    gxtest::Reset();
+    View::pCurrentView = nullptr;
+    Material::pCurrent = nullptr;
+    const float savedDt = gUpdateTimeDelta;
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    View view;
+    view.Init();
+    view.Use();
+    Golden_ClearEfb(GXColor{70, 150, 90, 255});
+    LetterBox_Init(76.0f, 0.0f, 76.0f);
+    LetterBox_Activate(true, false);
+    for (int i = 0; i < 30; i++) {
+        LetterBox_Update();
+    }
+    EXPECT_NEAR(LetterBox_GetSize(), 38.0f, 0.2f);
+    LetterBox_Draw();
+    Golden_ExpectEfbPicture("letterbox_half_in.png");
+    LetterBox_Deinit();
+    gUpdateTimeDelta = savedDt;
+    View::pCurrentView = nullptr;
 }
 
 } // namespace

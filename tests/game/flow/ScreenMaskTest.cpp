@@ -10,6 +10,7 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/records/GameData.h"
