@@ -1,6 +1,7 @@
 #include "game/effects/EffectServices.h"
 
 #include "game/actors/CharacterServices.h"
+#include "game/effects/LensFlare.h"
 #include "game/effects/ScreenEffects.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SpawnedParticles.h"
@@ -55,4 +56,9 @@ void Effects_Install() {
     gEffectServices.ShadowInit = Shadow_ServiceInit;
     gEffectServices.ShadowSetVisible = Shadow_ServiceSetVisible;
     gEffectServices.ShadowDeinit = Shadow_ServiceDeinit;
+    gEffectServices.LensFlareCreate = LensFlare_ServiceCreate;
+    gEffectServices.LensFlareDestroy = LensFlare_ServiceDestroy;
+    gEffectServices.LensFlareUpdate = LensFlare_ServiceUpdate;
+    gEffectServices.LensFlareDraw = LensFlare_ServiceDraw;
+    gEffectServices.LensFlareEnable = LensFlare_ServiceEnable;
 }

@@ -37,6 +37,7 @@ protected:
         gUpdateTimeDelta = 1.0f / 60.0f;
         gb.gameTime = 100.0f;
         gb.pCutsceneSystem = nullptr;
+        marks.pDescriptor = nullptr; // as the creation table hands props out
         marks.Init();
     }
     void TearDown() override {
