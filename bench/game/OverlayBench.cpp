@@ -4,6 +4,9 @@
 //   shadow scene stubbed so only the overlay's own work is timed; us a
 //   call. Its counters give the heap and host bytes 600 more calls add
 //   (both should be 0).
+// - BM_LensFlareFrame: one frame of the level's flare (Update, then Draw
+//   with its depth request read from the frame buffer) for a sun ahead of
+//   the camera; us a frame, the same two counters.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,6 +16,9 @@
 #include "engine/core/QEHeap.h"
 #include "engine/render/Model.h"
 #include "engine/render/View.h"
+#include "engine/render/QEVisibilityTest.h"
+#include "engine/core/System_GC.h"
+#include "game/effects/LensFlare.h"
 #include "game/effects/Shadow.h"
 
 namespace {
@@ -58,6 +64,7 @@ void BM_ShadowDraw30(benchmark::State& state) {
     for (auto _ : state) {
         Shadow_Draw();
     }
+    gRendered = 0;
     const int heapBefore = HeapUsed();
     const struct mallinfo2 before = mallinfo2();
     for (int i = 0; i < 600; i++) {
@@ -66,7 +73,7 @@ void BM_ShadowDraw30(benchmark::State& state) {
     const struct mallinfo2 after = mallinfo2();
     state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
     state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
-    state.counters["rendered_per_call"] = (double)gRendered / (double)(state.iterations() + 600);
+    state.counters["rendered_per_call"] = (double)gRendered / 600.0;
     for (StencilShadow& s : shadows) {
         s.Deinit();
     }
@@ -77,5 +84,49 @@ void BM_ShadowDraw30(benchmark::State& state) {
     View::pCurrentView = nullptr;
 }
 BENCHMARK(BM_ShadowDraw30)->Unit(benchmark::kMicrosecond);
+
+void BM_LensFlareFrame(benchmark::State& state) {
+    BenchScene scene;
+    if (!scene.StartOn(PlatformOptions())) {
+        state.SkipWithError("no demo disc");
+        return;
+    }
+    const u32 savedRequests = gQEDefaults.zRequestCount;
+    gQEDefaults.zRequestCount = 4;
+    QEZRequest_InitModule();
+    View view;
+    view.Init();
+    view.SetCameraLookAt(QEVector(0.0f, 0.0f, 0.0f), QEVector(0.0f, 0.0f, 1000.0f));
+    view.SetProjection(1.0471976f, 10.0f, 100000.0f);
+    view.Use();
+    QEVector3 sun;
+    view.TransformPoint2Dto3D(200.0f, 150.0f, 50000.0f, &sun);
+    LensFlare flare;
+    flare.Init(&sun);
+    auto Frame = [&]() {
+        flare.Update();
+        flare.Draw();
+        GXDrawDone();
+    };
+    for (int i = 0; i < 60; i++) {
+        Frame();
+    }
+    for (auto _ : state) {
+        Frame();
+    }
+    const int heapBefore = HeapUsed();
+    const struct mallinfo2 before = mallinfo2();
+    for (int i = 0; i < 600; i++) {
+        Frame();
+    }
+    const struct mallinfo2 after = mallinfo2();
+    state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
+    state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
+    flare.Deinit();
+    QEZRequest_DeinitModule();
+    gQEDefaults.zRequestCount = savedRequests;
+    View::pCurrentView = nullptr;
+}
+BENCHMARK(BM_LensFlareFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
