@@ -4,12 +4,15 @@
 // and the wobble's restored projection.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelFixture.h"
 #include "engine/render/View.h"
 #include "game/effects/ScreenEffects.h"
+#include "framework/support/PondDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "platform/gx/GxTestUtil.h"
 #include "support/Golden.h"
@@ -132,6 +135,39 @@ TEST_F(ScreenEffectsTest, TheWobbleRestoresTheViewsProjection) {
     for (int i = 0; i < 16; i++) {
         EXPECT_FLOAT_EQ(view.projectionMatrix.m[i], saved.m[i]) << i;
     }
+}
+
+// The sway by depth: none at the surface, full from 200 below it; out of
+// the water the projection comes back.
+TEST_F(ScreenEffectsTest, TheWobbleSwaysByDepthUnderTheSurface) {
+    Pond pond(QEVector(0.0f, 0.0f, 0.0f), 2000.0f);
+    const float surface = PXWaterVolume::GetWaterSurface(QEVector(0.0f, 0.0f, 0.0f));
+    ASSERT_GT(surface, -1e10f);
+    const float savedTime = gb.gameTime;
+    gb.gameTime = 0.7f; // a time at which every sway term is off zero
+    struct Case {
+        float depth;
+        float d; // the depth factor
+    };
+    const Case cases[] = {{0.001f, 0.0f}, {100.0f, 0.5f}, {200.0f, 1.0f}, {600.0f, 1.0f}};
+    for (const Case& c : cases) {
+        Matrix camera = Matrix::identity;
+        camera.SetTranslation(QEVector(0.0f, surface - c.depth, 0.0f));
+        view.SetCameraMatrix(&camera);
+        const Matrix plain = view.viewMatrix;
+        UWWobbleView();
+        ASSERT_TRUE(UWIsWobbling()) << c.depth;
+        const float t = 1.8f * gb.gameTime;
+        EXPECT_NEAR(view.viewMatrix.m[0], plain.m[0] * (1.0f + 0.03f * c.d * sinf(t)), 2e-4f) << c.depth;
+        EXPECT_NEAR(view.viewMatrix.m[4], plain.m[5] * 0.045f * c.d * cosf(t), 2e-4f) << c.depth;
+        UWDisableWobble();
+    }
+    Matrix dry = Matrix::identity;
+    dry.SetTranslation(QEVector(0.0f, surface + 500.0f, 0.0f));
+    view.SetCameraMatrix(&dry);
+    UWWobbleView();
+    EXPECT_FALSE(UWIsWobbling()) << "out of the water";
+    gb.gameTime = savedTime;
 }
 
 // The bars over a plain picture, as the game draws them after the mask.
