@@ -11,7 +11,7 @@
 #include "game/camera/PXCamera.h"
 #include "game/flow/level/PropHandle.h"
 
-class LockOnTarget;
+class LockOnTargetBase;
 
 class GameCamera2Descriptor : public PXCameraDescriptor {
 public:
@@ -163,14 +163,14 @@ public:
         QEVector3 GetCurrentTargetPos();
         // The marker on the current prop, unless it is not shown or the prop
         // refuses it (1195); true when started.
-        bool StartUsingLockOnTarget(bool zoomIn);
+        bool StartUsingLockOnTarget(bool snap);
         // Hidden at once.
         void StopUsingLockOnTarget();
         // Whether the marker is shown on a target (close combat hides it).
         void UseLockOnTarget(bool show);
         // The marker as the class it is (the name "LockOnTarget" makes only
-        // LockOnTarget classes), or null without one.
-        LockOnTarget* GetMarker() const;
+        // LockOnTargetBase classes), or null without one.
+        LockOnTargetBase* GetMarker() const;
         // The current prop, or null when there is none or it went with its
         // chunk.
         QEProp* GetLiveCurrent() const;

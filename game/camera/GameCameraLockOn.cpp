@@ -46,6 +46,7 @@ const float kBoxHeightShare = 0.67f * 0.67f;
 const float kYawOffsetRate = 4.0f;
 // Level geometry and the ground only: other props do not hide a target.
 const QECollisionMode kSightMode = (QECollisionMode)(QECOLLISION_MODE_STATIC | QECOLLISION_MODE_GROUND);
+// The marker's push toward the camera and its size.
 const float kMarkerSize = 50.0f;
 const float kMarkerScale = 1.0f;
 const char* const kRefPointName = "r_LockOn";
@@ -90,7 +91,7 @@ bool IsMovedPast(const PXMessageStorage* storage, const QEProp* prop) {
 
 // ------------------------------------------------------------ the data
 
-LockOnTarget* GameCamera2::LockOnPropData::GetMarker() const { return static_cast<LockOnTarget*>(pMarker); }
+LockOnTargetBase* GameCamera2::LockOnPropData::GetMarker() const { return static_cast<LockOnTargetBase*>(pMarker); }
 
 QEProp* GameCamera2::LockOnPropData::GetLiveCurrent() const {
     // A target set by other means than SetCurrent has no handle to check.
@@ -197,7 +198,7 @@ void GameCamera2::LockOnPropData::SetCurrent(QEProp* prop) {
     if (!prop) {
         pCurrent = nullptr;
         currentHandle.Clear();
-        if (LockOnTarget* marker = GetMarker()) {
+        if (LockOnTargetBase* marker = GetMarker()) {
             marker->Stop(false);
         }
         return;
@@ -215,13 +216,13 @@ void GameCamera2::LockOnPropData::SetCurrent(QEProp* prop) {
     StartUsingLockOnTarget(false);
 }
 
-bool GameCamera2::LockOnPropData::StartUsingLockOnTarget(bool zoomIn) {
+bool GameCamera2::LockOnPropData::StartUsingLockOnTarget(bool snap) {
     QEProp* prop = GetLiveCurrent();
     if (!bUseLockOnTarget || !prop) {
         return false;
     }
     QEVector3 offset;
-    LockOnTarget* marker = GetMarker();
+    LockOnTargetBase* marker = GetMarker();
     if (!GetMarkerPlace(&markerBase, &offset)) {
         if (marker) {
             marker->Stop(true);
@@ -239,13 +240,13 @@ bool GameCamera2::LockOnPropData::StartUsingLockOnTarget(bool zoomIn) {
         return false;
     }
     if (marker) {
-        marker->Start(&markerBase, offset, kMarkerSize, true, true, true, zoomIn, kMarkerScale);
+        marker->Start(&markerBase, offset, kMarkerSize, true, true, true, snap, kMarkerScale);
     }
     return true;
 }
 
 void GameCamera2::LockOnPropData::StopUsingLockOnTarget() {
-    if (LockOnTarget* marker = GetMarker()) {
+    if (LockOnTargetBase* marker = GetMarker()) {
         marker->Stop(true);
     }
 }

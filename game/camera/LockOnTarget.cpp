@@ -1,6 +1,7 @@
 #include "game/camera/LockOnTarget.h"
 
-void LockOnTarget::Start(QEVector3* /*base*/, const QEVector3& /*offset*/, float /*size*/, bool /*flagA*/,
-                         bool /*flagB*/, bool /*flagC*/, bool /*zoomIn*/, float /*scale*/) {}
+void LockOnTargetBase::Start(QEVector3* /*tracked*/, const QEVector3& /*offset*/, float /*cameraPush*/,
+                             bool /*usePlayerMaterial*/, bool /*drawIn3D*/, bool /*restart*/, bool /*snap*/,
+                             float /*size*/) {}
 
-void LockOnTarget::Stop(bool /*bAtOnce*/) {}
+void LockOnTargetBase::Stop(bool /*immediately*/) {}

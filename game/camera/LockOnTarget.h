@@ -1,22 +1,24 @@
 // The lock-on marker as the camera sees it: a prop made by name
 // ("LockOnTarget") when the camera loads, shown on the current lock-on
 // target and hidden when there is none or a state does not want it. The
-// effects area supplies the class that draws it; this base draws nothing.
+// effects area supplies the class that draws it (LockOnTarget); this base
+// draws nothing.
 // Main thread only.
 #pragma once
 
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 
-class LockOnTarget : public QEProp {
+class LockOnTargetBase : public QEProp {
 public:
-    // Shows the marker at *base + offset, following *base while shown (the
-    // caller keeps it alive until Stop); size in world units, zoomIn lets it
-    // grow in, scale multiplies it. The three flags are the reticle's own
-    // options; the camera sets all of them. A shown marker starts again.
-    virtual void Start(QEVector3* base, const QEVector3& offset, float size, bool flagA, bool flagB, bool flagC,
-                       bool zoomIn, float scale);
-    // Hides it: at once, or shrinking out when not bAtOnce. A hidden marker
-    // stays hidden.
-    virtual void Stop(bool bAtOnce);
+    // Shows the marker at *tracked + offset, following *tracked while shown
+    // (the caller keeps it alive until Stop), moved cameraPush toward the
+    // camera; snap shows it locked at once instead of zooming in; size is
+    // the reticle's (shared by its type). A shown marker starts again only
+    // with restart.
+    virtual void Start(QEVector3* tracked, const QEVector3& offset, float cameraPush, bool usePlayerMaterial,
+                       bool drawIn3D, bool restart, bool snap, float size);
+    // Hides it: at once, or shrinking out when not immediately. A hidden
+    // marker stays hidden.
+    virtual void Stop(bool immediately);
 };

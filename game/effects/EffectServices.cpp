@@ -1,9 +1,13 @@
 #include "game/effects/EffectServices.h"
 
 #include "game/actors/CharacterServices.h"
+#include "game/effects/LensFlare.h"
+#include "game/effects/ScreenEffects.h"
+#include "game/effects/Shadow.h"
 #include "game/effects/SpawnedParticles.h"
 #include "game/effects/WaterSplash.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/props/PropEffects.h"
 
 namespace {
@@ -41,4 +45,20 @@ void Effects_Install() {
     gPropEffectServices.AttachSmoke = AttachSmoke;
     gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;
     gCharacterServices.SpawnWaterSplash = SpawnCharacterSplash;
+    gEffectServices.LetterBoxInit = LetterBox_Init;
+    gEffectServices.LetterBoxDeinit = LetterBox_Deinit;
+    gEffectServices.LetterBoxActivate = LetterBox_Activate;
+    gEffectServices.LetterBoxUpdate = LetterBox_Update;
+    gEffectServices.LetterBoxDraw = LetterBox_Draw;
+    gEffectServices.UWWobbleView = UWWobbleView;
+    gEffectServices.UWDisableWobble = UWDisableWobble;
+    gEffectServices.ShadowDraw = Shadow_Draw;
+    gEffectServices.ShadowInit = Shadow_ServiceInit;
+    gEffectServices.ShadowSetVisible = Shadow_ServiceSetVisible;
+    gEffectServices.ShadowDeinit = Shadow_ServiceDeinit;
+    gEffectServices.LensFlareCreate = LensFlare_ServiceCreate;
+    gEffectServices.LensFlareDestroy = LensFlare_ServiceDestroy;
+    gEffectServices.LensFlareUpdate = LensFlare_ServiceUpdate;
+    gEffectServices.LensFlareDraw = LensFlare_ServiceDraw;
+    gEffectServices.LensFlareEnable = LensFlare_ServiceEnable;
 }

@@ -26,7 +26,9 @@
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoTrigger.h"
 #include "game/effects/FireParticles.h"
+#include "game/effects/Exclamation.h"
 #include "game/effects/LeafEffect.h"
+#include "game/effects/LockOnTarget.h"
 #include "game/effects/ParticleFamily.h"
 #include "game/effects/WaterSplash.h"
 #include "game/flow/level/BlockProp.h"
@@ -43,7 +45,6 @@
 #include "game/props/Projectile.h"
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
-#include "game/standins/StandInLockOnTarget.h"
 #include "game/standins/StandIns.h"
 
 // Rows for the classes that exist; a class no level data names may be left
@@ -152,6 +153,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_WaterSplash", DescriptorCreatorHelper<WaterSplashDescriptor>::Create, PropCreatorHelper<WaterSplash>::Create},
     {"CLS_WoodChunks", DescriptorCreatorHelper<WoodChunksDescriptor>::Create, PropCreatorHelper<WoodChunks>::Create},
     {"CLS_LeafEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<LeafEffect>::Create},
+    {"CLS_Exclamation", Exclamation_CreateDescriptor, Exclamation_Create},
     {"CLS_MusicalNoteEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<MusicalNoteEffect>::Create},
     // Cameras.
@@ -164,7 +166,7 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<CameraOverrideSpline>::Create},
     {"CLS_CameraOverrideVolume", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<CameraOverrideVolume>::Create},
-    {"CLS_LockOnTarget", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLockOnTarget_Create},
+    {"CLS_LockOnTarget", LockOnTarget_CreateDescriptor, LockOnTarget_Create},
     // Hero and boomerangs.
     {"CLS_Zu", Zu_CreateDescriptor, Zu_Create},
     {"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create},

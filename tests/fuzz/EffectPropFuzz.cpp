@@ -6,6 +6,8 @@
 // the pool are spawned (one more than it holds) and played; the emitters are
 // drawn for an owner model and switched. Whatever is read, nothing is
 // written outside its record and the pool of particles comes back whole.
+// The same data is read as an exclamation marks section ("subObjects",
+// missing names included) whose marks are spawned, drawn and stopped.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelModules.h"
+#include "game/effects/Exclamation.h"
 #include "game/effects/FireParticles.h"
 #include "game/effects/LeafEffect.h"
 #include "game/effects/RefPointParticle.h"
@@ -75,6 +78,9 @@ void Start() {
     owner.refPoints = {r};
     AddModel(&files, "Owner", owner);
     AddModel(&files, "P0122_splash", Triangle("disc"));
+    MdlModel marks = Triangle("Excl");
+    marks.subObjects.push_back(Triangle("Quest").subObjects[0]);
+    AddModel(&files, "Exclamation", marks);
     Fuzz_StartDisc(files, Load);
 }
 
@@ -260,6 +266,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w->Deinit();
         delete w;
     }
+
+    // The exclamation marks: the data's "subObjects" names on the marker
+    // model; every index is a mesh sub-object or -1, and the marks draw.
+    ExclamationDescriptor exclamation{};
+    exclamation.Init();
+    for (QEIniLine* line = ini.GetFirstLine(); line; line = ini.GetNextLine(line)) {
+        exclamation.LoadLine(line);
+    }
+    exclamation.pModel = Model::Create("Exclamation");
+    Check(exclamation.pModel != nullptr);
+    exclamation.LoadDone();
+    for (s32 index : exclamation.subObjects) {
+        Check(index >= -1 && index < exclamation.pModel->GetNmbrOfSubObjects(SUBOBJECT_MESH));
+    }
+    {
+        Exclamation marker{};
+        marker.pDescriptor = &exclamation;
+        marker.Init();
+        marker.CreateGeometry();
+        QEVector3 at = QEVector(Tame(generic.halfWidth, 1000.0f), 0, 0);
+        marker.Spawn(pool, &at, Tame(generic.damping, 500.0f));
+        for (int frame = 0; frame < 3; frame++) {
+            marker.Update();
+            marker.Draw();
+        }
+        marker.Stop(&at, true);
+        marker.Update();
+        marker.Deinit();
+    }
+    exclamation.pModel->Destroy();
 
     // Ref-point emitters on the owner model: no scene, so none arrives.
     Model* owner = Model::Create("Owner");

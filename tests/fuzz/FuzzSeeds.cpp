@@ -1018,6 +1018,7 @@ const char* const kEffectFixture = "[FountainPS]\n"
 void EffectSeeds() {
     Put("EffectPropFuzz", "fixture.txt", Text(std::string("#") + kEffectFixture));
     Put("EffectPropFuzz", "odd-frames.txt", Text("#[x]\nnumSubTextures = 0\nenvelope = 2 -1 9\npool = 99\n"));
+    Put("EffectPropFuzz", "exclamation.txt", Text("#[Exclamation]\nsubObjects = Excl Nope Quest\npool = 3\n"));
     Bytes image;
     std::string error;
     if (!Ini_Compile(kEffectFixture, "effects.ini", &image, &error)) {

@@ -174,9 +174,7 @@ void Level::LoadGlobalResources() {
     if (gEffectServices.LetterBoxInit) {
         gEffectServices.LetterBoxInit(76.0f, 0.0f, 76.0f);
     }
-    if (gEffectServices.ScreenMaskInit) {
-        gEffectServices.ScreenMaskInit("fe_999_screenmask", 640.0f, 1.0f);
-    }
+    gb.screenMask.Init("fe_999_screenmask", 640.0f, 1.0f);
     if (gHudServices.ControlTextBoxInit) {
         gHudServices.ControlTextBoxInit();
     }
@@ -314,9 +312,7 @@ void Level::FreeGlobalResources() {
     if (gHudServices.ControlTextBoxDeinit) {
         gHudServices.ControlTextBoxDeinit();
     }
-    if (gEffectServices.ScreenMaskDeinit) {
-        gEffectServices.ScreenMaskDeinit();
-    }
+    gb.screenMask.Deinit();
     if (gEffectServices.LetterBoxDeinit) {
         gEffectServices.LetterBoxDeinit();
     }

@@ -1,5 +1,7 @@
 #include "game/flow/services/GameGlobals.h"
 
+#include <new>
+
 #include <assert.h>
 #include <math.h>
 #include <string.h>
@@ -107,6 +109,9 @@ bool PropTypes_LoadLine(QEIniLine* line, const char* field, int* mask) {
 GameGlobals::GameGlobals() {
     // Plain data: start from zero, then the values the object starts with.
     memset((void*)this, 0, sizeof(*this));
+    // The mask is an object of its own (its text widget too): built again
+    // over the zeroes.
+    new (&screenMask) ScreenMask();
     beeper.InitValues();
     cameraButtonTime = -200.0f;
     timeScale[0] = timeScale[1] = 1.0f;
@@ -154,7 +159,7 @@ void GameGlobals::Init() {
     pBlankSquare = Material::Create("blank_square");
     pPawHealth = Material::Create("paw_health");
     pControlTextBox = gHudServices.GetControlTextBox ? gHudServices.GetControlTextBox() : nullptr;
-    pScreenMask = gEffectServices.GetScreenMask ? gEffectServices.GetScreenMask() : nullptr;
+    pScreenMask = &screenMask;
     for (char* name : multiplayerLevelNames) {
         strcpy(name, "V038_DadadaPlaneMultiplayer");
     }
@@ -180,6 +185,8 @@ void GameGlobals::ResetInGameData() {
     pfnPauseUpdate = pfnSavedPauseUpdate = nullptr;
     pfnPauseDraw = pfnSavedPauseDraw = nullptr;
     bObjectiveRunning = false;
+    // The hero's position goes with the level's data.
+    screenMask.SetTarget(nullptr);
     for (QEProp*& spawner : pSpawners) {
         spawner = nullptr;
     }

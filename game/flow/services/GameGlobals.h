@@ -10,6 +10,7 @@
 #include "framework/PXControlsGame.h"
 #include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/messages/MessagePropList.h"
+#include "game/flow/ScreenMask.h"
 #include "platform/types.h"
 
 class AttackManager;
@@ -26,7 +27,6 @@ class GameCameraBase;
 class QEFont;
 class QEProp;
 class QEPropDescriptor;
-class ScreenMask;
 class View;
 struct QEIniLine;
 
@@ -164,6 +164,9 @@ public:
     bool (*pfnSavedPauseUpdate)();
     void (*pfnSavedPauseDraw)();
     QEProp* pMinigame; // per level
+    // The one screen mask; pScreenMask points at it (tests may point it
+    // at a recording mask).
+    ScreenMask screenMask;
     ScreenMask* pScreenMask;
     bool bObjectiveRunning; // per level
     void* pControlTextBox;

@@ -135,21 +135,6 @@ public:
     virtual void SetCameraProp(GameCameraBase* camera) {}
 };
 
-// The screen mask drawn over the game (fades, overlays).
-class ScreenMask {
-public:
-    virtual ~ScreenMask() {}
-    virtual void Update() = 0;
-    virtual void Draw() = 0;
-    virtual void SetState(int state, bool bAtOnce) = 0;
-    // The state word: its low 16 bits 0 none, 1 closing, 2 held (closed),
-    // 3 opening.
-    virtual int GetState() { return 0; }
-    // The point the mask closes on (the hero's position); null: the screen
-    // centre.
-    virtual void SetTarget(const QEVector4* target) {}
-};
-
 // Hero and boomerangs.
 struct HeroServices {
     // Boomerang sounds at start-up. Null: none.
@@ -305,21 +290,13 @@ struct MenuServices {
 
 // Visual effects and weather.
 struct EffectServices {
-    // The global screen mask. Null: none.
-    ScreenMask* (*GetScreenMask)();
-    // The screen mask set up with the level's global resources. Null:
-    // nothing.
-    void (*ScreenMaskInit)(const char* material, float width, float alpha);
-    void (*ScreenMaskDeinit)();
     // The letter box. Null: nothing.
-    void (*LetterBoxInit)(float top, float speed, float bottom);
+    void (*LetterBoxInit)(float speed, float minimumSize, float maximumSize);
     void (*LetterBoxDeinit)();
-    void (*LetterBoxActivate)(bool bOn, bool bAtOnce);
+    void (*LetterBoxActivate)(bool bIn, bool bSnap);
     void (*LetterBoxUpdate)();
     void (*LetterBoxDraw)();
-    // Under water: the mask over a camera's picture, the view's wobble.
-    // Null: nothing.
-    void (*UnderWaterMaskDraw)();
+    // Under water: the view's wobble. Null: nothing.
     void (*UWWobbleView)();
     void (*UWDisableWobble)();
     // The stencil shadows of the frame. Null: nothing.
@@ -351,9 +328,11 @@ struct EffectServices {
     void (*WeatherSetType)(int type);
     bool (*WeatherIsEnabled)();
     void (*WeatherEnable)(bool bOn);
-    // A model shadow under a prop (opaque): made, its visible flag, gone.
-    // Null: no shadow.
-    void* (*ShadowInit)(Model* model, float size, QEVector3* lightDirection, float fadeDistance, QEProp* prop);
+    // A model's stencil shadow (opaque): made (the volume's length, the
+    // light's direction, null for straight down, and its distance from the
+    // model's centre), its on flag, gone. Null: no shadow.
+    void* (*ShadowInit)(Model* model, float volumeLength, QEVector3* lightDirection, float lightDistance,
+                        QEProp* prop);
     void (*ShadowSetVisible)(void* shadow, bool bVisible);
     void (*ShadowDeinit)(void* shadow);
 };

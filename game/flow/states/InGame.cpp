@@ -345,8 +345,8 @@ void InGame_Draw() {
             SplitScreen::SetRenderArea(gb.pView, i, n);
             gb.pCamera = gSplitScreen.GetCameraAtIndex(i);
             InGame_DrawLevel(i);
-            if (gb.pCamera && gb.pCamera->IsUnderwater() && gEffectServices.UnderWaterMaskDraw) {
-                gEffectServices.UnderWaterMaskDraw();
+            if (gb.pCamera && gb.pCamera->IsUnderwater()) {
+                UnderWaterMask_Draw();
             }
             InGame_DrawWarpEffect(1u << i);
         }
@@ -359,8 +359,8 @@ void InGame_Draw() {
     } else {
         SplitScreen::SetRenderArea(gb.pView, 0, 0);
         InGame_DrawLevel(0);
-        if (gb.pCamera && gb.pCamera->IsUnderwater() && gEffectServices.UnderWaterMaskDraw) {
-            gEffectServices.UnderWaterMaskDraw();
+        if (gb.pCamera && gb.pCamera->IsUnderwater()) {
+            UnderWaterMask_Draw();
         }
         InGame_DrawWarpEffect(1);
         InGame_DrawOverlays();
@@ -378,6 +378,41 @@ void InGame_Draw() {
     }
 }
 
+namespace {
+
+// The level through the current camera, swayed under water; the view's own
+// projection comes back after it however the draw ends.
+void DrawLevelThroughCamera(GameCameraBase* cam) {
+    if (gEffectServices.UWWobbleView) {
+        gEffectServices.UWWobbleView();
+    }
+    struct WobbleOff {
+        ~WobbleOff() {
+            if (gEffectServices.UWDisableWobble) {
+                gEffectServices.UWDisableWobble();
+            }
+        }
+    } wobbleOff;
+
+    CutsceneSystem* main = MainCutscenes();
+    if (main && main->IsPlaying() && main->GetMode() != 1) {
+        Level::fov = main->GetCameraFOV();
+        Level::clipNear = main->GetCameraNearPlane();
+        Level::clipFar = main->GetCameraFarPlane();
+    } else {
+        Level::SetProjectionToDefaults();
+        if (cam) {
+            Level::fov = cam->GetFieldOfView();
+        }
+    }
+    if (LoadedAndRunning(main) && main->GetMode() == 0) {
+        return;
+    }
+    Level::Draw();
+}
+
+} // namespace
+
 void InGame_DrawLevel(int camera) {
     GameCameraBase* cam = Camera();
     if (gb.pView) {
@@ -391,29 +426,7 @@ void InGame_DrawLevel(int camera) {
         cam->Use();
     }
     UpdateListenerPos(camera);
-    if (gEffectServices.UWWobbleView) {
-        gEffectServices.UWWobbleView();
-    }
-
-    CutsceneSystem* main = MainCutscenes();
-    if (main && main->IsPlaying() && main->GetMode() != 1) {
-        Level::fov = main->GetCameraFOV();
-        Level::clipNear = main->GetCameraNearPlane();
-        Level::clipFar = main->GetCameraFarPlane();
-    } else {
-        Level::SetProjectionToDefaults();
-        if (cam) {
-            Level::fov = cam->GetFieldOfView();
-        }
-    }
-
-    if (!(LoadedAndRunning(main) && main->GetMode() == 0)) {
-        Level::Draw();
-    }
-
-    if (gEffectServices.UWDisableWobble) {
-        gEffectServices.UWDisableWobble();
-    }
+    DrawLevelThroughCamera(cam);
     if (cam) {
         cam->DrawCamera();
     }

@@ -476,8 +476,8 @@ void LoadLevel_Activate(ChunkInfo* chunk, int mission) {
         // Leaving a race for a chunk elsewhere shows the race results.
         g.screenType = LOADSCREEN_RACE_RESULTS;
     }
-    if (ScreenMask* mask = gEffectServices.GetScreenMask ? gEffectServices.GetScreenMask() : nullptr) {
-        mask->SetState(0, true);
+    if (gb.pScreenMask) {
+        gb.pScreenMask->SetState(0, true);
     }
     if (gEffectServices.LetterBoxActivate) {
         gEffectServices.LetterBoxActivate(false, true);

@@ -584,7 +584,7 @@ TEST_F(HeroFade, AStateThatDoesNotFadeGivesTheHeroBackOnce) {
 // ------------------------------------------------------------ the marker
 
 // A marker that records what the camera asks of it.
-class RecordingMarker : public LockOnTarget {
+class RecordingMarker : public LockOnTargetBase {
 public:
     void Start(QEVector3* base, const QEVector3& offset, float, bool, bool, bool, bool, float) override {
         calls.push_back("start " + std::to_string((int)(base->x + offset.x)));
@@ -607,8 +607,8 @@ TEST(LockOnMarker, TheCameraMakesItsMarkerByNameWhenASceneExists) {
         rig.Init();
         ASSERT_EQ(scene.props.size(), 1u);
         EXPECT_EQ(rig.camera->lockOn.pMarker, scene.props[0]);
-        LockOnTarget* marker = rig.camera->lockOn.GetMarker();
-        ASSERT_EQ(marker, static_cast<LockOnTarget*>(scene.props[0]));
+        LockOnTargetBase* marker = rig.camera->lockOn.GetMarker();
+        ASSERT_EQ(marker, static_cast<LockOnTargetBase*>(scene.props[0]));
         QEVector3 at = QEVector(7, 0, 0);
         marker->Start(&at, QEVector(0, 0, 0), 50.0f, true, true, true, false, 1.0f);
         marker->Stop(true);

@@ -48,14 +48,14 @@ public:
 };
 
 // What the camera asks of its marker.
-class RecordingMarker : public LockOnTarget {
+class RecordingMarker : public LockOnTargetBase {
 public:
-    RecordingMarker() : LockOnTarget() {}
-    void Start(QEVector3* base, const QEVector3& offset, float size, bool a, bool b, bool c, bool zoomIn,
+    RecordingMarker() : LockOnTargetBase() {}
+    void Start(QEVector3* base, const QEVector3& offset, float size, bool a, bool b, bool c, bool snap,
                float scale) override {
         pBase = base;
         lastOffset = offset;
-        calls.push_back(std::string("start") + (zoomIn ? " zoom" : ""));
+        calls.push_back(std::string("start") + (snap ? " snap" : ""));
         EXPECT_EQ(size, 50.0f);
         EXPECT_TRUE(a && b && c);
         EXPECT_EQ(scale, 1.0f);
@@ -317,14 +317,14 @@ TEST_F(LockOn, APropThatRefusesTheMarkerIsTargetedWithoutOne) {
     ASSERT_EQ(Current(), &plain);
     EXPECT_EQ(marker.calls.back(), "start");
 
-    // Close combat hides it at once and shows it again, growing in.
+    // Close combat hides it at once and shows it again, locked at once.
     rig.Send(MSG_GC2_CLOSE_COMBAT_ENTER);
     rig.Frames();
     EXPECT_EQ(marker.calls.back(), "stop");
     EXPECT_EQ(Current(), &plain) << "close combat holds the target";
     rig.Send(MSG_GC2_CLOSE_COMBAT_EXIT);
     rig.Frames();
-    EXPECT_EQ(marker.calls.back(), "start zoom");
+    EXPECT_EQ(marker.calls.back(), "start snap");
     // The refusing prop, chosen while the marker shows elsewhere, leaves
     // none behind on the last target.
     send.Dead(&shy, false);

@@ -459,12 +459,9 @@ namespace {
 // eastern one closes the screen mask, repositions the hero once it is
 // black and opens it again; movement is held off meanwhile.
 TEST_F(DemoHero, TheGrovesTriggersTeleportTheHeroAndRepositionItBehindTheMask) {
-    // The effects stand-in's mask, as the game installs it.
-    const EffectServices savedEffects = gEffectServices;
+    // The game's mask, which the level sets up with its global resources.
     ScreenMask* savedMask = gb.pScreenMask;
-    StandInEffects_Install();
-    gb.pScreenMask = gEffectServices.GetScreenMask();
-    gEffectServices.ScreenMaskInit("fe_999_screenmask", 640.0f, 1.0f);
+    gb.pScreenMask = &gb.screenMask;
     ASSERT_TRUE(RunUntilReady());
     Zu* hero = DemoZu();
     ASSERT_NE(hero, nullptr);
@@ -495,7 +492,6 @@ TEST_F(DemoHero, TheGrovesTriggersTeleportTheHeroAndRepositionItBehindTheMask) {
         Frame();
     }
     EXPECT_EQ(gb.pScreenMask->GetState() & 0xffff, 0);
-    gEffectServices = savedEffects;
     gb.pScreenMask = savedMask;
 }
 
