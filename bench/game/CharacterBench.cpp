@@ -43,6 +43,7 @@
 #include "game/actors/CharacterServices.h"
 #include "platform/gxinspect.h"
 #include "tools/mdl/MdlWriter.h"
+#include "bench/game/BenchCollisionQueries.h"
 
 // The front end's queries, counted on their way in (the linker's --wrap
 // sends the game's calls here; the real functions keep their own names).
@@ -82,6 +83,8 @@ int Wrap_Sphere(const QEVector3& centre, float radius, QECollisionResult* result
     gSpheres++;
     return RealSphere(centre, radius, results, count, mode, flags);
 }
+
+u64 BenchCollision_Queries() { return gRays + gSweeps + gSpheres; }
 
 namespace {
 

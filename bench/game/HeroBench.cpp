@@ -11,6 +11,12 @@
 //   in it (1, the ray hits the ground); us_per_call and the share seen.
 // - BM_HeroFrameAllocations: 600 frames of both after the hero is loaded;
 //   bytes_per_frame taken from the main heap (0: nothing is allocated).
+// - BM_ZuBodyPhysics/0,1,2: the player hero's body alone (UpdateMovement,
+//   CheckForEdge, ColorZuFromGround and the push-out) standing on flat
+//   ground (0), walking at a cliff's edge (1) and pressed into a corner
+//   (2) of a course of the benchmark's own; us_per_frame, the collision
+//   queries per frame (budget 14 on the ground) and the bytes taken from
+//   the main heap per frame (0).
 // - BM_ZuUpdateAndDraw: the player hero standing on the demo level (loaded
 //   as the game loads it, the hero idling after its first frames): the
 //   median over 600 frames of one Zu::Update (update_us) and of one
@@ -40,6 +46,8 @@
 #include "game/hero/AutoTarget.h"
 #include "game/hero/HeroFixture.h"
 #include "game/hero/Zu.h"
+#include "game/hero/ZuCollisionObject.h"
+#include "bench/game/BenchCollisionQueries.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
 
@@ -210,6 +218,106 @@ void BM_HeroFrameAllocations(benchmark::State& state) {
     state.counters["bytes_per_frame"] = bytes / (double)state.iterations();
 }
 BENCHMARK(BM_HeroFrameAllocations)->Iterations(3);
+
+// The body's course: a floor at y 0 (x -1000..0, z -1000..1000, a plain
+// surface) ending at x 0 in a drop to a floor 500 below, and two walls
+// meeting in its south-western corner.
+struct BodyWorld {
+    BenchScene scene;
+    QECollisionManager manager;
+    ZuDescriptor type{};
+    Zu zu;
+    BaseHeroInterface* savedHero = nullptr;
+
+    bool Start();
+    ~BodyWorld();
+};
+
+bool BodyWorld::Start() {
+    std::vector<SoupTri> tris;
+    const QEVector3 up = QEVector(0.0f, 1.0f, 0.0f);
+    BenchTerrain_AddQuad(&tris, QEVector(-1000, 0, -1000), QEVector(0, 0, -1000), QEVector(0, 0, 1010),
+                         QEVector(-1000, 0, 1010), up);
+    BenchTerrain_AddQuad(&tris, QEVector(0, -500, -1000), QEVector(1000, -500, -1000), QEVector(1000, -500, 1010),
+                         QEVector(0, -500, 1010), up);
+    BenchTerrain_AddQuad(&tris, QEVector(-1000, 0, -1000), QEVector(-1000, 300, -1000), QEVector(-1000, 300, 1010),
+                         QEVector(-1000, 0, 1010), QEVector(1.0f, 0.0f, 0.0f));
+    BenchTerrain_AddQuad(&tris, QEVector(-1000, 0, -1000), QEVector(-1000, 300, -1000), QEVector(0, 300, -1000),
+                         QEVector(0, 0, -1000), QEVector(0.0f, 0.0f, 1.0f));
+    for (SoupTri& t : tris) {
+        t.material = 3; // 0x8: nothing the hero tests
+    }
+    const bool bDisc = scene.Start({MakeFile("benchbody_all.cgr", CgrBytes(tris, 200.0f))});
+    scene.StartCollision();
+    const bool bGround = scene.AddManager(&manager, "benchbody");
+    savedHero = gb.pHeroInterface;
+    type.Init();
+    type.LoadDone();
+    zu.pDescriptor = &type;
+    zu.Init();
+    zu.CreateGeometry();
+    zu.LoadDone();
+    zu.Reset();
+    zu.stateMachine.Reset(Zu::STATE_IDLE, nullptr);
+    return bDisc && bGround && zu.pCollisionObject;
+}
+
+BodyWorld::~BodyWorld() {
+    if (zu.pDescriptor) {
+        zu.Deinit();
+    }
+    type.Deinit();
+    gb.pHeroInterface = savedHero;
+}
+
+void BM_ZuBodyPhysics(benchmark::State& state) {
+    BodyWorld w;
+    if (!w.Start()) {
+        state.SkipWithError("no world");
+        return;
+    }
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    struct Spot {
+        QEVector3 at;
+        QEVector3 velocity; // asked for each frame
+        u32 abilities;      // on top of the reset word
+    } spots[3] = {{QEVector(-500.0f, 0.0f, 37.0f), QEVector(0.0f, 0.0f, 0.0f), 0},
+                  {QEVector(-12.0f, 0.0f, 37.0f), QEVector(300.0f, 0.0f, 0.0f), ZU_ABILITY_CLIP_AT_DROP},
+                  {QEVector(-962.0f, 0.0f, -962.0f), QEVector(-200.0f, 0.0f, -200.0f), 0}};
+    const Spot& spot = spots[state.range(0)];
+    Zu& zu = w.zu;
+    zu.abilities |= spot.abilities;
+    zu.pLocalToWorld->SetRotationYaw(1.5707964f);
+    zu.pCollisionObject->Teleport(spot.at, true, 30);
+    zu.SetPos(zu.pCollisionObject->GetPos());
+    const int kFrames = 600;
+    double queries = 0.0, bytes = 0.0, frames = 0.0;
+    for (auto _ : state) {
+        int before = 0, after = 0, temp = 0, free = 0;
+        gMainHeap.GetMemoryStatistics(&before, &temp, &free);
+        const u64 q0 = BenchCollision_Queries();
+        for (int f = 0; f < kFrames; f++) {
+            // Back to the spot each frame, so that every frame measures it.
+            zu.pCollisionObject->UncheckedTeleport(QEVector(spot.at.x, zu.GetPos().y, spot.at.z));
+            zu.SetDesiredVelocityHoriz(spot.velocity, 540000.0f);
+            zu.UpdateMovement();
+            zu.CheckForEdge();
+            zu.ColorZuFromGround(0.1f);
+            zu.CollisionPushOut();
+            benchmark::ClobberMemory();
+        }
+        queries += (double)(BenchCollision_Queries() - q0);
+        gMainHeap.GetMemoryStatistics(&after, &temp, &free);
+        bytes += (double)(after - before);
+        frames += kFrames;
+    }
+    state.counters["us_per_frame"] = benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate |
+                                                                           benchmark::Counter::kInvert);
+    state.counters["queries_per_frame"] = queries / frames;
+    state.counters["bytes_per_frame"] = bytes / frames;
+    state.counters["near_edge"] = zu.bNearEdge;
+}
+BENCHMARK(BM_ZuBodyPhysics)->Arg(0)->Arg(1)->Arg(2);
 
 class ZuLevel : public DemoLevelRun {
 public:

@@ -26,6 +26,9 @@
 #   DemoTorch    the meadow's torch that lights the hero near it
 #   MarkerPostRed, MarkerPostBlue   the posts north and south of the hero's
 #                   first walk (the handedness check)
+#   HeroCourse   the hero's course in the grove's south (ice ramp, cliff
+#                   with a lip, spiked panel, steep ramp); mkcgr also makes
+#                   its collision model HeroCourse_all.cgr
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   P0122_splash the water splash's ring (its animation of that name in data/anims)
 #   P0279_LeafParticle2  a falling leaf's quad
@@ -62,7 +65,7 @@ foreach(source ${QE_MODEL_SOURCES})
     COMMENT "Building model ${name}")
   list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/${name}.mdl ${name}.mdl ${QE_MODEL_STAGE}/${name}.mdg ${name}.mdg)
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/${name}.mdl)
-  if(name MATCHES "_ground$")
+  if(name MATCHES "_ground$" OR name STREQUAL "HeroCourse")
     qe_demo_all_cgr(${name} --model ${source})
   endif()
 endforeach()

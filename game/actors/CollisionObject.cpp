@@ -436,7 +436,7 @@ void CollisionObject::PerformPushOut(QEVector3* centre) {
         if (used[i] && prop && (contacts[i].collisionFlags & 0x40000000u)) {
             HurtMessage hurt;
             hurt.Init(2, prop, QEVector(-500.0f * facing.x, 100.0f, -500.0f * facing.z), false,
-                      HurtMessage::RUMBLE_LIGHT, 1.0f, false, true);
+                      HurtMessage::RUMBLE_STRONG, 1.0f, false, true);
             pOwner->Message(&hurt);
         }
     }

@@ -1,39 +1,64 @@
-// Damage delivered to a character (amount, source, knock-back, rumble).
-// The fields the actor kit fills; the enemies' handling reads them.
+// A hurt delivered to a character: what kind of hurt, how much, from whom,
+// the knock-back, and a reply byte the receiver writes. Id 11 carries a
+// push that the hero answers as a hurt without damage.
 #pragma once
 
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 
 struct HurtMessage : QEMessage {
-    enum { ID = 10 };
-    enum Rumble { RUMBLE_NONE = 0, RUMBLE_LIGHT = 1, RUMBLE_HEAVY = 2 };
+    enum { ID = 10, ID_PUSH = 11 };
+    // 0 light, 1 strong; any other value rumbles not at all.
+    enum Rumble { RUMBLE_LIGHT = 0, RUMBLE_STRONG = 1, RUMBLE_NONE = 2 };
+    enum Type : u32 {
+        TYPE_FLINCH = 1,
+        TYPE_KNOCK_BACK = 2,
+        TYPE_KNOCK_FORWARD = 3,
+        TYPE_KNOCK_TO_SAFETY = 4, // back to the last safe position
+        TYPE_NO_INVINCIBILITY = 5, // a hurt that gives no invincibility time
+    };
 
-    // Fills the message (id 10): damage, the source and its position, the
-    // knock-back, rumble kind, a factor and three flags.
-    void Init(unsigned int amount, QEProp* from, const QEVector3& knock, bool flag0, Rumble kind, float f,
-              bool flag1, bool flag2) {
+    HurtMessage() {
         id = ID;
         word = 0;
-        damage = amount;
-        source = from;
-        sourcePos = from && from->pLocalToWorld ? from->GetPos() : QEVector(0.0f, 0.0f, 0.0f);
+        knockBack = knockDestination = sourcePos = QEVector(0.0f, 0.0f, 0.0f);
+        type = 0;
+        pSource = nullptr;
+        bForce = bInFirstPerson = bIgnoreInvincible = bBlockable = false;
+        amount = 0.0f;
+        rumble = RUMBLE_NONE;
+        bHurt = false;
+    }
+    // Id 10 and everything but the knock destination, which the sender
+    // fills when it wants one (a zero one is a plain knock-back).
+    void Init(unsigned int hurtType, QEProp* source, const QEVector3& knock, bool bForced, Rumble kind,
+              float damage, bool bIgnoreInvincibility, bool bCanBlock) {
+        id = ID;
+        word = 0;
         knockBack = knock;
-        bFlag0 = flag0;
+        type = hurtType;
+        pSource = source;
+        sourcePos = source && source->pLocalToWorld ? source->GetPos() : QEVector(0.0f, 0.0f, 0.0f);
+        bForce = bForced;
+        bInFirstPerson = false;
+        bIgnoreInvincible = bIgnoreInvincibility;
+        bBlockable = bCanBlock;
+        amount = damage;
         rumble = kind;
-        factor = f;
-        bFlag1 = flag1;
-        bFlag2 = flag2;
+        bHurt = false;
     }
 
     s32 word;
-    u32 damage;
-    QEProp* source;
-    QEVector3 sourcePos;
-    QEVector3 knockBack;
-    bool bFlag0;
+    QEVector3 knockBack;        // direction and speed
+    QEVector3 knockDestination; // where a knock forward arcs to
+    u32 type;                   // Type
+    QEProp* pSource;            // may be null
+    QEVector3 sourcePos;        // zero without a source
+    bool bForce;
+    bool bInFirstPerson;
+    bool bIgnoreInvincible;
+    bool bBlockable;
+    float amount;
     Rumble rumble;
-    float factor;
-    bool bFlag1;
-    bool bFlag2;
+    bool bHurt; // reply: the hurt took effect
 };

@@ -7,6 +7,7 @@ HeroEffectsNeighbour gHeroEffects = {};
 HeroTraversalNeighbour gHeroTraversal = {};
 HeroCritterNeighbour gHeroCritters = {};
 HeroMechNeighbour gHeroMech = {};
+HeroBodyNeighbour gHeroBody = {};
 
 void Shadow::Init(Model* model, float size, QEVector3* lightDir, float fadeDistance, QEProp* owner) {
     Deinit();

@@ -12,7 +12,9 @@ class Model;
 struct QEAnim;
 class QEAnimScript;
 class QEProp;
+class QEPropDescriptor;
 struct Matrix;
+class Zu;
 class Radizu; // the boardable mech: a prop of the mech's area, opaque here
 struct QECollisionInfo;
 
@@ -105,3 +107,19 @@ private:
     void* pShadow = nullptr;
     bool bEnabled = false;
 };
+
+// What the hero's body asks of traversal and effects: the rope bridge
+// test, the rainbow (invincibility) effect and the breath bubbles. Null
+// entries: never a bridge, nothing shown.
+struct HeroBodyNeighbour {
+    bool (*RopeBridgeIsDescriptor)(QEPropDescriptor* descriptor);
+    // The effect on hero runs until the game clock plus duration,
+    // following *followed (rainbow may be null when none was made).
+    void (*RainbowStartEffect)(QEProp* rainbow, Zu* hero, float duration, QEVector3* followed, float scale,
+                               const QEVector3& offset);
+    // One bubble (none when the pool is empty), and its sound.
+    void (*BubbleSpawn)(QEProp* bubbles, const QEVector3& pos, float size, float surface, float life, float spin);
+    void (*BubblePlaySound)(QEProp* bubbles, QEVector3* pos);
+};
+
+extern HeroBodyNeighbour gHeroBody;

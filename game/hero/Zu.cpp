@@ -368,8 +368,8 @@ void Zu::ClearData() {
     bClaimPending = 0;
     groundDistance = 0.0f;
     edgeDir = {};
-    pPlatform = nullptr;
-    pGrindRail = nullptr;
+    pPlatform.Clear();
+    pGrindRail.Clear();
     bReleaseGrindRail = 0;
     bMovementEnabled = 1;
     bLongMove = bWet = bWaterMedium = bRangSelectBlocked = 0;
@@ -395,13 +395,14 @@ void Zu::Deinit() {
     if (gb.pHero == this) {
         gb.pHero = nullptr;
     }
-    pPlatform = nullptr;
-    pGrindRail = nullptr;
+    pPlatform.Clear();
+    pGrindRail.Clear();
     wake.Deinit();
     QEMessage teardown;
     teardown.id = MSG_ZU_TEARDOWN;
     stateMachine.Message(&teardown);
     stateMachine.Deinit();
+    ReleaseCollisionObject();
     for (QEAnimScript& s : animScript) {
         s.Deinit();
     }

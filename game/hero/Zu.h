@@ -12,6 +12,7 @@
 #include "game/actors/AnimTables.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/messages/HeroMessages.h"
+#include "game/flow/level/PropHandle.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/Hero.h"
 #include "game/hero/ImmediateFSM.h"
@@ -28,6 +29,8 @@ struct ContextInfo;
 struct HeroDataMessage;
 struct HurtMessage;
 struct Matrix;
+struct PlatformMoveMsg;
+struct TeleportMsg;
 
 // Sets one node's (or, with node -1, the whole model's) pitch, yaw and
 // roll.
@@ -555,8 +558,8 @@ public:
     u8 bDieing = 0;
     u8 bRespawning = 0;
     u8 bWarping = 0;
-    QEProp* pPlatform = nullptr;
-    GrindRail* pGrindRail = nullptr;
+    PropHandle pPlatform = {};  // checked on every use: its chunk may go
+    PropHandle pGrindRail = {}; // a GrindRail
     u8 bReleaseGrindRail = 0;
     Tools_Timer drownTimer = {};
     u32 abilities = ZU_ABILITIES_RESET;
@@ -601,6 +604,35 @@ public:
     f32 shieldRechargeDelay = 0.0f;
     f32 shieldHitTime = 0.0f;
     GameLightHint lightHint = {};
+
+    // Added with the hero's body (ZuPhysics.cpp, ZuPlatforms.cpp,
+    // ZuDamage.cpp).
+    // The frame time, never below 1e-4: what the hero divides by.
+    static float SafeDt();
+    // The collision object's floor contacts exist; and ground glue is on.
+    bool OnFloor();
+    bool Glued();
+    // Rows 10, 11, 63, 126, 128, 142, 143, 144 and 152 of the message
+    // handling; true when the row ends it (the state and the base do not
+    // see the message).
+    bool BodyMessage(QEMessage* msg);
+    // The reposition 63 asks for: at once, or behind the closing mask.
+    void RequestReposition(const QEVector3& pos, float yaw, bool changeState, bool masked, bool resetCamera,
+                           bool music);
+    // Rows 126 and 142.
+    void OnPlatformMove(PlatformMoveMsg* msg);
+    void OnTeleportMessage(TeleportMsg* msg);
+    // The boomerang update with throwing forbidden for the call.
+    void UpdateBoomerangsWithoutThrow();
+    // The collision object's Deinit and release (Deinit).
+    void ReleaseCollisionObject();
+    // Hurt's rumble (HurtMessage::Rumble) and its bubbles under water.
+    void HurtRumble(int kind);
+    void HurtBubbles();
+    // The held kind's warp level: 3 or more gives the shield.
+    int WarpShieldLevel();
+    // The rainbow effect of the 4 s of invincibility.
+    void StartRainbow();
 };
 
 // Game flow's questions about the player's hero's boomerangs (the kinds in

@@ -28,7 +28,10 @@ void LiftMatrix(Matrix* m, float lift) {
     }
 }
 
-void SetRailCollision(GrindRail* rail, bool bOn) {
+// The held rail, while its chunk is there (a grind rail is a prop of
+// traversal's, single inheritance).
+void SetRailCollision(const PropHandle& held, bool bOn) {
+    GrindRail* rail = reinterpret_cast<GrindRail*>(held.Get());
     if (rail && gHeroTraversal.GrindRailSetCollision) {
         gHeroTraversal.GrindRailSetCollision(rail, bOn);
     }
@@ -64,7 +67,7 @@ void Zu::Update() {
     Hero::Update();
     BridgeHit(0.0f, 200.0f);
     OnRopeBridge();
-    if (!(abilities & ZU_ABILITY_ON_ROPE_BRIDGE) && (abilities & ZU_ABILITY_PUSH_OUT) && !pPlatform) {
+    if (!(abilities & ZU_ABILITY_ON_ROPE_BRIDGE) && (abilities & ZU_ABILITY_PUSH_OUT) && !pPlatform.Get()) {
         CollisionPushOut();
     }
     UpdateNet();
@@ -105,10 +108,10 @@ void Zu::Update() {
     soundPlayer.Update();
     UpdateAttackRequest();
     bSlowed = 0;
-    if (pGrindRail) {
+    if (pGrindRail.Get()) {
         SetRailCollision(pGrindRail, true);
         if (bReleaseGrindRail) {
-            pGrindRail = nullptr;
+            pGrindRail.Clear();
             bReleaseGrindRail = 0;
         }
     }

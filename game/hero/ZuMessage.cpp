@@ -78,8 +78,9 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
     default:
         break;
     }
-    // No row here ends the handling.
-    return false;
+    // The body's rows (hurts, repositions, platforms, teleports); none of
+    // them ends the handling either.
+    return BodyMessage(msg);
 }
 
 void Zu::Message(QEMessage* msg) {

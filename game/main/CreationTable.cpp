@@ -21,6 +21,8 @@
 #include "game/demo/DemoScenery.h"
 #include "game/demo/DemoStateTrace.h"
 #include "game/demo/DemoCameraTrigger.h"
+#include "game/demo/DemoHeroTrigger.h"
+#include "game/demo/DemoWaterVolume.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoTrigger.h"
 #include "game/effects/FireParticles.h"
@@ -170,6 +172,9 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
     {"CLS_DemoCameraTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoCameraTrigger_Create},
+    {"CLS_DemoHeroTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoHeroTrigger_Create},
+    {"CLS_DemoWaterVolume", DescriptorCreatorHelper<DemoWaterVolumeDescriptor>::Create,
+     PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},

@@ -737,7 +737,7 @@ void Projectile::DamageHero() {
     knock = Normalise(knock) * d->knockBackVelocity;
     const bool bHard = knock.Dot() > 100.0f;
     HurtMessage hurt;
-    hurt.Init(bHard ? 2 : 1, this, knock, true, bHard ? HurtMessage::RUMBLE_LIGHT : HurtMessage::RUMBLE_NONE,
+    hurt.Init(bHard ? 2 : 1, this, knock, true, bHard ? HurtMessage::RUMBLE_STRONG : HurtMessage::RUMBLE_LIGHT,
               hero->GetHeroType() == 1 ? 2.0f : 1.0f, false, true);
     hero->Message(&hurt);
     if (!d->bSpawnExplosionOnHit && d->sndHitHero != PXSOUND_NO_SOUND) {

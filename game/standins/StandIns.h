@@ -24,6 +24,9 @@ void StandInMech_Install();
 void StandInBoomerangs_Install();
 // The shared element particle systems' creation-table rows.
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
+void StandInHeroBodyHud_Install();
+// Whether the hero's body has the health display shown.
+bool StandInHeroBodyHud_HealthShown();
 
 // The hero's effect props, made by class name (StandInHeroEffects.cpp).
 QEProp* StandInZuBubblePS_Create(QEPropDescriptor* d);
@@ -45,4 +48,5 @@ inline void StandIns_Install() {
     StandInEnemies_Install();
     StandInPropEffects_Install();
     StandInMech_Install();
+    StandInHeroBodyHud_Install();
 }

@@ -541,8 +541,8 @@ void ChunkManager::TeleportChunk(ChunkInfo* chunk, bool bMoveHero) {
             StableRepositionHero reposition;
             reposition.Init(hero->GetPos(), PXMath_GetYaw(hero->GetDir()), false);
             reposition.bTeleport = 1;
-            reposition.own[0] = 1;
-            reposition.own[3] = 0;
+            reposition.bChangeState = 1;
+            reposition.bMusic = 0;
             hero->Message(&reposition);
             hero->UpdateCameraInfo(hero->GetPos());
         }

@@ -54,21 +54,30 @@ struct TeleportCameraByOffsetMessage : QEMessage {
     u8 bHandled;
 };
 
-// MSG_STABLE_REPOSITION_HERO: re-place the hero safely at a position.
+// MSG_STABLE_REPOSITION_HERO: re-place the hero safely at a position, at
+// once or behind the closing screen mask.
 struct StableRepositionHero : QEMessage {
-    void Init(const QEVector3& pos, f32 headingYaw, bool bTeleportFlag) {
+    // The masked flag as given; the state kept, the camera reset and the
+    // music stopped by a closing mask.
+    void Init(const QEVector3& pos, f32 headingYaw, bool bMaskedFlag) {
         id = MSG_STABLE_REPOSITION_HERO;
         word = 0;
         position = pos;
         yaw = headingYaw;
-        bTeleport = bTeleportFlag ? 1 : 0;
-        own[0] = own[1] = own[2] = own[3] = 0;
+        bTeleport = 0;
+        bChangeState = 0;
+        bMasked = bMaskedFlag ? 1 : 0;
+        bResetCamera = 1;
+        bMusic = 1;
     }
     s32 word;
     QEVector3 position;
     f32 yaw;
-    u8 bTeleport;
-    u8 own[4];
+    u8 bTeleport;    // TeleportMsg's flag byte
+    u8 bChangeState; // the hero picks the state that suits the spot
+    u8 bMasked;      // wait for the screen mask to close first
+    u8 bResetCamera;
+    u8 bMusic; // the closing mask stops the music
 };
 
 // One engine slot as the game sees it (the slot's user data).

@@ -142,6 +142,9 @@ public:
     virtual void Update() = 0;
     virtual void Draw() = 0;
     virtual void SetState(int state, bool bAtOnce) = 0;
+    // The state word: its low 16 bits 0 none, 1 closing, 2 held (closed),
+    // 3 opening.
+    virtual int GetState() { return 0; }
     // The point the mask closes on (the hero's position); null: the screen
     // centre.
     virtual void SetTarget(const QEVector4* target) {}

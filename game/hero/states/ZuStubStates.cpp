@@ -11,26 +11,19 @@
 #include "game/camera/PXCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"
+#include "game/hero/ZuUtils.h"
 
 const float ZuLandStubState::kWalkSpeed = 600.0f;
 
 namespace {
 
 const float kDesiredAccel = 540000.0f; // reaches the walk in one frame
-const int kTeleportPasses = 20;
 
 } // namespace
 
-void ZuLandStubState::Deinit() {
-    if (bBody) {
-        body.Deinit();
-        bBody = false;
-    }
-}
-
 void ZuLandStubState::Enter(QEMessage*) {
     bWasWalking = bWasTurning = false;
-    if (!pZu->pPlatform && pZu->GetCamera()) {
+    if (!pZu->pPlatform.Get() && pZu->GetCamera()) {
         pZu->GetCamera()->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_ON);
     }
 }
@@ -43,93 +36,38 @@ void ZuLandStubState::RestartAutoCenter() {
     }
 }
 
-QEVector3 ZuLandStubState::WalkVector() {
-    PXInput* input = pZu->GetInput();
-    if (!input) {
-        return QEVector(0.0f, 0.0f, 0.0f);
-    }
-    PXCamera* camera = pZu->GetCamera();
-    // Stick up walks away from the camera; its right is the camera's right.
-    const QEVector3 forward = camera ? -PXMath_GetDirection(camera->GetMoveYaw()) : QEVector(0.0f, 0.0f, 1.0f);
-    const QEVector3 right = QEVector(forward.z, 0.0f, -forward.x);
-    QEVector3 v = forward * input->leftStickY + right * input->leftStickX;
-    v.y = 0.0f;
-    const float mag = std::sqrt(v.x * v.x + v.z * v.z);
-    if (mag > 1.0f) {
-        v = v * (1.0f / mag);
-    }
-    return v;
-}
-
 void ZuLandStubState::Update() {
-    if (!pZu->bMovementEnabled) {
+    Zu* zu = pZu;
+    // Glued to the ground while standing or coming down on it; a jump lets
+    // go of it until the hero falls again.
+    if (zu->OnFloor() && zu->velocity.y <= 0.0f) {
+        zu->abilities |= ZU_ABILITY_GROUND_GLUE;
+    } else {
+        zu->abilities &= ~(u32)ZU_ABILITY_GROUND_GLUE;
+    }
+    if (!zu->bMovementEnabled) {
         return;
     }
-    const QEVector3 walk = WalkVector();
+    const QEVector3 walk = zu->GetJoyDir();
     const bool bWalking = walk.x != 0.0f || walk.z != 0.0f;
-    if (bWalking && pZu->pLocalToWorld) {
-        pZu->pLocalToWorld->SetRotationYaw(PXMath_GetYaw(walk));
+    if (bWalking) {
+        zu->RotateYawTowards(PXMath_GetYaw(walk), (float)ZU_ROTATION_AT_ONCE);
+        // A walking hero stops at a drop, as the walk will.
+        zu->abilities |= ZU_ABILITY_CLIP_AT_DROP;
+    } else {
+        zu->abilities &= ~(u32)ZU_ABILITY_CLIP_AT_DROP;
     }
-    PXInput* pad = pZu->GetInput();
+    PXInput* pad = zu->GetInput();
     const bool bTurning = pad && (pad->rightStickX != 0.0f || pad->rightStickY != 0.0f);
     if ((bWalking && !bWasWalking) || (!bTurning && bWasTurning)) {
         RestartAutoCenter();
     }
     bWasWalking = bWalking;
     bWasTurning = bTurning;
-    if (pZu->pCollisionObject) {
-        pZu->SetDesiredVelocityHoriz(walk * kWalkSpeed, kDesiredAccel);
-        PXInput* input = pZu->GetInput();
-        if (input && input->WasPressed(ZU_JUMP)) {
-            pZu->SetDesiredVelocityVectical(ZU_JUMP_Y_VELOCITY, kDesiredAccel);
-        }
-        return;
-    }
-    StepOwnBody(walk);
-}
-
-void ZuLandStubState::StepOwnBody(const QEVector3& walk) {
-    Zu* zu = pZu;
-    if (!bBody) {
-        bBody = body.Init(&zu->GetDesc()->colObj, zu->GetPos(), true, nullptr, false, false, 0, zu, false);
-        if (!bBody) {
-            return;
-        }
-    }
-    const float dt = gUpdateTimeDelta;
-    QEVector3& v = zu->velocity;
-    v.x = walk.x * kWalkSpeed;
-    v.z = walk.z * kWalkSpeed;
-    PXInput* input = zu->GetInput();
-    const bool bJump = body.HasHitFloor() && input && input->WasPressed(ZU_JUMP);
-    const bool bStanding = body.HasHitFloor() && !bJump && v.x == 0.0f && v.z == 0.0f && v.y <= 0.0f;
-    if (bJump) {
-        v.y = ZU_JUMP_Y_VELOCITY;
-    }
-    // Standing on a floor the hero does not move (no move keeps the
-    // contact, and a slope does not slide it away).
-    if (bStanding) {
-        v.y = 0.0f;
-    } else {
-        v.y -= zu->gravity * dt;
-        if (v.y < -zu->terminalVelocity) {
-            v.y = -zu->terminalVelocity;
-        }
-    }
-    // Body and hero part when something else (a teleport) moved the hero.
-    const QEVector3 gap = zu->GetPos() - body.GetPos();
-    if (gap.x * gap.x + gap.y * gap.y + gap.z * gap.z > 1.0f) {
-        body.Teleport(zu->GetPos(), 0.0f, kTeleportPasses);
-    }
-    QEVector3 move = v * dt + zu->displacement;
-    zu->displacement = QEVector(0.0f, 0.0f, 0.0f);
-    body.Update(&move, 0.0f);
-    if (body.HasHitFloor() && v.y < 0.0f) {
-        v.y = 0.0f;
-    }
-    zu->SetPos(body.GetPos());
-    if (zu->pModel) {
-        zu->pModel->SetLocalToWorldDirty();
+    zu->SetDesiredVelocityHoriz(walk * kWalkSpeed, kDesiredAccel);
+    if (pad && pad->WasPressed(ZU_JUMP) && zu->OnFloor()) {
+        zu->abilities &= ~(u32)ZU_ABILITY_GROUND_GLUE;
+        zu->SetDesiredVelocityVectical(ZU_JUMP_Y_VELOCITY, kDesiredAccel);
     }
 }
 

@@ -3,39 +3,29 @@
 // hero to Idle at once (the spawn comes with the real one).
 #pragma once
 
-#include "game/actors/CollisionObject.h"
 #include "game/hero/ZuState.h"
 
-// Walks the hero as the placeholder hero did: the main stick relative to
-// the camera's move yaw at 600 units a second, facing the walk, the jump
-// command from a floor, gravity 2700 down to the terminal velocity. Until
-// the hero has its own collision object the stub moves a sphere of the
-// hero's collision settings through CollisionObject::Update; with one it
-// asks the hero's movement physics instead. As the idle state will, it
-// starts the camera's auto-centre on entry (off a platform), and afresh as
-// the hero sets off or the player lets the camera stick go, so the camera
-// swings back behind the walking hero.
+// Walks the hero until its move state comes: the stick's world direction
+// (Zu::GetJoyDir, relative to the camera) times 600 (the speed the demo's
+// pad-script walks are steered for) through the movement
+// physics, facing the walk and stopping at drops while walking, glued to
+// the ground except while a jump rises; the jump command from a floor asks
+// for the jump's vertical speed. As the idle state will, it starts the
+// camera's auto-centre on entry (off a platform), and afresh as the hero
+// sets off or the player lets the camera stick go, so the camera swings
+// back behind the walking hero.
 class ZuLandStubState : public ZuState {
 public:
-    void Deinit() override;
     void Enter(QEMessage*) override;
     void Exit() override {}
     void Update() override;
     void Transition() override {}
 
-    // The stub's own sphere touches a floor.
-    bool OnFloor() { return bBody && body.HasHitFloor(); }
-
     static const float kWalkSpeed;
 
 private:
     void RestartAutoCenter();
-    // The stick's walk on the ground (length at most 1).
-    QEVector3 WalkVector();
-    void StepOwnBody(const QEVector3& walk);
 
-    CollisionObject body;
-    bool bBody = false;
     bool bWasWalking = false;
     bool bWasTurning = false;
 };

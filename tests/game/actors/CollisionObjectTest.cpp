@@ -222,12 +222,12 @@ TEST_F(ColObjWorld, PushOutHurtsTheOwnerOnKnockBackSurfaces) {
         ASSERT_EQ(owner.hurts.size(), bKnockBack ? 1u : 0u);
         if (bKnockBack) {
             const HurtMessage& h = owner.hurts[0];
-            EXPECT_EQ(h.damage, 2u);
-            EXPECT_EQ(h.source, &post);
+            EXPECT_EQ(h.type, 2u);
+            EXPECT_EQ(h.pSource, &post);
             EXPECT_FLOAT_EQ(h.knockBack.x, 0.0f);
             EXPECT_FLOAT_EQ(h.knockBack.y, 100.0f);
             EXPECT_FLOAT_EQ(h.knockBack.z, 500.0f); // -500 x facing.z
-            EXPECT_EQ(h.rumble, HurtMessage::RUMBLE_LIGHT);
+            EXPECT_EQ(h.rumble, HurtMessage::RUMBLE_STRONG);
         }
         o.Deinit();
     }

@@ -1,4 +1,4 @@
-// The placeholder hero in the running demo level: placed by the global
+// The hero in the running demo level: placed by the global
 // chunk at its start over the meadow, it becomes the hero gb knows, drops
 // onto the meadow's ground within a few seconds, its shadow prop the
 // level's drop shadow; its camera (the first player's) sits behind it and
@@ -449,6 +449,111 @@ TEST_F(DemoHero, StickRightWalksTheHeroTowardTheBluePostOnTheRightOfThePicture) 
     }
     pad.leftStickX = 0.0f;
     EXPECT_LT(hero->GetPos().z, start.z - 500.0f) << "walked south";
+}
+
+} // namespace
+
+namespace {
+
+// The grove's hero triggers: the western one teleports the hero on, the
+// eastern one closes the screen mask, repositions the hero once it is
+// black and opens it again; movement is held off meanwhile.
+TEST_F(DemoHero, TheGrovesTriggersTeleportTheHeroAndRepositionItBehindTheMask) {
+    // The effects stand-in's mask, as the game installs it.
+    const EffectServices savedEffects = gEffectServices;
+    ScreenMask* savedMask = gb.pScreenMask;
+    StandInEffects_Install();
+    gb.pScreenMask = gEffectServices.GetScreenMask();
+    gEffectServices.ScreenMaskInit("fe_999_screenmask", 640.0f, 1.0f);
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    TeleportHero(QEVector(1000.0f, 0.0f, -1400.0f), kEast, 3);
+    EXPECT_NEAR(hero->GetPos().x, 1400.0f, 1.0f) << "teleported on";
+    EXPECT_NEAR(hero->GetPos().z, -700.0f, 1.0f);
+    EXPECT_NEAR(hero->GetYaw(), kEast, 1e-3f);
+    EXPECT_EQ(gb.pScreenMask->GetState() & 0xffff, 0);
+
+    TeleportHero(QEVector(1400.0f, 0.0f, -1400.0f), kEast, 2);
+    EXPECT_EQ(gb.pScreenMask->GetState() & 0xffff, 1) << "the mask closes";
+    EXPECT_TRUE(hero->bRepositionPending);
+    EXPECT_FALSE(hero->bMovementEnabled);
+    int frames = 0;
+    for (; frames < 60 && hero->bRepositionPending; frames++) {
+        Frame();
+    }
+    EXPECT_FALSE(hero->bRepositionPending) << "repositioned once the mask was black";
+    EXPECT_GT(frames, 20) << "which takes the mask's second";
+    EXPECT_NEAR(hero->GetPos().x, 700.0f, 1.0f);
+    EXPECT_NEAR(hero->GetPos().z, -1400.0f, 1.0f);
+    EXPECT_TRUE(hero->bMovementEnabled);
+    EXPECT_EQ(gb.pScreenMask->GetState() & 0xffff, 3) << "and it opens";
+    for (int i = 0; i < 40; i++) {
+        Frame();
+    }
+    EXPECT_EQ(gb.pScreenMask->GetState() & 0xffff, 0);
+    gEffectServices = savedEffects;
+    gb.pScreenMask = savedMask;
+}
+
+} // namespace
+
+namespace {
+
+// The hero's course in the grove's south: the ice ramp slides the standing
+// hero down toward the west, the steep ramp holds it as ground, and the
+// spiked panel knocks it back: on top for nothing, walked into at the cost
+// of health, after which it is invincible (and blinks); the hot water
+// beside the course burns it.
+TEST_F(DemoHero, TheCourseSlidesHoldsAndKnocksTheHeroBack) {
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    TeleportHero(QEVector(-450.0f, 300.0f, -1300.0f), kEast, 0);
+    for (int i = 0; i < 30 && !hero->OnFloor(); i++) {
+        Frame();
+    }
+    ASSERT_TRUE(hero->TestFloorID(0x2)) << "landed on the ice";
+    const float iceX = hero->GetPos().x;
+    for (int i = 0; i < 5; i++) {
+        Frame();
+    }
+    EXPECT_LT(hero->GetPos().x, iceX - 10.0f) << "slid downhill, west";
+
+    TeleportHero(QEVector(0.0f, 300.0f, -1510.0f), kEast, 30);
+    EXPECT_TRUE(hero->TestFloorID(0x4000)) << "the steep ramp is ground";
+    EXPECT_GT(hero->GetPos().y, 50.0f) << "and holds the hero up on it";
+
+    const int full = hero->GetHealth()->GetInfo()->current;
+    TeleportHero(QEVector(150.0f, 400.0f, -1320.0f), kEast, 20);
+    EXPECT_EQ(hero->GetHealth()->GetInfo()->current, full) << "on top: knocked back for nothing";
+    TeleportHero(QEVector(80.0f, 300.0f, -1320.0f), kEast, 5);
+    pad.leftStickY = 1.0f; // the camera looks east behind the hero
+    hero->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_ON);
+    for (int i = 0; i < 20 && hero->GetHealth()->GetInfo()->current == full; i++) {
+        Frame();
+    }
+    pad.leftStickY = 0.0f;
+    EXPECT_LT(hero->GetHealth()->GetInfo()->current, full) << "walked into the spikes";
+    EXPECT_TRUE(hero->IsInvincible());
+    hero->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_OFF);
+
+    // The hot water north of the course burns the hero once its
+    // invincibility is over.
+    for (int i = 0; i < 150; i++) {
+        Frame();
+    }
+    ASSERT_FALSE(hero->IsInvincible());
+    const int before = hero->GetHealth()->GetInfo()->current;
+    TeleportHero(QEVector(-400.0f, 300.0f, -950.0f), kEast, 30);
+    EXPECT_LT(hero->GetHealth()->GetInfo()->current, before) << "burnt";
+    EXPECT_TRUE(hero->IsInvincible());
 }
 
 } // namespace

@@ -242,12 +242,11 @@ bool DemoLevelRun::StreamIn(const char* name) {
 }
 
 void DemoHeroRun::TeleportHero(const QEVector3& to, float yaw, int frames) {
-    // Put straight there: the hero's teleport comes with its body.
-    Zu* zu = DemoZu();
-    zu->SetPos(to);
-    if (zu->pLocalToWorld) {
-        zu->pLocalToWorld->SetRotationYaw(yaw);
-    }
+    TeleportMsg teleport = {};
+    teleport.id = MSG_TELEPORT;
+    teleport.position = to;
+    teleport.yaw = yaw;
+    DemoZu()->Message(&teleport);
     for (int i = 0; i < frames; i++) {
         Frame();
     }

@@ -5,6 +5,8 @@
 // state. The tests and the demo level's benchmark share it.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/DiscFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXInput.h"
@@ -17,12 +19,13 @@
 
 // The level's hero (every hero of the creation table is a Zu), or null.
 inline Zu* DemoZu() { return (Zu*)Hero_Find(gb.pHero); }
-// The hero stands on a floor (the land stand-in's sphere touches one).
+// The hero stands on a floor in a land state: its collision object's last
+// move touched one and it no longer comes down (the landing frame slides
+// on along a slope).
 inline bool DemoZuOnFloor() {
     Zu* zu = DemoZu();
     const int s = zu ? zu->GetState() : -1;
-    return (s == Zu::STATE_IDLE || s == Zu::STATE_MOVE) &&
-           ((ZuLandStubState*)zu->stateMachine.GetStateObject(s))->OnFloor();
+    return (s == Zu::STATE_IDLE || s == Zu::STATE_MOVE) && zu->OnFloor() && zu->velocity.y > -1.0f;
 }
 
 class DemoLevelRun : public DiscFixture {
@@ -76,6 +79,13 @@ protected:
     // The hero sent to a place facing yaw (0: along -Z) as a teleport
     // message sends it, then frames run.
     void TeleportHero(const QEVector3& to, float yaw, int frames = 0);
+    // A frame with the pad's stick magnitude as a device's update gives it
+    // (the tests set the stick's X and Y only).
+    void Frame(bool bDraw = false) {
+        const float m = std::sqrt(pad.leftStickX * pad.leftStickX + pad.leftStickY * pad.leftStickY);
+        pad.leftStickMagnitude = m < 1.0f ? m : 1.0f;
+        DemoLevelRun::Frame(bDraw);
+    }
 
     HeroServices saved = {};
     PXControlInputs savedInputs = {};

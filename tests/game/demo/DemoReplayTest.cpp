@@ -229,8 +229,8 @@ const char kOverrideScript[] = "100 0 buttons=START\n"
                                "780 0 stick=-3,58\n"
                                "804 0 stick=-4,58\n"
                                "828 0 stick=-8,57\n"
-                               "852 0 stick=-46,-35\n"
-                               "876 0 stick=0,0\n";
+                               "876 0 stick=-46,-35\n"
+                               "920 0 stick=0,0\n";
 const int kOverrideFrames = 620;
 
 // The walk past the platform into the brook's cutscene: the replay's walk,
@@ -362,9 +362,9 @@ TEST(DemoReplay, AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround) {
 TEST(DemoReplay, TheFirstFrameOfPlayShowsTheHeroAndTheWayAhead) {
     TestFolder folder;
     std::vector<TraceLine> trace;
-    // Frame 114: the first one presented after play's first update (those
+    // Frame 117: the first one presented after play's first update (those
     // before it show the loading screen, then the cleared screen).
-    ASSERT_NO_FATAL_FAILURE(Play(folder, "", 114, &trace, 1));
+    ASSERT_NO_FATAL_FAILURE(Play(folder, "", 117, &trace, 1));
     ASSERT_LE(trace.size(), 2u) << "the start of play";
     const TraceLine& first = trace.back();
     ASSERT_TRUE(first.bHero && first.bCamera) << first.text;

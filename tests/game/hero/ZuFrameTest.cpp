@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "engine/core/QEMatrix.h"
+#include "engine/render/QEShockWave.h"
 #include "framework/PXInput.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCameraMessages.h"
+#include "game/hero/ZuCollisionObject.h"
 #include "game/hero/ZuRig.h"
 
 namespace {
@@ -116,6 +118,12 @@ protected:
 
 TEST_F(ZuFrameTest, TheUpdateWorksAtTheRealPositionWithoutItsOwnCollision) {
     zu->SetPos(QEVector(0.0f, 100.0f, 0.0f));
+    // The frame takes the position from the collision object; no movement
+    // step moves it on.
+    zu->pCollisionObject->UncheckedTeleport(QEVector(0.0f, 100.0f, 0.0f));
+    zu->bMovementEnabled = 0;
+    // A shock wave 30 high under the hero keeps its lift at 30.
+    QEShockWave_Set(QEVector(0.0f, 100.0f, 0.0f), 0.0f, 100.0f, 30.0f);
     zu->shockWaveHeight = 30.0f;
     zu->pLocalToWorld->Translation3()->y += 30.0f; // between frames: lifted
     zu->Update();
@@ -126,11 +134,14 @@ TEST_F(ZuFrameTest, TheUpdateWorksAtTheRealPositionWithoutItsOwnCollision) {
     ASSERT_FALSE(camera.data.empty()) << "the camera data after the state";
     EXPECT_FLOAT_EQ(camera.data.back().GetPos().y, 130.0f) << "the target lifted by the shock wave";
     EXPECT_TRUE(zu->flags & 8);
+    QEShockWave_Disable();
 }
 
 TEST_F(ZuFrameTest, FrozenTheUpdateStopsButAHeldRailGetsItsCollisionBack) {
-    GrindRail* held = reinterpret_cast<GrindRail*>(&log); // any address: the record only passes it on
-    zu->pGrindRail = held;
+    QEProp held; // any prop: the record only passes it on
+    held.pDescriptor = nullptr;
+    held.Init();
+    zu->pGrindRail.Set(&held);
     zu->bFunctionOn = 0;
     zu->shockWaveHeight = 20.0f;
     const float y = zu->GetPos().y;
@@ -151,7 +162,7 @@ TEST_F(ZuFrameTest, FrozenTheUpdateStopsButAHeldRailGetsItsCollisionBack) {
     ASSERT_EQ(rail.size(), 2u);
     EXPECT_FALSE(rail[0].second);
     EXPECT_TRUE(rail[1].second);
-    EXPECT_EQ(zu->pGrindRail, nullptr);
+    EXPECT_EQ(zu->pGrindRail.Get(), nullptr);
     EXPECT_EQ(zu->bReleaseGrindRail, 0);
 }
 

@@ -319,11 +319,11 @@ TEST_F(ProjectileWorld, OneFlightHurtsTheHeroOnceWithDamageByKnockBack) {
     struct Case {
         const char* lines;
         int heroType;
-        unsigned damage;
+        unsigned type;
         HurtMessage::Rumble rumble;
-        float factor;
-    } cases[] = {{"", 0, 2, HurtMessage::RUMBLE_LIGHT, 1.0f},
-                 {"knockBackVelocity = 5\n", 1, 1, HurtMessage::RUMBLE_NONE, 2.0f}};
+        float amount;
+    } cases[] = {{"", 0, 2, HurtMessage::RUMBLE_STRONG, 1.0f},
+                 {"knockBackVelocity = 5\n", 1, 1, HurtMessage::RUMBLE_LIGHT, 2.0f}};
     for (const Case& c : cases) {
         hero.hurts.clear();
         hero.heroType = c.heroType;
@@ -334,10 +334,10 @@ TEST_F(ProjectileWorld, OneFlightHurtsTheHeroOnceWithDamageByKnockBack) {
         p->StartFire(QEVector(0.0f, 3000.0f, 0.0f), QEVector(600.0f, 0.0f, 0.0f), false, false);
         Fly(p, 120);
         ASSERT_EQ(hero.hurts.size(), 1u) << c.lines;
-        EXPECT_EQ(hero.hurts[0].damage, c.damage);
+        EXPECT_EQ(hero.hurts[0].type, c.type);
         EXPECT_EQ(hero.hurts[0].rumble, c.rumble);
-        EXPECT_EQ(hero.hurts[0].factor, c.factor);
-        EXPECT_EQ(hero.hurts[0].source, p);
+        EXPECT_EQ(hero.hurts[0].amount, c.amount);
+        EXPECT_EQ(hero.hurts[0].pSource, p);
         EXPECT_GT(hero.hurts[0].knockBack.x, 0.0f);
     }
     hero.hurts.clear();

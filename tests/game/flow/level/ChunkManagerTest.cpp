@@ -387,8 +387,10 @@ TEST_F(ChunkStreaming, TheCurrentChunkEnablesItsLevelAndMovesAliases) {
     EXPECT_EQ(hero.pos.z, -47.0f);
     EXPECT_EQ(hero.camera.ids, (std::vector<int>{MSG_TELEPORT_CAMERA_BY_OFFSET}));
     EXPECT_EQ(hero.reposition.bTeleport, 1);
-    EXPECT_EQ(hero.reposition.own[0], 1);
-    EXPECT_EQ(hero.reposition.own[3], 0);
+    EXPECT_EQ(hero.reposition.bChangeState, 1);
+    EXPECT_EQ(hero.reposition.bMasked, 0);
+    EXPECT_EQ(hero.reposition.bResetCamera, 1);
+    EXPECT_EQ(hero.reposition.bMusic, 0);
     EXPECT_EQ(hero.cameraUpdates, 2);
     EXPECT_EQ(Level::fogTarget.farPlane, 200.0f);
 

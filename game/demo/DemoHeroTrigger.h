@@ -1,0 +1,23 @@
+// The demo level's hero-moving triggers, until the game's own exist: the
+// demo's trigger sphere round the prop, watching the hero, that as the
+// hero comes in sends it to "destination" facing "yaw": by a teleport
+// (142), or with "masked" set by a safe reposition behind the closing
+// screen mask (63, which also picks the state that suits the spot).
+#pragma once
+
+#include "game/demo/DemoTrigger.h"
+
+class DemoHeroTrigger : public DemoTriggerSphere {
+public:
+    void Init() override;
+    // "destination", "yaw" and "masked", then the sphere's keys.
+    bool LoadLine(QEIniLine* line) override;
+    void OnEnter() override;
+    void OnLeave() override {}
+
+    QEVector3 destination = {};
+    float yaw = 0.0f;
+    bool bMasked = false;
+};
+
+QEProp* DemoHeroTrigger_Create(QEPropDescriptor* descriptor);
