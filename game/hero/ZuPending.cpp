@@ -64,7 +64,6 @@ void Zu::ResetDrownTimer() {}
 
 // Boomerang throw control.
 bool Zu::HandleInput(InputController* controller) { return false; }
-void Zu::CheckForBoomerangThrow() {}
 bool Zu::CanSpinThrow() { return false; }
 void Zu::DoDodgySidewaysThrowCode() {}
 bool Zu::CanUseBoomerangSelectionScreen() { return false; }
