@@ -138,20 +138,23 @@ void Boomerang::SetNodesNormal(QEVector3* throwDir, QEVector3* target) {
     QEVector3 up = QEVector(0.0f, 1.0f, 0.0f);
     if (!PXMath_BuildMatrixFromFwd(&m, fwd, &up)) {
         Matrix* owner = pWeapon && pWeapon->pManager ? pWeapon->pManager->pOwnerMatrix : nullptr;
-        QEVector3 ownerFwd = owner ? *owner->ZAxis3() : QEVector(0.0f, 0.0f, 1.0f);
+        // Props face their negated Z axis.
+        QEVector3 ownerFwd = owner ? -*owner->ZAxis3() : QEVector(0.0f, 0.0f, -1.0f);
         ownerFwd.w = 0.0f;
         if (!PXMath_BuildMatrixFromFwd(&m, ownerFwd, &up)) {
             m.SetIdentity();
         }
     }
     m.SetTranslation(pos);
-    dir = -*m.ZAxis3();
+    // The frame faces its negated Z axis: dir, minus the forward axis,
+    // points back at the thrower.
+    dir = *m.ZAxis3();
     dir.w = 0.0f;
     const float range = d ? d->GetRange() : 0.0f;
     const float side = GetSide() == RANG_SIDE_RIGHT ? -1.0f : 1.0f;
     path.numNodes = 0;
     for (const QEVector3& n : kNormalNodes) {
-        path.AddNode(QEVector(n.x * side * range, n.y * range, n.z * range));
+        path.AddNode(QEVector(n.x * side * range, n.y * range, -n.z * range));
     }
     path.Smooth();
     // The outward leg leaves level.

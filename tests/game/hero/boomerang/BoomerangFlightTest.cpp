@@ -74,7 +74,7 @@ protected:
         if (stones) {
             Stones({{"RANG_TEST", stones}});
         }
-        Kinds({{"Rang_Test", keys}});
+        Kinds({{"Rang_Test", "Model = rang\n" + keys}});
         StartManager({"Rang_Test"});
     }
     // The hand's front boomerang thrown straight along -z from the origin.
@@ -149,7 +149,7 @@ TEST_F(BoomerangFlightTest, AThrowStraightUpTakesTheOwnersForwardAxis) {
     Boomerang* b = manager.GetCurrentWeapon(RANG_SIDE_RIGHT)->GetLoaded(0);
     QEVector3 up = QEVector(0.0f, 1.0f, 0.0f);
     ASSERT_TRUE(b->Fire(&up, nullptr));
-    EXPECT_NEAR(b->path.nodes[1].position.z, 1000.0f, 1e-2f) << "along the owner's +z";
+    EXPECT_NEAR(b->path.nodes[1].position.z, -1000.0f, 1e-2f) << "along the owner's facing, its -z";
     EXPECT_FLOAT_EQ(b->path.nodes[1].position.y, 0.0f);
 }
 
@@ -168,6 +168,7 @@ TEST_F(BoomerangFlightTest, ATeleportMovesAFlyingBoomerangOnly) {
 
 TEST_F(BoomerangFlightTest, OfTwoThrowsWithinAFiftiethOfASecondOnlyTheFirstSounds) {
     Start("");
+    gb.gameTime += 0.01f;
     Boomerang* first = Throw(RANG_SIDE_RIGHT);
     Boomerang* second = Throw(RANG_SIDE_LEFT);
     EXPECT_TRUE(first->GetBoolFlag(Boomerang::FLAG_THROW_SOUND | Boomerang::FLAG_NEW_THROW_SOUND));
@@ -256,9 +257,10 @@ TEST_F(BoomerangFlightTest, TheTurnForHomeRisesSevenHundredOverTheMidpoint) {
 }
 
 TEST_F(BoomerangFlightTest, AnIceBoomerangFromWaterPopsAlmostStraightUp) {
-    Start("", RANG_ICE | 1);
+    Pond pond(QEVector(0.0f, 0.0f, 0.0f), 2000.0f); // deep
+    Start("", RANG_ICE | RANG_UNDER_WATER | 1); // may be thrown in water
     Boomerang* b = Throw(RANG_SIDE_RIGHT);
-    b->flags |= Boomerang::FLAG_FROM_WATER;
+    EXPECT_TRUE(b->GetBoolFlag(Boomerang::FLAG_FROM_WATER));
     b->oldPos = QEVector(0.0f, 0.0f, 0.0f);
     b->pos = QEVector(10.0f, 0.0f, 0.0f); // s = 10 along +x
     QECollisionResult r;
