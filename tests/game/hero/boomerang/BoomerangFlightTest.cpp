@@ -295,6 +295,48 @@ TEST_F(BoomerangFlightTest, AFireRingNeedsTheFlightUnfinishedUnlessMultiTarget) 
     }
 }
 
+// Answers a boomerang's hit with the kind's own hit sound.
+class Target : public QEProp {
+public:
+    void Message(QEMessage* m) override {
+        if (m->id == MSG_BOOMERANG) {
+            hits++;
+            ((BoomerangMessage*)m)->hitSound = HIT_SOUND_OWN;
+        }
+    }
+    int hits = 0;
+};
+
+TEST_F(BoomerangFlightTest, AHitTellsTheOwnerAndThePropAndSoundsAtMostOnceATenthOfASecond) {
+    Start("");
+    Boomerang* b = Throw(RANG_SIDE_RIGHT);
+    QEPropDescriptor enemyType;
+    enemyType.name = nullptr;
+    enemyType.Init();
+    enemyType.searchMask = PROP_Enemy;
+    Target target;
+    target.pDescriptor = &enemyType;
+    QECollisionInfo info;
+    info.prop = &target;
+    QECollisionResult r;
+    r.Init();
+    r.hit = 1;
+    r.info = &info;
+    owner.statuses.clear();
+    EXPECT_TRUE(b->SendHitMessage(&r, false, 1, nullptr)) << "an enemy was hit";
+    const float spaced = b->hitSoundTimer.endTime;
+    EXPECT_FLOAT_EQ(spaced, gb.gameTime + 0.1f) << "the hit sound played";
+    gb.gameTime += 0.05f;
+    b->SendHitMessage(&r, false, 1, nullptr);
+    EXPECT_EQ(b->hitSoundTimer.endTime, spaced) << "too soon for another";
+    gb.gameTime += 0.06f;
+    b->SendHitMessage(&r, false, 1, nullptr);
+    EXPECT_GT(b->hitSoundTimer.endTime, spaced);
+    EXPECT_EQ(target.hits, 3);
+    EXPECT_EQ(owner.statuses, std::vector<int>(3, 2)) << "status 2 each time";
+    enemyType.Deinit();
+}
+
 TEST_F(BoomerangFlightTest, AScaleWithoutGrowthStaysOneAndTheHandGivesTheColour) {
     Start("");
     Boomerang* b = Throw(RANG_SIDE_RIGHT);
