@@ -13,6 +13,7 @@
 #include "framework/PXMath.h"
 #include "framework/PXVolume.h"
 #include "framework/support/PondDouble.h"
+#include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
 
@@ -335,6 +336,40 @@ TEST_F(BoomerangFlightTest, AHitTellsTheOwnerAndThePropAndSoundsAtMostOnceATenth
     EXPECT_EQ(target.hits, 3);
     EXPECT_EQ(owner.statuses, std::vector<int>(3, 2)) << "status 2 each time";
     enemyType.Deinit();
+}
+
+// A camera at a place of the test's.
+class StillCamera : public GameCameraBase {
+public:
+    void UpdateCamera() override {}
+    void Use() override {}
+    float GetFieldOfView() override { return 1.0f; }
+};
+
+TEST_F(BoomerangFlightTest, TheDiscTurnsTowardTheCameraOnlyInLevelFlightAndWhenNotFacingIt) {
+    Start("");
+    Boomerang* b = Throw(RANG_SIDE_RIGHT);
+    ASSERT_NE(b->pLocalToWorld, nullptr);
+    StillCamera camera;
+    camera.cameraMatrix.SetIdentity();
+    GameCameraBase* saved = gb.pCamera;
+    gb.pCamera = &camera;
+    // The model's Y axis after SetOrientation with the camera turn amount.
+    auto yAxis = [&](float amount) {
+        b->SetOrientation(b->tilt, amount);
+        return *b->pLocalToWorld->YAxis3();
+    };
+    auto differ = [](const QEVector3& a, const QEVector3& c) { return (a - c).Magnitude() > 1e-3f; };
+    camera.cameraMatrix.SetTranslation(QEVector(300.0f, 200.0f, 500.0f));
+    b->oldPos = QEVector(0.0f, 0.0f, 0.0f);
+    b->pos = QEVector(0.0f, 20.0f, 0.0f);
+    EXPECT_FALSE(differ(yAxis(0.0f), yAxis(0.8f))) << "straight up: spin and roll alone";
+    b->pos = QEVector(0.0f, 0.0f, -20.0f);
+    EXPECT_TRUE(differ(yAxis(0.0f), yAxis(0.8f))) << "level flight turns toward the camera";
+    const QEVector3 y = yAxis(0.0f);
+    camera.cameraMatrix.SetTranslation(b->pos - y * 500.0f);
+    EXPECT_FALSE(differ(yAxis(0.0f), yAxis(0.8f))) << "already facing the camera";
+    gb.pCamera = saved;
 }
 
 TEST_F(BoomerangFlightTest, AScaleWithoutGrowthStaysOneAndTheHandGivesTheColour) {
