@@ -165,6 +165,11 @@ TEST_F(BoomerangFlightTest, ATeleportMovesAFlyingBoomerangOnly) {
     EXPECT_EQ(held->pos.x, heldAt.x);
     EXPECT_EQ(flying->pos.x, flyingAt.x + 100.0f);
     EXPECT_EQ(flying->pos.y, flyingAt.y + 5.0f);
+    // The hero's teleport moves the held kind's flying boomerangs through
+    // its manager.
+    manager.Teleport(offset);
+    EXPECT_EQ(held->pos.x, heldAt.x);
+    EXPECT_EQ(flying->pos.x, flyingAt.x + 200.0f);
 }
 
 TEST_F(BoomerangFlightTest, OfTwoThrowsWithinAFiftiethOfASecondOnlyTheFirstSounds) {
