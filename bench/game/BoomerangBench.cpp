@@ -9,13 +9,21 @@
 //   turn, 1); us_per_call.
 // - BM_BoomerangFrameAllocations: 600 frames after the manager is made;
 //   bytes_per_frame taken from the main heap (0: nothing is allocated).
+// - BM_BoomerangFlightOverDemo: eight boomerangs in flight over the demo
+//   level (its four kinds from both hands of the hero, each thrown again as
+//   it is caught): us_per_frame for all eight, collision queries per
+//   boomerang and frame (one ray, and the re-cast through a shattered
+//   crystal), bytes allocated per frame (0).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoLevelRun.h"
+#include "bench/BenchClock.h"
 #include "bench/BenchDisc.h"
+#include "bench/game/BenchCollisionQueries.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/SceneFixture.h"
@@ -23,7 +31,10 @@
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
 #include "game/flow/records/RadizuStone.h"
+#include "game/flow/services/GameGlobals.h"
 #include "game/hero/HeroFixture.h"
+#include "game/hero/Zu.h"
+#include "game/hero/boomerang/BoomerangWeapon.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangManager.h"
 #include "game/hero/boomerang/BoomerangSounds.h"
@@ -244,5 +255,84 @@ void BM_BoomerangFrameAllocations(benchmark::State& state) {
     state.counters["bytes_per_frame"] = bytes / (double)state.iterations();
 }
 BENCHMARK(BM_BoomerangFrameAllocations)->Iterations(3);
+
+class RangLevel : public DemoLevelRun {
+public:
+    void TestBody() override {}
+    using DemoLevelRun::Begin;
+    using DemoLevelRun::End;
+    using DemoLevelRun::Frame;
+    using DemoLevelRun::RunUntilReady;
+};
+
+void BM_BoomerangFlightOverDemo(benchmark::State& state) {
+    RangLevel level;
+    level.Begin();
+    Zu* zu = nullptr;
+    if (level.RunUntilReady()) {
+        for (int i = 0; i < 90; i++) {
+            level.Frame();
+        }
+        zu = (Zu*)Hero_Find(gb.pHero);
+    }
+    if (!zu || zu->rangManager.GetTotalRangs() < 4) {
+        state.SkipWithError("the demo level, its hero or its four kinds did not load");
+        level.End();
+        return;
+    }
+    Boomerang* rangs[8] = {};
+    for (int k = 0; k < 4; k++) {
+        for (int side = 0; side < 2; side++) {
+            rangs[k * 2 + side] = zu->rangManager.GetWeapon(side, k)->GetRang(0);
+        }
+    }
+    // North over the open meadow (east of the start a wall stops them at
+    // once).
+    QEVector3 ahead = QEVector(0.0f, 0.0f, -1.0f);
+    // The hands of kinds not held are not updated, so a boomerang whose
+    // catch begins is reset here and thrown again.
+    auto flyAll = [&] {
+        for (Boomerang* b : rangs) {
+            if (b && b->GetBoolFlag(Boomerang::FLAG_CATCH_STARTED)) {
+                b->Deactivate();
+            }
+            if (b && b->GetState() != Boomerang::STATE_FIRED) {
+                QEVector3 d = ahead;
+                b->Fire(&d, nullptr);
+            }
+            if (b) {
+                b->Update();
+            }
+        }
+    };
+    const int kFrames = 300;
+    double us = 0.0, queries = 0.0, bytes = 0.0;
+    for (auto _ : state) {
+        int before = 0, after = 0, temp = 0, free = 0;
+        gMainHeap.GetMemoryStatistics(&before, &temp, &free);
+        const u64 q0 = BenchCollision_Queries();
+        const double t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        for (int f = 0; f < kFrames; f++) {
+            gb.gameTime += gUpdateTimeDelta;
+            flyAll();
+        }
+        const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        queries += (double)(BenchCollision_Queries() - q0);
+        gMainHeap.GetMemoryStatistics(&after, &temp, &free);
+        bytes += (double)(after - before);
+        us += (t1 - t0) * 1000.0;
+    }
+    const double n = (double)state.iterations();
+    state.counters["us_per_frame"] = us / n / kFrames;
+    state.counters["queries_per_rang_frame"] = queries / n / kFrames / 8.0;
+    state.counters["bytes_per_frame"] = bytes / n / kFrames;
+    for (Boomerang* b : rangs) {
+        if (b) {
+            b->Deactivate();
+        }
+    }
+    level.End();
+}
+BENCHMARK(BM_BoomerangFlightOverDemo)->Iterations(3);
 
 } // namespace

@@ -6,6 +6,7 @@ HeroHudNeighbour gHeroHud = {};
 HeroEffectsNeighbour gHeroEffects = {};
 HeroTraversalNeighbour gHeroTraversal = {};
 HeroCritterNeighbour gHeroCritters = {};
+HeroRangHitNeighbour gHeroRangHits = {};
 HeroMechNeighbour gHeroMech = {};
 HeroBodyNeighbour gHeroBody = {};
 

@@ -18,6 +18,8 @@ class Zu;
 class Radizu; // the boardable mech: a prop of the mech's area, opaque here
 struct QECollisionInfo;
 struct ContextInfo;
+struct QECollisionResult;
+struct QEMessage;
 
 // Heads-up display.
 struct HeroHudNeighbour {
@@ -95,7 +97,39 @@ struct HeroTraversalNeighbour {
     bool (*GrindRailIsUsable)(GrindRail* rail);
 };
 
+// What a boomerang's hits spawn and ask of the effects, props and
+// critters (the level's descriptors are theirs). Spawns answer the prop
+// made, null when none was free; null entries make nothing, answer false
+// and send nothing.
+struct HeroRangHitNeighbour {
+    void (*WaterSplash)(const QEVector3& pos, float size, float height);
+    // One spark of the hero's spark system.
+    void (*Spark)(const QEVector3& pos, const QEVector3& velocity);
+    void (*FootDust)(const QEVector3& pos, const QEVector4& colour, int materialFlags);
+    QEProp* (*LavaRing)(const QEVector3& centre, const QEVector3& up, float radius, float speed, QEProp* source);
+    QEProp* (*ThunderRing)(const QEVector3& centre, const QEVector3& normal, float radius, QEProp* source);
+    QEProp* (*IceRing)(const QEVector3& centre, const QEVector3& up, float radius, float speed, QEProp* source,
+                       QEMessage* spawnIce);
+    QEProp* (*Explosion)(const QEVector3& pos, QEProp* source, int kind, float scale);
+    QEProp* (*IceCrystal)(const QEVector3& pos, const QEVector3& normal, QEProp* on, float life);
+    QEProp* (*Iceberg)(const QEVector3& pos, const QEVector3& normal, QECollisionResult* result, bool bOcean);
+    // Whether the prop is a hot rock (takes no ice), an ice crystal of the
+    // level (flown through once shattered).
+    bool (*IsHotRock)(QEProp* prop);
+    bool (*IsIceCrystal)(QEProp* prop);
+    void (*CritterSendMessage)(QEMessage* msg, const QEVector3& pos, float radius);
+    // The flying boomerang's ribbon trail: its two edges this frame, its
+    // draw, and its end (the trail emptied). Class Boomerang is opaque here.
+    void (*TrailUpdate)(QEProp* boomerang, const QEVector3& edgeA, const QEVector3& edgeB);
+    void (*TrailDraw)(QEProp* boomerang);
+    void (*TrailReset)(QEProp* boomerang);
+    // One particle of a kind's shared element system (none when it has
+    // none free): its position, spin angle, motion factor and velocity.
+    void (*ElementParticle)(QEProp* system, const QEVector3& pos, float angle, float factor, const QEVector3& velocity);
+};
+
 extern HeroHudNeighbour gHeroHud;
+extern HeroRangHitNeighbour gHeroRangHits;
 extern HeroTraversalNeighbour gHeroTraversal;
 extern HeroEffectsNeighbour gHeroEffects;
 extern HeroCritterNeighbour gHeroCritters;

@@ -2,15 +2,25 @@
 // hand matrices the weapons follow each frame, and the automatic change to
 // the under-water kind and back. The throw press itself comes with the
 // flights.
+#include <cmath>
+
+#include "engine/collision/QECollision.h"
 #include "engine/core/QEMatrix.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Model.h"
+#include "framework/PXInput.h"
+#include "game/actors/ToolsShape.h"
+#include "game/camera/PXCamera.h"
+#include "game/flow/messages/HeroMessages.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/hero/AutoTarget.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
+#include "game/hero/ZuDescriptor.h"
+#include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/boomerang/BoomerangSounds.h"
 
@@ -36,6 +46,16 @@ RadizuStoneCollection* CurrentRangStones() {
     return d ? d->GetCollection() : nullptr;
 }
 
+// The kind of the boomerang a 141 came from.
+RadizuStoneCollection* HitRangStones(QEMessage* m) {
+    if (!m || m->id != MSG_BOOMERANG) {
+        return nullptr;
+    }
+    Boomerang* b = static_cast<Boomerang*>(((BoomerangMessage*)m)->pBoomerang);
+    BoomerangDescriptor* d = b ? b->GetDescriptor() : nullptr;
+    return d ? d->GetCollection() : nullptr;
+}
+
 void SurpressRangName() {
     if (gHeroHud.BoomerangHudSurpressRangName) {
         gHeroHud.BoomerangHudSurpressRangName();
@@ -49,6 +69,7 @@ void ZuBoomerangs_InstallServices() {
     gHeroServices.GetTotalRangs = TotalRangs;
     gHeroServices.GetNumberOfAvailableRangs = AvailableRangs;
     gHeroServices.GetCurrentRangStones = CurrentRangStones;
+    gHeroServices.GetHitRangStones = HitRangStones;
 }
 
 void Zu::InitBoomerangs() {
@@ -174,4 +195,85 @@ void Zu::SwitchBackFromAquaRang() {
     rangManager.DrawOn(RANG_SIDE_RIGHT);
     EnableRangCollision();
     SurpressRangName();
+}
+
+namespace {
+
+const float kFloorAhead = 300.0f;
+const float kFloorRise = 200.0f;
+const float kFloorDepth = 190.0f;
+const float kUnderWaterTargetCos = 0.15f;
+const s32 kCloseCombatEntry = 418;
+
+// The auto-target's close-combat choice arrives with the hero's targeting:
+// until then there is no close-combat target.
+bool CloseCombatTargetExists(AutoTarget*) { return false; }
+
+} // namespace
+
+void Zu::CheckForBoomerangThrow() {
+    PXInput* input = GetInput();
+    if (!input || !input->WasPressed(ZU_THROW)) {
+        return;
+    }
+    const int state = GetState();
+    const int medium = GetMedium();
+    const bool bWater = medium == MEDIUM_WATER_SURFACE || medium == MEDIUM_UNDER_WATER;
+    if (GetDesc()->HasGauntlet() && CloseCombatTargetExists(pAutoTarget) && state != STATE_FIRST_PERSON && !bWater) {
+        gb.closeCombat.SetCCombatmode(true);
+        QEMessage entry;
+        entry.id = kCloseCombatEntry;
+        TryChangeState(gb.closeCombat.mode, STATE_CLOSE_COMBAT, &entry, false);
+        return;
+    }
+    // The facing, level and not normalised.
+    QEVector3 d = pLocalToWorld ? -*pLocalToWorld->ZAxis3() : QEVector(0.0f, 0.0f, 1.0f);
+    d.y = 0.0f;
+    d.w = 0.0f;
+    const QEVector3 at = GetPos();
+    if (medium == MEDIUM_UNDER_WATER) {
+        const float pitch = nodeRotation.pyr.x;
+        const float c = std::sin(pitch + kHalfPi);
+        d.x *= c;
+        d.z *= c;
+        d.y = -std::sin(pitch);
+    } else {
+        // The throw follows rising ground.
+        QEVector3 probe = at + d * kFloorAhead;
+        probe.y += kFloorRise;
+        QECollisionResult floor;
+        floor.Init();
+        if (Tools_TestFloor(probe, &floor, kFloorDepth, QECOLLISION_MODE_STATIC) && floor.pos.y > at.y &&
+            !floor.GetProp()) {
+            d = Normalise(floor.pos - at);
+        }
+    }
+    if (state == STATE_FIRST_PERSON && pCamera) {
+        d = pCamera->GetDir();
+    }
+    QEVector3 target = {};
+    bool bTarget = false;
+    if (QEVector3* aim = pAutoTarget ? pAutoTarget->GetRangTarget() : nullptr) {
+        target = *aim;
+        bTarget = true;
+        const int node = nodeIndex[rangManager.GetNextSide() == RANG_SIDE_LEFT ? NODE_RANG_L : NODE_RANG_R];
+        const QEVector3 hand = pModel && node >= 0 ? pModel->GetNodeWorldPosition(node) : at;
+        QECollisionResult ray;
+        ray.Init();
+        if (QECollision_RayCollide(hand, target, &ray, QECOLLISION_MODE_ALL, 0)) {
+            QEProp* hit = ray.GetProp();
+            bTarget = hit && hit == pAutoTarget->GetRangProp() && hit != this;
+        }
+        if (bTarget && state == STATE_UNDER_WATER && pLocalToWorld) {
+            const QEVector3 facing = -*pLocalToWorld->ZAxis3();
+            bTarget = facing.Dot(Normalise(target - hand)) >= kUnderWaterTargetCos;
+        }
+    }
+    DoDodgySidewaysThrowCode();
+    rangManager.Fire(d, bTarget && state != STATE_FIRST_PERSON ? &target : nullptr);
+    // Told whether or not a boomerang left the hand.
+    BoomerangThrownMsg thrown(this);
+    if (pSendMessageHelper) {
+        pSendMessageHelper->SendMessage(&thrown, PROP_Enemy, GetDesc()->attackMsgBroadcastRadius);
+    }
 }

@@ -30,7 +30,6 @@ void ZuDescriptor::SetGauntletEnabled(bool on) {}
 
 // Boomerang throw control.
 bool Zu::HandleInput(InputController* controller) { return false; }
-void Zu::CheckForBoomerangThrow() {}
 bool Zu::CanSpinThrow() { return false; }
 void Zu::DoDodgySidewaysThrowCode() {}
 bool Zu::CanUseBoomerangSelectionScreen() { return false; }

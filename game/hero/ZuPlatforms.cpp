@@ -218,9 +218,9 @@ void Zu::UpdateBoomerangsWithoutThrow() {
 
 void Zu::TeleportEffects(const QEVector3& offset, Matrix* oldMatrix) {
     lightHint.Init();
-    // The glide trails, the boomerangs in flight with their ropes and the
-    // cloth's transform follow with the effects prop, the boomerang chain
-    // and the cloth work.
+    rangManager.Teleport(offset);
+    // The glide trails, the boomerangs' ropes and the cloth's transform
+    // follow with the effects prop, the boomerang chain and the cloth work.
     ResetClothCollision();
 }
 

@@ -393,12 +393,12 @@ void GameProp::HandleSpawnIce(QEMessage* message) {
     SpawnIceMessage* m = static_cast<SpawnIceMessage*>(message);
     QEProp* hitProp = m->pResult ? m->pResult->GetProp() : nullptr;
     const s32 material = GetDescriptor()->materialID;
-    if (!m->pCrystal && hitProp == this && gCharacterServices.SpawnIceCrystal) {
-        m->pCrystal = gCharacterServices.SpawnIceCrystal(gb.pIceCrystalDesc, m->pResult->pos, m->pResult->normal, this,
+    if (!m->pSpawned && hitProp == this && gCharacterServices.SpawnIceCrystal) {
+        m->pSpawned = gCharacterServices.SpawnIceCrystal(gb.pIceCrystalDesc, m->pResult->pos, m->pResult->normal, this,
                                                          kIceLife);
-        AddIceCrystal(m->pCrystal);
+        AddIceCrystal(m->pSpawned);
     }
-    if (m->bArea) {
+    if (m->bRing) {
         if (hitProp == this) {
             return;
         }

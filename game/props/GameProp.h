@@ -11,6 +11,7 @@
 
 #include "framework/PXPropEx.h"
 #include "game/flow/level/PropHandle.h"
+#include "game/flow/messages/GameMessages.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/services/Tools.h"
 
@@ -20,7 +21,6 @@ struct QEAnim;
 enum GamePropMessageId {
     MSG_REGISTER = 54,            // RegisterMsg: a prop joins its controller
     MSG_CHRONO_EFFECT = 151,      // ChronoEffectMessage
-    MSG_SPAWN_ICE = 153,          // SpawnIceMessage
     MSG_REMOVE_ICE = 154,         // RemoveIceMessage: a crystal leaves its host
     MSG_SET_LTW = 162,            // SetLTWMessage
     MSG_GROUND_COLOUR_FOUND = 210,
@@ -49,14 +49,6 @@ struct ChronoEffectMessage : QEMessage {
 struct LinkedPropQueryMsg : QEMessage {
     LinkedPropQueryMsg() : pAnswer(nullptr) { id = MSG_LINKED_PROP_QUERY; }
     QEProp* pAnswer;
-};
-
-// 153: {id, crystal (in and out), collision result, area flag}.
-struct SpawnIceMessage : QEMessage {
-    SpawnIceMessage() : pCrystal(nullptr), pResult(nullptr), bArea(0) { id = MSG_SPAWN_ICE; }
-    QEProp* pCrystal;
-    QECollisionResult* pResult;
-    u8 bArea;
 };
 
 // 154: the crystal that leaves its host.

@@ -7,6 +7,8 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 
+struct QECollisionResult;
+
 enum GameMessageId {
     // The hero draws collectables in (CollectRequestMsg).
     MSG_COLLECT_REQUEST = 21,
@@ -66,6 +68,8 @@ enum GameMessageId {
     MSG_HERO_CAMERA_UNLOCK = 254,
     // "Shatter" of the message map: an ice crystal a platform lets go of.
     MSG_SHATTER = 271,
+    // A boomerang of ice asks the prop it hit for ice (SpawnIceMessage).
+    MSG_SPAWN_ICE = 153,
     // Named messages of the message map that characters answer.
     MSG_MISSION_ENABLE = 323,
     MSG_MISSION_DISABLE = 324,
@@ -90,6 +94,18 @@ struct TargetPositionRequest : QESimpleMessage {
         position = QEVector(0.0f, 0.0f, 0.0f);
         bAnswered = 0;
     }
+};
+
+// MSG_SPAWN_ICE: the ice crystal in and out (the prop may answer with ice
+// of its own), the hit, whether an ice ring sent it (the area form), and
+// the reply that the prop handled the ice itself.
+struct SpawnIceMessage : QEMessage {
+    SpawnIceMessage() : word(0), pSpawned(nullptr), pResult(nullptr), bRing(0), bHandled(0) { id = MSG_SPAWN_ICE; }
+    s32 word;
+    QEProp* pSpawned;
+    QECollisionResult* pResult;
+    u8 bRing;    // sent by an ice ring
+    u8 bHandled; // reply
 };
 
 // A query with a flag byte preset false that the receiver may set.

@@ -1,10 +1,12 @@
 #include "game/hero/boomerang/Boomerang.h"
 
+#include "engine/collision/QECollision.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
 #include "framework/PXSound.h"
+#include "framework/PXVolume.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Hero.h"
@@ -27,6 +29,7 @@ const int kRopeSoundEvent = 72;
 void Boomerang::Init() {
     QEProp::Init();
     QESceneManager* scene = QESceneManager::GetInstance();
+    path.Init(MAX_PATH_NODES, false);
     pBubbles = scene ? scene->FindProp("ZuBubblePS") : nullptr;
     // An instance of its own: the hand's boomerang and a flying one of the
     // same kind are placed apart.
@@ -86,6 +89,10 @@ void Boomerang::Deinit() {
         }
     }
     shadow.Deinit();
+    path.Deinit();
+    if (gHeroRangHits.TrailReset) {
+        gHeroRangHits.TrailReset(this);
+    }
     throwSound.Reset();
     if (pRopeSound) {
         pRopeSound->Reset();
@@ -145,6 +152,10 @@ void Boomerang::Reset() {
         }
     }
     ClearData();
+    path.numNodes = 0;
+    if (gHeroRangHits.TrailReset) {
+        gHeroRangHits.TrailReset(this);
+    }
     lashStage = 0;
     SetShadow(false);
     state = STATE_UNLOADED;
@@ -161,7 +172,7 @@ void Boomerang::ClearData() {
     tilt = kPi / 6.0f;
     faceCamera = 0.8f;
     t = 0.0f;
-    flightTime = !d ? 0.0f : d->HasAbility(RANG_CONTROL) ? d->deathTime : d->GetRange() / d->GetSpeed();
+    flightTime = !d ? 0.0f : flight == FLIGHT_CONTROL ? d->deathTime : d->GetRange() / d->GetSpeed();
     flags &= ~(u32)(FLAG_CATCH_STARTED | FLAG_RETURNING | FLAG_DEFLECT | FLAG_TOUCHED_CRITTER | FLAG_THROW_SOUND |
                     FLAG_NEW_THROW_SOUND);
     scale = 1.0f;
@@ -269,7 +280,7 @@ void Boomerang::Draw() {
     if (state == STATE_UNLOADED || !d) {
         return;
     }
-    if (d->HasAbility(RANG_CONTROL) && ((flags & FLAG_CATCH_STARTED) || steerTimer > 0.0f)) {
+    if (flight == FLIGHT_CONTROL && ((flags & FLAG_CATCH_STARTED) || steerTimer > 0.0f)) {
         return;
     }
     if (pModel && !(d->HasAbility(RANG_LASH_OR_WARP) && lashStage == 1)) {
@@ -278,6 +289,9 @@ void Boomerang::Draw() {
         gQEDefaults.bCullEnabled = 0;
         pModel->Draw();
         gQEDefaults.bCullEnabled = cull;
+    }
+    if (state == STATE_FIRED && !(flags & FLAG_RETURNING) && flight != FLIGHT_LASH && gHeroRangHits.TrailDraw) {
+        gHeroRangHits.TrailDraw(this);
     }
 }
 
@@ -293,6 +307,15 @@ void Boomerang::Message(QEMessage* m) {
             QEProp::flags = (QEProp::flags & ~(u32)QEPROP_DRAW_BEFORE_WATER) | QEPROP_DRAW_LAST;
         }
         break;
+    case MSG_RANG_CRITTER_COLLIDE: {
+        QEVector3 at = pos;
+        PXSound_Play3d(((RangCritterCollideMessage*)m)->soundId, &at);
+        flags |= FLAG_DEFLECT | FLAG_TOUCHED_CRITTER;
+        break;
+    }
+    case MSG_RANG_POS_CHECK:
+        CheckPosition((CheckDoomerangPosHackMessage*)m);
+        break;
     case QEPROP_MSG_UPDATE_OFF:
         if (pRopeSound) {
             pRopeSound->player.Message(m);
@@ -302,6 +325,27 @@ void Boomerang::Message(QEMessage* m) {
         break;
     }
     QEProp::Message(m);
+}
+
+void Boomerang::CheckPosition(CheckDoomerangPosHackMessage* m) {
+    BoomerangDescriptor* d = GetDescriptor();
+    if (!d || !d->HasAbility(RANG_CONTROL) || state != STATE_FIRED || steerTimer > 0.0f ||
+        (flags & FLAG_CATCH_STARTED) || !m->pBox || !m->pBox->IsWithin(pos, nullptr)) {
+        return;
+    }
+    flags |= FLAG_DEFLECT;
+    QECollisionResult result;
+    result.Init();
+    result.pos = pos;
+    result.normal = pLocalToWorld ? *pLocalToWorld->YAxis3() : QEVector(0.0f, 1.0f, 0.0f);
+    result.normal.w = 0.0f;
+    result.hit = 1;
+    SetShadow(false);
+    SendHitMessage(&result, false, 1, nullptr);
+    HitWorld(result.pos, (int)result.collisionFlags);
+    CollideWithEnvironment(&result, false, false);
+    flags &= ~(u32)FLAG_THROW_SOUND;
+    steerTimer = 0.5f;
 }
 
 // ------------------------------------------------------------ sounds

@@ -7,6 +7,7 @@
 
 #include "engine/core/QEProp.h"
 #include "framework/PXSoundPlayer.h"
+#include "framework/PXSpline.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
@@ -14,18 +15,38 @@
 
 class BoomerangWeapon;
 class PXInput;
+class PXVolume;
 struct BoomerangMessage;
+struct QECollisionResult;
 
 // Messages the boomerang answers besides the engine's.
 enum {
     MSG_RANG_UNDER_WATER = 183,      // the hero went under water
     MSG_RANG_LEFT_WATER = 184,       // the hero left the water
     MSG_RANG_CRITTER_COLLIDE = 111,  // RangCritterCollideMessage
+    MSG_RANG_POS_CHECK = 252,        // CheckDoomerangPosHackMessage
+};
+
+// 111: a critter touched a flying boomerang; the boomerang plays soundId.
+struct RangCritterCollideMessage : QEMessage {
+    RangCritterCollideMessage() : word(0), soundId(0) { id = MSG_RANG_CRITTER_COLLIDE; }
+    s32 word;
+    s32 soundId;
+};
+
+// 252: a prop's box, against which a steered boomerang tests its position.
+struct CheckDoomerangPosHackMessage : QEMessage {
+    CheckDoomerangPosHackMessage() : word(0), pBox(nullptr) { id = MSG_RANG_POS_CHECK; }
+    s32 word;
+    const PXVolume* pBox;
 };
 
 class Boomerang : public QEProp {
 public:
     enum State { STATE_UNLOADED = 0, STATE_LOADED = 1, STATE_FIRED = 2 };
+    // Chosen once by Fire and kept for that flight.
+    enum Flight { FLIGHT_NORMAL = 0, FLIGHT_CONTROL, FLIGHT_LASH, FLIGHT_MULTI_TARGET, FLIGHT_STRAIGHT };
+    enum { MAX_PATH_NODES = 8 };
     enum Flags : u32 {
         FLAG_UNHOOK = 0x1,
         FLAG_SCALE_WITH_DISTANCE = 0x2,
@@ -56,11 +77,45 @@ public:
     virtual bool Fire(QEVector3* dir, QEVector3* target);
     // The weapon's catch: Reset.
     virtual void Deactivate();
+    // A hit, in this order (BoomerangHits.cpp): the hit message, the turn
+    // for home, the element effects; then DoDeflection builds the way home.
+    virtual bool SendHitMessage(QECollisionResult* result, bool bMelee, int hitCount, bool* pDeflected);
+    virtual void HitWorld(const QEVector3& hitPos, int materialFlags);
+    virtual void CollideWithEnvironment(QECollisionResult* result, bool bSurfaceOnly, bool bForce);
+    virtual void DoDeflection(const QECollisionResult& result);
+    // The segment from..to against the hero (kinds that may hit it), the
+    // world and props (ice crystals flown through) and the water surface.
+    bool RayCollide(const QEVector3& from, const QEVector3& to, QECollisionResult* result, int mode);
+    void SendExplodeMessage();
+    bool SpawnIceBerg(QECollisionResult* result);
+    bool SpawnIceCrystal(QECollisionResult* result);
     virtual void InitLoaded();
     virtual void UpdateLoaded();
     virtual void InitFired();
     virtual void UpdateFired();
     virtual void UpdateParticleEffect();
+    // The flight the kind's abilities give, in Fire's order.
+    int ChooseFlight() const;
+    // The normal flight: out one range along a bend and back to the hand.
+    void SetNodesNormal(QEVector3* dir, QEVector3* target);
+    void UpdateNormalFired();
+    // The path's last node stays on the hand.
+    void UpdateSplineEndPosition();
+    // The other flights (later work).
+    void SetNodesControllable(QEVector3* dir, QEVector3* target);
+    void SetNodesLashable(QEVector3* dir, QEVector3* target);
+    void SetNodesMultiTarget(QEVector3* dir, QEVector3* target);
+    void SetNodesStraightPath(QEVector3* dir, QEVector3* target);
+    void UpdateControllableFired();
+    void UpdateLashableFired();
+    void UpdateMultiTargetFired();
+    void UpdateStraightPathFired();
+    // Appearance (BoomerangLook.cpp).
+    void SetOrientation(float tiltAngle, float faceAmount);
+    void OrientTowardsCamera(float amount);
+    void ScaleRang();
+    void ShowShadow(bool bOn);
+    void SetShadowDir(const QEVector3& lightDir);
     void UpdateTrail();
     void UpdateColor();
     void SendOpalCollectMessage();
@@ -84,7 +139,8 @@ public:
     QEProp* GetOwnersQEProp() const;
     BoomerangDescriptor* GetDescriptor() const { return (BoomerangDescriptor*)pDescriptor; }
     bool GetBoolFlag(u32 mask) const { return (flags & mask) != 0; }
-    // The last frame's displacement, not per second.
+    // The last frame's displacement, not per second (callers that call it
+    // a velocity scale it themselves).
     QEVector3 GetVelocity() const { return pos - oldPos; }
     int GetState() const { return state; }
     // A fired boomerang's position moves with the hero's teleport.
@@ -100,12 +156,16 @@ public:
     QEVector3 startPos = {};
     QEVector3 dir = {};
     QEVector3 centre = {};
+    PXSpline path;
+    QEVector3 trailEdges[2] = {};
+    QEVector3 shadowDir = {};
     Shadow shadow;
     u8 bShadow = 0;
     PXSoundFader throwSound;
     Tools_Timer hitSoundTimer = {};
     s32 state = STATE_UNLOADED;
     s32 lashStage = 0;
+    s32 flight = FLIGHT_NORMAL;
     u32 flags = 0;
     f32 t = 0.0f;
     f32 flightTime = 0.0f;
@@ -135,6 +195,8 @@ public:
 private:
     // "a_motion" shown or hidden.
     void ShowMotion(bool bShow);
+    // 252: a steered boomerang inside the sender's box turns for home.
+    void CheckPosition(CheckDoomerangPosHackMessage* m);
 };
 
 // The creation table's row "CLS_Boomerang".

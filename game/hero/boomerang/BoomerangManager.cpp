@@ -435,3 +435,14 @@ void BoomerangManager::DisableParticles() {
 void BoomerangManager::DestroyRangsInFlight(int abilityMask) {
     ForEachWeapon([abilityMask](BoomerangWeapon* w) { w->DestroyRangsInFlight(abilityMask); });
 }
+
+void BoomerangManager::Teleport(const QEVector3& offset) {
+    for (int side = 0; side < RANG_NUM_SIDES; side++) {
+        BoomerangWeapon* w = GetCurrentWeapon(side);
+        for (int i = 0; w && i < BoomerangWeapon::MAX_RANGS; i++) {
+            if (Boomerang* b = w->GetRang(i)) {
+                b->Teleport(offset);
+            }
+        }
+    }
+}

@@ -103,6 +103,8 @@ public:
     void EnableParticles();
     void DisableParticles();
     void DestroyRangsInFlight(int abilityMask);
+    // The held kind's boomerangs in flight move with the owner's teleport.
+    void Teleport(const QEVector3& offset);
     // Replaces the whole set (owners change it with their medium).
     void SetAnims(const BoomerangManagerAnims* set) { anims = *set; }
     const BoomerangManagerAnims& GetAnims() const { return anims; }

@@ -1,22 +1,17 @@
-// Boomerang operations that later work builds (the throw and the flights,
-// the trail, colour and element particles, the opals, the steering
-// camera), as no-op bodies so that the boomerangs link meanwhile. Each
-// body moves out of this file when it is built; a body built twice fails
-// the link.
+// Boomerang operations that later work builds (the steered, lash,
+// multi-target and straight flights and the steering camera), as no-op
+// bodies so that the boomerangs link meanwhile. Each body moves out of
+// this file when it is built; a body built twice fails the link.
 #include "game/hero/boomerang/Boomerang.h"
 
-bool Boomerang::Fire(QEVector3* dir, QEVector3* target) { return false; }
-
-void Boomerang::InitFired() {}
-
-void Boomerang::UpdateFired() {}
-
-void Boomerang::UpdateParticleEffect() {}
-
-void Boomerang::UpdateTrail() {}
-
-void Boomerang::UpdateColor() {}
-
-void Boomerang::SendOpalCollectMessage() {}
-
 void Boomerang::UpdateCameraInfo() {}
+
+// The steered, lash, multi-target and straight flights.
+void Boomerang::SetNodesControllable(QEVector3*, QEVector3*) {}
+void Boomerang::SetNodesLashable(QEVector3*, QEVector3*) {}
+void Boomerang::SetNodesMultiTarget(QEVector3*, QEVector3*) {}
+void Boomerang::SetNodesStraightPath(QEVector3*, QEVector3*) {}
+void Boomerang::UpdateControllableFired() {}
+void Boomerang::UpdateLashableFired() {}
+void Boomerang::UpdateMultiTargetFired() {}
+void Boomerang::UpdateStraightPathFired() {}

@@ -218,11 +218,11 @@ void BoomerangWeapon::SetShadow(bool bOn) {
 }
 
 void BoomerangWeapon::ShowShadow(bool bOn) {
-    ForEachRang([bOn](Boomerang* b, int) { b->SetShadow(bOn); });
+    ForEachRang([bOn](Boomerang* b, int) { b->ShowShadow(bOn); });
 }
 
-void BoomerangWeapon::SetShadowDir(const QEVector3&) {
-    // The shadow service takes no light direction.
+void BoomerangWeapon::SetShadowDir(const QEVector3& dir) {
+    ForEachRang([&dir](Boomerang* b, int) { b->SetShadowDir(dir); });
 }
 
 void BoomerangWeapon::SetAlpha(float alpha) {

@@ -370,7 +370,7 @@ TEST_F(GamePropWorld, ANewCrystalWithinAHundredShattersTheOlderAndResetDestroysT
         SpawnIceMessage spawn;
         spawn.pResult = &r;
         p->Message(&spawn);
-        EXPECT_NE(spawn.pCrystal, nullptr);
+        EXPECT_NE(spawn.pSpawned, nullptr);
     }
     EXPECT_EQ(crystals[0].shatters, 1) << "the third is 60 from the first";
     EXPECT_EQ(crystals[1].shatters, 0);

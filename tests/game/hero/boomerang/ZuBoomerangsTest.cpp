@@ -6,6 +6,10 @@
 #include "engine/render/Animation.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameServices.h"
+#include "framework/PXInput.h"
+#include "game/actors/ToolsShape.h"
+#include "game/flow/messages/HeroMessages.h"
+#include "game/hero/boomerang/BoomerangWeapon.h"
 
 namespace {
 
@@ -183,6 +187,74 @@ TEST_F(ZuBoomerangsTest, NoShadowsWhileTheHeroIsHidden) {
     EXPECT_FALSE(b->bShadow) << "the current hero is hidden";
     z->Show();
     EXPECT_TRUE(b->bShadow);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the thrown-boomerang broadcasts that reach it.
+class ThrowListener : public QEProp {
+public:
+    void Message(QEMessage* m) override {
+        if (m->id == MSG_BOOMERANG_THROWN) {
+            heard.push_back(((BoomerangThrownMsg*)m)->thrower);
+        }
+    }
+    std::vector<QEProp*> heard;
+};
+
+TEST_F(ZuBoomerangsTest, AThrowPressFiresAlongTheFacingAndIsAlwaysBroadcast) {
+    Kinds({{"Rang_Basic", "Model = rang\n"}});
+    Zu* z = Hero("Rang_Basic");
+    z->bActive = 1;
+    z->bMovementEnabled = 1;
+    z->abilities |= ZU_ABILITY_THROW;
+    PXInput pad;
+    z->pInput = &pad;
+    Matrix facing;
+    facing.SetIdentity();
+    facing.SetRotationYaw(0.5f);
+    facing.SetTranslation(QEVector(0.0f, 0.0f, 0.0f));
+    *z->pLocalToWorld = facing;
+    // A listener of the enemies' mask beside the hero.
+    gb.enemyList.Init("EnemyList", 50);
+    QEPropDescriptor listenerType;
+    listenerType.name = nullptr;
+    listenerType.Init();
+    listenerType.searchMask = PROP_Enemy;
+    ThrowListener listener;
+    listener.pDescriptor = &listenerType;
+    listener.Init();
+    Matrix at;
+    at.SetIdentity();
+    at.SetTranslation(QEVector(100.0f, 0.0f, 0.0f));
+    listener.pLocalToWorld = &at;
+    listenerType.pFirstInstance = &listener;
+    gb.enemyList.Add(&listenerType);
+    z->GetSendMessageHelper()->StoreClosestProps(z->GetPos(), 2000.0f, PROP_Enemy);
+    auto press = [&] {
+        pad.prevControls[ZU_THROW] = 0.0f;
+        pad.controls[ZU_THROW] = 1.0f;
+        z->UpdateBoomerangs(true);
+        pad.prevControls[ZU_THROW] = 1.0f;
+        z->UpdateBoomerangs(true); // held: no second throw
+    };
+    press();
+    BoomerangWeapon* right = z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT);
+    EXPECT_EQ(right->GetRang(0)->GetState(), Boomerang::STATE_FIRED) << "the right hand first";
+    const QEVector3 ahead = -*facing.ZAxis3();
+    EXPECT_NEAR(right->fireDir.x, ahead.x, 1e-5f) << "the facing";
+    EXPECT_NEAR(right->fireDir.z, ahead.z, 1e-5f);
+    EXPECT_EQ(right->fireDir.y, 0.0f) << "level";
+    press();
+    EXPECT_EQ(z->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->GetRang(0)->GetState(), Boomerang::STATE_FIRED);
+    press(); // no hand ready
+    EXPECT_EQ(listener.heard, std::vector<QEProp*>(3, z)) << "each press is told, thrown or not";
+    listenerType.pFirstInstance = nullptr;
+    gb.enemyList.Deinit();
+    listener.Deinit();
+    listenerType.Deinit();
 }
 
 } // namespace
