@@ -33,6 +33,7 @@
 #   demo_rope    the rope slung between two trees of the grove
 #   demo_red, demo_blue, demo_flame   the marker posts' and the torch flame's colours
 #   Fe_026_Ring03 .. 08  the HUD's aiming reticule, six flat rings
+#   fe_30_bg     the message box's background, a flat panel
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

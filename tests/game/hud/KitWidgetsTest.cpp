@@ -16,6 +16,7 @@
 #include "framework/Controls.h"
 #include "framework/UIElements.h"
 #include "game/flow/records/GameData.h"
+#include "game/hud/ControlTextBox.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudMeters.h"
 #include "game/hud/UIGroups.h"
@@ -209,4 +210,33 @@ TEST_F(KitWidgets, LocalizedVideoTakesTheLanguageCodeOfItsLoading) {
       << "a later change leaves it";
   video->Destroy();
   Translation_SetLanguage(TRANSLATION_ENGLISH);
+}
+
+// The open message box on the demo disc: a yes/no question with its
+// heading and body over the background panel, the second answer chosen.
+TEST_F(KitWidgets, OpenMessageBoxMatchesTheGoldenPicture) {
+  EXPECT_STREQ(Translation_GetString(44), "Yes");
+  EXPECT_STREQ(Translation_GetString(58), "Loading...");
+  controlTextBox.Init();
+  ASSERT_TRUE(controlTextBox.background->pModel) << "fe_30_bg";
+  ControlTextParameters params;
+  params.Init();
+  params.stringId[0] = 46;
+  params.stringId[1] = 47;
+  params.responseType = ControlTextParameters::RESPONSE_YES_NO;
+  controlTextBox.SetParameters(&params);
+  controlTextBox.Activate(nullptr, nullptr, nullptr);
+  for (int i = 0;
+       i < 120 && controlTextBox.state != ControlTextBox::STATE_WAITING; i++) {
+    controlTextBox.Update();
+  }
+  ASSERT_EQ(controlTextBox.state, ControlTextBox::STATE_WAITING);
+  controlTextBox.buttons->SendMessage(UIMSG_SELECT_NEXT);
+  for (int i = 0; i < 10; i++) {
+    controlTextBox.Update();
+  }
+  Golden_ClearEfb(GXColor{30, 60, 40, 255});
+  controlTextBox.Draw();
+  Golden_ExpectEfbPicture("hud_message_box.png");
+  controlTextBox.Deinit();
 }
