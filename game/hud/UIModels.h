@@ -10,42 +10,42 @@
 // Leaves its materials with cull mode 1 and depth reads on after each draw.
 class NoZReadModel : public UIModel {
 public:
-  UI_DECLARE_DESCRIPTOR();
-  void Init() override;
-  void Draw(const RenderContext &ctx) override;
+    UI_DECLARE_DESCRIPTOR();
+    void Init() override;
+    void Draw(const RenderContext& ctx) override;
 
-  u32 cullMode; // used while drawing
+    u32 cullMode; // used while drawing
 };
 
 class NoZReadAnimatedModel : public UIAnimatedModel {
 public:
-  UI_DECLARE_DESCRIPTOR();
-  void Draw(const RenderContext &ctx) override;
+    UI_DECLARE_DESCRIPTOR();
+    void Draw(const RenderContext& ctx) override;
 };
 
 // Draws aliasMaterial's texture for this draw only: the model's own is back
 // for its other users afterwards.
 class AliasModel : public UIModel {
 public:
-  UI_DECLARE_DESCRIPTOR();
-  void Init() override;
-  void Draw(const RenderContext &ctx) override;
+    UI_DECLARE_DESCRIPTOR();
+    void Init() override;
+    void Draw(const RenderContext& ctx) override;
 
-  Material *aliasMaterial; // null: none
+    Material* aliasMaterial; // null: none
 };
 
 // Plays "<video>_<code>" of the language current when its screen was read.
 class LocalizedVideoScreen : public UIVideoScreen {
 public:
-  UI_DECLARE_DESCRIPTOR();
-  void LoadDone() override;
+    UI_DECLARE_DESCRIPTOR();
+    void LoadDone() override;
 };
 
 class UIClearZBuffer : public UIObject {
 public:
-  UI_DECLARE_DESCRIPTOR();
-  // Clears the depth buffer of the current view; draws nothing.
-  void Draw(const RenderContext &ctx) override;
-  void LoadResources() override {}
-  void FreeResources() override {}
+    UI_DECLARE_DESCRIPTOR();
+    // Clears the depth buffer of the current view; draws nothing.
+    void Draw(const RenderContext& ctx) override;
+    void LoadResources() override {}
+    void FreeResources() override {}
 };

@@ -11,50 +11,50 @@
 // The shape, then the children on top; it fades with its parents.
 class BorderedBox : public UIContainer {
 public:
-  UI_DECLARE_DESCRIPTOR();
+    UI_DECLARE_DESCRIPTOR();
 
-  enum { RING_VERTICES = 42 };
+    enum { RING_VERTICES = 42 };
 
-  void Init() override;
-  void Draw(const RenderContext &ctx) override;
+    void Init() override;
+    void Draw(const RenderContext& ctx) override;
 
-  f32 glowWidth;
-  f32 borderWidth;
-  QEVector4 fillColour;
-  QEVector4 borderColour;
-  QEVector4 glowColour;
-  QEVector4 glowEdgeColour;
+    f32 glowWidth;
+    f32 borderWidth;
+    QEVector4 fillColour;
+    QEVector4 borderColour;
+    QEVector4 glowColour;
+    QEVector4 glowEdgeColour;
 };
 
 // Centred on its position unless aligned. Its colours are drawn as stored,
 // not faded by its parents: tuned screens were made that way.
 class BorderedElipse : public UIContainer {
 public:
-  UI_DECLARE_DESCRIPTOR();
+    UI_DECLARE_DESCRIPTOR();
 
-  enum { RING_POINTS = 64, STRIP_VERTICES = 2 * RING_POINTS + 2 };
+    enum { RING_POINTS = 64, STRIP_VERTICES = 2 * RING_POINTS + 2 };
 
-  void Init() override;
-  void Draw(const RenderContext &ctx) override;
+    void Init() override;
+    void Draw(const RenderContext& ctx) override;
 
-  f32 borderWidth;
-  f32 unused;
-  QEVector4 fillColour;
-  QEVector4 borderColour;
-  QEVector4 edgeColour;
+    f32 borderWidth;
+    f32 unused;
+    QEVector4 fillColour;
+    QEVector4 borderColour;
+    QEVector4 edgeColour;
 };
 
 // Opaque inside bands of edgeWidth and edgeHeight, fading to nothing at its
 // border. Nothing is drawn at width or height 0.
 class AlphaEdgedImage : public UIImage {
 public:
-  UI_DECLARE_DESCRIPTOR();
+    UI_DECLARE_DESCRIPTOR();
 
-  void Init() override;
-  void Draw(const RenderContext &ctx) override;
+    void Init() override;
+    void Draw(const RenderContext& ctx) override;
 
-  f32 edgeWidth;
-  f32 edgeHeight;
+    f32 edgeWidth;
+    f32 edgeHeight;
 };
 
 // A frame frameSize units thick (the texture's width) around an empty
@@ -63,13 +63,13 @@ public:
 // the draw only: the material is shared by name.
 class ImageBox : public UIImage {
 public:
-  UI_DECLARE_DESCRIPTOR();
+    UI_DECLARE_DESCRIPTOR();
 
-  void Init() override;
-  void Draw(const RenderContext &ctx) override;
-  void LoadResources() override;
+    void Init() override;
+    void Draw(const RenderContext& ctx) override;
+    void LoadResources() override;
 
-  f32 frameSize;
+    f32 frameSize;
 };
 
 // The texture along a ring segment from the top, clockwise, v 1 inside and
@@ -77,13 +77,13 @@ public:
 // arc on the top; right alignment ends it at the top.
 class ImageArc : public UIImage {
 public:
-  UI_DECLARE_DESCRIPTOR();
+    UI_DECLARE_DESCRIPTOR();
 
-  void Init() override;
-  void Draw(const RenderContext &ctx) override;
-  // Segments drawn for an angle (0 for none).
-  static int SegmentCount(float arcAngle);
+    void Init() override;
+    void Draw(const RenderContext& ctx) override;
+    // Segments drawn for an angle (0 for none).
+    static int SegmentCount(float arcAngle);
 
-  f32 thickness;
-  f32 arcAngle;
+    f32 thickness;
+    f32 arcAngle;
 };

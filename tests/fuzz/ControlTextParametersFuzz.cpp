@@ -17,54 +17,52 @@
 namespace {
 
 void Check(bool ok) {
-  if (!ok) {
-    abort();
-  }
+    if (!ok) {
+        abort();
+    }
 }
 
-void Read(QEIni *ini, QEIniLine *first, const char *blockName) {
-  ControlTextParameters p;
-  p.Init();
-  for (QEIniLine *l = first; l; l = ini->GetNextLine(l)) {
-    p.LoadLine(l, blockName);
-    for (QEIniLine *sub = ini->GetSubLine(l); sub;
-         sub = ini->GetNextLine(sub)) {
-      p.LoadLine(sub, blockName);
+void Read(QEIni* ini, QEIniLine* first, const char* blockName) {
+    ControlTextParameters p;
+    p.Init();
+    for (QEIniLine* l = first; l; l = ini->GetNextLine(l)) {
+        p.LoadLine(l, blockName);
+        for (QEIniLine* sub = ini->GetSubLine(l); sub; sub = ini->GetNextLine(sub)) {
+            p.LoadLine(sub, blockName);
+        }
     }
-  }
-  Check(memchr(p.musicTrack, 0, sizeof p.musicTrack) != nullptr);
-  Check(memchr(p.avatarName, 0, sizeof p.avatarName) != nullptr);
-  p.LoadDone();
-  p.LoadDone(); // a second call keeps the one material
-  p.Deinit();
-  Check(p.avatar == nullptr);
-  for (s32 id : p.stringId) {
-    Check(id == -1);
-  }
-  p.Deinit();
+    Check(memchr(p.musicTrack, 0, sizeof p.musicTrack) != nullptr);
+    Check(memchr(p.avatarName, 0, sizeof p.avatarName) != nullptr);
+    p.LoadDone();
+    p.LoadDone(); // a second call keeps the one material
+    p.Deinit();
+    Check(p.avatar == nullptr);
+    for (s32 id : p.stringId) {
+        Check(id == -1);
+    }
+    p.Deinit();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static bool bStarted = false;
-  if (!bStarted) {
-    Fuzz_StartDisc({}, nullptr);
-    Material::InitModule();
-    bStarted = true;
-  }
-  std::vector<uint8_t> image;
-  if (!Fuzz_IniImage(data, size, "params.ini", &image)) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool bStarted = false;
+    if (!bStarted) {
+        Fuzz_StartDisc({}, nullptr);
+        Material::InitModule();
+        bStarted = true;
+    }
+    std::vector<uint8_t> image;
+    if (!Fuzz_IniImage(data, size, "params.ini", &image)) {
+        return 0;
+    }
+    std::vector<uint32_t> aligned = Fuzz_Aligned(image);
+    QEIni ini;
+    if (!ini.InitFromImage("params.ini", aligned.data(), (int)image.size(), 0, nullptr)) {
+        return 0;
+    }
+    Read(&ini, ini.GetFirstLine(), nullptr);
+    Read(&ini, ini.GetFirstLine(), "briefingParams");
+    ini.Deinit();
     return 0;
-  }
-  std::vector<uint32_t> aligned = Fuzz_Aligned(image);
-  QEIni ini;
-  if (!ini.InitFromImage("params.ini", aligned.data(), (int)image.size(), 0,
-                         nullptr)) {
-    return 0;
-  }
-  Read(&ini, ini.GetFirstLine(), nullptr);
-  Read(&ini, ini.GetFirstLine(), "briefingParams");
-  ini.Deinit();
-  return 0;
 }
