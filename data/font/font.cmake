@@ -7,6 +7,8 @@
 #   demoserif  page 0 DejaVu Serif, 20 pixels
 #   font_arial page 0 DejaVu Sans with the pad-button glyphs: the HUD's
 #              numbers and captions
+#   font_wizbang page 0 DejaVu Sans Bold with the pad-button glyphs: the
+#              message box's lines and answers
 #   DebugFont1 page 0 DejaVu Sans Mono, 13 pixels: the engine's debug font
 #              (developer text such as the camera's state lines)
 set(QE_FONT_STAGE ${QE_DATA_STAGE}/font)
@@ -46,4 +48,5 @@ endfunction()
 qe_demo_font(demofont PAD_GLYPHS DejaVuSans.ttf DejaVuSans-Bold.ttf)
 qe_demo_font(demoserif DejaVuSerif.ttf)
 qe_demo_font(font_arial PAD_GLYPHS DejaVuSans.ttf)
+qe_demo_font(font_wizbang PAD_GLYPHS DejaVuSans-Bold.ttf)
 qe_demo_font(DebugFont1 SIZE 13 DejaVuSansMono.ttf)

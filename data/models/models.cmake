@@ -42,6 +42,7 @@
 #                   pulsing beacon in demo_beacon, the shake bush with "C_bush",
 #                   the far hill, the leaf tree, the controller's spinners, the post gated by
 #                   mission m1)
+#   fe_30_bg     the message box's background, a flat panel
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -122,6 +123,9 @@ endfunction()
 qe_demo_texture(DemoSky 32 8 150 182 226 128 164 212)
 qe_demo_texture(DemoCrate 32 8 170 110 50 110 70 30)
 qe_demo_texture(DemoBall 16 4 220 220 230 180 180 190)
+# The message box's panel has its own material: the box turns its depth
+# reads off, which a shared material would take from its other users.
+qe_demo_texture(fe_30_bg 32 8 30 45 120 36 52 132)
 qe_demo_texture(DemoSkin 16 4 210 160 120 90 60 140)
 # The HUD's pictures: the health and air paws, the control stick's strip
 # and the rescued-animal icon.

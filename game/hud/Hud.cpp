@@ -1,5 +1,7 @@
 #include "game/hud/Hud.h"
 
+#include "game/hud/ControlTextBox.h"
+
 #include "engine/core/System_GC.h"
 #include "framework/UIElements.h"
 #include "game/flow/records/GameData.h"
@@ -422,6 +424,7 @@ void Hud_Install() {
     gHudServices.HudHealthSetOnScreen = Hud_HealthSetOnScreen;
     gHudServices.HudHealthForceExit = Hud_HealthForceExit;
     gHudServices.HudStartCollectorScreen = Hud_StartCollectorScreen;
+    ControlTextBox_InstallServices();
     gHeroHud.HealthSetOnScreen = [](bool bOn, bool bAnimated) { Hud_HealthSetOnScreen(bOn, bAnimated); };
     gHeroHud.HealthForceExit = [](float life) { Hud_HealthForceExit(life); };
     gHeroHud.MapShow = Hud_Map_Show;

@@ -11,6 +11,9 @@
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/GameData.h"
+#include "game/hud/UIGroups.h"
+#include "game/hud/UIModels.h"
+#include "game/hud/UIShapes.h"
 
 UI_DEFINE_DESCRIPTOR(PromptText, "PromptText", &UIText::descriptor);
 UI_DEFINE_DESCRIPTOR(PromptGroup, "PromptGroup", &UIContainer::descriptor);
@@ -392,15 +395,14 @@ void ProgressBar2::SetProgress(float fraction) {
 
 namespace {
 
-// The kit's screen-file types in their registration order. The sounding
-// button groups, the video screen, the bordered shapes, the depth clear
-// and the image shapes take their places in this order beside these when
-// their classes are added: NoisyButtonGroup and MarkerButtonGroup after
-// GameText, then LocalizedVideoScreen, BorderedBox, BorderedElipse,
-// UIClearZBuffer, RadialButtonGroup, ImageBox, ImageArc.
+// The kit's screen-file types in their registration order.
 UIObjectDescriptor* const kKitTypes[] = {
-    &PromptText::descriptor,  &PromptGroup::descriptor, &ThrobButton::descriptor, &OptionButton::descriptor,
-    &ProgressBar::descriptor, &DSText::descriptor,      &GameText::descriptor,
+    &PromptText::descriptor,           &PromptGroup::descriptor,       &ThrobButton::descriptor,
+    &OptionButton::descriptor,         &ProgressBar::descriptor,       &DSText::descriptor,
+    &GameText::descriptor,             &NoisyButtonGroup::descriptor,  &MarkerButtonGroup::descriptor,
+    &LocalizedVideoScreen::descriptor, &BorderedBox::descriptor,       &BorderedElipse::descriptor,
+    &UIClearZBuffer::descriptor,       &RadialButtonGroup::descriptor, &ImageBox::descriptor,
+    &ImageArc::descriptor,
 };
 
 } // namespace

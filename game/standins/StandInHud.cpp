@@ -1,10 +1,8 @@
 // Heads-up display beside game/hud: the map's UI type "MapDot" (an image
 // that only remembers its prop), a map that only lists and logs its dots,
-// a message box that is never active (none is made) and only logs the
-// string ids it would show, and an opal count that only adds up rewards.
+// and an opal count that only adds up rewards.
 #include "framework/UIElements.h"
 #include "game/flow/services/GameServices.h"
-#include "game/flow/records/MissionData.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 
@@ -73,17 +71,11 @@ void OpalHud_CollectedMissionReward(int opals, bool) {
     OSReport("hud: %d opals collected as a reward (%d in all)\n", opals, gOpals);
 }
 
-void ControlTextBoxShow(ControlTextParameters* params, QEProp*) {
-    OSReport("hud: text box %d %d %d (%s)\n", (int)params->stringIds[0], (int)params->stringIds[1],
-             (int)params->stringIds[2], params->avatar[0] ? params->avatar : "no avatar");
-}
-
 } // namespace
 
 void StandInHud_Install() {
     UIObjectDescriptor::Register(&StandInMapDot::descriptor);
     gHudServices.OpalHudCollectedMissionReward = OpalHud_CollectedMissionReward;
-    gHudServices.ControlTextBoxShow = ControlTextBoxShow;
     gHudServices.MapDotSetProp = Map_SetDotProp;
     gHudServices.MapAddDot = Map_AddDot;
     gHudServices.MapRemoveDot = Map_RemoveDot;

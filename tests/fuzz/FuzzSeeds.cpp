@@ -339,9 +339,9 @@ const char kMissionFixture[] =
     "      cutscenes = zovuzeIntro zovuzeReminder firstPassIntro firstPassRecap firstPassSuccess\n"
     "      rewardID = i1\n      rewardFirstPass = 100\n      rewardRetry = 10\n      priority = 2\n"
     "      timeLimit = 60\n      OtherWinCondition = 5\n      bestTime = 30\n"
-    "      failureParams {\n        text1 = 1\n        text2 = 2\n        text3 = 3\n        avatar = a\n      }\n"
-    "      briefingParams {\n        text1 = 4\n      }\n"
-    "      secondaryParams {\n        text1 = 5\n      }\n"
+    "      failureParams {\n        heading = 1\n        body = 2\n        action = 3\n        characterAvatar = a\n        responseType = 2\n        musicTrack = m\n      }\n"
+    "      briefingParams {\n        heading = 4\n      }\n"
+    "      secondaryParams {\n        body = 5\n      }\n"
     "      preconPrimary {\n        id = i1\n        id = s1\n        id = m7\n        numNeeded = 2\n      }\n"
     "      preconSecondary {\n        id = i2\n      }\n    }\n"
     "    mission {\n      id = m123456\n      type = none rescue\n"
@@ -414,6 +414,14 @@ void ProgressSeeds(const std::string& stage, const std::string& data) {
     Put("MissionIniFuzz", "mission.ini.txt", text);
     Put("MissionIniFuzz", "writer-keys.txt", Text(std::string("#") + kMissionFixture));
     Put("StoneIniFuzz", "writer-keys.txt", Text(std::string("#") + kStoneFixture));
+    // The message box's block, named and as plain keys, and a name past its
+    // field.
+    Put("ControlTextParametersFuzz", "writer-keys.txt",
+        Text("#owner {\n  controlTextParameters {\n    heading = 4\n    body = 5\n    action = 6\n"
+             "    characterAvatar = FE_999_Icon_Doduz\n    responseType = 2\n    musicTrack = m\n"
+             "    bPlayGameMusicOnExit = false\n    bShowAction = false\n  }\n}\n"
+             "briefingParams {\n  body = 1\n  musicTrack = a_track_name_that_runs_well_past_thirty_one\n}\n"
+             "heading = 2\ncharacterAvatar = a_material_name_that_runs_past_its_field\n"));
     // Event messages: a single event, a list, script blocks 0, 2 and 5 with
     // a "none" event, and blocks that start past byte 255 of their table.
     std::string events = "onStart {\n  e {\n    message = FunctionOn\n    targetID = 1\n  }\n}\n"

@@ -18,7 +18,11 @@
 #include "engine/render/View.h"
 #include "engine/core/QEVertexModes.h"
 #include "framework/UIElements.h"
+#include "game/hud/ControlTextBox.h"
 #include "game/hud/Hud.h"
+#include "game/hud/UIGroups.h"
+#include "game/hud/UIModels.h"
+#include "game/hud/UIShapes.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
 
@@ -44,6 +48,14 @@ void Start() {
     QEFont::InitModule();
     QEAnimScript_InitModule();
     Hud_RegisterTypes();
+    // The menu types that the front end and the pause menu register, and the
+    // ones the HUD makes by code.
+    UIObjectDescriptor* const menuTypes[] = {&NoisySystem::descriptor, &AlphaEdgedImage::descriptor,
+                                             &NoZReadModel::descriptor, &NoZReadAnimatedModel::descriptor,
+                                             &AliasModel::descriptor, &NonUniformScaleModel::descriptor};
+    for (UIObjectDescriptor* d : menuTypes) {
+        UIObjectDescriptor::Register(d);
+    }
     gView = new View;
     gView->Init();
     gView->Use();

@@ -146,23 +146,6 @@ bool MissionData_LoadID(const QEIniLine* line, const char* field, int* out, int 
     return true;
 }
 
-// ------------------------------------------------------- text parameters
-
-void ControlTextParameters::Init() {
-    stringIds[0] = stringIds[1] = stringIds[2] = -1;
-    avatar[0] = 0;
-}
-
-bool ControlTextParameters::LoadLine(const QEIniLine* line) {
-    const char* name = nullptr;
-    if (line->LoadString("avatar", &name)) {
-        snprintf(avatar, sizeof(avatar), "%s", name ? name : "");
-        return true;
-    }
-    return line->LoadInt("text1", &stringIds[0]) || line->LoadInt("text2", &stringIds[1]) ||
-           line->LoadInt("text3", &stringIds[2]);
-}
-
 // ---------------------------------------------------------------- arena
 
 void* MissionDataMemory::Alloc(size_t bytes, size_t align) {
@@ -454,7 +437,7 @@ bool Mission::LoadLine(const QEIniLine* line) {
     if (params) {
         QEIni* ini = line->GetIni();
         for (QEIniLine* sub = ini->GetSubLine(const_cast<QEIniLine*>(line)); sub; sub = ini->GetNextLine(sub)) {
-            params->LoadLine(sub);
+            params->LoadSubLine(sub);
         }
         return true;
     }

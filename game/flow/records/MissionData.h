@@ -11,6 +11,7 @@
 // singly. Main thread only.
 #pragma once
 
+#include "game/flow/records/ControlTextParameters.h"
 #include "platform/types.h"
 
 class Material;
@@ -18,17 +19,6 @@ class MissionData;
 class QEIni;
 class QEProp;
 struct QEIniLine;
-
-// The text box's parameter block: three string ids and an avatar, read
-// under "text1", "text2", "text3" and "avatar" until the HUD fixes its keys.
-struct ControlTextParameters {
-    enum { AVATAR_SIZE = 32 };
-    s32 stringIds[3];
-    char avatar[AVATAR_SIZE]; // a copy: the file is freed after loading; "" for none
-
-    void Init();
-    bool LoadLine(const QEIniLine* line);
-};
 
 // A mission's cutscene reference, handed to the cutscene system.
 struct CutsceneObject {

@@ -220,6 +220,9 @@ struct HudServices {
     bool (*ControlTextBoxIsActive)();
     void (*ControlTextBoxUpdate)();
     void (*ControlTextBoxDraw)();
+    // An owner of the message box that goes away lets go of it (the box
+    // answers its owner through a raw pointer). Null: nothing.
+    void (*ControlTextBoxReleaseOwner)(QEProp* owner);
     // Map dots (UI objects of the registered type "MapDot"): the prop a dot
     // follows, and the map's list of dots (last: after the others). Null:
     // nothing.
@@ -290,6 +293,8 @@ struct MenuServices {
 
 // Visual effects and weather.
 struct EffectServices {
+    // Every explosion's pad rumble stops. Null: nothing.
+    void (*StopRumble)();
     // The letter box. Null: nothing.
     void (*LetterBoxInit)(float speed, float minimumSize, float maximumSize);
     void (*LetterBoxDeinit)();

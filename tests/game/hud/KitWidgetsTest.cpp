@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/DiscFixture.h"
@@ -15,8 +16,12 @@
 #include "framework/Controls.h"
 #include "framework/UIElements.h"
 #include "game/flow/records/GameData.h"
+#include "game/hud/ControlTextBox.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudMeters.h"
+#include "game/hud/UIGroups.h"
+#include "game/hud/UIModels.h"
+#include "game/hud/UIShapes.h"
 #include "game/hud/UITools.h"
 #include "support/Golden.h"
 
@@ -133,4 +138,93 @@ TEST_F(KitWidgets, OneOfEachWidgetMatchesTheGoldenPicture) {
     view.SetOrtho(false);
     Golden_ExpectEfbPicture("hud_kit_widgets.png");
     data->header.opalCount = savedOpals;
+}
+
+// The menu widgets' demo screen: the marker under the second entry, the
+// ring's pointer on its third button, the box, the ellipse, the edged
+// picture, the frame and a three-quarter arc.
+TEST_F(KitWidgets, MenuWidgetsMatchTheGoldenPicture) {
+    UIObjectDescriptor::Register(&AlphaEdgedImage::descriptor); // created by code in the game
+    UISystem* menus = (UISystem*)UISystem::descriptor.CreateInstance();
+    ASSERT_TRUE(menus->Load("MenuWidgets.ui", nullptr));
+    menus->Resolve();
+    menus->LoadResources();
+    menus->SendMessage(UIMSG_RESET);
+    UIContainer* menu = (UIContainer*)menus->FindChild("MenuWidgets");
+    ASSERT_TRUE(menu);
+    MarkerButtonGroup* list = ui_cast<MarkerButtonGroup*>(menu->FindChild("list"));
+    RadialButtonGroup* ring = ui_cast<RadialButtonGroup*>(menu->FindChild("ring"));
+    ImageArc* arc = ui_cast<ImageArc*>(menu->FindChild("arc"));
+    ASSERT_TRUE(list && ring && arc);
+    arc->thickness = 16.0f;
+    arc->arcAngle = 4.712389f;
+    UIMessage one(UIMSG_RESET, 1);
+    list->Message(&one);
+    UIMessage two(UIMSG_RESET, 2);
+    ring->Message(&two);
+    // The clamp: the long entry's marker is no wider than its box.
+    UIMessage three(UIMSG_RESET, 3);
+    list->Message(&three);
+    Attributes target;
+    list->GetTargetAttributes(&target);
+    UIButton* last = (UIButton*)list->GetChild(3);
+    EXPECT_FLOAT_EQ(target.width, 200.0f * last->attributes.scale);
+    list->Message(&one);
+    list->GetTargetAttributes(&target);
+    EXPECT_LT(target.width, 200.0f * list->GetChild(1)->attributes.scale) << "a short entry's text is measured";
+    for (int i = 0; i < 8; i++) {
+        menu->Update();
+    }
+
+    Golden_ClearEfb(GXColor{0, 0, 0, 255});
+    View view;
+    view.Init();
+    view.Use();
+    view.SetOrtho(true);
+    RenderContext ctx;
+    menu->Draw(ctx);
+    view.SetOrtho(false);
+    Golden_ExpectEfbPicture("hud_menu_widgets.png");
+    menus->Destroy();
+}
+
+// A localised video names the language of its loading: English here.
+TEST_F(KitWidgets, LocalizedVideoTakesTheLanguageCodeOfItsLoading) {
+    LocalizedVideoScreen* video = (LocalizedVideoScreen*)LocalizedVideoScreen::descriptor.CreateInstance();
+    video->videoName = UIStringTable_Add("intro");
+    video->LoadDone();
+    const std::string expected = std::string("intro_") + Translation_GetLanguageCode(TRANSLATION_ENGLISH);
+    EXPECT_STREQ(video->GetVideoName(), expected.c_str());
+    Translation_SetLanguage(TRANSLATION_FRENCH);
+    EXPECT_STREQ(video->GetVideoName(), expected.c_str()) << "a later change leaves it";
+    video->Destroy();
+    Translation_SetLanguage(TRANSLATION_ENGLISH);
+}
+
+// The open message box on the demo disc: a yes/no question with its
+// heading and body over the background panel, the second answer chosen.
+TEST_F(KitWidgets, OpenMessageBoxMatchesTheGoldenPicture) {
+    EXPECT_STREQ(Translation_GetString(44), "Yes");
+    EXPECT_STREQ(Translation_GetString(58), "Loading...");
+    controlTextBox.Init();
+    ASSERT_TRUE(controlTextBox.background->pModel) << "fe_30_bg";
+    ControlTextParameters params;
+    params.Init();
+    params.stringId[0] = 46;
+    params.stringId[1] = 47;
+    params.responseType = ControlTextParameters::RESPONSE_YES_NO;
+    controlTextBox.SetParameters(&params);
+    controlTextBox.Activate(nullptr, nullptr, nullptr);
+    for (int i = 0; i < 120 && controlTextBox.state != ControlTextBox::STATE_WAITING; i++) {
+        controlTextBox.Update();
+    }
+    ASSERT_EQ(controlTextBox.state, ControlTextBox::STATE_WAITING);
+    controlTextBox.buttons->SendMessage(UIMSG_SELECT_NEXT);
+    for (int i = 0; i < 10; i++) {
+        controlTextBox.Update();
+    }
+    Golden_ClearEfb(GXColor{30, 60, 40, 255});
+    controlTextBox.Draw();
+    Golden_ExpectEfbPicture("hud_message_box.png");
+    controlTextBox.Deinit();
 }

@@ -46,7 +46,7 @@ TEST_F(UITools, RegistersTheKitInItsOrderOnceHoweverOftenCalled) {
         EXPECT_LE(seen, 1) << order[i];
         found += seen;
     }
-    EXPECT_EQ(found, 7) << "every kit class built so far";
+    EXPECT_EQ(found, 16);
     EXPECT_EQ(UIObjectDescriptor::FindByName("ProgressBar2"), nullptr) << "made by code only";
     EXPECT_NE(UIObjectDescriptor::FindByName("UIPie"), nullptr) << "the loading screens' pie";
 }

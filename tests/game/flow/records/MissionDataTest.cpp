@@ -30,7 +30,7 @@ protected:
         gLog = &log;
         MissionData::pfnBroadcast = [](MissionChangedMessage* m) { gLog->messages.push_back(*m); };
         gHudServices.ControlTextBoxShow = [](ControlTextParameters* p, QEProp*) {
-            gLog->calls.push_back("textbox " + std::to_string(p->stringIds[0]));
+            gLog->calls.push_back("textbox " + std::to_string(p->stringId[0]));
         };
         gCutsceneServices.CutscenePlay = [](CutsceneObject* c) {
             gLog->calls.push_back(std::string("play ") + c->name + " " + std::to_string(c->cutsceneNumber));
@@ -78,8 +78,8 @@ TEST_F(MissionDataTest, LoadsObjectsKeysAndReferences) {
     EXPECT_EQ(m2->primary.GetObjectCount(), 3);
     EXPECT_EQ(m2->primary.numNeeded, 3) << "no numNeeded: all listed";
     EXPECT_EQ(m2->primary.GetObjectArray()[2], FindItem("i3"));
-    EXPECT_EQ(m2->secondaryParams.stringIds[0], 7);
-    EXPECT_STREQ(m2->secondaryParams.avatar, "Friend");
+    EXPECT_EQ(m2->secondaryParams.stringId[0], 7);
+    EXPECT_STREQ(m2->secondaryParams.avatarName, "Friend");
     Mission* m52 = FindMission("m52");
     EXPECT_EQ(m52->typeFlags, (u32)(Mission::TYPE_RESCUE | Mission::TYPE_ALLOW_RETRY));
     EXPECT_TRUE(m52->HasCutscene(Mission::CS_FIRST_PASS_SUCCESS));
