@@ -15,6 +15,7 @@
 #include "game/actors/ActorWorld.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/HeroDouble.h"
+#include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/PropEffects.h"
@@ -370,7 +371,7 @@ TEST_F(ProjectileWorld, RequestsAreAnsweredOnlyInFlightAndTheRockAnswersNoBoomer
         EXPECT_EQ(look.answers.GetCount(), 1u);
         EXPECT_EQ(target.answers.GetCount(), q == rock ? 0u : 1u);
         // A boomerang hit in flight shatters it (no fragments: it hides).
-        QEMessage rang = {MSG_BOOMERANG};
+        BoomerangMessage rang;
         q->Message(&rang);
         EXPECT_EQ(q->state, PROJECTILE_HIDE);
     }
