@@ -191,14 +191,11 @@ TEST_F(SceneryWorld, AShakeBouncesDownToThePlacementCarryingTheHeroAndAnIceHitDo
     bush->Message(&hit);
     ASSERT_TRUE(bush->bShaking);
     EXPECT_EQ(count.chips, 1);
-    float carried = 0.0f;
     for (int i = 0; i < 6; i++) {
-        const float before = bush->GetPos().y;
         RunTo({bush}, gb.gameTime + 0.05f);
         const float t = gb.gameTime;
         const float expected = 50.0f + 7.0f * ((1.6f - t) / 0.6f) * sinf(25.0f * t);
         EXPECT_NEAR(bush->GetPos().y, expected, 1e-3f) << t;
-        carried += bush->GetPos().y - before;
     }
     RunTo({bush}, 1.7f);
     EXPECT_FALSE(bush->bShaking);
