@@ -527,7 +527,9 @@ void Character::SetStartPosAndRot(const QEVector3& pos, const QEVector3& rot) {
 }
 
 QEVector3 Character::GetRandomVectorXZ(float min, float max) {
-    return QERand_UnitVectorXZ() * QERand_Float(min, max);
+    // In order: the order of an operator's operands is the compiler's.
+    const QEVector3 dir = QERand_UnitVectorXZ();
+    return dir * QERand_Float(min, max);
 }
 
 // ---------------------------------------------------------------- floor alignment

@@ -46,8 +46,10 @@ void DemoLeafBush::Update() {
     }
     untilNext = SHED_INTERVAL;
     BaseEffectMessage spawn;
-    spawn.Init(crown + QEVector(QERand_Float(&seed, -CROWN_RADIUS, CROWN_RADIUS), QERand_Float(&seed, -30.0f, 30.0f),
-                                QERand_Float(&seed, -CROWN_RADIUS, CROWN_RADIUS)));
+    // In order: the order of a call's arguments is the compiler's.
+    const float x = QERand_Float(&seed, -CROWN_RADIUS, CROWN_RADIUS), y = QERand_Float(&seed, -30.0f, 30.0f),
+                z = QERand_Float(&seed, -CROWN_RADIUS, CROWN_RADIUS);
+    spawn.Init(crown + QEVector(x, y, z));
     pLeaves->Message(&spawn);
 }
 

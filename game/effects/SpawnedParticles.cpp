@@ -152,10 +152,13 @@ void GeneralParticles::Init() {
 }
 
 QEParticle* GeneralParticles::Spawn(QEVector3 pos, QEVector3*, float size) {
-    const QEVector3 at = pos + QEVector(QERand_Float(-15.0f, 15.0f), QERand_Float(-15.0f, 15.0f),
-                                        QERand_Float(-15.0f, 15.0f));
-    const QEVector3 vel = QEVector(QERand_Float(-150.0f, 150.0f), QERand_Float(-150.0f, 150.0f),
-                                   QERand_Float(-150.0f, 150.0f));
+    // One draw per statement: the order of a call's arguments is the
+    // compiler's, and the picture must not depend on it.
+    const float ax = QERand_Float(-15.0f, 15.0f), ay = QERand_Float(-15.0f, 15.0f), az = QERand_Float(-15.0f, 15.0f);
+    const float vx = QERand_Float(-150.0f, 150.0f), vy = QERand_Float(-150.0f, 150.0f),
+                vz = QERand_Float(-150.0f, 150.0f);
+    const QEVector3 at = pos + QEVector(ax, ay, az);
+    const QEVector3 vel = QEVector(vx, vy, vz);
     QEParticle* p = FamilyParticles_Spawn(this, at, vel, size);
     if (p) {
         p->colour.x = systemColour.x;

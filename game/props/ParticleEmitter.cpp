@@ -23,7 +23,9 @@ const float kPi = 3.14159265f;
 bool FiniteVector(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 QEVector3 RandomBetween(const QEVector3& lo, const QEVector3& hi) {
-    return QEVector(QERand_Float(lo.x, hi.x), QERand_Float(lo.y, hi.y), QERand_Float(lo.z, hi.z));
+    // In order: the order of a call's arguments is the compiler's.
+    const float x = QERand_Float(lo.x, hi.x), y = QERand_Float(lo.y, hi.y), z = QERand_Float(lo.z, hi.z);
+    return QEVector(x, y, z);
 }
 
 } // namespace

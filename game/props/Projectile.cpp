@@ -515,8 +515,9 @@ void Projectile::FireUpdate() {
     const float life = d->maxLifeTime;
     if (HasSmoke() && gb.gameTime >= nextSmokeTime) {
         if (pSmoke && gPropEffectServices.SpawnSmoke) {
-            const QEVector3 v = QEVector(QERand_Float(0.0f, 30.0f), QERand_Float(0.0f, 100.0f),
-                                         QERand_Float(0.0f, 20.0f));
+            // In order: the order of a call's arguments is the compiler's.
+            const float vx = QERand_Float(0.0f, 30.0f), vy = QERand_Float(0.0f, 100.0f), vz = QERand_Float(0.0f, 20.0f);
+            const QEVector3 v = QEVector(vx, vy, vz);
             gPropEffectServices.SpawnSmoke(pSmoke, position, v, 1.0f);
         }
         NextSmokeTime();

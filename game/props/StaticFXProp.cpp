@@ -359,7 +359,9 @@ void StaticFXProp::UpdateLeafEffectWhenZuNear() {
         return;
     }
     const QEVector3 contact = hero->GetPos();
-    QEVector3 at = QEVector(contact.x + QERand_Float(-20.0f, 20.0f), 0.0f, contact.z + QERand_Float(-20.0f, 20.0f));
+    // In order: the order of a call's arguments is the compiler's.
+    const float dx = QERand_Float(-20.0f, 20.0f), dz = QERand_Float(-20.0f, 20.0f);
+    QEVector3 at = QEVector(contact.x + dx, 0.0f, contact.z + dz);
     float top = contact.y + QERand_Float(60.0f, 100.0f);
     if (BoundingVolume* box = ModelBox(this)) {
         top = fminf(top, (box->min.y + box->size.y) * placeScale.y);

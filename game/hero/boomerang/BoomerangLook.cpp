@@ -157,9 +157,12 @@ void Boomerang::UpdateParticleEffect() {
     at.x += QERand_Float(-5.0f, 5.0f);
     at.z += QERand_Float(-5.0f, 5.0f);
     const float angle = QERand_Float(-kPi, kPi);
-    const QEVector3 velocity = d->HasAbility(RANG_CHRONO)
-                                   ? QEVector(0.0f, 0.0f, 0.0f)
-                                   : QEVector(QERand_Float(-10.0f, 10.0f), 50.0f, QERand_Float(-10.0f, 10.0f));
+    QEVector3 velocity = QEVector(0.0f, 0.0f, 0.0f);
+    if (!d->HasAbility(RANG_CHRONO)) {
+        // In order: the order of a call's arguments is the compiler's.
+        const float vx = QERand_Float(-10.0f, 10.0f), vz = QERand_Float(-10.0f, 10.0f);
+        velocity = QEVector(vx, 50.0f, vz);
+    }
     if (gHeroRangHits.ElementParticle) {
         gHeroRangHits.ElementParticle(system, at, angle, bFire ? 0.5f : 1.0f, velocity);
     }
