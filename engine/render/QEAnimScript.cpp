@@ -701,14 +701,20 @@ void QEAnimScript::Init(const char* name, Model* model) {
     bOwnsModel = false;
     pModel = model;
     pTemplate = nullptr;
-    for (QEAnimScriptTemplate** p = templates.Begin(); name && *p; p++) {
+    // Before the module starts there is no template list: the script has
+    // no template.
+    const bool bStarted = templates.Begin() != nullptr;
+    if (name && !bStarted) {
+        OSReport("Animation script %s: the animation script module is not started\n", name);
+    }
+    for (QEAnimScriptTemplate** p = templates.Begin(); bStarted && name && *p; p++) {
         if (QEResource_NameEquals((*p)->name, name) && (*p)->IsResourceAvailable()) {
             pTemplate = *p;
             pTemplate->refCount++;
             break;
         }
     }
-    if (name && !pTemplate) {
+    if (bStarted && name && !pTemplate) {
         QEAnimScriptTemplate* t = nullptr;
         const char* bbi = Str_Printf("%s.bbi", name);
         const char* bad = Str_Printf("%s.bad", name);
