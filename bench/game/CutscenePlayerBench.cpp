@@ -139,9 +139,9 @@ struct Track {
     }
 };
 
-void BM_CutsceneParse(benchmark::State& state) {
-    Track track;
-    BenchScene scene;
+// The guide's files and the track's on the scene's disc, the modules the
+// player needs, silent sounds and the track read.
+void StartTrack(Track& track, BenchScene& scene) {
     std::vector<RkvInputFile> files = GuideFiles();
     files.push_back({"csBench.cad.bni", track.cad});
     files.push_back({"csBench.mcd", track.mcd});
@@ -150,6 +150,12 @@ void BM_CutsceneParse(benchmark::State& state) {
     QEPackage_InitModule();
     PXTP_SetSoundCalls(&kSilent);
     track.ini.InitFromImage("csBench.tq2", track.words.data(), (int)track.image.size(), 0, nullptr);
+}
+
+void BM_CutsceneParse(benchmark::State& state) {
+    Track track;
+    BenchScene scene;
+    StartTrack(track, scene);
     PXTempraPlayer3 player;
     int heapBytes = 0;
     long other = 0;
@@ -184,14 +190,7 @@ BENCHMARK(BM_CutsceneParse)->Unit(benchmark::kMillisecond);
 void BM_CutscenePlayStep(benchmark::State& state) {
     Track track;
     BenchScene scene;
-    std::vector<RkvInputFile> files = GuideFiles();
-    files.push_back({"csBench.cad.bni", track.cad});
-    files.push_back({"csBench.mcd", track.mcd});
-    scene.Start(files);
-    QEAnimScript_InitModule();
-    QEPackage_InitModule();
-    PXTP_SetSoundCalls(&kSilent);
-    track.ini.InitFromImage("csBench.tq2", track.words.data(), (int)track.image.size(), 0, nullptr);
+    StartTrack(track, scene);
     gUpdateTimeDelta = 1.0f / 60.0f;
     PXTempraPlayer3 player;
     player.Init("csBench", false, true, &track.ini, true, false);
