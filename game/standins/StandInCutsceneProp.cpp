@@ -1,20 +1,49 @@
 #include "game/standins/StandInCutsceneProp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEPackage.h"
 #include "engine/core/Translation.h"
+#include "engine/render/Model.h"
+#include "engine/render/QEAnimScript.h"
+#include "engine/render/QEFont.h"
+#include "engine/render/View.h"
 #include "framework/PXInput.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/level/Level.h"
+#include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"
 
 namespace {
 const int kCutsceneBegin = 297;
+// The prop whose track plays (one at a time: the camera follows one track).
+StandInCutsceneProp* gpPlaying = nullptr;
+
+// The track's own actors are lit where they stand, as the level's props
+// are; the player leaves their drawing to this while it is installed.
+void DrawActor(CallBackMode mode, int, Model* model, QEAnimScript* script) {
+    if (mode != CALLBACK_DRAW) {
+        return;
+    }
+    if (script) {
+        model = script->GetModel();
+    }
+    if (!model) {
+        return;
+    }
+    GameLightManager::LightBegin(model, *model->GetLocalToWorld()->Translation3() + QEVector(0.0f, 60.0f, 0.0f),
+                                 nullptr);
+    model->Draw();
+    GameLightManager::LightEnd();
+    // What is drawn next without a light bracket of its own takes the
+    // level's lights again.
+    GameLightManager::ResetLights();
+}
 } // namespace
 
 void StandInCutsceneProp::Init() {
@@ -22,6 +51,13 @@ void StandInCutsceneProp::Init() {
     // The scene manager updates props by their distance to the camera.
     placement.SetIdentity();
     pLocalToWorld = &placement;
+    // The track's actors stand anywhere in the level, away from the prop's
+    // own place: a volume that bounds nothing keeps the frustum test from
+    // leaving the prop (and with it the actors) out of the frames that do
+    // not see that place.
+    everywhere.min = QEVector(0.0f, 0.0f, 0.0f);
+    everywhere.size = QEVector(-1.0f, -1.0f, -1.0f);
+    pBoundingVolume = &everywhere;
     player.Deinit();
     cutscene = 0;
     bRunning = false;
@@ -72,7 +108,9 @@ void StandInCutsceneProp::Update() {
             camera->SimpleMessage(MSG_CAMERA_CUTSCENE_ENTER);
             bCameraHeld = true;
         }
+        PXTempraPlayer3::pActorCallback = DrawActor;
         player.Play(true);
+        gpPlaying = this;
         return;
     }
     player.Update();
@@ -89,6 +127,9 @@ void StandInCutsceneProp::Draw() {
 }
 
 void StandInCutsceneProp::Finish() {
+    if (gpPlaying == this) {
+        gpPlaying = nullptr;
+    }
     if (bCameraHeld && gb.GetCamera()) {
         gb.GetCamera()->SimpleMessage(MSG_CAMERA_CUTSCENE_EXIT);
     }
@@ -115,7 +156,34 @@ void StandInCutsceneProp::Deinit() {
         player.Deinit();
         bRunning = false;
     }
+    if (gpPlaying == this) {
+        gpPlaying = nullptr;
+    }
     QEProp::Deinit();
+}
+
+void StandInCutsceneProp::DrawSubtitles() {
+    View* view = View::GetCurrent();
+    if (!gpPlaying || !gb.pFont || !view || gpPlaying->player.GetState() != PXTempraPlayer3::STATE_PLAYING) {
+        return;
+    }
+    const PXTP_Subtitles& subtitles = gpPlaying->player.subtitles;
+    char text[512];
+    size_t length = 0;
+    text[0] = 0;
+    for (int i = 0; i < subtitles.lineCount && i < PXTP_Subtitles::SLOTS; i++) {
+        if (subtitles.slots[i]) {
+            const int n = snprintf(text + length, sizeof text - length, "%s\n", subtitles.slots[i]);
+            length = n < 0 ? length : std::min(sizeof text - 1, length + (size_t)n);
+        }
+    }
+    if (length == 0) {
+        return;
+    }
+    const bool bWasOrtho = view->SetOrtho(true);
+    gb.pFont->DrawString2dWrapped(text, 320.0f, 430.0f, 440.0f, 88.0f, 1.0f,
+                                  FONT_JUSTIFY_CENTRE | FONT_JUSTIFY_MIDDLE, 0x80808080);
+    view->SetOrtho(bWasOrtho);
 }
 
 QEProp* StandInCutsceneProp_Create(QEPropDescriptor*) { return QE_NEW StandInCutsceneProp; }

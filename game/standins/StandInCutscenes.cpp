@@ -1,9 +1,11 @@
 // Cutscenes: none plays; the system is idle (state 0) for good, no request
 // is ever held, no preloaded cutscene holds on to a chunk, and a mission
-// cutscene only logs its name and number.
+// cutscene only logs its name and number. Its subtitle pass shows those of
+// the stand-in cutscene prop's track.
 #include "game/flow/services/GameServices.h"
 #include "game/flow/records/MissionData.h"
 #include "game/standins/StandIns.h"
+#include "game/standins/StandInCutsceneProp.h"
 #include "platform/os.h"
 
 namespace {
@@ -17,6 +19,7 @@ public:
     bool IsPlaying() override { return false; }
     bool IsRunning() override { return false; }
     int GetState() override { return 0; }
+    void DrawSubtitles() override { StandInCutsceneProp::DrawSubtitles(); }
 };
 
 IdleCutsceneSystem gSystem;

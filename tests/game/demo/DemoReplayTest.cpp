@@ -236,9 +236,10 @@ const int kOverrideFrames = 620;
 // The walk past the platform into the brook's cutscene: the replay's walk,
 // then on south-eastwards off the platform's far end into the trigger sphere
 // east of the pool, which plays csDemo01_01EN; the run ends in the tool camera's
-// close-up, the hero walking on.
+// close-up after its hard cut, the guide waving and the welcome line still up,
+// the hero walking on.
 const char kCutsceneScript[] = "1500 0 stick=38,44\n";
-const int kCutsceneFrames = 953;
+const int kCutsceneFrames = 935;
 
 // The last frames of play, the hero riding with the stick let go.
 const size_t kRideFrames = 60;
