@@ -17,6 +17,7 @@
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "platform/os.h"
 
 namespace {
@@ -109,6 +110,9 @@ void StandInCutsceneProp::Update() {
             bCameraHeld = true;
         }
         PXTempraPlayer3::pActorCallback = DrawActor;
+        if (gEffectServices.LetterBoxActivate) {
+            gEffectServices.LetterBoxActivate(true, false);
+        }
         player.Play(true);
         gpPlaying = this;
         return;
@@ -181,7 +185,7 @@ void StandInCutsceneProp::DrawSubtitles() {
         return;
     }
     const bool bWasOrtho = view->SetOrtho(true);
-    gb.pFont->DrawString2dWrapped(text, 320.0f, 430.0f, 440.0f, 88.0f, 1.0f,
+    gb.pFont->DrawString2dWrapped(text, 320.0f, 466.0f, 440.0f, 56.0f, 1.0f,
                                   FONT_JUSTIFY_CENTRE | FONT_JUSTIFY_MIDDLE, 0x80808080);
     view->SetOrtho(bWasOrtho);
 }

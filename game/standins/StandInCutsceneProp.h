@@ -1,10 +1,10 @@
 // A cutscene prop until the game's cutscene system lands: on "CutsceneBegin"
 // (297) it plays the track "cs<level>_<cutscene1, two digits><language>.tq2"
 // with the game camera in its cutscene state, draws the track's own actors
-// and hands the camera back at the track's end; while it plays, the idle
-// cutscene system's subtitle pass shows the track's subtitle lines in the
-// game font. Nothing else of a cutscene shows: the hero keeps its controls
-// and walks on. Key: "cutscene1" (int,
+// and hands the camera back at the track's end, sliding the letter box in
+// and out; while it plays, the idle cutscene system's subtitle pass shows
+// the track's subtitle lines in the game font. Nothing else of a cutscene
+// shows: the hero keeps its controls and walks on. Key: "cutscene1" (int,
 // the cutscene number).
 #pragma once
 
