@@ -1,0 +1,506 @@
+// Seeds of the prop and actor sections: floor shadows, paths, property
+// props, game properties, characters, heroes and boomerangs, cameras and
+// their overrides, path properties and particles.
+#include "FuzzSeeds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <tuple>
+
+#include "tools/tex/TexWriter.h"
+
+// ------------------------------------------------------------- paths
+
+// Both waypoint forms, plain and spline segments, a junction, a loop, a
+// closing node, lines beyond the single-line buffer and out-of-range types.
+const char* const kFloorShadowFixture = "[prop_dropshadow] {\n"
+                                        "Material = blob\n"
+                                        "listSize = 4\n"
+                                        "unitSize = 0.5\n"
+                                        "ShadowColour = 0.1 0.1 0.2 0.8\n"
+                                        "=\n"
+                                        "pos = 0 1 0\n"
+                                        "=\n"
+                                        "ID = 3\n"
+                                        "}\n"
+                                        "[prop_critterfield] {\n"
+                                        "bSampleGround = true\n"
+                                        "bSampleGroundNormal = true\n"
+                                        "bSampleGroundColour = false\n"
+                                        "bSampleGroundMaterialID = true\n"
+                                        "bSamplingIgnoreStaticCollision = false\n"
+                                        "bSamplingIgnoreDynamicCollision = false\n"
+                                        "samplingIgnoreMaterials = 4\n"
+                                        "=\n"
+                                        "pos = 100 0 50\n"
+                                        "scale = 1000 200 600\n"
+                                        "gridLength = 75\n"
+                                        "=\n"
+                                        "pos = 0 0 0\n"
+                                        "rot = 0 0.5 0\n"
+                                        "scale = 30 10 30\n"
+                                        "}\n";
+
+void FloorShadowSeeds() {
+    Put("FloorShadowFuzz", "fixture.txt", Text(std::string("#") + kFloorShadowFixture));
+    Put("FloorShadowFuzz", "odd-values.txt",
+        Text("#[shadow] {\nlistSize = -7\nunitSize = 0\n=\n}\n[floor] {\nbSampleGround = 1\n=\n"
+             "scale = 1e9 1 1e9\ngridLength = 0\n=\nscale = -5 1 -5\ngridLength = 1e-20\n}\n"));
+    PutCompiled("FloorShadowFuzz", "fixture.bni", kFloorShadowFixture, "fuzz.ini");
+}
+
+const char* const kPathFixture = "[prop_path] {\n"
+                                 "type = 0\n"
+                                 "waypoint = 0 0 0\n"
+                                 "waypoint = 50 0 0\n"
+                                 "=\n"
+                                 "type = 0\n"
+                                 "waypoints {\n"
+                                 "  waypoint = 60 0 0\n"
+                                 "  junk = 3\n"
+                                 "  waypoint = 60 0 90\n"
+                                 "}\n"
+                                 "=\n"
+                                 "type = 31\n"
+                                 "waypoint = 1 2 3\n"
+                                 "waypoint = 4 5 6\n"
+                                 "}\n"
+                                 "[prop_splinepath_loop] {\n"
+                                 "type = 0\n"
+                                 "waypoints {\n"
+                                 "  waypoint = 0 0 0\n"
+                                 "  waypoint = 200 0 0\n"
+                                 "  waypoint = 200 0 200\n"
+                                 "}\n"
+                                 "=\n"
+                                 "type = 0\n"
+                                 "waypoint = 0 5 0\n"
+                                 "waypoint = 0 5 0\n"
+                                 "waypoint = 300 5 0\n"
+                                 "waypoint = 40 5 30\n"
+                                 "}\n";
+
+// Property-prop descriptors that cross-reference each other, with
+// placements in their blocks.
+const char* const kPropertyFixture = "[prop_a] {\n"
+                                     "pos = 1 2 3\n"
+                                     "offset = 4 5 6\n"
+                                     "}\n"
+                                     "*PXPosition = offset\n"
+                                     "*PXMatrix = m\n"
+                                     "*PXRefPoint = tip {\n"
+                                     "  model = defaultModel\n"
+                                     "}\n"
+                                     "*PXScript = s {\n"
+                                     "  script {\n"
+                                     "    alias = activate\n"
+                                     "    open = Play\n"
+                                     "    missing = x\n"
+                                     "  }\n"
+                                     "}\n"
+                                     "*PXAnim = open {\n"
+                                     "  tweenTime = 0.2\n"
+                                     "}\n"
+                                     "*PXAnimEvent = step {\n"
+                                     "  script = s Trigger\n"
+                                     "}\n"
+                                     "*PXMaterialAlias = alias {\n"
+                                     "  modelMaterial = a\n"
+                                     "  aliasMaterial = b\n"
+                                     "}\n"
+                                     "[prop_b] {\n"
+                                     "collide = false\n"
+                                     "}\n"
+                                     "*NoSuchClass = x\n"
+                                     "*PXMatrixRef = r\n"
+                                     "bUseGroundColor = false\n";
+
+void PropertySeeds(const std::string& data) {
+    Put("PropertyPropFuzz", "fixture.txt", Text(std::string("#") + kPropertyFixture));
+    // The demo's descriptors: property props declared as level data has them.
+    Bytes demo = Read(data + "/level/demoprops.ini");
+    demo.insert(demo.begin(), '#');
+    Put("PropertyPropFuzz", "demoprops.txt", demo);
+    PutCompiled("PropertyPropFuzz", "fixture.bni", kPropertyFixture, "props.ini");
+}
+
+// The game's property classes, each with its keys, a placement per class
+// that reads per-prop keys, and a phrase descriptor's prefixed keys.
+const char* const kGamePropertyFixture = "[prop_game] {\n"
+                                         "lightRegionID = 2\n"
+                                         "spawnAmount = 3\n"
+                                         "ev = Enable 4\n"
+                                         "hit {\n"
+                                         "  onBoomerangHit = Enable 5\n"
+                                         "  rangType1 {\n"
+                                         "    ability = fire\n"
+                                         "    level = 2\n"
+                                         "  }\n"
+                                         "}\n"
+                                         "}\n"
+                                         "*MessageHandler = h {\n  message = Enable\n}\n"
+                                         "*Timer = t {\n  interval = 2\n  minInterval = 1\n  maxInterval = 5\n"
+                                         "  bActive = true\n}\n"
+                                         "*CameraShake = cs {\n  range = 100\n  shake = 2\n  vibrate = 0.5\n"
+                                         "  timeLength = 3\n}\n"
+                                         "*EventMessage = ev\n"
+                                         "*MessageBroadcaster = mb {\n  MessageMask = 0\n  Radius = 50\n"
+                                         "  MessageID = Enable\n}\n"
+                                         "*AttackRequest = ar {\n  Radius = 80\n  Priority = 2\n"
+                                         "  AttackAreaType = 1\n  UseXAxis = true\n  LengthOfLine = 300\n}\n"
+                                         "*PhrasePlayer = voice {\n  Mask = PH%02d_%s_%s\n  ActorCode = rivu\n"
+                                         "  Count = 3\n  playRandom = false\n  BaseIndex = 1\n}\n"
+                                         "*Anim = anim {\n  AnimNames {\n    idle = 3\n    look = 1\n  }\n}\n"
+                                         "*CollisionSphere = sphere {\n  CollisionRadius = 20\n  YOffset = 5\n"
+                                         "  MaterialID = 1\n}\n"
+                                         "*RangVisibility = vis {\n  set {\n    rangType = fire\n"
+                                         "    bFirstPerson = false\n  }\n}\n"
+                                         "*RangHitHandler = rh {\n  rangType = fire\n}\n"
+                                         "*RangHitInstance = hit\n"
+                                         "*BonusSpawner = bonus {\n  spawnType = 1\n  spawnAmount = 2\n"
+                                         "  spawnBehaviour = 1\n}\n"
+                                         "*AmbientSoundEx = amb {\n  pitchUpper = 1.5\n  pitchLower = 0.5\n"
+                                         "  volumeAdjustTime = 0\n}\n"
+                                         "*MapDot = dot {\n  colour = 1 0 0 1\n  bAddLast = true\n"
+                                         "  upperUV = 0 0\n  lowerUV = 1 1\n}\n"
+                                         "*GameLight = light {\n  color = 1 0.5 0\n  radius = 200\n}\n"
+                                         "*GameLight2 = light2\n"
+                                         "*PositionalParticleEmitter = burst\n"
+                                         "*PosOscilate = bob {\n  sinVec = 0 10 0\n  cosVec = 0 0 0\n"
+                                         "  speed = 2\n}\n"
+                                         "*Shadow = shadow {\n  projectedDistanceDown = 300\n}\n"
+                                         "voice.mask = VOX_%d_%s\n"
+                                         "voice.count = 2\n";
+
+void GamePropertySeeds(const std::string& data) {
+    Put("GamePropertyFuzz", "fixture.txt", Text(std::string("#") + kGamePropertyFixture));
+    Bytes demo = Read(data + "/level/demoprops.ini");
+    demo.insert(demo.begin(), '#');
+    Put("GamePropertyFuzz", "demoprops.txt", demo);
+    PutCompiled("GamePropertyFuzz", "fixture.bni", kGamePropertyFixture, "gameprops.ini");
+}
+
+// Character types: every key of the character descriptor on the fixture
+// model (a rag-doll type with its nodes, a body-node shadow radius), and a
+// type of malformed values and flag words.
+const char* const kCharacterFixture = "[wolf]\n"
+                                      "Model = wolf\n"
+                                      "Type = dynamic\n"
+                                      "charaColRadius = 0\n"
+                                      "charaColOffsetY = 35\n"
+                                      "defaultRotSpeedLinear = 90\n"
+                                      "defaultRotSpeedSmooth = 4\n"
+                                      "bNoRayCollideShadow = true\n"
+                                      "bEnableDropShadow = true\n"
+                                      "bShadowOnDynamicProp = false\n"
+                                      "bFindGroundColour = true\n"
+                                      "bStoreGroundColourResult = false\n"
+                                      "bChronorangable = false\n"
+                                      "numOpals = 3\n"
+                                      "maxOpalsToSpawn = 6\n"
+                                      "bSndFunctionOnOff = true\n"
+                                      "bDrawShadowInUpdate = true\n"
+                                      "bFreezable = false\n"
+                                      "movementGravity = -1200\n"
+                                      "characterPrefix = wolf\n"
+                                      "searchMask = Enemy Knockable\n"
+                                      "CharacterFlags = ragdoll glueToGround broadcastAttack-\n"
+                                      "AttackPriority = 2\n"
+                                      "ghostColour = 0.5 0.5 1 0.8\n"
+                                      "CollisionBodyNode = body\n"
+                                      "bUseAdditiveShadow = true\n"
+                                      "[fox]\n"
+                                      "Model = wolf\n"
+                                      "characterPrefix = a_prefix_longer_than_any_node_name_of_any_model_at_all_x\n"
+                                      "CharacterFlags = RAGDOLL flying - glueToGround--\n"
+                                      "ghostColour = 1 0\n"
+                                      "charaColRadius\n"
+                                      "CollisionBodyNode = tail\n"
+                                      "[plain]\n"
+                                      "CharacterFlags = broadcastAttack\n";
+
+void CharacterSeeds() {
+    Put("CharacterDescriptorFuzz", "fixture.txt", Text(std::string("#") + kCharacterFixture));
+    PutCompiled("CharacterDescriptorFuzz", "fixture.bni", kCharacterFixture, "global.model");
+    // A type whose section carries one character's placement.
+    Put("CharacterDescriptorFuzz", "placement.txt",
+        Text("#[wolf] {\n  pos = 10 0 -50\n  rot = 0 1 0\n  bTempraAnimate = true\n  missionID = m7\n"
+             "  platformID = 12\n  bDrawDuringCutscenes = true\n  bCollideOn = false\n}\n"
+             "Model = wolf\nCharacterFlags = glueToGround ragdoll broadcastAttack\nbNoRayCollideShadow = false\n"
+             "bUseGroundColor = true\nbFindGroundColour = true\n"));
+}
+
+// Hero types: every key of the hero descriptor on the fixture model (a
+// head the skeleton has), one naming a head it lacks, one without a
+// skeleton, a third type (never registered) and malformed values; two
+// carry a hero's placement.
+const char* const kHeroFixture = "[Zu] {\n  pos = 300 0 -200\n  rot = 0 1.5707964 0\n  cameraIndex = 0\n}\n"
+                                 "Model = hero\n"
+                                 "Type = global prelit-\n"
+                                 "CollectionHeight = 60\nCollectionRadius = 90\nCollectionBroadcastRadius = 250\n"
+                                 "CollectionFieldStrength = 2\nAttackMsgBroadcastRadius = 1200\n"
+                                 "headSubObjectName = head\nheadTurnSmooth = 4\nbiteRange = 320\nbiteScope = 1.2\n"
+                                 "rangRange = 900\nrangScope = 0.7\nlookRange = 700\nlookScope = 1.1\n"
+                                 "maxTargetHeightDiff = 250\nCloseCombatRange = 600\n"
+                                 "[Zu2] {\n  pos = 1e30 -1e30 -0\n  rot = 1 2\n  cameraIndex = -1\n}\n"
+                                 "Model = hero\nheadSubObjectName = a_head_name_longer_than_the_thirty_two_bytes_kept\n"
+                                 "biteScope = -7\nlookScope\n"
+                                 "[plain]\nModel = plain\nheadSubObjectName = head\n"
+                                 "[third]\nModel = hero\n";
+
+// Player hero types: every key (cloth sub-lines, two paw ids the mission
+// table has, a gauntlet id), then empty and missing prefixes, an empty and
+// a repeated boomerang list, malformed ids, a cloth field without
+// sub-lines and a shield model naming no file.
+const char* const kZuFixture = "[Zu] {\n  pos = 0 0 0\n}\n"
+                               "Model = hero\nnodePrefix = zu_\nsubObjectPrefix = zu_\nrefPtPrefix = r_zu_\n"
+                               "breakAndTurnTimer = 3\nbattleHudDisplayTime = 5\nwarpShieldModel = plain\n"
+                               "gauntletItemID = i1\n*PXCloth {\n  clothSubObject = zu_cape\n  gravity = 0.5\n  iterations = -3\n}\n"
+                               "rangNames = wooden flame frosty\nhealthPawItemIDs = A12 b7\n"
+                               "[Zu2]\nModel = hero\nnodePrefix =\nsubObjectPrefix = "
+                               "a_prefix_longer_than_the_thirty_two_bytes_kept\n"
+                               "rangNames\nrangNames = one\nrangNames = two three\nhealthPawItemIDs = 7 ?\n"
+                               "gauntletItemID = zz99999999999\n*PXCloth\nwarpShieldModel = nothing\n"
+                               "[zu3]\nModel = plain\nhealthPawItemIDs = a12\nwarpShieldModel\n";
+
+// Boomerang kinds: every key, the clamped values, a kind of a collector of
+// the target's stone file and one with an item; the sounds: every key,
+// unknown words, four variants and a record without "pitch".
+const char* const kRangKindFixture = "[Rang_Fire]\nrange = 1500\nspeed = 1000\nammoCount = 2\nitemID = i1\n"
+                                     "trailMatName = RANGTRAIL_02\ndeathTime = 2\nsndThrowFadeInTime = 0.1\n"
+                                     "sndThrowFadeOutTime = 0.4\nmaxControllableHeight = 150\naeoRadius = 200\n"
+                                     "aeoSpeed = 300\nbCollideAgainstHero = true\n"
+                                     "[Rang_Many]\nammoCount = 9\nspeed = 0\n[Rang_Aqua]\nammoCount = -1\n"
+                                     "itemID = zz\n[Rang_Lash]\nrange = 10\n[Rang_None]\n";
+const char* const kRangSoundsFixture =
+    "rangSound {\n  type = throw\n  ability = none\n  priority = normal\n  soundName = a b c d\n"
+    "  pitch = 1 1.5 2 2.5\n}\n"
+    "rangSound {\n  type = hit\n  ability = fire ice\n  priority = lowerThanVeryLow\n"
+    "  additionalSound = x y\n}\n"
+    "rangSound {\n  type = nonsense\n  priority = loudest\n  ability = dualThrow\n  unknown = 1\n}\n"
+    "other {\n  type = hit\n}\n";
+
+void RangSeeds() {
+    for (const auto& [target, name, text] :
+         {std::tuple<const char*, const char*, const char*>{"BoomerangDescriptorFuzz", "global.model", kRangKindFixture},
+          std::tuple<const char*, const char*, const char*>{"RangSoundsFuzz", "rangsounds.ini",
+                                                            kRangSoundsFixture}}) {
+        Put(target, "writer-keys.txt", Text(std::string("#") + text));
+        PutCompiled(target, "writer-keys.bni", text, name);
+    }
+}
+
+void HeroSeeds() {
+    for (const auto& [name, text] : {std::pair<std::string, const char*>{"fixture", kHeroFixture},
+                                     std::pair<std::string, const char*>{"zu", kZuFixture}}) {
+        Put("HeroDescriptorFuzz", name + ".txt", Text(std::string("#") + text));
+        PutCompiled("HeroDescriptorFuzz", name + ".bni", text, "global.model");
+    }
+}
+
+// Camera types: the demo's descriptors (the gameplay camera's section with
+// its "Default" distances), and a fixture with every key of the camera and
+// two distance sets, one ended by a camera key.
+const char* const kCameraFixture = "[GameCamera2]\n"
+                                   "collisionRadius = 40\nmaxCameraCollisionInfoItems = 4\nfieldOfView = 1.0\n"
+                                   "dragTowardCamera = -50\ndragAwayFromCamera = 80\nmaxHeroJumpHeight = 200\n"
+                                   "jumpTargetAdjustMaxOffset = 150\njumpTargetAdjustMinOffset = 90\n"
+                                   "playerRotateDefaultSpeed = 3\nvisibleTargetIgnoreRatio = 0.5\n"
+                                   "snapToSafetyDistance = 120\nwallSlideMinDistance = 40\nwallSlideSpeed = 250\n"
+                                   "maxCameraStates = 6\nmaxStateMessagesStored = 3\ncollisionMode = static dynamic\n"
+                                   "noCollideMaterialID = glass\nfadeMaterialID = glass\n"
+                                   "firstPersonSafePointTries = 3\nlockOnPropSearchMask = Enemy Controllable\n"
+                                   "raradarFOV = 1.2\n"
+                                   "deltaStageType Boss\nclosestZDelta = 400\nclosestYDelta = 80\n"
+                                   "furtherestZDelta = 900\nfurtherestYDelta = 300\ninitialTime = 0.25\n"
+                                   "bClampTimeMovement = true\n"
+                                   "deltaStageType default\nmiddleZDelta = 300\nmiddleYDelta = 50\n"
+                                   "climbTreeZDelta = 450\n";
+
+void CameraSeeds(const std::string& data) {
+    Put("CameraDescriptorFuzz", "fixture.txt", Text(std::string("#") + kCameraFixture));
+    PutCompiled("CameraDescriptorFuzz", "fixture.bni", kCameraFixture, "global.model");
+    Bytes demo = Read(data + "/level/demoprops.ini");
+    demo.insert(demo.begin(), '#');
+    Put("CameraDescriptorFuzz", "demoprops.txt", demo);
+}
+
+// Placements of each camera override class with their keys, as ini text.
+void CameraOverrideSeeds() {
+    const struct {
+        const char* name;
+        const char* text;
+    } seeds[] = {
+        {"clamp.txt", "#[prop_clamp] {\n"
+                      "  minXZDistance = 200\n  maxXZDistance = 600\n  bChangeDistanceQuickly = true\n"
+                      "  missionID = m7\n  bEnabled = false\n"
+                      "  =\n"
+                      "  maxXZDistance = 300\n  beforeMissionID = m2\n  afterMissionID = m3\n"
+                      "  retryMissionID = m4\n}\n"},
+        {"pitch.txt", "#[prop_pitch] {\n  pitchOffset = 25\n  ID = 12\n}\n"},
+        {"spline.txt", "#[prop_spline] {\n"
+                       "  type = 2\n  bForceLoop = true\n"
+                       "  waypoints {\n    waypoint = -500 0 0\n    waypoint = 0 0 300\n"
+                       "    waypoint = 500 0 0\n    waypoint = 1000 50 -200\n  }\n"
+                       "  targetZDistance = 400\n  bForceAscend = false\n  bSnapToInitialPos = true\n"
+                       "  bSnapOutOfOverride = true\n  bDisablePlayerAdjust = true\n  SmoothSpeed = 2\n"
+                       "  OnHeroAtEndOfSpline {\n    event {\n      message = Enable\n      targetID = 3\n"
+                       "    }\n  }\n"
+                       "  =\n"
+                       "  waypoint = 0 0 0\n  waypoint = 100 0 0\n  bForceAscend = true\n}\n"},
+        {"volume.txt", "#[prop_volume] {\n"
+                       "  ControlVolume {\n    pos = 0 50 0\n    width = 200\n    height = 100\n"
+                       "    depth = 400\n    yaw = 30\n  }\n"
+                       "  CameraVolume {\n    pos = 0 300 500\n    rot = 0 1.57 0\n    scale = 100 40 80\n"
+                       "  }\n"
+                       "  SmoothSpeed = 1\n  bSnapToInitialPos = true\n  bSnapOutOfOverride = true\n"
+                       "  bDontSnapToSafety = true\n  bDisablePlayerCameraControl = true\n"
+                       "  =\n"
+                       "  ControlVolume {\n    scale = 0 0 0\n    bUseTrigger = false\n  }\n"
+                       "  CameraVolume {\n    scale = 0 0 0\n  }\n}\n"},
+        {"loose.txt", "#minXZDistance = 100\npitchOffset = -10\nwaypoint = 0 0 0\nwaypoint = 0 0 0\n"
+                      "ControlVolume {\n  height = 0\n}\n"},
+    };
+    for (const auto& seed : seeds) {
+        Put("CameraOverrideFuzz", seed.name, Text(seed.text));
+    }
+}
+
+void PathSeeds(const std::string& data) {
+    for (const fs::path& p : Find(data + "/level", ".lv3")) {
+        Bytes text = Read(p);
+        text.insert(text.begin(), '#');
+        Put("PathFuzz", p.filename().string() + ".txt", text);
+    }
+    Put("PathFuzz", "fixture.txt", Text(std::string("#") + kPathFixture));
+    std::string many = "#[prop_path] {\ntype = 1\n";
+    for (int i = 0; i < 70; i++) {
+        many += "waypoint = " + std::to_string(i * 7) + " 0 " + std::to_string(i % 3) + "\n";
+    }
+    many += "}\n";
+    Put("PathFuzz", "many-singles.txt", Text(many));
+    PutCompiled("PathFuzz", "fixture.bni", kPathFixture, "paths.lv3");
+}
+
+// Placements of PathPropertyFuzz's descriptor: paths "route", "back" and
+// "curve", followers "walk", "spare" and "glide" on them.
+const char* const kPathPropertyFixture = "pathSpeed = 10\n"
+                                         "[walker_a] {\n"
+                                         "route {\n"
+                                         "  waypoint = 0 0 0\n"
+                                         "  waypoint = 10 0 0\n"
+                                         "  waypoint = 10 0 0\n"
+                                         "  waypoint = 10 0 10\n"
+                                         "}\n"
+                                         "waypoint = 5 5 5\n"
+                                         "bFunctioning = true\n"
+                                         "pathSpeed = 10\n"
+                                         "bLooping = false\n"
+                                         "}\n"
+                                         "[walker_b] {\n"
+                                         "curve {\n"
+                                         "  waypoint = 0 0 0\n"
+                                         "  waypoint = 100 0 0\n"
+                                         "  waypoint = 100 0 100\n"
+                                         "  waypoint = 0 0 50\n"
+                                         "}\n"
+                                         "back {\n"
+                                         "  waypoint = 3 3 3\n"
+                                         "}\n"
+                                         "bFunctioning = true\n"
+                                         "pathSpeed = 1e30\n"
+                                         "}\n"
+                                         "[walker_c] {\n"
+                                         "route {\n"
+                                         "  waypoint = 1 1 1\n"
+                                         "  waypoint = 1 1 1\n"
+                                         "}\n"
+                                         "pathSpeed = -4\n"
+                                         "bFunctioning = true\n"
+                                         "}\n";
+
+void PathPropertySeeds() {
+    Put("PathPropertyFuzz", "fixture.txt", Text(std::string("#") + kPathPropertyFixture));
+    PutCompiled("PathPropertyFuzz", "fixture.bni", kPathPropertyFixture, "walkers.lv3");
+}
+
+// Particle descriptors with envelopes (a last row below 1, equal times, a
+// count out of range), emitter lines of every kind, and property props
+// carrying the particle properties, with placements in their blocks.
+const char* const kParticleFixture = "[ps_smoke] {\n"
+                                     "rate = 300\n"
+                                     "}\n"
+                                     "drift = 0 2 0\n"
+                                     "accel = 0 -9.8 0\n"
+                                     "damping = 0.5\n"
+                                     "lifetime = 2\n"
+                                     "numSubTextures = 4\n"
+                                     "halfWidth = 4\n"
+                                     "Envelope = 4 {\n"
+                                     "  Time = 0 0.25 0.25 0.9\n"
+                                     "  Alpha = 0 1 0.5 0\n"
+                                     "  Scale = 1 2 2 3\n"
+                                     "}\n"
+                                     "rate = 120\n"
+                                     "angle = 0.6\n"
+                                     "minVel = 5\n"
+                                     "maxVel = 20\n"
+                                     "minRotVel = -3\n"
+                                     "maxRotVel = 3\n"
+                                     "minScale = 0.5\n"
+                                     "maxScale = 2\n"
+                                     "EmissionType = 63\n"
+                                     "DirectionType = 1\n"
+                                     "MinRadialOffs = 5\n"
+                                     "MaxRadialOffs = 2\n"
+                                     "[ps_sweep]\n"
+                                     "Envelope = 2 {\n"
+                                     "  Time = 0 1\n"
+                                     "  Alpha = 1 0\n"
+                                     "}\n"
+                                     "Envelope = 99\n"
+                                     "lifetime = 0\n"
+                                     "rate = 60\n"
+                                     "EmissionType = 22\n"
+                                     "LinearDirectionType = 1\n"
+                                     "[prop_fx] {\n"
+                                     "pos = 1 2 3\n"
+                                     "rate = 500\n"
+                                     "}\n"
+                                     "*PXMatrix = pivot\n"
+                                     "*PXParticleSystem = ps_smoke {\n"
+                                     "  localParticles = true\n"
+                                     "  origin = pivot\n"
+                                     "}\n"
+                                     "*PXParticleSystem = ps_none {\n"
+                                     "  model = nosuch\n"
+                                     "  origin = nosuch\n"
+                                     "}\n"
+                                     "*PXParticleEmitter = jet {\n"
+                                     "  particleType = ps_smoke\n"
+                                     "  origin = pivot\n"
+                                     "  rate = 40\n"
+                                     "  angle = 3\n"
+                                     "  active = false\n"
+                                     "}\n"
+                                     "*PXParticleLineEmitter = trail {\n"
+                                     "  particleType = ps_none\n"
+                                     "  line = nowhere\n"
+                                     "  rate = 1e30\n"
+                                     "}\n"
+                                     "*PXParticleDirectedLineEmitter = sweep {\n"
+                                     "  particleType = ps_smoke\n"
+                                     "  sourceline = a\n"
+                                     "  destline = b\n"
+                                     "  EmissionType = 20\n"
+                                     "  rate = 90\n"
+                                     "}\n"
+                                     "*PXPath = a\n"
+                                     "*PXPath = b\n";
+
+void ParticleSeeds() {
+    Put("ParticleFuzz", "fixture.txt", Text(std::string("#") + kParticleFixture));
+    PutCompiled("ParticleFuzz", "fixture.bni", kParticleFixture, "particles.ini");
+}

@@ -1,0 +1,214 @@
+// Seeds of cutscene tracks, save files, collision models and gameplay
+// props.
+#include "FuzzSeeds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <tuple>
+
+#include "engine/core/QEMemoryCard.h"
+#include "platform/card.h"
+#include "support/TestFolder.h"
+#include "support/TestPlatform.h"
+#include "tools/cgr/CgrWriter.h"
+#include "tools/mcd/McdWriter.h"
+#include "tools/tq2/TrackBuilder.h"
+#include "tools/tex/TexWriter.h"
+
+// ------------------------------------------------------------- save files
+
+// TempraTrackFuzz: a track with every camera kind and a dialogue line, its
+// ".cad" and 20 tool camera keys, as the target splits its input.
+void TempraSeeds() {
+    TrackBuilder t;
+    t.Envelope(0, 1, {{0, 0}, {1, 1}});
+    t.Envelope(0, 1, {{0, 0}, {0.5f, 0.2f}, {1, 1}});
+    t.DynamicLine("lineA.wav", 0, 30);
+    t.CameraPath("orbit", 60, 45, 10, 20000, {{0, 300, -600, 0}, {400, 250, -300, 0.1f}}, {{100, 50, 0}, {250, 60, 0}});
+    t.CameraBar("orbit", 0, 60, 1, 0);
+    t.CameraBar("MAX:closeup", 60, 60);
+    t.ToolCamera("closeup", 0, 19);
+    std::vector<McdKey> keys(20);
+    for (int i = 0; i < 20; i++) {
+        const float eye[3] = {(float)(i < 10 ? i * 10 : i * 10 + 81), 100, -300};
+        const float target[3] = {0, 0, 0};
+        keys[i].frame = i;
+        Mcd_LookAt(&keys[i], eye, target);
+    }
+    Bytes track, cad;
+    std::string error;
+    if (!t.Image(&track, &error) || !t.CadImage(&cad, &error)) {
+        Fail("track seed: " + error);
+    }
+    Bytes input;
+    for (const Bytes* part : {&track, &cad}) {
+        input.push_back((uint8_t)part->size());
+        input.push_back((uint8_t)(part->size() >> 8));
+        input.insert(input.end(), part->begin(), part->end());
+    }
+    const Bytes mcd = Mcd_Write(keys);
+    input.insert(input.end(), mcd.begin(), mcd.end());
+    Put("TempraTrackFuzz", "writer-track.bin", input);
+
+    // Actor and event sections as text: missing and repeated keys, bars
+    // without "BarName" first, huge and negative lengths, names without
+    // ":", AWFS lines shorter and longer than their bars.
+    const char* kTexts[] = {
+        "[ACTOR_DATA]\nheader = 0\na0 = Guide \"guide.BAD\" {\n  Dummy = 1\n  Dummy = 0\n  Paths = {\n"
+        "    p = {\n      pos = 0 0 0\n      pos = 0 100 0\n      rot = 0 0 0\n      rot = 1 2 3\n      rot = 4 5 6\n"
+        "      AimAtPath = 1\n    }\n  }\n  Paths = {\n    q = {\n    }\n  }\n}\na1 = Spot \"\" {\n  Dummy = 1\n}\n"
+        "[ACTORS]\nGuide = {\n  Guide_Pos = {\n    Bars = {\n      p = {\n        start = -5\n        length = 2000000000\n"
+        "      }\n      nowhere = {\n        length = 0\n      }\n    }\n  }\n  Guide_Pos = {\n    Bars = {\n      p = {\n"
+        "        start = 0\n        length = 30\n      }\n    }\n  }\n  Guide_Voice = {\n    Bars = {\n"
+        "      \"Hi <btn=jump> there\" = hi {\n        start = 0\n        length = 40\n      }\n"
+        "      \"Two\" = two {\n        start = 10\n        length = -3\n      }\n    }\n  }\n"
+        "  AWFS = {\n    v0 = {\n      a = 0 255 999 -4\n    }\n    v1 = {\n      a = 1 2 3 4 5 6 7 8 9 10 11 12\n    }\n"
+        "    v2 = {\n      a = 7\n    }\n  }\n  Guide_Look = {\n    Bars = {\n      Spot = {\n        start = 0\n"
+        "        length = 30\n      }\n      \"Spot:z_a_head\" = {\n        start = 5\n      }\n    }\n  }\n"
+        "  Guide_Body = {\n  }\n  HiddenSubObjs = s_box nosuch\n}\nGhost = {\n  Ghost_Pos = {\n    Bars = {\n"
+        "      p = {\n        length = 10\n      }\n    }\n  }\n}\n",
+        "[ACTOR_DATA]\nheader = 0\n[ACTORS]\nNobody = {\n}\n[EVENT_DATA]\nhum = {\n  type = PlaySound3D\n"
+        "  Sound = hum\n  Position = Nobody\n  Node = nocolon\n}\ntween = {\n  type = HeadTween\n  Prop = Nobody\n}\n"
+        "odd = {\n  Sound = x\n  type = PlaySound\n}\nfade = {\n  type = fade\n}\nfade = {\n  type = fade\n}\n"
+        "[EVENT_0]\nb0 = {\n  start = 0\n  BarName = hum\n  length = 99999999\n}\nb1 = {\n  BarName = tween\n"
+        "  length = -1\n}\nb2 = {\n  BarName = odd\n  start = 3\n  length = 4\n  breaker = 1\n}\n"
+        "[EVENT_31]\nb3 = {\n  BarName = fade\n  BarName = hum\n  start = -20\n  length = 0\n}\nb4 = {\n}\n"
+        "[CAMERA]\nc0\n",
+    };
+    int n = 0;
+    for (const char* text : kTexts) {
+        const std::string track = std::string("#\n") + text;
+        Bytes seed;
+        seed.push_back((uint8_t)track.size());
+        seed.push_back((uint8_t)(track.size() >> 8));
+        seed.insert(seed.end(), track.begin(), track.end());
+        seed.push_back(0);
+        seed.push_back(0);
+        Put("TempraTrackFuzz", "actors-events-" + std::to_string(n++) + ".bin", seed);
+    }
+}
+
+// Save files as the engine's card service writes them, read back from the
+// card's folder. The target takes a byte for the caller's buffer size (in
+// 64s) before the file.
+void SaveSeeds() {
+    TestPlatform_Start();
+    const TestFolder& folder = TestFolder_Process();
+    if (!CARDTest_SetFolder(0, folder.c_str())) {
+        Fail("no card folder");
+        return;
+    }
+    CARDTest_SetCard(0, CARDTestCard{});
+    QEMemoryCard_InitModule();
+    QEMemoryCard_SetAppInfo("game", "QE Fuzz Seeds", nullptr);
+    static u8 icon[QEMEMORYCARD_ICON_FRAME_SIZE];
+    gCardTemplate.iconSize = QEMEMORYCARD_ICON_FRAME_SIZE;
+    gCardTemplate.iconData = icon;
+    gCardTemplate.iconFrameCount = 1;
+    gCardTemplate.iconFormats[0] = CARD_STAT_ICON_RGB5A3;
+    struct Save {
+        int file, size;
+        uint8_t bufferByte; // fits, or is one short
+    };
+    const Save saves[] = {{0, 300, 5}, {1, 300, 4}, {2, 5000, 79}, {3, 1, 1}};
+    for (const Save& s : saves) {
+        Bytes data((size_t)s.size);
+        for (size_t i = 0; i < data.size(); i++) {
+            data[i] = (uint8_t)(i * 13 + s.file);
+        }
+        QEMemoryCard_Save(0, s.file, data.data(), (int)data.size(), "seed", nullptr);
+        for (int i = 0; i < 2000 && QEMemoryCard_GetStatus(0) == QEMC_STATUS_BUSY; i++) {
+            QEMemoryCard_Update();
+        }
+        if (QEMemoryCard_GetStatus(0) != QEMC_STATUS_OK) {
+            Fail("the card service did not save file " + std::to_string(s.file));
+            continue;
+        }
+        // The card's host file: our 64-byte header, then the card file.
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(folder.Path())) {
+            if (e.path().filename().string() == "Data" + std::to_string(s.file)) {
+                found.push_back(e.path());
+            }
+        }
+        if (found.size() != 1) {
+            Fail("no single host file for save " + std::to_string(s.file));
+            continue;
+        }
+        Bytes host = Read(found[0]);
+        if (host.size() <= 64) {
+            Fail("short host file " + found[0].string());
+            continue;
+        }
+        Bytes seed = {s.bufferByte};
+        seed.insert(seed.end(), host.begin() + 64, host.end());
+        Put("SaveFileFuzz", "save" + std::to_string(s.file), seed);
+    }
+    CARDTest_SetFolder(0, nullptr);
+}
+
+
+// ------------------------------------------------------- collision models
+
+// Whole files carry a first byte 1; patches of the target's own base file
+// a first byte 0 and (offset, xor) triples.
+void CollisionModelSeeds(const std::string& stage) {
+    for (const fs::path& p : Find(stage + "/models", ".cgr")) {
+        Bytes b = Read(p);
+        if (b.size() > kMaxSeed) {
+            continue;
+        }
+        b.insert(b.begin(), 1);
+        Put("CollisionModelFuzz", p.filename().string(), b);
+    }
+    // Version 1 words, several cells per triangle, an empty model.
+    CgrSoup s;
+    s.version = 1;
+    s.materialWords = {0x10, 0x80000000u};
+    const float pos[4][3] = {{0, 0, 0}, {0, 2, 9}, {9, 0, 0}, {9, 4, 9}};
+    for (const auto& p : pos) {
+        CgrVertex v;
+        memcpy(v.pos, p, sizeof(v.pos));
+        s.vertices.push_back(v);
+    }
+    s.triangles = {{{0, 1, 2}, 0}, {{2, 1, 3}, 1}};
+    s.cellSize[0] = s.cellSize[1] = s.cellSize[2] = 2.0f;
+    for (const CgrSoup& soup : {s, CgrSoup()}) {
+        Bytes b;
+        std::string error;
+        if (!Cgr_Write(soup, &b, &error)) {
+            Fail("collision fixture: " + error);
+            return;
+        }
+        b.insert(b.begin(), 1);
+        Put("CollisionModelFuzz", soup.triangles.empty() ? "writer-empty" : "writer-words", b);
+    }
+    Put("CollisionModelFuzz", "patch-none", Bytes{0});
+    Put("CollisionModelFuzz", "patch-some", Bytes{0, 0x00, 0xCB, 0x01, 0x00, 0xD2, 0x40});
+}
+
+// Gameplay prop types with every key of the four readers, placements with
+// mission ids in both orders, a controller, the spawn keys and a turned
+// emitter box; a second type with periods of 0, equal fade distances and
+// a negative rate.
+const char* const kGamePropFixture =
+    "palm {\n  bChronorangable = true\n  searchMask = Prop Enemy\n  animHit = hit\n  animEnable = on\n"
+    "  animDisable = off\n  bBlockable = true\n  bShatterable = true\n  influenceRadius = 100\n"
+    "  collisionRadius = 50\n  bSndFunctionOnOff = true\n  effect = sway bob rotate shake colourPulse leafeffect\n"
+    "  autoRotate = 0 1 0\n  swayRange = 0.1 0.2 0.3\n  swayPeriod = 3\n  bobRange = 20\n  bobPeriod = 1\n"
+    "  pulseColourOff = 1 0 0 1\n  pulseColourOn = 0 1 0 1\n  minDrawDist = 1000\n  fadeDist = 1100\n"
+    "  minVelocity = -1 2 -3\n  maxVelocity = 1 3 3\n  minRate = 5\n  maxRate = 6\n  bUpdateInDraw = false\n"
+    "  pos = 100 0 0\n  beforeMissionID = m1\n  missionID = m2\n  retryMissionID = m3\n  afterMissionID = m4\n"
+    "  ControllerPropID = 7\n  spawnDelay = 0\n  spawnCount = 3\n  colSpawnType = 9\n"
+    "  box {\n    pos = 1 2 3\n    yaw = 1.57\n    width = 300\n    height = 0\n    depth = 10\n  }\n}\n"
+    "broken {\n  effect = sway bob colourPulse float colSpawner frontFacingYaw\n  swayPeriod = 0\n"
+    "  bobPeriod = -1\n  pulsePeriodOff = 0\n  pulsePeriodOn = 0\n  minDrawDist = 500\n  fadeDist = 500\n"
+    "  minRate = -3\n  maxRate = 0\n  retryMissionID = none\n  missionID = x\n  scale = 0 0 0\n"
+    "  box {\n    width = -5\n  }\n}\n";
+
+void GamePropSeeds() {
+    Put("GamePropFuzz", "writer-keys.txt", Text(std::string("#") + kGamePropFixture));
+    PutCompiled("GamePropFuzz", "writer-keys.bni", kGamePropFixture, "props.ini");
+}
