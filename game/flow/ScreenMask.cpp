@@ -42,6 +42,22 @@ void ScreenMask_DrawRect(float x0, float y0, float x1, float y1, const QEVector4
     QEEndPrimitive();
 }
 
+void ScreenMask_DrawTexturedRect(float x0, float y0, float x1, float y1, const QEVector4& colour) {
+    QEPrimitive(QEPRIM_UNLIT | QEPRIM_TRIANGLESTRIP, 0);
+    QEBegin(4);
+    QESetColor(colour);
+    QESetTexCoord1(0.0f, 0.0f);
+    QESetPosition(x0, y0, 0.0f);
+    QESetTexCoord1(1.0f, 0.0f);
+    QESetPosition(x1, y0, 0.0f);
+    QESetTexCoord1(0.0f, 1.0f);
+    QESetPosition(x0, y1, 0.0f);
+    QESetTexCoord1(1.0f, 1.0f);
+    QESetPosition(x1, y1, 0.0f);
+    QEEnd();
+    QEEndPrimitive();
+}
+
 ScreenMask::ScreenMask()
     : state(NONE), size(0.0f), minSize(0.0f), maxSize(0.0f), duration(1.0f), bFadeOn(false), bFadeWasOn(false),
       fadeColour{0.0f, 0.0f, 0.0f, 0.0f}, pMaterial(nullptr), text(), pTarget(nullptr) {}
@@ -168,19 +184,7 @@ void ScreenMask::Draw() {
         }
         if (pMaterial) {
             pMaterial->Use();
-            QEPrimitive(QEPRIM_UNLIT | QEPRIM_TRIANGLESTRIP, 0);
-            QEBegin(4);
-            QESetColor(1.0f, 1.0f, 1.0f, 1.0f);
-            QESetTexCoord1(0.0f, 0.0f);
-            QESetPosition(left, top, 0.0f);
-            QESetTexCoord1(1.0f, 0.0f);
-            QESetPosition(right, top, 0.0f);
-            QESetTexCoord1(0.0f, 1.0f);
-            QESetPosition(left, bottom, 0.0f);
-            QESetTexCoord1(1.0f, 1.0f);
-            QESetPosition(right, bottom, 0.0f);
-            QEEnd();
-            QEEndPrimitive();
+            ScreenMask_DrawTexturedRect(left, top, right, bottom, QEVector(1.0f, 1.0f, 1.0f, 1.0f));
         }
     } else if (low == HELD) {
         ScreenMask_DrawRect(SCREEN_LEFT, SCREEN_TOP, SCREEN_RIGHT, SCREEN_BOTTOM, kBlack);

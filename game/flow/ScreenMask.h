@@ -73,3 +73,6 @@ void UnderWaterMask_Draw();
 
 // One untextured rectangle in the current 2D space (x0, y0 top left).
 void ScreenMask_DrawRect(float x0, float y0, float x1, float y1, const QEVector4& colour);
+// The same rectangle with the current material's texture stretched over it
+// (u from x0 to x1, v from y0 to y1), unlit, in the colour.
+void ScreenMask_DrawTexturedRect(float x0, float y0, float x1, float y1, const QEVector4& colour);

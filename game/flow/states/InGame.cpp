@@ -13,6 +13,7 @@
 #include "framework/PXInput.h"
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
+#include "game/flow/ScreenMask.h"
 #include "game/flow/states/Cheats.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/records/GameData.h"
@@ -152,19 +153,7 @@ void DrawWarpPass(Material* material, int blend, const QEVector4& colour, float 
     // The same material with a new blend: rebuild its state.
     material->flags |= MATERIAL_FLAG_SETUP_PENDING;
     material->Use();
-    QEPrimitive(QEPRIM_UNLIT | QEPRIM_TRIANGLESTRIP, 0);
-    QEBegin(4);
-    QESetColor(colour);
-    QESetTexCoord1(0.0f, 0.0f);
-    QESetPosition(left, top, 0.0f);
-    QESetTexCoord1(1.0f, 0.0f);
-    QESetPosition(right, top, 0.0f);
-    QESetTexCoord1(0.0f, 1.0f);
-    QESetPosition(left, bottom, 0.0f);
-    QESetTexCoord1(1.0f, 1.0f);
-    QESetPosition(right, bottom, 0.0f);
-    QEEnd();
-    QEEndPrimitive();
+    ScreenMask_DrawTexturedRect(left, top, right, bottom, colour);
 }
 
 } // namespace
