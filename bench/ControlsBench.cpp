@@ -4,11 +4,11 @@
 // that 600 such frames add after start-up (both should be 0); and
 // RemapString over a 500-character text with ten button tags.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstring>
 #include <string>
 
+#include "bench/BenchBytes.h"
 #include "bench/BenchFrame.h"
 #include "engine/core/Input_GC.h"
 #include "engine/core/FileSys.h"
@@ -72,12 +72,6 @@ void Frame(int frame) {
     UIControls_Update();
 }
 
-int HeapUsed() {
-    int heaps = 0, reserved = 0, used = 0, temp = 0, lost = 0;
-    QEHeap::GetHeapStatistics(&heaps, &reserved, &used, &temp, &lost);
-    return used + temp;
-}
-
 void BM_ControlsFrame(benchmark::State& state) {
     ControlsRun run;
     int frame = 0;
@@ -86,14 +80,9 @@ void BM_ControlsFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(Controls_GetInputs()->pGlobalInput->controls);
     }
     // What frames allocate once everything is started.
-    int heapBefore = HeapUsed();
-    struct mallinfo2 before = mallinfo2();
-    for (int i = 0; i < 600; i++) {
+    Bench_CountFrameBytes(state, 600, [&]() {
         Frame(frame++);
-    }
-    struct mallinfo2 after = mallinfo2();
-    state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
-    state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
+    });
 }
 BENCHMARK(BM_ControlsFrame)->Unit(benchmark::kMicrosecond);
 

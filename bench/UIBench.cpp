@@ -4,12 +4,12 @@
 // once with it dropping the primitives (the UI's own share); the counters
 // give the heap and host bytes that 600 more frames add (both should be 0).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/BenchBytes.h"
 #include "bench/BenchFrame.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEHeap.h"
@@ -143,12 +143,6 @@ void BM_UILoadResolveResources400(benchmark::State& state) {
 }
 BENCHMARK(BM_UILoadResolveResources400)->Unit(benchmark::kMillisecond);
 
-int HeapUsed() {
-    int heaps = 0, reserved = 0, used = 0, temp = 0, lost = 0;
-    QEHeap::GetHeapStatistics(&heaps, &reserved, &used, &temp, &lost);
-    return used + temp;
-}
-
 void UpdateDraw(benchmark::State& state, bool bDiscard) {
     UIRun run;
     UISystem* system = LoadSystem(11); // 6 + 13 x 11 = 149
@@ -164,16 +158,11 @@ void UpdateDraw(benchmark::State& state, bool bDiscard) {
     for (auto _ : state) {
         Frame();
     }
-    int heapBefore = HeapUsed();
-    struct mallinfo2 before = mallinfo2();
-    for (int i = 0; i < 600; i++) {
+    Bench_CountFrameBytes(state, 600, [&]() {
         Frame();
-    }
-    struct mallinfo2 after = mallinfo2();
+    });
     plat::GX_SetDiscardPrimitives(false);
     state.counters["objects"] = CountObjects(system);
-    state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
-    state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
     Unload(system);
 }
 

@@ -7,10 +7,10 @@
 //   frames add (both should be 0).
 // - BM_PromptGroupReset10: the lay-out of a bar of ten prompts.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <vector>
 
+#include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEFont.h"
@@ -22,12 +22,6 @@
 #include "platform/gxinspect.h"
 
 namespace {
-
-int HeapUsed() {
-    int heaps = 0, reserved = 0, used = 0, temp = 0, lost = 0;
-    QEHeap::GetHeapStatistics(&heaps, &reserved, &used, &temp, &lost);
-    return used + temp;
-}
 
 void BM_HudFrame(benchmark::State& state) {
     BenchScene scene;
@@ -77,15 +71,10 @@ void BM_HudFrame(benchmark::State& state) {
     for (auto _ : state) {
         Frame();
     }
-    const int heapBefore = HeapUsed();
-    const struct mallinfo2 before = mallinfo2();
-    for (int i = 0; i < 600; i++) {
+    Bench_CountFrameBytes(state, 600, [&]() {
         Frame();
-    }
-    const struct mallinfo2 after = mallinfo2();
+    });
     plat::GX_SetDiscardPrimitives(false);
-    state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
-    state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
     for (ImageCounter* c : extras) {
         Hud_RemoveItem(c);
         c->Destroy();

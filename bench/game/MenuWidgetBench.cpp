@@ -5,8 +5,8 @@
 //   Its counters give the heap and host bytes 600 more frames add (both
 //   should be 0: the immediate-mode path allocates nothing).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
+#include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEFont.h"
@@ -19,12 +19,6 @@
 #include "platform/gxinspect.h"
 
 namespace {
-
-int HeapUsed() {
-    int heaps = 0, reserved = 0, used = 0, temp = 0, lost = 0;
-    QEHeap::GetHeapStatistics(&heaps, &reserved, &used, &temp, &lost);
-    return used + temp;
-}
 
 template <class T>
 T* Make(UIContainer* parent, float x, float y, float w, float h) {
@@ -102,14 +96,9 @@ void BM_MenuWidgetFrame(benchmark::State& state) {
     for (auto _ : state) {
         Frame();
     }
-    const int heapBefore = HeapUsed();
-    const struct mallinfo2 before = mallinfo2();
-    for (int i = 0; i < 600; i++) {
+    Bench_CountFrameBytes(state, 600, [&]() {
         Frame();
-    }
-    const struct mallinfo2 after = mallinfo2();
-    state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
-    state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
+    });
     controlTextBox.Deinit();
     screen->Destroy();
     View::pCurrentView = nullptr;

@@ -8,10 +8,10 @@
 //   with its depth request read from the frame buffer) for a sun ahead of
 //   the camera; us a frame, the same two counters.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <vector>
 
+#include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "engine/core/QEHeap.h"
 #include "engine/render/Model.h"
@@ -22,12 +22,6 @@
 #include "game/effects/Shadow.h"
 
 namespace {
-
-int HeapUsed() {
-    int heaps = 0, reserved = 0, used = 0, temp = 0, lost = 0;
-    QEHeap::GetHeapStatistics(&heaps, &reserved, &used, &temp, &lost);
-    return used + temp;
-}
 
 int gRendered = 0;
 void StubBegin() {}
@@ -65,14 +59,9 @@ void BM_ShadowDraw30(benchmark::State& state) {
         Shadow_Draw();
     }
     gRendered = 0;
-    const int heapBefore = HeapUsed();
-    const struct mallinfo2 before = mallinfo2();
-    for (int i = 0; i < 600; i++) {
+    Bench_CountFrameBytes(state, 600, [&]() {
         Shadow_Draw();
-    }
-    const struct mallinfo2 after = mallinfo2();
-    state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
-    state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
+    });
     state.counters["rendered_per_call"] = (double)gRendered / 600.0;
     for (StencilShadow& s : shadows) {
         s.Deinit();
@@ -114,14 +103,9 @@ void BM_LensFlareFrame(benchmark::State& state) {
     for (auto _ : state) {
         Frame();
     }
-    const int heapBefore = HeapUsed();
-    const struct mallinfo2 before = mallinfo2();
-    for (int i = 0; i < 600; i++) {
+    Bench_CountFrameBytes(state, 600, [&]() {
         Frame();
-    }
-    const struct mallinfo2 after = mallinfo2();
-    state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
-    state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
+    });
     flare.Deinit();
     QEZRequest_DeinitModule();
     gQEDefaults.zRequestCount = savedRequests;
