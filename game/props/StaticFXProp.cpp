@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
+#include "engine/collision/QECollisionModel.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
@@ -14,6 +16,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/QEOcean.h"
 #include "engine/render/View.h"
+#include "framework/PXDropShadow.h"
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
@@ -485,8 +488,28 @@ void StaticFXProp::UpdateSway() {
     m.Multiply(&ypr, &base);
     PlaceModel(m, placePos);
     UpdateSwingSound(s);
-    // The sway's drop shadow needs the level's drop-shadow prop, which no
-    // level places yet; bUseDropShadow is read and kept.
+    if (bUseDropShadow) {
+        AddSwayDropShadow();
+    }
+}
+
+// A swaying thing hangs from its place: its shadow falls on the ground
+// below its far end (the model's up axis, the box's height down), on the
+// level's drop-shadow prop.
+void StaticFXProp::AddSwayDropShadow() {
+    PXDropShadow* shadow = (PXDropShadow*)gb.pDropShadow;
+    const BoundingVolume* box = ModelBox(this);
+    if (!shadow || !box || !pLocalToWorld) {
+        return;
+    }
+    const QEVector3 point = GetPos() - *pLocalToWorld->YAxis3() * box->size.y;
+    QECollisionResult ground;
+    ground.Init();
+    if (!QECollision_GetGroundPoint(point, 200.0f, &ground, 0, QECOLLISION_GROUND_OPTION_NORMAL, nullptr,
+                                    (QECollisionMode)(QECOLLISION_MODE_DYNAMIC | QECOLLISION_MODE_GROUND))) {
+        return;
+    }
+    shadow->Add(ground.pos, ground.normal, fabsf(0.5f * (box->min.x + box->min.z)), 0.7f);
 }
 
 void StaticFXProp::UpdateSwingSound(float s) {

@@ -96,6 +96,7 @@ public:
     static void NormaliseRot(QEVector3* rot);
     void Shake(bool bChips, bool bDust, const QEVector3* at);
     void UpdateSwingSound(float s);
+    void AddSwayDropShadow();
 
     StaticFXPropDescriptor* GetDescriptor() const { return (StaticFXPropDescriptor*)pDescriptor; }
 

@@ -16,6 +16,7 @@
 #include "game/actors/PlatformObject.h"
 #include "game/flow/ProgressFixture.h"
 #include "game/props/ControllerProp.h"
+#include "game/props/PropMaker.h"
 
 namespace {
 
@@ -106,15 +107,7 @@ protected:
         gCharacterServices.BoomerangChronoMultiplier = [](QEProp*) { return gWorld->stoneFactor; };
     }
     void TearDown() override {
-        for (QEProp* p : props) {
-            p->Deinit();
-            p->~QEProp();
-            ::operator delete((void*)p);
-        }
-        for (QEPropDescriptor* d : types) {
-            d->Deinit();
-            delete d;
-        }
+        maker.Clear();
         QESceneManager::PropResolver_Deinit();
         gCharacterServices = {};
         gUpdateTimeDelta = savedDt;
@@ -122,34 +115,15 @@ protected:
         ProgressFixture::TearDown();
     }
     GamePropDescriptor* Type(const std::string& lines = "") {
-        inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load("[thing]\n" + lines);
-        GamePropDescriptor* d = (GamePropDescriptor*)PXPropExCreationRow<GamePropDescriptor, RecordingProp>::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&inis.back()->ini, inis.back()->ini.GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
-        types.push_back(d);
-        return d;
+        return maker.Type<GamePropDescriptor, RecordingProp>(lines);
     }
     // Loaded from its placement lines as a chunk loads it; not yet resolved.
     template <class P = RecordingProp> P* Place(QEPropDescriptor* d, const std::string& lines = "", int id = 0) {
-        inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load("[placement]\n" + lines);
-        P* p = (P*)PXPropExCreationRow<GamePropDescriptor, P>::CreateProp(d);
-        p->pDescriptor = d;
-        p->Init();
-        QEIni* ini = &inis.back()->ini;
-        for (QEIniLine* l = ini->GetNextLine(ini->GetFirstLine()); l; l = ini->GetNextLine(l)) {
-            p->LoadLine(l);
-        }
-        p->CreateGeometry();
-        p->LoadDone();
+        P* p = maker.Load<GamePropDescriptor, P>(d, lines);
         if (id > 0) {
             p->id = id;
             QESceneManager::PropResolver_Add(p, "");
         }
-        props.push_back(p);
         return p;
     }
     template <class P = RecordingProp> P* Make(QEPropDescriptor* d, const std::string& lines = "") {
@@ -162,7 +136,7 @@ protected:
         QEPropDescriptor* d = new ControllerPropDescriptor();
         d->Init();
         d->LoadDone();
-        types.push_back(d);
+        maker.Adopt(d);
         ControllerProp* c = new (::operator new(sizeof(ControllerProp))) ControllerProp();
         c->pDescriptor = d;
         c->Init();
@@ -170,7 +144,7 @@ protected:
         c->LoadDone();
         c->id = id;
         QESceneManager::PropResolver_Add(c, "");
-        props.push_back(c);
+        maker.Adopt(c);
         return c;
     }
     void Frames(GameProp* p, float seconds) {
@@ -200,9 +174,7 @@ protected:
     QEProp chronoRang = {};
     QEProp plainRang = {};
     FakeCrystal crystals[8];
-    std::vector<std::unique_ptr<CompiledIni>> inis;
-    std::vector<QEPropDescriptor*> types;
-    std::vector<QEProp*> props;
+    PropMaker maker;
 };
 
 // ------------------------------------------------------------------ mission gating

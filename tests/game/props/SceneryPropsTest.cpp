@@ -24,6 +24,7 @@
 #include "game/props/LODFadeProp.h"
 #include "game/props/ParticleEmitter.h"
 #include "game/props/PropEffects.h"
+#include "game/props/PropMaker.h"
 #include "game/props/StaticFXProp.h"
 
 namespace {
@@ -85,15 +86,7 @@ protected:
         gb.pCamera = &camera;
     }
     void TearDown() override {
-        for (QEProp* p : props) {
-            p->Deinit();
-            p->~QEProp();
-            ::operator delete((void*)p);
-        }
-        for (QEPropDescriptor* d : types) {
-            d->Deinit();
-            delete d;
-        }
+        maker.Clear();
         gb = GameGlobals();
         gPropEffectServices = {};
         gPropServices.CollectableSpawn = nullptr;
@@ -101,34 +94,10 @@ protected:
         gUpdateTimeDelta = savedDt;
         gCount = nullptr;
     }
-    template <class D, class P> D* Type(const std::string& lines) {
-        inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load("[thing]\n" + lines);
-        D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&inis.back()->ini, inis.back()->ini.GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
-        types.push_back(d);
-        return d;
-    }
+    template <class D, class P> D* Type(const std::string& lines) { return maker.Type<D, P>(lines); }
     StaticFXPropDescriptor* FX(const std::string& lines) { return Type<StaticFXPropDescriptor, StaticFXProp>(lines); }
     template <class P = StaticFXProp> P* Make(QEPropDescriptor* d, const std::string& lines = "") {
-        inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load("[placement]\n" + lines);
-        P* p = (P*)PXPropExCreationRow<GamePropDescriptor, P>::CreateProp(d);
-        p->pDescriptor = d;
-        p->Init();
-        QEIni* ini = &inis.back()->ini;
-        for (QEIniLine* l = ini->GetNextLine(ini->GetFirstLine()); l; l = ini->GetNextLine(l)) {
-            p->LoadLine(l);
-        }
-        p->CreateGeometry();
-        p->LoadDone();
-        p->Resolve();
-        p->Reset();
-        props.push_back(p);
-        return p;
+        return maker.Make<GamePropDescriptor, P>(d, lines);
     }
     // The level clock to t, one frame at a time.
     void RunTo(std::vector<StaticFXProp*> ps, float t) {
@@ -144,9 +113,7 @@ protected:
     Counters count;
     StandingHero hero;
     OffsetCamera camera;
-    std::vector<std::unique_ptr<CompiledIni>> inis;
-    std::vector<QEPropDescriptor*> types;
-    std::vector<QEProp*> props;
+    PropMaker maker;
 };
 
 // The yaw of the Z axis (yaw rows: (c, 0, s) (0, 1, 0) (-s, 0, c)).
@@ -291,13 +258,11 @@ protected:
         SceneryWorld::TearDown();
     }
     ParticleEmitter* Emitter(const std::string& typeLines, const std::string& boxLines) {
-        inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load("[sparks]\n" + typeLines + "[placement]\nbox {\n" + boxLines + "}\n");
-        QEIni* ini = &inis.back()->ini;
+        QEIni* ini = maker.Ini("[sparks]\n" + typeLines + "[placement]\nbox {\n" + boxLines + "}\n");
         ParticleEmitterDescriptor* d = new ParticleEmitterDescriptor();
         d->Init();
         d->ParseGMSection(ini, ini->GetFirstLine());
-        types.push_back(d);
+        maker.Adopt(d);
         ParticleEmitter* e = new (::operator new(sizeof(ParticleEmitter))) ParticleEmitter();
         e->pDescriptor = d;
         e->Init();
@@ -309,7 +274,7 @@ protected:
             e->LoadLine(l);
         }
         e->LoadDone();
-        props.push_back(e);
+        maker.Adopt(e);
         return e;
     }
     QEBaseParticleSystemDescriptor psType{}; // zeroed: no name to free
