@@ -8,6 +8,7 @@
 #include "engine/core/Translation.h"
 #include "engine/render/Model.h"
 #include "engine/render/View.h"
+#include "framework/Controls.h"
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
 #include "game/flow/audio/MusicManager.h"
@@ -244,7 +245,7 @@ void FrontEnd_Init() {
         QEPackage_QFree(hPackage);
     }
     UIStringTable_SetCurrent(previous);
-    if (PXInput* input = gb.inputs.pGlobalInput) {
+    if (PXInput* input = Controls_GetInputs()->pGlobalInput) {
         UIControls_SetDevice(input->device);
     }
 }

@@ -157,7 +157,7 @@ void Language_Init() {
         }
     }
     UIStringTable_SetCurrent(previous);
-    if (PXInput* input = gb.inputs.pGlobalInput) {
+    if (PXInput* input = Controls_GetInputs()->pGlobalInput) {
         UIControls_SetDevice(input->device);
     }
 }

@@ -43,7 +43,7 @@ void SetAlpha(UIImage* image, f32 alpha) {
 // A lost pad other than the UI's own device: a second player's, which the
 // menus do not wait for.
 void ForgetLostSecondPad() {
-    PXInput* second = gb.inputs.pCartInputs[1];
+    PXInput* second = Controls_GetInputs()->pCartInputs[1];
     if (gb.lostControllerDevice != -1 && second && (int)second->device == gb.lostControllerDevice) {
         FrontEnd_ForgetLostController();
     }

@@ -87,9 +87,10 @@ Names FrontEndTypes() {
 }
 
 TEST_F(FrontEnd, TheStateAfterItsLoadingStepBuildsNothingAndASecondEntryListsNoTypeTwice) {
-    const Names order = {"CopyrightScreen", "TitleScreen",       "MainMenuScreen",     "LanguageSelectScreen",
-                         "UIPie",           "AliasModel",        "WobbleImage",        "BlinkingEyeImage",
-                         "LetterboxDotsImage", "Zu3Logo",        "FEBackground"};
+    // The HUD's UIPie was listed at start-up and keeps its place there.
+    const Names order = {"CopyrightScreen", "TitleScreen",      "MainMenuScreen",     "LanguageSelectScreen",
+                         "AliasModel",      "WobbleImage",      "BlinkingEyeImage",   "LetterboxDotsImage",
+                         "Zu3Logo",         "FEBackground"};
     UIDisc_Serve("frontend.ui", kTestFrontEndUi);
     gGMState.currState = GAMESTATE_LOAD_FRONT_END;
     FrontEnd_Init();
@@ -115,9 +116,10 @@ TEST_F(FrontEnd, TheStateAfterItsLoadingStepBuildsNothingAndASecondEntryListsNoT
         EXPECT_GE(found, at) << "in the front end's order";
         at = found;
     }
-    const size_t kit = std::find(all.begin(), all.end(), "ProgressBar2") - all.begin();
-    const size_t first = std::find(all.begin(), all.end(), "CopyrightScreen") - all.begin();
-    EXPECT_LT(kit, first) << "after the kit's";
+    EXPECT_EQ(std::count(all.begin(), all.end(), "UIPie"), 1);
+    EXPECT_LT(std::find(all.begin(), all.end(), "UIPie") - all.begin(),
+              std::find(all.begin(), all.end(), "CopyrightScreen") - all.begin())
+        << "the HUD's come first";
 }
 
 TEST_F(FrontEnd, AMissingScreenFileLeavesAnEmptySystemThatRunsOn) {

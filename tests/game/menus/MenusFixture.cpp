@@ -1,7 +1,5 @@
 #include "MenusFixture.h"
 
-#include <filesystem>
-
 #include "engine/core/FileSys.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
@@ -108,6 +106,10 @@ const char kTestFrontEndUi[] = R"(frontend {
     }
     MainMenuScreen {
         id = MainMenu
+        OnDownPressed {
+            target = MainMenuButtons
+            message = SelectNext
+        }
         Zu3Logo {
             id = Zu3Logo
             position = 320 256 0
@@ -239,14 +241,18 @@ void MenusTest::TearDown() {
 }
 
 void MenusTest::WriteTranslations(const std::vector<int>& languages) {
-    for (const TranslationLanguageInfo& info : gLanguageInfo) {
-        std::filesystem::remove(std::filesystem::path(disc.Path()) / info.fileName);
-    }
+    // An archive of its own each time, read by a file system started over,
+    // so that no earlier set's files are found.
+    std::vector<RkvInputFile> files;
     for (int l : languages) {
-        const std::string text = std::string("text of ") + gLanguageInfo[l].englishName + "\n";
-        WriteDiscFile(gLanguageInfo[l].fileName, std::vector<u8>(text.begin(), text.end()));
+        files.push_back(MakeText(gLanguageInfo[l].fileName, std::string("TXT_0 text of ") + gLanguageInfo[l].englishName + "\r\n"));
     }
+    const std::string archive = "Text" + std::to_string(archives++) + ".rkv";
+    WriteArchive(archive, files);
     Translation_DeInitModule();
+    FileSys_DeInitModule();
+    FileSys_InitModule();
+    ASSERT_TRUE(FileSys_RegisterArchive(archive.c_str(), false));
     Translation_InitModule();
 }
 

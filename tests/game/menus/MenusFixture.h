@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "engine/core/DiscFixture.h"
+#include "engine/core/System_GC.h"
 #include "framework/UIElements.h"
+#include "framework/support/UIDisc.h"
 
 struct PadState;
 
 class MenusTest : public DiscFixture {
+public:
+    static std::vector<int>& Sounds();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -33,12 +38,11 @@ protected:
     std::vector<std::string> Stack() const;
     UIObject* FindInFrontEnd(const char* screen, const char* child = nullptr) const;
 
-    static std::vector<int>& Sounds();
-
     float savedDt = 0.0f;
     int savedDisplayMode = 0;
     bool bFrontEnd = false;
     bool bLanguage = false;
+    int archives = 0;
 };
 
 // The test screen file of the front end: every screen id the code names,

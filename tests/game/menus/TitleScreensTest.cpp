@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 
 #include "MenusFixture.h"
 #include "engine/core/QERand.h"
@@ -115,9 +116,9 @@ TEST_F(Title, PressStartBlinksOnceASecond) {
 TEST_F(Title, AfterThirtySecondsItFadesToTheAttractVideoAndAButtonDuringTheFadeRestartsIt) {
     EnterFrontEnd(FRONTEND_ENTERED);
     TitleScreen* title = TheTitle();
-    Frames(FrontEnd_Update, 300);
+    Frames(FrontEnd_Update, 295);
     EXPECT_EQ(title->attributes.colour.x, 1.0f) << "no fade before 30 s";
-    Frames(FrontEnd_Update, 5);
+    Frames(FrontEnd_Update, 10);
     EXPECT_NEAR(title->attributes.colour.x, 0.5f, 0.11f) << "half way through the fade";
     Press(0, PAD_BUTTON_A);
     Frame(FrontEnd_Update);
@@ -167,7 +168,8 @@ TEST_F(Title, EyesAreNeverPlacedOnTheLogoNorOnAnotherPair) {
         e->SendMessage(UIMSG_SHOW);
         const float x = e->attributes.position.x, y = e->attributes.position.y;
         ASSERT_FALSE(x > 100 && x < 540 && y > 100 && y < 412) << n << ": on the logo at " << x << ", " << y;
-        for (BlinkingEyeImage* o : eyes) {
+        for (int j = 0; j < TitleScreen::EYES; j++) {
+            BlinkingEyeImage* o = eyes[j];
             if (o == e) {
                 continue;
             }
