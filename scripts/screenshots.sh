@@ -20,8 +20,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 build="${1:-build}"
-title_frames="${TITLE_FRAMES:-60}"
-play_frames="${PLAY_FRAMES:-300}"
+title_frames="${TITLE_FRAMES:-600}"
+play_frames="${PLAY_FRAMES:-880}"
 out=docs/images
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
