@@ -11,6 +11,8 @@
 #include "MenusFixture.h"
 #include "framework/support/Pads.h"
 #include "framework/UIControls.h"
+#include "game/flow/level/LevelInfo.h"
+#include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"
@@ -160,6 +162,23 @@ TEST_F(FrontEnd, APulledPadFreezesTheMainMenuUntilItIsBackButNotTheTitle) {
     Frame(FrontEnd_Update, 1, &down);
     EXPECT_EQ(gb.lostControllerDevice, -1) << "the same pad is ready again";
     EXPECT_FALSE(UIInput(-1)->bLocked);
+}
+
+TEST_F(FrontEnd, TheAutomaticLevelSwitchRunsTheLoadersThenStartsTheStartChunkAndLeavesTheMenusAlone) {
+    ChunkInfo start = {};
+    gb.pStartChunk = &start;
+    gb.autoLevelSwitchMode = 1;
+    EnterFrontEnd(FRONTEND_MAIN_MENU);
+    int frames = 0;
+    while (gGMState.nextState != GAMESTATE_LOAD_LEVEL && frames < 10) {
+        Frame(FrontEnd_Update);
+        frames++;
+    }
+    EXPECT_EQ(gGMState.nextState, GAMESTATE_LOAD_LEVEL);
+    EXPECT_LE(frames, 6) << "five loaders, done at once until their screens exist, then the switch";
+    EXPECT_EQ(GetGameData()->GetCurrentChunk(), &start);
+    EXPECT_TRUE(FrontEnd_GetSystem()->bEnterPending) << "the menus were never updated";
+    gb.autoLevelSwitchMode = 0;
 }
 
 // -------------------------------------------------------------- backdrop
