@@ -3,7 +3,6 @@
 #include "engine/core/QEString.h"
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "framework/Controls.h"
 #include "framework/PXSound.h"
@@ -79,27 +78,10 @@ int LetterboxDotsImage::Message(UIMessage* msg) {
 }
 
 void LetterboxDotsImage::Draw(const RenderContext& ctx) {
-    RenderContext local(ctx, attributes);
+    const RenderContext local = MenuImage_AlignedContext(ctx, *this);
     const f32 w = attributes.width;
     const f32 h = attributes.height;
-    if (attributes.flags & UIATTR_ALIGNMENT) {
-        const int ha = attributes.alignment & UIALIGN_HMASK;
-        const int va = attributes.alignment & UIALIGN_VMASK;
-        const f32 dy = va == UIALIGN_MIDDLE ? -h * 0.5f : va == UIALIGN_BOTTOM ? -h : 0.0f;
-        const f32 dx = ha == UIALIGN_CENTRE ? -w * 0.5f : ha == UIALIGN_RIGHT ? -w : 0.0f;
-        for (int i = 0; i < 3; i++) {
-            local.matrix.m[12 + i] += dy * local.matrix.m[4 + i] + dx * local.matrix.m[i];
-        }
-    }
-    int type = 0;
-    if (pMaterial) {
-        pMaterial->Use();
-    } else {
-        Material::UseNone(-1);
-        type = QEPRIM_NO_MATERIAL;
-    }
-    QEPrimitive(QEPRIM_QUADS | type, 0);
-    QESetMatrix(local.matrix);
+    MenuImage_Begin(*this, QEPRIM_QUADS, local.matrix);
     const f32 column = w / (f32)COLUMNS;
     const f32 edges[2][2] = {{0.0f, barHeight}, {h, h - barHeight}}; // from (bottom v), to (top v)
     QEBegin(COLUMNS * 8);

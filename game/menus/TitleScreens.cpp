@@ -65,9 +65,17 @@ void Quad(const QEVector4& colour, f32 xTopLeft, f32 xTopRight, f32 yTop, f32 xB
     QEEnd();
 }
 
-// The image's context with UIImage::Draw's alignment shift, its material
-// (or none) in use, and a strip primitive begun.
-RenderContext BeginImage(const RenderContext& ctx, const UIImage& image) {
+void SetSavedVolumes() {
+    const GameSettings* s = GetGameData()->GetGameSettings();
+    PXSound_SetMasterVolume(s->soundVolume, s->musicVolume);
+    if (gb.pMusicBox) {
+        gb.pMusicBox->SetMasterMusicVolume(s->musicVolume);
+    }
+}
+
+} // namespace
+
+RenderContext MenuImage_AlignedContext(const RenderContext& ctx, const UIImage& image) {
     RenderContext local(ctx, image.attributes);
     const Attributes& a = image.attributes;
     if (a.flags & UIATTR_ALIGNMENT) {
@@ -79,6 +87,10 @@ RenderContext BeginImage(const RenderContext& ctx, const UIImage& image) {
             local.matrix.m[12 + i] += dy * local.matrix.m[4 + i] + dx * local.matrix.m[i];
         }
     }
+    return local;
+}
+
+void MenuImage_Begin(const UIImage& image, int kind, const Matrix& matrix) {
     int type = 0;
     if (image.pMaterial) {
         image.pMaterial->Use();
@@ -86,20 +98,9 @@ RenderContext BeginImage(const RenderContext& ctx, const UIImage& image) {
         Material::UseNone(-1);
         type = QEPRIM_NO_MATERIAL;
     }
-    QEPrimitive(QEPRIM_TRIANGLESTRIP | type, 0);
-    QESetMatrix(local.matrix);
-    return local;
+    QEPrimitive(kind | type, 0);
+    QESetMatrix(matrix);
 }
-
-void SetSavedVolumes() {
-    const GameSettings* s = GetGameData()->GetGameSettings();
-    PXSound_SetMasterVolume(s->soundVolume, s->musicVolume);
-    if (gb.pMusicBox) {
-        gb.pMusicBox->SetMasterMusicVolume(s->musicVolume);
-    }
-}
-
-} // namespace
 
 bool UIScreen_CameFrom(UIObject* screen, const char* id) {
     UISystem* system = SystemOf(screen);
@@ -208,7 +209,8 @@ float WobbleImage::Offset(int j) const {
 }
 
 void WobbleImage::Draw(const RenderContext& ctx) {
-    RenderContext local = BeginImage(ctx, *this);
+    const RenderContext local = MenuImage_AlignedContext(ctx, *this);
+    MenuImage_Begin(*this, QEPRIM_TRIANGLESTRIP, local.matrix);
     const f32 w = attributes.width;
     const f32 h = attributes.height;
     for (int k = 0; k < BANDS; k++) {
@@ -442,16 +444,8 @@ void BlinkingEyeImage::Update() {
 }
 
 void BlinkingEyeImage::Draw(const RenderContext& ctx) {
-    RenderContext local(ctx, attributes);
-    int type = 0;
-    if (pMaterial) {
-        pMaterial->Use();
-    } else {
-        Material::UseNone(-1);
-        type = QEPRIM_NO_MATERIAL;
-    }
-    QEPrimitive(QEPRIM_TRIANGLESTRIP | type, 0);
-    QESetMatrix(local.matrix);
+    const RenderContext local(ctx, attributes);
+    MenuImage_Begin(*this, QEPRIM_TRIANGLESTRIP, local.matrix);
     const f32 half = attributes.width * 0.5f;
     const f32 hl = lids[0].opening * 0.5f;
     const f32 hr = lids[1].opening * 0.5f;

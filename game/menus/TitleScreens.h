@@ -126,6 +126,10 @@ private:
     void ShowEyes(bool bShow);
 };
 
+// An image's context with UIImage::Draw's alignment shift, and its
+// material (or none) in use for a primitive of that kind begun in matrix.
+RenderContext MenuImage_AlignedContext(const RenderContext& ctx, const UIImage& image);
+void MenuImage_Begin(const UIImage& image, int kind, const Matrix& matrix);
 // The screen the UI system left when the current one was entered, by id
 // (case ignored).
 bool UIScreen_CameFrom(UIObject* screen, const char* id);
