@@ -151,28 +151,31 @@ void FEBackground::Draw(const RenderContext& ctx) {
 
 // ---------------------------------------------------------------- error
 
+namespace {
+
+// Centred on the screen's middle at that size, the given flags set too.
+void CentreOnScreen(Attributes& a, f32 width, f32 height, u16 flags) {
+    a.position = {320.0f, 256.0f, 0.0f, 1.0f};
+    a.width = width;
+    a.height = height;
+    a.alignment = UIALIGN_CENTRE | UIALIGN_MIDDLE;
+    a.flags |= flags | UIATTR_POSITION | UIATTR_SIZE | UIATTR_ALIGNMENT;
+}
+
+} // namespace
+
 void ErrorMessage::Init() {
     UIContainer::Init();
     text = (UIText*)UIText::descriptor.CreateInstance();
     UIImage* backing = (UIImage*)UIImage::descriptor.CreateInstance();
     if (text) {
-        Attributes& a = text->attributes;
-        a.position = {320.0f, 256.0f, 0.0f, 1.0f};
-        a.width = 540.0f;
-        a.height = 400.0f;
-        a.alignment = UIALIGN_CENTRE | UIALIGN_MIDDLE;
-        a.flags |= UIATTR_POSITION | UIATTR_SIZE | UIATTR_ALIGNMENT;
+        CentreOnScreen(text->attributes, 540.0f, 400.0f, 0);
         text->fontName = UIStringTable_Add("font_arial");
         AddBefore(GetChildList(), text);
     }
     if (backing) {
-        Attributes& a = backing->attributes;
-        a.position = {320.0f, 256.0f, 0.0f, 1.0f};
-        a.width = 856.0f;
-        a.height = 512.0f;
-        a.alignment = UIALIGN_CENTRE | UIALIGN_MIDDLE;
-        a.colour = {0.0f, 0.0f, 0.0f, 0.75f};
-        a.flags |= UIATTR_COLOUR | UIATTR_POSITION | UIATTR_SIZE | UIATTR_ALIGNMENT;
+        backing->attributes.colour = {0.0f, 0.0f, 0.0f, 0.75f};
+        CentreOnScreen(backing->attributes, 856.0f, 512.0f, UIATTR_COLOUR);
         backing->textureName = UIStringTable_Add("blank_square");
         AddBefore(GetChildList(), backing);
     }

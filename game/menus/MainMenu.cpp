@@ -89,18 +89,14 @@ void LetterboxDotsImage::Draw(const RenderContext& ctx) {
         const f32 x0 = column * c;
         const f32 x1 = x0 + column;
         for (const auto& bar : edges) {
-            QESetColor(local.colour);
-            QESetTexCoord1(uLeft, vBottom);
-            QESetPosition(x0, bar[0], 0.0f);
-            QESetColor(local.colour);
-            QESetTexCoord1(uRight, vBottom);
-            QESetPosition(x1, bar[0], 0.0f);
-            QESetColor(local.colour);
-            QESetTexCoord1(uRight, vTop);
-            QESetPosition(x1, bar[1], 0.0f);
-            QESetColor(local.colour);
-            QESetTexCoord1(uLeft, vTop);
-            QESetPosition(x0, bar[1], 0.0f);
+            // Corners in turn round the quad: the edge's two, then the inner two.
+            const f32 xs[4] = {x0, x1, x1, x0};
+            const f32 us[4] = {uLeft, uRight, uRight, uLeft};
+            for (int k = 0; k < 4; k++) {
+                QESetColor(local.colour);
+                QESetTexCoord1(us[k], k < 2 ? vBottom : vTop);
+                QESetPosition(xs[k], bar[k < 2 ? 0 : 1], 0.0f);
+            }
         }
     }
     QEEnd();
