@@ -19,7 +19,7 @@ CLANG_TREE = if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*c
     echo "$(1) was made with another compiler: starting it afresh with clang"; rm -rf $(1); fi
 
 JOBS ?= $(shell nproc)
-FRAMES ?= 650
+FRAMES ?= 1150
 # What a headless run presses (unless RUN_ARGS gives a script of its own).
 PLAY_PAD ?= data/ui/play.pad
 SCREENSHOT ?= $(BUILD_DIR)/screenshot.png

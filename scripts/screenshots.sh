@@ -5,9 +5,11 @@
 #   sh scripts/screenshots.sh [BUILD_DIR]
 #
 # docs/images/title.png is the front end's title screen (TITLE_FRAMES
-# presented frames after start-up, default 60); docs/images/play.png a frame
+# presented frames after start-up, default 640: the logo in, the eyes open
+# and "Press START" shown); docs/images/play.png a frame
 # of play on the walk a headless `make run` plays (data/ui/play.pad,
-# PLAY_FRAMES frames, default 300: the hero in the meadow, by the fountain).
+# PLAY_FRAMES frames, default 760: the hero in the meadow, by the fountain,
+# a boomerang in flight).
 # Both runs are on the virtual clock, so the same tree makes the same
 # pictures. The PNGs are the console's 512 x 448 frame; the README shows them
 # at 4:3, as a TV does.
@@ -20,8 +22,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 build="${1:-build}"
-title_frames="${TITLE_FRAMES:-60}"
-play_frames="${PLAY_FRAMES:-300}"
+title_frames="${TITLE_FRAMES:-640}"
+play_frames="${PLAY_FRAMES:-760}"
 out=docs/images
 
 if [ ! -f "$build/CMakeCache.txt" ]; then

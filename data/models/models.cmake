@@ -43,6 +43,10 @@
 #                   the far hill, the leaf tree, the controller's spinners, the post gated by
 #                   mission m1)
 #   fe_30_bg     the message box's background, a flat panel
+#   FE_CloudDome the front end's turning backdrop, clouds (fe_clouds) inside a
+#                   sphere; it, the logos (Zu3_Logo_Top<code>, Zu3_Logo_Bot<code>),
+#                   the eyes (fe_eyes) and the dots (Fe_999_Dots) are written by
+#                   scripts/frontend-pictures.py
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

@@ -13,6 +13,9 @@
 #                    name, as the phrase player plays it)
 #   music_demo.mus   the level's track: an arpeggio of 14 s (eight 64 KB
 #                    blocks), looping from the start
+#   SFX_mainmenu.gsb the menus' bank (PXSound_Init("mainmenu")): a click
+#   music_mainmenu.mus the front end's track "MainMenu" (data/ini/Global.music):
+#                    an arpeggio of 8 s
 #   global.sound.bni the sound events (data/sound/global.sound)
 set(QE_SOUND_STAGE ${QE_DATA_STAGE}/sound)
 function(qe_sound_bank name)
@@ -27,6 +30,7 @@ qe_sound_bank(SFX_common chime=tone:880:0.4,adpcm blip=chirp:400:1600:0.15,pcm16
 qe_sound_bank(SFX_demo bounce=chirp:300:90:0.12,adpcm tweet=chirp:2200:3400:0.2,adpcm)
 qe_sound_bank(VOX_demo_EN hello=chirp:520:660:0.3,adpcm)
 qe_sound_bank(PHR00_demo_EN PHR00_demo_EN=chirp:330:440:0.5,adpcm)
+qe_sound_bank(SFX_mainmenu click=chirp:1200:900:0.05,adpcm)
 add_custom_command(
   OUTPUT ${QE_SOUND_STAGE}/music_demo.mus
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
@@ -34,16 +38,24 @@ add_custom_command(
   DEPENDS mkmus
   COMMENT "Building the demo music track")
 add_custom_command(
+  OUTPUT ${QE_SOUND_STAGE}/music_mainmenu.mus
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
+  COMMAND mkmus ${QE_SOUND_STAGE}/music_mainmenu.mus tune:8
+  DEPENDS mkmus
+  COMMENT "Building the front end's music track")
+add_custom_command(
   OUTPUT ${QE_SOUND_STAGE}/global.sound.bni
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
   COMMAND mkini ${CMAKE_CURRENT_SOURCE_DIR}/sound/global.sound ${QE_SOUND_STAGE}/global.sound.bni
   DEPENDS mkini ${CMAKE_CURRENT_SOURCE_DIR}/sound/global.sound
   COMMENT "Compiling global.sound")
-foreach(bank SFX_common SFX_demo VOX_demo_EN PHR00_demo_EN)
+foreach(bank SFX_common SFX_demo VOX_demo_EN PHR00_demo_EN SFX_mainmenu)
   list(APPEND QE_DATA_FILES ${QE_SOUND_STAGE}/${bank}.gsb ${bank}.gsb)
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_SOUND_STAGE}/${bank}.gsb)
 endforeach()
 list(APPEND QE_DATA_FILES ${QE_SOUND_STAGE}/global.sound.bni global.sound.bni)
 list(APPEND QE_DATA_FILES_DEPENDS ${QE_SOUND_STAGE}/global.sound.bni)
-list(APPEND QE_MEDIA_FILES ${QE_SOUND_STAGE}/music_demo.mus music_demo.mus)
-list(APPEND QE_MEDIA_FILES_DEPENDS ${QE_SOUND_STAGE}/music_demo.mus)
+foreach(track music_demo music_mainmenu)
+  list(APPEND QE_MEDIA_FILES ${QE_SOUND_STAGE}/${track}.mus ${track}.mus)
+  list(APPEND QE_MEDIA_FILES_DEPENDS ${QE_SOUND_STAGE}/${track}.mus)
+endforeach()

@@ -27,8 +27,8 @@ OSTime sTimeStart;
 const char* const kGameHelp =
     "Game switches (words without dashes: \"name\" or \"name+\" turns one on, \"name-\" off,\n"
     "\"name=value\" gives it a value):\n"
-    "  movie=NAME        first play the movie video/NAME_60.thp (NAME_50.thp at 50 Hz),\n"
-    "                    then the demo; the demo disc has movie=demo (two seconds)\n"
+    "  mainmenu-         the front end starts on the title with the main menu on top\n"
+    "                    (no legal notice, movie or wait for the logo)\n"
     "  sound-            level chunks reserve no sound memory and play no sounds\n"
     "  outputOrder       read package files one by one and record the order in which\n"
     "                    files are first read (for order.txt in the --output folder)\n"

@@ -1,15 +1,6 @@
-// The demo as one piece, which the front end stands in with until the
-// game's own screens and levels exist: the demo sound and music, the demo
-// level streamed and drawn over the boot image (which shows alone when the
-// level cannot start), the demo text over both and the demo's front end
-// over everything.
+// The demo's sound: the sound layer started over with the demo's common
+// bank, which the game's own start-up leaves out.
 #pragma once
 
-// The sound layer started over with the common bank, once, at start-up
-// (before any game state pushes a heap mark).
+// Once, at start-up (before any game state pushes a heap mark).
 void Demo_StartSound();
-// After the sound layer and the controls are up.
-void Demo_Start();
-void Demo_Update();
-void Demo_Draw();
-void Demo_Stop();

@@ -24,6 +24,8 @@
 #include "framework/UIControls.h"
 #include "framework/UIElements.h"
 #include "game/camera/DebugMenu.h"
+#include "game/demo/DemoCard.h"
+#include "game/demo/DemoNewGameScreen.h"
 #include "game/camera/GameCamera2.h"
 #include "game/effects/EffectServices.h"
 #include "game/flow/audio/BeepPlayer.h"
@@ -39,6 +41,7 @@
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/services/Tools.h"
 #include "game/hud/Hud.h"
+#include "game/menus/FrontEnd.h"
 #include "game/standins/StandIns.h"
 
 extern const u8 gBootImageData[];
@@ -78,6 +81,7 @@ void Game_InitSystem() {
 
 void Game_Init() {
     StandIns_Install();
+    Menus_Install();
     Hud_Install();
     Effects_Install();
     PXControlsGameInterface controls = {};
@@ -100,6 +104,7 @@ void Game_Init() {
     if (gHudServices.UIToolsRegisterAll) {
         gHudServices.UIToolsRegisterAll();
     }
+    DemoNewGameScreen_Register();
     LoadLevel_LoadResources();
     PXShatter2::InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
@@ -149,6 +154,8 @@ void Game_Update() {
     }
     Trace("GameStateMachine::Update");
     gGMState.Update();
+    // The demo's check of memory card slot A, until it has printed.
+    DemoCard_Update();
     Trace("PXSound_Update");
     PXSound_Update();
     Trace("BeepPlayer::Update");

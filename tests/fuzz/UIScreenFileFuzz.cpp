@@ -1,8 +1,9 @@
 // Fuzzes screen files: any bytes as "fuzz.ui.bni" (or, when the first byte
 // is '#', the rest compiled as ini text) are refused or loaded into a UI
-// system that knows the game's widget kit (its texts expand fuzzed strings), which is resolved, given its resources (fonts, materials, models
-// and scripts that mostly do not exist), entered, updated, drawn and
-// destroyed. Includes of "fuzz.ui" nest into the same file up to the depth
+// system that knows the game's widget kit (its texts expand fuzzed strings)
+// and the front end's screens and widgets, which is resolved, given its
+// resources (fonts, materials, models and scripts that mostly do not exist),
+// entered, updated, drawn and destroyed. Includes of "fuzz.ui" nest into the same file up to the depth
 // limit. Every interned name must be given back by the end.
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIModels.h"
 #include "game/hud/UIShapes.h"
+#include "game/menus/FrontEnd.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
 
@@ -56,6 +58,7 @@ void Start() {
     for (UIObjectDescriptor* d : menuTypes) {
         UIObjectDescriptor::Register(d);
     }
+    FrontEnd_RegisterTypes();
     gView = new View;
     gView->Init();
     gView->Use();

@@ -120,6 +120,7 @@ GameGlobals::GameGlobals() {
     numPlayers = 1;
     gameMode = 4;
     frontEndPad = -1;
+    lostControllerDevice = -1;
     bShowTrophy = true;
     pausedFrameTime = 1.0f / 60.0f;
     cutscenesEnabled = true;

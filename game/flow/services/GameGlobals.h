@@ -147,6 +147,8 @@ public:
     int numPlayers;
     int gameMode;
     int frontEndPad;
+    // The pad whose loss froze the menus, -1 when none.
+    int lostControllerDevice;
 
     bool bShowTrophy;
     bool bTriggerActed;

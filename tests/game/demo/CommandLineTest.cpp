@@ -68,12 +68,12 @@ TEST(CommandLine, GivesItsMessagesAndExitCodes) {
 
     const Case cases[] = {
         {"-h", {"-h"}, 0, "--screenshot FILE", ""},
-        {"--help lists the game switches and keys", {"--help"}, 0, "movie=NAME", ""},
+        {"--help lists the game switches and keys", {"--help"}, 0, "mainmenu-", ""},
         {"--help names the keys", {"--help"}, 0, "F12 is the reset button", ""},
         {"--version", {"--version"}, 0, "qegame 0.1.0", ""},
-        {"= form", {disc, "--headless", "--frames=4", "movie=demo"}, 0, "4 presented", "movie demo_60"},
-        {"the summary shows the switches as given", {disc, "--headless", "--frames", "2", "movie=demo", "sound-"}, 0,
-         "command line \"movie=demo sound-\"", ""},
+        {"= form", {disc, "--headless", "--frames=4", "mainmenu-"}, 0, "4 presented", ""},
+        {"the summary shows the switches as given", {disc, "--headless", "--frames", "2", "mainmenu-", "sound-"}, 0,
+         "command line \"mainmenu- sound-\"", ""},
         {"-- ends the options", {disc, "--headless", "--frames=3", "--", "--tv"}, 0, "command line \"--tv\"", ""},
         {"unknown option", {"--bogus"}, 2, "", "unknown option \"--bogus\""},
         {"unknown short option", {"-x"}, 2, "", "unknown option \"-x\""},

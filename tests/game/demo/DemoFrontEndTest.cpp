@@ -1,11 +1,10 @@
 // The demo's front end as make run shows it, from the build's demo disc:
-// frontend.ui with its included buttons loads, the title screen with its
-// translated text, image and selected button matches its golden picture,
-// and data/ui/frontend.pad (down, down, A, later B) replayed on the
-// virtual clock gives the golden per-frame state hashes
-// (tests/golden/frontend_replay.txt; QE_UPDATE_GOLDEN=1 rewrites both).
-#include "game/demo/DemoFrontEnd.h"
-
+// frontend.ui loads with every screen the front end names, the title (the
+// logo in, eyes open, "Press START") and the main menu (the logo handed
+// over, the bars of dots in) match their golden pictures, and
+// data/ui/frontend.pad (START on the title, A on "New Game") replayed on
+// the virtual clock gives the golden per-frame states
+// (tests/golden/frontend_replay.txt; QE_UPDATE_GOLDEN=1 rewrites them).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/Input_GC.h"
+#include "engine/core/QERand.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/core/Translation.h"
@@ -25,8 +25,18 @@
 #include "engine/render/QEAnimScript.h"
 #include "engine/render/QEFont.h"
 #include "engine/render/View.h"
+#include "framework/Controls.h"
+#include "framework/PXSound.h"
 #include "framework/UIControls.h"
 #include "framework/UIElements.h"
+#include "game/demo/DemoNewGameScreen.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/states/GameStateMachine.h"
+#include "game/hud/Hud.h"
+#include "game/hud/UIGroups.h"
+#include "game/menus/FrontEnd.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/TitleScreens.h"
 #include "platform/gx.h"
 #include "platform/pad.h"
 #include "platform/vi.h"
@@ -50,35 +60,77 @@ protected:
         QEFont::InitModule();
         QEAnimScript_InitModule();
         Translation_InitModule();
-        Translation_SetLanguage(Translation_GetDefaultLanguage());
+        Translation_SetLanguage(TRANSLATION_ENGLISH);
         gUpdateTimeDelta = 1.0f / 60.0f;
         PADTest_Clear();
         Input_InitModule();
+        Controls_InitModule();
         UIControls_Setup();
-        for (int i = 0; i < UICONTROLS_DEVICES; i++) {
-            allControllers[i].Init((InputDevices)i);
-        }
         UIControls_SetDevice(INPUT_PAD0);
+        // The menus' bank is on the disc, but the sound engine is not
+        // started: the front end plays nothing here.
+        PXSoundEngine engine = PXSound_GetEngine();
+        engine.FileExists = [](const char*) { return false; };
+        PXSound_SetEngine(&engine);
+        UIObject_MenuStringsInit(16 * 1024);
+        UIText::bRemap = true;
+        Hud_RegisterTypes();
+        DemoNewGameScreen_Register();
+        view.Init();
+        view.Use();
+        savedDefault = View::pDefaultView;
+        View::pDefaultView = &view;
+        gb.lostControllerDevice = -1;
+        gb.skipMainMenu = false;
+        gGMState.currState = GAMESTATE_LOAD_FRONT_END;
+        gGMState.lastState = GAMESTATE_LOAD_GLOBAL_RESOURCES;
+        QERand_SetSeed(20);
     }
     void TearDown() override {
-        DemoFrontEnd_Stop();
+        if (FrontEnd_GetSystem()) {
+            FrontEnd_Deinit();
+        }
         PADTest_Clear();
+        PXSound_SetEngine(nullptr);
+        UIText::bRemap = false;
+        UIObject_MenuStringsDeinit();
+        Controls_Deinit();
         QEAnimScript::templates.Deinit();
         QEFont::DeinitModule();
         ModelModules_Stop();
         Translation_DeInitModule();
         gQEDefaults.maxDrawStringChars = savedChars;
+        View::pDefaultView = savedDefault;
         View::pCurrentView = nullptr;
+        gGMState.currState = 0;
+        gGMState.lastState = 0;
         DiscFixture::TearDown();
     }
-    static UIButtonGroup* Menu() {
-        UIContainer* title = (UIContainer*)DemoFrontEnd_GetSystem()->FindChild("title");
-        return title ? ui_cast<UIButtonGroup*>(title->FindChild("menu")) : nullptr;
+    // The front end as the front-end loading step builds it.
+    void Enter(int loadingState) {
+        FrontEnd_SetLoadingState(loadingState);
+        FrontEnd_Init();
+        ASSERT_TRUE(FrontEnd_GetSystem());
     }
-    static int CurrentScreen() {
-        UISystem* s = DemoFrontEnd_GetSystem();
-        return s->IndexOf(s->GetCurrentScreen());
+    void Frame() {
+        VIWaitForRetrace();
+        Input_Update(true);
+        Controls_Update();
+        FrontEnd_Update();
     }
+    void Draw() {
+        DemoPicture_Clear();
+        FrontEnd_Draw();
+        GXDrawDone();
+    }
+    static UIScreen* Current() { return FrontEnd_GetSystem()->GetCurrentScreen(); }
+    template <class T>
+    static T* Screen(const char* id) {
+        return ui_cast<T*>(FrontEnd_GetSystem()->FindChild(id));
+    }
+
+    View view;
+    View* savedDefault = nullptr;
     u32 savedChars = 0;
 };
 
@@ -89,36 +141,53 @@ u64 Mix(u64 h, s64 v) {
 
 } // namespace
 
-TEST_F(DemoFrontEnd, TheTitleScreenLoadsWithItsIncludedButtonsAndMatchesItsPicture) {
-    ASSERT_TRUE(DemoFrontEnd_Start());
-    UISystem* s = DemoFrontEnd_GetSystem();
-    ASSERT_EQ(s->GetChildCount(), 3);
-    UIButtonGroup* menu = Menu();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->GetChildCount(), 3) << "the buttons come from frontend_buttons.ui";
-    EXPECT_EQ(menu->GetChild(2)->bEnabled, 0);
-    UIContainer* title = (UIContainer*)s->FindChild("title");
-    UIText* heading = ui_cast<UIText*>(title->FindChild("heading"));
-    ASSERT_NE(heading, nullptr);
-    EXPECT_STREQ(heading->GetString(), "Press START");
-    ASSERT_NE(heading->pFont, nullptr);
-    EXPECT_NE(ui_cast<UIImage*>(title->FindChild("panel"))->pMaterial, nullptr);
-    UIAnimatedModel* arm = ui_cast<UIAnimatedModel*>(title->FindChild("arm"));
-    ASSERT_NE(arm, nullptr);
-    EXPECT_NE(arm->GetModel(), nullptr);
-    EXPECT_NE(ui_cast<UIVideoScreen*>(s->FindChild("movie")), nullptr);
+TEST_F(DemoFrontEnd, TheTitleAndTheMainMenuLoadFromTheDiscAndMatchTheirPictures) {
+    Enter(FRONTEND_ENTERED);
+    for (const char* id : {"Copyright", "PublisherVideo", "Title", "MainMenu", "GamePlay1Video", "DemoNewGame",
+                           "LanguageSelect"}) {
+        EXPECT_TRUE(Screen<UIScreen>(id)) << id;
+    }
+    FEBackground* backdrop = Screen<FEBackground>("o_default");
+    ASSERT_TRUE(backdrop && backdrop->environment);
+    EXPECT_TRUE(backdrop->environment->GetModel()) << "the cloud dome";
+    TitleScreen* title = Screen<TitleScreen>("Title");
+    ASSERT_TRUE(title && title->logo && title->logo->logoImage);
+    EXPECT_TRUE(title->logo->logoImage->pMaterial) << "Zu3_Logo_TopEN";
+    for (BlinkingEyeImage* e : title->eyes) {
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->pMaterial);
+    }
+    int frames = 0;
+    while (!title->bReady && frames < 400) {
+        Frame();
+        frames++;
+    }
+    ASSERT_TRUE(title->bReady);
+    for (int i = 0; i < 30; i++) { // the eyes open
+        Frame();
+    }
+    Draw();
+    EXPECT_GT(DemoPicture_LitPixels(170, 230), 2000) << "the logo";
+    Golden_ExpectEfbPicture("demo_title.png");
 
-    DemoFrontEnd_Update(); // enters the title: the group's Reset selects entry 0
-    EXPECT_EQ(menu->GetSelection(), 0);
-    DemoFrontEnd_Update(); // the buttons take their colours
-    DemoPicture_Clear();
-    DemoFrontEnd_Draw();
-    GXDrawDone();
-    EXPECT_GT(DemoPicture_LitPixels(170, 370), 10000) << "the panel";
-    Golden_ExpectEfbPicture("demo_frontend.png");
+    PADStatus start = {};
+    start.button = PAD_BUTTON_START;
+    PADTest_SetStatus(0, start);
+    Frame();
+    PADTest_SetStatus(0, PADStatus{});
+    for (int i = 0; i < 150; i++) { // the hand-over, and the bars the backdrop's draw slides in
+        Frame();
+        Draw();
+    }
+    MainMenuScreen* menu = Screen<MainMenuScreen>("MainMenu");
+    ASSERT_EQ(Current(), menu);
+    EXPECT_EQ(menu->logo->attributes.scale, 0.5f);
+    EXPECT_FLOAT_EQ(menu->dots->barHeight, menu->dots->FullHeight());
+    Draw();
+    Golden_ExpectEfbPicture("demo_main_menu.png");
 }
 
-TEST_F(DemoFrontEnd, ThePadScriptWalksTheMenuWithTheSameStatesEveryFrame) {
+TEST_F(DemoFrontEnd, ThePadScriptOpensTheMainMenuAndStartsANewGameWithTheSameStatesEveryFrame) {
     // data/ui/frontend.pad, its fields counted from this replay's start.
     std::ifstream file(Golden_Path("../../data/ui/frontend.pad")); // beside tests/golden
     ASSERT_TRUE(file.good());
@@ -127,47 +196,36 @@ TEST_F(DemoFrontEnd, ThePadScriptWalksTheMenuWithTheSameStatesEveryFrame) {
     for (std::string line; std::getline(file, line);) {
         unsigned field;
         char rest[128];
-        if (line[0] != '#' && sscanf(line.c_str(), "%u %127[^\n]", &field, rest) == 2) {
+        if (!line.empty() && line[0] != '#' && sscanf(line.c_str(), "%u %127[^\n]", &field, rest) == 2) {
             script += std::to_string(start + field) + " " + rest + "\n";
         }
     }
     ASSERT_TRUE(PADLoadScriptText(script.c_str()));
-    ASSERT_TRUE(DemoFrontEnd_Start());
-    UISystem* s = DemoFrontEnd_GetSystem();
-    UIButtonGroup* menu = Menu();
-    const int title = s->IndexOf(s->FindChild("title"));
-    const int second = s->IndexOf(s->FindChild("second"));
-    std::vector<int> selections;
-    std::vector<int> screens;
+    Enter(FRONTEND_ENTERED);
+    UISystem* s = FrontEnd_GetSystem();
+    TitleScreen* title = Screen<TitleScreen>("Title");
+    MainMenuScreen* menu = Screen<MainMenuScreen>("MainMenu");
+    std::vector<std::string> screens;
     std::ostringstream text;
-    for (int frame = 0; frame < 300; frame++) {
-        VIWaitForRetrace();
-        Input_Update(true);
-        DemoFrontEnd_Update();
+    for (int frame = 0; frame < 480; frame++) {
+        Frame();
         u64 h = 0xCBF29CE484222325ull;
-        h = Mix(h, menu->GetSelection());
-        h = Mix(h, CurrentScreen());
+        h = Mix(h, s->IndexOf(Current()));
         h = Mix(h, s->top);
         h = Mix(h, s->transitionType);
-        for (int i = 0; i < menu->GetChildCount(); i++) {
-            const UIObject* b = menu->GetChild(i);
-            h = Mix(h, b->bSelected);
-            h = Mix(h, (s64)(b->attributes.colour.y * 4096.0f));
-        }
+        h = Mix(h, title->bReady);
+        h = Mix(h, (s64)(title->logo->logoImage->attributes.scale * 4096.0f));
+        h = Mix(h, (s64)(menu->logo->attributes.position.y * 16.0f));
+        h = Mix(h, (s64)(menu->dots->barHeight * 16.0f));
+        h = Mix(h, menu->buttons->GetSelection());
         char line[40];
         snprintf(line, sizeof(line), "%d %016llx\n", frame, (unsigned long long)h);
         text << line;
-        if (selections.empty() || selections.back() != menu->GetSelection()) {
-            selections.push_back(menu->GetSelection());
-        }
-        if (screens.empty() || screens.back() != CurrentScreen()) {
-            screens.push_back(CurrentScreen());
+        const std::string id = Current() && Current()->id ? Current()->id : "(none)";
+        if (screens.empty() || screens.back() != id) {
+            screens.push_back(id);
         }
     }
-    // Down to "Continue", down past the disabled "Options" to "New Game",
-    // A pushes the second screen, B pops back to the title.
-    EXPECT_EQ(selections, (std::vector<int>{0, 1, 0}));
-    EXPECT_EQ(screens, (std::vector<int>{title, second, title}));
-
+    EXPECT_EQ(screens, (std::vector<std::string>{"Title", "MainMenu", "DemoNewGame"}));
     Golden_ExpectText("frontend_replay.txt", text.str(), "the replay's hashes");
 }

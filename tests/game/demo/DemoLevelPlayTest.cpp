@@ -61,7 +61,8 @@ TEST(DemoLevelPlay, SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRu
     EXPECT_EQ(hashes[0], hashes[1]) << "the same frames in both runs";
 }
 
-// START in the front end begins a new game; in play, START pauses the
+// START on the main menu (mainmenu-: it is on top from the start) chooses
+// "New Game", which begins a new game; in play, START pauses the
 // level (no prop updates, the state trace writes nothing) until START
 // again. The picture of the level does not quite hold: the engine's cloth
 // goes on swinging through a pause.
@@ -69,21 +70,22 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAga
     TestFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     const std::string pad = folder.File("start.pad");
-    std::ofstream(pad) << "100 0 buttons=START\n106 0 buttons=none\n"  // a new game
+    std::ofstream(pad) << "100 0 buttons=START\n106 0 buttons=none\n"  // "New Game"
                           "260 0 buttons=START\n266 0 buttons=none\n"  // pause
                           "320 0 buttons=START\n326 0 buttons=none\n"; // resume
     GameProcess game;
     game.dir = folder.Path();
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
     game.args = {"--headless", "--frames", "340", "--disc", QE_DEMO_DISC, "--frame-hashes",
-                 game.dir + "/hashes.txt", "--pad-script", pad, "--output", folder.File("out"), "stateTrace", "demolog"};
+                 game.dir + "/hashes.txt", "--pad-script", pad, "--output", folder.File("out"), "stateTrace", "demolog",
+                 "mainmenu-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     // The level's run under the memory checker is the test above's.
     game.bChecked = false;
     ASSERT_EQ(GameProcess_Run(&game, Test_TimeoutSeconds() - 10), 0) << GameProcess_Err(game);
     const std::string out = GameProcess_Out(game) + GameProcess_Err(game);
     size_t at = 0;
-    for (const char* line : {"game state: FrontEnd\n", "front end: START: a new game in chunk meadow\n",
+    for (const char* line : {"game state: FrontEnd\n", "front end: New Game: a new game in chunk meadow\n",
                              "game state: LoadLevel\n", "game state: InGame\n", "pause menu: paused at update",
                              "pause menu: resumed at update"}) {
         const size_t found = out.find(line, at);

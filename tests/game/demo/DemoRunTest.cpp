@@ -194,7 +194,8 @@ TEST(DemoRun, SixRunsAtOnceOnABusyHostAreTheSameBitForBit) {
         return;
     }
     EXPECT_GT(want[1].size(), 44u + 32000u * 4) << "over a second of 32 kHz stereo after the header";
-    // 30 frames a second, but the front end's load runs unthrottled at 60.
-    std::string summary = " frames updated, " + frames + " presented, 1.367 s of game time at 60 Hz";
+    // 30 frames a second: the language state passes straight to the front
+    // end, which loads its package itself, on the legal notice.
+    std::string summary = " frames updated, " + frames + " presented, 1.500 s of game time at 60 Hz";
     EXPECT_NE(want[2].find(summary), std::string::npos) << want[2];
 }
