@@ -370,3 +370,60 @@ TEST_F(ZuTargetingTest, TheHeroAnswersOtherAskersAtItsHead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZuTargetingTest, ASteeredThrowTakesTheHerosControlsAndCameraUntilItsCatch) {
+    table[0] = {"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create};
+    Stones({{"RANG_CONTROL", RANG_CONTROL | 1}});
+    Kinds({{"Rang_Control", "Model = rang\ndeathTime = 0\n"}});
+    Zu* z = Hero("Rang_Control");
+    gb.pHero = z;
+    z->bWaitForStickRest = 0;
+    BoomerangWeapon* right = z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT);
+    Boomerang* b = right->GetLoaded(0);
+    b->pInput = &pad;
+    // Clear of the floor: the camera's clearance sphere touches nothing.
+    *right->handMatrix.Translation3() = QEVector(0.0f, 100.0f, 0.0f, 1.0f);
+    QEVector3 d = QEVector(0.0f, 0.3f, -1.0f);
+    ASSERT_TRUE(b->Fire(&d, nullptr));
+    EXPECT_EQ(b->dir.y, 0.0f) << "it never starts climbing";
+    EXPECT_EQ(camera.ids, std::vector<int>{MSG_GC2_HELPER_DOOMERANG_ON});
+    EXPECT_FALSE(z->bCameraFollow) << "71";
+    EXPECT_TRUE(z->bWaitForStickRest);
+    camera.ids.clear();
+    camera.data.clear();
+    // deathTime 0: the first frame stops it; half a second later its catch
+    // gives everything back.
+    for (int i = 0; i < 60 && b->GetState() == Boomerang::STATE_FIRED; i++) {
+        b->Update();
+    }
+    EXPECT_NE(b->GetState(), Boomerang::STATE_FIRED);
+    EXPECT_TRUE(z->bCameraFollow) << "70";
+    // In flight the camera rides behind it (1034 about the boomerang).
+    std::vector<int> others;
+    int data = 0;
+    for (int id : camera.ids) {
+        if (id == MSG_CAMERA_HERO_DATA) {
+            data++;
+        } else {
+            others.push_back(id);
+        }
+    }
+    EXPECT_GE(data, 1);
+    bool bFromRang = false;
+    for (const HeroDataMessage& m : camera.data) {
+        if (m.pHeroProp == b) {
+            bFromRang = true;
+            EXPECT_NEAR(m.matrix.ZAxis3()->z, 1.0f, 1e-4f) << "minus its level direction";
+            EXPECT_NEAR(m.GetPos().y, 100.0f, 1e-3f);
+        }
+    }
+    EXPECT_TRUE(bFromRang);
+    const std::vector<int> back = {MSG_GC2_HELPER_DOOMERANG_OFF, MSG_GC2_FORCE_BEHIND};
+    ASSERT_GE(others.size(), 2u);
+    EXPECT_EQ(std::vector<int>(others.begin(), others.begin() + 2), back);
+    gb.pHero = nullptr;
+}
+
+} // namespace
