@@ -54,6 +54,8 @@ struct CharacterServices {
     // The crystal's own link field, through which its host lists its
     // crystals. Null: crystals cannot be listed (none is kept).
     QEProp** (*IceCrystalLink)(QEProp* crystal);
+    // The prop the crystal holds frozen. Null, or a null answer: none.
+    QEProp* (*IceCrystalHost)(QEProp* crystal);
 };
 
 extern CharacterServices gCharacterServices;

@@ -96,6 +96,9 @@ public:
     virtual bool IsOnVehicle() { return false; }
     virtual QEProp* OnProp() = 0;
     virtual QEVector3 GetHeadPos() = 0;
+    // The left stick as a world direction scaled by its deflection (zero
+    // without a stick).
+    virtual QEVector3 GetJoyDir() { return QEVector(0.0f, 0.0f, 0.0f); }
     virtual int GetCollectionType() { return 0; }
     virtual float GetCollectBroadcastRadius(bool bMoving);
     virtual float GetCollectHeight();

@@ -353,6 +353,14 @@ public:
     void CheckForBoomerangThrow();
     bool CanSpinThrow();
     void DoDodgySidewaysThrowCode();
+    // The camera's lock-on prop is the boomerang target: *toTarget the unit
+    // vector to it from the auto-target's reference.
+    bool LockedRangTarget(QEVector3* toTarget);
+    // The answers to 78, 79 and 80 (none to the hero's own auto-target),
+    // 221 and 1195.
+    void AnswerTargetRequest(QEMessage* msg);
+    bool CanEnterCloseCombat();
+    bool CanDrawLockOnTarget(QEProp* target, const QEVector3& at);
     int GetNextBoomerangType();
     bool CanUseBoomerangSelectionScreen();
     void SwitchToAquaRang();
@@ -401,7 +409,7 @@ public:
     bool WaterTooCloseBelow();
     QEVector3 InternalGetCollideCentre();
     float GetJoyYaw();
-    QEVector3 GetJoyDir();
+    QEVector3 GetJoyDir() override;
     QEVector3 CalcTurnDir(float turnRate);
     void RotateYawTowards(float yaw, float rate);
 

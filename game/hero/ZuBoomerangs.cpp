@@ -1,13 +1,15 @@
 // The hero's hands: the boomerang manager over the type's kinds, the two
-// hand matrices the weapons follow each frame, and the automatic change to
-// the under-water kind and back. The throw press itself comes with the
-// flights.
+// hand matrices the weapons follow each frame, the throw press with its
+// target and its hand-off to close combat, the spin and sideways throws,
+// the selection wheel's conditions, and the automatic change to the
+// under-water kind and back.
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEMatrix.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Model.h"
+#include "framework/InputRegistry.h"
 #include "framework/PXInput.h"
 #include "game/actors/ToolsShape.h"
 #include "game/camera/PXCamera.h"
@@ -15,6 +17,9 @@
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/ScreenMask.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/AutoTarget.h"
 #include "game/hero/HeroNeighbours.h"
@@ -203,13 +208,107 @@ const float kFloorAhead = 300.0f;
 const float kFloorRise = 200.0f;
 const float kFloorDepth = 190.0f;
 const float kUnderWaterTargetCos = 0.15f;
-const s32 kCloseCombatEntry = 418;
+const s32 kCloseCombatEntry = ZUSTATE_MSG_CC_THROW;
+// Against the auto-target's facing: below this the target is behind the
+// hero, up to kSideCos beside it.
+const float kBehindCos = -0.8f;
+const float kSideCos = 0.5f;
+// The hero's animation ids of the two throws and their sideways forms.
+enum { ANIM_LEFT_THROW = 30, ANIM_RIGHT_THROW = 31, ANIM_LEFT_THROW_SIDE = 43, ANIM_RIGHT_THROW_SIDE = 44 };
 
-// The auto-target's close-combat choice arrives with the hero's targeting:
-// until then there is no close-combat target.
-bool CloseCombatTargetExists(AutoTarget*) { return false; }
+bool CloseCombatTargetExists(AutoTarget* target) { return target && target->CloseCombatTargetExists(); }
 
 } // namespace
+
+bool Zu::LockedRangTarget(QEVector3* toTarget) {
+    QEProp* locked = pCamera ? pCamera->GetCurrentLockOnProp() : nullptr;
+    if (!locked || !pAutoTarget || locked != pAutoTarget->GetRangProp()) {
+        return false;
+    }
+    *toTarget = Normalise(locked->GetPos() - pAutoTarget->GetLookOrigin());
+    return true;
+}
+
+bool Zu::CanSpinThrow() {
+    PXInput* input = GetInput();
+    QEVector3 v;
+    return input && input->WasPressed(ZU_THROW) && !(abilities & ZU_ABILITY_RANGS_AWAY) && LockedRangTarget(&v) &&
+           v.Dot(pAutoTarget->GetFacing()) < kBehindCos;
+}
+
+void Zu::DoDodgySidewaysThrowCode() {
+    QEVector3 v;
+    if (!LockedRangTarget(&v) || !pLocalToWorld) {
+        return;
+    }
+    const float a = v.Dot(pAutoTarget->GetFacing());
+    const float s = v.Dot(*pLocalToWorld->XAxis3());
+    if (a < kBehindCos || a >= kSideCos) {
+        return; // the set keeps what was put there last
+    }
+    BoomerangManagerAnims set = rangManager.GetAnims();
+    if (rangManager.GetNextSide() == RANG_SIDE_LEFT) {
+        set.pThrowAnim[RANG_SIDE_LEFT] = GetQEAnim(s > 0.0f ? ANIM_LEFT_THROW_SIDE : ANIM_LEFT_THROW);
+    } else {
+        set.pThrowAnim[RANG_SIDE_RIGHT] = GetQEAnim(s < 0.0f ? ANIM_RIGHT_THROW_SIDE : ANIM_RIGHT_THROW);
+    }
+    rangManager.SetAnims(&set);
+}
+
+bool Zu::HandleInput(InputController* controller) {
+    if (bDieing) {
+        return false;
+    }
+    BoomerangDescriptor* held = rangManager.GetCurrentRangDescriptor();
+    if (rangManager.HasFired() && held && held->HasAbility(RANG_CONTROL)) {
+        return false; // the stick and the buttons are the boomerang's
+    }
+    PXInput* input = controller ? controller->input : nullptr;
+    bRangSelectPressed = input && input->WasPressed(ZU_ACTION) ? 1 : 0;
+    return bRangSelectPressed != 0;
+}
+
+bool Zu::CanUseBoomerangSelectionScreen() {
+    if (!bRangSelectPressed || bRangSelectBlocked) {
+        return false;
+    }
+    CutsceneSystem* cutscenes = gb.pCutsceneSystem;
+    if (cutscenes && cutscenes->IsPlaying() && cutscenes->GetMode() != 1) {
+        return false;
+    }
+    if (!(abilities & ZU_ABILITY_RANG_SELECT) || GetState() == STATE_VEHICLE || (abilities & ZU_ABILITY_RANGS_AWAY) ||
+        !bMovementEnabled || !rangManager.HasMoreThanOneRang()) {
+        return false;
+    }
+    if (gb.pScreenMask && (gb.pScreenMask->GetState() & 0xffff) != 0) {
+        return false;
+    }
+    LevelInfo* level = Level::GetCurrentLevel();
+    if (level && level->bCreditsLevel) {
+        return false;
+    }
+    return !(gHudServices.CollectionScreenActive && gHudServices.CollectionScreenActive());
+}
+
+QEProp* Zu::GetRangTargetProp() { return pAutoTarget ? pAutoTarget->GetRangProp() : nullptr; }
+float Zu::GetRangTargetRange() { return pAutoTarget ? pAutoTarget->rangRange : 0.0f; }
+void Zu::SetRangTargetRange(float range) {
+    if (pAutoTarget) {
+        pAutoTarget->rangRange = range;
+    }
+}
+float Zu::GetRangTargetScope() { return pAutoTarget ? pAutoTarget->rangScope : 0.0f; }
+void Zu::SetRangTargetScope(float scope) {
+    if (pAutoTarget) {
+        pAutoTarget->rangScope = scope;
+    }
+}
+float Zu::GetMaxTargetHeightDifference() { return pAutoTarget ? pAutoTarget->maxTargetHeightDiff : 0.0f; }
+void Zu::SetMaxTargetHeightDifference(float difference) {
+    if (pAutoTarget) {
+        pAutoTarget->maxTargetHeightDiff = difference;
+    }
+}
 
 void Zu::CheckForBoomerangThrow() {
     PXInput* input = GetInput();

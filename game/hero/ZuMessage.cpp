@@ -1,6 +1,13 @@
 // The hero's message handling: the dispatch every message goes through and
 // the rows of the hero's own flags.
+#include "game/camera/GameCamera2Messages.h"
+#include "game/flow/messages/HeroMessages.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/hero/AutoTarget.h"
 #include "game/hero/Zu.h"
+#include "game/hero/ZuDescriptor.h"
+#include "game/hero/boomerang/Boomerang.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
 
 namespace {
 
@@ -21,7 +28,41 @@ enum {
     MSG_ENABLE_ALL_RANGS = 363,
 };
 
+const u32 kCloseCombatBit = 0x800000;
+
 } // namespace
+
+void Zu::AnswerTargetRequest(QEMessage* msg) {
+    const QEVector3 head = GetHeadPos();
+    if (TargetRequestMsg* request = msg_cast<TargetRequestMsg>(msg)) {
+        if (request->pAutoTarget && request->pAutoTarget == pAutoTarget) {
+            return;
+        }
+        // The third flag byte is 0: the hero answers as no enemy.
+        TargetRequestMsg::TargetNode node = {head, head, this, {0, 0, 0, 0}};
+        request->answers.Add(node);
+    } else if (LookRequestMsg* look = msg_cast<LookRequestMsg>(msg)) {
+        if (look->pAutoTarget && look->pAutoTarget == pAutoTarget) {
+            return;
+        }
+        LookRequestMsg::LookNode node = {head, head, this};
+        look->answers.Add(node);
+    }
+}
+
+bool Zu::CanEnterCloseCombat() {
+    const int state = GetState();
+    return !(state == STATE_DEATH || state == STATE_FIRST_PERSON || state == STATE_VEHICLE || state == STATE_CLIMB ||
+             state == STATE_LAUNCH || bInCutscene);
+}
+
+bool Zu::CanDrawLockOnTarget(QEProp* target, const QEVector3& at) {
+    // The close-combat view shows its own marker on a near enemy.
+    const bool bOpen = target && target->pDescriptor && (target->pDescriptor->searchMask & kCloseCombatBit);
+    const float range = GetDesc()->closeCombatRange;
+    return !(bOpen && GetDesc()->HasGauntlet() && SquareDistance(at, GetPos()) < range * range &&
+             gb.closeCombat.mode);
+}
 
 bool Zu::HandleOwnMessage(QEMessage* msg) {
     switch (msg->id) {
@@ -63,6 +104,28 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
         }
         rangManager.Message(msg);
         break;
+    case MSG_TARGET_REQUEST_BITE:
+    case MSG_TARGET_REQUEST_RANG:
+    case MSG_LOOK_REQUEST:
+        AnswerTargetRequest(msg);
+        break;
+    case MSG_CAN_ENTER_CLOSE_COMBAT:
+        ((CanEnterCloseCombatMessage*)msg)->bReply = CanEnterCloseCombat() ? 1 : 0;
+        break;
+    case MSG_RANG_POS_CHECK: {
+        BoomerangDescriptor* held = rangManager.GetCurrentRangDescriptor();
+        if (held && held->HasAbility(RANG_CONTROL)) {
+            rangManager.Message(msg);
+        }
+        return true;
+    }
+    case MSG_GC2_CAN_DRAW_LOCK_ON_TARGET: {
+        CanDrawLockOnTargetMessage* ask = (CanDrawLockOnTargetMessage*)msg;
+        if (!CanDrawLockOnTarget(ask->pProp, ask->position)) {
+            ask->bMayDraw = 0;
+        }
+        break;
+    }
     case MSG_DISABLE_ALL_RANGS:
         rangManager.Reset();
         rangManager.Disable();

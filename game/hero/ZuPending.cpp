@@ -29,18 +29,7 @@ void ZuDescriptor::SetGauntletEnabled(bool on) {}
 
 
 // Boomerang throw control.
-bool Zu::HandleInput(InputController* controller) { return false; }
-bool Zu::CanSpinThrow() { return false; }
-void Zu::DoDodgySidewaysThrowCode() {}
-bool Zu::CanUseBoomerangSelectionScreen() { return false; }
 void Zu::EnableRangCollision() {}
-QEProp* Zu::GetRangTargetProp() { return nullptr; }
-float Zu::GetRangTargetRange() { return 0.0f; }
-void Zu::SetRangTargetRange(float range) {}
-float Zu::GetRangTargetScope() { return 0.0f; }
-void Zu::SetRangTargetScope(float scope) {}
-float Zu::GetMaxTargetHeightDifference() { return 0.0f; }
-void Zu::SetMaxTargetHeightDifference(float difference) {}
 // Needs the held kind's stones.
 bool Zu::IsInvisible() { return false; }
 

@@ -45,6 +45,7 @@
 #include "game/props/Projectile.h"
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
+#include "game/standins/StandInEnemies.h"
 #include "game/standins/StandIns.h"
 
 // Rows for the classes that exist; a class no level data names may be left
@@ -180,6 +181,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
+    {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},

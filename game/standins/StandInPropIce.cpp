@@ -76,6 +76,8 @@ void DestroyIceCrystal(QEProp* crystal) { static_cast<StandInIceCrystal*>(crysta
 
 QEProp** IceCrystalLink(QEProp* crystal) { return &static_cast<StandInIceCrystal*>(crystal)->pLink; }
 
+QEProp* IceCrystalHost(QEProp* crystal) { return static_cast<StandInIceCrystal*>(crystal)->pHost; }
+
 bool IceCrystalIsEnabled(QEProp* crystal) { return static_cast<StandInIceCrystal*>(crystal)->InUse(); }
 
 // The time-distortion pool: a handle is a slot.
@@ -126,6 +128,7 @@ void StandInPropIce_Install() {
     gCharacterServices.SpawnIceCrystal = SpawnIceCrystal;
     gCharacterServices.DestroyIceCrystal = DestroyIceCrystal;
     gCharacterServices.IceCrystalLink = IceCrystalLink;
+    gCharacterServices.IceCrystalHost = IceCrystalHost;
     if (!gCharacterServices.IceCrystalIsEnabled) {
         gCharacterServices.IceCrystalIsEnabled = IceCrystalIsEnabled;
     }

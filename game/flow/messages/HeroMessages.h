@@ -201,6 +201,16 @@ struct TargetRequestMsg : QEMessage {
         bFlag = 0;
         bWaterOnly = 0;
     }
+    // The auto-target's requests (the bool is not read).
+    void InitBite(AutoTarget* asker, bool) {
+        Init(MSG_TARGET_REQUEST_BITE);
+        pAutoTarget = asker;
+    }
+    void InitRang(AutoTarget* asker, Boomerang* boomerang, bool) {
+        Init(MSG_TARGET_REQUEST_RANG);
+        pAutoTarget = asker;
+        pBoomerang = boomerang;
+    }
     s32 word;
     PXFixedQueue<TargetNode, 10> answers;
     AutoTarget* pAutoTarget; // the asking auto-target, or null
@@ -224,6 +234,10 @@ struct LookRequestMsg : QEMessage {
         answers.added = 0;
         pAutoTarget = nullptr;
         bWaterOnly = bUnderWater ? 1 : 0;
+    }
+    void Init(AutoTarget* asker, bool bUnderWater) {
+        Init(bUnderWater);
+        pAutoTarget = asker;
     }
     s32 word;
     PXFixedQueue<LookNode, 10> answers;

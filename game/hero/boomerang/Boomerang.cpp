@@ -9,6 +9,7 @@
 #include "framework/PXVolume.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/hero/AutoTarget.h"
 #include "game/hero/Hero.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/boomerang/BoomerangManager.h"
@@ -74,6 +75,10 @@ void Boomerang::LoadDone() {
         pRopeSound = QE_NEW PXSoundFader;
         pRopeSound->Init(kRopeSoundFade, kRopeSoundFade);
     }
+    // Every kind but the lash may fly from target to target.
+    if (d && !d->HasAbility(RANG_LASH) && !pTargetList) {
+        pTargetList = QE_NEW TargetList;
+    }
     pHero = gb.GetZu();
     if (pModel) {
         shadow.Init(pModel, kShadowSize, nullptr, kShadowFade, pHero);
@@ -99,6 +104,8 @@ void Boomerang::Deinit() {
         delete pRopeSound;
         pRopeSound = nullptr;
     }
+    delete pTargetList;
+    pTargetList = nullptr;
     QEProp::Deinit();
 }
 
@@ -144,8 +151,11 @@ void Boomerang::Reset() {
         }
         // A steered boomerang's own camera goes, and it comes home through
         // its weapon's catch.
-        if (d && d->HasAbility(RANG_CONTROL) && !(flags & FLAG_CATCH_STARTED) && pWeapon) {
-            pWeapon->StartCatch(this);
+        if (d && d->HasAbility(RANG_CONTROL)) {
+            DisableRangCam();
+            if (!(flags & FLAG_CATCH_STARTED) && pWeapon) {
+                pWeapon->StartCatch(this);
+            }
         }
         if (critterWeapon >= 0 && gHeroCritters.DisableWeapon) {
             gHeroCritters.DisableWeapon(critterWeapon);

@@ -16,6 +16,8 @@
 class BoomerangWeapon;
 class PXInput;
 class PXVolume;
+class TargetList;
+struct Matrix;
 struct BoomerangMessage;
 struct QECollisionResult;
 
@@ -96,12 +98,16 @@ public:
     virtual void UpdateParticleEffect();
     // The flight the kind's abilities give, in Fire's order.
     int ChooseFlight() const;
+    // The throw frame: forward toward the target or along the throw, from
+    // the world up, at pos; dir (its Z axis) points back at the thrower.
+    void BuildThrowFrame(QEVector3* throwDir, QEVector3* target, Matrix* out);
     // The normal flight: out one range along a bend and back to the hand.
     void SetNodesNormal(QEVector3* dir, QEVector3* target);
     void UpdateNormalFired();
     // The path's last node stays on the hand.
     void UpdateSplineEndPosition();
-    // The other flights (later work).
+    // The other flights: steered (BoomerangSteer.cpp), lash, target to
+    // target (BoomerangMultiTarget.cpp) and straight (BoomerangStraight.cpp).
     void SetNodesControllable(QEVector3* dir, QEVector3* target);
     void SetNodesLashable(QEVector3* dir, QEVector3* target);
     void SetNodesMultiTarget(QEVector3* dir, QEVector3* target);
@@ -110,6 +116,23 @@ public:
     void UpdateLashableFired();
     void UpdateMultiTargetFired();
     void UpdateStraightPathFired();
+    // The hit or the path's end stops a straight flight (and its partner's).
+    void StopStraightPath(QECollisionResult* result, bool bHit);
+    // Multi-target flight.
+    void UpdateTargetList(QEVector3& searchCentre);
+    void UpdateEndPosition();
+    // The aim point of the current target (its answer to 197, else its
+    // position raised by targetHeight).
+    QEVector3 TargetAimPoint() const;
+    // The next leg of a multi-target flight at the end of one; false when
+    // it goes home.
+    bool StartNextLeg(QECollisionResult* result, bool bHitTarget);
+    // Steerable flight: the hero's controls and camera go to the boomerang
+    // and come back.
+    void EnableRangCam();
+    void DisableRangCam();
+    void SteerFrame();
+    void EndSteering();
     // Appearance (BoomerangLook.cpp).
     void SetOrientation(float tiltAngle, float faceAmount);
     void OrientTowardsCamera(float amount);
@@ -188,6 +211,7 @@ public:
     PXInput* pInput = nullptr;
     Boomerang* pPartner = nullptr;
     QEProp* pTarget = nullptr;
+    TargetList* pTargetList = nullptr; // owned; none for lash kinds
     QEProp* pHero = nullptr; // the current hero when LoadDone ran
     QEProp* pBubbles = nullptr;
     QEProp* pHook = nullptr;

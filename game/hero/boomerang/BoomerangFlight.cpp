@@ -127,13 +127,12 @@ void Boomerang::UpdateFired() {
     }
 }
 
-void Boomerang::SetNodesNormal(QEVector3* throwDir, QEVector3* target) {
-    BoomerangDescriptor* d = GetDescriptor();
+void Boomerang::BuildThrowFrame(QEVector3* throwDir, QEVector3* target, Matrix* out) {
     QEVector3 fwd = target ? *target - GetCatchPos() : *throwDir;
     fwd.w = 0.0f;
     // The frame starts from identity; a direction straight up or down, or
     // of no length, takes the owner's forward axis instead.
-    Matrix m;
+    Matrix& m = *out;
     m.SetIdentity();
     QEVector3 up = QEVector(0.0f, 1.0f, 0.0f);
     if (!PXMath_BuildMatrixFromFwd(&m, fwd, &up)) {
@@ -150,6 +149,12 @@ void Boomerang::SetNodesNormal(QEVector3* throwDir, QEVector3* target) {
     // points back at the thrower.
     dir = *m.ZAxis3();
     dir.w = 0.0f;
+}
+
+void Boomerang::SetNodesNormal(QEVector3* throwDir, QEVector3* target) {
+    BoomerangDescriptor* d = GetDescriptor();
+    Matrix m;
+    BuildThrowFrame(throwDir, target, &m);
     const float range = d ? d->GetRange() : 0.0f;
     const float side = GetSide() == RANG_SIDE_RIGHT ? -1.0f : 1.0f;
     path.numNodes = 0;

@@ -1,4 +1,4 @@
-// The demo hero's boomerangs: its four kinds made when it loads, a
+// The demo hero's boomerangs: its seven kinds made when it loads, a
 // boomerang of the held kind in each hand, the left one mirrored (the
 // picture from behind is demo_hero_start.png, DemoHeroTest.cpp); X throws
 // them, the right hand first, and each flies out and back into its hand.
@@ -35,7 +35,7 @@ TEST_F(DemoBoomerangs, TheHeroHoldsABoomerangInEachHand) {
         Frame();
     }
     BoomerangManager& m = hero->rangManager;
-    ASSERT_EQ(m.GetTotalRangs(), 4) << "Rang_Basic, Rang_Fire, Rang_Aqua, Rang_Lash";
+    ASSERT_EQ(m.GetTotalRangs(), 7) << "Rang_Basic, Rang_Fire, Rang_Aqua, Rang_Lash, Rang_Multi, Rang_Dual, Rang_Control";
     for (int i = 0; i < 4; i++) {
         EXPECT_NE(m.GetRangDescriptor(i), nullptr) << "kind " << i;
     }

@@ -45,7 +45,7 @@ TEST_F(DemoMissionIni, OneMissionItsItemTwoHealthPawsAndTheBoomerangStones) {
     g->Init();
     MissionData* d = GetMissionData();
     ASSERT_EQ(d->GetMissionCount(), 1);
-    ASSERT_EQ(d->GetItemCount(), 6) << "the reward, the boomerang kinds' three stones and the hero's two health paws";
+    ASSERT_EQ(d->GetItemCount(), 9) << "the reward, the boomerang kinds' six stones and the hero's two health paws";
     EXPECT_EQ(d->GetShopCount(), 0);
     int m1, i1;
     MissionData_GetMissionIDNumber("m1", &m1);
@@ -54,10 +54,11 @@ TEST_F(DemoMissionIni, OneMissionItsItemTwoHealthPawsAndTheBoomerangStones) {
     ASSERT_NE(mission, nullptr);
     EXPECT_TRUE(mission->IsType(0)) << "a rescue mission";
     EXPECT_EQ(d->GetCurrentMission(), mission);
-    EXPECT_EQ(g->GetStoneManager()->collectionCount, 3) << "the fire, aqua and lash kinds' collectors";
-    EXPECT_EQ(g->GetStoneManager()->abilityCount, 3);
+    EXPECT_EQ(g->GetStoneManager()->collectionCount, 6)
+        << "the fire, aqua, lash, multi-target, two-handed and steered kinds' collectors";
+    EXPECT_EQ(g->GetStoneManager()->abilityCount, 6);
     const int levelCount = Level::levelInfoCount;
-    EXPECT_EQ(g->GetGameDataSize(), 240 + 144 + 88 * levelCount + (24 + 16 * 6 + 8) + 136 + 4 + 28 * 3);
+    EXPECT_EQ(g->GetGameDataSize(), 240 + 144 + 88 * levelCount + (24 + 16 * 9 + 8) + 136 + 4 + 28 * 6);
 
     // Completing it pays its opals and gives its item; a save brings both
     // back after a new game.

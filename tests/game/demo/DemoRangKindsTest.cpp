@@ -1,0 +1,128 @@
+// The demo hero's special kinds: B (action) cycles the held kind through
+// the selection wheel's stand-in; the two-handed kind throws both hands at
+// once; the steered kind takes the camera until its two seconds are up and
+// gives it back at its catch.
+#include <gtest/gtest.h>
+
+#include "DemoLevelRun.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/records/RadizuStone.h"
+#include "game/hero/Zu.h"
+#include "game/hero/boomerang/Boomerang.h"
+#include "game/hero/boomerang/BoomerangWeapon.h"
+
+namespace {
+
+class DemoRangKinds : public DemoHeroRun {
+protected:
+    // The hero on its feet, a second later.
+    Zu* Ready() {
+        // The game's start-up reads the stones and collectors, which give
+        // the kinds their abilities; the rig's start does not.
+        GetGameData()->Init();
+        if (!RunUntilReady()) {
+            return nullptr;
+        }
+        Zu* hero = DemoZu();
+        for (int frames = 0; hero && frames < 150 && !DemoZuOnFloor(); frames++) {
+            Frame();
+        }
+        for (int i = 0; i < 30; i++) {
+            Frame();
+        }
+        return hero;
+    }
+    void Press(int control) {
+        pad.prevControls[control] = 0.0f;
+        pad.controls[control] = 1.0f;
+        Frame();
+        pad.prevControls[control] = 1.0f;
+        pad.controls[control] = 0.0f;
+        Frame();
+        pad.prevControls[control] = 0.0f;
+    }
+    // The held kind becomes kind, in hand.
+    void Hold(Zu* hero, u32 kind) {
+        hero->rangManager.SetType(kind);
+        for (int i = 0; i < 10; i++) {
+            Frame();
+        }
+    }
+};
+
+TEST_F(DemoRangKinds, BCyclesTheKind) {
+    Zu* hero = Ready();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->rangManager.GetRequestedType(), 0u);
+    Press(ZU_ACTION);
+    EXPECT_EQ(hero->rangManager.GetRequestedType(), 1u) << "the next available kind";
+    for (int i = 0; i < 10; i++) {
+        Frame();
+    }
+    EXPECT_EQ(hero->rangManager.GetType(), 1u);
+}
+
+TEST_F(DemoRangKinds, TheTwoHandedKindThrowsBothHands) {
+    Zu* hero = Ready();
+    ASSERT_NE(hero, nullptr);
+    Hold(hero, 5);
+    ASSERT_EQ(hero->rangManager.GetType(), 5u) << "Rang_Dual";
+    Boomerang* l = hero->rangManager.GetCurrentWeapon(RANG_SIDE_LEFT)->GetLoaded(0);
+    Boomerang* r = hero->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->GetLoaded(0);
+    ASSERT_TRUE(l && r);
+    Press(ZU_THROW);
+    for (int i = 0; i < 20 && l->GetState() != Boomerang::STATE_FIRED; i++) {
+        Frame();
+    }
+    ASSERT_EQ(l->GetState(), Boomerang::STATE_FIRED);
+    ASSERT_EQ(r->GetState(), Boomerang::STATE_FIRED);
+    EXPECT_EQ(l->flight, Boomerang::FLIGHT_STRAIGHT);
+    // Apart across their shared path while they spiral.
+    float widest = 0.0f;
+    for (int i = 0; i < 20 && l->GetState() == Boomerang::STATE_FIRED; i++) {
+        Frame();
+        widest = std::max(widest, (l->pos - r->pos).Magnitude());
+    }
+    EXPECT_GT(widest, 50.0f);
+}
+
+TEST_F(DemoRangKinds, TheSteeredKindTakesTheCameraForTwoSeconds) {
+    Zu* hero = Ready();
+    ASSERT_NE(hero, nullptr);
+    Hold(hero, 6);
+    ASSERT_EQ(hero->rangManager.GetType(), 6u) << "Rang_Control";
+    ASSERT_TRUE(hero->rangManager.GetRangDescriptor(6)->HasAbility(RANG_CONTROL));
+    Boomerang* b = hero->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->GetLoaded(0);
+    ASSERT_NE(b, nullptr);
+    const QEVector3 start = hero->GetPos();
+    Press(ZU_THROW);
+    for (int i = 0; i < 20 && b->GetState() != Boomerang::STATE_FIRED; i++) {
+        Frame();
+    }
+    ASSERT_EQ(b->GetState(), Boomerang::STATE_FIRED);
+    EXPECT_EQ(b->flight, Boomerang::FLIGHT_CONTROL);
+    EXPECT_FALSE(hero->bCameraFollow) << "the camera rides with the boomerang";
+    const QEVector3 thrown = b->dir;
+    pad.leftStickX = 1.0f; // steered to the right
+    int frames = 0;
+    QEVector3 steered = thrown;
+    while (frames < 150 && b->GetState() == Boomerang::STATE_FIRED && b->steerTimer <= 0.0f) {
+        steered = b->dir;
+        Frame();
+        frames++;
+    }
+    pad.leftStickX = 0.0f;
+    // Two seconds at 30 frames a second at most (its range, 2500, or the
+    // grove's trees may end it sooner).
+    EXPECT_LE(frames, 62);
+    // The right of a direction d (up Y) is (-d.z, 0, d.x).
+    EXPECT_GT(steered.Dot(QEVector(-thrown.z, 0.0f, thrown.x)), 0.1f) << "turned to the right";
+    EXPECT_LT((hero->GetPos() - start).Magnitude(), 1.0f) << "the hero stood still";
+    for (int i = 0; i < 40 && b->GetState() == Boomerang::STATE_FIRED; i++) {
+        Frame();
+    }
+    EXPECT_NE(b->GetState(), Boomerang::STATE_FIRED) << "caught after its half-second hover";
+    EXPECT_TRUE(hero->bCameraFollow) << "the camera is the hero's again";
+}
+
+} // namespace
