@@ -56,6 +56,9 @@ protected:
         return s;
     }
     QEBaseParticleSystemDescriptor* Descriptor(int subTextures);
+    // The explosion's cloud, ring and tendril, the warp disc, a beam, and
+    // the dust wave with its animated root and rim nodes.
+    void AddImpactModels();
     // Frames of update at kDt (the level clock moving with them).
     static void Frames(QEProp* p, int n) {
         for (int i = 0; i < n; i++) {
