@@ -122,10 +122,10 @@ void EffectsWorld::AddImpactModels() {
     std::vector<AnmNode> nodes;
     std::string error;
     EXPECT_TRUE(Anm_Parse("node Z_Root - 0 0 0\nkey 0 0 0 0 0 1 0 0\n"
-                          "node Z_Rim_North Z_Root 0 0 -500\nkey 0 0 0 -500 0 1 0 0\n"
-                          "node Z_Rim_East Z_Root 500 0 0\nkey 0 500 0 0 0 1 0 0\n"
-                          "node Z_Rim_South Z_Root 0 0 500\nkey 0 0 0 500 0 1 0 0\n"
-                          "node Z_Rim_West Z_Root -500 0 0\nkey 0 -500 0 0 0 1 0 0\n",
+                          "node Z_Rim_North Z_Root 0 0 -500\nkey 0 0 0 0 0 1 0 0\n"
+                          "node Z_Rim_East Z_Root 500 0 0\nkey 0 0 0 0 0 1 0 0\n"
+                          "node Z_Rim_South Z_Root 0 0 500\nkey 0 0 0 0 0 1 0 0\n"
+                          "node Z_Rim_West Z_Root -500 0 0\nkey 0 0 0 0 0 1 0 0\n",
                           &nodes, &error))
         << error;
     std::vector<uint8_t> anm, ang;
