@@ -66,11 +66,13 @@ void ImpactWorld::SetUp() {
     EXPECT_TRUE(PXSound_LoadEvents(&soundIni.ini, 0));
     PXSound_SetListenerPos(nullptr);
 
+    camera.pDescriptor = nullptr;
     camera.Init();
     camera.cameraMatrix.SetIdentity();
     gSplitScreen.Init(2);
     EXPECT_TRUE(gSplitScreen.AddCamera(&camera, 0));
     gb.pCamera = &camera;
+    hero.prop.pDescriptor = nullptr;
     hero.prop.Init();
     gb.pHeroInterface = &hero;
     gb.pPlayerVehicles[0] = gb.pPlayerVehicles[1] = nullptr;
