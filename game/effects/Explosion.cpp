@@ -119,6 +119,19 @@ void Explosion_ServiceSpawn(QEPropDescriptor* explosionType, const ExplosionInit
     }
 }
 
+QEProp* Explosion_SpawnAt(const QEVector3& pos, QEProp* cause, int sound, float scale) {
+    ExplosionDescriptor* d = (ExplosionDescriptor*)gb.pExplosionDesc;
+    Explosion* e = d ? (Explosion*)d->CreateInstance() : nullptr;
+    if (!e) {
+        return nullptr;
+    }
+    ExplosionInit request;
+    request.Init(pos, cause, sound, true);
+    request.scale = scale;
+    e->Explode(&request);
+    return e;
+}
+
 // ------------------------------------------------------------ clouds
 
 void Explosion::Cloud::Setup(const QEVector3& centre, float s) {

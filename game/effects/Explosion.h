@@ -120,3 +120,7 @@ private:
 
 // Through the level's type, for the areas below (gPropEffectServices).
 void Explosion_ServiceSpawn(QEPropDescriptor* explosionType, const ExplosionInit& request);
+// The common request (flags 5 and the extra sound) of that scale through
+// the level's type; the instance, null when none was free or the level has
+// no type.
+QEProp* Explosion_SpawnAt(const QEVector3& pos, QEProp* cause, int sound, float scale);
