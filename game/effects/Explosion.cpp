@@ -313,8 +313,10 @@ bool Explosion::WantsFullDetail(const ExplosionInit* request) const {
     GameCameraBase* camera = gb.GetCamera();
     const QEVector3 eye = camera ? camera->GetPosition() : QEVector(0.0f, 0.0f, 0.0f);
     const QEVector3 d = eye - request->position;
+    // No distance is closer than a range of 0 or less (a squared negative
+    // range would pass for its size).
     const float range = GetDescriptor()->lowDetailRange;
-    return d.x * d.x + d.y * d.y + d.z * d.z < range * range;
+    return range > 0.0f && d.x * d.x + d.y * d.y + d.z * d.z < range * range;
 }
 
 void Explosion::Explode(ExplosionInit* request) {

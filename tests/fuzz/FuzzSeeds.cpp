@@ -1035,6 +1035,44 @@ void EffectSeeds() {
     Put("EffectPropFuzz", "fixture.bni", image);
 }
 
+// --------------------------------------------------------------- impacts
+
+const char* const kImpactFixture = "[Explosion]\n"
+                                   "lowDetailPropName = ExplosionLowPS\n"
+                                   "lowDetailRange = 3000\n"
+                                   "radius = 300\n"
+                                   "frequency = 0.8\n"
+                                   "amplitude = 0.1\n"
+                                   "length = 120\n"
+                                   "StrikeRadius = 1000\n"
+                                   "effectOnMessageID = FunctionOn\n"
+                                   "minRadius = 50\n"
+                                   "maxRadius = 200\n"
+                                   "SpawnEffectName = SparkPS\n"
+                                   "createCount = 4\n"
+                                   "bInitiallyEnabled = 1\n"
+                                   "minSpawnEffectTime = 0.2\n"
+                                   "maxSpawnEffectTime = 0.4\n"
+                                   "maxActivePhaseTime = 4\n"
+                                   "groupOfThreePause = 0.5\n"
+                                   "maxClusterSpread = 20\n"
+                                   "box {\n  pos = 0 100 0\n  rot = 0 0.5 0\n  scale = 200 100 50\n}\n";
+
+void ImpactSeeds() {
+    Put("ImpactFuzz", "fixture.txt", Text(std::string("#") + kImpactFixture));
+    Put("ImpactFuzz", "odd-keys.txt",
+        Text("#[x]\nlowDetailRange = -5\nlowDetailPropName =\nradius = 0\nfrequency = 0\namplitude = 0\n"
+             "length = 0\ncreateCount = -3\nminSpawnEffectTime = 2\nmaxSpawnEffectTime = 0.1\nbox\n"));
+    Put("ImpactFuzz", "huge-count.txt",
+        Text("#[x]\nSpawnEffectName = SparkPS\ncreateCount = 2000000000\nlowDetailRange = 0\nbox {\n}\n"));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kImpactFixture, "impacts.ini", &image, &error)) {
+        Fail("impacts.ini: " + error);
+    }
+    Put("ImpactFuzz", "fixture.bni", image);
+}
+
 // -------------------------------------------------------------- controls
 
 const char* const kControlsFixture = "[ConfigA]\n"
@@ -1634,6 +1672,7 @@ int main(int argc, char** argv) {
     CameraOverrideSeeds();
     ParticleSeeds();
     EffectSeeds();
+    ImpactSeeds();
     FloorShadowSeeds();
     ControlsSeeds(stage, data);
     UISeeds(stage, data);

@@ -19,6 +19,8 @@ namespace {
 const char* const kSections = "[Explosion]\nalias = CLS_Explosion\nlowDetailPropName = ExploLow\n"
                               "[PlainExplosion]\nalias = CLS_Explosion\n"
                               "[GlobalExplosion]\nalias = CLS_Explosion\nType = global\n"
+                              "[NegativeRange]\nalias = CLS_Explosion\nlowDetailPropName = ExploLow\n"
+                              "lowDetailRange = -5000\n"
                               "[ExploLow]\nalias = CLS_Recorder\n";
 
 class ExplosionTest : public ImpactWorld {
@@ -26,7 +28,7 @@ protected:
     void SetUp() override {
         ImpactWorld::SetUp();
         StartScene(kSections);
-        LoadChunk("[Explosion] pool 3\n[PlainExplosion] pool 3\n[GlobalExplosion] pool 1\n");
+        LoadChunk("[Explosion] pool 3\n[PlainExplosion] pool 3\n[GlobalExplosion] pool 1\n[NegativeRange] pool 1\n");
         withLow = (ExplosionDescriptor*)scene.FindDescriptor("Explosion");
         plain = (ExplosionDescriptor*)scene.FindDescriptor("PlainExplosion");
         global = (ExplosionDescriptor*)scene.FindDescriptor("GlobalExplosion");
@@ -139,6 +141,14 @@ TEST_F(ExplosionTest, TheDetailTable) {
         }
     }
     gb.pPlayerVehicles[1] = nullptr;
+    // A range of 0 or less has nothing closer than it: low detail even at
+    // 10 units (its square would have passed for 5000).
+    ExplosionDescriptor* negative = (ExplosionDescriptor*)scene.FindDescriptor("NegativeRange");
+    ASSERT_NE(negative, nullptr);
+    ExplosionInit r = Request(QEVector(10, 0, 0), 5);
+    ASSERT_TRUE(negative->Spawn(&r));
+    EXPECT_EQ(Busy(negative), 0);
+    EXPECT_EQ(((RecorderProp*)First(negative)->pLowDetail)->ids, (std::vector<int>{268}));
 }
 
 TEST_F(ExplosionTest, TenRequestsForThreeInstancesShowThreeAndBangOnce) {
