@@ -1,5 +1,8 @@
 #include "EffectsWorld.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/QEHeap.h"
 #include "tools/anm/AnmWriter.h"
 #include "engine/core/QERand.h"
@@ -111,23 +114,22 @@ void EffectsWorld::TearDown() {
 }
 
 void EffectsWorld::AddImpactModels() {
-    for (const char* name : {"P0269_Explosion", "P0177_ExploRing", "P0270_ExploTend", "P0191_Warp", "Beam"}) {
-        AddModel(name, Boxes({"shape"}));
+    for (const char* name :
+         {"P0269_Explosion", "P0177_ExploRing", "P0270_ExploTend", "P0191_Warp", "P0182_Dustwave", "SatelliteBeam"}) {
+        std::ifstream in(std::string(QE_DATA_SOURCE_DIR) + "/models/" + name + ".txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        MdlModel m;
+        std::string error;
+        EXPECT_TRUE(Mdl_ParseSource(text.str(), name, &m, &error)) << error;
+        AddModel(name, m);
     }
-    // The dust wave: a root and four rim nodes at radius 500 (north is -Z).
-    MdlModel dust = Boxes({"ring"});
-    dust.nodeOrigins = {{0, 0, 0, 0}, {0, 0, -500, 0}, {500, 0, 0, 0}, {0, 0, 500, 0}, {-500, 0, 0, 0}};
-    dust.subObjects[0].node = 0;
-    AddModel("P0182_Dustwave", dust);
+    std::ifstream in(std::string(QE_DATA_SOURCE_DIR) + "/anims/P0182_Dustwave.txt");
+    std::stringstream text;
+    text << in.rdbuf();
     std::vector<AnmNode> nodes;
     std::string error;
-    EXPECT_TRUE(Anm_Parse("node Z_Root - 0 0 0\nkey 0 0 0 0 0 1 0 0\n"
-                          "node Z_Rim_North Z_Root 0 0 -500\nkey 0 0 0 0 0 1 0 0\n"
-                          "node Z_Rim_East Z_Root 500 0 0\nkey 0 0 0 0 0 1 0 0\n"
-                          "node Z_Rim_South Z_Root 0 0 500\nkey 0 0 0 0 0 1 0 0\n"
-                          "node Z_Rim_West Z_Root -500 0 0\nkey 0 0 0 0 0 1 0 0\n",
-                          &nodes, &error))
-        << error;
+    EXPECT_TRUE(Anm_Parse(text.str(), &nodes, &error)) << error;
     std::vector<uint8_t> anm, ang;
     EXPECT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
     AddFile("P0182_Dustwave.anm", anm);

@@ -56,8 +56,8 @@ protected:
         return s;
     }
     QEBaseParticleSystemDescriptor* Descriptor(int subTextures);
-    // The explosion's cloud, ring and tendril, the warp disc, a beam, and
-    // the dust wave with its animated root and rim nodes.
+    // The demo data's explosion cloud, ring and tendril, warp disc, dust
+    // wave (with its animated root and rim nodes) and strike beam.
     void AddImpactModels();
     // Frames of update at kDt (the level clock moving with them).
     static void Frames(QEProp* p, int n) {

@@ -13,6 +13,7 @@
 #include "game/effects/Explosion.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/Tools.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -309,6 +310,35 @@ TEST_F(ExplosionTest, TheLookAtFixedAges) {
         EXPECT_NEAR(e->pRing->GetLocalToWorld()->m[13], 25.0f, 1e-4f) << "the ring 5 above the centre";
         EXPECT_EQ(e->tendrils[0].pModel->colour[3], e->clouds[0].pModel->colour[3]);
     }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- picture
+
+namespace {
+
+class ExplosionPicture : public ExplosionTest {};
+
+// The demo's explosion models at age 0.3 from above and in front: the
+// core at 0.8 of its size, the clouds round it at full alpha (three of
+// them behind it), five tendrils thrown out in their sectors and the ring
+// at 1.13 x 100 round the centre.
+TEST_F(ExplosionPicture, AtThreeTenthsOfASecond) {
+    view.SetCameraLookAt(QEVector(0, 300, -750), QEVector(0, 40, 0));
+    view.SetProjection(1.0f, 10.0f, 10000.0f);
+    view.SetFogPlanes(20000.0f, 30000.0f);
+    view.Use();
+    QERand_SetSeed(2026);
+    ExplosionInit r = Request(QEVector(0, 0, 0), EXPLOSION_FULL_DETAIL);
+    ASSERT_TRUE(plain->Spawn(&r));
+    Explosion* e = Playing(plain);
+    ASSERT_NE(e, nullptr);
+    Frames(e, 18);
+    ASSERT_NEAR(e->age, 0.3f, 1e-5f);
+    ClearFrame({50, 70, 100, 255});
+    e->Draw();
+    Golden_ExpectEfbPicture("explosion_age_03.png");
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kSections = "[Strike]\nalias = CLS_SatelliteStrike\nModel = Beam\nStrikeRadius = 750\n"
+const char* const kSections = "[Strike]\nalias = CLS_SatelliteStrike\nModel = SatelliteBeam\nStrikeRadius = 750\n"
                               "[ShockWave]\nalias = CLS_ShockWave\n"
                               "[Explosion]\nalias = CLS_Explosion\nlowDetailPropName = ExploLow\n"
                               "[ExploLow]\nalias = CLS_Recorder\n"
