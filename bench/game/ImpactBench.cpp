@@ -142,8 +142,8 @@ BENCHMARK(BM_EightExplosions)->Unit(benchmark::kMicrosecond);
 // The ground rays the waves cast.
 int gRays = 0;
 
-// The bench's own disc: a swelling grid ground 4000 wide and the dust
-// wave (a root and four rim nodes at radius 500, each with a box).
+// The bench's own disc: a swelling grid ground 4000 wide, the dust wave (a
+// root and four rim nodes at radius 500, each with a box) and a warp disc.
 std::vector<RkvInputFile> WaveDisc() {
     std::vector<SoupTri> tris;
     BenchTerrain_AddGrid(&tris, 40, 100.0f);
@@ -172,6 +172,15 @@ std::vector<RkvInputFile> WaveDisc() {
                                "node Z_Rim_East Z_Root 500 0 0\nkey 0 0 0 0 0 1 0 0\n"
                                "node Z_Rim_South Z_Root 0 0 500\nkey 0 0 0 0 0 1 0 0\n"
                                "node Z_Rim_West Z_Root -500 0 0\nkey 0 0 0 0 0 1 0 0\n";
+    MdlModel warp;
+    warp.materials = {"white"};
+    warp.subObjects = {dust.subObjects[0]};
+    warp.subObjects[0].node = MdlSubObject{}.node;
+    std::vector<u8> warpMdl, warpMdg;
+    if (Mdl_Write(warp, &warpMdl, &warpMdg, &error)) {
+        files.push_back(MakeFile("P0191_Warp.mdl", warpMdl));
+        files.push_back(MakeFile("P0191_Warp.mdg", warpMdg));
+    }
     if (Mdl_Write(dust, &mdl, &mdg, &error) && Anm_Parse(kNodes, &nodes, &error) &&
         Anm_Write(nodes, &anm, &ang, &error)) {
         files.push_back(MakeFile("P0182_Dustwave.mdl", mdl));
