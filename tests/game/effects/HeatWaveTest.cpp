@@ -11,6 +11,7 @@ namespace {
 
 const char* const kSections = "[HeatWave]\nalias = CLS_HeatWave\nradius = 100\nfrequency = 2\n"
                               "amplitude = 0.05\nlength = 40\n"
+                              "[FlatHaze]\nalias = CLS_HeatWave\nlength = 0\n"
                               "[Eye]\nalias = CLS_Recorder\n";
 
 class HeatWaveTest : public ImpactWorld {
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         ImpactWorld::SetUp();
         StartScene(kSections);
-        LoadChunk("[HeatWave] {\n  pos = 0 0 -1000\n}\n[Eye] {\n  ID = 3\n}\n");
+        LoadChunk("[HeatWave] {\n  pos = 0 0 -1000\n}\n[FlatHaze] {\n  pos = 0 0 3000\n}\n[Eye] {\n  ID = 3\n}\n");
         haze = (HeatWave*)SceneProp("HeatWave");
         heroCamera = (RecorderProp*)SceneProp("Eye");
         ASSERT_NE(haze, nullptr);
@@ -64,6 +65,10 @@ TEST_F(HeatWaveTest, KeysBoxAndLastLayer) {
     EXPECT_FLOAT_EQ(haze->boxMin.z, -1010.0f) << "the box moved to the prop at Reset";
     haze->SetPos(QEVector(0, 0, -1000));
     EXPECT_FLOAT_EQ(haze->GetPos().y, 100.0f) << "the square's lower edge on the ground";
+    // A wave length of 0 has no waves to draw: the default's.
+    HeatWave* flat = (HeatWave*)SceneProp("FlatHaze");
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->GetDescriptor()->length, 100.0f);
 }
 
 TEST_F(HeatWaveTest, AtAlphaZeroNothingIsDrawnOrTested) {
