@@ -7,7 +7,9 @@
 #   SFX_common.gsb   chime (ADPCM, 880 Hz, 0.4 s), blip (PCM16, a 0.15 s sweep),
 #                    hum (PCM8 loop, 110 Hz)
 #   SFX_demo.gsb     the level's bank: bounce (a falling 0.12 s sweep), tweet
-#                    (a rising 0.2 s sweep)
+#                    (a rising 0.2 s sweep), the impacts' bang (a falling
+#                    0.6 s sweep), crack (0.08 s), beam (0.5 s) and rumble
+#                    (45 Hz, 0.8 s)
 #   VOX_demo_EN.gsb  the level's English voice bank: hello (two short tones)
 #   PHR00_demo_EN.gsb the talker's one voice phrase (its sound has the bank's
 #                    name, as the phrase player plays it)
@@ -27,7 +29,8 @@ function(qe_sound_bank name)
     COMMENT "Building the sound bank ${name}")
 endfunction()
 qe_sound_bank(SFX_common chime=tone:880:0.4,adpcm blip=chirp:400:1600:0.15,pcm16 hum=tone:110:0.5:16000,pcm8,loop)
-qe_sound_bank(SFX_demo bounce=chirp:300:90:0.12,adpcm tweet=chirp:2200:3400:0.2,adpcm)
+qe_sound_bank(SFX_demo bounce=chirp:300:90:0.12,adpcm tweet=chirp:2200:3400:0.2,adpcm bang=chirp:180:40:0.6,adpcm
+              crack=chirp:1800:300:0.08,adpcm beam=chirp:900:200:0.5,adpcm rumble=tone:45:0.8,adpcm)
 qe_sound_bank(VOX_demo_EN hello=chirp:520:660:0.3,adpcm)
 qe_sound_bank(PHR00_demo_EN PHR00_demo_EN=chirp:330:440:0.5,adpcm)
 qe_sound_bank(SFX_mainmenu click=chirp:1200:900:0.05,adpcm)

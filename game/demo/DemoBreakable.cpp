@@ -9,6 +9,7 @@
 #include "framework/PXDropShadow.h"
 #include "framework/PXRigidBody.h"
 #include "framework/PXShatter.h"
+#include "game/effects/Explosion.h"
 #include "platform/os.h"
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 const QEVector3 kCratePlace = {-3100.0f, 0.0f, -650.0f, 0.0f};
 const float kBreakEvery = 4.0f; // seconds from one break to the next
 const float kLife = 2.5f;       // the pieces fly this long, then it is whole
+const int kExplosionSound = 49;
+const float kExplosionScale = 0.7f;
 const float kFirstBreak = 1.5f; // seconds from placing the crate to its first break
 
 Model* gpCrate = nullptr;
@@ -147,6 +150,10 @@ void DemoBreakable_Update() {
         gpShatter->Explode(&up, 5.0f, 400.0f, false, 0);
         if (gpShatter->IsActive()) {
             gBreaks++;
+            // It bursts: the level's explosion (flash, clouds, tendrils,
+            // ring, bang and a camera shake) where it stood.
+            Explosion_SpawnAt(*gpCrate->GetLocalToWorld()->Translation3() + QEVector(0.0f, 50.0f, 0.0f), nullptr,
+                              kExplosionSound, kExplosionScale);
         }
     }
 }

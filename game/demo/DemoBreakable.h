@@ -1,6 +1,6 @@
 // The demo level's collision-driven effects: a crate in the meadow that
-// breaks into its "f_" fragments every few seconds and comes back whole
-// (PXShatter), a tilted box that drops onto the meadow, tumbles and settles
+// bursts with the level's explosion into its "f_" fragments every few
+// seconds and comes back whole (PXShatter), a tilted box that drops onto the meadow, tumbles and settles
 // (PXRigidBody, its corners against the ground below them), dropped again
 // every few seconds, and the blob shadows under the balls
 // (PXDropShadow, drawn at once under each ball as it draws, shrinking as it

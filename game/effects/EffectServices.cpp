@@ -1,8 +1,10 @@
 #include "game/effects/EffectServices.h"
 
 #include "game/actors/CharacterServices.h"
+#include "game/effects/Explosion.h"
 #include "game/effects/LensFlare.h"
 #include "game/effects/ScreenEffects.h"
+#include "game/effects/ShockWave.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SpawnedParticles.h"
 #include "game/effects/WaterSplash.h"
@@ -41,6 +43,8 @@ void SpawnCharacterSplash(const QEVector3& pos, float scale, float speed) {
 } // namespace
 
 void Effects_Install() {
+    gPropEffectServices.SpawnExplosion = Explosion_ServiceSpawn;
+    gPropEffectServices.StartShockWave = ShockWave_ServiceStart;
     gPropEffectServices.SpawnSmoke = SpawnSmoke;
     gPropEffectServices.AttachSmoke = AttachSmoke;
     gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;

@@ -27,8 +27,13 @@
 #include "game/demo/DemoTrigger.h"
 #include "game/effects/FireParticles.h"
 #include "game/effects/Exclamation.h"
+#include "game/effects/Explosion.h"
+#include "game/effects/HeatWave.h"
 #include "game/effects/LeafEffect.h"
 #include "game/effects/LockOnTarget.h"
+#include "game/effects/SatelliteStrike.h"
+#include "game/effects/ShockWave.h"
+#include "game/effects/SpawnEffects.h"
 #include "game/effects/ParticleFamily.h"
 #include "game/effects/WaterSplash.h"
 #include "game/flow/level/BlockProp.h"
@@ -153,6 +158,16 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<JetFirePS>::Create},
     {"CLS_WaterSplash", DescriptorCreatorHelper<WaterSplashDescriptor>::Create, PropCreatorHelper<WaterSplash>::Create},
     {"CLS_WoodChunks", DescriptorCreatorHelper<WoodChunksDescriptor>::Create, PropCreatorHelper<WoodChunks>::Create},
+    // Impacts.
+    {"CLS_Explosion", DescriptorCreatorHelper<ExplosionDescriptor>::Create, PropCreatorHelper<Explosion>::Create},
+    {"CLS_ShockWave", DescriptorCreatorHelper<PXPropDescriptor>::Create, PropCreatorHelper<ShockWave>::Create},
+    {"CLS_HeatWave", DescriptorCreatorHelper<HeatWaveDescriptor>::Create, PropCreatorHelper<HeatWave>::Create},
+    {"CLS_SatelliteStrike", ExDescriptorCreatorHelper<SatelliteStrike, SatelliteStrikeDescriptor>::Create,
+     ExPropCreatorHelper<SatelliteStrike, SatelliteStrikeDescriptor>::Create},
+    {"CLS_SpawnEffectBox", DescriptorCreatorHelper<SpawnEffectBoxDescriptor>::Create,
+     PropCreatorHelper<SpawnEffectBox>::Create},
+    {"CLS_SpawnSquibEffect", DescriptorCreatorHelper<SpawnSquibEffectDescriptor>::Create,
+     PropCreatorHelper<SpawnSquibEffect>::Create},
     {"CLS_LeafEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<LeafEffect>::Create},
     {"CLS_Exclamation", Exclamation_CreateDescriptor, Exclamation_Create},
     {"CLS_MusicalNoteEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create,

@@ -28,6 +28,7 @@
 #include "game/demo/DemoNewGameScreen.h"
 #include "game/camera/GameCamera2.h"
 #include "game/effects/EffectServices.h"
+#include "game/effects/Explosion.h"
 #include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/records/GameData.h"
@@ -40,6 +41,7 @@
 #include "game/flow/messages/MessagePropList.h"
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/services/Tools.h"
+#include "game/hero/HeroNeighbours.h"
 #include "game/hud/Hud.h"
 #include "game/menus/FrontEnd.h"
 #include "game/standins/StandIns.h"
@@ -84,6 +86,7 @@ void Game_Init() {
     Menus_Install();
     Hud_Install();
     Effects_Install();
+    gHeroRangHits.Explosion = Explosion_SpawnAt;
     PXControlsGameInterface controls = {};
     controls.GetInputs = GetInputs;
     controls.GetGameState = GetGameState;

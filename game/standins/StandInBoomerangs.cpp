@@ -120,11 +120,6 @@ QEProp* IceRing(const QEVector3& c, const QEVector3&, float radius, float, QEPro
     return nullptr;
 }
 
-QEProp* Explosion(const QEVector3& p, QEProp*, int kind, float scale) {
-    OSReport("effects: explosion %d at (%.0f, %.0f, %.0f) scale %.2f\n", kind, p.x, p.y, p.z, scale);
-    return nullptr;
-}
-
 } // namespace
 
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor*) { return QE_NEW StandInElementPS(); }
@@ -146,5 +141,4 @@ void StandInBoomerangs_Install() {
     gHeroRangHits.LavaRing = LavaRing;
     gHeroRangHits.ThunderRing = ThunderRing;
     gHeroRangHits.IceRing = IceRing;
-    gHeroRangHits.Explosion = Explosion;
 }

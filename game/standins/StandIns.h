@@ -18,7 +18,6 @@ void StandInEffects_Install();
 void StandInCutscenes_Install();
 void StandInCritters_Install();
 void StandInEnemies_Install();
-void StandInPropEffects_Install();
 void StandInMech_Install();
 // Ice crystals, time distortion, boomerang abilities, wood chips and leaves.
 void StandInPropIce_Install();
@@ -45,7 +44,6 @@ inline void StandIns_Install() {
     StandInCutscenes_Install();
     StandInCritters_Install();
     StandInEnemies_Install();
-    StandInPropEffects_Install();
     StandInMech_Install();
     StandInPropIce_Install();
 }

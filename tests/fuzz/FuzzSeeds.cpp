@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     CameraOverrideSeeds();
     ParticleSeeds();
     EffectSeeds();
+    ImpactSeeds();
     FloorShadowSeeds();
     ControlsSeeds(stage, data);
     UISeeds(stage, data);

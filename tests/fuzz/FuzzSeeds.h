@@ -52,6 +52,7 @@ void PathPropertySeeds();
 void ParticleSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
+void ImpactSeeds();
 void ControlsSeeds(const std::string& stage, const std::string& data);
 void UISeeds(const std::string& stage, const std::string& data);
 void AnimationSeeds(const std::string& stage);

@@ -1,4 +1,4 @@
-// Seeds of effects, controls, screen files, animation, models, textures,
+// Seeds of effects and impacts, controls, screen files, animation, models, textures,
 // fonts, sound and movies.
 #include "FuzzSeeds.h"
 
@@ -38,6 +38,39 @@ void EffectSeeds() {
     Put("EffectPropFuzz", "odd-frames.txt", Text("#[x]\nnumSubTextures = 0\nenvelope = 2 -1 9\npool = 99\n"));
     Put("EffectPropFuzz", "exclamation.txt", Text("#[Exclamation]\nsubObjects = Excl Nope Quest\npool = 3\n"));
     PutCompiled("EffectPropFuzz", "fixture.bni", kEffectFixture, "effects.ini");
+}
+
+// --------------------------------------------------------------- impacts
+
+const char* const kImpactFixture = "[Explosion]\n"
+                                   "lowDetailPropName = ExplosionLowPS\n"
+                                   "lowDetailRange = 3000\n"
+                                   "radius = 300\n"
+                                   "frequency = 0.8\n"
+                                   "amplitude = 0.1\n"
+                                   "length = 120\n"
+                                   "StrikeRadius = 1000\n"
+                                   "effectOnMessageID = FunctionOn\n"
+                                   "minRadius = 50\n"
+                                   "maxRadius = 200\n"
+                                   "SpawnEffectName = SparkPS\n"
+                                   "createCount = 4\n"
+                                   "bInitiallyEnabled = 1\n"
+                                   "minSpawnEffectTime = 0.2\n"
+                                   "maxSpawnEffectTime = 0.4\n"
+                                   "maxActivePhaseTime = 4\n"
+                                   "groupOfThreePause = 0.5\n"
+                                   "maxClusterSpread = 20\n"
+                                   "box {\n  pos = 0 100 0\n  rot = 0 0.5 0\n  scale = 200 100 50\n}\n";
+
+void ImpactSeeds() {
+    Put("ImpactFuzz", "fixture.txt", Text(std::string("#") + kImpactFixture));
+    Put("ImpactFuzz", "odd-keys.txt",
+        Text("#[x]\nlowDetailRange = -5\nlowDetailPropName =\nradius = 0\nfrequency = 0\namplitude = 0\n"
+             "length = 0\ncreateCount = -3\nminSpawnEffectTime = 2\nmaxSpawnEffectTime = 0.1\nbox\n"));
+    Put("ImpactFuzz", "huge-count.txt",
+        Text("#[x]\nSpawnEffectName = SparkPS\ncreateCount = 2000000000\nlowDetailRange = 0\nbox {\n}\n"));
+    PutCompiled("ImpactFuzz", "fixture.bni", kImpactFixture, "impacts.ini");
 }
 
 // -------------------------------------------------------------- controls

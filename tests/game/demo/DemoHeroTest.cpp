@@ -311,21 +311,32 @@ TEST_F(DemoHero, TheOverridesOfTheGroveAndTheBrookTakeTheCamera) {
         const QEVector3 d = camera->GetPosition() - hero->GetPos();
         return std::sqrt(d.x * d.x + d.z * d.z);
     };
+    // The camera's shakes but those of the meadow crate's bursts, which come
+    // and go on their own clock.
+    auto shakes = [&] {
+        int n = 0;
+        for (auto** d = camera->trackedShakeList.GetSize() > 0 ? camera->trackedShakeList.Begin() : nullptr; d && *d;
+             d++) {
+            const QEProp* p = (*d)->prop.pProp;
+            n += p && p->pDescriptor == gb.pExplosionDesc ? 0 : 1;
+        }
+        return n;
+    };
     for (int i = 0; i < 45; i++) {
         Frame();
     }
     EXPECT_EQ(states().find("SplineOverride"), std::string::npos);
     // The hero's own shake entry (its landing) stays throughout.
-    const int own = camera->trackedShakeList.GetSize();
+    const int own = shakes();
 
     teleport(QEVector(-1000.0f, 200.0f, 650.0f), 2);
     EXPECT_NE(states().find("SplineOverride"), std::string::npos) << states();
-    EXPECT_EQ(camera->trackedShakeList.GetSize(), own + 1) << "the quake shakes the camera";
+    EXPECT_EQ(shakes(), own + 1) << "the quake shakes the camera";
     teleport(QEVector(-1000.0f, 200.0f, 650.0f), 60);
     // The camera runs on the path above the grove's northern edge.
     EXPECT_GT(camera->GetPosition().z, 1000.0f);
     EXPECT_GT(camera->GetPosition().y, 400.0f);
-    EXPECT_EQ(camera->trackedShakeList.GetSize(), own) << "the quake ends after a second and a half";
+    EXPECT_EQ(shakes(), own) << "the quake ends after a second and a half";
 
     teleport(QEVector(-2900.0f, 300.0f, 0.0f), 60);
     EXPECT_EQ(states().find("SplineOverride"), std::string::npos) << "leaving the sphere ends it: " << states();

@@ -1,10 +1,18 @@
 #include "EffectsWorld.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/QEHeap.h"
 #include "tools/anm/AnmWriter.h"
 #include "engine/core/QERand.h"
+#include "game/effects/Explosion.h"
 #include "game/effects/FireParticles.h"
+#include "game/effects/HeatWave.h"
 #include "game/effects/LeafEffect.h"
+#include "game/effects/SatelliteStrike.h"
+#include "game/effects/ShockWave.h"
+#include "game/effects/SpawnEffects.h"
 #include "game/effects/WaterSplash.h"
 #include "game/flow/level/PropCreation.h"
 
@@ -30,6 +38,15 @@ QEPropCreationTable gRows[] = {
     {"CLS_WoodChunks", DescriptorCreatorHelper<WoodChunksDescriptor>::Create, PropCreatorHelper<WoodChunks>::Create},
     {"CLS_LeafEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<LeafEffect>::Create},
     {"CLS_Recorder", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<RecorderProp>::Create},
+    {"CLS_Explosion", DescriptorCreatorHelper<ExplosionDescriptor>::Create, PropCreatorHelper<Explosion>::Create},
+    {"CLS_ShockWave", DescriptorCreatorHelper<PXPropDescriptor>::Create, PropCreatorHelper<ShockWave>::Create},
+    {"CLS_HeatWave", DescriptorCreatorHelper<HeatWaveDescriptor>::Create, PropCreatorHelper<HeatWave>::Create},
+    {"CLS_SatelliteStrike", ExDescriptorCreatorHelper<SatelliteStrike, SatelliteStrikeDescriptor>::Create,
+     ExPropCreatorHelper<SatelliteStrike, SatelliteStrikeDescriptor>::Create},
+    {"CLS_SpawnEffectBox", DescriptorCreatorHelper<SpawnEffectBoxDescriptor>::Create,
+     PropCreatorHelper<SpawnEffectBox>::Create},
+    {"CLS_SpawnSquibEffect", DescriptorCreatorHelper<SpawnSquibEffectDescriptor>::Create,
+     PropCreatorHelper<SpawnSquibEffect>::Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -51,6 +68,7 @@ void EffectsWorld::SetUp() {
     AddFile("P0122_splash.anm", anm);
     AddFile("P0122_splash.ang", ang);
     AddModel("P0279_LeafParticle2", Boxes({"leaf"}));
+    AddImpactModels();
     AddModel("p0394_ArchySong", Boxes({"m_Song1", "m_Song2"}));
     AddModel("WoodCrate", Boxes({"f_a", "f_b", "f_c"}));
     MdlModel owner = Boxes({"body"});
@@ -93,6 +111,29 @@ void EffectsWorld::TearDown() {
     gUpdateTimeDelta = savedDt;
     gb.gameTime = 0.0f;
     ColObjWorld::TearDown();
+}
+
+void EffectsWorld::AddImpactModels() {
+    for (const char* name :
+         {"P0269_Explosion", "P0177_ExploRing", "P0270_ExploTend", "P0191_Warp", "P0182_Dustwave", "SatelliteBeam"}) {
+        std::ifstream in(std::string(QE_DATA_SOURCE_DIR) + "/models/" + name + ".txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        MdlModel m;
+        std::string error;
+        EXPECT_TRUE(Mdl_ParseSource(text.str(), name, &m, &error)) << error;
+        AddModel(name, m);
+    }
+    std::ifstream in(std::string(QE_DATA_SOURCE_DIR) + "/anims/P0182_Dustwave.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<AnmNode> nodes;
+    std::string error;
+    EXPECT_TRUE(Anm_Parse(text.str(), &nodes, &error)) << error;
+    std::vector<uint8_t> anm, ang;
+    EXPECT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+    AddFile("P0182_Dustwave.anm", anm);
+    AddFile("P0182_Dustwave.ang", ang);
 }
 
 QEBaseParticleSystemDescriptor* EffectsWorld::Descriptor(int subTextures) {

@@ -56,6 +56,9 @@ protected:
         return s;
     }
     QEBaseParticleSystemDescriptor* Descriptor(int subTextures);
+    // The demo data's explosion cloud, ring and tendril, warp disc, dust
+    // wave (with its animated root and rim nodes) and strike beam.
+    void AddImpactModels();
     // Frames of update at kDt (the level clock moving with them).
     static void Frames(QEProp* p, int n) {
         for (int i = 0; i < n; i++) {
