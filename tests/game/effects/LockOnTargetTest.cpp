@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/View.h"
@@ -18,6 +19,9 @@ class LockOnTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gxtest::Reset();
+        // The pipeline was reset under the engine's vertex-mode cache: a
+        // mode an earlier test left would otherwise be taken as set.
+        QE_InvalidateVDMode();
         View::pCurrentView = nullptr;
         Material::pCurrent = nullptr;
         savedDt = gUpdateTimeDelta;
