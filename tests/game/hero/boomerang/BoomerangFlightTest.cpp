@@ -13,9 +13,13 @@
 #include "framework/PXMath.h"
 #include "framework/PXVolume.h"
 #include "framework/support/PondDouble.h"
+#include "game/actors/CharacterServices.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
+#include "game/props/PropEffects.h"
+#include "game/props/PropMaker.h"
+#include "game/props/StaticFXProp.h"
 
 namespace {
 
@@ -341,6 +345,48 @@ TEST_F(BoomerangFlightTest, AHitTellsTheOwnerAndThePropAndSoundsAtMostOnceATenth
     EXPECT_EQ(target.hits, 3);
     EXPECT_EQ(owner.statuses, std::vector<int>(3, 2)) << "status 2 each time";
     enemyType.Deinit();
+}
+
+// The meadow's shaking bush hit by a boomerang of each kind, through the
+// boomerang's own hit message: the plain kind shakes it and throws chips,
+// the ice kind (which freezes what it hits) leaves it still.
+TEST_F(BoomerangFlightTest, ABoomerangsHitShakesABushUnlessItIsAnIceKind) {
+    Stones({{"RANG_PLAIN", 1}, {"RANG_COLD", RANG_ICE | 1}});
+    Kinds({{"Rang_Plain", "Model = rang\n"}, {"Rang_Cold", "Model = rang\n"}});
+    StartManager({"Rang_Plain", "Rang_Cold"});
+    const CharacterServices savedServices = gCharacterServices;
+    const PropEffectServices savedEffects = gPropEffectServices;
+    static int chips;
+    chips = 0;
+    gCharacterServices.BoomerangHasAbility = [](QEProp* b, u32 ability) {
+        return static_cast<Boomerang*>(b)->GetDescriptor()->HasAbility((int)ability);
+    };
+    gPropEffectServices.SpawnWoodChips = [](QEPropDescriptor*, const QEVector3&) { chips++; };
+    PropMaker maker;
+    StaticFXPropDescriptor* bushType = maker.Type<StaticFXPropDescriptor, StaticFXProp>("effect = shake\n");
+    const struct {
+        int type;
+        bool bShakes;
+    } kCases[] = {{0, true}, {1, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.type);
+        chips = 0;
+        StaticFXProp* bush = maker.Make<GamePropDescriptor, StaticFXProp>(bushType, "pos = 0 0 -300\n");
+        Boomerang* b = manager.GetWeapon(RANG_SIDE_RIGHT, c.type)->GetRang(0);
+        QECollisionInfo info;
+        info.prop = bush;
+        QECollisionResult r;
+        r.Init();
+        r.hit = 1;
+        r.info = &info;
+        r.pos = QEVector(0.0f, 20.0f, -300.0f);
+        b->SendHitMessage(&r, false, 1, nullptr);
+        EXPECT_EQ(bush->bShaking, c.bShakes);
+        EXPECT_EQ(chips > 0, c.bShakes) << "wood chips at the hit";
+    }
+    maker.Clear();
+    gCharacterServices = savedServices;
+    gPropEffectServices = savedEffects;
 }
 
 // A camera at a place of the test's.
