@@ -440,7 +440,8 @@ void MobilePlatform::UpdateScale() {
         collisionInfo.enabled = 0;
         ActivateChronoParticle(false);
     }
-    platform.SetScale(placedScale * ScaleCurve(scaleProgress));
+    // The curve ends at 1.00003: a grown platform takes exactly its placed size.
+    platform.SetScale(placedScale * (scaleProgress >= 1.0f ? 1.0f : ScaleCurve(scaleProgress)));
 }
 
 void MobilePlatform::Event_ReachedEndOfPath() { OnPathEnd.Send(this); }

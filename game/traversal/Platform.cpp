@@ -395,7 +395,10 @@ void Platform::UpdateShadow() {
 }
 
 void Platform::UpdateSmoke() {
-    if (!(nextSmokeTime < localTime)) {
+    // Due when the clock has reached it: the clock moves on by exactly the
+    // step stored, so a strict test would tick every second frame only and
+    // halve the puffs (each pair once every eight frames, in turn).
+    if (!(nextSmokeTime <= localTime)) {
         return;
     }
     nextSmokeTime = localTime + gUpdateTimeDelta;

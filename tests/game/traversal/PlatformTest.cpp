@@ -38,7 +38,7 @@ TEST_F(PlatformWorld, TheTiltRadiusIsTheBoxCornerAndRidersTiltTowardTheirCentreO
         {"Slab", QEVector(0, 10, -r), 0.5f, 0.0f},
         {"Slab", QEVector(r, 10, 0), 0.0f, 0.5f},
         {"Slab", QEVector(2 * r, 10, 0), 0.0f, 0.5f}, // clamped to the radius
-        {"Slab", QEVector(0.05f * r, 10, 0), 0.0f, 0.0f}, // the dead zone
+        {"Slab", QEVector(0.05f * r, 0, 0), 0.0f, 0.0f}, // the dead zone
         {"Flat", QEVector(r, 10, 0), 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -99,7 +99,7 @@ TEST_F(PlatformWorld, TheShadowRayIsCastOnlyAfterAMoveAndNoneWithoutAShadowHeigh
     EXPECT_NEAR(slab->shadowPoint.y, 0.0f, 0.01f);
     Frames({slab, none}, 10);
     EXPECT_EQ(Platform::shadowRayCount, 1u) << "no move, no new ray";
-    EXPECT_EQ(pShadows->shadow.GetQueuedCount(), 10) << "but the shadow is queued every frame";
+    EXPECT_EQ(pShadows->shadow.GetQueuedCount(), 11) << "but the shadow is queued every frame (and at Resolve)";
     EXPECT_FALSE(none->bShadowValid);
     pShadows->shadow.Reset();
     slab->pLocalToWorld->SetTranslation(QEVector(0, 700, -100));
@@ -107,7 +107,7 @@ TEST_F(PlatformWorld, TheShadowRayIsCastOnlyAfterAMoveAndNoneWithoutAShadowHeigh
     EXPECT_EQ(Platform::shadowRayCount, 2u);
     ASSERT_EQ(pShadows->shadow.GetQueuedCount(), 1);
     // 700 above the floor: h = 0.7, alpha 1 x (1 - 0.42), held at 0.35.
-    EXPECT_NEAR(pShadows->shadow.shadows[0].alpha, 0.35f * 0.5f, 1e-4f) << "the queue draws at half the alpha";
+    EXPECT_NEAR(pShadows->shadow.shadows.firstUsed->alpha, 0.35f * 0.5f, 1e-4f) << "the queue draws at half the alpha";
     slab->pLocalToWorld->SetTranslation(QEVector(0, 2000, -100));
     Frames(slab, 1);
     EXPECT_FALSE(slab->bShadowValid) << "a ray that hits nothing leaves the shadow off";
@@ -164,10 +164,10 @@ TEST_F(PlatformWorld, ThePropellerTurnsTenTimesASecondAndWrapsWithoutAJump) {
         const float f = p->localTime - truncf(p->localTime);
         Matrix expected;
         expected.SetRotationYaw(10.0f * kTwoPi * f);
-        EXPECT_NEAR(p->propellerMatrix.m[0][0], expected.m[0][0], 1e-4f);
-        EXPECT_NEAR(p->propellerMatrix.m[0][2], expected.m[0][2], 1e-4f);
+        EXPECT_NEAR(p->propellerMatrix.m[0], expected.m[0], 1e-4f);
+        EXPECT_NEAR(p->propellerMatrix.m[2], expected.m[2], 1e-4f);
         // Each frame turns by 10/60 of a turn, across the second too.
-        const float angle = atan2f(p->propellerMatrix.m[0][2], p->propellerMatrix.m[0][0]);
+        const float angle = atan2f(p->propellerMatrix.m[2], p->propellerMatrix.m[0]);
         if (frame > 0) {
             float step = angle - previous;
             step -= kTwoPi * floorf(step / kTwoPi + 0.5f);

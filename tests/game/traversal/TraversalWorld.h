@@ -27,6 +27,8 @@
 class RiderProp : public QEProp {
 public:
     RiderProp() {
+        id = 0;
+        chunkIndex = -1; // of no chunk: its handles stay good
         matrix.SetIdentity();
         pLocalToWorld = &matrix;
     }
@@ -49,6 +51,9 @@ public:
     void Message(QEMessage*) override {}
     void Enable() override {}
     void Disable() override {}
+    PXInput* GetInput() override { return nullptr; }
+    bool IsInvincible() override { return false; }
+    bool IsDieing() override { return false; }
     QEProp* prop = nullptr;
 };
 
