@@ -1606,6 +1606,28 @@ void GamePropSeeds() {
     Put("GamePropFuzz", "writer-keys.bni", image);
 }
 
+// Paths of 0 to 2 and coincident waypoints, zero and negative speeds and
+// periods, platformID chains and a cycle, every mode.
+const char* const kPlatformFixture =
+    "none {\n  maxTilt = 0.5\n  speed = 0\n  bSingleMove = true\n}\n"
+    "one {\n  period = -2\n  waypoints {\n    waypoint = 5 0 5\n  }\n  platformID = 2\n}\n"
+    "same {\n  speed = -40\n  bMoveEndToEnd = true\n  platformID = 1\n"
+    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 0 0 0\n  }\n}\n"
+    "loop {\n  turnSpeed = 0.05\n  startTime = 7\n  bMoveOne = true\n  EnableSway = true\n  noanim = true\n"
+    "  attachTimeout = 0\n  detachTimeout = -1\n  maxShadowHeight = -5\n  platformID = 3\n"
+    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 100 0 0\n    waypoint = 100 0 100\n"
+    "    waypoint = 0 0 0\n  }\n}\n";
+
+void PlatformSeeds() {
+    Put("PlatformFuzz", "writer-keys.txt", Text(std::string("#") + kPlatformFixture));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kPlatformFixture, "platforms.ini", &image, &error)) {
+        Fail("platforms.ini: " + error);
+    }
+    Put("PlatformFuzz", "writer-keys.bni", image);
+}
+
 int main(int argc, char** argv) {
     if (argc != 5) {
         fprintf(stderr, "usage: fuzzseeds OUT STAGE DISC DATA\n");
@@ -1649,5 +1671,6 @@ int main(int argc, char** argv) {
     TempraSeeds();
     CollisionModelSeeds(stage);
     GamePropSeeds();
+    PlatformSeeds();
     return gFailures ? 1 : 0;
 }
