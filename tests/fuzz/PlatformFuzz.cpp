@@ -41,6 +41,8 @@ void CheckMatrix(const Matrix* m) {
 class Rider : public QEProp {
 public:
     Rider() {
+        pDescriptor = nullptr;
+        QEProp::Init();
         id = 0;
         chunkIndex = -1;
         matrix.SetIdentity();

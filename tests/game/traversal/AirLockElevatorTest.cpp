@@ -46,6 +46,7 @@ class AirLockWorld : public TraversalWorld {
 protected:
     void SetUp() override {
         TraversalWorld::SetUp();
+        camera.pDescriptor = nullptr; // as the creation table hands props out
         camera.Init();
         gb.pCamera = &camera;
         StartScene(kTypes);

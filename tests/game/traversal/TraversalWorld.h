@@ -27,6 +27,8 @@
 class RiderProp : public QEProp {
 public:
     RiderProp() {
+        pDescriptor = nullptr;
+        QEProp::Init();
         id = 0;
         chunkIndex = -1; // of no chunk: its handles stay good
         matrix.SetIdentity();
