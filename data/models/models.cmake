@@ -19,6 +19,9 @@
 #                   the crate's collision model LevelCrate_01.cgr
 #   DemoPlatform the brook's moving slab; mkcgr makes its collision model
 #                   DemoPlatform_01.cgr
+#   YardFloater, YardSlab, YardStep   the yard's platforms (the floating one
+#                   with smoke pairs 1 and 3 and "M_Propeller"); mkcgr makes
+#                   each one's collision model <name>_01.cgr
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
 #   Rang         the boomerang every demo kind throws (blades, attach point,
 #                   blade tips, blur disc)
@@ -102,6 +105,10 @@ endfunction()
 # The level's crates ("C_crate") and the brook's moving platform ("C_slab").
 qe_demo_subobject_cgr(LevelCrate C_crate)
 qe_demo_subobject_cgr(DemoPlatform C_slab)
+# The yard's platforms.
+qe_demo_subobject_cgr(YardFloater C_float)
+qe_demo_subobject_cgr(YardSlab C_slab)
+qe_demo_subobject_cgr(YardStep C_step)
 # The meadow's shake bush ("C_bush"), which the hero stands on.
 qe_demo_subobject_cgr(MeadowBush C_bush)
 
