@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "DemoLevelRun.h"
+#include "support/Golden.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
@@ -74,7 +75,7 @@ TEST_F(DemoYardRun, TheHeroOnTheFloatingPlatformTiltsItAndTheStepRidesAlong) {
     ASSERT_NE(step, nullptr);
     // Dropped onto its eastern half, clear of the step.
     const QEVector3 at = floater->GetPos();
-    TeleportHero(QEVector(at.x + 110.0f, 140.0f, at.z + 100.0f), 0.0f, 90);
+    TeleportHero(QEVector(at.x + 110.0f, 140.0f, at.z + 100.0f), 3.14159265f, 90); // facing north
     ASSERT_TRUE(DemoZuOnFloor());
     EXPECT_GT(floater->platform.GetNumAttached(), 1) << "the step and the hero ride it";
     EXPECT_GT(floater->platform.GetPYR().z, 0.02f) << "tilted toward the hero (+X)";
@@ -89,6 +90,10 @@ TEST_F(DemoYardRun, TheHeroOnTheFloatingPlatformTiltsItAndTheStepRidesAlong) {
     EXPECT_NEAR(d.z, stepOffset.z, 2.0f);
     EXPECT_NEAR(d.x, stepOffset.x, 2.0f);
     EXPECT_GT(floater->platform.GetNumAttached(), 1) << "the hero still aboard";
+    // As the player sees it: the hero on the tilted platform, the step
+    // beside it, the smoke at the edges and the yard's slabs beyond.
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_yard_float.png");
 }
 
 } // namespace
