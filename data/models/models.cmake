@@ -22,6 +22,8 @@
 #   YardFloater, YardSlab, YardStep   the yard's platforms (the floating one
 #                   with smoke pairs 1 and 3 and "M_Propeller"); mkcgr makes
 #                   each one's collision model <name>_01.cgr
+#   YardLift     the yard's air-lock car: a floor and two doors on nodes of
+#                   their own (its animations and script in data/anims)
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
 #   Rang         the boomerang every demo kind throws (blades, attach point,
 #                   blade tips, blur disc)
@@ -109,6 +111,7 @@ qe_demo_subobject_cgr(DemoPlatform C_slab)
 qe_demo_subobject_cgr(YardFloater C_float)
 qe_demo_subobject_cgr(YardSlab C_slab)
 qe_demo_subobject_cgr(YardStep C_step)
+qe_demo_subobject_cgr(YardLift C_car)
 # The meadow's shake bush ("C_bush"), which the hero stands on.
 qe_demo_subobject_cgr(MeadowBush C_bush)
 

@@ -13,6 +13,7 @@
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
+#include "framework/PropFlags.h"
 #include "game/traversal/AirLockElevator.h"
 
 namespace {
@@ -64,7 +65,47 @@ TEST_F(DemoYardRun, TheYardsPlatformsStandAsPlacedAndRun) {
     EXPECT_GT((shuttle->GetPos() - shuttleFrom).Magnitude(), 50.0f);
     EXPECT_NEAR(shuttle->GetPos().x, 4200.0f, 1e-2f);
     EXPECT_TRUE(floater->bShadowValid) << "its shadow lies on the yard's ground";
-    EXPECT_NE(YardProp("prop_yardlift", 166), nullptr);
+}
+
+TEST_F(DemoYardRun, TheAirLockClosesTheDoorBehindTravelsAndOpensTheDoorAhead) {
+    ASSERT_TRUE(StartWithTheYard());
+    AirLockElevator* lift = (AirLockElevator*)YardProp("prop_yardlift", 166);
+    ASSERT_NE(lift, nullptr);
+    ASSERT_NE(lift->animScript, nullptr);
+    for (QEAnim* a : lift->GetDescriptor()->anims) {
+        EXPECT_NE(a, nullptr) << "all nine anims of its script";
+    }
+    EXPECT_EQ(lift->GetState(), AirLockElevator::IDLE);
+    // Watched from the south-east, off its trigger sphere. The demo's
+    // scenery sends every prop "Open" and "Close" by turns every two
+    // seconds (for the grove's arm), which the car's front door follows:
+    // the trip starts just after one, so that the back door has closed and
+    // the car set off before the next.
+    TeleportHero(QEVector(2250.0f, 150.0f, 4350.0f), 4.09f, 0);
+    for (int i = 0; i < 90 && lift->GetState() == AirLockElevator::IDLE; i++) {
+        Frame();
+    }
+    ASSERT_NE(lift->GetState(), AirLockElevator::IDLE);
+    const QEVector3 from = lift->GetPos();
+    EventMessage::SendTo(lift, MSG_MOVE_FORWARD, nullptr);
+    EXPECT_EQ(lift->GetState(), AirLockElevator::BACK_CLOSING);
+    bool bTravelled = false;
+    for (int i = 0; i < 40; i++) {
+        Frame();
+        bTravelled |= lift->GetState() == AirLockElevator::MOVING_DOWN;
+    }
+    EXPECT_TRUE(bTravelled) << "the back door closed, then the car travelled";
+    for (int i = 0; i < 200 && lift->GetPos().z < from.z + 599.0f; i++) {
+        Frame();
+    }
+    for (int i = 0; i < 20; i++) {
+        Frame();
+    }
+    EXPECT_NEAR(lift->GetPos().z, from.z + 600.0f, 0.5f) << "at the far station";
+    EXPECT_FALSE(lift->flags & PROPFLAG_FUNCTIONING) << "stopped there";
+    // The car at its far station, its back door closed behind it.
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_yard_airlock.png");
 }
 
 TEST_F(DemoYardRun, TheHeroOnTheFloatingPlatformTiltsItAndTheStepRidesAlong) {
