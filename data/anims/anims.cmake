@@ -6,6 +6,9 @@
 #   DemoArm  three bones (shoulder, elbow, wrist); anims "wave" (0-60, loop)
 #            and "rest" (60-90, rebound)
 #   MeadowArm  the same bones 200 centimetres apart, for the meadow's arm
+#   YardLift  the yard's air-lock car: its root and two doors; the nine
+#            anims of the air lock (Idle, Up, Down, BackOpen, BackOpened,
+#            BackClose, FrontOpen, FrontOpened, FrontClose)
 #   P0122_splash  the water splash's one node, spreading and flattening over
 #            frames 0-40
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)

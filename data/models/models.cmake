@@ -19,6 +19,11 @@
 #                   the crate's collision model LevelCrate_01.cgr
 #   DemoPlatform the brook's moving slab; mkcgr makes its collision model
 #                   DemoPlatform_01.cgr
+#   YardFloater, YardSlab, YardStep   the yard's platforms (the floating one
+#                   with smoke pairs 1 and 3 and "M_Propeller"); mkcgr makes
+#                   each one's collision model <name>_01.cgr
+#   YardLift     the yard's air-lock car: a floor and two doors on nodes of
+#                   their own (its animations and script in data/anims)
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
 #   Rang         the boomerang every demo kind throws (blades, attach point,
 #                   blade tips, blur disc)
@@ -106,6 +111,11 @@ endfunction()
 # The level's crates ("C_crate") and the brook's moving platform ("C_slab").
 qe_demo_subobject_cgr(LevelCrate C_crate)
 qe_demo_subobject_cgr(DemoPlatform C_slab)
+# The yard's platforms.
+qe_demo_subobject_cgr(YardFloater C_float)
+qe_demo_subobject_cgr(YardSlab C_slab)
+qe_demo_subobject_cgr(YardStep C_step)
+qe_demo_subobject_cgr(YardLift C_car)
 # The meadow's shake bush ("C_bush"), which the hero stands on.
 qe_demo_subobject_cgr(MeadowBush C_bush)
 

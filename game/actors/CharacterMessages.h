@@ -39,9 +39,12 @@ struct MissionResetMessage : QEMessage {
     s32 missionId;
 };
 
-// MSG_GENERIC_QUERY (241): the receiver writes bAnswer.
+// MSG_GENERIC_QUERY (241), and 247 (is the receiver the special rider a
+// platform waits for): the receiver writes bAnswer; pProp is the asker's.
 struct GenericQuery : QEMessage {
-    GenericQuery() : word(0), bAnswer(0) { id = MSG_GENERIC_QUERY; }
+    GenericQuery() : word(0), pProp(nullptr), bAnswer(0) { id = MSG_GENERIC_QUERY; }
+    explicit GenericQuery(int messageId) : word(0), pProp(nullptr), bAnswer(0) { id = messageId; }
     s32 word;
+    QEProp* pProp;
     u8 bAnswer;
 };

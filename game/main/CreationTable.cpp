@@ -16,7 +16,6 @@
 #include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModelProps.h"
-#include "game/demo/DemoPlatform.h"
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
 #include "game/demo/DemoStateTrace.h"
@@ -52,6 +51,7 @@
 #include "game/standins/StandInCutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
 #include "game/standins/StandIns.h"
+#include "game/traversal/AirLockElevator.h"
 
 // Rows for the classes that exist; a class no level data names may be left
 // out without any other effect.
@@ -99,6 +99,13 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},
     {"CLS_MessageProjectile", MessageProjectile_CreateDescriptor, MessageProjectile_Create},
     {"CLS_RedaDariruRock", Projectile_CreateDescriptor, RedaDariruRock_Create},
+    // Traversal.
+    {"CLS_Platform", ExDescriptorCreatorHelper<Platform, PlatformDescriptor>::Create,
+     ExPropCreatorHelper<Platform, PlatformDescriptor>::Create},
+    {"CLS_MobilePlatform", ExDescriptorCreatorHelper<MobilePlatform, MobilePlatformDescriptor>::Create,
+     ExPropCreatorHelper<MobilePlatform, MobilePlatformDescriptor>::Create},
+    {"CLS_AirLockElevator", ExDescriptorCreatorHelper<AirLockElevator, AirLockElevatorDescriptor>::Create,
+     ExPropCreatorHelper<AirLockElevator, AirLockElevatorDescriptor>::Create},
     // Visual effects: the particle-system family (each on the particle
     // systems' descriptor), the pooled splash and wood chunks, leaves and notes.
     {"CLS_GenericPS", DescriptorCreatorHelper<GenericPSDescriptor>::Create, PropCreatorHelper<GenericPS>::Create},
@@ -216,7 +223,6 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
     {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
-    {"CLS_DemoPlatform", GameProps_CreateDescriptor, DemoPlatform_Create},
     {"CLS_DemoChunkTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoChunkTrigger_Create},
     {nullptr, nullptr, nullptr},
 };

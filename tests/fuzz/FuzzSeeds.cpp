@@ -118,5 +118,6 @@ int main(int argc, char** argv) {
     TempraSeeds();
     CollisionModelSeeds(stage);
     GamePropSeeds();
+    PlatformSeeds();
     return gFailures ? 1 : 0;
 }

@@ -68,3 +68,4 @@ void TempraSeeds();
 void SaveSeeds();
 void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
+void PlatformSeeds();

@@ -1,5 +1,5 @@
-// Seeds of cutscene tracks, save files, collision models and gameplay
-// props.
+// Seeds of cutscene tracks, save files, collision models, gameplay props
+// and platforms.
 #include "FuzzSeeds.h"
 
 #include <algorithm>
@@ -211,4 +211,21 @@ const char* const kGamePropFixture =
 void GamePropSeeds() {
     Put("GamePropFuzz", "writer-keys.txt", Text(std::string("#") + kGamePropFixture));
     PutCompiled("GamePropFuzz", "writer-keys.bni", kGamePropFixture, "props.ini");
+}
+
+// Paths of 0 to 2 and coincident waypoints, zero and negative speeds and
+// periods, platformID chains and a cycle, every mode.
+const char* const kPlatformFixture =
+    "none {\n  maxTilt = 0.5\n  speed = 0\n  bSingleMove = true\n}\n"
+    "one {\n  period = -2\n  waypoints {\n    waypoint = 5 0 5\n  }\n  platformID = 2\n}\n"
+    "same {\n  speed = -40\n  bMoveEndToEnd = true\n  platformID = 1\n"
+    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 0 0 0\n  }\n}\n"
+    "loop {\n  turnSpeed = 0.05\n  startTime = 7\n  bMoveOne = true\n  EnableSway = true\n  noanim = true\n"
+    "  attachTimeout = 0\n  detachTimeout = -1\n  maxShadowHeight = -5\n  platformID = 3\n"
+    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 100 0 0\n    waypoint = 100 0 100\n"
+    "    waypoint = 0 0 0\n  }\n}\n";
+
+void PlatformSeeds() {
+    Put("PlatformFuzz", "writer-keys.txt", Text(std::string("#") + kPlatformFixture));
+    PutCompiled("PlatformFuzz", "writer-keys.bni", kPlatformFixture, "platforms.ini");
 }

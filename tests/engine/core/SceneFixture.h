@@ -105,6 +105,26 @@ public:
     }
     int GetWorkingChunkIndex() override { return workingChunkIndex; }
     bool IsChunkReadyOrAppLocked(int index) override { return index >= 0 && index < 6 && chunkReady[index]; }
+
+    // Up over these descriptor sections and creation rows as the game
+    // tests want it (no distance culling to speak of, a generous load
+    // slice), with the prop resolver.
+    void StartOnRows(QEIni* descriptorIni, QEPropCreationTable* rows) {
+        QESceneManagerInit init = {};
+        init.propDistanceScale = 1.0f;
+        init.minPropDistance = 500.0f;
+        init.pDescriptorIni = descriptorIni;
+        init.pCreationTable = rows;
+        init.loadTimeSlice = 2.0f;
+        Init(&init);
+        QESceneManager::PropResolver_Init();
+    }
+    // Walks a chunk ini to its end (at most 100 slices).
+    void LoadWholeChunk(QEIni* chunkIni) {
+        BeginChunkLoad(chunkIni);
+        for (int step = 0; step < 100 && !LoadChunk(); step++) {
+        }
+    }
 };
 
 // A prop that records every line it is offered and what the base made of it.

@@ -148,23 +148,14 @@ QEBaseParticleSystemDescriptor* EffectsWorld::Descriptor(int subTextures) {
 void EffectsWorld::StartScene(const std::string& text) {
     descriptorIni = std::make_unique<CompiledIni>();
     descriptorIni->Load(text);
-    QESceneManagerInit init = {};
-    init.propDistanceScale = 1.0f;
-    init.minPropDistance = 500.0f;
-    init.pDescriptorIni = &descriptorIni->ini;
-    init.pCreationTable = gRows;
-    init.loadTimeSlice = 2.0f;
-    scene.Init(&init);
-    QESceneManager::PropResolver_Init();
+    scene.StartOnRows(&descriptorIni->ini, gRows);
     bSceneUp = true;
 }
 
 void EffectsWorld::LoadChunk(const std::string& text) {
     chunks.push_back(std::make_unique<CompiledIni>());
     chunks.back()->Load(text);
-    scene.BeginChunkLoad(&chunks.back()->ini);
-    for (int step = 0; step < 100 && !scene.LoadChunk(); step++) {
-    }
+    scene.LoadWholeChunk(&chunks.back()->ini);
 }
 
 QEProp* EffectsWorld::SceneProp(const char* name, int index) {

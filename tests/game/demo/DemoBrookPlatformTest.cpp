@@ -1,10 +1,10 @@
-// The brook's moving platform, played as the game plays the level: it
-// shuttles between the ends of its path, slowing into each end and turning
-// round there; its slab is a collision item of its own prop that moves with
-// it, so a character over it finds it as its floor's prop; a rider that asked
-// to be carried (127) keeps its place on the slab; the level going takes it
-// off (128).
-#include "game/demo/DemoPlatform.h"
+// The brook's mobile platform, played as the game plays the level: it goes
+// back and forth between the ends of its path, level and slowing into each
+// end; its slab is a collision item of its own prop that moves with it, so a
+// character over it finds it as its floor's prop; a rider that asked to be
+// carried (127) keeps its place on the slab; the level going takes it off
+// (128).
+#include "game/traversal/MobilePlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ public:
     std::vector<int> ids;
 };
 
-class DemoPlatformRun : public DemoLevelRun {
+class DemoBrookPlatformRun : public DemoLevelRun {
 protected:
     void SetUp() override { Begin(); }
     void TearDown() override { End(); }
@@ -50,28 +50,28 @@ protected:
     // The brook is not a start chunk: it streams in beside the meadow.
     bool StartWithTheBrook() { return RunUntilReady() && StreamIn("brook"); }
 
-    static DemoPlatform* FindPlatform() {
+    static MobilePlatform* FindPlatform() {
         if (!DemoLevel_GetChunk(2)) {
             return nullptr;
         }
         QEProp* head = ((QEDistanceLevelChunk*)DemoLevel_GetChunk(2))->GetDynamicHead();
         for (QEProp* p = head->pNext; p != head; p = p->pNext) {
             if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, "prop_platform")) {
-                return (DemoPlatform*)p;
+                return (MobilePlatform*)p;
             }
         }
         return nullptr;
     }
 };
 
-TEST_F(DemoPlatformRun, TheSlabShuttlesBetweenItsEndsEasingIntoEachAndItsCollisionGoesWithIt) {
+TEST_F(DemoBrookPlatformRun, TheSlabGoesBackAndForthEasingIntoEachEndAndItsCollisionGoesWithIt) {
     ASSERT_TRUE(StartWithTheBrook());
-    DemoPlatform* p = FindPlatform();
+    MobilePlatform* p = FindPlatform();
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->pModel, nullptr);
-    ASSERT_GT(p->RunTime(), 0.0f);
-    const float run = p->RunTime();
-    EXPECT_FLOAT_EQ(run, 1000.0f / 200.0f) << "1000 units at 200 a second";
+    const float run = p->tripTime;
+    EXPECT_NEAR(run, 1000.0f / 200.0f, 1e-3f) << "1000 units at 200 a second";
+    EXPECT_FALSE(p->path.bLooped);
     std::vector<float> xs;
     const float start = seconds;
     while (seconds < start + 2.5f * run) {
@@ -80,6 +80,8 @@ TEST_F(DemoPlatformRun, TheSlabShuttlesBetweenItsEndsEasingIntoEachAndItsCollisi
         xs.push_back(at.x);
         EXPECT_NEAR(at.y, -10.0f, 1e-3f);
         EXPECT_NEAR(at.z, -550.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(p->platform.GetPYR().x, 0.0f) << "level: no sway, no tilt";
+        EXPECT_FLOAT_EQ(p->platform.GetPYR().z, 0.0f);
     }
     const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
     EXPECT_NEAR(*lo, 1850.0f, 2.0f) << "reaches the near end";
@@ -97,7 +99,6 @@ TEST_F(DemoPlatformRun, TheSlabShuttlesBetweenItsEndsEasingIntoEachAndItsCollisi
     const size_t far = (size_t)(hi - xs.begin());
     ASSERT_GT(far, 0u);
     EXPECT_LT(std::fabs(xs[far] - xs[far - 1]), 0.1f * fastest) << "slow at the far end";
-    EXPECT_NEAR(fastest, 200.0f / 30.0f * 3.14159f / 2.0f, 0.3f) << "the half-cosine's top speed mid-run";
 
     // The slab where it stands now, as a character's floor finds it.
     const QEVector3 at = p->GetPos();
@@ -109,9 +110,9 @@ TEST_F(DemoPlatformRun, TheSlabShuttlesBetweenItsEndsEasingIntoEachAndItsCollisi
     EXPECT_NEAR(hit.pos.y, at.y, 0.5f) << "the slab's top is its origin";
 }
 
-TEST_F(DemoPlatformRun, ARiderKeepsItsPlaceOnTheSlabAndIsLetGoWhenTheLevelGoes) {
+TEST_F(DemoBrookPlatformRun, ARiderKeepsItsPlaceOnTheSlabAndIsLetGoWhenTheLevelGoes) {
     ASSERT_TRUE(StartWithTheBrook());
-    DemoPlatform* p = FindPlatform();
+    MobilePlatform* p = FindPlatform();
     ASSERT_NE(p, nullptr);
     RiderDouble rider;
     const QEVector3 offset = QEVector(60.0f, 40.0f, -90.0f);

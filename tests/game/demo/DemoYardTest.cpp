@@ -1,0 +1,140 @@
+// The yard north of the brook, streamed in as the game streams it: its
+// floating platform with its smoke, propeller and shadow and the step that
+// rides it, the slabs running their paths half a trip apart or round a
+// loop, and the hero standing on the floating platform tilting it and
+// carried by the step when the floating one moves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "DemoLevelRun.h"
+#include "support/Golden.h"
+#include "engine/core/QEDistanceLevelChunk.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
+#include "framework/PropFlags.h"
+#include "game/traversal/AirLockElevator.h"
+
+namespace {
+
+class DemoYardRun : public DemoHeroRun {
+protected:
+    bool StartWithTheYard() { return RunUntilReady() && StreamIn("brook") && StreamIn("yard"); }
+    // The prop of that descriptor and id in the yard.
+    static QEProp* YardProp(const char* descriptor, int id) {
+        ChunkInfo* info = Level::GetChunkByName("yard");
+        QELevelChunk* chunk = info ? info->GetLevelChunk() : nullptr;
+        if (!chunk) {
+            return nullptr;
+        }
+        QEProp* head = ((QEDistanceLevelChunk*)chunk)->GetDynamicHead();
+        for (QEProp* p = head->pNext; p != head; p = p->pNext) {
+            if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, descriptor) && p->id == id) {
+                return p;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(DemoYardRun, TheYardsPlatformsStandAsPlacedAndRun) {
+    ASSERT_TRUE(StartWithTheYard());
+    MobilePlatform* floater = (MobilePlatform*)YardProp("prop_yardfloat", 160);
+    Platform* step = (Platform*)YardProp("prop_yardstep", 161);
+    ASSERT_NE(floater, nullptr);
+    ASSERT_NE(step, nullptr);
+    EXPECT_NE(floater->pSmoke, nullptr) << "its black smoke";
+    EXPECT_GE(floater->smokeOrigin[0], 0);
+    EXPECT_EQ(floater->smokeOrigin[1], -1);
+    EXPECT_GE(floater->smokeOrigin[2], 0);
+    EXPECT_NE(floater->pPropellerMatrix, nullptr);
+    EXPECT_TRUE(step->rider.attached) << "the step rides the floating platform";
+    EXPECT_EQ(step->rider.platform, floater);
+    MobilePlatform* loop = (MobilePlatform*)YardProp("prop_yardslab", 162);
+    MobilePlatform* shuttle = (MobilePlatform*)YardProp("prop_yardslab", 163);
+    ASSERT_NE(loop, nullptr);
+    ASSERT_NE(shuttle, nullptr);
+    EXPECT_TRUE(loop->path.bLooped);
+    EXPECT_FALSE(shuttle->path.bLooped);
+    const QEVector3 loopFrom = loop->GetPos(), shuttleFrom = shuttle->GetPos();
+    for (int i = 0; i < 60; i++) {
+        Frame();
+    }
+    EXPECT_GT((loop->GetPos() - loopFrom).Magnitude(), 50.0f);
+    EXPECT_GT((shuttle->GetPos() - shuttleFrom).Magnitude(), 50.0f);
+    EXPECT_NEAR(shuttle->GetPos().x, 4200.0f, 1e-2f);
+    EXPECT_TRUE(floater->bShadowValid) << "its shadow lies on the yard's ground";
+}
+
+TEST_F(DemoYardRun, TheAirLockClosesTheDoorBehindTravelsAndOpensTheDoorAhead) {
+    ASSERT_TRUE(StartWithTheYard());
+    AirLockElevator* lift = (AirLockElevator*)YardProp("prop_yardlift", 166);
+    ASSERT_NE(lift, nullptr);
+    ASSERT_NE(lift->animScript, nullptr);
+    for (QEAnim* a : lift->GetDescriptor()->anims) {
+        EXPECT_NE(a, nullptr) << "all nine anims of its script";
+    }
+    EXPECT_EQ(lift->GetState(), AirLockElevator::IDLE);
+    // Watched from the south-east, off its trigger sphere. The demo's
+    // scenery sends every prop "Open" and "Close" by turns every two
+    // seconds (for the grove's arm), which the car's front door follows:
+    // the trip starts just after one, so that the back door has closed and
+    // the car set off before the next.
+    TeleportHero(QEVector(2250.0f, 150.0f, 4350.0f), 4.09f, 0);
+    for (int i = 0; i < 90 && lift->GetState() == AirLockElevator::IDLE; i++) {
+        Frame();
+    }
+    ASSERT_NE(lift->GetState(), AirLockElevator::IDLE);
+    const QEVector3 from = lift->GetPos();
+    EventMessage::SendTo(lift, MSG_MOVE_FORWARD, nullptr);
+    EXPECT_EQ(lift->GetState(), AirLockElevator::BACK_CLOSING);
+    bool bTravelled = false;
+    for (int i = 0; i < 40; i++) {
+        Frame();
+        bTravelled |= lift->GetState() == AirLockElevator::MOVING_DOWN;
+    }
+    EXPECT_TRUE(bTravelled) << "the back door closed, then the car travelled";
+    for (int i = 0; i < 200 && lift->GetPos().z < from.z + 599.0f; i++) {
+        Frame();
+    }
+    for (int i = 0; i < 20; i++) {
+        Frame();
+    }
+    EXPECT_NEAR(lift->GetPos().z, from.z + 600.0f, 0.5f) << "at the far station";
+    EXPECT_FALSE(lift->flags & PROPFLAG_FUNCTIONING) << "stopped there";
+    // The car at its far station, its back door closed behind it.
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_yard_airlock.png");
+}
+
+TEST_F(DemoYardRun, TheHeroOnTheFloatingPlatformTiltsItAndTheStepRidesAlong) {
+    ASSERT_TRUE(StartWithTheYard());
+    MobilePlatform* floater = (MobilePlatform*)YardProp("prop_yardfloat", 160);
+    Platform* step = (Platform*)YardProp("prop_yardstep", 161);
+    ASSERT_NE(floater, nullptr);
+    ASSERT_NE(step, nullptr);
+    // Dropped onto its eastern half, clear of the step.
+    const QEVector3 at = floater->GetPos();
+    TeleportHero(QEVector(at.x + 110.0f, 140.0f, at.z + 100.0f), 3.14159265f, 90); // facing north
+    ASSERT_TRUE(DemoZuOnFloor());
+    EXPECT_GT(floater->platform.GetNumAttached(), 1) << "the step and the hero ride it";
+    EXPECT_GT(floater->platform.GetPYR().z, 0.02f) << "tilted toward the hero (+X)";
+    // As it drifts the step and the hero go with it.
+    const QEVector3 stepOffset = step->GetPos() - floater->GetPos();
+    const QEVector3 from = floater->GetPos();
+    for (int i = 0; i < 60; i++) {
+        Frame();
+    }
+    EXPECT_GT(std::fabs(floater->GetPos().z - from.z), 10.0f);
+    const QEVector3 d = step->GetPos() - floater->GetPos();
+    EXPECT_NEAR(d.z, stepOffset.z, 2.0f);
+    EXPECT_NEAR(d.x, stepOffset.x, 2.0f);
+    EXPECT_GT(floater->platform.GetNumAttached(), 1) << "the hero still aboard";
+    // As the player sees it: the hero on the tilted platform, the step
+    // beside it, the smoke at the edges and the yard's slabs beyond.
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_yard_float.png");
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "TraversalWorld.h"
+
+#include "engine/core/QERand.h"
+#include "engine/core/QESceneManager.h"
+#include "engine/core/QEString.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/QEParticleSystem.h"
+#include "game/effects/SpawnedParticles.h"
+#include "game/flow/level/PropCreation.h"
+#include "game/flow/services/GameGlobals.h"
+
+namespace {
+
+const uint8_t kWhite[4] = {255, 255, 255, 255};
+
+// A box w x h x d centred on the origin as sub-object "slab", with the
+// named extra sub-objects (small boxes) and reference points.
+MdlModel Slab(float w, float h, float d, const std::vector<std::string>& extras,
+              const std::vector<std::pair<std::string, std::array<float, 3>>>& refs) {
+    MdlModel m;
+    m.materials = {"effect_white"};
+    MdlSubObject s;
+    s.name = "slab";
+    MdlPart p;
+    p.material = 0;
+    const float size[3] = {w, h, d}, at[3] = {0, 0, 0};
+    Mdl_AddBox(&p, size, at, kWhite);
+    s.parts = {p};
+    m.subObjects.push_back(s);
+    for (const std::string& name : extras) {
+        MdlSubObject e;
+        e.name = name;
+        MdlPart q;
+        const float small[3] = {10, 2, 10}, top[3] = {0, h * 0.5f + 1, 0};
+        Mdl_AddBox(&q, small, top, kWhite);
+        e.parts = {q};
+        m.subObjects.push_back(e);
+    }
+    for (const auto& r : refs) {
+        MdlRefPoint point;
+        point.name = r.first;
+        for (int i = 0; i < 3; i++) {
+            point.origin[i] = r.second[i];
+        }
+        m.refPoints.push_back(point);
+    }
+    return m;
+}
+
+QEPropCreationTable gRows[] = {
+    {"CLS_Platform", ExDescriptorCreatorHelper<Platform, PlatformDescriptor>::Create,
+     ExPropCreatorHelper<Platform, PlatformDescriptor>::Create},
+    {"CLS_MobilePlatform", ExDescriptorCreatorHelper<MobilePlatform, MobilePlatformDescriptor>::Create,
+     ExPropCreatorHelper<MobilePlatform, MobilePlatformDescriptor>::Create},
+    {"CLS_AirLockElevator", ExDescriptorCreatorHelper<AirLockElevator, AirLockElevatorDescriptor>::Create,
+     ExPropCreatorHelper<AirLockElevator, AirLockElevatorDescriptor>::Create},
+    {"CLS_BlackSmokePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<BlackSmokePS>::Create},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+void RiderProp::Message(QEMessage* m) {
+    ids.push_back(m->id);
+    if (m->id == MSG_GET_POS) {
+        static_cast<GetPosMsg*>(m)->pPos = matrix.Translation3();
+    } else if (m->id == MSG_PLATFORM_MOVE) {
+        PlatformMoveMsg* move = static_cast<PlatformMoveMsg*>(m);
+        if (move->pNewPos) {
+            matrix.SetTranslation(*move->pNewPos);
+        }
+    } else if (m->id == MSG_SPECIAL_RIDER_QUERY) {
+        static_cast<GenericQuery*>(m)->bAnswer = bSpecial;
+    }
+}
+
+bool RiderProp::Board(QEProp* platform) {
+    PlatformAttachDetachMsg attach;
+    attach.Init(MSG_PLATFORM_ATTACH, this, nullptr, false);
+    platform->Message(&attach);
+    return attach.bAccepted;
+}
+
+void RiderProp::Leave(QEProp* platform) {
+    PlatformAttachDetachMsg detach;
+    detach.Init(MSG_PLATFORM_DETACH, this, nullptr, false);
+    platform->Message(&detach);
+}
+
+int RiderProp::Count(int messageId) const {
+    int n = 0;
+    for (int id : ids) {
+        n += id == messageId;
+    }
+    return n;
+}
+
+void TraversalWorld::SetUp() {
+    AddModel("Slab", Slab(200, 20, 100, {}, {}));
+    AddModel("SmokeProp", Slab(200, 20, 100, {"M_Propeller"},
+                               {{"R_Smoke01_Origin", {-50, 0, 0}},
+                                {"R_Smoke01_Target", {-50, 10, 0}},
+                                {"R_Smoke02_Origin", {0, 0, 40}},
+                                {"R_Smoke03_Origin", {50, 0, 0}},
+                                {"R_Smoke03_Target", {60, 0, 0}}}));
+    ColObjWorld::SetUp();
+    QEParticleSystem_InitModule(4800);
+    savedDt = gUpdateTimeDelta;
+    gUpdateTimeDelta = kDt;
+    gb.gameTime = 0.0f;
+    QERand_SetSeed(0x7031);
+    pShadows = new ShadowQueue();
+    gb.pDropShadow = &pShadows->shadow;
+    gb.pHeroInterface = &hero;
+    Platform::shadowRayCount = 0;
+}
+
+void TraversalWorld::TearDown() {
+    if (bSceneUp) {
+        for (QEProp* p : scene.props) {
+            p->Deinit();
+            p->~QEProp(); // in the main heap, released with it
+        }
+        for (QEPropDescriptor* d : scene.descriptors) {
+            d->Deinit();
+        }
+        scene.Deinit();
+        QESceneManager::PropResolver_Deinit();
+    }
+    riders.clear();
+    gb.pDropShadow = nullptr;
+    gb.pHeroInterface = nullptr;
+    delete pShadows;
+    QEParticleSystem_DeinitModule();
+    gUpdateTimeDelta = savedDt;
+    gb.gameTime = 0.0f;
+    ColObjWorld::TearDown();
+}
+
+void TraversalWorld::StartScene(const std::string& text) {
+    descriptorIni = std::make_unique<CompiledIni>();
+    descriptorIni->Load(text);
+    scene.StartOnRows(&descriptorIni->ini, gRows);
+    bSceneUp = true;
+}
+
+void TraversalWorld::LoadChunk(const std::string& text) {
+    chunks.push_back(std::make_unique<CompiledIni>());
+    chunks.back()->Load(text);
+    scene.LoadWholeChunk(&chunks.back()->ini);
+    const size_t first = resolvedCount;
+    for (size_t i = first; i < scene.props.size(); i++) {
+        if (scene.props[i]->id > 0) {
+            QESceneManager::PropResolver_Add(scene.props[i], "");
+        }
+    }
+    for (size_t i = first; i < scene.props.size(); i++) {
+        scene.props[i]->Resolve();
+    }
+    for (size_t i = first; i < scene.props.size(); i++) {
+        scene.props[i]->Reset();
+    }
+    resolvedCount = scene.props.size();
+}
+
+QEProp* TraversalWorld::SceneProp(const char* name, int index) {
+    for (QEProp* p : scene.props) {
+        if (p->pDescriptor && !Str_CompareIgnoreCase(p->pDescriptor->name, name) && index-- == 0) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+void TraversalWorld::Frames(const std::vector<QEProp*>& props, int n) {
+    for (int i = 0; i < n; i++) {
+        for (QEProp* p : props) {
+            p->Update();
+        }
+        gb.gameTime += kDt;
+    }
+}
+
+void TraversalWorld::Send(QEProp* p, int id) { EventMessage::SendTo(p, id, nullptr); }
+
+RiderProp* TraversalWorld::Rider(float x, float y, float z) {
+    riders.push_back(std::make_unique<RiderProp>());
+    riders.back()->SetPos(x, y, z);
+    return riders.back().get();
+}

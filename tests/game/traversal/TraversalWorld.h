@@ -1,0 +1,93 @@
+// The platforms' test world: the movers' room (a floor at y = 0), platform
+// models centred on their origin (a plain slab, one with smoke pairs 1 and
+// 3 and a propeller), the particle pool, a 60 Hz frame, a scene manager
+// over the traversal rows and black smoke for deferred creation, riders
+// that answer where they stand and move when carried, a hero interface
+// double, and the level's drop shadow with a queue of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFixture.h"
+#include "engine/core/SceneFixture.h"
+#include "game/actors/ActorWorld.h"
+#include "game/actors/CharacterMessages.h"
+#include "game/actors/PlatformObject.h"
+#include "game/actors/ShadowQueue.h"
+#include "game/flow/services/GameServices.h"
+#include "game/traversal/AirLockElevator.h"
+
+// A prop that rides: it answers 205 with its position, moves where 126
+// puts it, answers 247 as the special rider when told to, and records
+// every message id.
+class RiderProp : public QEProp {
+public:
+    RiderProp() {
+        pDescriptor = nullptr;
+        QEProp::Init();
+        id = 0;
+        chunkIndex = -1; // of no chunk: its handles stay good
+        matrix.SetIdentity();
+        pLocalToWorld = &matrix;
+    }
+    void Message(QEMessage* m) override;
+    // Asks the platform to carry it (127); the platform's answer.
+    bool Board(QEProp* platform);
+    void Leave(QEProp* platform);
+    void SetPos(float x, float y, float z) { matrix.SetTranslation(QEVector(x, y, z)); }
+    int Count(int messageId) const;
+
+    Matrix matrix;
+    std::vector<int> ids;
+    bool bSpecial = false;
+};
+
+class HeroDouble : public BaseHeroInterface {
+public:
+    int GetHeroType() override { return 0; }
+    QEProp* GetProp() override { return prop; }
+    void Message(QEMessage*) override {}
+    void Enable() override {}
+    void Disable() override {}
+    PXInput* GetInput() override { return nullptr; }
+    bool IsInvincible() override { return false; }
+    bool IsDieing() override { return false; }
+    QEProp* prop = nullptr;
+};
+
+class TraversalWorld : public ColObjWorld {
+protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The scene over the traversal rows with these descriptor sections.
+    void StartScene(const std::string& descriptors);
+    // Walks a chunk ini to its end, then resolves and resets the props it
+    // made (those with an id are registered first).
+    void LoadChunk(const std::string& text);
+    QEProp* SceneProp(const char* descriptorName, int index = 0);
+    template <class P> P* Get(const char* descriptorName, int index = 0) {
+        return static_cast<P*>(SceneProp(descriptorName, index));
+    }
+    // Frames of update for the listed props, the level clock moving.
+    void Frames(const std::vector<QEProp*>& props, int n);
+    void Frames(QEProp* p, int n) { Frames(std::vector<QEProp*>{p}, n); }
+    static void Send(QEProp* p, int id);
+    RiderProp* Rider(float x, float y, float z);
+
+    TestScene scene;
+    bool bSceneUp = false;
+    std::unique_ptr<CompiledIni> descriptorIni;
+    std::vector<std::unique_ptr<CompiledIni>> chunks;
+    std::vector<std::unique_ptr<RiderProp>> riders;
+    size_t resolvedCount = 0;
+    ShadowQueue* pShadows = nullptr;
+    HeroDouble hero;
+    float savedDt = 0.0f;
+};
