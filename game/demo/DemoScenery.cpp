@@ -251,9 +251,14 @@ void DemoScenery::Update() {
             OSReport("demo level: frame %u: %u prop updates, %u play starts so far\n", frame,
                      DemoLevel_GetUpdateCount(), DemoLevel_GetPlayStartCount());
         }
-        // The grove's arm changes its skin on these.
-        QEMessage skin = {globalMessageMap.GetIdFromString((frame / 60) % 2 ? "Open" : "Close")};
-        gQE.SendMessage(&skin, PXPROPEX_MESSAGE_GROUP, true, nullptr, 0.0f, false);
+        // The grove's arm changes its skin on these; sent within the grove
+        // only, so that the doors and gates of other chunks keep to their
+        // own triggers.
+        QELevelChunk* grove = DemoLevel_GetChunk(kGroveChunk);
+        if (grove && grove->IsReady()) {
+            QEMessage skin = {globalMessageMap.GetIdFromString((frame / 60) % 2 ? "Open" : "Close")};
+            grove->SendMessage(&skin, PXPROPEX_MESSAGE_GROUP, true, nullptr, 0.0f, false);
+        }
     }
 }
 

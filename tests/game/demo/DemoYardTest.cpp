@@ -76,13 +76,11 @@ TEST_F(DemoYardRun, TheAirLockClosesTheDoorBehindTravelsAndOpensTheDoorAhead) {
         EXPECT_NE(a, nullptr) << "all nine anims of its script";
     }
     EXPECT_EQ(lift->GetState(), AirLockElevator::IDLE);
-    // Watched from the south-east, off its trigger sphere. The demo's
-    // scenery sends every prop "Open" and "Close" by turns every two
-    // seconds (for the grove's arm), which the car's front door follows:
-    // the trip starts just after one, so that the back door has closed and
-    // the car set off before the next.
+    // Watched from the south-east, off its trigger sphere; its front door
+    // opened first, as a level's script opens it.
     TeleportHero(QEVector(2250.0f, 150.0f, 4350.0f), 4.09f, 0);
-    for (int i = 0; i < 90 && lift->GetState() == AirLockElevator::IDLE; i++) {
+    EventMessage::SendTo(lift, MSG_AIRLOCK_OPEN, nullptr);
+    for (int i = 0; i < 30; i++) {
         Frame();
     }
     ASSERT_NE(lift->GetState(), AirLockElevator::IDLE);
