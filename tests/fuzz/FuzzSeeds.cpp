@@ -1606,6 +1606,24 @@ void GamePropSeeds() {
     Put("GamePropFuzz", "writer-keys.bni", image);
 }
 
+// The checkpoint's placement keys: one with a camera point, one whose
+// camera point is on it, one with no position.
+const char* const kHeroPropsFixture =
+    "spawn {\n  pos = 100 0 0\n  rot = 0 1.57 0\n  bLevelSpawn = true\n  bInvisible = false\n"
+    "  cameraPoint = 100 200 400\n}\n"
+    "onTop {\n  pos = 5 5 5\n  cameraPoint = 5 5 5\n  bInvisible = true\n}\n"
+    "bare {\n  bLevelSpawn\n  cameraPoint = x\n}\n";
+
+void HeroPropsSeeds() {
+    Put("HeroPropsFuzz", "writer-keys.txt", Text(std::string("#") + kHeroPropsFixture));
+    Bytes image;
+    std::string error;
+    if (!Ini_Compile(kHeroPropsFixture, "props.ini", &image, &error)) {
+        Fail("props.ini: " + error);
+    }
+    Put("HeroPropsFuzz", "writer-keys.bni", image);
+}
+
 int main(int argc, char** argv) {
     if (argc != 5) {
         fprintf(stderr, "usage: fuzzseeds OUT STAGE DISC DATA\n");
@@ -1649,5 +1667,6 @@ int main(int argc, char** argv) {
     TempraSeeds();
     CollisionModelSeeds(stage);
     GamePropSeeds();
+    HeroPropsSeeds();
     return gFailures ? 1 : 0;
 }

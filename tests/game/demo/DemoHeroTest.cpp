@@ -159,8 +159,8 @@ TEST_F(DemoHero, TheCameraFollowsTheWalkingHeroWithALag) {
 }
 
 // Play's start gives the player the camera: the camera stick turns it round
-// the standing hero and it stays there; as the hero sets off, auto-centre
-// starts afresh, and the walking hero has its camera behind it again.
+// the standing hero and it stays there; as the hero sets off, the camera
+// comes round behind the walking hero again.
 TEST_F(DemoHero, TheCameraStickTurnsTheCameraAndItSwingsBackBehindOnceTheHeroWalks) {
     ASSERT_TRUE(RunUntilReady());
     Zu* hero = DemoZu();
@@ -191,6 +191,8 @@ TEST_F(DemoHero, TheCameraStickTurnsTheCameraAndItSwingsBackBehindOnceTheHeroWal
 
     // Walking along its own facing (stick down-right of the turned camera
     // is the hero's old heading): the camera is beside the hero's path.
+    // Setting off leaves Idle, whose exit ends the standing auto-centre;
+    // the chase brings the camera round behind the walking hero.
     const QEVector3 heading = hero->GetDir();
     const float behind = [&] {
         QEVector3 look = camera->GetXZDir();
@@ -206,13 +208,6 @@ TEST_F(DemoHero, TheCameraStickTurnsTheCameraAndItSwingsBackBehindOnceTheHeroWal
         pad.leftStickY = heading.Dot(look);
         Frame();
         gaps.push_back(PXMath_GetSmallestAngle(PXMath_GetYaw(camera->GetXZDir()), PXMath_GetYaw(heading)));
-        if (i == 1) {
-            // Setting off started auto-centre afresh: its wait is whole and
-            // the stick's turn no longer holds it back.
-            EXPECT_GT(camera->autoCenterDelay, 1.4f);
-            EXPECT_EQ(camera->bAutoCenterPlayerRotatedLatch, 0);
-            EXPECT_EQ(camera->bPlayerRotated, 0);
-        }
     }
     pad.leftStickX = pad.leftStickY = 0.0f;
     EXPECT_LT(std::fabs(gaps.back()), 0.05f) << "behind the walking hero again";
@@ -373,8 +368,11 @@ TEST_F(DemoHero, StickRightWalksTheHeroSouthTheCamerasRight) {
     hero->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_ON);
     for (int i = 0; i < 30; i++) {
         Frame();
-        EXPECT_LT(hero->GetPos().z, lastZ) << "frame " << i << ": the z falls";
-        EXPECT_NEAR(hero->GetPos().x, start.x, 10.0f) << "frame " << i << ": straight south (the slope draws a little)";
+        // The first frame's transition starts the move; the move state turns
+        // the hero from east to south over a few frames, and the meadow's
+        // slope draws its gait (which accelerates at 3800) a little east.
+        EXPECT_TRUE(i == 0 || hero->GetPos().z < lastZ) << "frame " << i << ": the z falls";
+        EXPECT_NEAR(hero->GetPos().x, start.x, 25.0f) << "frame " << i << ": straight south (the turn and the slope draw a little)";
         lastZ = hero->GetPos().z;
     }
     // The camera kept looking east behind the hero, with south on its
@@ -431,8 +429,11 @@ TEST_F(DemoHero, StickRightWalksTheHeroTowardTheBluePostOnTheRightOfThePicture) 
     for (int i = 0; i < 30; i++) {
         const bool picture = i == 9;
         Frame(picture);
-        EXPECT_LT(hero->GetPos().z, lastZ) << "frame " << i << ": the z falls";
-        EXPECT_NEAR(hero->GetPos().x, start.x, 10.0f) << "frame " << i << ": straight south (the slope draws a little)";
+        // The first frame's transition starts the move; the move state turns
+        // the hero from east to south over a few frames, and the meadow's
+        // slope draws its gait (which accelerates at 3800) a little east.
+        EXPECT_TRUE(i == 0 || hero->GetPos().z < lastZ) << "frame " << i << ": the z falls";
+        EXPECT_NEAR(hero->GetPos().x, start.x, 25.0f) << "frame " << i << ": straight south (the turn and the slope draw a little)";
         lastZ = hero->GetPos().z;
         if (!picture) {
             continue;
