@@ -155,31 +155,32 @@ void ExpectStoredReplay(TestFolder& folder, const std::vector<TraceLine>& trace,
 // end and stops. Waiting there for the platform to come back, the player
 // turns the camera round the hero with the C stick and lets it go (the
 // turn holds while the hero stands); then the hero steps onto the platform
-// and the stick is let go, and auto-centre, started afresh as the hero set
-// off, swings the camera back behind it 1.5 s later. The state hash
-// carries the camera's matrix too.
+// and the stick is let go: standing on it, the hero has its camera hold its
+// direction. The walk runs at the move state's full deflection (600), its
+// heading corrected every 24 fields to keep to the way the walk has always
+// taken. The state hash carries the camera's matrix too.
 const char kReplayScript[] = "300 0 stick=0,58\n"
-                             "666 0 stick=-4,58\n"
-                             "672 0 stick=-6,58\n"
-                             "678 0 stick=-8,57\n"
-                             "684 0 stick=25,52\n"
-                             "690 0 stick=27,51\n"
-                             "696 0 stick=22,54\n"
-                             "702 0 stick=18,55\n"
-                             "708 0 stick=21,54\n"
-                             "714 0 stick=22,53\n"
-                             "720 0 stick=20,55\n"
-                             "726 0 stick=18,55\n"
-                             "732 0 stick=20,54\n"
-                             "738 0 stick=23,53\n"
-                             "744 0 stick=20,54\n"
-                             "750 0 stick=18,55\n"
-                             "756 0 stick=23,53\n"
-                             "762 0 stick=24,53\n"
-                             "768 0 stick=25,52\n"
-                             "774 0 stick=31,49\n"
-                             "780 0 stick=26,52\n"
-                             "786 0 stick=0,0\n"
+                             "324 0 stick=0,58\n"
+                             "348 0 stick=0,58\n"
+                             "372 0 stick=0,58\n"
+                             "396 0 stick=0,58\n"
+                             "420 0 stick=0,58\n"
+                             "444 0 stick=23,58\n"
+                             "468 0 stick=-32,58\n"
+                             "492 0 stick=27,58\n"
+                             "516 0 stick=-25,58\n"
+                             "540 0 stick=27,57\n"
+                             "564 0 stick=-26,58\n"
+                             "588 0 stick=26,58\n"
+                             "612 0 stick=-26,58\n"
+                             "636 0 stick=27,58\n"
+                             "660 0 stick=-27,57\n"
+                             "684 0 stick=31,58\n"
+                             "708 0 stick=27,58\n"
+                             "732 0 stick=-25,58\n"
+                             "756 0 stick=40,56\n"
+                             "780 0 stick=38,55\n"
+                             "804 0 stick=0,0\n"
                              "900 0 cstick=127,0\n"
                              "930 0 cstick=0,0\n"
                              "1300 0 stick=33,48\n"
@@ -297,9 +298,9 @@ TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooks
     EXPECT_GT(turn(yaw(beforeTurn), yaw(afterTurn)), 1.0f) << "the C stick turned the camera round the hero";
     EXPECT_LT(turn(yaw(afterTurn), yaw(beforeStep)), 0.01f) << "and the turn held while the hero stood";
     EXPECT_NEAR(beforeStep.hero[0], afterTurn.hero[0], 1.0f) << "standing";
-    const float lookAcross = std::sqrt(last.look[0] * last.look[0] + last.look[2] * last.look[2]);
-    EXPECT_GT((last.look[0] * last.facing[0] + last.look[2] * last.facing[1]) / lookAcross, 0.95f)
-        << "auto-centre put the camera behind the riding hero: " << last.text;
+    // Standing on the platform, the idle hero has its camera hold the
+    // direction it looks in (as the platform turns under it).
+    EXPECT_TRUE(last.Overlay("HoldCurrentDirection")) << last.text;
 
     ExpectStoredReplay(folder, trace, "demo_replay_state.txt", "demo_replay.png");
 }
