@@ -554,3 +554,47 @@ TEST_F(DemoHero, TheCourseSlidesHoldsAndKnocksTheHeroBack) {
 }
 
 } // namespace
+
+namespace {
+
+// The course's lava patch burns the hero standing on it (an unblockable
+// hurt that knocks it up and leaves it invincible); against the climbable
+// wall the hero pushes but does not climb while its hands read not ready.
+TEST_F(DemoHero, TheCoursesLavaBurnsAndItsClimbableWallIsNotClimbedYet) {
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    const int full = hero->GetHealth()->GetInfo()->current;
+    TeleportHero(QEVector(-200.0f, 300.0f, -1260.0f), kEast, 0);
+    bool onLava = false;
+    for (int i = 0; i < 40 && hero->GetHealth()->GetInfo()->current == full; i++) {
+        Frame();
+        onLava = onLava || hero->TestFloorID(0x100);
+    }
+    EXPECT_TRUE(onLava) << "stood on the lava patch";
+    EXPECT_LT(hero->GetHealth()->GetInfo()->current, full) << "burnt";
+    EXPECT_TRUE(hero->IsInvincible());
+
+    // North, into the wall along the deck's northern edge.
+    TeleportHero(QEVector(-150.0f, 300.0f, -1260.0f), 3.14159265f, 20);
+    GameCamera2* camera = (GameCamera2*)hero->GetCamera();
+    bool againstWall = false;
+    for (int i = 0; i < 40; i++) {
+        // North (+Z): the stick in the camera's frame.
+        const QEVector3 look = camera->GetXZDir();
+        const QEVector3 right = QEVector(look.z, 0.0f, -look.x);
+        pad.leftStickX = right.z;
+        pad.leftStickY = look.z;
+        Frame();
+        againstWall = againstWall || hero->TestWallID(0x100000);
+        EXPECT_NE(hero->GetState(), Zu::STATE_CLIMB) << "frame " << i;
+    }
+    pad.leftStickX = pad.leftStickY = 0.0f;
+    EXPECT_TRUE(againstWall) << "pushed against the climbable wall at z " << hero->GetPos().z;
+    EXPECT_EQ(hero->climbWallTime, 0.0f) << "no climb time while the hands are not ready";
+}
+
+} // namespace

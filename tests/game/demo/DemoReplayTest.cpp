@@ -329,13 +329,44 @@ TEST(DemoReplay, APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverride
     ExpectStoredReplay(folder, trace, "demo_override_replay_state.txt", "demo_override_replay.png");
 }
 
-// At 50 Hz the same fields last longer, so each leg of the walk through
-// the overrides goes further: north of the brook it reaches the level's
-// northern edge, where the bounds hold the hero on the ground.
+// At 50 Hz the same fields last longer, so each leg of the walk goes
+// further: steered at 50 Hz along the walk through the overrides (the
+// camera swings at its own pace there), its last leg held on past the
+// brook's volume box to the level's northern edge, where the bounds hold
+// the hero on the ground.
+const char kFiftyHertzScript[] = "100 0 buttons=START\n"
+                                 "106 0 buttons=none\n"
+                                 "300 0 stick=-26,58\n"
+                                 "324 0 stick=29,58\n"
+                                 "348 0 stick=-37,56\n"
+                                 "372 0 stick=-25,58\n"
+                                 "396 0 stick=35,58\n"
+                                 "420 0 stick=-33,57\n"
+                                 "444 0 stick=-58,26\n"
+                                 "468 0 stick=-53,54\n"
+                                 "492 0 stick=-53,54\n"
+                                 "516 0 stick=-50,47\n"
+                                 "540 0 stick=-31,58\n"
+                                 "564 0 stick=53,54\n"
+                                 "588 0 stick=26,58\n"
+                                 "612 0 stick=-52,53\n"
+                                 "636 0 stick=-24,58\n"
+                                 "660 0 stick=40,54\n"
+                                 "684 0 stick=-24,58\n"
+                                 "708 0 stick=25,58\n"
+                                 "732 0 stick=-31,57\n"
+                                 "756 0 stick=-32,57\n"
+                                 "780 0 stick=-45,-57\n"
+                                 "804 0 stick=50,-44\n"
+                                 "828 0 stick=-25,-58\n"
+                                 "852 0 stick=-26,-57\n"
+                                 "876 0 stick=-28,-57\n"
+                                 "900 0 stick=-58,-31\n";
+
 TEST(DemoReplay, AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround) {
     TestFolder folder;
     std::vector<TraceLine> trace;
-    ASSERT_NO_FATAL_FAILURE(Play(folder, kOverrideScript, kOverrideFrames, &trace, 100, "pal"));
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kFiftyHertzScript, kOverrideFrames, &trace, 100, "pal"));
     float north = -1e9f;
     for (const TraceLine& t : trace) {
         ASSERT_TRUE(t.bHero) << t.text;
