@@ -17,13 +17,16 @@
 //   (2) of a course of the benchmark's own; us_per_frame, the collision
 //   queries per frame (budget 14 on the ground) and the bytes taken from
 //   the main heap per frame (0).
-// - BM_ZuUpdateAndDraw: the player hero standing on the demo level (loaded
-//   as the game loads it, the hero idling after its first frames): the
-//   median over 600 frames of one Zu::Update (update_us) and of one
-//   Zu::Draw with the pipeline dropping what it is handed (draw_us), the
-//   collision work of an update from the collision counters (manager items
-//   tested, model triangle tests) and the main heap's bytes taken over the
-//   600 frames (bytes_after_load; 0: nothing is allocated).
+// - BM_ZuUpdateAndDraw/0,1,2: the player hero on the demo level (loaded
+//   as the game loads it) idling at its start (0), running south along the
+//   course's cliff edge (1) and sliding down its ice ramp (2): the median
+//   over 600 frames of one Zu::Update (update_us) and of one Zu::Draw with
+//   the pipeline dropping what it is handed (draw_us), the collision
+//   queries of an update (queries_per_update) and its work from the
+//   collision counters (manager items tested, model triangle tests), the
+//   main heap's bytes taken over the 600 frames (bytes_after_load; 0:
+//   nothing is allocated), and the hero's state before and after the
+//   frames (state, state_after: Move 0, Idle 1, Slide 6).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -396,7 +399,7 @@ void BM_ZuUpdateAndDraw(benchmark::State& state) {
     const int startState = zu->GetState();
     const int kFrames = 600;
     std::vector<double> update, draw;
-    double items = 0.0, tris = 0.0, bytes = 0.0;
+    double items = 0.0, tris = 0.0, bytes = 0.0, queries = 0.0;
     for (auto _ : state) {
         update.clear();
         draw.clear();
@@ -404,6 +407,7 @@ void BM_ZuUpdateAndDraw(benchmark::State& state) {
         gMainHeap.GetMemoryStatistics(&before, &temp, &free);
         QECollisionManager_ResetCounters();
         QECollisionModel_ResetCounters();
+        const u64 q0 = BenchCollision_Queries();
         for (int f = 0; f < kFrames; f++) {
             gb.gameTime += gUpdateTimeDelta;
             if (spot.bMoved && spot.replaceEvery == 0) {
@@ -425,12 +429,14 @@ void BM_ZuUpdateAndDraw(benchmark::State& state) {
         }
         gMainHeap.GetMemoryStatistics(&after, &temp, &free);
         bytes += (double)(after - before);
+        queries += (double)(BenchCollision_Queries() - q0) / kFrames;
         items += (double)QECollisionManager_GetCounters().itemsTested / kFrames;
         tris += (double)QECollisionModel_GetCounters().triTests / kFrames;
     }
     const double n = (double)state.iterations();
     state.counters["update_us"] = Median(update);
     state.counters["draw_us"] = Median(draw);
+    state.counters["queries_per_update"] = queries / n;
     state.counters["items_tested_per_update"] = items / n;
     state.counters["tri_tests_per_update"] = tris / n;
     state.counters["bytes_after_load"] = bytes / n;
