@@ -17,16 +17,20 @@
 //   (2) of a course of the benchmark's own; us_per_frame, the collision
 //   queries per frame (budget 14 on the ground) and the bytes taken from
 //   the main heap per frame (0).
-// - BM_ZuUpdateAndDraw: the player hero standing on the demo level (loaded
-//   as the game loads it, the hero idling after its first frames): the
-//   median over 600 frames of one Zu::Update (update_us) and of one
-//   Zu::Draw with the pipeline dropping what it is handed (draw_us), the
-//   collision work of an update from the collision counters (manager items
-//   tested, model triangle tests) and the main heap's bytes taken over the
-//   600 frames (bytes_after_load; 0: nothing is allocated).
+// - BM_ZuUpdateAndDraw/0,1,2: the player hero on the demo level (loaded
+//   as the game loads it) idling at its start (0), running south along the
+//   course's cliff edge (1) and sliding down its ice ramp (2): the median
+//   over 600 frames of one Zu::Update (update_us) and of one Zu::Draw with
+//   the pipeline dropping what it is handed (draw_us), the collision
+//   queries of an update (queries_per_update) and its work from the
+//   collision counters (manager items tested, model triangle tests), the
+//   main heap's bytes taken over the 600 frames (bytes_after_load; 0:
+//   nothing is allocated), and the hero's state before and after the
+//   frames (state, state_after: Move 0, Idle 1, Slide 6).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -40,7 +44,10 @@
 #include "engine/core/DiscFixture.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
+#include "framework/PXInput.h"
 #include "game/actors/ToolsShape.h"
+#include "game/camera/GameCamera2Messages.h"
+#include "game/camera/PXCamera.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/AutoTarget.h"
@@ -333,9 +340,32 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// Where each frame of BM_ZuUpdateAndDraw/N starts, with the stick held:
+// standing at the start (0), running south along the course's cliff edge
+// (60 inside its east side at x 400; 1) and sliding down its ice ramp (2).
+// The runner is held at the spot's x and z each frame; the slider is put
+// back at the top of the ramp every 15 frames (before it reaches the
+// bottom), so that it slides at speed.
+struct ZuBenchSpot {
+    bool bMoved;
+    QEVector3 at;
+    float stickX, stickY;
+    int replaceEvery; // 0: held each frame
+};
+const ZuBenchSpot kZuBenchSpots[3] = {
+    {false, {}, 0.0f, 0.0f, 0},
+    {true, QEVector(340.0f, 300.0f, -1320.0f), 1.0f, 0.0f, 0},
+    {true, QEVector(-420.0f, 300.0f, -1320.0f), 0.0f, 0.0f, 15},
+};
+
 void BM_ZuUpdateAndDraw(benchmark::State& state) {
+    const ZuBenchSpot& spot = kZuBenchSpots[state.range(0)];
+    const PXControlInputs savedInputs = gb.inputs;
+    PXInput pad;
+    pad.Init(INPUT_PAD0);
     ZuLevel level;
     level.Begin();
+    gb.inputs.pHeroInputs[0] = &pad;
     Zu* zu = nullptr;
     if (level.RunUntilReady()) {
         for (int i = 0; i < 90; i++) {
@@ -346,11 +376,30 @@ void BM_ZuUpdateAndDraw(benchmark::State& state) {
     if (!zu) {
         state.SkipWithError("the demo level or its hero did not load");
         level.End();
+        gb.inputs = savedInputs;
         return;
     }
+    // The camera keeps looking east, so that stick right runs south.
+    if (zu->GetCamera()) {
+        zu->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_ON);
+    }
+    auto place = [&] {
+        if (spot.bMoved) {
+            zu->pCollisionObject->Teleport(spot.at, true, 30);
+            zu->SetPos(zu->pCollisionObject->GetPos());
+        }
+    };
+    place();
+    pad.leftStickX = spot.stickX;
+    pad.leftStickY = spot.stickY;
+    pad.leftStickMagnitude = std::sqrt(spot.stickX * spot.stickX + spot.stickY * spot.stickY);
+    for (int i = 0; i < 10; i++) {
+        level.Frame();
+    }
+    const int startState = zu->GetState();
     const int kFrames = 600;
     std::vector<double> update, draw;
-    double items = 0.0, tris = 0.0, bytes = 0.0;
+    double items = 0.0, tris = 0.0, bytes = 0.0, queries = 0.0;
     for (auto _ : state) {
         update.clear();
         draw.clear();
@@ -358,8 +407,15 @@ void BM_ZuUpdateAndDraw(benchmark::State& state) {
         gMainHeap.GetMemoryStatistics(&before, &temp, &free);
         QECollisionManager_ResetCounters();
         QECollisionModel_ResetCounters();
+        const u64 q0 = BenchCollision_Queries();
         for (int f = 0; f < kFrames; f++) {
             gb.gameTime += gUpdateTimeDelta;
+            if (spot.bMoved && spot.replaceEvery == 0) {
+                // Back to the spot's x and z, so that every frame measures it.
+                zu->pCollisionObject->UncheckedTeleport(QEVector(spot.at.x, zu->GetPos().y, spot.at.z));
+            } else if (spot.bMoved && f % spot.replaceEvery == 0) {
+                place();
+            }
             const double t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
             zu->Update();
             const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
@@ -373,17 +429,23 @@ void BM_ZuUpdateAndDraw(benchmark::State& state) {
         }
         gMainHeap.GetMemoryStatistics(&after, &temp, &free);
         bytes += (double)(after - before);
+        queries += (double)(BenchCollision_Queries() - q0) / kFrames;
         items += (double)QECollisionManager_GetCounters().itemsTested / kFrames;
         tris += (double)QECollisionModel_GetCounters().triTests / kFrames;
     }
     const double n = (double)state.iterations();
     state.counters["update_us"] = Median(update);
     state.counters["draw_us"] = Median(draw);
+    state.counters["queries_per_update"] = queries / n;
     state.counters["items_tested_per_update"] = items / n;
     state.counters["tri_tests_per_update"] = tris / n;
     state.counters["bytes_after_load"] = bytes / n;
+    state.counters["state"] = startState;
+    state.counters["state_after"] = zu->GetState();
+    state.counters["y_after"] = zu->GetPos().y;
     level.End();
+    gb.inputs = savedInputs;
 }
-BENCHMARK(BM_ZuUpdateAndDraw)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZuUpdateAndDraw)->Arg(0)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

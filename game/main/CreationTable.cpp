@@ -43,6 +43,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/props/ControllerProp.h"
+#include "game/props/CheckPoint.h"
 #include "game/props/LODFadeProp.h"
 #include "game/props/ParticleEmitter.h"
 #include "game/props/StaticFXProp.h"
@@ -90,6 +91,8 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<ControllerProp>::Create},
     {"CLS_ParticleEmitter", DescriptorCreatorHelper<ParticleEmitterDescriptor>::Create,
      PropCreatorHelper<ParticleEmitter>::Create},
+    {"CLS_CheckPoint", ExDescriptorCreatorHelper<CheckPoint, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<CheckPoint, GamePropDescriptor>::Create},
     {"CLS_LODFadeProp", ExDescriptorCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create,
      ExPropCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create},
     {"CLS_HighLODProp", ExDescriptorCreatorHelper<HighLODProp, GamePropDescriptor>::Create,

@@ -119,5 +119,6 @@ int main(int argc, char** argv) {
     CollisionModelSeeds(stage);
     GamePropSeeds();
     PlatformSeeds();
+    HeroPropsSeeds();
     return gFailures ? 1 : 0;
 }

@@ -69,3 +69,4 @@ void SaveSeeds();
 void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
 void PlatformSeeds();
+void HeroPropsSeeds();

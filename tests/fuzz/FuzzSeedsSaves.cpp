@@ -1,5 +1,5 @@
-// Seeds of cutscene tracks, save files, collision models, gameplay props
-// and platforms.
+// Seeds of cutscene tracks, save files, collision models, gameplay props,
+// platforms and the hero's neighbour props.
 #include "FuzzSeeds.h"
 
 #include <algorithm>
@@ -228,4 +228,17 @@ const char* const kPlatformFixture =
 void PlatformSeeds() {
     Put("PlatformFuzz", "writer-keys.txt", Text(std::string("#") + kPlatformFixture));
     PutCompiled("PlatformFuzz", "writer-keys.bni", kPlatformFixture, "platforms.ini");
+}
+
+// The checkpoint's placement keys: one with a camera point, one whose
+// camera point is on it, one with no position.
+const char* const kHeroPropsFixture =
+    "spawn {\n  pos = 100 0 0\n  rot = 0 1.57 0\n  bLevelSpawn = true\n  bInvisible = false\n"
+    "  cameraPoint = 100 200 400\n}\n"
+    "onTop {\n  pos = 5 5 5\n  cameraPoint = 5 5 5\n  bInvisible = true\n}\n"
+    "bare {\n  bLevelSpawn\n  cameraPoint = x\n}\n";
+
+void HeroPropsSeeds() {
+    Put("HeroPropsFuzz", "writer-keys.txt", Text(std::string("#") + kHeroPropsFixture));
+    PutCompiled("HeroPropsFuzz", "writer-keys.bni", kHeroPropsFixture, "props.ini");
 }

@@ -136,6 +136,10 @@ void ZuIdleState::Update() {
 
 void ZuIdleState::UpdateSounds() {
     QEAnimScript* script = pZu->GetAnimScript(Zu::ANIM_SCRIPT_WHOLE_BODY);
+    // A script without a template never played, so it holds no events.
+    if (script && !script->pTemplate) {
+        script = nullptr;
+    }
     if (script && script->CheckEvent(EVENT_RANG_TWIRL_ON)) {
         pZu->soundPlayer.FadeIn(SLOT_TWIRL);
         loopSoundSlot = SLOT_TWIRL;
@@ -166,7 +170,8 @@ void ZuIdleState::SelectAnimation() {
         // kinds' abilities are read here.
     } else if (idleNumber != 0) {
         QEAnimScript* script = zu->GetAnimScript(Zu::ANIM_SCRIPT_WHOLE_BODY);
-        if (zu->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY) || (script && script->loopCount >= 2) || RangsFired(zu)) {
+        if (zu->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY) || (script && script->pTemplate && script->loopCount >= 2) ||
+            RangsFired(zu)) {
             idleNumber = 0;
             specialIdleTimer.endTime = now + kSpecialPeriod;
         }

@@ -13,7 +13,7 @@
 #include "game/hero/Zu.h"
 #include "game/hero/ZuUtils.h"
 
-const float ZuLandStubState::kWalkSpeed = 600.0f;
+const float ZuWaterStubState::kWalkSpeed = 600.0f;
 
 namespace {
 
@@ -21,14 +21,14 @@ const float kDesiredAccel = 540000.0f; // reaches the walk in one frame
 
 } // namespace
 
-void ZuLandStubState::Enter(QEMessage*) {
+void ZuWaterStubState::Enter(QEMessage*) {
     bWasWalking = bWasTurning = false;
     if (!pZu->pPlatform.Get() && pZu->GetCamera()) {
         pZu->GetCamera()->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_ON);
     }
 }
 
-void ZuLandStubState::RestartAutoCenter() {
+void ZuWaterStubState::RestartAutoCenter() {
     PXCamera* camera = pZu->GetCamera();
     if (camera && !pZu->bCameraLocked) {
         camera->SimpleMessage(MSG_GC2_HELPER_AUTO_CENTER_OFF);
@@ -36,7 +36,7 @@ void ZuLandStubState::RestartAutoCenter() {
     }
 }
 
-void ZuLandStubState::Update() {
+void ZuWaterStubState::Update() {
     Zu* zu = pZu;
     // Glued to the ground while standing or coming down on it; a jump lets
     // go of it until the hero falls again.
@@ -65,12 +65,18 @@ void ZuLandStubState::Update() {
     bWasWalking = bWalking;
     bWasTurning = bTurning;
     zu->SetDesiredVelocityHoriz(walk * kWalkSpeed, kDesiredAccel);
-    if (pad && pad->WasPressed(ZU_JUMP) && zu->OnFloor()) {
-        zu->abilities &= ~(u32)ZU_ABILITY_GROUND_GLUE;
-        zu->SetDesiredVelocityVectical(ZU_JUMP_Y_VELOCITY, kDesiredAccel);
-    }
 }
 
-void ZuAirStubState::Transition() { pZu->TryChangeState(true, Zu::STATE_IDLE, nullptr, false); }
+void ZuWaterStubState::Transition() {
+    float depth = 0.0f;
+    const bool bIn = pZu->InWater(&depth, nullptr) && depth > 50.0f;
+    pZu->TryChangeState(!bIn, Zu::STATE_IDLE, nullptr, false);
+}
 
-void ZuDeathStubState::Transition() { pZu->TryChangeState(true, Zu::STATE_IDLE, nullptr, false); }
+void ZuLandStubState::Transition() { pZu->TryChangeState(true, Zu::STATE_IDLE, nullptr, false); }
+
+void ZuAirStubState::Transition() {
+    if (!pZu->AirToWaterTransition()) {
+        pZu->TryChangeState(pZu->OnFloor(), Zu::STATE_IDLE, nullptr, false);
+    }
+}

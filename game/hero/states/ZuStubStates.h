@@ -1,25 +1,27 @@
-// Stand-in states for the hero states not yet built: one on land, one in
-// the air that lands at once, and the interim death state that hands the
-// hero to Idle at once (the spawn comes with the real one).
+// Stand-in states for the hero states not yet built: one on land that
+// hands the hero back to Idle at once, one in water that walks the hero
+// until it is out of the water, and one in the air that hands over to Idle
+// once the hero is on the ground (or in water).
 #pragma once
 
 #include "game/hero/ZuState.h"
 
-// Walks the hero until its move state comes: the stick's world direction
-// (Zu::GetJoyDir, relative to the camera) times 600 (the speed the demo's
-// pad-script walks are steered for) through the movement
+// The water states' stand-in. Until swimming comes, the hero walks through
+// the water (else it could never leave a pool): the stick's world
+// direction (Zu::GetJoyDir, relative to the camera) times 600 through the
+// movement
 // physics, facing the walk and stopping at drops while walking, glued to
-// the ground except while a jump rises; the jump command from a floor asks
-// for the jump's vertical speed. As the idle state will, it starts the
+// the ground except while it rises. As the idle state does, it starts the
 // camera's auto-centre on entry (off a platform), and afresh as the hero
 // sets off or the player lets the camera stick go, so the camera swings
-// back behind the walking hero.
-class ZuLandStubState : public ZuState {
+// back behind the walking hero. Into Idle once the water at the hero is
+// no deeper than the water surface's 50.
+class ZuWaterStubState : public ZuState {
 public:
     void Enter(QEMessage*) override;
     void Exit() override {}
     void Update() override;
-    void Transition() override {}
+    void Transition() override;
 
     static const float kWalkSpeed;
 
@@ -30,7 +32,7 @@ private:
     bool bWasTurning = false;
 };
 
-class ZuAirStubState : public ZuState {
+class ZuLandStubState : public ZuState {
 public:
     void Enter(QEMessage*) override {}
     void Exit() override {}
@@ -39,11 +41,12 @@ public:
     void Transition() override;
 };
 
-class ZuDeathStubState : public ZuState {
+class ZuAirStubState : public ZuState {
 public:
     void Enter(QEMessage*) override {}
     void Exit() override {}
     void Update() override {}
-    // Into Idle.
+    // Into the water surface in water deeper than 50, else Idle on the
+    // ground.
     void Transition() override;
 };

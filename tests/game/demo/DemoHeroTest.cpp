@@ -159,8 +159,8 @@ TEST_F(DemoHero, TheCameraFollowsTheWalkingHeroWithALag) {
 }
 
 // Play's start gives the player the camera: the camera stick turns it round
-// the standing hero and it stays there; as the hero sets off, auto-centre
-// starts afresh, and the walking hero has its camera behind it again.
+// the standing hero and it stays there; as the hero sets off, the camera
+// comes round behind the walking hero again.
 TEST_F(DemoHero, TheCameraStickTurnsTheCameraAndItSwingsBackBehindOnceTheHeroWalks) {
     ASSERT_TRUE(RunUntilReady());
     Zu* hero = DemoZu();
@@ -191,6 +191,8 @@ TEST_F(DemoHero, TheCameraStickTurnsTheCameraAndItSwingsBackBehindOnceTheHeroWal
 
     // Walking along its own facing (stick down-right of the turned camera
     // is the hero's old heading): the camera is beside the hero's path.
+    // Setting off leaves Idle, whose exit ends the standing auto-centre;
+    // the chase brings the camera round behind the walking hero.
     const QEVector3 heading = hero->GetDir();
     const float behind = [&] {
         QEVector3 look = camera->GetXZDir();
@@ -206,13 +208,6 @@ TEST_F(DemoHero, TheCameraStickTurnsTheCameraAndItSwingsBackBehindOnceTheHeroWal
         pad.leftStickY = heading.Dot(look);
         Frame();
         gaps.push_back(PXMath_GetSmallestAngle(PXMath_GetYaw(camera->GetXZDir()), PXMath_GetYaw(heading)));
-        if (i == 1) {
-            // Setting off started auto-centre afresh: its wait is whole and
-            // the stick's turn no longer holds it back.
-            EXPECT_GT(camera->autoCenterDelay, 1.4f);
-            EXPECT_EQ(camera->bAutoCenterPlayerRotatedLatch, 0);
-            EXPECT_EQ(camera->bPlayerRotated, 0);
-        }
     }
     pad.leftStickX = pad.leftStickY = 0.0f;
     EXPECT_LT(std::fabs(gaps.back()), 0.05f) << "behind the walking hero again";
@@ -384,8 +379,11 @@ TEST_F(DemoHero, StickRightWalksTheHeroSouthTheCamerasRight) {
     hero->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_ON);
     for (int i = 0; i < 30; i++) {
         Frame();
-        EXPECT_LT(hero->GetPos().z, lastZ) << "frame " << i << ": the z falls";
-        EXPECT_NEAR(hero->GetPos().x, start.x, 10.0f) << "frame " << i << ": straight south (the slope draws a little)";
+        // The first frame's transition starts the move; the move state turns
+        // the hero from east to south over a few frames, and the meadow's
+        // slope draws its gait (which accelerates at 3800) a little east.
+        EXPECT_TRUE(i == 0 || hero->GetPos().z < lastZ) << "frame " << i << ": the z falls";
+        EXPECT_NEAR(hero->GetPos().x, start.x, 25.0f) << "frame " << i << ": straight south (the turn and the slope draw a little)";
         lastZ = hero->GetPos().z;
     }
     // The camera kept looking east behind the hero, with south on its
@@ -442,8 +440,11 @@ TEST_F(DemoHero, StickRightWalksTheHeroTowardTheBluePostOnTheRightOfThePicture) 
     for (int i = 0; i < 30; i++) {
         const bool picture = i == 9;
         Frame(picture);
-        EXPECT_LT(hero->GetPos().z, lastZ) << "frame " << i << ": the z falls";
-        EXPECT_NEAR(hero->GetPos().x, start.x, 10.0f) << "frame " << i << ": straight south (the slope draws a little)";
+        // The first frame's transition starts the move; the move state turns
+        // the hero from east to south over a few frames, and the meadow's
+        // slope draws its gait (which accelerates at 3800) a little east.
+        EXPECT_TRUE(i == 0 || hero->GetPos().z < lastZ) << "frame " << i << ": the z falls";
+        EXPECT_NEAR(hero->GetPos().x, start.x, 25.0f) << "frame " << i << ": straight south (the turn and the slope draw a little)";
         lastZ = hero->GetPos().z;
         if (!picture) {
             continue;
@@ -561,6 +562,50 @@ TEST_F(DemoHero, TheCourseSlidesHoldsAndKnocksTheHeroBack) {
     TeleportHero(QEVector(-400.0f, 300.0f, -950.0f), kEast, 30);
     EXPECT_LT(hero->GetHealth()->GetInfo()->current, before) << "burnt";
     EXPECT_TRUE(hero->IsInvincible());
+}
+
+} // namespace
+
+namespace {
+
+// The course's lava patch burns the hero standing on it (an unblockable
+// hurt that knocks it up and leaves it invincible); against the climbable
+// wall the hero pushes but does not climb while its hands read not ready.
+TEST_F(DemoHero, TheCoursesLavaBurnsAndItsClimbableWallIsNotClimbedYet) {
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    const int full = hero->GetHealth()->GetInfo()->current;
+    TeleportHero(QEVector(-200.0f, 300.0f, -1260.0f), kEast, 0);
+    bool onLava = false;
+    for (int i = 0; i < 40 && hero->GetHealth()->GetInfo()->current == full; i++) {
+        Frame();
+        onLava = onLava || hero->TestFloorID(0x100);
+    }
+    EXPECT_TRUE(onLava) << "stood on the lava patch";
+    EXPECT_LT(hero->GetHealth()->GetInfo()->current, full) << "burnt";
+    EXPECT_TRUE(hero->IsInvincible());
+
+    // North, into the wall along the deck's northern edge.
+    TeleportHero(QEVector(-150.0f, 300.0f, -1260.0f), 3.14159265f, 20);
+    GameCamera2* camera = (GameCamera2*)hero->GetCamera();
+    bool againstWall = false;
+    for (int i = 0; i < 40; i++) {
+        // North (+Z): the stick in the camera's frame.
+        const QEVector3 look = camera->GetXZDir();
+        const QEVector3 right = QEVector(look.z, 0.0f, -look.x);
+        pad.leftStickX = right.z;
+        pad.leftStickY = look.z;
+        Frame();
+        againstWall = againstWall || hero->TestWallID(0x100000);
+        EXPECT_NE(hero->GetState(), Zu::STATE_CLIMB) << "frame " << i;
+    }
+    pad.leftStickX = pad.leftStickY = 0.0f;
+    EXPECT_TRUE(againstWall) << "pushed against the climbable wall at z " << hero->GetPos().z;
+    EXPECT_EQ(hero->climbWallTime, 0.0f) << "no climb time while the hands are not ready";
 }
 
 } // namespace

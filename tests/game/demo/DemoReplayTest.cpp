@@ -155,31 +155,32 @@ void ExpectStoredReplay(TestFolder& folder, const std::vector<TraceLine>& trace,
 // end and stops. Waiting there for the platform to come back, the player
 // turns the camera round the hero with the C stick and lets it go (the
 // turn holds while the hero stands); then the hero steps onto the platform
-// and the stick is let go, and auto-centre, started afresh as the hero set
-// off, swings the camera back behind it 1.5 s later. The state hash
-// carries the camera's matrix too.
+// and the stick is let go: standing on it, the hero has its camera hold its
+// direction. The walk runs at the move state's full deflection (600), its
+// heading corrected every 24 fields to keep to the way the walk has always
+// taken. The state hash carries the camera's matrix too.
 const char kReplayScript[] = "300 0 stick=0,58\n"
-                             "666 0 stick=-4,58\n"
-                             "672 0 stick=-6,58\n"
-                             "678 0 stick=-8,57\n"
-                             "684 0 stick=25,52\n"
-                             "690 0 stick=27,51\n"
-                             "696 0 stick=22,54\n"
-                             "702 0 stick=18,55\n"
-                             "708 0 stick=21,54\n"
-                             "714 0 stick=22,53\n"
-                             "720 0 stick=20,55\n"
-                             "726 0 stick=18,55\n"
-                             "732 0 stick=20,54\n"
-                             "738 0 stick=23,53\n"
-                             "744 0 stick=20,54\n"
-                             "750 0 stick=18,55\n"
-                             "756 0 stick=23,53\n"
-                             "762 0 stick=24,53\n"
-                             "768 0 stick=25,52\n"
-                             "774 0 stick=31,49\n"
-                             "780 0 stick=26,52\n"
-                             "786 0 stick=0,0\n"
+                             "324 0 stick=0,58\n"
+                             "348 0 stick=0,58\n"
+                             "372 0 stick=0,58\n"
+                             "396 0 stick=0,58\n"
+                             "420 0 stick=0,58\n"
+                             "444 0 stick=23,58\n"
+                             "468 0 stick=-32,58\n"
+                             "492 0 stick=27,58\n"
+                             "516 0 stick=-25,58\n"
+                             "540 0 stick=27,57\n"
+                             "564 0 stick=-26,58\n"
+                             "588 0 stick=26,58\n"
+                             "612 0 stick=-26,58\n"
+                             "636 0 stick=27,58\n"
+                             "660 0 stick=-27,57\n"
+                             "684 0 stick=31,58\n"
+                             "708 0 stick=27,58\n"
+                             "732 0 stick=-25,58\n"
+                             "756 0 stick=40,56\n"
+                             "780 0 stick=38,55\n"
+                             "804 0 stick=0,0\n"
                              "900 0 cstick=127,0\n"
                              "930 0 cstick=0,0\n"
                              "1300 0 stick=33,48\n"
@@ -191,46 +192,36 @@ const int kReplayFrames = 800;
 // its path above the grove's edge (and the quake shakes it), walks on
 // among the trees past the clamp override, which holds the camera near
 // it, and stops north of the brook's pool in the volume override's control
-// box, the camera in its box beside it.
+// box, the camera in its box beside it. Steered as the walk onto the
+// platform is: full deflection, the heading corrected every 24 fields.
 const char kOverrideScript[] = "100 0 buttons=START\n"
                                "106 0 buttons=none\n"
-                               "300 0 stick=-18,55\n"
-                               "324 0 stick=-19,55\n"
-                               "348 0 stick=-20,54\n"
-                               "372 0 stick=-23,53\n"
-                               "378 0 stick=-24,53\n"
-                               "384 0 stick=-23,53\n"
-                               "396 0 stick=-7,58\n"
-                               "414 0 stick=-6,58\n"
-                               "420 0 stick=-10,57\n"
-                               "444 0 stick=-16,56\n"
-                               "468 0 stick=-58,-7\n"
-                               "474 0 stick=-57,-10\n"
-                               "492 0 stick=-40,42\n"
-                               "498 0 stick=-41,41\n"
-                               "516 0 stick=-42,40\n"
-                               "522 0 stick=-44,38\n"
-                               "540 0 stick=-43,39\n"
-                               "546 0 stick=-44,37\n"
-                               "564 0 stick=-42,40\n"
-                               "570 0 stick=-43,38\n"
-                               "576 0 stick=-44,38\n"
-                               "588 0 stick=-39,43\n"
-                               "594 0 stick=-41,41\n"
-                               "612 0 stick=-13,57\n"
-                               "618 0 stick=-8,57\n"
-                               "624 0 stick=-7,58\n"
-                               "636 0 stick=-10,57\n"
-                               "660 0 stick=-17,56\n"
-                               "684 0 stick=-29,50\n"
-                               "708 0 stick=3,58\n"
-                               "732 0 stick=5,58\n"
-                               "756 0 stick=10,57\n"
-                               "780 0 stick=-3,58\n"
-                               "804 0 stick=-4,58\n"
-                               "828 0 stick=-8,57\n"
-                               "876 0 stick=-46,-35\n"
-                               "920 0 stick=0,0\n";
+                               "300 0 stick=-26,58\n"
+                               "324 0 stick=28,57\n"
+                               "348 0 stick=-33,58\n"
+                               "372 0 stick=-29,57\n"
+                               "396 0 stick=32,57\n"
+                               "420 0 stick=-26,58\n"
+                               "444 0 stick=0,58\n"
+                               "468 0 stick=-57,31\n"
+                               "492 0 stick=-53,40\n"
+                               "516 0 stick=-57,49\n"
+                               "540 0 stick=-53,47\n"
+                               "564 0 stick=-47,47\n"
+                               "588 0 stick=-23,58\n"
+                               "612 0 stick=43,55\n"
+                               "636 0 stick=24,58\n"
+                               "660 0 stick=-53,54\n"
+                               "684 0 stick=-30,57\n"
+                               "708 0 stick=37,55\n"
+                               "732 0 stick=25,58\n"
+                               "756 0 stick=-35,58\n"
+                               "780 0 stick=25,58\n"
+                               "804 0 stick=-24,58\n"
+                               "828 0 stick=28,57\n"
+                               "852 0 stick=-58,-24\n"
+                               "876 0 stick=-55,-52\n"
+                               "900 0 stick=0,0\n";
 const int kOverrideFrames = 620;
 
 // The walk past the platform into the brook's cutscene: the replay's walk,
@@ -298,9 +289,9 @@ TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooks
     EXPECT_GT(turn(yaw(beforeTurn), yaw(afterTurn)), 1.0f) << "the C stick turned the camera round the hero";
     EXPECT_LT(turn(yaw(afterTurn), yaw(beforeStep)), 0.01f) << "and the turn held while the hero stood";
     EXPECT_NEAR(beforeStep.hero[0], afterTurn.hero[0], 1.0f) << "standing";
-    const float lookAcross = std::sqrt(last.look[0] * last.look[0] + last.look[2] * last.look[2]);
-    EXPECT_GT((last.look[0] * last.facing[0] + last.look[2] * last.facing[1]) / lookAcross, 0.95f)
-        << "auto-centre put the camera behind the riding hero: " << last.text;
+    // Standing on the platform, the idle hero has its camera hold the
+    // direction it looks in (as the platform turns under it).
+    EXPECT_TRUE(last.Overlay("HoldCurrentDirection")) << last.text;
 
     ExpectStoredReplay(folder, trace, "demo_replay_state.txt", "demo_replay.png");
 }
@@ -339,13 +330,44 @@ TEST(DemoReplay, APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverride
     ExpectStoredReplay(folder, trace, "demo_override_replay_state.txt", "demo_override_replay.png");
 }
 
-// At 50 Hz the same fields last longer, so each leg of the walk through
-// the overrides goes further: north of the brook it reaches the level's
-// northern edge, where the bounds hold the hero on the ground.
+// At 50 Hz the same fields last longer, so each leg of the walk goes
+// further: steered at 50 Hz along the walk through the overrides (the
+// camera swings at its own pace there), its last leg held on past the
+// brook's volume box to the level's northern edge, where the bounds hold
+// the hero on the ground.
+const char kFiftyHertzScript[] = "100 0 buttons=START\n"
+                                 "106 0 buttons=none\n"
+                                 "300 0 stick=-26,58\n"
+                                 "324 0 stick=29,58\n"
+                                 "348 0 stick=-37,56\n"
+                                 "372 0 stick=-25,58\n"
+                                 "396 0 stick=35,58\n"
+                                 "420 0 stick=-33,57\n"
+                                 "444 0 stick=-58,26\n"
+                                 "468 0 stick=-53,54\n"
+                                 "492 0 stick=-53,54\n"
+                                 "516 0 stick=-50,47\n"
+                                 "540 0 stick=-31,58\n"
+                                 "564 0 stick=53,54\n"
+                                 "588 0 stick=26,58\n"
+                                 "612 0 stick=-52,53\n"
+                                 "636 0 stick=-24,58\n"
+                                 "660 0 stick=40,54\n"
+                                 "684 0 stick=-24,58\n"
+                                 "708 0 stick=25,58\n"
+                                 "732 0 stick=-31,57\n"
+                                 "756 0 stick=-32,57\n"
+                                 "780 0 stick=-45,-57\n"
+                                 "804 0 stick=50,-44\n"
+                                 "828 0 stick=-25,-58\n"
+                                 "852 0 stick=-26,-57\n"
+                                 "876 0 stick=-28,-57\n"
+                                 "900 0 stick=-58,-31\n";
+
 TEST(DemoReplay, AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround) {
     TestFolder folder;
     std::vector<TraceLine> trace;
-    ASSERT_NO_FATAL_FAILURE(Play(folder, kOverrideScript, kOverrideFrames, &trace, 100, "pal"));
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kFiftyHertzScript, kOverrideFrames, &trace, 100, "pal"));
     float north = -1e9f;
     for (const TraceLine& t : trace) {
         ASSERT_TRUE(t.bHero) << t.text;

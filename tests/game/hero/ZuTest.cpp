@@ -311,7 +311,9 @@ TEST_F(ZuTest, ResetStartsInDeathWithThePerLifeValues) {
     zu->Reset();
     EXPECT_EQ(zu->GetState(), Zu::STATE_DEATH);
     EXPECT_EQ(zu->GetPreviousState(), -1);
-    EXPECT_EQ(zu->abilities, 0x197f7u) << "cleared before the change, so put-away is not kept";
+    EXPECT_EQ(zu->abilities, 0x197f7u & ~(u32)(ZU_ABILITY_ATTACKABLE | ZU_ABILITY_THROW | ZU_ABILITY_RANG_SELECT |
+                                             ZU_ABILITY_CAMERA_BUTTONS))
+        << "cleared before the change, so put-away is not kept; the death takes four abilities";
     EXPECT_EQ(zu->gravity, 2700.0f);
     EXPECT_EQ(zu->terminalVelocity, 3800.0f);
     EXPECT_EQ(zu->closestPropsDist, 1500.0f);
@@ -322,9 +324,10 @@ TEST_F(ZuTest, ResetStartsInDeathWithThePerLifeValues) {
     EXPECT_EQ(zu->startPos.x, 87362.5f);
     EXPECT_EQ(zu->startPos.y, -1000000.0f);
     EXPECT_EQ(zu->lastSafePos.x, zu->GetPos().x) << "where the hero stands at the reset";
-    // The interim death state hands over to Idle in the first frame.
+    // The spawn waits for a checkpoint; there is none here.
     zu->stateMachine.Update();
-    EXPECT_EQ(zu->GetState(), Zu::STATE_IDLE);
+    EXPECT_EQ(zu->GetState(), Zu::STATE_DEATH);
+    EXPECT_TRUE(zu->IsSpawning());
 }
 
 TEST_F(ZuTest, DisableAndEnable) {

@@ -115,6 +115,24 @@ TEST_F(ZuBoomerangsTest, WaterSwapsInTheFirstUnderWaterKindAndBack) {
     EXPECT_EQ(gCaptionsHidden, 2);
 }
 
+// Wading: the water-surface state's medium swaps the water kind in, and
+// back on land the kind held before returns.
+TEST_F(ZuBoomerangsTest, WadingSwapsInTheWaterKindThroughTheMedium) {
+    Stones({{"RANG_FIRE", RANG_FIRE | 2}, {"RANG_AQUA", RANG_UNDER_WATER | 1}});
+    Kinds({{"Rang_Basic", ""}, {"Rang_Fire", ""}, {"Rang_Aqua", ""}});
+    Zu* z = Hero("Rang_Basic Rang_Fire Rang_Aqua");
+    z->rangManager.SetType(1);
+    z->UpdateBoomerangs(true);
+    z->stateMachine.Reset(Zu::STATE_IDLE, nullptr);
+    ASSERT_EQ(z->GetMedium(), Zu::MEDIUM_LAND);
+    z->TryChangeState(true, Zu::STATE_WATER_SURFACE, nullptr, false);
+    EXPECT_EQ(z->GetMedium(), Zu::MEDIUM_WATER_SURFACE);
+    EXPECT_EQ(z->GetNextBoomerangType(), 2) << "the water kind while wading";
+    z->TryChangeState(true, Zu::STATE_IDLE, nullptr, false);
+    EXPECT_EQ(z->GetMedium(), Zu::MEDIUM_LAND);
+    EXPECT_EQ(z->GetNextBoomerangType(), 1) << "the kind held before, back on land";
+}
+
 TEST_F(ZuBoomerangsTest, WithoutAnUnderWaterKindTheHandsArePutAway) {
     Kinds({{"Rang_Basic", ""}, {"Rang_Fire", ""}});
     Zu* z = Hero("Rang_Basic Rang_Fire");

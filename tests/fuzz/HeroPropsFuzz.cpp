@@ -1,0 +1,89 @@
+// Fuzzes the hero's neighbour props: every section of any ini (text when
+// the first byte is '#', else a compiled image) is read as the type of
+// each, and the section's sub-lines as one placement of it ("bLevelSpawn",
+// "bInvisible", "cameraPoint" for the checkpoint). Each prop is reset,
+// asked what the hero asks of it, told what the hero tells it, updated
+// for a few frames and taken down: the first checkpoint placed is the
+// current one until it goes, and no direction it gives holds a NaN.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "FuzzStart.h"
+#include "engine/core/QEIni.h"
+#include "engine/core/System_GC.h"
+#include "framework/PXProp.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/props/CheckPoint.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) {
+        abort();
+    }
+}
+
+void ReadCheckPoint(QEIni* ini, QEIniLine* section) {
+    typedef PXPropExCreationRow<GamePropDescriptor, CheckPoint> Row;
+    GamePropDescriptor* d = (GamePropDescriptor*)Row::CreateDescriptor();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->CreateGeometry();
+    d->LoadDone();
+    CheckPoint* p = (CheckPoint*)Row::CreateProp(d);
+    p->pDescriptor = d;
+    p->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        p->LoadLine(l);
+    }
+    p->CreateGeometry();
+    p->LoadDone();
+    p->Resolve();
+    p->Reset();
+    Check(CheckPoint::pCurrentCheckPoint == (p->pLocalToWorld ? p : nullptr));
+    if (p->pLocalToWorld) {
+        const QEVector3 dir = p->GetCameraDir();
+        Check(!std::isnan(dir.x) && !std::isnan(dir.y) && !std::isnan(dir.z));
+        p->SetCurrentChunk();
+        p->SpawnRadizu(false);
+    }
+    p->SimpleMessage(CheckPoint::MSG_HERO_JUMPS_OUT);
+    p->SimpleMessage(CheckPoint::MSG_JUMP_OUT_OVER);
+    for (int frame = 0; frame < 4; frame++) {
+        gb.gameTime += gUpdateTimeDelta;
+        p->Update();
+    }
+    p->Deinit();
+    Check(CheckPoint::pCurrentCheckPoint == nullptr);
+    p->~CheckPoint();
+    ::operator delete((void*)p);
+    d->Deinit();
+    delete d;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint32_t> aligned;
+    QEIni ini;
+    if (!Fuzz_LoadIni(data, size, "props.ini", &aligned, &ini)) {
+        return 0;
+    }
+    static f32 minAlpha = 0.3f;
+    PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+    PXProp_InitModule(&info);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    gb.gameTime = 0.0f;
+    int sections = 0;
+    for (QEIniLine* l = ini.GetFirstLine(); l && sections < 8; l = ini.GetNextLine(l)) {
+        if (!l->GetSectionName()) {
+            continue;
+        }
+        sections++;
+        ReadCheckPoint(&ini, l);
+    }
+    ini.Deinit();
+    return 0;
+}
