@@ -38,6 +38,7 @@
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/hero/boomerang/Boomerang.h"
+#include "game/hud/ControlCommandProp.h"
 #include "game/props/ControllerProp.h"
 #include "game/props/LODFadeProp.h"
 #include "game/props/ParticleEmitter.h"
@@ -170,6 +171,9 @@ QEPropCreationTable gCreationTable[] = {
     // Hero and boomerangs.
     {"CLS_Zu", Zu_CreateDescriptor, Zu_Create},
     {"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create},
+    // Heads-up display.
+    {"CLS_ControlCommandProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<ControlCommandProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
     // hero makes by class name, and the boomerangs' shared element systems.
     {"CLS_ZuBubblePS", nullptr, StandInZuBubblePS_Create},

@@ -10,7 +10,6 @@
 class QEProp;
 class QEPropDescriptor;
 
-void StandInHeroHud_Install();
 void StandInProps_Install();
 void StandInHud_Install();
 void StandInMenus_Install();
@@ -36,7 +35,6 @@ QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d);
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
     Zu_InstallServices();
-    StandInHeroHud_Install();
     StandInBoomerangs_Install();
     StandInProps_Install();
     StandInHud_Install();
