@@ -56,6 +56,14 @@ const char* RendererModelName(bool bOverlay) {
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
+// Whole units; a point at the camera's plane projects to no finite place,
+// so the value is bounded before it becomes an integer.
+float WholeUnits(float v) {
+    const float limit = 100000.0f;
+    v = v != v ? 0.0f : v < -limit ? -limit : v > limit ? limit : v;
+    return (float)(int)v;
+}
+
 // The world point in the view's ortho units, whole units.
 void ProjectToScreen(View* view, const QEVector3& worldPos, float* x, float* y) {
     QEVector3 screen = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -63,8 +71,8 @@ void ProjectToScreen(View* view, const QEVector3& worldPos, float* x, float* y) 
         Hud_PlaceViewAtGameCamera(view);
         view->TransformPoint3Dto2D(&screen, worldPos);
     }
-    *x = (float)(int)screen.x;
-    *y = (float)(int)screen.y;
+    *x = WholeUnits(screen.x);
+    *y = WholeUnits(screen.y);
 }
 
 // Saturating, so data rewards near the int limit cannot wrap the count.
