@@ -4,6 +4,7 @@
 // built over them (Hud_Init) and taken down after.
 #pragma once
 
+#include "engine/core/System_GC.h"
 #include "engine/render/ModelFixture.h"
 #include "framework/UIElements.h"
 #include "framework/UIScreen.h"
