@@ -52,7 +52,7 @@ protected:
         }
         return frames;
     }
-    ControlCommandProp props[2];
+    ControlCommandProp props[2]{}; // as the creation table leaves them: no descriptor
     HudServices saved = {};
     bool bWide = false;
 };
