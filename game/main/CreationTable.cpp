@@ -25,6 +25,7 @@
 #include "game/demo/DemoWaterVolume.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoTrigger.h"
+#include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/LeafEffect.h"
@@ -196,6 +197,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoWaterVolume", DescriptorCreatorHelper<DemoWaterVolumeDescriptor>::Create,
      PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
+    {"CLS_DemoUIGallery", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoUIGallery_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},
