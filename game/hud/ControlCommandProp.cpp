@@ -140,12 +140,18 @@ void ControlTextObject::SetStringID(int id) {
 void ControlCommandProp::Init() {
     QEProp::Init();
     flags |= QEPROP_DRAW_VERY_LAST;
+    drawnFrame = ~0u;
     text.Init();
 }
 
 bool ControlCommandProp::LoadLine(QEIniLine* line) { return QEProp::LoadLine(line) || text.LoadPropLine(line); }
 
-void ControlCommandProp::LoadDone() { QEProp::LoadDone(); }
+void ControlCommandProp::LoadDone() {
+    QEProp::LoadDone();
+    // The chunk updates only placed props.
+    placement = loadInfo.matrix;
+    pLocalToWorld = &placement;
+}
 
 void ControlCommandProp::Deinit() {
     QEProp::Deinit();
@@ -192,9 +198,10 @@ void ControlCommandProp::Update() {
 }
 
 void ControlCommandProp::Draw() {
-    if (MessageBoxOpen()) {
+    if (MessageBoxOpen() || drawnFrame == gFrameCounter) {
         return;
     }
+    drawnFrame = gFrameCounter;
     text.Draw();
 }
 

@@ -48,6 +48,12 @@ public:
     void SetState(int s);
 
     ControlTextObject text;
+    // Where it was placed: the chunk updates only props with a matrix.
+    alignas(16) Matrix placement;
+    // The frame it last drew in: the draw layer and gPropServices'
+    // ControlCommandDraw both reach it, and a text drawn twice would show
+    // twice as strong.
+    u32 drawnFrame;
     static ControlCommandProp* pCurrent;
 };
 

@@ -25,6 +25,8 @@ protected:
         saved = gHudServices;
         gBoxOpen = false;
         gHudServices.ControlTextBoxIsActive = [] { return gBoxOpen; };
+        savedProps = gPropServices;
+        ControlCommandProp_InstallServices();
         bWide = System_IsWideScreenEnabled();
         for (ControlCommandProp& p : props) {
             p.Init();
@@ -36,6 +38,7 @@ protected:
         }
         System_EnableWideScreenMode(bWide);
         gHudServices = saved;
+        gPropServices = savedProps;
         HudUITest::TearDown();
     }
     static void Send(ControlCommandProp& p, int id) {
@@ -54,6 +57,7 @@ protected:
     }
     ControlCommandProp props[2]{}; // as the creation table leaves them: no descriptor
     HudServices saved = {};
+    PropServices savedProps = {};
     bool bWide = false;
 };
 
@@ -140,6 +144,17 @@ TEST_F(CommandProps, OnAWideScreenTheTextMovesLeftAndWidens) {
     EXPECT_EQ(t.attributes.position.x, 64.0f);
     EXPECT_FLOAT_EQ(t.attributes.width, 332.8f);
     EXPECT_TRUE(View::GetCurrent()->bOrtho) << "the view's mode restored";
+}
+
+TEST_F(CommandProps, FlowsDrawEntryReachesTheCurrentProp) {
+    StartDrawing();
+    ControlCommandProp& p = props[0];
+    ASSERT_TRUE(gPropServices.ControlCommandDraw);
+    gPropServices.ControlCommandDraw(); // none current: nothing
+    Send(p, ControlCommandProp::MSG_FUNCTION_ON);
+    gFrameCounter++;
+    gPropServices.ControlCommandDraw();
+    EXPECT_EQ(p.drawnFrame, gFrameCounter);
 }
 
 TEST_F(CommandProps, TheIniKeysSetTheStringAndTheStay) {
