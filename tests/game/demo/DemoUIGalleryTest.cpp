@@ -42,12 +42,10 @@ protected:
         Hud_Init();
     }
     void TearDown() override {
-        // A boss's bar is its owner's: out of the HUD before it goes.
-        if (BossHealth* bar = Bar()) {
-            Hud_RemoveItem(bar);
-        }
-        Hud_Deinit();
-        UIObject_MenuStringsDeinit();
+        // The level goes as the game takes it down: the chunks' props (the
+        // gallery takes its bar out of the HUD), then the HUD and the UI
+        // string table; the fonts after them.
+        DemoGame_StopLevel();
         QEFont::DeinitModule();
         gQEDefaults.maxDrawStringChars = savedChars;
         End();
