@@ -16,6 +16,16 @@ namespace {
 const u16 kTextFlags = UIATTR_COLOUR | UIATTR_POSITION | UIATTR_SCALE | UIATTR_SIZE | UIATTR_ALIGNMENT; // 59
 const f32 kSecondDrawY = 384.0f;
 
+// Seconds as a whole number toward zero, 0 below zero (and for NaN), the
+// largest int for times beyond it: an owner's time is any float, and the
+// conversion of one out of range is undefined.
+int WholeSeconds(float t) {
+    if (!(t > 0.0f)) {
+        return 0;
+    }
+    return t < 2147483520.0f ? (int)t : 2147483647;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- clock
@@ -58,13 +68,10 @@ void HudTimer::Update() {
 }
 
 void HudTimer::UpdateTextBuffer() {
-    // Truncated toward zero; below zero the clock stays at 00:00.
-    int s = (int)time;
-    if (s < 0) {
-        s = 0;
-    }
-    const int minutes = s / 60 < 99 ? s / 60 : 99;
-    snprintf(buffer, sizeof buffer, "%02d:%02d", minutes, s % 60);
+    // Below zero the clock stays at 00:00.
+    const int s = WholeSeconds(time);
+    const unsigned minutes = s / 60 < 99 ? (unsigned)(s / 60) : 99u;
+    snprintf(buffer, sizeof buffer, "%02u:%02u", minutes, (unsigned)s % 60u);
 }
 
 void HudTimer::Show() { text->SendScriptMessage(UIMSG_SHOW); }
@@ -91,7 +98,7 @@ void RaceCountDownTimer::Init() {
 
 void RaceCountDownTimer::SetCountDownTime(float t) {
     attributes.scale = t;
-    nextBeepSecond = (int)t;
+    nextBeepSecond = WholeSeconds(t);
 }
 
 void RaceCountDownTimer::LoadResources() {
@@ -105,13 +112,13 @@ void RaceCountDownTimer::ResetTimer() {
 }
 
 void RaceCountDownTimer::UpdateTextBuffer() {
-    const int n = (int)(time + 0.999f);
+    const int n = WholeSeconds(time + 0.999f);
     shownNumber = n;
     if (n <= 0) {
         shownNumber = 0;
         Hide();
         bVisible = 0;
-        nextBeepSecond = (int)baseScale;
+        nextBeepSecond = WholeSeconds(baseScale);
         beepsPlayed = 0;
         return;
     }
@@ -127,10 +134,10 @@ void RaceCountDownTimer::UpdateSound() {
     if (!bVisible) {
         return;
     }
-    if ((int)(time + 0.99f) == nextBeepSecond && nextBeepSecond > 0) {
+    if (WholeSeconds(time + 0.99f) == nextBeepSecond && nextBeepSecond > 0) {
         PXSound_Play(BEEP_SOUND, 0, -1);
         beepsPlayed++;
-        nextBeepSecond = (int)baseScale - beepsPlayed;
+        nextBeepSecond = WholeSeconds(baseScale) - beepsPlayed;
     }
 }
 

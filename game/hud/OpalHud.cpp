@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "engine/core/Translation.h"
 #include "engine/render/Model.h"
@@ -83,6 +82,40 @@ void AddOpals(int n) {
 }
 
 OpalCounter* Counter() { return pOpalCounter; }
+
+} // namespace
+
+void OpalHud_FormatMultiplier(const char* format, int value, char* out, size_t size) {
+    if (!out || size == 0) {
+        return;
+    }
+    size_t n = 0;
+    bool bUsed = false;
+    auto put = [&](char c) {
+        if (n + 1 < size) {
+            out[n++] = c;
+        }
+    };
+    for (const char* p = format; *p; p++) {
+        if (p[0] == '%' && p[1] == '%') {
+            put('%');
+            p++;
+        } else if (p[0] == '%' && p[1] == 'd' && !bUsed) {
+            char digits[16];
+            snprintf(digits, sizeof digits, "%d", value);
+            for (const char* d = digits; *d; d++) {
+                put(*d);
+            }
+            bUsed = true;
+            p++;
+        } else {
+            put(*p);
+        }
+    }
+    out[n] = 0;
+}
+
+namespace {
 
 // The blob of one flying opal: the context's placement as UIModel draws
 // it (y mirrored, at depth 1000 (1 + z) in front of a camera at the
@@ -212,7 +245,7 @@ void OpalCounter::Draw(const RenderContext& ctx) {
     // shows nothing.
     const char* format = Translation_GetString(MULTIPLIER_STRING);
     if (format) {
-        snprintf(multiplierBuffer, sizeof multiplierBuffer, "%s", Str_Printf(format, multiplier));
+        OpalHud_FormatMultiplier(format, multiplier, multiplierBuffer, sizeof multiplierBuffer);
         multiplierText->text = multiplierBuffer;
     }
     opalModel->DisableZRead();

@@ -6,6 +6,8 @@
 // points to the hero, enemies and collectables. Main thread only.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/QEVector.h"
 #include "game/hud/HudItem.h"
 
@@ -108,6 +110,12 @@ extern TextEffect textEffect;
 // Places view's camera where the game camera is, looking its way (no
 // camera: left as it is).
 void Hud_PlaceViewAtGameCamera(View* view);
+
+// The multiplier line from its translated format (string 187): the first
+// "%d" takes the value, "%%" is one "%", anything else is copied as it
+// stands, cut to size - 1 characters. The format is data, so it never
+// reaches printf (a "%s" in it would read a pointer that is not there).
+void OpalHud_FormatMultiplier(const char* format, int value, char* out, size_t size);
 
 void OpalHud_EnemyKilled();
 void OpalHud_IncreaseMultiplier();

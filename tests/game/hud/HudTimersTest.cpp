@@ -5,6 +5,7 @@
 // resources are loaded).
 #include "game/hud/HudTimers.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ TEST_F(HudTimers, TheClockWaitsOutItsDelayThenCountsDown) {
         float time;
         const char* shown;
     } cases[] = {{6000.0f, "99:00"}, {6059.9f, "99:59"}, {1e9f, "99:40"}, {59.99f, "00:59"},
-                 {0.5f, "00:00"},    {-0.5f, "00:00"},   {-75.0f, "00:00"}};
+                 {0.5f, "00:00"},    {-0.5f, "00:00"},   {-75.0f, "00:00"}, {NAN, "00:00"},
+                 {1e20f, "99:07"}, {-INFINITY, "00:00"}}; // beyond an int: the largest int's seconds
     for (const auto& c : cases) {
         t->time = c.time;
         t->UpdateTextBuffer();

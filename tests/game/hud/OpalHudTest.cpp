@@ -170,6 +170,23 @@ TEST_F(OpalHud, AnAwardTextFadesInRisingHoldsAndFadesOut) {
     EXPECT_FALSE(t.bActive);
 }
 
+TEST(OpalHudFormat, TheMultiplierFormatTakesOneIntegerAndNothingElse) {
+    const struct {
+        const char* format;
+        const char* shown;
+    } cases[] = {{"x%d", "x20"},          {"%d times", "20 times"}, {"%s and %d", "%s and 20"},
+                 {"%d%d", "20%d"},        {"100%% x%d", "100% x20"}, {"no number", "no number"},
+                 {"trailing %", "trailing %"}, {"", ""}};
+    for (const auto& c : cases) {
+        char out[32];
+        OpalHud_FormatMultiplier(c.format, 20, out, sizeof out);
+        EXPECT_STREQ(out, c.shown) << c.format;
+    }
+    char small[6];
+    OpalHud_FormatMultiplier("multiplier x%d", 20, small, sizeof small);
+    EXPECT_STREQ(small, "multi") << "cut to its buffer";
+}
+
 // Without a model file the counter keeps its number but nothing flies.
 class OpalHudWithoutModels : public HudUITest {};
 
