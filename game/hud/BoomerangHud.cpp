@@ -251,6 +251,9 @@ void BoomerangHud_InstallServices() {
     gHudServices.BoomerangHudEnableRangSelectionScreen = BoomerangHud_EnableRangSelectionScreen;
     gHudServices.BoomerangHudRangSelectionIsEnabled = BoomerangHud_RangSelectionIsEnabled;
     gHudServices.BoomerangHudIsOpen = BoomerangHud_RangSelectionIsEnabled;
+    // While the wheel is open the in-game update runs the module in the
+    // HUD's place.
+    gHudServices.BoomerangHudUpdate = BoomerangHud_Update;
     gHeroHud.BoomerangHudResolve = BoomerangHud_Resolve;
     gHeroHud.BoomerangHudEnableRangSelectionScreen = BoomerangHud_EnableRangSelectionScreen;
     gHeroHud.BoomerangHudRangSelectionIsEnabled = BoomerangHud_RangSelectionIsEnabled;

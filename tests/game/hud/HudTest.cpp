@@ -81,6 +81,7 @@ protected:
         savedHud = gHudServices;
         savedMech = gMechServices;
         savedHero = gHeroHud;
+        savedProps = gPropServices;
         gScreenDraws = gWeaponDraws = 0;
         ghNumBlips = 0;
     }
@@ -89,6 +90,7 @@ protected:
         gHudServices = savedHud;
         gMechServices = savedMech;
         gHeroHud = savedHero;
+        gPropServices = savedProps;
         gb.pHeroInterface = nullptr;
         for (UIObjectDescriptor* d : {&TestCollectionScreen::descriptor, &TestMap::descriptor}) {
             Unregister(d);
@@ -128,6 +130,7 @@ protected:
     HudServices savedHud = {};
     MechServices savedMech = {};
     HeroHudNeighbour savedHero = {};
+    PropServices savedProps = {};
 };
 
 } // namespace
@@ -371,6 +374,28 @@ TEST_F(HudModule, InstallFillsTheRecordsLowerLayersCall) {
     EXPECT_EQ(pHealthLivesCounter->state, HUDSTATE_LEAVING);
     EXPECT_FALSE(gHudServices.CollectionScreenActive());
     gHudServices.HudStartCollectorScreen(nullptr);
+    // The opal counter, the pick-up display and the boomerang display.
+    GetGameData()->header.opalCount = 0;
+    gHudServices.OpalHudEnemyKilled();
+    gHudServices.OpalHudIncreaseMultiplier();
+    gHudServices.OpalHudCollectedOpal({0, 0, 0, 1});
+    EXPECT_EQ(gHudServices.OpalHudGetOpalMultiplier(), 2);
+    EXPECT_EQ(GetGameData()->GetOpalCount(), 2);
+    gHudServices.OpalHudResetMultiplier();
+    gHudServices.OpalHudCollectedMissionReward(5, false);
+    gHudServices.OpalHudCollectedAward({0, 0, 0, 1}, 9, {1, 1, 1, 1});
+    EXPECT_EQ(GetGameData()->GetOpalCount(), 7);
+    EXPECT_EQ(textEffect.ActiveCount(), 1);
+    gHudServices.PickupHudCollected({0, 0, 0, 1}, {}, 1);
+    EXPECT_TRUE(pPickup->models[1]->bVisible);
+    gHudServices.BoomerangHudEnableSight(true);
+    gHudServices.BoomerangHudEnableInfrarangDisplay(true);
+    gHudServices.BoomerangHudSurpressRangName();
+    gHudServices.BoomerangHudEnableRangSelectionScreen(true);
+    EXPECT_FALSE(gHudServices.BoomerangHudRangSelectionIsEnabled()) << "no wheel yet";
+    EXPECT_TRUE(gHudServices.BoomerangHudUpdate && gHeroHud.BoomerangHudResolve &&
+                gHeroHud.BoomerangHudSurpressRangName && gPropServices.ControlCommandDraw);
     gHudServices.HudDeinit();
     EXPECT_EQ(pHud, nullptr);
+    GetGameData()->header.opalCount = 0;
 }
