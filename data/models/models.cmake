@@ -52,6 +52,12 @@
 #                   sphere; it, the logos (Zu3_Logo_Top<code>, Zu3_Logo_Bot<code>),
 #                   the eyes (fe_eyes) and the dots (Fe_999_Dots) are written by
 #                   scripts/frontend-pictures.py
+#   p0042_FireOpal, p0042_FireOpalB   the HUD's opal and its shine
+#   P0926_PawPrint, P0276_LifeUp      the health pick-ups the HUD flies
+#   tension      the boss bar: its empty frame above, its fill below
+#   crosshair, fx_005, fx_065, demo_bossface   the first-person sight, the
+#                   pick-up's sparks, the boomerang caption's backing and
+#                   the UI gallery's boss picture
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -147,6 +153,12 @@ qe_demo_texture(paw_health 32 8 230 90 60 250 170 70)
 qe_demo_texture(paw_air 32 8 90 170 240 200 230 250)
 qe_demo_texture(FE_000_Stick 32 8 200 200 200 90 90 90)
 qe_demo_texture(FE_999_Icon_Doduz 32 8 120 200 90 240 230 120)
+# The opal models' gem and shine, the extra life's heart, and the plain
+# white square of the infrared tint.
+qe_demo_texture(demo_opal 16 4 240 120 40 200 60 160)
+qe_demo_texture(demo_opalshine 16 8 255 250 220 255 230 180)
+qe_demo_texture(demo_lifeup 16 4 240 60 90 250 140 160)
+qe_demo_texture(blank_square 8 4 255 255 255 255 255 255)
 
 file(GLOB QE_MODEL_TEXTURES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.png)
 foreach(source ${QE_MODEL_TEXTURES})

@@ -15,6 +15,7 @@
 #include "game/camera/PXCamera.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/records/GameData.h"
+#include "game/flow/records/MissionData.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/ScreenMask.h"
@@ -61,6 +62,20 @@ RadizuStoneCollection* HitRangStones(QEMessage* m) {
     return d ? d->GetCollection() : nullptr;
 }
 
+// The kind the hero switches to, and its item's title (for the HUD's
+// caption).
+int NextRangType() { return HeroRangs() ? (int)HeroRangs()->GetRequestedType() : 0; }
+
+bool RangTitleId(int kind, int* titleId) {
+    BoomerangDescriptor* d = HeroRangs() ? HeroRangs()->GetRangDescriptor(kind) : nullptr;
+    MissionDataObject* item = d ? d->GetItem() : nullptr;
+    if (!item || !titleId) {
+        return false;
+    }
+    *titleId = item->GetTitleID();
+    return true;
+}
+
 void SurpressRangName() {
     if (gHeroHud.BoomerangHudSurpressRangName) {
         gHeroHud.BoomerangHudSurpressRangName();
@@ -75,6 +90,8 @@ void ZuBoomerangs_InstallServices() {
     gHeroServices.GetNumberOfAvailableRangs = AvailableRangs;
     gHeroServices.GetCurrentRangStones = CurrentRangStones;
     gHeroServices.GetHitRangStones = HitRangStones;
+    gHeroServices.GetNextBoomerangType = NextRangType;
+    gHeroServices.GetBoomerangTitleId = RangTitleId;
 }
 
 void Zu::InitBoomerangs() {

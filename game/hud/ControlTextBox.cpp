@@ -12,6 +12,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/states/SplitScreen.h"
+#include "game/hud/ControlCommandProp.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
 
@@ -258,6 +259,7 @@ void ControlTextBox::Activate(QEProp* newOwner, void (*cb)(void*), void* arg) {
     if (!params || state != STATE_CLOSED || gb.autoLevelSwitchMode) {
         return;
     }
+    ControlCommandProp_HideCurrent();
     bBlankScreen = false;
     owner = newOwner;
     callback = cb;

@@ -1,5 +1,7 @@
 #include "game/hud/Hud.h"
 
+#include <initializer_list>
+
 #include "game/hud/ControlTextBox.h"
 
 #include "engine/core/System_GC.h"
@@ -8,7 +10,13 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/hud/BoomerangHud.h"
+#include "game/hud/BossHealth.h"
+#include "game/hud/ControlCommandProp.h"
 #include "game/hud/HudMeters.h"
+#include "game/hud/HudTimers.h"
+#include "game/hud/OpalHud.h"
+#include "game/hud/PickupHud.h"
 #include "game/hud/UITools.h"
 #include "platform/os.h"
 
@@ -17,9 +25,9 @@ UIContainer* pLeftHud = nullptr;
 UIContainer* pRightHud = nullptr;
 int nExtraObjects = 0;
 HealthLivesCounter* pHealthLivesCounter = nullptr;
-UIObject* pOpalCounter = nullptr;
+OpalCounter* pOpalCounter = nullptr;
 ImageCounter* pDoduzCounter = nullptr;
-UIObject* pPickup = nullptr;
+PickupHud* pPickup = nullptr;
 UIContainer* pControlStickHUD = nullptr;
 UIContainer* pReticuleContainer = nullptr;
 UIObject* pCollectScreen = nullptr;
@@ -61,14 +69,17 @@ void MakeCounters() {
     Place(pHealthLivesCounter, kItemFlags, 64.0f, 51.0f, UIALIGN_LEFT | UIALIGN_TOP);
     pLeftHud->Add(pHealthLivesCounter);
 
-    if ((pOpalCounter = CreateByName("OpalCounter"))) {
-        Place(pOpalCounter, kItemFlags, 576.0f, 51.0f, UIALIGN_RIGHT | UIALIGN_TOP);
-        if (HudCounter* counter = ui_cast<HudCounter*>(pOpalCounter)) {
-            counter->AlignChildren();
-            counter->ResetCounter(GetGameData()->GetOpalCount());
-        }
-        pOpalCounter->LoadResources();
-    }
+    pOpalCounter = (OpalCounter*)OpalCounter::descriptor.CreateInstance();
+    Place(pOpalCounter, kItemFlags, 576.0f, 51.0f, UIALIGN_RIGHT | UIALIGN_TOP);
+    pOpalCounter->AlignChildren();
+    pOpalCounter->ResetCounter(GetGameData()->GetOpalCount());
+    pOpalCounter->LoadResources();
+    opalEffect.Init(pOpalCounter);
+    opalEffect.view = &hudView;
+    opalEffect.targetX = 552.0f;
+    opalEffect.targetY = 64.0f;
+    textEffect.Init(pOpalCounter, &opalEffect);
+    textEffect.view = &hudView;
     hudOpalTarget = {552.0f, 64.0f, 0.0f, 1.0f};
 
     pDoduzCounter = (ImageCounter*)ImageCounter::descriptor.CreateInstance();
@@ -78,11 +89,12 @@ void MakeCounters() {
     pDoduzCounter->ResetCounter(GetGameData()->GetCollectedCount(1));
     pLeftHud->Add(pDoduzCounter);
 
-    if ((pPickup = CreateByName("PickupHud"))) {
-        Place(pPickup, kItemFlags, 0.0f, 0.0f, 0);
-        pHud->Add(pPickup);
-    }
+    pPickup = (PickupHud*)PickupHud::descriptor.CreateInstance();
+    Place(pPickup, kItemFlags, 0.0f, 0.0f, 0);
+    pPickup->view = &hudView;
     hudPickupTarget = {88.0f, 64.0f, 0.0f, 1.0f};
+    pPickup->SetTargetPos(hudPickupTarget);
+    pHud->Add(pPickup);
 }
 
 void MakeControlStick() {
@@ -160,15 +172,20 @@ UIContainer* MapDots() {
 }
 
 void DrawEverything(const RenderContext& ctx) {
+    BoomerangHud_Draw(ctx);
     if (gMechServices.WeaponHudDraw) {
         gMechServices.WeaponHudDraw(ctx);
     }
     pHud->Draw(ctx);
     pLeftHud->Draw(ctx);
     pRightHud->Draw(ctx);
-    if (pOpalCounter && pOpalCounter->bVisible) {
+    if (pOpalCounter && pOpalCounter->bHasModel && pOpalCounter->bVisible) {
         RenderContext right(ctx, pRightHud->attributes);
         pOpalCounter->Draw(right);
+        pOpalCounter->opalModel->DisableZRead();
+        opalEffect.Draw(right, pOpalCounter->state);
+        textEffect.Draw(right, pOpalCounter->attributes, pOpalCounter->state);
+        pOpalCounter->opalModel->EnableZRead();
     }
 }
 
@@ -199,6 +216,7 @@ void Hud_Init() {
     pLeftHud->LoadResources();
     pRightHud->LoadResources();
     RingsIgnoreDepth();
+    BoomerangHud_Init();
     if (gMechServices.WeaponHudInit) {
         gMechServices.WeaponHudInit();
     }
@@ -211,9 +229,15 @@ void Hud_Init() {
 }
 
 void Hud_Deinit() {
+    if (!pHud) {
+        return;
+    }
+    BoomerangHud_Deinit();
     if (gMechServices.WeaponHudDeinit) {
         gMechServices.WeaponHudDeinit();
     }
+    opalEffect.Deinit();
+    textEffect.Deinit();
     DestroyContainer(&pLeftHud);
     DestroyContainer(&pRightHud);
     DestroyContainer(&pHud);
@@ -237,6 +261,10 @@ void Hud_Update() {
     }
     if (pOpalCounter) {
         pOpalCounter->Update();
+        if (pOpalCounter->bHasModel) {
+            opalEffect.Update();
+            textEffect.Update();
+        }
     }
     if (pDoduzCounter) {
         pDoduzCounter->target = GetGameData()->GetCollectedCount(1);
@@ -245,6 +273,7 @@ void Hud_Update() {
     if (pPickup && pPickup->bEnabled) {
         pPickup->Update();
     }
+    BoomerangHud_Update();
     if (gMechServices.WeaponHudUpdate) {
         gMechServices.WeaponHudUpdate();
     }
@@ -270,7 +299,7 @@ void Hud_Draw() {
     if (Hud_CollectionScreenActive()) {
         pHud->Draw(ctx);
     } else if (gHudServices.BoomerangHudIsOpen && gHudServices.BoomerangHudIsOpen()) {
-        // The selection wheel draws alone (the boomerang display's own drawing).
+        BoomerangHud_Draw(ctx); // the selection wheel alone
     } else if (gMechServices.WeaponHudIsOpen && gMechServices.WeaponHudIsOpen()) {
         if (gMechServices.WeaponHudDraw) {
             gMechServices.WeaponHudDraw(ctx);
@@ -323,6 +352,11 @@ void Hud_SetWideScreenMode(bool bWide) {
         }
         hudOpalTarget = {model.x + pRightHud->attributes.position.x + pOpalCounter->attributes.position.x,
                          model.y + 38.4f, 0.0f, 1.0f};
+    }
+    opalEffect.targetX = hudOpalTarget.x;
+    opalEffect.targetY = hudOpalTarget.y;
+    if (pPickup) {
+        pPickup->SetTargetPos(hudPickupTarget);
     }
 }
 
@@ -390,8 +424,10 @@ void Hud_Map_RemoveDot(UIObject* dot) {
     }
 }
 
-void PickupHud_Collected(const QEVector3&, const QEVector3&, int) {
-    // The flying picture itself is the pick-up display's.
+void PickupHud_Collected(const QEVector3& worldPos, const QEVector3& rotation, int kind) {
+    if (pPickup) {
+        pPickup->Collect(worldPos, rotation, kind);
+    }
     BaseHeroInterface* hero = gb.pHeroInterface;
     if (pHealthLivesCounter && hero && hero->GetHeroType() == 0) {
         pHealthLivesCounter->SendScriptMessage(UIMSG_SHOW);
@@ -407,6 +443,10 @@ View* Hud_GetView() { return &hudView; }
 void Hud_RegisterTypes() {
     UITools_RegisterAll();
     UIObjectDescriptor::Register(&UIPie::descriptor);
+    for (UIObjectDescriptor* d : {&OpalCounter::descriptor, &PickupHud::descriptor, &HudTimer::descriptor,
+                                  &RaceCountDownTimer::descriptor, &BossHealth::descriptor}) {
+        UIObjectDescriptor::Register(d);
+    }
 }
 
 void Hud_Install() {
@@ -424,6 +464,16 @@ void Hud_Install() {
     gHudServices.HudHealthSetOnScreen = Hud_HealthSetOnScreen;
     gHudServices.HudHealthForceExit = Hud_HealthForceExit;
     gHudServices.HudStartCollectorScreen = Hud_StartCollectorScreen;
+    gHudServices.OpalHudEnemyKilled = OpalHud_EnemyKilled;
+    gHudServices.OpalHudIncreaseMultiplier = OpalHud_IncreaseMultiplier;
+    gHudServices.OpalHudResetMultiplier = OpalHud_ResetMultiplier;
+    gHudServices.OpalHudCollectedOpal = OpalHud_CollectedOpal;
+    gHudServices.OpalHudCollectedAward = OpalHud_CollectedAward;
+    gHudServices.OpalHudCollectedMissionReward = OpalHud_CollectedMissionReward;
+    gHudServices.OpalHudGetOpalMultiplier = OpalHud_GetOpalMultiplier;
+    gHudServices.PickupHudCollected = PickupHud_Collected;
+    BoomerangHud_InstallServices();
+    ControlCommandProp_InstallServices();
     ControlTextBox_InstallServices();
     gHeroHud.HealthSetOnScreen = [](bool bOn, bool bAnimated) { Hud_HealthSetOnScreen(bOn, bAnimated); };
     gHeroHud.HealthForceExit = [](float life) { Hud_HealthForceExit(life); };

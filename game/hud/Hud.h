@@ -12,8 +12,8 @@
 // removes it in its own Deinit, which Level::Deinit runs before Hud_Deinit.
 //
 // Objects are created through their UI descriptors; the types of displays
-// not built (opal counter, pick-up display, collection screen, map) are
-// looked up by name, and every use of one tests that it exists.
+// not built (collection screen, map) are looked up by name, and every use
+// of one tests that it exists.
 //
 // Main thread only.
 #pragma once
@@ -23,6 +23,8 @@
 
 class HealthLivesCounter;
 class ImageCounter;
+class OpalCounter;
+class PickupHud;
 class QEProp;
 class UIContainer;
 class UIObject;
@@ -77,9 +79,9 @@ extern UIContainer* pLeftHud;
 extern UIContainer* pRightHud;
 extern int nExtraObjects;
 extern HealthLivesCounter* pHealthLivesCounter;
-extern UIObject* pOpalCounter;
+extern OpalCounter* pOpalCounter;
 extern ImageCounter* pDoduzCounter;
-extern UIObject* pPickup;
+extern PickupHud* pPickup;
 extern UIContainer* pControlStickHUD;
 extern UIContainer* pReticuleContainer;
 extern UIObject* pCollectScreen;

@@ -24,6 +24,7 @@
 #include "game/demo/DemoWaterVolume.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoTrigger.h"
+#include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
@@ -42,6 +43,7 @@
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/hero/boomerang/Boomerang.h"
+#include "game/hud/ControlCommandProp.h"
 #include "game/props/ControllerProp.h"
 #include "game/props/CheckPoint.h"
 #include "game/props/LODFadeProp.h"
@@ -196,6 +198,9 @@ QEPropCreationTable gCreationTable[] = {
     // Hero and boomerangs.
     {"CLS_Zu", Zu_CreateDescriptor, Zu_Create},
     {"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create},
+    // Heads-up display.
+    {"CLS_ControlCommandProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<ControlCommandProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
     // hero makes by class name, and the boomerangs' shared element systems.
     {"CLS_ZuBubblePS", nullptr, StandInZuBubblePS_Create},
@@ -219,6 +224,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoWaterVolume", DescriptorCreatorHelper<DemoWaterVolumeDescriptor>::Create,
      PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
+    {"CLS_DemoUIGallery", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoUIGallery_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},

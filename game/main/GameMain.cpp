@@ -85,6 +85,7 @@ void Game_Init() {
     StandIns_Install();
     Menus_Install();
     Hud_Install();
+    StandInHeroHud_Install();
     Effects_Install();
     gHeroRangHits.Explosion = Explosion_SpawnAt;
     PXControlsGameInterface controls = {};

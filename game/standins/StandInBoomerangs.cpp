@@ -1,5 +1,4 @@
-// Stand-ins for what the boomerangs ask of areas not built yet: the HUD's
-// boomerang-name caption (hidden: nothing to hide), the critters' weapon
+// Stand-ins for what the boomerangs ask of areas not built yet: the critters' weapon
 // slots (none free), the three shared element particle systems, props
 // that make no particles, the ribbon trail (five nodes drawn as a strip
 // through the immediate-mode primitives), and the hit effects, which log
@@ -19,8 +18,6 @@ public:
     // No particle free.
     void* CreateParticle() { return nullptr; }
 };
-
-void SurpressRangName() {}
 
 int EnableWeapon(int, float) { return -1; }
 
@@ -125,7 +122,6 @@ QEProp* IceRing(const QEVector3& c, const QEVector3&, float radius, float, QEPro
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor*) { return QE_NEW StandInElementPS(); }
 
 void StandInBoomerangs_Install() {
-    gHeroHud.BoomerangHudSurpressRangName = SurpressRangName;
     gHeroCritters.EnableWeapon = EnableWeapon;
     gHeroCritters.SetWeaponPosition = SetWeaponPosition;
     gHeroCritters.DisableWeapon = DisableWeapon;

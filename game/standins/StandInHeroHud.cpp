@@ -1,14 +1,14 @@
-// What the hero asks of the boomerang HUD until it lands: the selection
-// wheel, opened, takes the next available kind after the requested one at
-// once and closes, so it is never seen open; the collection screen is never
-// shown.
+// The boomerang selection wheel until it lands: opened, it takes the next
+// available kind after the requested one at once and closes, so it is never
+// seen open. Installed after the HUD, whose own boomerang display keeps the
+// wheel shut until then.
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/boomerang/BoomerangManager.h"
 #include "game/standins/StandIns.h"
 
-void BoomerangHud_Resolve(char** names, int count) {}
+namespace {
 
-void BoomerangHud_EnableRangSelectionScreen(bool bOn) {
+void EnableRangSelectionScreen(bool bOn) {
     BoomerangManager* m = BoomerangManager::pHeroManager;
     if (!bOn || !m || m->GetTotalRangs() == 0) {
         return;
@@ -24,10 +24,6 @@ void BoomerangHud_EnableRangSelectionScreen(bool bOn) {
     }
 }
 
-bool BoomerangHud_RangSelectionIsEnabled() { return false; }
+} // namespace
 
-void StandInHeroHud_Install() {
-    gHeroHud.BoomerangHudResolve = BoomerangHud_Resolve;
-    gHeroHud.BoomerangHudEnableRangSelectionScreen = BoomerangHud_EnableRangSelectionScreen;
-    gHeroHud.BoomerangHudRangSelectionIsEnabled = BoomerangHud_RangSelectionIsEnabled;
-}
+void StandInHeroHud_Install() { gHeroHud.BoomerangHudEnableRangSelectionScreen = EnableRangSelectionScreen; }

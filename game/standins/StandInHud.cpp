@@ -1,14 +1,12 @@
 // Heads-up display beside game/hud: the map's UI type "MapDot" (an image
-// that only remembers its prop), a map that only lists and logs its dots,
-// and an opal count that only adds up rewards.
+// that only remembers its prop) and a map that only lists and logs its
+// dots.
 #include "framework/UIElements.h"
 #include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 
 namespace {
-
-int gOpals = 0;
 
 // A map dot: the image the map would draw at its prop's place.
 class StandInMapDot : public UIImage {
@@ -66,16 +64,10 @@ void Map_RemoveDot(UIObject* object) {
     }
 }
 
-void OpalHud_CollectedMissionReward(int opals, bool) {
-    gOpals += opals;
-    OSReport("hud: %d opals collected as a reward (%d in all)\n", opals, gOpals);
-}
-
 } // namespace
 
 void StandInHud_Install() {
     UIObjectDescriptor::Register(&StandInMapDot::descriptor);
-    gHudServices.OpalHudCollectedMissionReward = OpalHud_CollectedMissionReward;
     gHudServices.MapDotSetProp = Map_SetDotProp;
     gHudServices.MapAddDot = Map_AddDot;
     gHudServices.MapRemoveDot = Map_RemoveDot;

@@ -10,7 +10,6 @@
 class QEProp;
 class QEPropDescriptor;
 
-void StandInHeroHud_Install();
 void StandInProps_Install();
 void StandInHud_Install();
 void StandInMenus_Install();
@@ -23,6 +22,9 @@ void StandInMech_Install();
 void StandInPropIce_Install();
 // The boomerangs' neighbours (the name caption, the critters' weapon slots).
 void StandInBoomerangs_Install();
+// The boomerang selection wheel; after the HUD's install, whose boomerang
+// display fills the same entry (StandInHeroHud.cpp).
+void StandInHeroHud_Install();
 // The shared element particle systems' creation-table rows.
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 
@@ -35,7 +37,6 @@ QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d);
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
     Zu_InstallServices();
-    StandInHeroHud_Install();
     StandInBoomerangs_Install();
     StandInProps_Install();
     StandInHud_Install();

@@ -332,6 +332,10 @@ void ProgressSeeds(const std::string& stage, const std::string& data) {
     Put("MissionIniFuzz", "mission.ini.txt", text);
     Put("MissionIniFuzz", "writer-keys.txt", Text(std::string("#") + kMissionFixture));
     Put("StoneIniFuzz", "writer-keys.txt", Text(std::string("#") + kStoneFixture));
+    // A command prop's keys and QEProp's, a stay of 0 and one below it.
+    Put("ControlCommandPropFuzz", "writer-keys.txt",
+        Text("#prop {\n  ID = 3\n  stringID = 12\n  stayOnTime = 0\n  flags = 1\n}\n"
+             "other {\n  stringID = -5\n  stayOnTime = -1\n  stayOnTime = 1e30\n}\n"));
     // The message box's block, named and as plain keys, and a name past its
     // field.
     Put("ControlTextParametersFuzz", "writer-keys.txt",

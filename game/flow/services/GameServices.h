@@ -158,6 +158,11 @@ struct HeroServices {
     RadizuStoneCollection* (*GetHitRangStones)(QEMessage* boomerangMessage);
     // The hero looks through its own eyes. Null: not.
     bool (*IsInFirstPerson)();
+    // The boomerang kind the hero is switching to (Zu::GetNextBoomerangType),
+    // and the title string of a kind's mission item (false, and no title,
+    // for a kind without descriptor or item). Null: kind 0, no title.
+    int (*GetNextBoomerangType)();
+    bool (*GetBoomerangTitleId)(int kind, int* titleId);
 };
 
 // Gameplay props.
@@ -184,6 +189,11 @@ struct PropServices {
     // The level's opal spawner queues count opals around a point. Null:
     // nothing.
     void (*CollectableSpawn)(const QEVector3& pos, int count, float radius, int flags, QEProp* owner);
+    // The opal renderer's two opal models
+    // (OpalRenderPropDescriptor::pBaseOpalModelName, pOverlayOpalModelName).
+    // Null, or a null answer: "P0042_FireOpal" and "P0042_FireOpalB".
+    const char* (*OpalBaseModelName)();
+    const char* (*OpalOverlayModelName)();
 };
 
 // Heads-up display.
@@ -192,6 +202,27 @@ struct HudServices {
     void (*UIToolsRegisterAll)();
     // The opal counter collects a reward. Null: nothing.
     void (*OpalHudCollectedMissionReward)(int opals, bool bFlag);
+    // The opal counter's other entries: a kill (or a bite) for the
+    // multiplier, its reset, an opal picked up at a world point (the count
+    // grows by the multiplier), an award's rising "$" text sending five
+    // opals (adds nothing), the multiplier. Null: nothing, multiplier 1.
+    void (*OpalHudEnemyKilled)();
+    void (*OpalHudIncreaseMultiplier)();
+    void (*OpalHudResetMultiplier)();
+    void (*OpalHudCollectedOpal)(const QEVector3& pos);
+    void (*OpalHudCollectedAward)(const QEVector3& pos, int amount, QEVector4 colour);
+    int (*OpalHudGetOpalMultiplier)();
+    // A health pick-up (0 paw print, 1 extra life) flies from the world to
+    // the health paw. Null: nothing.
+    void (*PickupHudCollected)(const QEVector3& worldPos, const QEVector3& rotation, int kind);
+    // The boomerang display: the first-person sight, its infrared tint,
+    // the name caption hidden at once, the selection wheel opened or
+    // closed and its state. Null: nothing, closed.
+    void (*BoomerangHudEnableSight)(bool bOn);
+    void (*BoomerangHudEnableInfrarangDisplay)(bool bOn);
+    void (*BoomerangHudSurpressRangName)();
+    void (*BoomerangHudEnableRangSelectionScreen)(bool bOn);
+    bool (*BoomerangHudRangSelectionIsEnabled)();
     // Moves the HUD's edge containers for wide or normal screens. Null:
     // nothing.
     void (*HudSetWideScreenMode)(bool bWide);

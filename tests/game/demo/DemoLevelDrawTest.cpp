@@ -44,7 +44,6 @@ protected:
     void SetUp() override {
         saved = gHeroServices;
         Zu_InstallServices();
-        StandInHeroHud_Install();
         Begin();
     }
     void TearDown() override {

@@ -41,7 +41,7 @@ void DemoLevelRun::Begin() {
     savedSeed = nRndSeed;
     DiscFixture::SetUp();
     bDemoDisc = true;
-    Start();
+    Start(false, commandLine);
     GXInit(nullptr, 0);
     // The frame buffer as start-up leaves it: 6-bit colour and alpha (the
     // shadows' stencil), black copy clears.

@@ -49,6 +49,7 @@ protected:
     bool StreamIn(const char* name);
 
     float seconds = 0.0f; // game time stepped so far
+    const char* commandLine = ""; // the game's switches, set before Begin
 
 private:
     // What the run sets of the frame's values, given back by End.
@@ -68,7 +69,6 @@ protected:
         pad.Init(INPUT_PAD0);
         gb.inputs.pHeroInputs[0] = &pad;
         Zu_InstallServices();
-        StandInHeroHud_Install();
         Begin();
     }
     void TearDown() override {

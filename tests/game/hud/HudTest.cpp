@@ -16,6 +16,8 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/hud/HudItem.h"
 #include "game/hud/HudMeters.h"
+#include "game/hud/OpalHud.h"
+#include "game/hud/PickupHud.h"
 #include "game/flow/HeroDouble.h"
 
 namespace {
@@ -46,19 +48,6 @@ public:
     }
 };
 UI_DEFINE_DESCRIPTOR(TestMap, "OverworldMap", &UIContainer::descriptor);
-
-// An opal counter whose first model stands at (10, 5).
-class TestOpalCounter : public UIContainer {
-public:
-    UI_DECLARE_DESCRIPTOR();
-    void Init() override {
-        UIContainer::Init();
-        UIModel* opal = (UIModel*)UIModel::descriptor.CreateInstance();
-        opal->attributes.position = {10.0f, 5.0f, 0.0f, 1.0f};
-        Add(opal);
-    }
-};
-UI_DEFINE_DESCRIPTOR(TestOpalCounter, "OpalCounter", &UIContainer::descriptor);
 
 // The current hero on foot (0) or in the mech (1).
 class TypedHero : public HeroDouble {
@@ -92,6 +81,7 @@ protected:
         savedHud = gHudServices;
         savedMech = gMechServices;
         savedHero = gHeroHud;
+        savedProps = gPropServices;
         gScreenDraws = gWeaponDraws = 0;
         ghNumBlips = 0;
     }
@@ -100,9 +90,9 @@ protected:
         gHudServices = savedHud;
         gMechServices = savedMech;
         gHeroHud = savedHero;
+        gPropServices = savedProps;
         gb.pHeroInterface = nullptr;
-        for (UIObjectDescriptor* d : {&TestCollectionScreen::descriptor, &TestMap::descriptor,
-                                      &TestOpalCounter::descriptor}) {
+        for (UIObjectDescriptor* d : {&TestCollectionScreen::descriptor, &TestMap::descriptor}) {
             Unregister(d);
         }
         HudUITest::TearDown();
@@ -140,6 +130,7 @@ protected:
     HudServices savedHud = {};
     MechServices savedMech = {};
     HeroHudNeighbour savedHero = {};
+    PropServices savedProps = {};
 };
 
 } // namespace
@@ -161,9 +152,11 @@ TEST_F(HudModule, BuildsItsStandingItemsInTheirContainers) {
     EXPECT_FALSE(pReticuleContainer->bVisible);
     EXPECT_EQ(pReticuleContainer->GetChildCount(), 6);
     EXPECT_FLOAT_EQ(pReticuleContainer->attributes.colour.w, 0.3f);
+    ASSERT_TRUE(pOpalCounter);
+    EXPECT_EQ(pOpalCounter->pParent, nullptr) << "in no container";
+    ASSERT_TRUE(pPickup);
+    EXPECT_EQ(pPickup->pParent, pHud);
     // The displays not built give nothing, and every entry copes.
-    EXPECT_EQ(pOpalCounter, nullptr);
-    EXPECT_EQ(pPickup, nullptr);
     EXPECT_EQ(pCollectScreen, nullptr);
     EXPECT_EQ(pMap, nullptr);
     EXPECT_FALSE(Hud_CollectionScreenActive());
@@ -230,11 +223,13 @@ TEST_F(HudModule, RefusesParentedItemsBadAlignmentsStrangersAndTheSeventeenthBli
 
 TEST_F(HudModule, WideScreenMovesTheSideContainersAndTheirTargets) {
     Hud_SetWideScreenMode(true); // not built: nothing
-    UIObjectDescriptor::Register(&TestOpalCounter::descriptor);
     Hud_Init();
     ASSERT_TRUE(pOpalCounter);
-    EXPECT_EQ(pOpalCounter->pParent, nullptr) << "in no container";
+    // After Init the pick-up display flies to the module's target, whatever
+    // its LoadResources did to it.
     EXPECT_FLOAT_EQ(hudPickupTarget.x, 88.0f);
+    EXPECT_FLOAT_EQ(pPickup->target.x, 88.0f);
+    EXPECT_FLOAT_EQ(pPickup->target.y, 64.0f);
     UIImage* left = Square(100, 50);
     UIImage* right = Square(500, 50);
     ASSERT_TRUE(Hud_AddItem(left, HUD_LEFT));
@@ -244,15 +239,18 @@ TEST_F(HudModule, WideScreenMovesTheSideContainersAndTheirTargets) {
     EXPECT_FLOAT_EQ(pRightHud->attributes.position.x, 97.2f);
     EXPECT_FLOAT_EQ(hudPickupTarget.x, 88.0f - 97.2f);
     EXPECT_FLOAT_EQ(hudPickupTarget.y, 64.0f);
-    EXPECT_FLOAT_EQ(hudOpalTarget.x, 10.0f + 97.2f + 576.0f);
-    EXPECT_FLOAT_EQ(hudOpalTarget.y, 5.0f + 38.4f);
+    // The counter's first model stands at (-20, 30).
+    EXPECT_FLOAT_EQ(hudOpalTarget.x, -20.0f + 97.2f + 576.0f);
+    EXPECT_FLOAT_EQ(hudOpalTarget.y, 30.0f + 38.4f);
+    EXPECT_FLOAT_EQ(opalEffect.targetX, hudOpalTarget.x);
+    EXPECT_FLOAT_EQ(pPickup->target.x, 88.0f - 97.2f);
     EXPECT_NEAR(ScreenX(left), 100.0f - 97.2f, 1e-3f);
     EXPECT_NEAR(ScreenX(right), 500.0f + 97.2f, 1e-3f);
     Hud_SetWideScreenMode(false);
     EXPECT_EQ(pLeftHud->attributes.position.x, 0.0f);
     EXPECT_EQ(pRightHud->attributes.position.x, 0.0f);
     EXPECT_FLOAT_EQ(hudPickupTarget.x, 88.0f);
-    EXPECT_FLOAT_EQ(hudOpalTarget.x, 10.0f + 576.0f);
+    EXPECT_FLOAT_EQ(hudOpalTarget.x, -20.0f + 576.0f);
     Hud_RemoveItem(left);
     Hud_RemoveItem(right);
     left->Destroy();
@@ -376,6 +374,28 @@ TEST_F(HudModule, InstallFillsTheRecordsLowerLayersCall) {
     EXPECT_EQ(pHealthLivesCounter->state, HUDSTATE_LEAVING);
     EXPECT_FALSE(gHudServices.CollectionScreenActive());
     gHudServices.HudStartCollectorScreen(nullptr);
+    // The opal counter, the pick-up display and the boomerang display.
+    GetGameData()->header.opalCount = 0;
+    gHudServices.OpalHudEnemyKilled();
+    gHudServices.OpalHudIncreaseMultiplier();
+    gHudServices.OpalHudCollectedOpal({0, 0, 0, 1});
+    EXPECT_EQ(gHudServices.OpalHudGetOpalMultiplier(), 2);
+    EXPECT_EQ(GetGameData()->GetOpalCount(), 2);
+    gHudServices.OpalHudResetMultiplier();
+    gHudServices.OpalHudCollectedMissionReward(5, false);
+    gHudServices.OpalHudCollectedAward({0, 0, 0, 1}, 9, {1, 1, 1, 1});
+    EXPECT_EQ(GetGameData()->GetOpalCount(), 7);
+    EXPECT_EQ(textEffect.ActiveCount(), 1);
+    gHudServices.PickupHudCollected({0, 0, 0, 1}, {}, 1);
+    EXPECT_TRUE(pPickup->models[1]->bVisible);
+    gHudServices.BoomerangHudEnableSight(true);
+    gHudServices.BoomerangHudEnableInfrarangDisplay(true);
+    gHudServices.BoomerangHudSurpressRangName();
+    gHudServices.BoomerangHudEnableRangSelectionScreen(true);
+    EXPECT_FALSE(gHudServices.BoomerangHudRangSelectionIsEnabled()) << "no wheel yet";
+    EXPECT_TRUE(gHudServices.BoomerangHudUpdate && gHeroHud.BoomerangHudResolve &&
+                gHeroHud.BoomerangHudSurpressRangName && gPropServices.ControlCommandDraw);
     gHudServices.HudDeinit();
     EXPECT_EQ(pHud, nullptr);
+    GetGameData()->header.opalCount = 0;
 }
