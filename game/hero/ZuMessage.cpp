@@ -2,6 +2,9 @@
 // the rows of the hero's own flags.
 #include "game/hero/Zu.h"
 
+#include "game/flow/services/GameServices.h"
+#include "game/props/Collectable.h"
+
 namespace {
 
 enum {
@@ -27,6 +30,11 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
     switch (msg->id) {
     case MSG_ZU_TEARDOWN:
         // For the state alone.
+        break;
+    case MSG_AWARD_ITEM:
+        if (static_cast<AwardItemMsg*>(msg)->kind == 0 && gHudServices.OpalHudCollectedMissionReward) {
+            gHudServices.OpalHudCollectedMissionReward(static_cast<AwardItemMsg*>(msg)->amount, true);
+        }
         break;
     case MSG_CAMERA_OVERRIDE_ENTER:
         bCameraLocked = 1;

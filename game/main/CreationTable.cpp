@@ -38,7 +38,9 @@
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/hero/boomerang/Boomerang.h"
+#include "game/props/CollectableSpawner.h"
 #include "game/props/ControllerProp.h"
+#include "game/props/Opal.h"
 #include "game/props/LODFadeProp.h"
 #include "game/props/ParticleEmitter.h"
 #include "game/props/StaticFXProp.h"
@@ -90,6 +92,13 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<HighLODProp, GamePropDescriptor>::Create},
     {"CLS_StaticFXProp", ExDescriptorCreatorHelper<StaticFXProp, StaticFXPropDescriptor>::Create,
      ExPropCreatorHelper<StaticFXProp, StaticFXPropDescriptor>::Create},
+    {"CLS_Collectable", DescriptorCreatorHelper<CollectableDescriptor>::Create, PropCreatorHelper<Collectable>::Create},
+    {"CLS_Opal", DescriptorCreatorHelper<OpalDescriptor>::Create, PropCreatorHelper<Opal>::Create},
+    {"CLS_OpalRenderProp", DescriptorCreatorHelper<OpalRenderPropDescriptor>::Create,
+     PropCreatorHelper<OpalRenderProp>::Create},
+    {"CLS_OpalBag", DescriptorCreatorHelper<OpalBagDescriptor>::Create, PropCreatorHelper<OpalBag>::Create},
+    {"CLS_CollectableSpawner", DescriptorCreatorHelper<CollectableSpawnerDescriptor>::Create,
+     PropCreatorHelper<CollectableSpawner>::Create},
     {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},
     {"CLS_MessageProjectile", MessageProjectile_CreateDescriptor, MessageProjectile_Create},
     {"CLS_RedaDariruRock", Projectile_CreateDescriptor, RedaDariruRock_Create},

@@ -39,6 +39,7 @@
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/services/Tools.h"
 #include "game/hud/Hud.h"
+#include "game/props/CollectableSpawner.h"
 #include "game/standins/StandIns.h"
 
 extern const u8 gBootImageData[];
@@ -78,6 +79,7 @@ void Game_InitSystem() {
 
 void Game_Init() {
     StandIns_Install();
+    Props_Install();
     Hud_Install();
     Effects_Install();
     PXControlsGameInterface controls = {};

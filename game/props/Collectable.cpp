@@ -129,8 +129,32 @@ bool Collectable_EnabledInWorkingChunk(QEProp* prop) {
 
 // ------------------------------------------------------------------ descriptor
 
+CollectableDescriptor* CollectableDescriptor::pFirstType = nullptr;
+
+bool CollectableDescriptor::IsCollectableType(const QEPropDescriptor* d) {
+    for (const CollectableDescriptor* t = pFirstType; t; t = t->pNextType) {
+        if (t == d) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CollectableDescriptor::LeaveTypeList() {
+    for (CollectableDescriptor** at = &pFirstType; *at; at = &(*at)->pNextType) {
+        if (*at == this) {
+            *at = pNextType;
+            break;
+        }
+    }
+    pNextType = nullptr;
+}
+
 void CollectableDescriptor::Init() {
     QEPropDescriptor::Init();
+    LeaveTypeList(); // a type made again joins once
+    pNextType = pFirstType;
+    pFirstType = this;
     searchMask = PROP_Prop | PROP_CollectRequestMsg;
     sndCollect = 121;
     bClaim = false;
@@ -283,6 +307,7 @@ void CollectableDescriptor::Deinit() {
     pLocatorMaterial = pGlowMaterial = nullptr;
     delete pMapDotData;
     pMapDotData = nullptr;
+    LeaveTypeList();
     QEPropDescriptor::Deinit();
 }
 

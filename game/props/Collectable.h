@@ -105,6 +105,9 @@ public:
     bool HasFlag(u32 f) const { return (collectableFlags & f) != 0; }
     // The model's bounding radius (0 without a model or volume).
     float BoundingRadius() const;
+    // Whether the descriptor is a collectable type (spawners pool only
+    // those): types join a list at Init and leave it at Deinit.
+    static bool IsCollectableType(const QEPropDescriptor* d);
 
     s32 sndCollect;
     bool bClaim;
@@ -139,7 +142,10 @@ public:
 
 private:
     bool LoadMapDotLine(QEIniLine* line);
+    void LeaveTypeList();
     bool bInMapDotBlock;
+    CollectableDescriptor* pNextType;
+    static CollectableDescriptor* pFirstType;
 };
 
 class Collectable : public QEProp {

@@ -1,14 +1,25 @@
 // Heads-up display beside game/hud: the map's UI type "MapDot" (an image
 // that only remembers its prop), a map that only lists and logs its dots,
-// and an opal count that only adds up rewards.
+// and an opal counter that adds opals and rewards to the game data's opal
+// total (at a multiplier that stays 1) and logs what it would show.
 #include "framework/UIElements.h"
+#include "game/flow/records/GameData.h"
 #include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 
 namespace {
 
-int gOpals = 0;
+int gOpalMultiplier = 1;
+
+int AddOpals(int n) {
+    GameData* data = GetGameData();
+    if (!data) {
+        return 0;
+    }
+    data->header.opalCount += n;
+    return data->header.opalCount;
+}
 
 // A map dot: the image the map would draw at its prop's place.
 class StandInMapDot : public UIImage {
@@ -67,15 +78,26 @@ void Map_RemoveDot(UIObject* object) {
 }
 
 void OpalHud_CollectedMissionReward(int opals, bool) {
-    gOpals += opals;
-    OSReport("hud: %d opals collected as a reward (%d in all)\n", opals, gOpals);
+    const int total = AddOpals(opals);
+    OSReport("hud: %d opals collected as a reward (%d in all)\n", opals, total);
 }
+
+void OpalHud_CollectedOpal(const QEVector3&) { AddOpals(gOpalMultiplier); }
+
+void OpalHud_CollectedAward(int amount, const QEVector3& pos, const QEVector4&) {
+    OSReport("hud: +%d shown at (%.0f %.0f %.0f)\n", amount, pos.x, pos.y, pos.z);
+}
+
+int OpalHud_GetOpalMultiplier() { return gOpalMultiplier; }
 
 } // namespace
 
 void StandInHud_Install() {
     UIObjectDescriptor::Register(&StandInMapDot::descriptor);
     gHudServices.OpalHudCollectedMissionReward = OpalHud_CollectedMissionReward;
+    gHudServices.OpalHudCollectedOpal = OpalHud_CollectedOpal;
+    gHudServices.OpalHudCollectedAward = OpalHud_CollectedAward;
+    gHudServices.OpalHudGetOpalMultiplier = OpalHud_GetOpalMultiplier;
     gHudServices.MapDotSetProp = Map_SetDotProp;
     gHudServices.MapAddDot = Map_AddDot;
     gHudServices.MapRemoveDot = Map_RemoveDot;

@@ -192,6 +192,13 @@ struct HudServices {
     void (*UIToolsRegisterAll)();
     // The opal counter collects a reward. Null: nothing.
     void (*OpalHudCollectedMissionReward)(int opals, bool bFlag);
+    // An opal was taken at pos: the opal total grows by the multiplier and
+    // the opal effect starts there. Null: nothing.
+    void (*OpalHudCollectedOpal)(const QEVector3& pos);
+    // A bag's worth shown as a number at pos in its colour. Null: nothing.
+    void (*OpalHudCollectedAward)(int amount, const QEVector3& pos, const QEVector4& colour);
+    // What one opal is worth now. Null: 1.
+    int (*OpalHudGetOpalMultiplier)();
     // Moves the HUD's edge containers for wide or normal screens. Null:
     // nothing.
     void (*HudSetWideScreenMode)(bool bWide);
