@@ -262,8 +262,8 @@ bool CollectableDescriptor::LoadLine(QEIniLine* line) {
         locatorRangFlags = (u32)rangFlags;
         return true;
     }
-    return line->LoadInt("mapItemID", &mapItemId) || line->LoadInt("collectItemID", &collectItemId) ||
-           line->LoadFloat("respawnTime", &respawnTime) || line->LoadBool("bChangeModelColor", &bChangeModelColor) ||
+    return MissionData_LoadID(line, "mapItemID", &mapItemId) ||
+           MissionData_LoadID(line, "collectItemID", &collectItemId) || line->LoadFloat("respawnTime", &respawnTime) || line->LoadBool("bChangeModelColor", &bChangeModelColor) ||
            line->LoadBool("bMagnetic", &bMagnetic) || line->LoadBool("bShadow", &bShadow) ||
            line->LoadFloat("timeout", &timeout) || line->LoadFloat("magRange", &magRange) ||
            LoadSoundKey(line, "sndCollect", &sndCollect) || line->LoadInt("boomerangLevel", &boomerangLevel) ||
@@ -643,21 +643,22 @@ void Collectable::JustSpawnedState() {
 void Collectable::IdleState() {
     Bob();
     Rotate();
-    if (lifetime <= 0.0f) {
+    // 0: no limit; below 0: timed out and shrinking away at 4 a second.
+    if (lifetime == 0.0f) {
         return;
     }
-    lifetime -= gUpdateTimeDelta;
-    if (lifetime >= 0.0f) {
-        return;
+    if (lifetime > 0.0f) {
+        lifetime -= gUpdateTimeDelta;
+        if (lifetime >= 0.0f) {
+            lifetime = lifetime > 0.0f ? lifetime : -1e-6f;
+            return;
+        }
     }
-    // Timed out: shrink away at 4 a second.
     scale -= 4.0f * gUpdateTimeDelta;
     if (scale <= 0.0f) {
         lifetime = 0.0f;
         scale = 1.0f;
         SetState(COLLECTABLE_GONE);
-    } else {
-        lifetime = -1e-6f;
     }
 }
 

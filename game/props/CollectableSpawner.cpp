@@ -65,12 +65,15 @@ void CollectableSpawner::Deinit() {
 
 void CollectableSpawner::Resolve() {
     QEProp::Resolve();
+    QESceneManager* scene = QESceneManager::GetInstance();
+    const char* name = GetDescriptor()->propName;
+    ResolvePool(scene && name[0] ? scene->FindDescriptor(name) : nullptr);
+}
+
+void CollectableSpawner::ResolvePool(QEPropDescriptor* type) {
     delete[] pPool;
     pPool = nullptr;
     poolSize = next = 0;
-    QESceneManager* scene = QESceneManager::GetInstance();
-    const char* name = GetDescriptor()->propName;
-    QEPropDescriptor* type = scene && name[0] ? scene->FindDescriptor(name) : nullptr;
     if (!type || !CollectableDescriptor::IsCollectableType(type)) {
         return;
     }

@@ -46,6 +46,9 @@ public:
     // Queues count items about pos; itemIndex 0 or more numbers them from it.
     void Spawn(const QEVector3& pos, int count, float radius, int itemIndex, QEProp* owner);
     void Emit(SpawnInfo* info);
+    // The pool made over the type's unowned instances (Resolve finds the
+    // type by its name).
+    void ResolvePool(QEPropDescriptor* type);
     int GetPoolSize() const { return poolSize; }
     int GetQueued() const { return queue.count; }
 
