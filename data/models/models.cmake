@@ -43,6 +43,9 @@
 #                   the far hill, the leaf tree, the controller's spinners, the post gated by
 #                   mission m1)
 #   fe_30_bg     the message box's background, a flat panel
+#   P0042_FireOpal, P0042_FireOpalB   the opal's sprite and its glint (the
+#                   opal render prop's two passes)
+#   OpalBag      an opal bag in "opalbagcolor", the colour each bag sets
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

@@ -16,6 +16,7 @@
 #include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModelProps.h"
+#include "game/demo/DemoOpalCrate.h"
 #include "game/demo/DemoPlatform.h"
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
@@ -192,6 +193,7 @@ QEPropCreationTable gCreationTable[] = {
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
+    {"CLS_DemoOpalCrate", DemoOpalCrate_CreateDescriptor, DemoOpalCrate_Create},
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
     {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
