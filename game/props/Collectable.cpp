@@ -749,7 +749,6 @@ void Collectable::CollectedState() {
 
 void Collectable::CollectingStateInit() {
     CollectableDescriptor* d = GetDescriptor();
-    GameData* data = GetGameData();
     bool bCount = true;
     if (d->collectableRecord >= 0) {
         CollectableData* record = RecordOf(d->collectableRecord);
@@ -762,7 +761,6 @@ void Collectable::CollectingStateInit() {
     if (bCount && d->pCollectItem) {
         d->pCollectItem->numGiven++;
     }
-    (void)data;
     if (d->sndCollect >= 0 && gb.gameTime >= d->collectSoundHoldBack) {
         d->collectSoundHoldBack = gb.gameTime + CollectableDescriptor::kCollectSoundGap;
         // Music ducking around the voice ("musicDuck") is a service that

@@ -274,13 +274,14 @@ bool Collectable::ShowMapDot() {
     return state >= COLLECTABLE_SPAWNING && state <= COLLECTABLE_MAGNETISED && fade >= 1.0f;
 }
 
-UIObject* UIObject_CreateMapDot(const MapDotData* data, QEProp* prop) {
+// The dot follows its prop; its look (picture, texture corners, colour)
+// is not applied yet: the map draws its dots its own way.
+UIObject* UIObject_CreateMapDot(const MapDotData*, QEProp* prop) {
     UIObjectDescriptor* type = UIObjectDescriptor::FindByName("MapDot");
     UIObject* dot = type ? type->CreateInstance() : nullptr;
     if (!dot) {
         return nullptr;
     }
-    (void)data; // the look is the map's to draw; the dot follows its prop
     if (gHudServices.MapDotSetProp) {
         gHudServices.MapDotSetProp(dot, prop);
     }
