@@ -7,6 +7,7 @@
 #include "CollectableWorld.h"
 #include "engine/render/ModelFixture.h"
 #include "framework/PXCutsceneMessages.h"
+#include "engine/core/QESceneManager.h"
 #include "framework/PropFlags.h"
 #include "game/props/CollectableSpawner.h"
 #include "game/props/Opal.h"
@@ -272,6 +273,32 @@ TEST_F(OpalTest, ACutsceneOffsetMovesEveryPooledItem) {
     for (size_t i = 0; i < pool.size(); i++) {
         EXPECT_FLOAT_EQ(pool[i]->position.z, before[i] + 100.0f) << i;
     }
+}
+
+TEST_F(OpalTest, APoolPassesOverAnItemThatHasGone) {
+    QESceneManager::PropResolver_Init();
+    std::vector<Opal*> placed;
+    for (int i = 0; i < 3; i++) {
+        placed.push_back(MakeOpal(3000.0f + (float)i));
+        placed.back()->id = 100 + i;
+        QESceneManager::PropResolver_Add(placed.back(), "opal");
+    }
+    CollectableSpawner* s = Make<CollectableSpawner>(Type<CollectableSpawnerDescriptor>("propName = Opal\n"));
+    s->ResolvePool(opalType);
+    std::vector<Opal*> pool = Pool(s);
+    ASSERT_EQ(pool.size(), 3u);
+    // The middle one's chunk went: the resolver no longer knows its id.
+    QESceneManager::PropResolver_Remove(pool[1]);
+    s->Spawn(P3(0, 0, 0), 2, 100.0f, 0, nullptr);
+    s->Update();
+    EXPECT_EQ(pool[0]->GetTypeID(), 0);
+    EXPECT_EQ(pool[1]->GetState(), COLLECTABLE_GONE) << "passed over";
+    EXPECT_EQ(pool[2]->GetTypeID(), 1);
+    for (Opal* o : placed) {
+        QESceneManager::PropResolver_Remove(o);
+        o->id = 0;
+    }
+    QESceneManager::PropResolver_Deinit();
 }
 
 TEST_F(OpalTest, ASpawnerWithoutAPoolDropsItsRequests) {
