@@ -173,6 +173,7 @@ void CollectableDescriptor::Init() {
     collectableFlags = 0;
     collectSoundHoldBack = 0.0f;
     magRange = 0.0f;
+    beeper.Init();
     boomerangLevel = 0;
     mapItemId = 0;
     collectItemId = 0;
@@ -233,6 +234,9 @@ bool CollectableDescriptor::LoadLine(QEIniLine* line) {
         return true;
     }
     bInMapDotBlock = false;
+    if (beeper.LoadLine(line)) {
+        return true;
+    }
     int mask = (int)searchMask;
     if (PropTypes_LoadLine(line, "searchMask", &mask)) {
         searchMask = (u32)mask;
@@ -309,6 +313,11 @@ void CollectableDescriptor::Deinit() {
     pMapDotData = nullptr;
     LeaveTypeList();
     QEPropDescriptor::Deinit();
+}
+
+void CollectableDescriptor::Update() {
+    QEPropDescriptor::Update();
+    beeper.Update();
 }
 
 float CollectableDescriptor::BoundingRadius() const {
@@ -778,6 +787,7 @@ int Collectable::PlayCollectSound() {
     if (d->sndCollect > 0) {
         return PXSound_Play3d(d->sndCollect, &position);
     }
+    d->beeper.StartPlayingBeepSequence(false);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/QEProp.h"
+#include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/level/PropHandle.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/records/MissionData.h"
@@ -101,6 +102,9 @@ public:
     // mission items, the locator and glow materials.
     void LoadDone() override;
     void Deinit() override;
+    // The beeper, once a frame for the whole type: run from each item's
+    // update, a sequence would go as many times faster as there are items.
+    void Update() override;
 
     bool HasFlag(u32 f) const { return (collectableFlags & f) != 0; }
     // The model's bounding radius (0 without a model or volume).
@@ -126,6 +130,7 @@ public:
     u32 collectableFlags;
     f32 collectSoundHoldBack; // level clock
     f32 magRange;            // squared after LoadDone
+    BeepPlayer beeper;       // played in place of a collect sound of 0
     s32 boomerangLevel;
     s32 mapItemId;
     s32 collectItemId;

@@ -174,6 +174,26 @@ TEST_F(CollectableTest, ATypePlaysOneCollectSoundEveryTwentiethOfASecond) {
     EXPECT_EQ(SoundCounter::sounds, 2);
 }
 
+TEST_F(CollectableTest, ACollectSoundOfNoneStartsTheTypesBeepsAtOneBeatAFrame) {
+    CollectableDescriptor* d = Type<CollectableDescriptor>("sndCollect = 0\n");
+    float waits[BeepPlayer::MAX_BEEPS] = {1.0f, 1.0f, -1.0f};
+    float pitches[BeepPlayer::MAX_BEEPS] = {};
+    d->beeper.SetValues(7, waits, pitches, false);
+    std::vector<QEProp*> items;
+    for (int i = 0; i < 10; i++) {
+        items.push_back(Make(d, "pos = 500 0 0\n"));
+    }
+    Collectable* first = static_cast<Collectable*>(items[0]);
+    first->position = P3(0, 0, 0);
+    CollectRequestMsg r = Request(0.0f, 0.0f, 50.0f, 0.0f);
+    first->Message(&r);
+    ASSERT_TRUE(d->beeper.bPlaying);
+    // One frame: every item updates, the type once.
+    Frames(items, 1);
+    d->Update();
+    EXPECT_FLOAT_EQ(d->beeper.timer, kDt) << "not ten beats in one frame";
+}
+
 TEST_F(CollectableTest, SpawnArcsLandOnTheGroundAndRiseAHundredAndFiftyOnTheWay) {
     Collectable* c = Make(Type<CollectableDescriptor>(""));
     Throw(c, P3(0, 0, 0), P3(200, 0, 0));
