@@ -58,6 +58,9 @@
 #   crosshair, fx_005, fx_065, demo_bossface   the first-person sight, the
 #                   pick-up's sparks, the boomerang caption's backing and
 #                   the UI gallery's boss picture
+#   P0042_FireOpal, P0042_FireOpalB   the opal's sprite and its glint (the
+#                   opal render prop's two passes)
+#   OpalBag      an opal bag in "opalbagcolor", the colour each bag sets
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

@@ -14,6 +14,7 @@
 #include "game/camera/PXCameraStates.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameCamera.h"
+#include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/level/LevelInfo.h"
@@ -87,6 +88,10 @@ void Describe(char* buffer, int size, u64* hash) {
         h.Add(pos);
         line.Put(" | platform %.2f %.2f %.2f", pos.x, pos.y, pos.z);
     }
+    // The opal total the hero has collected so far.
+    const s32 opals = GetGameData()->GetOpalCount();
+    h.Add(&opals, sizeof opals);
+    line.Put(" | opals %d", (int)opals);
     // The camera as the last frame left it (cameras move after the props):
     // its whole matrix in the hash, its place and view in the line.
     if (GameCameraBase* camera = gb.pCamera) {

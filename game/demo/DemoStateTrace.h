@@ -3,7 +3,7 @@
 // play writes one line to "state.txt" there: the update's number, a 64-bit
 // hash of the game state a replay must reproduce (the hero's position and
 // facing, the current chunk, the level slots' chunks and states, the demo
-// platform's position, the first player's camera matrix as the previous
+// platform's position, the opal total, the first player's camera matrix as the previous
 // frame left it and its main and overlay states), then the engine's update
 // number, the display's field (retrace) and that state in words.
 // Replays of a pad script

@@ -40,6 +40,14 @@ void SpawnCharacterSplash(const QEVector3& pos, float scale, float speed) {
     SpawnPropSplash(gb.pWaterSplashDesc, pos, scale, speed);
 }
 
+// The collectables' sparkle prop is the one they asked for by the name
+// "SpecialPickupPS".
+void SpawnPickupSparkle(QEProp* sparkles, const QEVector3& pos, const QEVector4& colour, float size) {
+    if (sparkles) {
+        static_cast<SpecialPickupPS*>(sparkles)->Spawn(pos, colour, size, true);
+    }
+}
+
 } // namespace
 
 void Effects_Install() {
@@ -48,6 +56,7 @@ void Effects_Install() {
     gPropEffectServices.SpawnSmoke = SpawnSmoke;
     gPropEffectServices.AttachSmoke = AttachSmoke;
     gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;
+    gPropEffectServices.SpawnPickupSparkle = SpawnPickupSparkle;
     gCharacterServices.SpawnWaterSplash = SpawnCharacterSplash;
     gEffectServices.LetterBoxInit = LetterBox_Init;
     gEffectServices.LetterBoxDeinit = LetterBox_Deinit;

@@ -58,7 +58,7 @@ void Zu::Update() {
     wake.Update();
     frameStartPos = QEVector(GetPos(), 1.0f);
     if (pSendMessageHelper) {
-        pSendMessageHelper->StoreClosestProps(pModel ? pModel->GetCentre() : GetPos(), closestPropsDist,
+        pSendMessageHelper->StoreClosestProps(pModel ? pModel->GetWorldCentre() : GetPos(), closestPropsDist,
                                               NEARBY_PROP_TYPES);
     }
     if (pAutoTarget) {

@@ -9,6 +9,9 @@
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 
+#include "game/flow/services/GameServices.h"
+#include "game/props/Collectable.h"
+
 namespace {
 
 enum {
@@ -68,6 +71,11 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
     switch (msg->id) {
     case MSG_ZU_TEARDOWN:
         // For the state alone.
+        break;
+    case MSG_AWARD_ITEM:
+        if (static_cast<AwardItemMsg*>(msg)->kind == 0 && gHudServices.OpalHudCollectedMissionReward) {
+            gHudServices.OpalHudCollectedMissionReward(static_cast<AwardItemMsg*>(msg)->amount, true);
+        }
         break;
     case MSG_CAMERA_OVERRIDE_ENTER:
         bCameraLocked = 1;

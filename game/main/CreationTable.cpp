@@ -16,6 +16,7 @@
 #include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModelProps.h"
+#include "game/demo/DemoOpalCrate.h"
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
 #include "game/demo/DemoStateTrace.h"
@@ -44,8 +45,10 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hud/ControlCommandProp.h"
-#include "game/props/ControllerProp.h"
 #include "game/props/CheckPoint.h"
+#include "game/props/CollectableSpawner.h"
+#include "game/props/ControllerProp.h"
+#include "game/props/Opal.h"
 #include "game/props/LODFadeProp.h"
 #include "game/props/ParticleEmitter.h"
 #include "game/props/StaticFXProp.h"
@@ -101,6 +104,13 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<HighLODProp, GamePropDescriptor>::Create},
     {"CLS_StaticFXProp", ExDescriptorCreatorHelper<StaticFXProp, StaticFXPropDescriptor>::Create,
      ExPropCreatorHelper<StaticFXProp, StaticFXPropDescriptor>::Create},
+    {"CLS_Collectable", DescriptorCreatorHelper<CollectableDescriptor>::Create, PropCreatorHelper<Collectable>::Create},
+    {"CLS_Opal", DescriptorCreatorHelper<OpalDescriptor>::Create, PropCreatorHelper<Opal>::Create},
+    {"CLS_OpalRenderProp", DescriptorCreatorHelper<OpalRenderPropDescriptor>::Create,
+     PropCreatorHelper<OpalRenderProp>::Create},
+    {"CLS_OpalBag", DescriptorCreatorHelper<OpalBagDescriptor>::Create, PropCreatorHelper<OpalBag>::Create},
+    {"CLS_CollectableSpawner", DescriptorCreatorHelper<CollectableSpawnerDescriptor>::Create,
+     PropCreatorHelper<CollectableSpawner>::Create},
     {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},
     {"CLS_MessageProjectile", MessageProjectile_CreateDescriptor, MessageProjectile_Create},
     {"CLS_RedaDariruRock", Projectile_CreateDescriptor, RedaDariruRock_Create},
@@ -215,6 +225,7 @@ QEPropCreationTable gCreationTable[] = {
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
+    {"CLS_DemoOpalCrate", DemoOpalCrate_CreateDescriptor, DemoOpalCrate_Create},
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
     {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},

@@ -44,6 +44,7 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/hud/Hud.h"
 #include "game/menus/FrontEnd.h"
+#include "game/props/CollectableSpawner.h"
 #include "game/standins/StandIns.h"
 
 extern const u8 gBootImageData[];
@@ -84,6 +85,7 @@ void Game_InitSystem() {
 void Game_Init() {
     StandIns_Install();
     Menus_Install();
+    Props_Install();
     Hud_Install();
     StandInHeroHud_Install();
     Effects_Install();

@@ -68,6 +68,8 @@ struct PropEffectServices {
     // One leaf of the leaf-effect prop at pos: scattered or not, life in
     // seconds (0 or less: until it lands).
     void (*SpawnLeaf)(QEProp* leafEffect, const QEVector3& pos, bool bScatter, float life);
+    // One pick-up sparkle of the "SpecialPickupPS" prop at pos (world).
+    void (*SpawnPickupSparkle)(QEProp* sparkles, const QEVector3& pos, const QEVector4& colour, float size);
 };
 
 // "Spawn" (255) to an effect prop: the layout of the effects' own record.

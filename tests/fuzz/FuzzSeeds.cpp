@@ -120,5 +120,6 @@ int main(int argc, char** argv) {
     GamePropSeeds();
     PlatformSeeds();
     HeroPropsSeeds();
+    CollectableSeeds();
     return gFailures ? 1 : 0;
 }

@@ -70,3 +70,4 @@ void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
 void PlatformSeeds();
 void HeroPropsSeeds();
+void CollectableSeeds();

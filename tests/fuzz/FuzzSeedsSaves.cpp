@@ -1,5 +1,5 @@
 // Seeds of cutscene tracks, save files, collision models, gameplay props,
-// platforms and the hero's neighbour props.
+// platforms, the hero's neighbour props and collectables.
 #include "FuzzSeeds.h"
 
 #include <algorithm>
@@ -241,4 +241,25 @@ const char* const kHeroPropsFixture =
 void HeroPropsSeeds() {
     Put("HeroPropsFuzz", "writer-keys.txt", Text(std::string("#") + kHeroPropsFixture));
     PutCompiled("HeroPropsFuzz", "writer-keys.bni", kHeroPropsFixture, "props.ini");
+}
+
+// Every key of the collectable types and their placements, then empty,
+// negative and out-of-range values and a name past its field.
+const char* const kCollectableFixture =
+    "Opal {\n  sndCollect = 0\n  bChangeModelColor = false\n  bShadow = true\n  bMagnetic = true\n"
+    "  bUseParticleSystem = true\n  respawnTime = 2\n  timeout = 0.5\n  ParticleColour = 1 0 0 1\n"
+    "  magRange = 100\n  boomerangLevel = 2\n  mapItemID = i1\n  collectItemID = i2\n  searchMask = Prop\n"
+    "  locatorMaterial = beam\n  locatorColour = 1 1 0 1\n  locatorRangFlags = 66\n  locatorHeight = 300\n"
+    "  GlowMaterial = glow\n  collectableFlags = bob rotate FRONTFACING pitch respawning reset nonsense\n"
+    "  mapDotData {\n    colour = 1 0 0 1\n    material = dot\n    upperUV = 0 0.5\n    lowerUV = 1\n  }\n"
+    "  mapDotData {\n    material = dot2\n  }\n  numOpals = 1 2 3 4 5 6 7 8\n  materialToColor = bagcolour\n"
+    "  propName = Opal\n  pos = 10 0 0\n  type = 3\n  platformID = 4\n  bagType = 2\n  missionID = m1\n"
+    "  onCollected = FunctionOn 7\n}\n"
+    "odd {\n  numOpals\n  bagType = -4\n  propName = averyveryverylongnamethatdoesnotfitanywhere\n"
+    "  collectableFlags\n  mapDotData\n  timeout = -1\n  respawnTime = -3\n  magRange = -5\n"
+    "  scale = 0 0 0\n  type = 99999\n}\n";
+
+void CollectableSeeds() {
+    Put("CollectableFuzz", "writer-keys.txt", Text(std::string("#") + kCollectableFixture));
+    PutCompiled("CollectableFuzz", "writer-keys.bni", kCollectableFixture, "collectables.ini");
 }

@@ -79,8 +79,9 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
         int crates, trees, balls, posts;
     };
     // The grove's second ball is its glider; its two lock-on targets are
-    // balls too. The meadow's two marker posts stand by the hero's start.
-    const Expected expected[] = {{5, 2, 2, 2}, {2, 8, 4, 0}, {3, 2, 3, 0}};
+    // balls too. The meadow's two marker posts stand by the hero's start;
+    // its sixth crate is the one that throws opals.
+    const Expected expected[] = {{6, 2, 2, 2}, {2, 8, 4, 0}, {3, 2, 3, 0}};
     // The start chunks, then the brook streamed in with the meadow current:
     // it takes the grove's slot, the least recently used one not current.
     QELevelChunk* groveSlot = Chunk(1);

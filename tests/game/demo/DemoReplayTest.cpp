@@ -35,6 +35,7 @@ struct TraceLine {
     bool bCamera = false;
     float camera[3] = {};
     float look[3] = {};
+    int opals = -1;             // the opal total; -1 when the line has none
     std::string cameraState;    // the main state's name
     std::string cameraOverlays; // the overlay states' names
     bool Overlay(const std::string& name) const {
@@ -67,6 +68,10 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
         const size_t platform = s.find("| platform ");
         t.bPlatform = platform != std::string::npos && sscanf(s.c_str() + platform, "| platform %f %f %f", &t.platform[0],
                                                              &t.platform[1], &t.platform[2]) == 3;
+        const size_t opals = s.find("| opals ");
+        if (opals == std::string::npos || sscanf(s.c_str() + opals, "| opals %d", &t.opals) != 1) {
+            t.opals = -1;
+        }
         const size_t camera = s.find("| camera ");
         t.bCamera = camera != std::string::npos &&
                     sscanf(s.c_str() + camera, "| camera %f %f %f look %f %f %f", &t.camera[0], &t.camera[1],
@@ -256,6 +261,15 @@ TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooks
     const TraceLine& last = trace.back();
     EXPECT_TRUE(last.Loaded("brook") && last.Loaded("grove")) << last.text;
     EXPECT_FALSE(last.Loaded("meadow")) << "the meadow gave its slot to the brook: " << last.text;
+    // The walk east takes the meadow's forty opals and its yellow bag (25),
+    // the total never falling.
+    EXPECT_EQ(trace.front().opals, 0);
+    int opals = 0;
+    for (const TraceLine& t : trace) {
+        ASSERT_GE(t.opals, opals) << t.text;
+        opals = t.opals;
+    }
+    EXPECT_GE(trace.back().opals, 65) << trace.back().text;
     // The walk ends on the platform, the stick let go, as it moves off.
     // (Riding it, the hero moving as the platform does, comes with the
     // hero's platform work.)
