@@ -52,14 +52,13 @@
 #                   sphere; it, the logos (Zu3_Logo_Top<code>, Zu3_Logo_Bot<code>),
 #                   the eyes (fe_eyes) and the dots (Fe_999_Dots) are written by
 #                   scripts/frontend-pictures.py
-#   p0042_FireOpal, p0042_FireOpalB   the HUD's opal and its shine
+#   p0042_FireOpal, p0042_FireOpalB   the opal and its shine (the HUD's
+#                   counter and flying opals, the opal render prop's two passes)
 #   P0926_PawPrint, P0276_LifeUp      the health pick-ups the HUD flies
 #   tension      the boss bar: its empty frame above, its fill below
 #   crosshair, fx_005, fx_065, demo_bossface   the first-person sight, the
 #                   pick-up's sparks, the boomerang caption's backing and
 #                   the UI gallery's boss picture
-#   P0042_FireOpal, P0042_FireOpalB   the opal's sprite and its glint (the
-#                   opal render prop's two passes)
 #   OpalBag      an opal bag in "opalbagcolor", the colour each bag sets
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
