@@ -62,7 +62,9 @@ void AutoTarget::Reset(bool full) {
     currentTargetPos = zero;
     if (pOwner && pOwner->pModel && pOwner->pLocalToWorld) {
         facing = -*pOwner->pLocalToWorld->ZAxis3();
-        refPos = pOwner->pModel->GetCentre();
+        // The centre in the world: the nodes it is measured against are
+        // world positions.
+        refPos = pOwner->pModel->GetWorldCentre();
     }
     if (full && pMessageHelper) {
         pMessageHelper->Reset();

@@ -121,6 +121,18 @@ protected:
     std::vector<std::unique_ptr<QEVector3>> spheres;
 };
 
+// Every choice measures from the hero's model centre where the hero stands,
+// not from that centre's place in model space (near the world's origin).
+TEST_F(AutoTargetTest, TheReferenceIsTheModelsCentreInTheWorld) {
+    ASSERT_NE(hero->pModel, nullptr);
+    hero->pModel->GetLocalToWorld()->SetTranslation(QEVector(2000.0f, 0.0f, -3000.0f));
+    at->Reset(false);
+    const QEVector3 centre = hero->pModel->GetCentre();
+    EXPECT_NEAR(at->refPos.x, 2000.0f + centre.x, 1e-3f);
+    EXPECT_NEAR(at->refPos.y, centre.y, 1e-3f);
+    EXPECT_NEAR(at->refPos.z, -3000.0f + centre.z, 1e-3f);
+}
+
 TEST_F(AutoTargetTest, BoomerangPriorityIsByTypeThenDistanceSixBestFirst) {
     // Ahead is -Z. A near crate, a far enemy, a nearer enemy, a hero-type
     // prop furthest of all, and more than six in all.
