@@ -12,6 +12,8 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/states/SplitScreen.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
+#include "game/hero/boomerang/BoomerangManager.h"
 #include "game/hud/ControlCommandProp.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
@@ -276,6 +278,10 @@ void ControlTextBox::Activate(QEProp* newOwner, void (*cb)(void*), void* arg) {
         SetAlpha(l, 0.0f);
     }
     StartBeeps(true);
+    // A boomerang the player steers would fly on unsteered under the box.
+    if (BoomerangManager* rangs = BoomerangManager::pHeroManager) {
+        rangs->DestroyRangsInFlight(RANG_CONTROL);
+    }
     if (gEffectServices.StopRumble) {
         gEffectServices.StopRumble();
     }
