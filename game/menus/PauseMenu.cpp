@@ -15,6 +15,7 @@
 #include "engine/core/QEString.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
+#include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
 #include "platform/os.h"
 
@@ -36,6 +37,9 @@ QEFont* pWizbangFont = nullptr;
 bool bAllowStartToQuit = true;
 bool bAllowLeaveRace = true;
 bool bStopSoundsAfterPauseMenu = false;
+// An autosave message asked for while another owner (the shop) held the
+// pause: shown as soon as the menu may show it.
+const char* pPendingAutosaveScreen = nullptr;
 
 UIScreen* Top() { return pPauseMenuSystem ? pPauseMenuSystem->GetCurrentScreen() : nullptr; }
 
@@ -64,6 +68,7 @@ void Closed() {
         PXSound_PauseAll(false); // the box keeps them paused while it shows
     }
     PXSound_PauseMusic(false, CutscenePlaying());
+    OSReport("pause menu: resumed at update %u\n", gFrameCounter);
 }
 
 } // namespace
@@ -74,7 +79,8 @@ void PauseMenu_RegisterTypes() {
     // where they stand in it when they are built.
     UIObjectDescriptor* const types[] = {
         &TransitionScreen::descriptor,  &PauseMainScreen::descriptor,   &PauseExitScreen::descriptor,
-        &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,
+        &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,  &CutsceneQuestionScreen::descriptor,
+        &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,
     };
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);
@@ -116,6 +122,7 @@ void PauseMenu_Deinit() {
     }
     pBackGround = pForeGround = nullptr;
     pBriefingScreen = pCreditsScreen = nullptr;
+    pPendingAutosaveScreen = nullptr;
     if (pPauseMenuSystem) {
         pPauseMenuSystem->FreeResources();
         pPauseMenuSystem->Destroy();
@@ -139,12 +146,14 @@ void PauseMenu_Reset(const char* screen, bool bPauseMusic) {
     if (bPauseMusic) {
         PXSound_PauseMusic(true, CutscenePlaying());
     }
+    OSReport("pause menu: paused at update %u\n", gFrameCounter);
 }
 
 bool PauseMenu_Update() {
     if (!pPauseMenuSystem) {
         return false;
     }
+    PauseMenu_ShowPendingAutosave();
     UIScreen* top = Top();
     if (top && top != pBriefingScreen && bAllowStartToQuit && StartPressed()) {
         UISound_Play(kSoundClose);
@@ -239,6 +248,60 @@ void PauseMenu_BriefingEnd() {
     }
 }
 
+void PauseMenu_ShowCutsceneQuestionScreen(const char* question) {
+    CutsceneQuestionScreen::result = -1; // asked now: no answer yet
+    UIControls_Reset();
+    if (!pPauseMenuSystem) {
+        return;
+    }
+    pPauseMenuSystem->SendMessage(UIMSG_RESET);
+    CutsceneQuestionScreen* screen =
+        ui_cast<CutsceneQuestionScreen*>(pPauseMenuSystem->FindChild("CutsceneQuestionScreen"));
+    pPauseMenuSystem->PushScreen(screen);
+    if (UIText* text = screen ? screen->Question() : nullptr) {
+        text->text = question; // the caller's: not interned
+    }
+}
+
+int PauseMenu_CutsceneQuestionResult() { return CutsceneQuestionScreen::result; }
+
+namespace {
+
+void ShowAutosaveScreen(const char* id) {
+    if (!gb.bPaused) {
+        Pause();
+        PauseMenu_Reset(id, true);
+        return;
+    }
+    if (!pPauseMenuSystem) {
+        return;
+    }
+    if (gb.pauseOwner != PAUSE_OWNER_PAUSE_MENU) {
+        pPendingAutosaveScreen = id; // the shop's pause: shown after it
+        return;
+    }
+    UIScreen* top = Top();
+    if (top && top->id && !Str_CompareIgnoreCase(top->id, "AutosaveWarning")) {
+        pPauseMenuSystem->ChangeScreen(id);
+    } else {
+        pPauseMenuSystem->PushScreen(id);
+    }
+}
+
+} // namespace
+
+void PauseMenu_ShowAutosaveCardRemovedScreen() { ShowAutosaveScreen("AutosaveCardRemoved"); }
+void PauseMenu_ShowAutosaveErrorScreen() { ShowAutosaveScreen("AutosaveError"); }
+
+void PauseMenu_ShowPendingAutosave() {
+    if (!pPendingAutosaveScreen || (gb.bPaused && gb.pauseOwner != PAUSE_OWNER_PAUSE_MENU)) {
+        return;
+    }
+    const char* id = pPendingAutosaveScreen;
+    pPendingAutosaveScreen = nullptr;
+    ShowAutosaveScreen(id);
+}
+
 NoisySystem* PauseMenu_GetSystem() { return pPauseMenuSystem; }
 View* PauseMenu_GetView() { return &pauseView; }
 
@@ -261,5 +324,7 @@ void PauseMenu_Install() {
     gMenuServices.PauseMenuShowDadadaConfigurationScreen = PauseMenu_ShowDadadaConfigurationScreen;
     gMenuServices.PauseMenuBriefingStart = PauseMenu_BriefingStart;
     gMenuServices.PauseMenuBriefingEnd = PauseMenu_BriefingEnd;
+    gMenuServices.PauseMenuShowCutsceneQuestionScreen = PauseMenu_ShowCutsceneQuestionScreen;
+    gMenuServices.PauseMenuCutsceneQuestionResult = PauseMenu_CutsceneQuestionResult;
     gMenuServices.GetPauseView = PauseMenu_GetView;
 }

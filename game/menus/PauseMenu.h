@@ -34,6 +34,20 @@ void PauseMenu_ShowDadadaConfigurationScreen(int player);
 void PauseMenu_BriefingStart();
 void PauseMenu_BriefingEnd();
 
+// A cutscene's question over play (the caller has paused the game); the
+// text stays the caller's. The answer: PauseMenu_CutsceneQuestionResult,
+// -1 until given.
+void PauseMenu_ShowCutsceneQuestionScreen(const char* question);
+int PauseMenu_CutsceneQuestionResult();
+// The autosave's messages: shown over play (pausing it), in place of the
+// autosave warning or over the menu's page. While another owner (the shop)
+// holds the pause the page is held, and shown by the first call of
+// PauseMenu_ShowPendingAutosave (each paused frame of the menu, and the
+// autosave's frame) when the pause is the menu's or nobody's.
+void PauseMenu_ShowAutosaveCardRemovedScreen();
+void PauseMenu_ShowAutosaveErrorScreen();
+void PauseMenu_ShowPendingAutosave();
+
 NoisySystem* PauseMenu_GetSystem();
 View* PauseMenu_GetView();
 

@@ -13,9 +13,11 @@
 #include "game/flow/ScreenMask.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"
 #include "game/menus/PauseMenu.h"
+#include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
 
 namespace {
@@ -141,6 +143,59 @@ const char kTestPauseUi[] = R"(pause {
     }
     UIScreen {
         id = Briefing
+    }
+    UIScreen {
+        id = AutosaveWarning
+    }
+    UIScreen {
+        id = AutosaveError
+    }
+    CutsceneQuestionScreen {
+        id = CutsceneQuestionScreen
+        OnRightPressed {
+            target = buttons
+            message = SelectNext
+        }
+        UIText {
+            id = question
+        }
+        UIButtonGroup {
+            id = buttons
+            UIButton {
+            }
+            UIButton {
+            }
+        }
+    }
+    SaveLaunchScreen {
+        id = SaveGame
+        OnSelectPressed {
+            target = system
+            message = PushScreen
+            argument = AutosaveWarning
+        }
+        UIText {
+            id = Message
+        }
+    }
+    ScienceFactsScreen {
+        id = Facts
+        OnRightPressed {
+            target = this
+            message = SelectNext
+        }
+        OnLeftPressed {
+            target = this
+            message = SelectPrevious
+        }
+        UIText {
+            id = Heading
+            stringId = 7
+        }
+        UIText {
+            id = Body
+            stringId = 8
+        }
     }
 }
 )";
@@ -392,6 +447,188 @@ TEST_F(PauseMenuTest, RestartingCostsOneHundredOpalsInTheMainGameNeverBelowNothi
         Frames(Step, 2);
         EXPECT_FALSE(gb.bPaused) << "the menu closes";
     }
+}
+
+// Stands in for a cutscene in progress: a briefing is mode 2.
+class CutsceneDouble : public CutsceneSystem {
+public:
+    void Init() override {}
+    void Deinit() override {}
+    void Update() override {}
+    void Draw() override {}
+    bool IsPlaying() override { return bPlaying; }
+    bool IsRunning() override { return bPlaying; }
+    int GetState() override { return bPlaying ? 1 : 0; }
+    int GetMode() override { return mode; }
+    bool bPlaying = false;
+    int mode = 0;
+};
+
+CutsceneDouble gCutscene;
+CutsceneSystem* GetCutscene() { return &gCutscene; }
+
+class PausePagesTest : public PauseMenuTest {
+protected:
+    void SetUp() override {
+        PauseMenuTest::SetUp();
+        savedCutscenes = gCutsceneServices.GetMainSystem;
+        gCutsceneServices.GetMainSystem = GetCutscene;
+        gCutscene = CutsceneDouble();
+    }
+    void TearDown() override {
+        gCutsceneServices.GetMainSystem = savedCutscenes;
+        PauseMenuTest::TearDown();
+    }
+    CutsceneSystem* (*savedCutscenes)() = nullptr;
+};
+
+TEST_F(PausePagesTest, TheQuestionIsUnansweredUntilAskedAndAnsweredAndAStartCloseAnswersNo) {
+    static const char kQuestion[] = "Ride the rapids?";
+    struct Case {
+        bool bMoveRight;
+        bool bStart;
+        int answer;
+    } cases[] = {{false, false, 0}, {true, false, 1}, {false, true, 1}};
+    for (const Case& c : cases) {
+        gb.SetGamePaused(true, PauseMenu_Update, PauseMenu_Draw, PAUSE_OWNER_PAUSE_MENU);
+        PauseMenu_ShowCutsceneQuestionScreen(kQuestion);
+        EXPECT_EQ(PauseMenu_CutsceneQuestionResult(), -1) << "asked: no answer yet";
+        Frames(Step, 2);
+        auto* screen = Screen<CutsceneQuestionScreen>("CutsceneQuestionScreen");
+        ASSERT_EQ(Top(), screen);
+        EXPECT_EQ(screen->Question()->GetString(), kQuestion) << "the caller's own text";
+        EXPECT_EQ(PauseMenu_CutsceneQuestionResult(), -1);
+        if (c.bMoveRight) {
+            PadState p;
+            p.x = 58;
+            Frame(Step, 0, &p);
+            Frame(Step);
+        }
+        Press(c.bStart ? PAD_BUTTON_START : PAD_BUTTON_A);
+        Frames(Step, 2);
+        EXPECT_EQ(PauseMenu_CutsceneQuestionResult(), c.answer);
+        EXPECT_FALSE(gb.bPaused);
+        EXPECT_EQ(screen->Question()->text, nullptr) << "the text is forgotten on exit";
+    }
+}
+
+TEST_F(PausePagesTest, TheSavePageBlocksOutsideTheMainGameAndDuringAnOrdinaryCutsceneButNotABriefing) {
+    struct Case {
+        int gameMode;
+        bool bCutscene;
+        int mode;
+        int message;
+    } cases[] = {{4, false, 0, 1005}, {4, true, 2, 1005}, {4, true, 0, 949}, {2, false, 0, 949}};
+    for (const Case& c : cases) {
+        gb.gameMode = c.gameMode;
+        gCutscene.bPlaying = c.bCutscene;
+        gCutscene.mode = c.mode;
+        Open("SaveGame");
+        Frames(Step, 2);
+        auto* save = Screen<SaveLaunchScreen>("SaveGame");
+        EXPECT_EQ(save->message->stringId, c.message);
+        Press(PAD_BUTTON_A);
+        Frames(Step, 2);
+        EXPECT_EQ(Top(), c.message == 949 ? (UIScreen*)save : Screen<UIScreen>("AutosaveWarning"))
+            << "A leads on only when saving is possible";
+        PauseMenu_GetSystem()->ClearStack(nullptr);
+        Frame(Step);
+    }
+}
+
+TEST_F(PausePagesTest, AnAutosaveMessageReplacesTheWarningAndWaitsOutTheShopsPause) {
+    Open("AutosaveWarning");
+    Frames(Step, 2);
+    const int depth = PauseMenu_GetSystem()->top;
+    PauseMenu_ShowAutosaveErrorScreen();
+    Frames(Step, 2);
+    EXPECT_EQ(PauseMenu_GetSystem()->top, depth) << "in place of the warning";
+    EXPECT_EQ(Top(), Screen<UIScreen>("AutosaveError"));
+    PauseMenu_GetSystem()->ClearStack(nullptr);
+    Frame(Step);
+    ASSERT_FALSE(gb.bPaused);
+
+    Open();
+    Frames(Step, 9);
+    PauseMenu_ShowAutosaveErrorScreen();
+    Frames(Step, 9);
+    EXPECT_EQ(PauseMenu_GetSystem()->top, depth + 1) << "pushed over the page";
+    PauseMenu_GetSystem()->ClearStack(nullptr);
+    Frame(Step);
+
+    static bool (*shopUpdate)() = [] { return true; };
+    gb.SetGamePaused(true, shopUpdate, nullptr, PAUSE_OWNER_SPECIAL);
+    PauseMenu_ShowAutosaveErrorScreen();
+    PauseMenu_ShowPendingAutosave();
+    EXPECT_EQ(Top(), nullptr) << "nothing over the shop";
+    gb.SetGamePaused(false, PauseMenu_Update, PauseMenu_Draw, PAUSE_OWNER_PAUSE_MENU);
+    ASSERT_FALSE(gb.bPaused);
+    PauseMenu_ShowPendingAutosave();
+    Frames(Step, 2);
+    EXPECT_TRUE(gb.bPaused);
+    EXPECT_EQ(Top(), Screen<UIScreen>("AutosaveError")) << "held until the shop let go";
+}
+
+TEST_F(PausePagesTest, TheFactsPageWrapsThroughTheFileAndWithoutFactsKeepsItsOwnTexts) {
+    auto* facts = Screen<ScienceFactsScreen>("Facts");
+    EXPECT_EQ(facts->factCount, 0) << "no facts.ini on this disc";
+    Open("Facts");
+    Frames(Step, 10);
+    PadState right;
+    right.x = 58;
+    Sounds().clear();
+    Frame(Step, 0, &right);
+    Frame(Step);
+    EXPECT_EQ(Sounds(), std::vector<int>{122});
+    EXPECT_EQ(facts->heading->stringId, 7);
+    EXPECT_EQ(facts->body->stringId, 8);
+    PauseMenu_GetSystem()->ClearStack(nullptr);
+    Frame(Step);
+}
+
+TEST_F(PausePagesTest, TheFactsPageShowsTheFilesFactsInOrderAndWrapsBothWays) {
+    PauseMenu_Deinit();
+    UIDisc_Serve("facts.ini", R"(facts {
+    other {
+        heading = 9
+    }
+    fact {
+        heading = 300
+        body = 301
+    }
+    fact {
+        heading = 302
+    }
+    fact {
+        body = 305
+        heading = 304
+    }
+}
+)");
+    PauseMenu_Init();
+    auto* facts = Screen<ScienceFactsScreen>("Facts");
+    ASSERT_EQ(facts->factCount, 3);
+    Open("Facts");
+    Frames(Step, 10);
+    EXPECT_EQ(facts->heading->stringId, 300);
+    EXPECT_EQ(facts->body->stringId, 301);
+    PadState left, right;
+    left.x = -58;
+    right.x = 58;
+    Frame(Step, 0, &left);
+    Frame(Step);
+    EXPECT_EQ(facts->currentFact, 2) << "back from the first: the last";
+    EXPECT_EQ(facts->heading->stringId, 304);
+    EXPECT_EQ(facts->body->stringId, 305);
+    Frame(Step, 0, &right);
+    Frame(Step);
+    Frame(Step, 0, &right);
+    Frame(Step);
+    EXPECT_EQ(facts->currentFact, 1);
+    EXPECT_EQ(facts->heading->stringId, 302);
+    EXPECT_EQ(facts->body->stringId, 0) << "a fact without a body";
+    PauseMenu_GetSystem()->ClearStack(nullptr);
+    Frame(Step);
 }
 
 } // namespace
