@@ -332,6 +332,12 @@ void ProgressSeeds(const std::string& stage, const std::string& data) {
     Put("MissionIniFuzz", "mission.ini.txt", text);
     Put("MissionIniFuzz", "writer-keys.txt", Text(std::string("#") + kMissionFixture));
     Put("StoneIniFuzz", "writer-keys.txt", Text(std::string("#") + kStoneFixture));
+    for (const fs::path& p : Find(stage, "facts.ini.bni")) {
+        Put("FactsIniFuzz", p.filename().string(), Read(p));
+    }
+    Bytes facts = Read(data + "/ini/facts.ini");
+    facts.insert(facts.begin(), '#');
+    Put("FactsIniFuzz", "facts.ini.txt", facts);
     // The message box's block, named and as plain keys, and a name past its
     // field.
     Put("ControlTextParametersFuzz", "writer-keys.txt",

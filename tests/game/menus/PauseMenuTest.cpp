@@ -512,6 +512,25 @@ TEST_F(PausePagesTest, TheQuestionIsUnansweredUntilAskedAndAnsweredAndAStartClos
     }
 }
 
+// The pause's lock, not a playing cutscene, keeps the briefing from
+// pausing: a briefing plays during a cutscene.
+TEST_F(PausePagesTest, ABriefingPausesWhileACutscenePlaysButNotWhileThePauseIsLocked) {
+    gCutscene.bPlaying = true;
+    PauseMenu_BriefingStart();
+    EXPECT_TRUE(gb.bPaused);
+    EXPECT_EQ(gb.pauseOwner, (u32)PAUSE_OWNER_PAUSE_MENU);
+    Frames(Step, 2);
+    EXPECT_EQ(Top(), Screen<UIScreen>("Briefing"));
+    PauseMenu_BriefingEnd();
+    Frames(Step, 2);
+    EXPECT_FALSE(gb.bPaused);
+
+    gb.bPauseLocked = true;
+    PauseMenu_BriefingStart();
+    EXPECT_FALSE(gb.bPaused);
+    gb.bPauseLocked = false;
+}
+
 TEST_F(PausePagesTest, TheSavePageBlocksOutsideTheMainGameAndDuringAnOrdinaryCutsceneButNotABriefing) {
     struct Case {
         int gameMode;
