@@ -80,7 +80,7 @@ void PauseMenu_RegisterTypes() {
     UIObjectDescriptor* const types[] = {
         &TransitionScreen::descriptor,  &PauseMainScreen::descriptor,   &PauseExitScreen::descriptor,
         &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,  &CutsceneQuestionScreen::descriptor,
-        &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,
+        &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &BriefingScreen::descriptor,
     };
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);

@@ -12,15 +12,19 @@
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/records/MissionData.h"
+#include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/states/GameStateMachine.h"
+#include "game/flow/states/InGame.h"
+#include "engine/render/View.h"
 #include "game/hud/UITools.h"
 #include "game/menus/FrontEnd.h"
 #include "game/menus/PauseMenu.h"
 #include "platform/os.h"
 
 UI_DEFINE_DESCRIPTOR(TransitionScreen, "TransitionScreen", &UIScreen::descriptor);
+UI_DEFINE_DESCRIPTOR(BriefingScreen, "BriefingScreen", &UIScreen::descriptor);
 UI_DEFINE_DESCRIPTOR(PauseMainScreen, "PauseMainScreen", &TransitionScreen::descriptor);
 UI_DEFINE_DESCRIPTOR(PauseExitScreen, "PauseExitScreen", &TransitionScreen::descriptor);
 UI_DEFINE_DESCRIPTOR(ExitConfirmScreen, "ExitConfirmScreen", &UIScreen::descriptor);
@@ -204,6 +208,61 @@ void TransitionScreen::Draw(const RenderContext& ctx) {
     // screen space is 512 high.
     attributes.position = {320.0f - scale * 320.0f, 240.0f - scale * 240.0f, 0.0f, 1.0f};
     UIContainer::Draw(ctx);
+}
+
+// ------------------------------------------------------------ briefing
+
+namespace {
+
+CutsceneSystem* ActiveCutscene() {
+    CutsceneSystem* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    return cs && cs->GetState() != 0 ? cs : nullptr;
+}
+
+} // namespace
+
+void BriefingScreen::Update() {
+    UIScreen::Update();
+    CutsceneSystem* cs = ActiveCutscene();
+    if (!cs || cs->GetMode() != 2) {
+        return;
+    }
+    cs->Update();
+    if (CutsceneSystem* preload = gCutsceneServices.GetPreloadSystem ? gCutsceneServices.GetPreloadSystem() : nullptr) {
+        preload->Update();
+    }
+    GetMissionData()->UpdateQueuedCutscene();
+    InGame_UpdateCamera();
+}
+
+void BriefingScreen::Draw(const RenderContext& ctx) {
+    CutsceneSystem* cs = ActiveCutscene();
+    View* main = gb.pView;
+    if (!cs || !main) {
+        UIContainer::Draw(ctx);
+        return;
+    }
+    View* previous = View::GetCurrent();
+    const bool bWasOrtho = previous ? previous->SetOrtho(false) : false;
+    main->Use();
+    if (gb.pCamera) {
+        gb.pCamera->Use();
+    }
+    main->SetProjection(cs->GetCameraFOV(), cs->GetCameraNearPlane(), 100000.0f);
+    main->SetFogPlanes(0.0f, 0.0f);
+    main->Use();
+    cs->Draw();
+    if (previous) {
+        previous->Use();
+        previous->SetOrtho(bWasOrtho);
+        previous->ClearZBuffer(true);
+    }
+    UIContainer::Draw(ctx);
+    const bool bOrtho = previous ? previous->SetOrtho(false) : false;
+    InGame_DrawOverlays();
+    if (previous) {
+        previous->SetOrtho(bOrtho);
+    }
 }
 
 // ------------------------------------------------------------ main page

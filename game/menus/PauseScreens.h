@@ -38,6 +38,17 @@ private:
     void FinishExit(float limit);
 };
 
+// The radio briefing's page: a briefing cutscene (mode 2) goes on playing
+// behind it, drawn with its own camera, while the rest of the game stays
+// paused.
+class BriefingScreen : public UIScreen {
+public:
+    UI_DECLARE_DESCRIPTOR();
+
+    void Update() override;
+    void Draw(const RenderContext& ctx) override;
+};
+
 // The in-game items of the main page, in their fixed order.
 enum { PAUSE_MAIN_IN_GAME_BUTTONS = 5 };
 extern const char* const pInGameButtonName[PAUSE_MAIN_IN_GAME_BUTTONS];

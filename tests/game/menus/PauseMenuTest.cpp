@@ -141,7 +141,7 @@ const char kTestPauseUi[] = R"(pause {
             }
         }
     }
-    UIScreen {
+    BriefingScreen {
         id = Briefing
     }
     UIScreen {
@@ -454,7 +454,7 @@ class CutsceneDouble : public CutsceneSystem {
 public:
     void Init() override {}
     void Deinit() override {}
-    void Update() override {}
+    void Update() override { updates++; }
     void Draw() override {}
     bool IsPlaying() override { return bPlaying; }
     bool IsRunning() override { return bPlaying; }
@@ -462,6 +462,7 @@ public:
     int GetMode() override { return mode; }
     bool bPlaying = false;
     int mode = 0;
+    int updates = 0;
 };
 
 CutsceneDouble gCutscene;
@@ -529,6 +530,25 @@ TEST_F(PausePagesTest, ABriefingPausesWhileACutscenePlaysButNotWhileThePauseIsLo
     PauseMenu_BriefingStart();
     EXPECT_FALSE(gb.bPaused);
     gb.bPauseLocked = false;
+}
+
+TEST_F(PausePagesTest, TheBriefingPageRunsOnlyABriefingCutsceneBehindIt) {
+    struct Case {
+        bool bPlaying;
+        int mode;
+        bool bUpdated;
+    } cases[] = {{false, 2, false}, {true, 0, false}, {true, 2, true}};
+    for (const Case& c : cases) {
+        gCutscene.bPlaying = c.bPlaying;
+        gCutscene.mode = c.mode;
+        gCutscene.updates = 0;
+        PauseMenu_BriefingStart();
+        Frames(Step, 4);
+        ASSERT_EQ(Top(), Screen<UIScreen>("Briefing"));
+        EXPECT_EQ(gCutscene.updates > 0, c.bUpdated) << "mode " << c.mode;
+        PauseMenu_BriefingEnd();
+        Frames(Step, 2);
+    }
 }
 
 TEST_F(PausePagesTest, TheSavePageBlocksOutsideTheMainGameAndDuringAnOrdinaryCutsceneButNotABriefing) {
