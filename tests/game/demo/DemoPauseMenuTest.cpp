@@ -51,12 +51,16 @@ void Play(const std::string& script, int frames, GameRun* run) {
     ASSERT_TRUE(Golden_ReadPng(folder.File("last.png"), &run->w, &run->h, &run->rgb));
 }
 
+// Frame 188 is the second drawn frame of the pause: the page half way in.
 TEST(DemoPauseMenu, StartOpensTheMainPageOverTheFrozenLevelZoomingIn) {
-    // Frame 188 is the second drawn frame of the pause: the page half way in.
-    GameRun zooming, open;
+    GameRun zooming;
     ASSERT_NO_FATAL_FAILURE(Play(kOpen, 188, &zooming));
     ASSERT_NE(zooming.out.find("pause menu: paused at update"), std::string::npos) << zooming.out;
     Golden_ExpectPicture("demo_pause_zoom.png", zooming.w, zooming.h, zooming.rgb);
+}
+
+TEST(DemoPauseMenu, TheMainPageRestsOverTheFrozenLevel) {
+    GameRun open;
     ASSERT_NO_FATAL_FAILURE(Play(kOpen, 300, &open));
     Golden_ExpectPicture("demo_pause_main.png", open.w, open.h, open.rgb);
 }
