@@ -302,6 +302,23 @@ TEST_F(PauseMenuTest, StartClosesTheMenuAndResumesPlayButNotUnderTheBriefingOrWh
     EXPECT_EQ(Top(), Screen<UIScreen>("Main"));
 }
 
+// The menu opened over the shop's pause gives the pause back to the shop
+// when it closes, and its update says the game stays paused.
+TEST_F(PauseMenuTest, ClosingOverTheShopsPauseHandsThePauseBackToTheShop) {
+    static bool (*shopUpdate)() = [] { return true; };
+    gb.SetGamePaused(true, shopUpdate, nullptr, PAUSE_OWNER_SPECIAL);
+    Open();
+    ASSERT_EQ(gb.pauseOwner, (u32)PAUSE_OWNER_PAUSE_MENU);
+    Frames(Step, 9);
+    PauseMenu_GetSystem()->ClearStack(nullptr);
+    EXPECT_TRUE(PauseMenu_Update()) << "still paused, by the shop";
+    EXPECT_TRUE(gb.bPaused);
+    EXPECT_EQ(gb.pauseOwner, (u32)PAUSE_OWNER_SPECIAL);
+    EXPECT_EQ(gb.pfnPauseUpdate, shopUpdate);
+    gb.SetGamePaused(false, PauseMenu_Update, PauseMenu_Draw, PAUSE_OWNER_PAUSE_MENU);
+    EXPECT_FALSE(gb.bPaused);
+}
+
 TEST_F(PauseMenuTest, APushedPageZoomsInOverEightFramesAndThePageBelowGrowsAway) {
     Open();
     Frame(Step); // entered
