@@ -4,10 +4,12 @@
 // keeps, and what the confirmations do (quit, leave a level, restart).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "MenusFixture.h"
 #include "engine/core/QEProp.h"
+#include "framework/PXSound.h"
 #include "framework/support/Pads.h"
 #include "framework/UIControls.h"
 #include "game/flow/ScreenMask.h"
@@ -317,6 +319,47 @@ TEST_F(PauseMenuTest, ClosingOverTheShopsPauseHandsThePauseBackToTheShop) {
     EXPECT_EQ(gb.pfnPauseUpdate, shopUpdate);
     gb.SetGamePaused(false, PauseMenu_Update, PauseMenu_Draw, PAUSE_OWNER_PAUSE_MENU);
     EXPECT_FALSE(gb.bPaused);
+}
+
+std::vector<std::string> gSoundCalls;
+bool bBoxShowing = false;
+
+// Closing resumes the sounds, or stops them once after
+// PauseMenu_StopSoundsOnPauseMenuExit, and leaves them paused while the
+// message box shows.
+TEST_F(PauseMenuTest, ClosingResumesTheSoundsOrStopsThemOnceOrKeepsThemPausedUnderTheBox) {
+    const PXSoundEngine saved = PXSound_GetEngine();
+    PXSoundEngine engine = saved;
+    engine.PauseAll = [](bool bPause) { gSoundCalls.push_back(bPause ? "pause" : "resume"); };
+    engine.StopAll = [] { gSoundCalls.push_back("stop"); };
+    PXSound_SetEngine(&engine);
+    bool (*const savedBox)() = gHudServices.ControlTextBoxIsActive;
+    gHudServices.ControlTextBoxIsActive = [] { return bBoxShowing; };
+    struct Case {
+        bool bStop;
+        bool bBox;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {false, false, {"pause", "resume"}},
+        {true, false, {"pause", "resume", "stop"}}, // the request resumes at once, the close stops
+        {false, false, {"pause", "resume"}},        // once only
+        {false, true, {"pause"}},
+    };
+    for (const Case& c : cases) {
+        gSoundCalls.clear();
+        bBoxShowing = c.bBox;
+        Open();
+        if (c.bStop) {
+            PauseMenu_StopSoundsOnPauseMenuExit();
+        }
+        Frames(Step, 9);
+        Press(PAD_BUTTON_START);
+        EXPECT_FALSE(gb.bPaused);
+        EXPECT_EQ(gSoundCalls, c.calls);
+    }
+    bBoxShowing = false;
+    gHudServices.ControlTextBoxIsActive = savedBox;
+    PXSound_SetEngine(&saved);
 }
 
 TEST_F(PauseMenuTest, APushedPageZoomsInOverEightFramesAndThePageBelowGrowsAway) {
