@@ -22,6 +22,7 @@
 #include "game/hud/UIModels.h"
 #include "game/menus/Language.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/PauseMenu.h"
 #include "game/menus/TitleScreens.h"
 #include "platform/os.h"
 
@@ -357,4 +358,5 @@ void Menus_Install() {
     gMenuServices.FrontEndGotoMainMenu = FrontEnd_GotoMainMenu;
     gMenuServices.FrontEndGotoRaceResults = FrontEnd_GotoRaceResults;
     gMenuServices.FrontEndIsGoingToRaceResults = FrontEnd_IsGoingToRaceResults;
+    PauseMenu_Install();
 }

@@ -336,6 +336,12 @@ void ProgressSeeds(const std::string& stage, const std::string& data) {
     Put("ControlCommandPropFuzz", "writer-keys.txt",
         Text("#prop {\n  ID = 3\n  stringID = 12\n  stayOnTime = 0\n  flags = 1\n}\n"
              "other {\n  stringID = -5\n  stayOnTime = -1\n  stayOnTime = 1e30\n}\n"));
+    for (const fs::path& p : Find(stage, "facts.ini.bni")) {
+        Put("FactsIniFuzz", p.filename().string(), Read(p));
+    }
+    Bytes facts = Read(data + "/ini/facts.ini");
+    facts.insert(facts.begin(), '#');
+    Put("FactsIniFuzz", "facts.ini.txt", facts);
     // The message box's block, named and as plain keys, and a name past its
     // field.
     Put("ControlTextParametersFuzz", "writer-keys.txt",

@@ -1,7 +1,7 @@
 // Fuzzes screen files: any bytes as "fuzz.ui.bni" (or, when the first byte
 // is '#', the rest compiled as ini text) are refused or loaded into a UI
 // system that knows the game's widget kit (its texts expand fuzzed strings)
-// and the front end's screens and widgets, which is resolved, given its
+// and the front end's and the pause menu's screens and widgets, which is resolved, given its
 // resources (fonts, materials, models and scripts that mostly do not exist),
 // entered, updated, drawn and destroyed. Includes of "fuzz.ui" nest into the same file up to the depth
 // limit. Every interned name must be given back by the end.
@@ -25,6 +25,7 @@
 #include "game/hud/UIModels.h"
 #include "game/hud/UIShapes.h"
 #include "game/menus/FrontEnd.h"
+#include "game/menus/PauseMenu.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
 
@@ -59,6 +60,7 @@ void Start() {
         UIObjectDescriptor::Register(d);
     }
     FrontEnd_RegisterTypes();
+    PauseMenu_RegisterTypes();
     gView = new View;
     gView->Init();
     gView->Use();

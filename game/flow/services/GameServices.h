@@ -115,6 +115,8 @@ public:
     virtual bool IsPlaying() = 0;
     virtual bool IsRunning() = 0; // its running flag
     virtual int GetState() = 0;   // 0 idle
+    // Ends the cutscene at once (bSkip: as a skip). Default: nothing.
+    virtual void Abort(bool bSkip) {}
     // A cutscene player exists. Default: not.
     virtual bool IsLoaded() { return false; }
     // 0, 1 (the game goes on under it) or 2 (drawn after the level).
@@ -306,6 +308,15 @@ struct MenuServices {
     void (*PauseMenuShowCartConfigurationScreen)(int player);
     void (*PauseMenuShowDadadaConfigurationScreen)(int player);
     void (*PauseMenuShowGameInfoScreen)();
+    // Screens other areas open over play: the boomerang slot choice, a
+    // cutscene's yes/no question (the answer: -1 until given, then 0 for
+    // the first button, 1 otherwise) and the radio briefing. Null: nothing
+    // (an unanswered question reads 1).
+    void (*PauseMenuShowSlotSelectScreen)();
+    void (*PauseMenuShowCutsceneQuestionScreen)(const char* question);
+    int (*PauseMenuCutsceneQuestionResult)();
+    void (*PauseMenuBriefingStart)();
+    void (*PauseMenuBriefingEnd)();
     // Autosaves: the frame, drawing, running, resources. Null: never
     // running.
     void (*AutosaveUpdate)();
