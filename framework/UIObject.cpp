@@ -10,6 +10,8 @@ namespace {
 
 UIStringTable* gpCurrentTable = nullptr;
 int gIncludeDepth = 0;
+int gNestingDepth = 0;
+bool gbNestingReported = false;
 
 bool Same(const char* a, const char* b) { return a && b && Str_CompareIgnoreCase(a, b) == 0; }
 
@@ -390,9 +392,18 @@ void UIObject::LoadSubLines(UIDataLine* line) {
     if (!ini) {
         return;
     }
+    if (gNestingDepth >= UI_MAX_NESTING_DEPTH) {
+        if (!gbNestingReported) {
+            OSReport("UI: objects nest deeper than %d; the deeper ones are not loaded\n", UI_MAX_NESTING_DEPTH);
+            gbNestingReported = true;
+        }
+        return;
+    }
+    gNestingDepth++;
     for (QEIniLine* sub = ini->GetSubLine(line); sub; sub = ini->GetNextLine(sub)) {
         LoadLine(sub);
     }
+    gNestingDepth--;
 }
 
 UIObject* UIObject::GetRoot() const {

@@ -276,3 +276,7 @@ TPtr ui_cast(U* obj) {
 // How deep "include" may nest before it is refused (a file including
 // itself stops there).
 enum { UI_MAX_INCLUDE_DEPTH = 8 };
+// How deep objects may nest in screen files (includes counted in): what
+// lies deeper is not loaded, so that a damaged image whose sub-lines lead
+// back to a line above them cannot recurse without end.
+enum { UI_MAX_NESTING_DEPTH = 64 };

@@ -22,6 +22,21 @@ std::vector<std::string> ChildIds(const UIContainer* c) {
     return out;
 }
 
+// The object of the id anywhere below the container.
+UIObject* FindById(UIContainer* c, const char* id) {
+    for (UIObject* o = c->GetChildList(); o; o = o->pNext) {
+        if (UIProbe_Name(o) == id) {
+            return o;
+        }
+        if (UIContainer* inner = ui_cast<UIContainer*>(o)) {
+            if (UIObject* found = FindById(inner, id)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
 class UIObjectTest : public UITest {};
 
 } // namespace
@@ -77,6 +92,25 @@ TEST_F(UIObjectTest, AFileIncludingItselfStopsAtTheDepthLimit) {
     UISystem* s = LoadSystem("loop.ui", "top {\n UIProbe {\n id = p\n }\n include = loop.ui\n}\n");
     ASSERT_TRUE(s);
     EXPECT_EQ(s->GetChildCount(), UI_MAX_INCLUDE_DEPTH);
+}
+
+// Objects nested past the limit are left out and the load goes on: the
+// probe at the top loads, the one below a hundred containers does not.
+TEST_F(UIObjectTest, ObjectsNestedPastTheLimitAreLeftOut) {
+    std::string text = "top {\n UIProbe {\n id = near\n }\n";
+    for (int i = 0; i < 100; i++) {
+        text += "UIContainer {\n";
+    }
+    text += "UIProbe {\n id = deep\n }\n";
+    for (int i = 0; i < 100; i++) {
+        text += "}\n";
+    }
+    text += "}\n";
+    UISystem* s = LoadSystem("deep.ui", text);
+    ASSERT_TRUE(s);
+    EXPECT_NE(FindById(s, "near"), nullptr);
+    EXPECT_EQ(FindById(s, "deep"), nullptr);
+    EXPECT_EQ(s->GetChildCount(), 2) << "the probe and the outermost container";
 }
 
 TEST_F(UIObjectTest, MissingOrDamagedFileFailsAndLeavesTheObjectUnchanged) {
