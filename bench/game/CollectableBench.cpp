@@ -66,6 +66,10 @@ struct Field {
         }
         render.Deinit();
         renderType.pModels[0] = renderType.pModels[1] = nullptr;
+        // The type's geometry was never made (no CreateGeometry here): its
+        // material field still holds the name, which Deinit would destroy as
+        // a material once an earlier benchmark has set the material hooks.
+        pType->pMaterialName = nullptr;
         pType->Deinit();
         delete pType;
     }
