@@ -9,56 +9,25 @@
 //   and host bytes 600 more frames add (both should be 0: nothing is
 //   allocated after entry).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include "bench/BenchDisc.h"
-#include "engine/core/Input_GC.h"
+#include "bench/BenchBytes.h"
+#include "bench/game/MenuBenchScene.h"
 #include "engine/core/QERand.h"
-#include "engine/core/Translation.h"
-#include "engine/render/QEAnimScript.h"
 #include "engine/render/Model.h"
-#include "engine/render/QEFont.h"
-#include "framework/Controls.h"
-#include "framework/PXSound.h"
-#include "framework/UIControls.h"
 #include "game/flow/states/GameStateMachine.h"
-#include "game/hud/Hud.h"
 #include "game/hud/UIGroups.h"
 #include "game/menus/FrontEnd.h"
 #include "game/menus/TitleScreens.h"
 
 namespace {
 
-int HeapUsed() {
-    int heaps = 0, reserved = 0, used = 0, temp = 0, lost = 0;
-    QEHeap::GetHeapStatistics(&heaps, &reserved, &used, &temp, &lost);
-    return used + temp;
-}
-
-// What the front end stands on, as the game's start-up leaves it; the
-// sound engine is not started, so the menus' bank is not loaded.
-class FrontEndScene {
+// The front end over the menus' start-up.
+class FrontEndScene : public MenuBenchScene {
 public:
     bool Start() {
-        if (!scene.StartOn(PlatformOptions())) {
+        if (!StartMenus()) {
             return false;
         }
-        QEFont::InitModule();
-        QEAnimScript_InitModule();
-        Translation_InitModule();
-        Translation_SetLanguage(TRANSLATION_ENGLISH);
-        Input_InitModule();
-        Controls_InitModule();
-        UIControls_Setup();
-        PXSoundEngine engine = PXSound_GetEngine();
-        engine.FileExists = [](const char*) { return false; };
-        PXSound_SetEngine(&engine);
-        UIObject_MenuStringsInit(16 * 1024);
-        Hud_RegisterTypes();
-        view.Init();
-        view.Use();
-        View::pDefaultView = &view;
-        gUpdateTimeDelta = 1.0f / 60.0f;
         gGMState.lastState = GAMESTATE_LOAD_GLOBAL_RESOURCES;
         gGMState.currState = GAMESTATE_LOAD_FRONT_END;
         return true;
@@ -67,14 +36,7 @@ public:
         if (FrontEnd_GetSystem()) {
             FrontEnd_Deinit();
         }
-        UIObject_MenuStringsDeinit();
-        PXSound_SetEngine(nullptr);
-        Controls_Deinit();
-        Translation_DeInitModule();
-        QEAnimScript::templates.Deinit();
-        QEFont::DeinitModule();
-        View::pDefaultView = nullptr;
-        View::pCurrentView = nullptr;
+        StopMenus();
         gGMState.lastState = 0;
         gGMState.currState = 0;
     }
@@ -85,9 +47,6 @@ public:
         FrontEnd_Draw();
         GXDrawDone();
     }
-
-    BenchScene scene;
-    View view;
 };
 
 void BM_FrontEndInit(benchmark::State& state) {
@@ -99,17 +58,6 @@ void BM_FrontEndInit(benchmark::State& state) {
     // Each entry on a game-state heap mark of its own, released after its
     // Deinit and the gap frames in which the models' countdowns run out, as
     // the state machine releases the front end's.
-    // Each entry on a game-state heap mark of its own, released after its
-    // Deinit and the gap frames in which the models' countdowns run out, as
-    // the state machine releases the front end's.
-    for (int i = 0; i < 3; i++) {
-        const int before = HeapUsed();
-        FrontEnd_SetLoadingState(FRONTEND_ENTERED);
-        FrontEnd_Init();
-        const int during = HeapUsed();
-        FrontEnd_Deinit();
-        fprintf(stderr, "DEBUG %d %d %d\n", before, during, HeapUsed());
-    }
     for (auto _ : state) {
         state.PauseTiming();
         gGMState.heap.HeapMarkPush();
@@ -156,14 +104,7 @@ void BM_TitleFrame(benchmark::State& state) {
     for (auto _ : state) {
         Frame();
     }
-    const int heapBefore = HeapUsed();
-    const struct mallinfo2 before = mallinfo2();
-    for (int i = 0; i < 600; i++) {
-        Frame();
-    }
-    const struct mallinfo2 after = mallinfo2();
-    state.counters["heap_bytes_after_start"] = (double)(HeapUsed() - heapBefore);
-    state.counters["host_bytes_after_start"] = (double)((long)after.uordblks - (long)before.uordblks);
+    Bench_CountFrameBytes(state, 600, Frame);
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
 

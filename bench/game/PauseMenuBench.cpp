@@ -6,58 +6,27 @@
 //   the main page (both drawn), in us.
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchDisc.h"
-#include "engine/core/Input_GC.h"
-#include "engine/core/Translation.h"
-#include "engine/render/QEAnimScript.h"
-#include "engine/render/QEFont.h"
-#include "framework/Controls.h"
-#include "framework/PXSound.h"
-#include "framework/UIControls.h"
+#include "bench/game/MenuBenchScene.h"
 #include "game/flow/states/GameStateMachine.h"
-#include "game/hud/Hud.h"
 #include "game/hud/UIGroups.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/PauseScreens.h"
 
 namespace {
 
-class PauseScene {
+class PauseScene : public MenuBenchScene {
 public:
     bool Start() {
-        if (!scene.StartOn(PlatformOptions())) {
+        if (!StartMenus()) {
             return false;
         }
-        QEFont::InitModule();
-        QEAnimScript_InitModule();
-        Translation_InitModule();
-        Translation_SetLanguage(TRANSLATION_ENGLISH);
-        Input_InitModule();
-        Controls_InitModule();
-        UIControls_Setup();
-        PXSoundEngine engine = PXSound_GetEngine();
-        engine.FileExists = [](const char*) { return false; };
-        PXSound_SetEngine(&engine);
-        UIObject_MenuStringsInit(16 * 1024);
-        Hud_RegisterTypes();
-        view.Init();
-        view.Use();
-        View::pDefaultView = &view;
-        gUpdateTimeDelta = 1.0f / 60.0f;
         gGMState.currState = GAMESTATE_IN_GAME; // the pages animate in play only
         PauseMenu_Init();
         return PauseMenu_GetSystem() && PauseMenu_GetSystem()->FindChild("Main");
     }
     ~PauseScene() {
         PauseMenu_Deinit();
-        UIObject_MenuStringsDeinit();
-        PXSound_SetEngine(nullptr);
-        Controls_Deinit();
-        Translation_DeInitModule();
-        QEAnimScript::templates.Deinit();
-        QEFont::DeinitModule();
-        View::pDefaultView = nullptr;
-        View::pCurrentView = nullptr;
+        StopMenus();
         gGMState.currState = 0;
     }
     void Frame() {
@@ -71,9 +40,6 @@ public:
         view.SetOrtho(bWasOrtho);
         GXDrawDone();
     }
-
-    BenchScene scene;
-    View view;
 };
 
 void BM_PausedMainPageFrame(benchmark::State& state) {

@@ -146,9 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     ModelModules_Start();
-    static f32 minAlpha = 0.3f;
-    PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-    PXProp_InitModule(&info);
+    Fuzz_StartPropModule();
     std::vector<CharacterDescriptor*> descriptors;
     for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors; l = ini.GetNextLine(l)) {
         if (!l->GetSectionName()) {

@@ -12,6 +12,7 @@
 #include "engine/core/File.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
+#include "framework/PXProp.h"
 #include "platform/dvd.h"
 #include "platform/gxinspect.h"
 #include "platform/os.h"
@@ -126,4 +127,10 @@ bool Fuzz_LoadIni(const uint8_t* data, size_t size, const char* name, std::vecto
     }
     *aligned = Fuzz_Aligned(image);
     return ini->InitFromImage(name, aligned->data(), (int)image.size(), QEIni::FLAG_NO_MASKS, nullptr);
+}
+
+void Fuzz_StartPropModule() {
+    static f32 minAlpha = 0.3f;
+    PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+    PXProp_InitModule(&info);
 }

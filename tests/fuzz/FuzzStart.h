@@ -40,3 +40,7 @@ std::vector<uint32_t> Fuzz_Aligned(const std::vector<uint8_t>& image);
 // Both of the above, then the image loaded into ini without masks; aligned
 // keeps the image ini reads in place. False when the input gives no ini.
 bool Fuzz_LoadIni(const uint8_t* data, size_t size, const char* name, std::vector<uint32_t>* aligned, QEIni* ini);
+
+// The framework's prop module as the game starts it: 512 props, a
+// minimum fade alpha of 0.3.
+void Fuzz_StartPropModule();

@@ -101,9 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Fuzz_LoadIni(data, size, "props.ini", &aligned, &ini)) {
         return 0;
     }
-    static f32 minAlpha = 0.3f;
-    PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-    PXProp_InitModule(&info);
+    Fuzz_StartPropModule();
     gUpdateTimeDelta = 1.0f / 60.0f;
     gb.gameTime = 0.0f;
     int sections = 0;

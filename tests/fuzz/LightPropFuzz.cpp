@@ -53,9 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Fuzz_LoadIni(data, size, "lights.ini", &aligned, &ini)) {
         return 0;
     }
-    static f32 minAlpha = 0.3f;
-    PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-    PXProp_InitModule(&info);
+    Fuzz_StartPropModule();
     GameLightManager::InitModule();
     gUpdateTimeDelta = 0.1f;
 

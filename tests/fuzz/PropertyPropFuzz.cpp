@@ -37,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     QERand_SetSeed((int)size);
     gUpdateTimeDelta = 1.0f / 60.0f;
-    static f32 minAlpha = 0.3f;
-    PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-    PXProp_InitModule(&info);
+    Fuzz_StartPropModule();
 
     FuzzPropExSet<FuzzPropEx> set;
     set.Read(&ini, true);
@@ -76,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     set.Free(true);
-    PXProp_InitModule(&info);
+    Fuzz_StartPropModule(); // the module as it began, for the next input
     return 0;
 }
