@@ -7,6 +7,7 @@
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
 
 namespace {
 
@@ -34,9 +35,17 @@ void Zu::UpdateCameraInfo() {
         Hero::UpdateCameraInfo(target);
     }
     if (pCamera) {
-        // Without a held kind there is no "distance" ability; the held
-        // kind's reach (1106) is sent by the boomerang work with the kind.
-        pCamera->SimpleMessage(MSG_GC2_FIRST_PERSON_ZOOM_OFF);
+        // Sent even when the state takes the camera elsewhere: the zoom and
+        // the lock-on reach follow the held kind, not the view. Without a
+        // held kind there is no "distance", and the camera keeps its reach.
+        const BoomerangDescriptor* held = rangManager.GetCurrentRangDescriptor();
+        pCamera->SimpleMessage(held && held->HasAbility(RANG_DISTANCE) ? MSG_GC2_FIRST_PERSON_ZOOM_ON
+                                                                       : MSG_GC2_FIRST_PERSON_ZOOM_OFF);
+        if (held) {
+            LockOnPropRangeMessage reach;
+            reach.Init(held->GetRange());
+            pCamera->Message(&reach);
+        }
     }
 }
 
