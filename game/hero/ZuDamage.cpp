@@ -15,6 +15,7 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
 #include "game/hero/ZuUtils.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ bool Zu::Hurt(HurtMessage* h) {
     if (GetMedium() == MEDIUM_UNDER_WATER) {
         HurtBubbles();
     }
-    // Steerable boomerangs in flight go with the boomerang flights.
+    rangManager.DestroyRangsInFlight(RANG_CONTROL);
     return true;
 }
 
@@ -100,9 +101,8 @@ void Zu::HurtBubbles() {
 }
 
 int Zu::WarpShieldLevel() {
-    // The held kind's "warp" level (ability 0x200) comes with the
-    // boomerang kinds; until then no kind gives a shield.
-    return 0;
+    const BoomerangDescriptor* held = rangManager.GetCurrentRangDescriptor();
+    return held ? held->GetLevel(RANG_WARP) : 0;
 }
 
 bool Zu::DealDamage(float amount, bool giveInvincibility, bool ignoreInvincible, HurtMessage* h) {

@@ -20,6 +20,7 @@
 #include "game/hero/Zu.h"
 #include "game/hero/ZuUtils.h"
 #include "game/hero/ZuCollisionObject.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
 
 namespace {
 
@@ -409,6 +410,10 @@ bool Zu::BodyMessage(QEMessage* msg) {
     case MSG_STABLE_REPOSITION_HERO: {
         StableRepositionHero* m = static_cast<StableRepositionHero*>(msg);
         const bool bChangeState = m->bChangeState && GetState() != STATE_VEHICLE;
+        if (GetState() == STATE_VEHICLE && bRangSelectPressed) {
+            bRangSelectBlocked = 1;
+        }
+        rangManager.DestroyRangsInFlight(RANG_CONTROL);
         RequestReposition(m->position, m->yaw, bChangeState, m->bMasked != 0, m->bResetCamera != 0,
                           m->bMusic != 0);
         return false;
@@ -480,7 +485,11 @@ void Zu::OnTeleportMessage(TeleportMsg* m) {
         bodyRotation.RollTowards(0.0f, kRollAtOnce);
     }
     TeleportEffects(GetPos() - oldPos, &oldMatrix);
-    // Out of the water at the new place: the under-water kinds go with the
-    // water boomerang work.
+    if (IsInWater() && !InWater(nullptr, nullptr)) {
+        // Out of the water at the new place: the water kind's flights end,
+        // so the kind held before the water comes back within this update.
+        rangManager.DestroyRangsInFlight(RANG_UNDER_WATER);
+        rangManager.SetType((u32)rangTypeBeforeAqua);
+    }
     UpdateBoomerangsWithoutThrow();
 }

@@ -6,7 +6,6 @@
 // the hero's own flags; the pose queries the frame leaves.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,6 @@
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/hero/ZuCollisionObject.h"
-#include "game/hero/boomerang/BoomerangDescriptor.h"
-#include "game/hero/boomerang/BoomerangWeapon.h"
 #include "game/hero/ZuRig.h"
 
 namespace {
@@ -208,45 +205,6 @@ TEST_F(ZuFrameTest, WithoutTheCameraBitNoHeroDataButTheDistanceAnswer) {
     EXPECT_EQ(d.pCollisionInfo, &zu->collisionInfo);
     EXPECT_EQ(d.values[0], 150.0f);
     EXPECT_EQ(d.values[1], 100.0f);
-}
-
-TEST_F(ZuFrameTest, TheHeldKindsReachGoesToTheLockOnEveryFrameWithoutTheCameraBit) {
-    struct Reach : RigCamera {
-        void Message(QEMessage* m) override {
-            RigCamera::Message(m);
-            if (m->id == MSG_GC2_LOCK_ON_RANGE) {
-                reaches.push_back(((LockOnPropRangeMessage*)m)->value);
-            }
-        }
-        std::vector<float> reaches;
-    } reach;
-    zu->pCamera = &reach;
-    zu->UpdateCameraInfo();
-    EXPECT_TRUE(reach.reaches.empty()) << "without a held kind the camera keeps its reach";
-
-    // A kind without a stone collection: no "distance", its plain range.
-    BoomerangDescriptor kind;
-    kind.Init();
-    kind.range = 1234.0f;
-    BoomerangWeapon held[1];
-    held[0].pDescriptor = &kind;
-    BoomerangManager& m = zu->rangManager;
-    BoomerangWeapon* saved[2] = {m.weapons[0], m.weapons[1]};
-    const u32 savedTypes = m.numTypes, savedCurrent = m.currentType;
-    m.weapons[0] = m.weapons[1] = held;
-    m.numTypes = 1;
-    m.currentType = 0;
-    zu->abilities &= ~(u32)ZU_ABILITY_CAMERA_INFO;
-    zu->UpdateCameraInfo();
-    m.weapons[0] = saved[0];
-    m.weapons[1] = saved[1];
-    m.numTypes = savedTypes;
-    m.currentType = savedCurrent;
-    zu->pCamera = &camera;
-    kind.Deinit();
-    ASSERT_EQ(reach.reaches.size(), 1u);
-    EXPECT_FLOAT_EQ(reach.reaches[0], 1234.0f);
-    EXPECT_EQ(std::count(reach.ids.begin(), reach.ids.end(), (int)MSG_GC2_FIRST_PERSON_ZOOM_OFF), 2);
 }
 
 TEST_F(ZuFrameTest, UnderWaterIsToldInTheHeroData) {

@@ -2,13 +2,18 @@
 // under-water kind and back, and game flow's questions about the kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BoomerangRig.h"
 #include "engine/render/Animation.h"
+#include "framework/PXInput.h"
+#include "game/actors/HurtMessage.h"
+#include "game/actors/ToolsShape.h"
+#include "game/camera/GameCamera2Messages.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/messages/HeroMessages.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameServices.h"
-#include "framework/PXInput.h"
-#include "game/actors/ToolsShape.h"
-#include "game/flow/messages/HeroMessages.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
 
 namespace {
@@ -273,6 +278,133 @@ TEST_F(ZuBoomerangsTest, AThrowPressFiresAlongTheFacingAndIsAlwaysBroadcast) {
     gb.enemyList.Deinit();
     listener.Deinit();
     listenerType.Deinit();
+}
+
+} // namespace
+
+namespace {
+
+// What the held kind changes beyond the hands: steered flights end on a hurt
+// and a reposition, a teleport out of the water gives back the kind held
+// before it, the warp kind's shield from level 3, and the camera's zoom and
+// lock-on reach.
+TEST_F(ZuBoomerangsTest, SteeredFlightsEndWhenTheHeroIsHurtOrRepositioned) {
+    Stones({{"RANG_STEER", RANG_CONTROL | 1}});
+    Kinds({{"Rang_Steer", ""}});
+    struct Case {
+        const char* what;
+        bool bHurt;
+    };
+    for (const Case& c : {Case{"hurt", true}, Case{"repositioned", false}}) {
+        SCOPED_TRACE(c.what);
+        Zu* z = Hero("Rang_Steer");
+        z->stateMachine.Reset(Zu::STATE_IDLE, nullptr);
+        BoomerangWeapon* w = z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT);
+        Boomerang* b = w->GetLoaded(0);
+        w->DoFire();
+        ASSERT_EQ(b->GetState(), Boomerang::STATE_FIRED);
+        if (c.bHurt) {
+            HurtMessage h;
+            h.Init(HurtMessage::TYPE_FLINCH, nullptr, QEVector(0.0f, 0.0f, 0.0f), false, HurtMessage::RUMBLE_LIGHT,
+                   1.0f, false, true);
+            z->Message(&h);
+            ASSERT_TRUE(h.bHurt);
+        } else {
+            StableRepositionHero r;
+            r.Init(QEVector(100.0f, 0.0f, 0.0f), 0.0f, false);
+            z->Message(&r);
+        }
+        EXPECT_NE(b->GetState(), Boomerang::STATE_FIRED);
+    }
+}
+
+TEST_F(ZuBoomerangsTest, ATeleportOutOfTheWaterGivesBackTheKindHeldBeforeAtOnce) {
+    Stones({{"RANG_AQUA", RANG_UNDER_WATER | 1}});
+    Kinds({{"Rang_Basic", ""}, {"Rang_Fire", ""}, {"Rang_Aqua", ""}});
+    Zu* z = Hero("Rang_Basic Rang_Fire Rang_Aqua");
+    z->rangManager.SetType(1);
+    z->UpdateBoomerangs(true);
+    z->stateMachine.Reset(Zu::STATE_IDLE, nullptr);
+    z->TryChangeState(true, Zu::STATE_WATER_SURFACE, nullptr, false);
+    z->UpdateBoomerangs(true);
+    ASSERT_EQ(z->rangManager.GetType(), 2u) << "wading with the water kind";
+    BoomerangWeapon* w = z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT);
+    Boomerang* b = w->GetLoaded(0);
+    w->DoFire();
+    TeleportMsg t = {};
+    t.id = MSG_TELEPORT;
+    t.position = QEVector(500.0f, 0.0f, 0.0f); // no water volume anywhere in the rig
+    z->Message(&t);
+    EXPECT_NE(b->GetState(), Boomerang::STATE_FIRED) << "the water kind's flight ends";
+    EXPECT_EQ(z->rangManager.GetType(), 1u) << "held again within the teleport, not a frame later";
+}
+
+TEST_F(ZuBoomerangsTest, TheWarpKindShieldsFromLevelThree) {
+    Stones({{"RANG_WARP2", RANG_WARP | 2}, {"RANG_WARP3", RANG_WARP | 3}});
+    Kinds({{"Rang_Warp2", ""}, {"Rang_Warp3", ""}});
+    struct Case {
+        u32 kind;
+        bool bShielded;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.kind);
+        Zu* z = Hero("Rang_Warp2 Rang_Warp3");
+        z->rangManager.SetType(c.kind);
+        z->UpdateBoomerangs(true);
+        z->stateMachine.Reset(Zu::STATE_IDLE, nullptr);
+        const int before = z->health.GetInfo()->current;
+        const float energy = z->shieldEnergy;
+        ASSERT_GT(energy, 1.0f);
+        HurtMessage h;
+        h.Init(HurtMessage::TYPE_FLINCH, nullptr, QEVector(0.0f, 0.0f, 0.0f), false, HurtMessage::RUMBLE_LIGHT, 1.0f,
+               false, true);
+        z->Message(&h);
+        if (c.bShielded) {
+            EXPECT_EQ(z->health.GetInfo()->current, before);
+            EXPECT_FLOAT_EQ(z->shieldEnergy, energy - 1.0f);
+        } else {
+            EXPECT_LT(z->health.GetInfo()->current, before);
+            EXPECT_FLOAT_EQ(z->shieldEnergy, energy);
+        }
+    }
+}
+
+TEST_F(ZuBoomerangsTest, TheCameraZoomsAndReachesAsTheHeldKindDoes) {
+    struct Reach : RigCamera {
+        void Message(QEMessage* m) override {
+            RigCamera::Message(m);
+            if (m->id == MSG_GC2_LOCK_ON_RANGE) {
+                reaches.push_back(((LockOnPropRangeMessage*)m)->value);
+            }
+        }
+        std::vector<float> reaches;
+    } camera;
+    Zu* z = PlaceZu(ZuType());
+    PXCamera* placed = z->pCamera;
+    z->pCamera = &camera;
+    z->UpdateCameraInfo();
+    EXPECT_TRUE(camera.reaches.empty()) << "no kinds: the camera keeps its reach";
+
+    Stones({{"RANG_FAR", RANG_DISTANCE | 1}});
+    Kinds({{"Rang_Plain", "range = 1200\n"}, {"Rang_Far", "range = 1200\n"}});
+    z->pCamera = placed;
+    z = Hero("Rang_Plain Rang_Far");
+    z->pCamera = &camera;
+    z->abilities &= ~(u32)ZU_ABILITY_CAMERA_INFO; // sent even when the camera is taken elsewhere
+    for (u32 kind : {0u, 1u}) {
+        z->rangManager.SetType(kind);
+        z->UpdateBoomerangs(true);
+        camera.ids.clear();
+        z->UpdateCameraInfo();
+        EXPECT_EQ(std::count(camera.ids.begin(), camera.ids.end(),
+                             kind ? (int)MSG_GC2_FIRST_PERSON_ZOOM_ON : (int)MSG_GC2_FIRST_PERSON_ZOOM_OFF),
+                  1);
+    }
+    z->pCamera = placed;
+    ASSERT_EQ(camera.reaches.size(), 2u);
+    EXPECT_FLOAT_EQ(camera.reaches[0], 1200.0f);
+    EXPECT_FLOAT_EQ(camera.reaches[1], z->rangManager.GetRangDescriptor(1)->GetRange());
+    EXPECT_GT(camera.reaches[1], 1200.0f);
 }
 
 } // namespace
