@@ -182,6 +182,33 @@ void ErrorMessage::Init() {
     }
 }
 
+namespace {
+
+// Made once with the loading screens' resident strings current, so its
+// font and texture names live as long as those screens.
+bool bErrorMessageMade = false;
+
+void ErrorMessage_LoadResources() {
+    if (bErrorMessageMade) {
+        return;
+    }
+    errorMessage.Init();
+    errorMessage.Resolve();
+    errorMessage.LoadResources();
+    bErrorMessageMade = true;
+}
+
+void ErrorMessage_FreeResources() {
+    if (!bErrorMessageMade) {
+        return;
+    }
+    errorMessage.FreeResources();
+    errorMessage.Deinit();
+    bErrorMessageMade = false;
+}
+
+} // namespace
+
 // --------------------------------------------------------------- module
 
 void FrontEnd_RegisterTypes() {
@@ -358,5 +385,7 @@ void Menus_Install() {
     gMenuServices.FrontEndGotoMainMenu = FrontEnd_GotoMainMenu;
     gMenuServices.FrontEndGotoRaceResults = FrontEnd_GotoRaceResults;
     gMenuServices.FrontEndIsGoingToRaceResults = FrontEnd_IsGoingToRaceResults;
+    gMenuServices.ErrorMessageLoadResources = ErrorMessage_LoadResources;
+    gMenuServices.ErrorMessageFreeResources = ErrorMessage_FreeResources;
     PauseMenu_Install();
 }

@@ -331,6 +331,10 @@ struct MenuServices {
     bool (*FrontEndIsGoingToRaceResults)();
     // The race results screen's models are loaded. Null: at once.
     bool (*RaceResultsScreenLoadModels)();
+    // The front end's global error box, made with the loading screens'
+    // resident resources and taken down with them. Null: nothing.
+    void (*ErrorMessageLoadResources)();
+    void (*ErrorMessageFreeResources)();
 };
 
 // Visual effects and weather.

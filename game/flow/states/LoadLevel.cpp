@@ -148,7 +148,9 @@ void LoadLevel_LoadResources() {
     g.pResidentLSSystem = LoadScreenSystem("LoadLevel.ui");
     g.pMissionLSSystem = LoadScreenSystem("MissionLoading.ui");
     g.pFlybyLSSystem = LoadScreenSystem("RescueWing.ui");
-    // The global error message box comes with the HUD's message box.
+    if (gMenuServices.ErrorMessageLoadResources) {
+        gMenuServices.ErrorMessageLoadResources();
+    }
     QEPackage_QFree(package);
     UIStringTable_SetCurrent(previous);
 }
@@ -159,6 +161,9 @@ void LoadLevel_FreeResources() {
     DestroySystem(&g.pResidentLSSystem);
     DestroySystem(&g.pMissionLSSystem);
     DestroySystem(&g.pFlybyLSSystem);
+    if (gMenuServices.ErrorMessageFreeResources) {
+        gMenuServices.ErrorMessageFreeResources();
+    }
     UIStringTable_SetCurrent(previous == &residentLSStrings ? nullptr : previous);
     residentLSStrings.Deinit();
     FreePackage();

@@ -21,7 +21,9 @@
 #include "framework/UIElements.h"
 #include "game/demo/DemoText.h"
 #include "game/flow/states/GameStateMachine.h"
+#include "game/flow/services/GameServices.h"
 #include "game/flow/states/LoadingScreen.h"
+#include "game/menus/FrontEnd.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
 
@@ -119,4 +121,20 @@ TEST_F(DemoLoadingScreen, TheResidentScreenShowsTheDemoTextFadesInAndMatchesItsP
     Golden_ExpectEfbPicture("demo_loading.png");
     LoadLevel_Deinit();
     gGMState.currState = -1;
+}
+
+// The front end's error box is made with the resident loading screens, its
+// font loaded from the demo disc, once however often they are loaded, and
+// taken down with them.
+TEST_F(DemoLoadingScreen, TheErrorBoxIsMadeOnceWithTheResidentScreensAndGoesWithThem) {
+    const MenuServices saved = gMenuServices;
+    Menus_Install();
+    LoadLevel_LoadResources();
+    LoadLevel_LoadResources();
+    ASSERT_EQ(errorMessage.GetChildCount(), 2);
+    ASSERT_NE(errorMessage.text, nullptr);
+    EXPECT_NE(errorMessage.text->pFont, nullptr) << "its resources loaded";
+    LoadLevel_FreeResources();
+    EXPECT_EQ(errorMessage.GetChildCount(), 0);
+    gMenuServices = saved;
 }
