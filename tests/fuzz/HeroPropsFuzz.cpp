@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FuzzStart.h"
+#include "FuzzPropSections.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
@@ -66,22 +66,5 @@ void ReadCheckPoint(QEIni* ini, QEIniLine* section) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint32_t> aligned;
-    QEIni ini;
-    if (!Fuzz_LoadIni(data, size, "props.ini", &aligned, &ini)) {
-        return 0;
-    }
-    Fuzz_StartPropModule();
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    gb.gameTime = 0.0f;
-    int sections = 0;
-    for (QEIniLine* l = ini.GetFirstLine(); l && sections < 8; l = ini.GetNextLine(l)) {
-        if (!l->GetSectionName()) {
-            continue;
-        }
-        sections++;
-        ReadCheckPoint(&ini, l);
-    }
-    ini.Deinit();
-    return 0;
+    return Fuzz_ReadPropSections(data, size, "props.ini", 8, ReadCheckPoint);
 }

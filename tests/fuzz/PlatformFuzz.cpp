@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FuzzStart.h"
+#include "FuzzPropSections.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
@@ -117,26 +117,12 @@ template <class D, class P> void ReadPlatforms(QEIni* ini, QEIniLine* section) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint32_t> aligned;
-    QEIni ini;
-    if (!Fuzz_LoadIni(data, size, "platforms.ini", &aligned, &ini)) {
-        return 0;
-    }
-    Fuzz_StartPropModule();
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    gb.gameTime = 0.0f;
     QESceneManager::PropResolver_Init();
-    int sections = 0;
-    for (QEIniLine* l = ini.GetFirstLine(); l && sections < 6; l = ini.GetNextLine(l)) {
-        if (!l->GetSectionName()) {
-            continue;
-        }
-        sections++;
-        ReadPlatforms<PlatformDescriptor, Platform>(&ini, l);
-        ReadPlatforms<MobilePlatformDescriptor, MobilePlatform>(&ini, l);
-        ReadPlatforms<AirLockElevatorDescriptor, AirLockElevator>(&ini, l);
-    }
+    Fuzz_ReadPropSections(data, size, "platforms.ini", 6, [](QEIni* ini, QEIniLine* l) {
+        ReadPlatforms<PlatformDescriptor, Platform>(ini, l);
+        ReadPlatforms<MobilePlatformDescriptor, MobilePlatform>(ini, l);
+        ReadPlatforms<AirLockElevatorDescriptor, AirLockElevator>(ini, l);
+    });
     QESceneManager::PropResolver_Deinit();
-    ini.Deinit();
     return 0;
 }
