@@ -39,7 +39,9 @@ void DemoEnemy_BoomerangHit(DemoEnemy* enemy, BoomerangMessage* hit) {
     hit->hitSound = HIT_SOUND_OWN;
     enemy->flashUntil = gb.gameTime + DemoEnemy::kFlashTime;
     enemy->hits++;
-    if (hit->bMelee && ++enemy->meleeHits % kDeflectEvery == 0) {
+    // Slashes strike once; the uppercut's juggle and the big air slash
+    // strike harder and are never deflected.
+    if (hit->bMelee && hit->hitCount == 1 && ++enemy->meleeHits % kDeflectEvery == 0) {
         hit->bDeflect = 1;
     }
 }

@@ -82,13 +82,14 @@ TEST(DemoEnemyTest, ItDeflectsEveryFourthMeleeStrikeAndFreezesWhileLatched) {
     at.SetIdentity();
     e->pLocalToWorld = &at;
     std::vector<int> deflected;
-    for (int i = 0; i < 9; i++) {
+    for (int i = 0; i < 10; i++) {
         BoomerangMessage hit;
         hit.bMelee = i != 4; // a thrown one among them does not count
+        hit.hitCount = i == 5 ? 2 : 1; // nor an uppercut
         e->Message(&hit);
         deflected.push_back(hit.bDeflect);
     }
-    EXPECT_EQ(deflected, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(deflected, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0, 0, 1}));
     IveBittenYouMsg lethal;
     lethal.Init(IveBittenYouMsg::LATCH_FINISH, nullptr, 0);
     e->Message(&lethal);
