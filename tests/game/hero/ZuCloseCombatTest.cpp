@@ -104,7 +104,8 @@ protected:
         AddFile("zucc.bad.bni", CompileIniText(kScript));
         AddFile("zunone.bad.bni", CompileIniText("mesh hero\nskeleton hero\nanim relaxIdle\n0-1\ncycle loop\n"));
         BoomerangWorld::SetUp();
-        Kinds({{"Rang_Basic", "Model = rang\n"}});
+        Stones({{"RANG_SHADOW", RANG_SHADOW | 1}});
+        Kinds({{"Rang_Basic", "Model = rang\n"}, {"Rang_Shadow", "Model = rang\n"}});
         savedEffects = gHeroEffects;
         savedHud = gHudServices;
         savedDelta = gUpdateTimeDelta;
@@ -139,7 +140,7 @@ protected:
     // A hero holding the basic kind at the origin facing -Z, on the
     // ground, in a recording state, with the close-combat state beside it.
     Zu* Hero() {
-        Zu* z = PlaceZu(ZuType("BadFile = zucc\nrangNames = Rang_Basic\n"));
+        Zu* z = PlaceZu(ZuType("BadFile = zucc\nrangNames = Rang_Basic Rang_Shadow\n"));
         z->pInput = &pad;
         z->pCamera = &camera;
         z->collisionInfo.enabled = 0;
@@ -455,6 +456,32 @@ TEST_F(ZuCloseCombatTest, TheLastControlOfASlashPicksTheFollowUp) {
     Finish();
     cc->Update();
     EXPECT_EQ(cc->GetSub(), CC::SUB_LEFT_SLASH_BACK);
+}
+
+TEST_F(ZuCloseCombatTest, TheAnnouncementNamesTheStrikeAndTheTeardownLetsGoOfTheVictim) {
+    Zu* z = Hero();
+    Victim* enemy = Target(z, V(0, 30, -50));
+    const struct {
+        int sub;
+        u32 kind; // the held boomerang kind
+        bool blockable;
+        int announced;
+    } cases[] = {{CC::SUB_RIGHT_SLASH, 0, true, 0}, {CC::SUB_RIGHT_SLASH, 1, true, 3},
+                 {CC::SUB_UPPERCUT, 1, false, 3},   {CC::SUB_BITE, 1, true, 1}};
+    for (const auto& c : cases) {
+        z->rangManager.currentType = c.kind;
+        cc->subStates.Init(CC::states, c.sub, cc.get());
+        ASSERT_FALSE(enemy->intents.empty());
+        EXPECT_EQ(enemy->intents.back().kind, c.announced) << c.sub << " holding kind " << c.kind;
+        EXPECT_EQ(enemy->intents.back().bBlockable != 0, c.blockable) << c.sub;
+        cc->subStates.Deinit(cc.get());
+    }
+    z->rangManager.currentType = 0;
+    cc->pVictim.Set(enemy);
+    QEMessage teardown;
+    teardown.id = 249;
+    cc->Message(&teardown);
+    EXPECT_EQ(cc->pVictim.Get(), nullptr);
 }
 
 TEST_F(ZuCloseCombatTest, TheUppercutOpensTheJuggleOnAnyStrike) {
