@@ -27,6 +27,16 @@
 //   main heap's bytes taken over the 600 frames (bytes_after_load; 0:
 //   nothing is allocated), and the hero's state before and after the
 //   frames (state, state_after: Move 0, Idle 1, Slide 6).
+// - BM_ZuCloseCombat: the player hero on the demo level in close combat
+//   against a demo enemy 110 ahead, through a scripted combo repeated
+//   every 200 frames (right slash, left slash, uppercut, a jump into the
+//   latch when the uppercut connected, the combat bite; the enemy's
+//   announcements raise the block): the median us of one Zu::Update
+//   (update_us), the collision queries of an update on the frames a strike
+//   fires and on the others (queries_strike_frame, queries_other_frame:
+//   the strikes' spheres are the difference, at most two), the main heap's
+//   bytes taken over the frames (bytes_after_load; 0), and the moves seen
+//   (latches: the enemy's lethal bites / 2, slashes it took).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,6 +44,7 @@
 #include <memory>
 #include <vector>
 
+#include "DemoCloseCombat.h"
 #include "DemoLevelRun.h"
 #include "bench/BenchClock.h"
 #include "bench/BenchDisc.h"
@@ -449,3 +460,89 @@ void BM_ZuUpdateAndDraw(benchmark::State& state) {
 BENCHMARK(BM_ZuUpdateAndDraw)->Arg(0)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The combo's presses by frame of its 200-frame cycle (jump is held from
+// its press until frame 150).
+struct ZuComboPress {
+    int frame;
+    int control;
+};
+const ZuComboPress kZuCombo[] = {{0, ZU_THROW},  {14, ZU_THROW}, {28, ZU_THROW}, {40, ZU_JUMP},
+                                 {48, ZU_BITE},  {160, ZU_BITE}};
+
+void BM_ZuCloseCombat(benchmark::State& state) {
+    const PXControlInputs savedInputs = gb.inputs;
+    PXInput pad;
+    pad.Init(INPUT_PAD0);
+    ZuLevel level;
+    level.Begin();
+    gb.inputs.pHeroInputs[0] = &pad;
+    Zu* zu = nullptr;
+    DemoFoe foe;
+    if (level.RunUntilReady()) {
+        for (int i = 0; i < 90; i++) {
+            level.Frame();
+        }
+        zu = (Zu*)Hero_Find(gb.pHero);
+    }
+    if (!zu || !foe.Stand(zu, 110.0f)) {
+        state.SkipWithError("the demo level, its hero or the enemy's ground did not load");
+        foe.Leave();
+        level.End();
+        gb.inputs = savedInputs;
+        return;
+    }
+    for (int i = 0; i < 5; i++) {
+        level.Frame();
+    }
+    const int kFrames = 600;
+    std::vector<double> update;
+    double strikeQueries = 0.0, otherQueries = 0.0, strikeFrames = 0.0, otherFrames = 0.0, bytes = 0.0;
+    for (auto _ : state) {
+        update.clear();
+        int before = 0, after = 0, temp = 0, free = 0;
+        gMainHeap.GetMemoryStatistics(&before, &temp, &free);
+        for (int f = 0; f < kFrames; f++) {
+            const int t = f % 200;
+            for (int c = 0; c < PXINPUT_CONTROLS; c++) {
+                pad.prevControls[c] = pad.controls[c];
+                if (c != ZU_JUMP || t == 150) {
+                    pad.controls[c] = 0.0f;
+                }
+            }
+            for (const ZuComboPress& p : kZuCombo) {
+                if (p.frame == t) {
+                    pad.controls[p.control] = 1.0f;
+                }
+            }
+            gb.gameTime += gUpdateTimeDelta;
+            foe.enemy->Update();
+            const u64 q0 = BenchCollision_Queries();
+            const double t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+            zu->Update();
+            const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+            update.push_back((t1 - t0) * 1000.0);
+            const double q = (double)(BenchCollision_Queries() - q0);
+            QEAnimScript* script = zu->GetAnimScript(Zu::ANIM_SCRIPT_WHOLE_BODY);
+            if (zu->GetState() == Zu::STATE_CLOSE_COMBAT && script && script->CheckEvent(32)) {
+                strikeQueries += q;
+                strikeFrames += 1.0;
+            } else {
+                otherQueries += q;
+                otherFrames += 1.0;
+            }
+        }
+        gMainHeap.GetMemoryStatistics(&after, &temp, &free);
+        bytes += (double)(after - before);
+    }
+    state.counters["update_us"] = Median(update);
+    state.counters["queries_strike_frame"] = strikeFrames > 0.0 ? strikeQueries / strikeFrames : 0.0;
+    state.counters["queries_other_frame"] = otherFrames > 0.0 ? otherQueries / otherFrames : 0.0;
+    state.counters["bytes_after_load"] = bytes / (double)state.iterations();
+    state.counters["latches"] = foe.enemy->lethalBites / 2;
+    state.counters["slashes"] = foe.enemy->meleeHits;
+    foe.Leave();
+    level.End();
+    gb.inputs = savedInputs;
+}
+BENCHMARK(BM_ZuCloseCombat)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@ class QEProp;
 class QEPropDescriptor;
 struct Matrix;
 class Zu;
+class ZuEffectsProp;
 class Radizu; // the boardable mech: a prop of the mech's area, opaque here
 struct QECollisionInfo;
 struct ContextInfo;
@@ -59,6 +60,12 @@ struct HeroEffectsNeighbour {
     void (*RainbowStop)(QEProp* rainbow);
     // The exclamation marker at pos stops. Null: nothing.
     void (*ExclamationStop)(const QEVector3& pos);
+    // Close combat: a melee trail along anim anchored toward dir; both
+    // material trails of the hero's effects prop off (null when the hero
+    // has none); a hit flash of the game's hit effects (hitFX may be null).
+    void (*MeleeTrailsEnableAnchored)(QEProp* trails, QEAnim* anim, const QEVector4& colour, const QEVector3& dir);
+    void (*CombatTrailsOff)(ZuEffectsProp* effects);
+    void (*SpawnHitEffect)(QEProp* hitFX, const QEVector3& pos, float scale, int kind);
 };
 
 // Friendly characters and wildlife.

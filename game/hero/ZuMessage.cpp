@@ -16,6 +16,7 @@ namespace {
 
 enum {
     MSG_ZU_TEARDOWN = 249,
+    MSG_FINAL_BOSS_STRIKE = 242,
     MSG_CAMERA_OVERRIDE_ENTER = 253,
     MSG_CAMERA_OVERRIDE_LEAVE = 254,
     MSG_HERO_MOVEMENT_OFF_ID = 258,
@@ -72,6 +73,11 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
     case MSG_ZU_TEARDOWN:
         // For the state alone.
         break;
+    case MSG_FINAL_BOSS_STRIKE:
+        // The final boss's strike is the state's alone (close combat blocks
+        // it or is hurt by it); the hero base never sees it.
+        stateMachine.Message(msg);
+        return true;
     case MSG_AWARD_ITEM:
         if (static_cast<AwardItemMsg*>(msg)->kind == 0 && gHudServices.OpalHudCollectedMissionReward) {
             gHudServices.OpalHudCollectedMissionReward(static_cast<AwardItemMsg*>(msg)->amount, true);

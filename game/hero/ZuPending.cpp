@@ -56,7 +56,6 @@ void Zu::UpdateParticleEffects() {}
 void Zu::EmitNoDamage(QEVector3 pos) {}
 void Zu::EmitHit(QEVector3 pos) {}
 void Zu::AddUnderwaterDust() {}
-void Zu::SpawnBiteyBiteBiteTrail(const QEVector3& dir) {}
 void Zu::SetLighting() { Hero::SetLighting(); }
 
 // Built with this file's neighbours below, until their own files hold them.

@@ -1,6 +1,7 @@
 // The hero's static tables: its states, the animation and name tables
 // looked up at load, and the medium handlers.
 #include "game/hero/Zu.h"
+#include "game/hero/states/ZuCloseCombatState.h"
 #include "game/hero/states/ZuDeathState.h"
 #include "game/hero/states/ZuIdleState.h"
 #include "game/hero/states/ZuMoveState.h"
@@ -30,7 +31,7 @@ const ZuStateCreatorTableEntry Zu::stateCreators[Zu::NUM_STATES] = {
     {&ZuStateCreator<ZuLandStubState>::Create, "WaterSlide", 17, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuLandStubState>::Create, "Ruzezidir", 18, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuLandStubState>::Create, "Vehicle", 19, Zu::MEDIUM_LAND},
-    {&ZuStateCreator<ZuLandStubState>::Create, "CloseCombat", 20, Zu::MEDIUM_NONE},
+    {&ZuStateCreator<ZuCloseCombatState>::Create, "CloseCombat", 20, Zu::MEDIUM_NONE},
 };
 
 // The animation pointers are filled from the hero's script at load; a name

@@ -51,6 +51,11 @@ void Rainbow_Tick() {
 void Bubble_Spawn(QEProp*, const QEVector3&, float, float, float, float) {}
 bool RopeBridge_IsDescriptor(QEPropDescriptor*) { return false; }
 
+// The game's hit flashes until the effects area draws them: logged.
+void HitFX_SpawnHitEffect(QEProp*, const QEVector3& pos, float scale, int kind) {
+    OSReport("effects: hit flash %d at %.0f %.0f %.0f scale %.1f\n", kind, pos.x, pos.y, pos.z, scale);
+}
+
 } // namespace
 
 void StandInEffects_Install() {
@@ -58,4 +63,5 @@ void StandInEffects_Install() {
     gHeroBody.RainbowStartEffect = Rainbow_StartEffect;
     gHeroBody.BubbleSpawn = Bubble_Spawn;
     gHeroBody.RopeBridgeIsDescriptor = RopeBridge_IsDescriptor;
+    gHeroEffects.SpawnHitEffect = HitFX_SpawnHitEffect;
 }

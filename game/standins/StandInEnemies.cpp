@@ -27,6 +27,41 @@ public:
 };
 
 const float kKnockSpeed = 400.0f;
+const float kStrikeDelay = 0.4f; // the strike follows its announcement
+const int kDeflectEvery = 4;
+enum { MSG_FLINCH = 9, MSG_UPDATE_OFF = 261, MSG_UPDATE_ON = 262 };
+
+// Close combat's answers, each on its own so the enemies' area can take
+// them over.
+void DemoEnemy_Flinch(DemoEnemy* enemy) { enemy->flashUntil = gb.gameTime + DemoEnemy::kFlashTime; }
+
+void DemoEnemy_BoomerangHit(DemoEnemy* enemy, BoomerangMessage* hit) {
+    hit->hitSound = HIT_SOUND_OWN;
+    enemy->flashUntil = gb.gameTime + DemoEnemy::kFlashTime;
+    enemy->hits++;
+    // Slashes strike once; the uppercut's juggle and the big air slash
+    // strike harder and are never deflected.
+    if (hit->bMelee && hit->hitCount == 1 && ++enemy->meleeHits % kDeflectEvery == 0) {
+        hit->bDeflect = 1;
+    }
+}
+
+void DemoEnemy_Bitten(DemoEnemy* enemy, IveBittenYouMsg* bite) {
+    bite->bBitten = 1;
+    enemy->bites++;
+    if (bite->kind == IveBittenYouMsg::LATCH_FINISH) {
+        enemy->lethalBites++;
+        enemy->flashUntil = gb.gameTime + DemoEnemy::kFlashTime;
+    }
+}
+
+// The strike after an announcement: blockable, knocking the hero away.
+void DemoEnemy_Strike(DemoEnemy* enemy, Hero* hero) {
+    const QEVector3 toHero = hero->GetPos() - enemy->GetPos();
+    VorrKingMessage strike;
+    strike.Init(enemy, Normalise(QEVector(toHero.x, 0.0f, toHero.z)) * kKnockSpeed, true);
+    hero->Message(&strike);
+}
 } // namespace
 
 const float DemoEnemy::kAimHeight = 60.0f;
@@ -40,7 +75,9 @@ void DemoEnemy::Init() {
     charaColRadius = kRadius;
     nextIntentTime = gb.gameTime + kIntentPeriod;
     flashUntil = 0.0f;
-    hits = bites = 0;
+    hits = bites = meleeHits = lethalBites = 0;
+    bFrozen = 0;
+    strikeTime = 0.0f;
 }
 
 void DemoEnemy::Update() {
@@ -50,17 +87,25 @@ void DemoEnemy::Update() {
         pModel->colour[1] = pModel->colour[2] = bFlash ? 0.3f : 1.0f;
     }
     Hero* hero = Hero_Find(gb.GetZu());
-    if (!hero || !pLocalToWorld) {
+    if (!hero || !pLocalToWorld || bFrozen) {
         return;
     }
     const QEVector3 at = GetPos();
     const QEVector3 toHero = hero->GetPos() - at;
+    const bool bNear = toHero.MagSquared() < kIntentRange * kIntentRange;
     if (gb.gameTime >= nextIntentTime) {
         nextIntentTime = gb.gameTime + kIntentPeriod;
-        if (toHero.MagSquared() < kIntentRange * kIntentRange) {
+        if (bNear) {
             AttackIntentMessage intent;
             intent.Init(Aim(), true, 0);
             hero->Message(&intent);
+            strikeTime = gb.gameTime + kStrikeDelay;
+        }
+    }
+    if (strikeTime > 0.0f && gb.gameTime >= strikeTime) {
+        strikeTime = 0.0f;
+        if (bNear) {
+            DemoEnemy_Strike(this, hero);
         }
     }
     const float reach = kRadius + hero->GetCollideRadius();
@@ -91,14 +136,13 @@ void DemoEnemy::Message(QEMessage* m) {
     } else if (CollideRadiusMsg* c = msg_cast<CollideRadiusMsg>(m)) {
         c->radius = kRadius;
     } else if (m->id == MSG_BOOMERANG) {
-        ((BoomerangMessage*)m)->hitSound = HIT_SOUND_OWN;
-        flashUntil = gb.gameTime + kFlashTime;
-        hits++;
+        DemoEnemy_BoomerangHit(this, (BoomerangMessage*)m);
     } else if (IveBittenYouMsg* b = msg_cast<IveBittenYouMsg>(m)) {
-        b->bBitten = 1;
-        bites++;
-    } else if (msg_cast<JuggleMessage>(m)) {
-        flashUntil = gb.gameTime + kFlashTime;
+        DemoEnemy_Bitten(this, b);
+    } else if (msg_cast<JuggleMessage>(m) || m->id == MSG_FLINCH) {
+        DemoEnemy_Flinch(this);
+    } else if (m->id == MSG_UPDATE_OFF || m->id == MSG_UPDATE_ON) {
+        bFrozen = m->id == MSG_UPDATE_OFF;
     }
     QEProp::Message(m);
 }

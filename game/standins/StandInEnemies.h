@@ -44,6 +44,13 @@ public:
     f32 flashUntil = 0.0f;
     s32 hits = 0;
     s32 bites = 0;
+    // Close combat: slashes taken (every fourth is deflected), the
+    // latch's lethal bites, frozen by the latch ("UpdateOff"), and the
+    // time its strike follows an announcement (0: none due).
+    s32 meleeHits = 0;
+    s32 lethalBites = 0;
+    u8 bFrozen = 0;
+    f32 strikeTime = 0.0f;
 };
 
 QEPropDescriptor* DemoEnemy_CreateDescriptor();

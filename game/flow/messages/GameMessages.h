@@ -139,6 +139,26 @@ struct AttackIntentMessage : QEMessage {
     s32 kind;
 };
 
+// 242: the final boss strikes the hero. The hero replies through the two
+// flags: the strike was dealt with (blocked or knocked aside), or it hit.
+struct VorrKingMessage : QEMessage {
+    static constexpr s32 kId = 242;
+    VorrKingMessage() : word(0), bHandled(0), bBlockable(0), bHeroHit(0), pBoss(nullptr), knock{} { id = kId; }
+    void Init(QEProp* boss, const QEVector3& knockVector, bool blockable) {
+        id = kId;
+        pBoss = boss;
+        knock = knockVector;
+        bBlockable = blockable;
+        bHandled = bHeroHit = 0;
+    }
+    s32 word;
+    u8 bHandled;   // reply
+    u8 bBlockable; // the hero may block it
+    u8 bHeroHit;   // reply
+    QEProp* pBoss;
+    QEVector3 knock;
+};
+
 // MSG_CAN_ENTER_CLOSE_COMBAT: the hero sets the reply byte.
 struct CanEnterCloseCombatMessage {
     QEMessage base;

@@ -31,8 +31,7 @@ const u32 kNoJumpBit = 0x2;
 const u32 kSlowFloor = 0x40;
 const u32 kLava = 0x100;
 
-// Auto-targeting keeps no close-combat target yet: none exists.
-bool CloseCombatTargetExists(Zu*) { return false; }
+bool CloseCombatTargetExists(Zu* zu) { return zu->GetAutoTarget() && zu->GetAutoTarget()->CloseCombatTargetExists(); }
 
 bool CloseCombatPermitted(Zu* zu) { return zu->GetDesc()->HasGauntlet(); }
 

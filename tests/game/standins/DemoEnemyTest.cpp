@@ -1,8 +1,10 @@
 // The demo enemy's answers: a close-combat enemy target at its aim point,
-// its aim and radius, boomerang hits, bites; no hero, no harm.
+// its aim and radius, boomerang hits, bites; no hero, no harm. In close
+// combat it deflects every fourth melee strike and is frozen by the latch.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/QEHeap.h"
 #include "game/flow/messages/GameMessages.h"
@@ -64,6 +66,39 @@ TEST(DemoEnemyTest, ItIsACloseCombatTargetAnsweringAtItsAimPoint) {
     e->Message(&bite);
     EXPECT_TRUE(bite.bBitten);
     gb.pHero = savedHero;
+    e->Deinit();
+    type->Deinit();
+}
+
+TEST(DemoEnemyTest, ItDeflectsEveryFourthMeleeStrikeAndFreezesWhileLatched) {
+    std::unique_ptr<QEPropDescriptor> type(DemoEnemy_CreateDescriptor());
+    type->Init();
+    type->LoadDone();
+    std::unique_ptr<QEProp> prop(DemoEnemy_Create(type.get()));
+    DemoEnemy* e = static_cast<DemoEnemy*>(prop.get());
+    e->pDescriptor = type.get();
+    e->Init();
+    Matrix at;
+    at.SetIdentity();
+    e->pLocalToWorld = &at;
+    std::vector<int> deflected;
+    for (int i = 0; i < 10; i++) {
+        BoomerangMessage hit;
+        hit.bMelee = i != 4; // a thrown one among them does not count
+        hit.hitCount = i == 5 ? 2 : 1; // nor an uppercut
+        e->Message(&hit);
+        deflected.push_back(hit.bDeflect);
+    }
+    EXPECT_EQ(deflected, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0, 0, 1}));
+    IveBittenYouMsg lethal;
+    lethal.Init(IveBittenYouMsg::LATCH_FINISH, nullptr, 0);
+    e->Message(&lethal);
+    EXPECT_TRUE(lethal.bBitten);
+    EXPECT_EQ(e->lethalBites, 1);
+    e->SimpleMessage(261);
+    EXPECT_TRUE(e->bFrozen);
+    e->SimpleMessage(262);
+    EXPECT_FALSE(e->bFrozen);
     e->Deinit();
     type->Deinit();
 }

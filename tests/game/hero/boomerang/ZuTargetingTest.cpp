@@ -28,6 +28,7 @@ struct Target {
         desc.Init();
         desc.searchMask = mask;
         prop.pDescriptor = &desc;
+        prop.pModel = nullptr; // close combat's announcement reaches QEProp::Message
         prop.groupMask = 1;
         prop.flags = 0;
         matrix.SetIdentity();
