@@ -94,6 +94,21 @@ void DecodeTileRows(const u8* src, int w, int h, u32 fmt, const TileShape& t, in
     for (int ty = ty0; ty < ty1; ty++) {
         for (int tx = 0; tx < tilesX; tx++) {
             const u8* tile = src + (size_t)(ty * tilesX + tx) * t.bytes;
+#ifdef __SSE2__
+            if ((fmt == GX_TF_RGBA8 || fmt == GX_TF_Z24X8) && (tx + 1) * 4 <= w && (ty + 1) * 4 <= h) {
+                // A whole tile straight into its four rows: each row's four
+                // alpha-red pairs beside its green-blue pairs make a r g b
+                // in each texel, turned to r g b a.
+                for (int y = 0; y < 4; y++) {
+                    const __m128i ar = _mm_loadl_epi64((const __m128i*)(tile + 8 * y));
+                    const __m128i gb = _mm_loadl_epi64((const __m128i*)(tile + 32 + 8 * y));
+                    const __m128i argb = _mm_unpacklo_epi16(ar, gb);
+                    const __m128i rgba = _mm_or_si128(_mm_srli_epi32(argb, 8), _mm_slli_epi32(argb, 24));
+                    _mm_storeu_si128((__m128i*)(out + (size_t)(ty * 4 + y) * w + tx * 4), rgba);
+                }
+                continue;
+            }
+#endif
             u32 texel[64];
             switch (fmt) {
             case GX_TF_I4:
