@@ -410,6 +410,11 @@ QE_AVX2_INLINE __m256i Fog8(const FogParams& p, __m256i z, __m256i src) {
     return out;
 }
 
+// ShadeSpan's 1/w of eight pixels from their planes' 1/w (0 where it is 0).
+QE_AVX2_INLINE __m256 OneOverW8(__m256 iw) {
+    return _mm256_and_ps(_mm256_cmp_ps(iw, _mm256_setzero_ps(), _CMP_NEQ_UQ), _mm256_div_ps(_mm256_set1_ps(1.0f), iw));
+}
+
 // A plane's three factors in every lane.
 QE_AVX2_INLINE void Broadcast3(const f32* pl, __m256* o) {
     o[0] = _mm256_set1_ps(pl[0]), o[1] = _mm256_set1_ps(pl[1]), o[2] = _mm256_set1_ps(pl[2]);
@@ -704,7 +709,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     flat = flat < 16777215.0 ? flat : 16777215.0;
     const __m256i flatZ = _mm256_set1_epi32(bFlatZ ? (int)(u32)flat : 0);
     const __m256d z0 = _mm256_set1_pd(t.z[0]), z1 = _mm256_set1_pd(t.z[1]), z2 = _mm256_set1_pd(t.z[2]);
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 zero = _mm256_setzero_ps();
     const __m256 half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(255.0f);
     const __m256i step = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const bool bReadsDst = pw.blendType != GX_BM_NONE || pw.keep != 0xFFFFFFFFu;
@@ -712,6 +717,11 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     const FogParams fog = bFog ? FogParamsOf(r) : FogParams{};
     u32* const zbuf = efb.z;
     u32* const cbuf = (u32*)(void*)efb.rgba;
+    // 1/w parallel to the screen (flat draws): (0 x + 0 y) + c is c at
+    // every pixel (x, y >= 0; a zero of either sign gives 0 either way), so
+    // its inverse is one division for the triangle.
+    const bool bFlatW = t.w[0] == 0.0f && t.w[1] == 0.0f;
+    const __m256 flatWv = bFlatW ? OneOverW8(Plane8(pw3, zero, zero)) : zero;
     for (int i = 0; i < n; i += 8) {
         const u32* at = px.at + i;
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), step);
@@ -733,8 +743,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         if (pw.keep == 0 && bEarly) {
             continue;
         }
-        const __m256 iw = Plane8(pw3, fx, fy);
-        const __m256 wv = _mm256_and_ps(_mm256_cmp_ps(iw, zero, _CMP_NEQ_UQ), _mm256_div_ps(one, iw));
+        const __m256 wv = bFlatW ? flatWv : OneOverW8(Plane8(pw3, fx, fy));
         __m256i c[4];
         for (int ch = 0; ch < 4; ch++) {
             const __m256 v = bColour ? _mm256_add_ps(_mm256_mul_ps(Plane8(pc3[ch], fx, fy), wv), half) : zero;
