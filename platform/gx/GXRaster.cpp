@@ -95,8 +95,9 @@ public:
     // the workers to leave).
     bool Finished() const { return mFinished.load(std::memory_order_acquire) >= mNumJobs; }
     // Starts job(i) for i < numJobs on the workers and returns; Wait ends it.
-    // Without workers it runs at once.
-    void RunAsync(int numJobs, std::function<void(int)> job) {
+    // Without workers it runs at once. A caller that goes on to wait
+    // (bCallerJoins) takes jobs too, so one worker fewer is woken.
+    void RunAsync(int numJobs, std::function<void(int)> job, bool bCallerJoins = false) {
         int helpers = mCount - 1;
         if (helpers <= 0) {
             for (int i = 0; i < numJobs; i++) {
@@ -113,7 +114,8 @@ public:
         mNumJobs = numJobs;
         // Only as many workers as there are jobs: a batch that touches a
         // few tiles takes a few threads.
-        const int wake = numJobs < helpers ? numJobs : helpers;
+        const int want = bCallerJoins ? numJobs - 1 : numJobs;
+        const int wake = want < helpers ? want : helpers;
         mSlots.store(wake, std::memory_order_relaxed);
         // The job's number opens it and then posts it (never 0, which
         // stands for closed).
@@ -161,7 +163,7 @@ public:
             }
             return;
         }
-        RunAsync(numJobs, [&job](int i) { job(i); });
+        RunAsync(numJobs, [&job](int i) { job(i); }, true);
         Wait();
     }
     // Benchmarks: while on, each worker sums the CPU time of the jobs it

@@ -150,8 +150,13 @@ struct RasterState {
     // its starting value). The last stage's result is clamped to a byte.
     struct DirectTwo {
         static constexpr int kTwoRegs = 8, kTwoValues = 24, kMaxValues = 32;
+        // How a stage computes a channel: in full, as its d input alone
+        // (a plain add whose lerp is zero: a = 0 and b or c = 0), or not at
+        // all (the first stage's result that the second never reads).
+        enum Form : u8 { kFull, kPassD, kUnread };
         struct Stage {
             u8 src[4][4];
+            u8 form[4];
             u8 out[4]; // where the first stage's results go
             DirectOps ops;
             bool bTex;

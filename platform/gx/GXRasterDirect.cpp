@@ -140,6 +140,42 @@ bool BuildDirectStage(RasterState& r) {
     return !d.bTex || IsDirectTexture(r.tex[p.map]);
 }
 
+// Whether slot reads as a constant whose byte (all Lerp8 takes of it) is 0.
+bool IsZeroByte(const RasterState::DirectTwo& d, u8 slot) {
+    using Two = RasterState::DirectTwo;
+    return slot >= Two::kTwoValues && (d.value[slot - Two::kTwoValues] & 255) == 0;
+}
+
+// Each channel's form: a plain add of a zero lerp is d itself (TevArith's
+// (256 d + 128) >> 8, then the clamp), and a first-stage result that no
+// input of the second stage reads is left out.
+void TwoForms(RasterState::DirectTwo& d) {
+    using Two = RasterState::DirectTwo;
+    for (int s = 0; s < 2; s++) {
+        Two::Stage& st = d.stage[s];
+        const RasterState::DirectOps& o = st.ops;
+        for (int k = 0; k < 4; k++) {
+            const u8* src = st.src[k];
+            const bool bPlain = !o.bNeg[k] && o.bias[k] == 0 && o.shift[k] == 0 && !o.bDiv[k];
+            const bool bZeroLerp = IsZeroByte(d, src[0]) && (IsZeroByte(d, src[1]) || IsZeroByte(d, src[2]));
+            st.form[k] = bPlain && bZeroLerp ? Two::kPassD : Two::kFull;
+        }
+    }
+    for (int k = 0; k < 4; k++) {
+        bool bRead = false;
+        for (int c = 0; c < 4; c++) {
+            for (int i = 0; i < 4; i++) {
+                // Inputs of a pass-through other than d are not read.
+                const bool bUsed = d.stage[1].form[c] == Two::kFull || i == 3;
+                bRead |= bUsed && d.stage[1].src[c][i] == d.stage[0].out[k];
+            }
+        }
+        if (!bRead) {
+            d.stage[0].form[k] = Two::kUnread;
+        }
+    }
+}
+
 // Two stages of their own (IsArithStage) as RasterState::DirectTwo: the
 // first reads the registers' starting values, the second those the first
 // wrote. False when they read two colour channels or sample a texture the
@@ -190,6 +226,7 @@ bool BuildDirectTwo(RasterState& r) {
     for (int k = 0; k < 4; k++) {
         d.stage[1].ops.lo[k] = 0, d.stage[1].ops.hi[k] = 255;
     }
+    TwoForms(d);
     return bOk;
 }
 
@@ -373,6 +410,11 @@ QE_AVX2_INLINE __m256i Fog8(const FogParams& p, __m256i z, __m256i src) {
     return out;
 }
 
+// ShadeSpan's 1/w of eight pixels from their planes' 1/w (0 where it is 0).
+QE_AVX2_INLINE __m256 OneOverW8(__m256 iw) {
+    return _mm256_and_ps(_mm256_cmp_ps(iw, _mm256_setzero_ps(), _CMP_NEQ_UQ), _mm256_div_ps(_mm256_set1_ps(1.0f), iw));
+}
+
 // A plane's three factors in every lane.
 QE_AVX2_INLINE void Broadcast3(const f32* pl, __m256* o) {
     o[0] = _mm256_set1_ps(pl[0]), o[1] = _mm256_set1_ps(pl[1]), o[2] = _mm256_set1_ps(pl[2]);
@@ -472,22 +514,28 @@ QE_AVX2_INLINE __m256i Stage8(const RasterState::DirectStage& ds, const __m256i*
 // channel computed before any is written, as TevArith reads all its
 // inputs first), the second's packed.
 QE_AVX2_INLINE __m256i Two8(const RasterState::DirectTwo& d, __m256i* in, const __m256i* texel) {
-    __m256i v[4];
+    using Two = RasterState::DirectTwo;
+    __m256i v[4] = {};
     __m256i out = _mm256_setzero_si256();
     for (int s = 0; s < 2; s++) {
-        const RasterState::DirectTwo::Stage& st = d.stage[s];
+        const Two::Stage& st = d.stage[s];
         if (st.bTex) {
             for (int k = 0; k < 4; k++) {
                 in[4 + k] = _mm256_and_si256(_mm256_srli_epi32(texel[s], 8 * k), _mm256_set1_epi32(255));
             }
         }
         for (int k = 0; k < 4; k++) {
-            v[k] = _mm256_min_epi32(_mm256_max_epi32(Arith8(st.ops, k, st.src[k], in), _mm256_set1_epi32(st.ops.lo[k])),
-                                    _mm256_set1_epi32(st.ops.hi[k]));
+            if (st.form[k] == Two::kUnread) {
+                continue;
+            }
+            const __m256i x = st.form[k] == Two::kPassD ? in[st.src[k][3]] : Arith8(st.ops, k, st.src[k], in);
+            v[k] = _mm256_min_epi32(_mm256_max_epi32(x, _mm256_set1_epi32(st.ops.lo[k])), _mm256_set1_epi32(st.ops.hi[k]));
         }
         for (int k = 0; k < 4; k++) {
             if (s == 0) {
-                in[st.out[k]] = v[k];
+                if (st.form[k] != Two::kUnread) {
+                    in[st.out[k]] = v[k];
+                }
             } else {
                 out = _mm256_or_si256(out, _mm256_slli_epi32(v[k], 8 * k));
             }
@@ -661,7 +709,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     flat = flat < 16777215.0 ? flat : 16777215.0;
     const __m256i flatZ = _mm256_set1_epi32(bFlatZ ? (int)(u32)flat : 0);
     const __m256d z0 = _mm256_set1_pd(t.z[0]), z1 = _mm256_set1_pd(t.z[1]), z2 = _mm256_set1_pd(t.z[2]);
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 zero = _mm256_setzero_ps();
     const __m256 half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(255.0f);
     const __m256i step = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const bool bReadsDst = pw.blendType != GX_BM_NONE || pw.keep != 0xFFFFFFFFu;
@@ -669,6 +717,11 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
     const FogParams fog = bFog ? FogParamsOf(r) : FogParams{};
     u32* const zbuf = efb.z;
     u32* const cbuf = (u32*)(void*)efb.rgba;
+    // 1/w parallel to the screen (flat draws): (0 x + 0 y) + c is c at
+    // every pixel (x, y >= 0; a zero of either sign gives 0 either way), so
+    // its inverse is one division for the triangle.
+    const bool bFlatW = t.w[0] == 0.0f && t.w[1] == 0.0f;
+    const __m256 flatWv = bFlatW ? OneOverW8(Plane8(pw3, zero, zero)) : zero;
     for (int i = 0; i < n; i += 8) {
         const u32* at = px.at + i;
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), step);
@@ -690,8 +743,7 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         if (pw.keep == 0 && bEarly) {
             continue;
         }
-        const __m256 iw = Plane8(pw3, fx, fy);
-        const __m256 wv = _mm256_and_ps(_mm256_cmp_ps(iw, zero, _CMP_NEQ_UQ), _mm256_div_ps(one, iw));
+        const __m256 wv = bFlatW ? flatWv : OneOverW8(Plane8(pw3, fx, fy));
         __m256i c[4];
         for (int ch = 0; ch < 4; ch++) {
             const __m256 v = bColour ? _mm256_add_ps(_mm256_mul_ps(Plane8(pc3[ch], fx, fy), wv), half) : zero;

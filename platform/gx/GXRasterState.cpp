@@ -26,6 +26,13 @@ s32 KonstValue(const GXState& s, GXTevKColorSel sel, int channel) {
     return (&s.kColor[n & 3].r)[n >> 2];
 }
 
+// 2^-scale for an indirect stage's scale (every state is built with all
+// four, so a table rather than a library call).
+f32 InvPow2(u32 scale) {
+    static const f32 kInv[9] = {1.0f, 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f, 0.015625f, 0.0078125f, 0.00390625f};
+    return scale < 9 ? kInv[scale] : ldexpf(1.0f, -(int)scale);
+}
+
 // The indirect part of the programme: which stages are warped, through
 // which matrix, and what each indirect stage samples.
 void BuildIndirect(const GXState& s, RasterState& r) {
@@ -58,8 +65,8 @@ void BuildIndirect(const GXState& s, RasterState& r) {
         IndProg& ip = r.ind[k];
         ip.coord = (is.coord < GX_MAX_TEXCOORD && is.coord < s.numTexGens) ? (s8)is.coord : (s8)-1;
         ip.map = (is.map < GX_MAX_TEXMAP && s.texMap[is.map].bLoaded) ? (s8)is.map : (s8)-1;
-        ip.scaleS = ldexpf(1.0f, -(int)is.scaleS);
-        ip.scaleT = ldexpf(1.0f, -(int)is.scaleT);
+        ip.scaleS = InvPow2(is.scaleS);
+        ip.scaleT = InvPow2(is.scaleT);
     }
 }
 

@@ -544,9 +544,18 @@ QE_AVX2_INLINE __m256i SampleWrap8(const GXDecodedTex& t, u8 ws, u8 wt, __m256 u
     const __m256i ya = _mm256_mullo_epi32(Wrap8(y0, h, wt), vw);
     const __m256i yb = _mm256_mullo_epi32(Wrap8(_mm256_add_epi32(y0, one), h, wt), vw);
     const u32* img = t.level[0];
+    const __m256i ax = _mm256_and_si256(fu, k255), ay = _mm256_and_si256(fv, k255);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))) == -1) {
+        // Every pixel's right texel is the one after its left one (no edge
+        // clamped or wrapped between them): each row's pair is one 64-bit
+        // load, as in Sample8.
+        __m256i t00, t10, t01, t11;
+        TexelPairs8(img, _mm256_add_epi32(ya, xa), &t00, &t10);
+        TexelPairs8(img, _mm256_add_epi32(yb, xa), &t01, &t11);
+        return BlendTexels8(t00, t10, t01, t11, ax, ay);
+    }
     return BlendTexels8(Load8(img, _mm256_add_epi32(ya, xa)), Load8(img, _mm256_add_epi32(ya, xb)),
-                        Load8(img, _mm256_add_epi32(yb, xa)), Load8(img, _mm256_add_epi32(yb, xb)),
-                        _mm256_and_si256(fu, k255), _mm256_and_si256(fv, k255));
+                        Load8(img, _mm256_add_epi32(yb, xa)), Load8(img, _mm256_add_epi32(yb, xb)), ax, ay);
 }
 
 #endif

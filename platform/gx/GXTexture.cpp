@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/gx/GXInternal.h"
+#include "platform/gx/GXRaster.h"
 
 namespace plat {
 
@@ -94,6 +94,21 @@ void DecodeTileRows(const u8* src, int w, int h, u32 fmt, const TileShape& t, in
     for (int ty = ty0; ty < ty1; ty++) {
         for (int tx = 0; tx < tilesX; tx++) {
             const u8* tile = src + (size_t)(ty * tilesX + tx) * t.bytes;
+#ifdef __SSE2__
+            if ((fmt == GX_TF_RGBA8 || fmt == GX_TF_Z24X8) && (tx + 1) * 4 <= w && (ty + 1) * 4 <= h) {
+                // A whole tile straight into its four rows: each row's four
+                // alpha-red pairs beside its green-blue pairs make a r g b
+                // in each texel, turned to r g b a.
+                for (int y = 0; y < 4; y++) {
+                    const __m128i ar = _mm_loadl_epi64((const __m128i*)(tile + 8 * y));
+                    const __m128i gb = _mm_loadl_epi64((const __m128i*)(tile + 32 + 8 * y));
+                    const __m128i argb = _mm_unpacklo_epi16(ar, gb);
+                    const __m128i rgba = _mm_or_si128(_mm_srli_epi32(argb, 8), _mm_slli_epi32(argb, 24));
+                    _mm_storeu_si128((__m128i*)(out + (size_t)(ty * 4 + y) * w + tx * 4), rgba);
+                }
+                continue;
+            }
+#endif
             u32 texel[64];
             switch (fmt) {
             case GX_TF_I4:
@@ -517,6 +532,33 @@ struct TexCopy {
     u32 size; // bytes written at dst
 };
 
+#ifdef QE_GX_DIRECT
+// The halving box filter of a row eight texels at a time in 256-bit
+// registers (the four-texel loop's sums on each 128-bit half, the halves'
+// texels put back in order): the texels done.
+QE_AVX2 int HalveRow8(const u8* p0, const u8* p1, int w, u8* out) {
+    const __m256i zero = _mm256_setzero_si256(), two = _mm256_set1_epi16(2);
+    int done = 0;
+    for (; done + 8 <= w; done += 8) {
+        __m256i s[2];
+        for (int h = 0; h < 2; h++) {
+            const __m256i a = _mm256_loadu_si256((const __m256i*)(p0 + done * 8 + 32 * h));
+            const __m256i c = _mm256_loadu_si256((const __m256i*)(p1 + done * 8 + 32 * h));
+            // Both rows of pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, then each
+            // texel's two columns: texels 0, 1 | 2, 3.
+            const __m256i t0 = _mm256_add_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(c, zero));
+            const __m256i t1 = _mm256_add_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(c, zero));
+            const __m256i sum = _mm256_add_epi16(_mm256_unpacklo_epi64(t0, t1), _mm256_unpackhi_epi64(t0, t1));
+            s[h] = _mm256_srli_epi16(_mm256_add_epi16(sum, two), 2);
+        }
+        // Texels 0, 1, 4, 5 | 2, 3, 6, 7 in pairs, into order.
+        const __m256i packed = _mm256_packus_epi16(s[0], s[1]);
+        _mm256_storeu_si256((__m256i*)(out + done * 4), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    return done;
+}
+#endif
+
 void CopyTexRows(const TexCopy& cp, int y0, int y1) {
     const int step = cp.step, w = cp.w, left = cp.left, top = cp.top;
     const u32 fmt = cp.fmt;
@@ -532,6 +574,11 @@ void CopyTexRows(const TexCopy& cp, int y0, int y1) {
             const u8* p0 = &cp.efb->rgba[((top + 2 * y) * GX_EFB_WIDTH + left) * 4];
             const u8* p1 = p0 + GX_EFB_WIDTH * 4;
             const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+#ifdef QE_GX_DIRECT
+            if (gxr::HostHasAvx2()) {
+                done = HalveRow8(p0, p1, w, filtered);
+            }
+#endif
             for (; done + 4 <= w; done += 4) {
                 __m128i a = _mm_loadu_si128((const __m128i*)(p0 + done * 8));
                 __m128i b = _mm_loadu_si128((const __m128i*)(p0 + done * 8 + 16));

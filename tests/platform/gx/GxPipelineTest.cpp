@@ -766,6 +766,31 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
                    GX_TEVSTAGE1);
              GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
          }},
+        {"a mask's green by a register as the alpha of a second texture, the first colour unread", GX_PF_RGBA6_Z24,
+         [&] {
+             twoStages(GX_TEXMAP1, GX_COLOR_NULL);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+             GXSetTevSwapModeTable(GX_TEV_SWAP3, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN);
+             GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP3);
+             GXSetTevColor(GX_TEVREG0, GXColor{0, 0, 0, 200});
+             stage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+             stage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC, GX_CA_ZERO, GX_CA_APREV, GX_CA_A0, GX_CA_ZERO,
+                   GX_TEVSTAGE1);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         }},
+        {"unclamped registers passed on as they are, a zero lerp's other inputs set", GX_PF_RGB8_Z24,
+         [&] {
+             twoStages(GX_TEXMAP1, GX_COLOR0A0);
+             GXSetTevColorS10(GX_TEVREG1, GXColorS10{-300, 70, 700, 500});
+             // The texture less the register's low byte (188 in blue) goes
+             // below 0, its alpha doubled past 255, both unclamped.
+             stage(GX_CC_ZERO, GX_CC_C1, GX_CC_ONE, GX_CC_TEXC, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+             GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVREG1);
+             GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_FALSE, GX_TEVREG1);
+             // A zero a with c zero, and with b zero: d alone, clamped.
+             stage(GX_CC_ZERO, GX_CC_TEXC, GX_CC_ZERO, GX_CC_C1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA, GX_CA_A1,
+                   GX_TEVSTAGE1);
+         }},
         {"neither colour nor alpha written, depth only", GX_PF_RGBA6_Z24,
          [] {
              GXSetColorUpdate(GX_FALSE);
