@@ -21,6 +21,8 @@
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIModels.h"
 #include "game/menus/Language.h"
+#include "game/menus/LevelScreens.h"
+#include "game/menus/LevelSelect.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/TitleScreens.h"
@@ -106,10 +108,8 @@ void PushEntryScreens(UISystem* system) {
 // The multiplayer screens' model loaders: done at once until those
 // screens exist.
 bool RaceResultsScreen_LoadModels() { return true; }
-bool RaceLevelScreen_LoadModels() { return true; }
 bool CartSelectScreen_LoadModels() { return true; }
 bool DadadaSelectScreen_LoadModels() { return true; }
-bool DadadaBattleScreen_LoadModels() { return true; }
 
 bool IsExempt(UIScreen* screen) {
     return !screen || UIVideoScreen::descriptor.IsTypeOf(screen) || TitleScreen::descriptor.IsTypeOf(screen) ||
@@ -191,6 +191,10 @@ void FrontEnd_RegisterTypes() {
         &CopyrightScreen::descriptor,
         &TitleScreen::descriptor,
         &MainMenuScreen::descriptor,
+        &LevelSelectButtons::descriptor,
+        &LevelSelectScreen::descriptor,
+        &RaceLevelScreen::descriptor,
+        &DadadaBattleScreen::descriptor,
         &LanguageSelectScreen::descriptor,
         &UIPie::descriptor,
         &AliasModel::descriptor,
