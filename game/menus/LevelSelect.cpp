@@ -290,13 +290,15 @@ void LevelSelectScreen::Update() {
 void LevelSelectScreen::Draw(const RenderContext& ctx) {
     UIScreen::Draw(ctx);
     WorldInfo* world = Level::GetWorldInfo();
-    View* view = View::GetCurrent();
-    if (!world || !world->bShowPosButton || !view) {
+    if (!world || !world->bShowPosButton) {
         return;
     }
-    const bool bWasOrtho = view->SetOrtho(true);
+    View* view = View::GetCurrent() ? View::GetCurrent() : View::pDefaultView;
+    const bool bWasOrtho = view ? view->SetOrtho(true) : false;
     RenderContext plain;
     toggleText.text = pTogglePosText[gb.bShowHeroPos ? 1 : 0];
     toggleText.Draw(plain);
-    view->SetOrtho(bWasOrtho);
+    if (view) {
+        view->SetOrtho(bWasOrtho);
+    }
 }
