@@ -129,6 +129,7 @@ TEST_F(ContrailTest, OneSampleDrawsNothingTwoDrawAQuadWithATransparentOldEnd) {
     Fly(1, 0.1f);
     EXPECT_TRUE(Drawn().empty());
     Fly(1, 0.1f);
+    Fly(1, 0.01f); // no sample due: the newer one fades in a step
     ASSERT_EQ(trail.ribbons[0].count, 2);
     const auto seen = Drawn();
     ASSERT_EQ(seen.size(), 8u) << "two strips of two pairs";
@@ -148,7 +149,7 @@ TEST_F(ContrailTest, OneSampleDrawsNothingTwoDrawAQuadWithATransparentOldEnd) {
             if (k < 2) {
                 EXPECT_EQ(v.clr[0][0], 0.0f) << "the older end is black: nothing on an additive trail";
             } else {
-                EXPECT_GT(v.clr[0][0], 0.0f);
+                EXPECT_NEAR(v.clr[0][0], 255.0f * 0.05f, 1.0f) << "its alpha darkens the colour";
             }
         }
     }
