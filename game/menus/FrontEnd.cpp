@@ -20,6 +20,7 @@
 #include "game/hud/HudMeters.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIModels.h"
+#include "game/menus/FlyByLoadScreen.h"
 #include "game/menus/Language.h"
 #include "game/menus/LevelScreens.h"
 #include "game/menus/LevelSelect.h"
@@ -363,4 +364,6 @@ void Menus_Install() {
     gMenuServices.FrontEndGotoRaceResults = FrontEnd_GotoRaceResults;
     gMenuServices.FrontEndIsGoingToRaceResults = FrontEnd_IsGoingToRaceResults;
     PauseMenu_Install();
+    // Before the loader builds its screen systems.
+    FlyByLoadScreen_Register();
 }
