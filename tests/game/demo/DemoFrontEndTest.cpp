@@ -34,7 +34,9 @@
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/Hud.h"
 #include "game/hud/UIGroups.h"
+#include "game/flow/level/Level.h"
 #include "game/menus/FrontEnd.h"
+#include "game/menus/LevelScreens.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/TitleScreens.h"
 #include "platform/gx.h"
@@ -228,4 +230,37 @@ TEST_F(DemoFrontEnd, ThePadScriptOpensTheMainMenuAndStartsANewGameWithTheSameSta
     }
     EXPECT_EQ(screens, (std::vector<std::string>{"Title", "MainMenu", "DemoNewGame"}));
     Golden_ExpectText("frontend_replay.txt", text.str(), "the replay's hashes");
+}
+
+// The race carousel from the main menu's "Races": the demo's two race
+// levels and the two extra entries, the pictures in, and a move to the
+// next entry caught half way.
+TEST_F(DemoFrontEnd, TheRaceCarouselOffersTheDemoRacesAndSlidesItsPictures) {
+    Level::InitModule();
+    Enter(FRONTEND_MAIN_MENU);
+    RaceLevelScreen* race = Screen<RaceLevelScreen>("MultiplayerRaceScreen");
+    ASSERT_TRUE(race);
+    EXPECT_EQ(race->numLevels, 2);
+    EXPECT_EQ(race->numButtons, 4);
+    FrontEnd_GetSystem()->PushScreen(race);
+    for (int i = 0; i < 40; i++) { // the pictures in, the panels faded up
+        Frame();
+    }
+    ASSERT_EQ(Current(), race);
+    ASSERT_TRUE(race->bPicturesLoaded);
+    PADStatus left = {};
+    left.button = PAD_BUTTON_LEFT;
+    PADTest_SetStatus(0, left);
+    Frame();
+    PADTest_SetStatus(0, PADStatus{});
+    for (int i = 0; i < 14; i++) {
+        Frame();
+    }
+    EXPECT_TRUE(race->bMoving);
+    EXPECT_NEAR(race->moveTime, 0.5f, 0.02f);
+    EXPECT_EQ(race->selection, 1);
+    Draw();
+    Golden_ExpectEfbPicture("demo_race_carousel.png");
+    FrontEnd_Deinit();
+    Level::DeinitModule();
 }
