@@ -35,6 +35,8 @@
 #include "game/hud/Hud.h"
 #include "game/hud/UIGroups.h"
 #include "game/flow/level/Level.h"
+#include "game/flow/states/LoadLevel.h"
+#include "game/menus/FlyByLoadScreen.h"
 #include "game/menus/FrontEnd.h"
 #include "game/menus/LevelScreens.h"
 #include "game/menus/MainMenu.h"
@@ -263,4 +265,37 @@ TEST_F(DemoFrontEnd, TheRaceCarouselOffersTheDemoRacesAndSlidesItsPictures) {
     Golden_ExpectEfbPicture("demo_race_carousel.png");
     FrontEnd_Deinit();
     Level::DeinitModule();
+}
+
+// The fly-by loading screen of "RescueWing.ui" a second into a seeded shot:
+// the plane over the cloud tiles with its two trails, under the sky.
+TEST_F(DemoFrontEnd, TheFlyByScreenShowsThePlaneOverTheCloudsWithItsTrails) {
+    FlyByLoadScreen_Register();
+    UISystem* system = (UISystem*)UISystem::descriptor.CreateInstance();
+    ASSERT_TRUE(system->Load("RescueWing.ui", nullptr));
+    system->Resolve();
+    system->LoadResources();
+    FlyByLoadScreen* screen = ui_cast<FlyByLoadScreen*>(system->FindChild("BaseScreen"));
+    ASSERT_TRUE(screen && screen->background && screen->plane);
+    EXPECT_EQ(screen->numCloudPoints, 3);
+    EXPECT_GE(screen->glideLeft, 0);
+    EXPECT_GE(screen->glideRight, 0);
+    gLoadLevel.loadState = 2;
+    QERand_SetSeed(4); // a plain pass first
+    system->PushScreen(screen);
+    for (int i = 0; i < 30; i++) {
+        Frame();
+        system->Update();
+    }
+    EXPECT_EQ(system->GetCurrentScreen(), screen);
+    EXPECT_GE(screen->contrails[0].ribbons[0].count, 10);
+    EXPECT_EQ(screen->fsm.GetState(), FlyByLoadScreen::SHOT_NORMAL);
+    DemoPicture_Clear();
+    system->Draw(RenderContext());
+    GXDrawDone();
+    Golden_ExpectEfbPicture("demo_flyby.png");
+    gLoadLevel.loadState = 0;
+    system->FreeResources();
+    system->Destroy();
+    view.Use();
 }
