@@ -39,6 +39,7 @@
 #include "game/menus/FlyByLoadScreen.h"
 #include "game/menus/FrontEnd.h"
 #include "game/menus/LevelScreens.h"
+#include "game/menus/LevelSelect.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/TitleScreens.h"
 #include "platform/gx.h"
@@ -298,4 +299,37 @@ TEST_F(DemoFrontEnd, TheFlyByScreenShowsThePlaneOverTheCloudsWithItsTrails) {
     system->FreeResources();
     system->Destroy();
     view.Use();
+}
+
+// The level select from the main menu: the demo's levels by category, the
+// battle arena only in the developer mode.
+TEST_F(DemoFrontEnd, TheLevelSelectListsTheDemoLevelsByCategory) {
+    Level::InitModule();
+    const struct {
+        bool bDev;
+        std::vector<std::string> root;
+    } cases[] = {{false, {"Races", "Demo01"}}, {true, {"Races", "Battles", "Demo01"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bDev);
+        gb.bDevMenus = c.bDev;
+        Enter(FRONTEND_MAIN_MENU);
+        LevelSelectScreen* select = Screen<LevelSelectScreen>("LevelSelect");
+        ASSERT_TRUE(select && select->buttonColumn);
+        FrontEnd_GetSystem()->PushScreen(select);
+        Frame();
+        ASSERT_EQ(Current(), select);
+        std::vector<std::string> shown;
+        for (int i = 0; i < select->buttonColumn->GetChildCount(); i++) {
+            UIContainer* b = (UIContainer*)select->buttonColumn->GetChild(i);
+            UIText* text = (UIText*)b->GetChild(0);
+            if (b->bVisible && text->text) {
+                const std::string name = text->text;
+                shown.push_back(name.substr(0, name.find(' '))); // a level's name, before its title
+            }
+        }
+        EXPECT_EQ(shown, c.root) << "the categories, then the level without one";
+        FrontEnd_Deinit();
+    }
+    gb.bDevMenus = false;
+    Level::DeinitModule();
 }
