@@ -162,8 +162,8 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     // The marker is written once the walk has brought every level's chunks
     // through its two slots: Demo01's four, then those of the race and
     // battle levels (the virtual clock makes every run the same; the walk
-    // ends between frames 700 and 800).
-    game.args = {"--headless", "--frames", "900", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // ends between frames 750 and 780).
+    game.args = {"--headless", "--frames", "840", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
