@@ -41,8 +41,13 @@ void BM_FlyByFrame(benchmark::State& state) {
             system->Draw(ctx);
             GXDrawDone();
         };
-        for (int i = 0; i < 120; i++) {
-            Frame(); // the trails filled
+        // Every kind of shot once, long enough to fill the trails: the
+        // pipeline's buffers grown for each.
+        for (int kind = 0; kind < FlyByLoadScreen::SHOT_COUNT; kind++) {
+            screen->fsm.SetState(screen, kind, true);
+            for (int i = 0; i < 90; i++) {
+                Frame();
+            }
         }
         for (auto _ : state) {
             Frame();
