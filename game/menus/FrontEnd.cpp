@@ -20,7 +20,10 @@
 #include "game/hud/HudMeters.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIModels.h"
+#include "game/menus/FlyByLoadScreen.h"
 #include "game/menus/Language.h"
+#include "game/menus/LevelScreens.h"
+#include "game/menus/LevelSelect.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/TitleScreens.h"
@@ -106,10 +109,8 @@ void PushEntryScreens(UISystem* system) {
 // The multiplayer screens' model loaders: done at once until those
 // screens exist.
 bool RaceResultsScreen_LoadModels() { return true; }
-bool RaceLevelScreen_LoadModels() { return true; }
 bool CartSelectScreen_LoadModels() { return true; }
 bool DadadaSelectScreen_LoadModels() { return true; }
-bool DadadaBattleScreen_LoadModels() { return true; }
 
 bool IsExempt(UIScreen* screen) {
     return !screen || UIVideoScreen::descriptor.IsTypeOf(screen) || TitleScreen::descriptor.IsTypeOf(screen) ||
@@ -218,6 +219,10 @@ void FrontEnd_RegisterTypes() {
         &CopyrightScreen::descriptor,
         &TitleScreen::descriptor,
         &MainMenuScreen::descriptor,
+        &LevelSelectButtons::descriptor,
+        &LevelSelectScreen::descriptor,
+        &RaceLevelScreen::descriptor,
+        &DadadaBattleScreen::descriptor,
         &LanguageSelectScreen::descriptor,
         &UIPie::descriptor,
         &AliasModel::descriptor,
@@ -388,4 +393,6 @@ void Menus_Install() {
     gMenuServices.ErrorMessageLoadResources = ErrorMessage_LoadResources;
     gMenuServices.ErrorMessageFreeResources = ErrorMessage_FreeResources;
     PauseMenu_Install();
+    // Before the loader builds its screen systems.
+    FlyByLoadScreen_Register();
 }

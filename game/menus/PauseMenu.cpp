@@ -15,6 +15,7 @@
 #include "engine/core/QEString.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
+#include "game/menus/LevelSelect.h"
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
 #include "platform/os.h"
@@ -79,7 +80,8 @@ void PauseMenu_RegisterTypes() {
     // where they stand in it when they are built.
     UIObjectDescriptor* const types[] = {
         &TransitionScreen::descriptor,  &PauseMainScreen::descriptor,   &PauseExitScreen::descriptor,
-        &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,  &CutsceneQuestionScreen::descriptor,
+        &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,  &LevelSelectButtons::descriptor,
+        &LevelSelectScreen::descriptor, &CutsceneQuestionScreen::descriptor,
         &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &BriefingScreen::descriptor,
     };
     for (UIObjectDescriptor* d : types) {

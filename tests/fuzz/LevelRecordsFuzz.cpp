@@ -6,7 +6,10 @@
 // What is accepted must hold together: every record within the block, the
 // global chunk first, each level's chunks its own, start chunks set, link
 // chains that end, counts and slot shares within their limits, and lookups
-// and walks that end.
+// and walks that end. The level select's tree and the multiplayer level
+// screens are then built from the accepted records: every level is in the
+// tree once, under its category or the root, and each screen offers exactly
+// the levels of its kind.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,8 @@
 #include "engine/core/QEIni.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
+#include "game/menus/LevelScreens.h"
+#include "game/menus/LevelSelect.h"
 
 namespace {
 
@@ -76,6 +81,51 @@ void CheckRecords() {
     Check(Level::GetNextCutscene(nullptr) == nullptr);
 }
 
+bool IsLevelRecord(const LevelInfo* l) { return l >= Level::pLevelInfo && l < Level::pLevelInfo + Level::levelInfoCount; }
+
+void CheckLevelSelect() {
+    LevelSelectScreen* screen = (LevelSelectScreen*)LevelSelectScreen::descriptor.CreateInstance();
+    Check(screen && screen->menu == LevelSelect_GetRoot());
+    std::vector<int> seen(Level::levelInfoCount, 0);
+    for (MenuItem* c = screen->menu->firstChild; c; c = c->next) {
+        Check(c->parent == screen->menu && strlen(c->name) < MenuItem::NAME_SIZE);
+        if (c->level) {
+            Check(IsLevelRecord(c->level) && !c->firstChild);
+            seen[c->level->index]++;
+            continue;
+        }
+        Check(c->name[0] != 0);
+        for (MenuItem* l = c->firstChild; l; l = l->next) {
+            Check(l->parent == c && l->level && IsLevelRecord(l->level) && !l->firstChild);
+            seen[l->level->index]++;
+        }
+        (void)c->Enabled();
+    }
+    for (int n : seen) {
+        Check(n == 1);
+    }
+    screen->Destroy();
+    Check(LevelSelect_GetRoot() == nullptr);
+}
+
+template <class Screen>
+void CheckLevelScreen(u8 LevelInfo::*flag, int extra) {
+    Screen* screen = (Screen*)Screen::descriptor.CreateInstance();
+    Check(screen && Screen::pCurrent == screen);
+    screen->Resolve();
+    int count = 0;
+    for (LevelInfo* l = Level::GetNextLevel(nullptr); l; l = Level::GetNextLevel(l)) {
+        count += l->*flag ? 1 : 0;
+    }
+    Check(screen->numLevels == count && screen->numButtons == count + extra);
+    for (int i = 0; i < count; i++) {
+        Check(IsLevelRecord(screen->levels[i]) && screen->levels[i]->*flag);
+    }
+    Check(screen->WrapEntry(-1) == (screen->numButtons ? screen->numButtons - 1 : 0));
+    screen->Destroy();
+    Check(Screen::pCurrent == nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,6 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool ok = Level::InitLevelInfo();
         Check(ok == (Level::GetLoadError()[0] == 0));
         CheckRecords();
+        UIObject_MenuStringsInit(4096);
+        CheckLevelSelect();
+        CheckLevelScreen<RaceLevelScreen>(&LevelInfo::bRaceLevel, 2);
+        CheckLevelScreen<DadadaBattleScreen>(&LevelInfo::bDadadaLevel, 0);
+        Check(menuStrings.GetCount() == 0);
+        UIObject_MenuStringsDeinit();
         Level::FreeLevelInfo();
         Level::pGlobalLevelIni = nullptr;
         ini.Deinit();

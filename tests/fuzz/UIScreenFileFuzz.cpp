@@ -24,6 +24,7 @@
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIModels.h"
 #include "game/hud/UIShapes.h"
+#include "game/menus/FlyByLoadScreen.h"
 #include "game/menus/FrontEnd.h"
 #include "game/menus/PauseMenu.h"
 #include "platform/gx.h"
@@ -61,6 +62,8 @@ void Start() {
     }
     FrontEnd_RegisterTypes();
     PauseMenu_RegisterTypes();
+    // The loader's fly-by screen: a fuzzed "RescueWing.ui" is any screen file.
+    FlyByLoadScreen_Register();
     gView = new View;
     gView->Init();
     gView->Use();

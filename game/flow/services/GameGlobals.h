@@ -146,6 +146,16 @@ public:
     PXControlInputs inputs;
     int numPlayers;
     int gameMode;
+    // The multiplayer tallies of players 1 and 2: races won, plane battles
+    // won, the running battle's scores; and the last race by place.
+    int raceWins[2];
+    int battleWins[2];
+    int battleScore[2];
+    struct RaceRecord {
+        int racer;
+        float time; // seconds
+        float extra;
+    } raceRecords[8];
     int frontEndPad;
     // The pad whose loss froze the menus, -1 when none.
     int lostControllerDevice;

@@ -34,7 +34,12 @@
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/Hud.h"
 #include "game/hud/UIGroups.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/states/LoadLevel.h"
+#include "game/menus/FlyByLoadScreen.h"
 #include "game/menus/FrontEnd.h"
+#include "game/menus/LevelScreens.h"
+#include "game/menus/LevelSelect.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/TitleScreens.h"
 #include "platform/gx.h"
@@ -228,4 +233,103 @@ TEST_F(DemoFrontEnd, ThePadScriptOpensTheMainMenuAndStartsANewGameWithTheSameSta
     }
     EXPECT_EQ(screens, (std::vector<std::string>{"Title", "MainMenu", "DemoNewGame"}));
     Golden_ExpectText("frontend_replay.txt", text.str(), "the replay's hashes");
+}
+
+// The race carousel from the main menu's "Races": the demo's two race
+// levels and the two extra entries, the pictures in, and a move to the
+// next entry caught half way.
+TEST_F(DemoFrontEnd, TheRaceCarouselOffersTheDemoRacesAndSlidesItsPictures) {
+    Level::InitModule();
+    Enter(FRONTEND_MAIN_MENU);
+    RaceLevelScreen* race = Screen<RaceLevelScreen>("MultiplayerRaceScreen");
+    ASSERT_TRUE(race);
+    EXPECT_EQ(race->numLevels, 2);
+    EXPECT_EQ(race->numButtons, 4);
+    FrontEnd_GetSystem()->PushScreen(race);
+    for (int i = 0; i < 40; i++) { // the pictures in, the panels faded up
+        Frame();
+    }
+    ASSERT_EQ(Current(), race);
+    ASSERT_TRUE(race->bPicturesLoaded);
+    PADStatus left = {};
+    left.button = PAD_BUTTON_LEFT;
+    PADTest_SetStatus(0, left);
+    Frame();
+    PADTest_SetStatus(0, PADStatus{});
+    for (int i = 0; i < 14; i++) {
+        Frame();
+    }
+    EXPECT_TRUE(race->bMoving);
+    EXPECT_NEAR(race->moveTime, 0.5f, 0.02f);
+    EXPECT_EQ(race->selection, 1);
+    Draw();
+    Golden_ExpectEfbPicture("demo_race_carousel.png");
+    FrontEnd_Deinit();
+    Level::DeinitModule();
+}
+
+// The fly-by loading screen of "RescueWing.ui" a second into a seeded shot:
+// the plane over the cloud tiles with its two trails, under the sky.
+TEST_F(DemoFrontEnd, TheFlyByScreenShowsThePlaneOverTheCloudsWithItsTrails) {
+    FlyByLoadScreen_Register();
+    UISystem* system = (UISystem*)UISystem::descriptor.CreateInstance();
+    ASSERT_TRUE(system->Load("RescueWing.ui", nullptr));
+    system->Resolve();
+    system->LoadResources();
+    FlyByLoadScreen* screen = ui_cast<FlyByLoadScreen*>(system->FindChild("BaseScreen"));
+    ASSERT_TRUE(screen && screen->background && screen->plane);
+    EXPECT_EQ(screen->numCloudPoints, 3);
+    EXPECT_GE(screen->glideLeft, 0);
+    EXPECT_GE(screen->glideRight, 0);
+    gLoadLevel.loadState = 2;
+    QERand_SetSeed(4); // a plain pass first
+    system->PushScreen(screen);
+    for (int i = 0; i < 30; i++) {
+        Frame();
+        system->Update();
+    }
+    EXPECT_EQ(system->GetCurrentScreen(), screen);
+    EXPECT_GE(screen->contrails[0].ribbons[0].count, 10);
+    EXPECT_EQ(screen->fsm.GetState(), FlyByLoadScreen::SHOT_NORMAL);
+    DemoPicture_Clear();
+    system->Draw(RenderContext());
+    GXDrawDone();
+    Golden_ExpectEfbPicture("demo_flyby.png");
+    gLoadLevel.loadState = 0;
+    system->FreeResources();
+    system->Destroy();
+    view.Use();
+}
+
+// The level select from the main menu: the demo's levels by category, the
+// battle arena only in the developer mode.
+TEST_F(DemoFrontEnd, TheLevelSelectListsTheDemoLevelsByCategory) {
+    Level::InitModule();
+    const struct {
+        bool bDev;
+        std::vector<std::string> root;
+    } cases[] = {{false, {"Races", "Demo01"}}, {true, {"Races", "Battles", "Demo01"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bDev);
+        gb.bDevMenus = c.bDev;
+        Enter(FRONTEND_MAIN_MENU);
+        LevelSelectScreen* select = Screen<LevelSelectScreen>("LevelSelect");
+        ASSERT_TRUE(select && select->buttonColumn);
+        FrontEnd_GetSystem()->PushScreen(select);
+        Frame();
+        ASSERT_EQ(Current(), select);
+        std::vector<std::string> shown;
+        for (int i = 0; i < select->buttonColumn->GetChildCount(); i++) {
+            UIContainer* b = (UIContainer*)select->buttonColumn->GetChild(i);
+            UIText* text = (UIText*)b->GetChild(0);
+            if (b->bVisible && text->text) {
+                const std::string name = text->text;
+                shown.push_back(name.substr(0, name.find(' '))); // a level's name, before its title
+            }
+        }
+        EXPECT_EQ(shown, c.root) << "the categories, then the level without one";
+        FrontEnd_Deinit();
+    }
+    gb.bDevMenus = false;
+    Level::DeinitModule();
 }
