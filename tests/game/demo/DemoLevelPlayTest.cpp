@@ -159,10 +159,10 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     GameProcess game;
     game.dir = folder.Path();
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
-    // The marker is written once the walk has brought the level's four
+    // The marker is written once the walk has brought the level's five
     // chunks through its two slots (the virtual clock makes every run the
     // same).
-    game.args = {"--headless", "--frames", "520", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    game.args = {"--headless", "--frames", "660", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
