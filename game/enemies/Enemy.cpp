@@ -226,6 +226,11 @@ void Enemy::Reset() {
     }
     bFirstUpdatePending = true;
     d->characterFlags &= ~(u32)CHARACTER_FLAG_GLUE_TO_GROUND;
+    // The character's reset switched it on again: a spawner's enemy waits
+    // for its spawn.
+    if (spawnerID != 0 && !pSpawner) {
+        Deactivate();
+    }
 }
 
 void Enemy::Deinit() {

@@ -228,6 +228,10 @@ TEST_F(EnemyWorld, ResetGivesFullHealthAndIdleOrSleepAndTheCameraHearsOfHiddenEn
     EXPECT_EQ(camera.dead[0].prop, sleeper);
     EXPECT_FALSE(camera.dead[0].bAdd);
     sleeper->Init(); // the fixture takes it down again
+
+    TestEnemy* spawned = Place(d, "pos = 80 0 -200\nspawnerID = 9\n");
+    EXPECT_FALSE(spawned->IsActive()) << "a spawner's enemy waits, deactivated, for its spawn";
+    EXPECT_EQ(spawned->GetState(), Enemy::STATE_NONE);
 }
 
 TEST_F(EnemyWorld, TheStateLockHoldsTheSuperStateAndDeactivateClearsIt) {
