@@ -2,14 +2,17 @@
 // grunts stand on their biped with every base animation of their script
 // and a head node, inside the camp's region path; two idle on their
 // waypoints, one sleeps, and the one dropped from 900 above the ground dies
-// as it lands. The hero walked in from the grove sees them.
+// as it lands; the state trace names them. The hero walked in from the
+// grove sees them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "DemoLevelRun.h"
 #include "engine/core/QEDistanceLevelChunk.h"
+#include "game/demo/DemoStateTrace.h"
 #include "game/enemies/Enemy.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
@@ -77,6 +80,30 @@ TEST_F(DemoCampRun, TheGruntsIdleSleepAndTheDroppedOneDiesAsItLands) {
     EXPECT_EQ(dropped->GetState(), Enemy::STATE_DEATH) << "a 900 drop kills on landing";
     EXPECT_LT(dropped->GetPos().y, 200.0f);
     EXPECT_EQ(dropped->GetCurrentAnim(), d->baseAnims.Get(EnemyBaseAnims::DEATH));
+    // The state trace names the four: two idle, the sleeper, and the dead
+    // one on the ground.
+    char line[1024];
+    u64 hash = 0;
+    DemoStateTrace_Describe(line, (int)sizeof line, &hash);
+    const char* traced = strstr(line, " | grunts ");
+    ASSERT_NE(traced, nullptr) << line;
+    int states[4] = {}, ys[4] = {};
+    ASSERT_EQ(sscanf(traced, " | grunts %d@%*d,%d,%*d %d@%*d,%d,%*d %d@%*d,%d,%*d %d@%*d,%d,%*d", &states[0], &ys[0],
+                     &states[1], &ys[1], &states[2], &ys[2], &states[3], &ys[3]),
+              8)
+        << line;
+    int tracedIdle = 0, tracedAsleep = 0, tracedDead = 0;
+    for (int i = 0; i < 4; i++) {
+        tracedIdle += states[i] == Enemy::STATE_IDLE ? 1 : 0;
+        tracedAsleep += states[i] == Enemy::STATE_SLEEP ? 1 : 0;
+        if (states[i] == Enemy::STATE_DEATH) {
+            tracedDead++;
+            EXPECT_LT(ys[i], 200) << "on the ground: " << line;
+        }
+    }
+    EXPECT_EQ(tracedIdle, 2) << line;
+    EXPECT_EQ(tracedAsleep, 1) << line;
+    EXPECT_EQ(tracedDead, 1) << line;
 
     // As the player sees it, walked in through the gap from the grove:
     // the grunts ahead, the sleeper slumped, the dropped one on its back.
