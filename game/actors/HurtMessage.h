@@ -1,6 +1,6 @@
 // A hurt delivered to a character: what kind of hurt, how much, from whom,
-// the knock-back, and a reply byte the receiver writes. Id 11 carries a
-// push that the hero answers as a hurt without damage.
+// the knock-back, its sound, and a reply the receiver writes. Id 11
+// carries a push that the hero answers as a hurt without damage.
 #pragma once
 
 #include "engine/core/QEProp.h"
@@ -24,13 +24,15 @@ struct HurtMessage : QEMessage {
         knockBack = knockDestination = sourcePos = QEVector(0.0f, 0.0f, 0.0f);
         type = 0;
         pSource = nullptr;
-        bForce = bInFirstPerson = bIgnoreInvincible = bBlockable = false;
+        bForce = bInFirstPerson = bIgnoreInvincible = bExtra = bBlockable = false;
+        soundID = 0;
         amount = 0.0f;
         rumble = RUMBLE_NONE;
         bHurt = false;
     }
     // Id 10 and everything but the knock destination, which the sender
-    // fills when it wants one (a zero one is a plain knock-back).
+    // fills when it wants one (a zero one is a plain knock-back); the sound
+    // id, the first-person and extra flags and the reply cleared.
     void Init(unsigned int hurtType, QEProp* source, const QEVector3& knock, bool bForced, Rumble kind,
               float damage, bool bIgnoreInvincibility, bool bCanBlock) {
         id = ID;
@@ -42,7 +44,9 @@ struct HurtMessage : QEMessage {
         bForce = bForced;
         bInFirstPerson = false;
         bIgnoreInvincible = bIgnoreInvincibility;
+        bExtra = false;
         bBlockable = bCanBlock;
+        soundID = 0;
         amount = damage;
         rumble = kind;
         bHurt = false;
@@ -57,7 +61,9 @@ struct HurtMessage : QEMessage {
     bool bForce;
     bool bInFirstPerson;
     bool bIgnoreInvincible;
+    bool bExtra; // set by an enemy's blow after Init (HurtHero's argument)
     bool bBlockable;
+    s32 soundID; // 0: the attacker's own hero-hit sound
     float amount;
     Rumble rumble;
     bool bHurt; // reply: the hurt took effect

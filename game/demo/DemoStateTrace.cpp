@@ -6,13 +6,16 @@
 
 #include "engine/core/File.h"
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEProp.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/System_GC.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/PXCameraStates.h"
+#include "game/enemies/Enemy.h"
 #include "game/flow/level/ChunkManager.h"
+#include "game/flow/level/Level.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
@@ -55,8 +58,9 @@ struct Line {
     }
 };
 
-// This frame's state line (without its number), hashed into *hash.
-void Describe(char* buffer, int size, u64* hash) {
+} // namespace
+
+void DemoStateTrace_Describe(char* buffer, int size, u64* hash) {
     Hash h;
     Line line{buffer, size};
     buffer[0] = 0;
@@ -88,6 +92,23 @@ void Describe(char* buffer, int size, u64* hash) {
         h.Add(pos);
         line.Put(" | platform %.2f %.2f %.2f", pos.x, pos.y, pos.z);
     }
+    // The camp's grunts while the camp is loaded: each one's super state
+    // and place.
+    ChunkInfo* camp = Level::GetChunkByName("camp");
+    if (QELevelChunk* chunk = camp ? camp->GetLevelChunk() : nullptr) {
+        line.Put(" | grunts");
+        QEProp* head = ((QEDistanceLevelChunk*)chunk)->GetDynamicHead();
+        for (QEProp* p = head->pNext; p != head; p = p->pNext) {
+            if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, "DemoGrunt")) {
+                Enemy* grunt = (Enemy*)p;
+                const s32 state = grunt->GetState();
+                const QEVector3 pos = grunt->GetPos();
+                h.Add(&state, sizeof state);
+                h.Add(pos);
+                line.Put(" %d@%.0f,%.0f,%.0f", (int)state, pos.x, pos.y, pos.z);
+            }
+        }
+    }
     // The opal total the hero has collected so far.
     const s32 opals = GetGameData()->GetOpalCount();
     h.Add(&opals, sizeof opals);
@@ -117,6 +138,8 @@ void Describe(char* buffer, int size, u64* hash) {
     *hash = h.h;
 }
 
+namespace {
+
 class StateTraceProp : public QEProp {
 public:
     void LoadDone() override {
@@ -134,7 +157,7 @@ public:
         }
         char state[480];
         u64 hash = 0;
-        Describe(state, (int)sizeof state, &hash);
+        DemoStateTrace_Describe(state, (int)sizeof state, &hash);
         char line[512];
         // The engine's update and the display's field are not part of the
         // state: they say when in the run the line was written (pad scripts

@@ -30,6 +30,11 @@ void UpdateBoomerangs(bool updateRangProps) {
     }
 }
 
+QEProp* RangTargetProp() {
+    Zu* zu = CurrentZu();
+    return zu ? zu->GetRangTargetProp() : nullptr;
+}
+
 } // namespace
 
 QEPropDescriptor* Zu_CreateDescriptor() { return DescriptorCreatorHelper<ZuDescriptor>::Create(); }
@@ -42,5 +47,6 @@ void Zu_InstallServices() {
     gHeroServices.IsOnVehicle = OnVehicle;
     gHeroServices.IsInFirstPerson = InFirstPerson;
     gHeroServices.UpdateBoomerangs = UpdateBoomerangs;
+    gHeroServices.GetRangTargetProp = RangTargetProp;
     ZuBoomerangs_InstallServices();
 }

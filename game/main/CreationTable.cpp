@@ -12,6 +12,7 @@
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoChunkTrigger.h"
 #include "game/demo/DemoFountain.h"
+#include "game/demo/DemoGruntCamp.h"
 #include "game/demo/DemoLeafBush.h"
 #include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
@@ -225,6 +226,7 @@ QEPropCreationTable gCreationTable[] = {
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
+    {"CLS_DemoGruntCamp", DemoGruntCamp_CreateDescriptor, DemoGruntCamp_Create},
     {"CLS_DemoOpalCrate", DemoOpalCrate_CreateDescriptor, DemoOpalCrate_Create},
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
     {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},

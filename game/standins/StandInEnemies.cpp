@@ -1,5 +1,4 @@
-// Enemies: the attack manager reaches the stand-in enemy's ring record,
-// position and line width; the demo enemy answers the hero's targeting.
+// The demo enemy answers the hero's targeting.
 #include "game/standins/StandInEnemies.h"
 
 #include "engine/core/QEHeap.h"
@@ -13,9 +12,6 @@
 #include "game/standins/StandIns.h"
 
 namespace {
-EnemyAttackData* Enemy_GetAttackData(Enemy* enemy) { return &enemy->attack; }
-QEVector3 Enemy_GetPos(Enemy* enemy) { return enemy->GetPos(); }
-f32 Enemy_GetAttackWidth(Enemy* enemy) { return enemy->charaColRadius * enemy->attackSpaceMultiplier; }
 
 // Its type is an enemy's open to close combat, whatever its section says.
 class DemoEnemyDescriptor : public QEPropDescriptor {
@@ -150,9 +146,3 @@ void DemoEnemy::Message(QEMessage* m) {
 QEPropDescriptor* DemoEnemy_CreateDescriptor() { return QE_NEW DemoEnemyDescriptor(); }
 
 QEProp* DemoEnemy_Create(QEPropDescriptor*) { return QE_NEW DemoEnemy(); }
-
-void StandInEnemies_Install() {
-    gAttackerServices.GetAttackData = Enemy_GetAttackData;
-    gAttackerServices.GetPos = Enemy_GetPos;
-    gAttackerServices.GetAttackWidth = Enemy_GetAttackWidth;
-}

@@ -1,23 +1,7 @@
-// An enemy until the enemies' area lands: a prop that holds the record the
-// attack manager keeps while it attacks a line target, the width it takes
-// on a line and its position. Main thread only.
+// The hero's test target until the enemy species land. Main thread only.
 #pragma once
 
 #include "engine/core/QEProp.h"
-#include "game/flow/properties/AttackManager.h"
-
-class Enemy : public QEProp {
-public:
-    Enemy() {
-        attack.Clear();
-    }
-
-    QEVector3 GetPos() const { return QEProp::GetPos(); }
-
-    EnemyAttackData attack;
-    f32 charaColRadius = 40.0f;       // the character descriptor's collision radius
-    f32 attackSpaceMultiplier = 1.0f; // the enemy descriptor's "attackSpaceMultiplier"
-};
 
 // The demo enemy until the enemies' area lands: it stands where it is
 // placed and is a target (search mask: enemy, open to close combat). It
@@ -26,7 +10,7 @@ public:
 // asks for its own hit sound), bites and juggles; while the hero is within
 // 400 it tells the hero of an attack every 3 seconds, and it hurts the
 // hero it touches.
-class DemoEnemy : public Enemy {
+class DemoEnemy : public QEProp {
 public:
     static constexpr u32 CLOSE_COMBAT_BIT = 0x800000;
     static const float kAimHeight;
@@ -44,6 +28,7 @@ public:
     f32 flashUntil = 0.0f;
     s32 hits = 0;
     s32 bites = 0;
+    f32 charaColRadius = 40.0f;
     // Close combat: slashes taken (every fourth is deflected), the
     // latch's lethal bites, frozen by the latch ("UpdateOff"), and the
     // time its strike follows an announcement (0: none due).

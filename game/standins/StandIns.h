@@ -5,6 +5,7 @@
 // hero fills its own services (Zu_InstallServices) with them.
 #pragma once
 
+#include "game/enemies/Enemies.h"
 #include "game/hero/ZuServices.h"
 
 class QEProp;
@@ -16,7 +17,6 @@ void StandInMenus_Install();
 void StandInEffects_Install();
 void StandInCutscenes_Install();
 void StandInCritters_Install();
-void StandInEnemies_Install();
 void StandInMech_Install();
 // Ice crystals, time distortion, boomerang abilities, wood chips and leaves.
 void StandInPropIce_Install();
@@ -44,7 +44,7 @@ inline void StandIns_Install() {
     StandInEffects_Install();
     StandInCutscenes_Install();
     StandInCritters_Install();
-    StandInEnemies_Install();
+    Enemies_Install();
     StandInMech_Install();
     StandInPropIce_Install();
 }

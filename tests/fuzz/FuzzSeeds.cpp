@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     PropertySeeds(data);
     GamePropertySeeds(data);
     CharacterSeeds();
+    EnemySeeds();
     HeroSeeds();
     RangSeeds();
     CameraSeeds(data);

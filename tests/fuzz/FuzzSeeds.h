@@ -43,6 +43,7 @@ void FloorShadowSeeds();
 void PropertySeeds(const std::string& data);
 void GamePropertySeeds(const std::string& data);
 void CharacterSeeds();
+void EnemySeeds();
 void RangSeeds();
 void HeroSeeds();
 void CameraSeeds(const std::string& data);

@@ -232,6 +232,27 @@ void CharacterSeeds() {
              "bUseGroundColor = true\nbFindGroundColour = true\n"));
 }
 
+// Enemy types: damage rows of every length and an unknown name, base
+// animations, ranges, a zero time-share frequency; placements with a path,
+// a region, an event, sleep and a spawner.
+const char* const kEnemyFixture =
+    "[grunt] {\n  pos = 0 0 -200\n  waypoints {\n    waypoint = 0 0 -200\n    waypoint = 300 0 -200\n"
+    "    waypoint = 300 0 100\n  }\n  EnemyRegionRadius = 600\n  OnDeath = Open 12\n  bSleepingEnemy = true\n"
+    "  timeToSleep = 3\n  respawnTime = 5\n  enemyType = 2\n  leaderID = 40\n}\n"
+    "abilityDamage = none 10 20 30\nabilityDamage = fire 1 2 3\nabilityDamage = lash 5\n"
+    "abilityDamage = sparkle 9 9 9\nabilityDamage\nrangAbility = lash chrono air rang\n"
+    "baseIdleAnim = idle\nbaseWalkAnim = walk\nbaseJuggleFlinchAnim = jf\nalertRange = 1500\n"
+    "startMeleeRange = 120\nvisibleAngle = 180\nmaxAnticipateDist = 0\nfallDeathHeight = -800\n"
+    "headNode = head\nheadRadius = 20\nmeleeOpalCount = 1\nignoreMatID = water\n"
+    "[loop] {\n  pos = 10 0 10\n  waypoints {\n    waypoint = 0 0 0\n    waypoint = 400 0 0\n"
+    "    waypoint = 400 0 400\n    waypoint = 0 0 0\n  }\n  spawnerID = 9\n  EnemyRegionRadius = -1\n}\n"
+    "TimeShareFrequency = 0\nmaxHealth = -5\nbImmortal = true\nbUseCharOffsetCentre = true\n";
+
+void EnemySeeds() {
+    Put("EnemyDescriptorFuzz", "fixture.txt", Text(std::string("#") + kEnemyFixture));
+    PutCompiled("EnemyDescriptorFuzz", "fixture.bni", kEnemyFixture, "global.model");
+}
+
 // Hero types: every key of the hero descriptor on the fixture model (a
 // head the skeleton has), one naming a head it lacks, one without a
 // skeleton, a third type (never registered) and malformed values; two

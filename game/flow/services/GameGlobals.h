@@ -84,6 +84,12 @@ public:
         void DrawHealthHud(QEVector3 pos, int current, int max, float width, float height);
         bool mode;
         FloatingHealthBar* pHealthBar;
+        // Written by every enemy type as it loads (EnemyDescriptor::Init):
+        // a flag, two values read by the hero's close combat (480, 800) and
+        // the two upward rag-doll impulses of a juggle (13500, 3000).
+        bool bEnemyTuning;
+        float enemyTuning[2];
+        float juggleImpulse[2];
     };
 
     GameGlobals();

@@ -165,6 +165,9 @@ struct HeroServices {
     // for a kind without descriptor or item). Null: kind 0, no title.
     int (*GetNextBoomerangType)();
     bool (*GetBoomerangTitleId)(int kind, int* titleId);
+    // The prop the hero's boomerang aims at (its main opponent in close
+    // combat). Null, or a null answer: none.
+    QEProp* (*GetRangTargetProp)();
 };
 
 // Gameplay props.
@@ -415,6 +418,9 @@ struct CritterServices {
     void (*CritterSystemSetDropShadow)(QEProp* shadow);
     // The critter sounds' listener. Null: nothing.
     void (*CSSoundSetCameraMatrix)(const Matrix* matrix);
+    // Delivers the message to the ambient critters within radius of centre
+    // (enemies tell them where they stand, 4096). Null: nothing.
+    void (*CritterSystemSendMessage)(QEMessage* message, const QEVector3& centre, float radius);
 };
 
 // Walking mech.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/QEHeap.h"
+#include "engine/core/QERand.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Animation.h"
@@ -12,6 +13,7 @@
 #include "engine/render/View.h"
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
+#include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/states/SplitScreen.h"
@@ -22,6 +24,16 @@ float Tools_GetCurve(float t) {
 }
 
 float Tools_GetPointOnCurve(float t) { return Tools_GetCurve(t); }
+
+bool Tools_RollPercent(int percent) { return QERand_Int(0, 100) <= percent; }
+
+bool Tools_RollDifficultyAlert() {
+    float f = 1.5f - GetGameData()->GetCurrentDDALevel();
+    if (f > 1.0f) {
+        f = 1.0f;
+    }
+    return (float)QERand_Int(0, 1000) < 1000.0f * f;
+}
 
 float Tools_GetRespawnScale(float t) { return 0.6f * (1.0f - sinf(3.9826f * t + 1.5707964f)); }
 

@@ -25,6 +25,16 @@ float Tools_GetPointOnCurve(float t);
 // 1.0 at t = 1 (the overshooting grow-back of respawning props).
 float Tools_GetRespawnScale(float t);
 
+// ------------------------------------------------------------ chances
+
+// One draw QERand_Int(0, 100) <= percent: a chance of percent + 1 in 100
+// (0 still succeeds once in 100, 100 always).
+bool Tools_RollPercent(int percent);
+// The dynamic-difficulty roll: with f = min(1, 1.5 - the game data's
+// current difficulty value), true (go on alert rather than attack) when a
+// draw QERand_Int(0, 1000) lies below 1000 f.
+bool Tools_RollDifficultyAlert();
+
 // ------------------------------------------------------------ timer
 
 // The game-clock time (GameGlobals::gameTime, seconds) at which a timed

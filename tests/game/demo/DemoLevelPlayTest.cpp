@@ -160,10 +160,10 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     game.dir = folder.Path();
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
     // The marker is written once the walk has brought every level's chunks
-    // through its two slots: Demo01's four, then those of the race and
+    // through its two slots: Demo01's five, then those of the race and
     // battle levels (the virtual clock makes every run the same; the walk
-    // ends between frames 750 and 780).
-    game.args = {"--headless", "--frames", "840", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // ends between frames WALK_END).
+    game.args = {"--headless", "--frames", "1000", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;

@@ -1,0 +1,159 @@
+// 64 enemies of four types on a 64 x 64 grid terrain (cells of 20 units)
+// with the hero's attack target circling among them: each frame the four
+// types tick their time-share counters, the target refreshes its entry in
+// the attack manager, and every enemy runs its update (the attack
+// manager's offer, movement, the critters' notice, the head sphere) and
+// asks for a time-shared sight of the target as a species does. Reports
+// us per enemy per frame, sight rays cast per frame (about 64 / 5) and
+// the bytes the frames leave allocated (none).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BenchBytes.h"
+#include "BenchDisc.h"
+#include "bench/BenchTerrain.h"
+#include "engine/collision/CgrSoup.h"
+#include "engine/core/DiscFixture.h"
+#include "engine/core/IniFixture.h"
+#include "engine/core/System_GC.h"
+#include "framework/PXProp.h"
+#include "game/enemies/Enemies.h"
+#include "game/enemies/Enemy.h"
+#include "game/flow/services/GameGlobals.h"
+
+namespace {
+
+constexpr int GRID = 64, TYPES = 4, PER_TYPE = 16, ENEMIES = TYPES * PER_TYPE;
+const float kCell = 20.0f;
+
+typedef PXPropExCreationRow<EnemyDescriptor, Enemy> EnemyRow;
+
+QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
+
+class Target : public QEProp {
+public:
+    Target() {
+        pDescriptor = nullptr;
+        pModel = nullptr;
+        flags = 0;
+        id = 0;
+        chunkIndex = -1;
+        groupMask = 0;
+    }
+};
+
+struct Camp {
+    BenchScene scene;
+    QECollisionManager manager;
+    CompiledIni inis[TYPES];
+    EnemyDescriptor* types[TYPES] = {};
+    Enemy* enemies[ENEMIES] = {};
+    Target target;
+    Matrix targetMatrix;
+
+    bool Start() {
+        std::vector<SoupTri> tris;
+        BenchTerrain_AddGrid(&tris, GRID, kCell);
+        const bool bDisc = scene.Start({MakeFile("benchcamp_all.cgr", CgrBytes(tris, 100.0f))});
+        scene.StartCollision();
+        if (!scene.AddManager(&manager, "benchcamp") || !bDisc) {
+            return false;
+        }
+        static f32 minAlpha = 0.3f;
+        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+        PXProp_InitModule(&info);
+        Enemies_Install();
+        gAttackManager.Init();
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        targetMatrix.SetIdentity();
+        target.pLocalToWorld = &targetMatrix;
+        gAttackManager.AddAttackObject(&target, 2, ATTACK_AREA_POINT, nullptr, 0);
+        for (int t = 0; t < TYPES; t++) {
+            inis[t].Load("[type" + std::to_string(t) + "]\nalertRange = " + std::to_string(400 + 200 * t) +
+                         "\nTimeShareFrequency = 5\nbUseCharOffsetCentre = true\n");
+            EnemyDescriptor* d = (EnemyDescriptor*)EnemyRow::CreateDescriptor();
+            d->Init();
+            d->ParseGMSection(&inis[t].ini, inis[t].ini.GetFirstLine());
+            d->CreateGeometry();
+            d->LoadDone();
+            d->Resolve();
+            types[t] = d;
+        }
+        for (int i = 0; i < ENEMIES; i++) {
+            EnemyDescriptor* d = types[i % TYPES];
+            Enemy* e = (Enemy*)EnemyRow::CreateProp(d);
+            e->pDescriptor = d;
+            e->Init();
+            const float x = -480.0f + 120.0f * (float)(i % 8), z = -480.0f + 120.0f * (float)(i / 8);
+            e->SetStartPosAndRot(V(x, BenchTerrain_Height(x, z) + 5.0f, z), V(0, 0.3f * (float)i, 0));
+            e->CreateGeometry();
+            e->LoadDone();
+            e->Resolve();
+            e->OnPropSwapIn();
+            e->Reset();
+            enemies[i] = e;
+        }
+        return true;
+    }
+    void Stop() {
+        for (Enemy*& e : enemies) {
+            if (e) {
+                e->Deinit();
+                e->~Enemy();
+                ::operator delete((void*)e);
+                e = nullptr;
+            }
+        }
+        for (EnemyDescriptor*& d : types) {
+            if (d) {
+                d->Deinit();
+                delete d;
+                d = nullptr;
+            }
+        }
+        gAttackManager.Init();
+    }
+    // One frame; returns the sight rays it cast.
+    int Frame(int frame) {
+        const float a = 0.01f * (float)frame;
+        const QEVector3 at = V(400.0f * std::sin(a), 0.0f, 400.0f * std::cos(2.0f * a));
+        targetMatrix.SetTranslation(V(at.x, BenchTerrain_Height(at.x, at.z), at.z));
+        gAttackManager.UpdateAttackInfo(&target, *targetMatrix.Translation3(), 40.0f, false, V(1, 0, 0), nullptr,
+                                        true, false, false, true, true);
+        int rays = 0;
+        for (EnemyDescriptor* d : types) {
+            d->Update();
+        }
+        for (Enemy* e : enemies) {
+            rays += e->GetDescriptor()->IsTimeShareTurn(e->timeShareSlot) ? 1 : 0;
+            e->IsThisVisible(*targetMatrix.Translation3() + V(0, 50, 0), false, true);
+            e->Update();
+        }
+        return rays;
+    }
+};
+
+void BM_EnemyFrame(benchmark::State& state) {
+    Camp camp;
+    if (!camp.Start()) {
+        state.SkipWithError("no world");
+        camp.Stop();
+        return;
+    }
+    int frame = 0;
+    long rays = 0;
+    for (auto _ : state) {
+        rays += camp.Frame(frame++);
+    }
+    state.counters["us/enemy/frame"] = benchmark::Counter((double)ENEMIES * (double)state.iterations() * 1e-6,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rays/frame"] = (double)rays / (double)state.iterations();
+    Bench_CountFrameBytes(state, 60, [&] { camp.Frame(frame++); });
+    camp.Stop();
+}
+BENCHMARK(BM_EnemyFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
