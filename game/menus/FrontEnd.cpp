@@ -22,6 +22,7 @@
 #include "game/hud/UIModels.h"
 #include "game/menus/Language.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/OptionsScreens.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/TitleScreens.h"
 #include "platform/os.h"
@@ -203,6 +204,7 @@ void FrontEnd_RegisterTypes() {
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);
     }
+    OptionsScreens_RegisterTypes();
 }
 
 void FrontEnd_SetMenuProjection() {

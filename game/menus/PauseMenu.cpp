@@ -15,6 +15,7 @@
 #include "engine/core/QEString.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
+#include "game/menus/OptionsScreens.h"
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
 #include "platform/os.h"
@@ -85,6 +86,7 @@ void PauseMenu_RegisterTypes() {
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);
     }
+    OptionsScreens_RegisterTypes();
     UITools_RegisterAll();
 }
 
