@@ -106,11 +106,9 @@ void ConceptArtScreen::OnEnter() {
     count = PictureFrames();
     current = 0;
     if (count <= 0) {
-        // Only a screen-file link reaches the page without a picture.
+        // Only a screen-file link reaches the page without a picture: its
+        // update closes it.
         OSReport("concept art: no picture unlocked; the page closes\n");
-        if (UISystem* system = ui_cast<UISystem*>(GetRoot())) {
-            system->PopScreen();
-        }
         return;
     }
     ShowIndex();
@@ -132,6 +130,10 @@ void ConceptArtScreen::OnEnter() {
 
 void ConceptArtScreen::Update() {
     UIScreen::Update();
+    if (count <= 0) {
+        GetRoot()->SendMessage(UIMSG_POP_SCREEN); // repeats until it leaves are ignored
+        return;
+    }
     if (count < 2) {
         return;
     }
@@ -291,11 +293,11 @@ void MusicPlayerScreen::OnEnter() {
     }
     bLoaded = true;
     char name[32];
-    snprintf(name, sizeof name, "music%s",
+    snprintf(name, sizeof name, "music%s.ini",
              Translation_GetLanguageCode((TranslationLanguage)Translation_GetLanguage()));
     ini = QE_NEW QEIni;
     if (!ini->Init(name, 0, nullptr)) {
-        OSReport("music player: no %s.ini; the list is empty\n", name);
+        OSReport("music player: no %s; the list is empty\n", name);
     }
     ReadTracks(ini);
 }
