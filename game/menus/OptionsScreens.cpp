@@ -16,6 +16,7 @@
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
 #include "game/menus/ControlOptions.h"
+#include "game/menus/Credits.h"
 #include "game/menus/ExtrasScreens.h"
 
 UI_DEFINE_DESCRIPTOR(OptionsScreen, "OptionsScreen", &TransitionScreen::descriptor);
@@ -504,7 +505,7 @@ void OptionsScreens_RegisterTypes() {
         &OptionsScreen::descriptor,        &SoundOptionsScreen::descriptor,   &ScreenOptionsScreen::descriptor,
         &PositionScreen::descriptor,       &CameraOptionsScreen::descriptor,  &ControlOptionsScreen::descriptor,
         &ControlConfigScreen::descriptor,  &ExtrasScreen::descriptor,         &ConceptArtScreen::descriptor,
-        &MoviePlayerScreen::descriptor,    &MusicPlayerScreen::descriptor,
+        &MoviePlayerScreen::descriptor,    &MusicPlayerScreen::descriptor,    &CreditsScreen::descriptor,
     };
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);

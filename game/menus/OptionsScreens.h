@@ -158,6 +158,6 @@ private:
     char vShiftBuffer[64];
 };
 
-// The option and extras pages' types, each appended to the UI type
+// The option, extras and credits pages' types, each appended to the UI type
 // list once: the front end and the pause menu both call it.
 void OptionsScreens_RegisterTypes();
