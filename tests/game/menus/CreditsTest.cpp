@@ -225,8 +225,8 @@ protected:
         prop.Message(&m);
     }
 
-    CreditsProp prop;
-    Receiver receivers[2];
+    CreditsProp prop{}; // zeroed, as the creation table makes props
+    Receiver receivers[2]{};
 };
 
 TEST_F(CreditsPropTest, FunctionOnPausesForTheCreditsAndTheirEndResumesAndSendsOneEvent) {
