@@ -43,6 +43,11 @@ const float kTextWidth = 544.0f;
 const u32 kShadowColour = 0x80000000u;
 const u32 kTextColour = 0x80808080u;
 const int kStringBackInGame = 54;
+// The wall's picks draw from a sequence of their own: the pause menu loads
+// this screen with every level, and a share of the level's random numbers
+// would move everything else that draws from them (the rain, the grass,
+// the collectables' scatter) and with it every recorded replay.
+s32 sArtSeed = 0x5EED;
 const int kStringBackMenus = 55;
 
 // The credits file in order: each top line, and after a section header the
@@ -183,7 +188,7 @@ void CreditsScreen::Resolve() {
 
 void CreditsScreen::PickArt(WallSegment* segment) {
     for (Material*& m : segment->art) {
-        m = rockArt[QERand_Int(0, PICKS)];
+        m = rockArt[QERand_Int(&sArtSeed, 0, PICKS)];
     }
 }
 
@@ -250,7 +255,7 @@ void CreditsScreen::Update() {
     }
     // The upper segment has left the top: the one below moves up with its
     // art, and a spare chosen at random comes in below.
-    const int r = QERand_Int(0, SPARES);
+    const int r = QERand_Int(&sArtSeed, 0, SPARES);
     UIContainer* incoming = spareSegments[r];
     spareSegments[r] = upper;
     segments[0] = segments[1];
