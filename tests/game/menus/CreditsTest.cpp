@@ -136,6 +136,19 @@ Logo
     EXPECT_EQ(back->text, nullptr);
 }
 
+// A picture header on the last line has no picture to place; the file ends
+// by the same test as any other.
+TEST_F(CreditsTest, AFileEndingWithAPictureHeaderEndsLikeAnyOther) {
+    ServeCredits("[Person]\n\"Ann\" =\n[Image]\n");
+    ASSERT_TRUE(Build(kCreditsUi));
+    bool bEnd = false;
+    float y = 0.0f;
+    EXPECT_EQ(Drawn(600.0f, &bEnd, &y).size(), 0u);
+    EXPECT_TRUE(bEnd);
+    EXPECT_FLOAT_EQ(y, 512.0f - 600.0f + 34.0f);
+    EXPECT_FLOAT_EQ(Page()->images[0]->attributes.position.y, 0.0f) << "nothing placed";
+}
+
 TEST_F(CreditsTest, AMissingFileShowsOnlyTheWallAndThePageLeavesAfterThirteenPointEightSeconds) {
     ASSERT_TRUE(Build(kCreditsUi));
     Show();

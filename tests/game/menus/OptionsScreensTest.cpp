@@ -346,4 +346,23 @@ TEST_F(OptionsTest, ThePositionPageStopsAtSixteenZeroesOnYAndKeepsItsValues) {
     EXPECT_EQ(page->vShift, 0);
 }
 
+// The formats come from the translation files: only the first "%d" takes
+// the value, so a damaged text never reaches printf with the wrong
+// arguments.
+TEST_F(OptionsTest, TranslatedFormatsTakeTheValueOnlyAtTheirFirstInteger) {
+    WriteStrings("N=1 Across %d\r\nN=2 %s and %d%%\r\nN=3 %d %d\r\nN=4 no number\r\n");
+    const struct {
+        int id;
+        const char* shown;
+    } cases[] = {{1, "Across -3"}, {2, "%s and -3%"}, {3, "-3 %d"}, {4, "no number"}, {99, ""}};
+    for (const auto& c : cases) {
+        char out[16];
+        OptionRows_FormatInt(c.id, -3, out, sizeof out);
+        EXPECT_STREQ(out, c.shown) << c.id;
+    }
+    char small[6];
+    OptionRows_FormatInt(1, 16, small, sizeof small);
+    EXPECT_STREQ(small, "Acros") << "cut to the buffer";
+}
+
 } // namespace
