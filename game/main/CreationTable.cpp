@@ -46,6 +46,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hud/ControlCommandProp.h"
+#include "game/menus/Credits.h"
 #include "game/props/CheckPoint.h"
 #include "game/props/CollectableSpawner.h"
 #include "game/props/ControllerProp.h"
@@ -212,6 +213,8 @@ QEPropCreationTable gCreationTable[] = {
     // Heads-up display.
     {"CLS_ControlCommandProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<ControlCommandProp>::Create},
+    // Menus.
+    {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
     // hero makes by class name, and the boomerangs' shared element systems.
     {"CLS_ZuBubblePS", nullptr, StandInZuBubblePS_Create},

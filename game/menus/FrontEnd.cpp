@@ -25,6 +25,7 @@
 #include "game/menus/LevelScreens.h"
 #include "game/menus/LevelSelect.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/OptionsScreens.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/TitleScreens.h"
 #include "platform/os.h"
@@ -235,6 +236,7 @@ void FrontEnd_RegisterTypes() {
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);
     }
+    OptionsScreens_RegisterTypes();
 }
 
 void FrontEnd_SetMenuProjection() {

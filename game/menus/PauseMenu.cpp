@@ -16,6 +16,7 @@
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
 #include "game/menus/LevelSelect.h"
+#include "game/menus/OptionsScreens.h"
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
 #include "platform/os.h"
@@ -87,6 +88,7 @@ void PauseMenu_RegisterTypes() {
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);
     }
+    OptionsScreens_RegisterTypes();
     UITools_RegisterAll();
 }
 

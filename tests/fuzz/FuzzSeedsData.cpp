@@ -332,6 +332,14 @@ void ProgressSeeds(const std::string& stage, const std::string& data) {
     Put("MissionIniFuzz", "mission.ini.txt", text);
     Put("MissionIniFuzz", "writer-keys.txt", Text(std::string("#") + kMissionFixture));
     Put("StoneIniFuzz", "writer-keys.txt", Text(std::string("#") + kStoneFixture));
+    // The credits' sections (one masked line, a picture, a header at the
+    // end) and the music player's list.
+    Put("CreditsIniFuzz", "writer-keys.txt",
+        Text("#[Heading]\n\"Team\" =\n[Person]\n\"Ann\" =\n@P2 \"Elsewhere\" =\n[Image]\nLogo\n"
+             "[Title]\n\"Thanks\" =\n[Image]\n"));
+    Put("MusicListFuzz", "writer-keys.txt",
+        Text("#music {\n  \"First tune\" = track_one\n  \"Second\" = track_two\n}\n"
+             "[Section]\nmusic {\n  @GC only_here = t\n}\n"));
     // A command prop's keys and QEProp's, a stay of 0 and one below it.
     Put("ControlCommandPropFuzz", "writer-keys.txt",
         Text("#prop {\n  ID = 3\n  stringID = 12\n  stayOnTime = 0\n  flags = 1\n}\n"

@@ -162,8 +162,8 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     // The marker is written once the walk has brought every level's chunks
     // through its two slots: Demo01's five, then those of the race and
     // battle levels (the virtual clock makes every run the same; the walk
-    // ends between frames WALK_END).
-    game.args = {"--headless", "--frames", "1000", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // ends between frames 880 and 900).
+    game.args = {"--headless", "--frames", "960", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
