@@ -1,4 +1,4 @@
-// Visual effects: the hero's rainbow, bubbles and rope-bridge test stand in
+// Visual effects: the hero's rainbow and rope-bridge test stand in
 // as their own blocks below.
 #include "engine/core/System_GC.h"
 #include "game/flow/level/PropHandle.h"
@@ -47,8 +47,7 @@ void Rainbow_Tick() {
     hero->alpha = ((int)(left * 10.0f) & 1) ? 0.3f : 1.0f;
 }
 
-// No bubbles and no rope bridges yet.
-void Bubble_Spawn(QEProp*, const QEVector3&, float, float, float, float) {}
+// No rope bridges yet.
 bool RopeBridge_IsDescriptor(QEPropDescriptor*) { return false; }
 
 } // namespace
@@ -56,6 +55,5 @@ bool RopeBridge_IsDescriptor(QEPropDescriptor*) { return false; }
 void StandInEffects_Install() {
     gEffectServices.WeatherUpdate = Rainbow_Tick;
     gHeroBody.RainbowStartEffect = Rainbow_StartEffect;
-    gHeroBody.BubbleSpawn = Bubble_Spawn;
     gHeroBody.RopeBridgeIsDescriptor = RopeBridge_IsDescriptor;
 }

@@ -16,9 +16,6 @@ public:
     }
 };
 
-// "ZuBubblePS": the bubbles under water.
-class StandInZuBubblePS : public StandInHeroEffect {};
-
 // "ZuRainbowEffect": the invincibility rainbow.
 class StandInZuRainbowEffect : public StandInHeroEffect {};
 
@@ -30,7 +27,6 @@ class StandInZuMeleeTrails : public StandInHeroEffect {};
 
 } // namespace
 
-QEProp* StandInZuBubblePS_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInZuBubblePS>::Create(d); }
 QEProp* StandInZuRainbowEffect_Create(QEPropDescriptor* d) {
     return PropCreatorHelper<StandInZuRainbowEffect>::Create(d);
 }
