@@ -83,7 +83,7 @@ protected:
         bQE = true;
         std::string text = "[LavaRing] pool 2\n[IceRing] pool 2\n";
         for (int i = 0; i < count; i++) {
-            text += "[Target] {\n}\n";
+            text += "[Target] {\n  pos = 0 0 0\n}\n";
         }
         chunk.Load(text);
         gQE.BeginChunkLoad(&chunk.ini);
@@ -93,8 +93,9 @@ protected:
         ice = (IceRingEffectDescriptor*)gQE.FindDescriptor("IceRing");
         ASSERT_NE(lava, nullptr);
         ASSERT_NE(ice, nullptr);
-        for (QEProp* p = gQE.FindDescriptor("Target")->pFirstInstance; p; p = p->pNextInstance) {
-            targets.insert(targets.begin(), (TargetProp*)p);
+        QEPropDescriptor* target = gQE.FindDescriptorInLocalChunk("Target");
+        for (QEProp* p = target ? target->pFirstInstance : nullptr; p; p = p->pNextInstance) {
+            targets.push_back((TargetProp*)p);
         }
         ASSERT_EQ((int)targets.size(), count);
     }

@@ -84,7 +84,7 @@ protected:
         return n;
     }
 
-    LiquidFXDescriptor desc;
+    LiquidFXDescriptor desc{}; // zeroed: Init leaves the name, which the scene manager sets
     FX fx;
     CountingFirePS* fire = nullptr;
     BlobHero blobHero;
