@@ -131,8 +131,6 @@ TEST_F(LiquidFXTest, AfterTheLastBlobEndsTheNextEmitFiresAtOnce) {
 
 TEST_F(LiquidFXTest, ABlobLandsInItsSlotSpreadsAndFadesToZeroAtItsEnd) {
     StartFX();
-    RecorderProp ground;
-    ground.Init();
     fx.Emit(QEVector(0.0f, 40.0f, -100.0f), QEVector(0.0f, -600.0f, 0.0f), QEVector(2.0f, 2.0f, 2.0f), 1.0f);
     LFX_Blob* b = fx.blobs.firstUsed;
     // Index 0 is tested when the slot comes round to 0: the sixth update.
@@ -163,6 +161,57 @@ TEST_F(LiquidFXTest, ABlobLandsInItsSlotSpreadsAndFadesToZeroAtItsEnd) {
     }
     EXPECT_GT(lastAlpha, 0.0f);
     EXPECT_LE(lastAlpha, 0.5f * kDt + 1e-4f) << "the last frame's alpha is one frame from 0";
+}
+
+// A prop whose collision sphere (radius 30 at (0, 50, -100)) the blobs may
+// land on.
+class LiquidOnPropTest : public LiquidWorld<LiquidFX> {
+protected:
+    void SetUp() override {
+        LiquidWorld<LiquidFX>::SetUp();
+        targetType.Init();
+        target.pDescriptor = &targetType;
+        target.Init();
+        info.prop = &target;
+        QECollisionManager* m = QECollision_GetManager(0);
+        ASSERT_NE(m, nullptr);
+        m->AddSphere(&targetPos, 30.0f, 0.0f, QEVector(1, 1, 1, 1), QECOLLISION_MODE_DYNAMIC, &info, 0);
+        m->Update();
+    }
+    // A blob dropped onto the sphere, followed to its first test.
+    LFX_Blob* Drop() {
+        fx.Emit(QEVector(0.0f, 150.0f, -100.0f), QEVector(0.0f, -600.0f, 0.0f), kSize, 2.0f);
+        for (int i = 0; i < 6; i++) {
+            Frame();
+        }
+        return fx.blobs.firstUsed;
+    }
+    QEPropDescriptor targetType{};
+    RecorderProp target;
+    QECollisionInfo info;
+    QEVector3 targetPos = {0, 50, -100, 0};
+};
+
+TEST_F(LiquidOnPropTest, ABlobLandingOnAPropSetsItAlight) {
+    StartFX();
+    LFX_Blob* b = Drop();
+    ASSERT_TRUE(b->bLanded);
+    EXPECT_NEAR(b->position.y, 81.0f, 0.5f) << "on the sphere's top";
+    EXPECT_EQ(target.ids, (std::vector<int>{LiquidFX::MSG_FIRE_CONTACT}));
+}
+
+TEST_F(LiquidOnPropTest, TheOwnersSwitchLetsItsBlobsPassItsOwnCollision) {
+    StartFX();
+    fx.pOwnerSwitch = &info;
+    LFX_Blob* b = Drop();
+    EXPECT_FALSE(b->bLanded) << "the first test passed through the owner";
+    for (int i = 0; i < 6; i++) {
+        Frame();
+    }
+    ASSERT_TRUE(b->bLanded);
+    EXPECT_NEAR(b->position.y, 1.0f, 1e-3f) << "through the owner onto the floor";
+    EXPECT_TRUE(target.ids.empty());
+    EXPECT_EQ(info.enabled, 1) << "switched back on after the update";
 }
 
 TEST_F(LiquidFXTest, TheHeroTouchedByABlobIsKnockedBackAlongItsMotionWithItsOwnSoundOr168) {
