@@ -34,6 +34,7 @@
 #include "game/effects/LockOnTarget.h"
 #include "game/effects/SatelliteStrike.h"
 #include "game/effects/ShockWave.h"
+#include "game/effects/TimeDistortion.h"
 #include "game/effects/SpawnEffects.h"
 #include "game/effects/AreaEffect.h"
 #include "game/effects/LiquidParticles.h"
@@ -212,6 +213,11 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<LavaRingEffect, LavaRingEffectDescriptor>::Create},
     {"CLS_IceRingEffect", ExDescriptorCreatorHelper<IceRingEffect, IceRingEffectDescriptor>::Create,
      ExPropCreatorHelper<IceRingEffect, IceRingEffectDescriptor>::Create},
+    {"CLS_TimeDistortionPS", DescriptorCreatorHelper<TimeDistortionPSDescriptor>::Create,
+     PropCreatorHelper<TimeDistortionPS>::Create},
+    {"CLS_ChronoRangPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<ChronoRangPS>::Create},
+    {"CLS_TimeDistortFX", DescriptorCreatorHelper<PXPropDescriptor>::Create, PropCreatorHelper<TimeDistortFX>::Create},
     // Cameras.
     {"CLS_GameCamera2", GameCamera2_CreateDescriptor, GameCamera2_Create},
     {"CLS_CameraOverrideClampDistance", DescriptorCreatorHelper<QEPropDescriptor>::Create,

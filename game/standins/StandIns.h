@@ -18,7 +18,7 @@ void StandInCutscenes_Install();
 void StandInCritters_Install();
 void StandInEnemies_Install();
 void StandInMech_Install();
-// Ice crystals, time distortion, boomerang abilities, wood chips and leaves.
+// Ice crystals, boomerang abilities, wood chips and leaves.
 void StandInPropIce_Install();
 // The boomerangs' neighbours (the name caption, the critters' weapon slots).
 void StandInBoomerangs_Install();
