@@ -33,6 +33,7 @@
 #include "game/effects/LeafEffect.h"
 #include "game/effects/LockOnTarget.h"
 #include "game/effects/SatelliteStrike.h"
+#include "game/effects/RainbowEffect.h"
 #include "game/effects/ShockWave.h"
 #include "game/effects/TimeDistortion.h"
 #include "game/effects/SpawnEffects.h"
@@ -217,6 +218,8 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<TimeDistortionPS>::Create},
     {"CLS_ChronoRangPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
      PropCreatorHelper<ChronoRangPS>::Create},
+    {"CLS_RainbowEffect", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<RainbowEffect>::Create},
     {"CLS_TimeDistortFX", DescriptorCreatorHelper<PXPropDescriptor>::Create, PropCreatorHelper<TimeDistortFX>::Create},
     // Cameras.
     {"CLS_GameCamera2", GameCamera2_CreateDescriptor, GameCamera2_Create},
@@ -237,7 +240,6 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<ControlCommandProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
     // hero makes by class name, and the boomerangs' shared element systems.
-    {"CLS_ZuRainbowEffect", nullptr, StandInZuRainbowEffect_Create},
     {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
     {"CLS_ZuMeleeTrails", nullptr, StandInZuMeleeTrails_Create},
     {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCutsceneProp_Create},

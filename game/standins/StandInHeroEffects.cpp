@@ -16,9 +16,6 @@ public:
     }
 };
 
-// "ZuRainbowEffect": the invincibility rainbow.
-class StandInZuRainbowEffect : public StandInHeroEffect {};
-
 // "ZuWaterDrop": the drops off a wet hero.
 class StandInZuWaterDrop : public StandInHeroEffect {};
 
@@ -27,9 +24,6 @@ class StandInZuMeleeTrails : public StandInHeroEffect {};
 
 } // namespace
 
-QEProp* StandInZuRainbowEffect_Create(QEPropDescriptor* d) {
-    return PropCreatorHelper<StandInZuRainbowEffect>::Create(d);
-}
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInZuWaterDrop>::Create(d); }
 QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d) {
     return PropCreatorHelper<StandInZuMeleeTrails>::Create(d);

@@ -29,7 +29,6 @@ void StandInHeroHud_Install();
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 
 // The hero's effect props, made by class name (StandInHeroEffects.cpp).
-QEProp* StandInZuRainbowEffect_Create(QEPropDescriptor* d);
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d);
 
