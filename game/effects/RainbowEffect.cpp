@@ -33,7 +33,7 @@ void RainbowEffect::Init() {
     pulseRate = 2.0f;
     accumulator = 0.0f;
     liveCount = 0;
-    glowAngle = QERand_Float(-kPi, kPi);
+    glowAngle = QERand_Float(&viewSeed, -kPi, kPi); // a look only: the shared sequence stays
     pGlow = Material::Create("FX_314");
     bUnscaledTime = false;
 }
@@ -77,7 +77,7 @@ void RainbowEffect::Update() {
     if (pulse < 0.0f || pulse > 1.0f) {
         pulseRate = -pulseRate;
     }
-    glowAngle = QERand_Float(-kPi, kPi);
+    glowAngle = QERand_Float(&viewSeed, -kPi, kPi); // a look only: the shared sequence stays
     if (IsRunning()) {
         fadeLevel = fminf(fadeLevel + FADE_RATE * dt, 1.0f);
         Follow();
