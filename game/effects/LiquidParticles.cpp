@@ -4,6 +4,7 @@
 
 #include "engine/core/QERand.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
 #include "framework/PXSound.h"
 #include "game/effects/SpawnedParticles.h"
 
@@ -192,6 +193,24 @@ void LavaBlobsPS::Init() {
 
 void LavaBlobsPS::UpdateParticles() {
     UpdateLiquidParticles(this, [](float vy, float dt) { return vy - GRAVITY * dt; });
+}
+
+void LavaBlobsPS::Draw() {
+    lastPasses = 0;
+    if (particleCount == 0) {
+        return;
+    }
+    FamilyParticleSystem::Draw();
+    lastPasses = 1;
+    Material* m = pDescriptor ? pDescriptor->pMaterial : nullptr;
+    if (!m || !m->pAlias) {
+        return;
+    }
+    Texture* own = m->pTexture;
+    m->pTexture = m->pAlias;
+    FamilyParticleSystem::Draw();
+    m->pTexture = own;
+    lastPasses = 2;
 }
 
 void BubblePS_ServiceSpawn(QEProp* bubbles, const QEVector3& pos, float size, float surface, float life,

@@ -67,7 +67,8 @@ public:
 
 // Drops whose owner makes them through CreateParticle and sets position,
 // velocity, spin and size: they fall at 600 a second squared and die at
-// 2.5 s.
+// 2.5 s. They draw twice, the second pass with the texture the material
+// names as its alias; a material without one draws once.
 class LavaBlobsPS : public FamilyParticleSystem {
 public:
     static constexpr f32 GRAVITY = 600.0f;
@@ -75,6 +76,9 @@ public:
     LavaBlobsPS() : FamilyParticleSystem(PM_LavaBlobsPS) {}
     void Init() override;
     void UpdateParticles() override;
+    void Draw() override;
+    // The passes the last Draw made (0 without particles).
+    int lastPasses = 0;
 };
 
 // The hero's entries: a bubble of its "ZuBubblePS" (a BubblePS) and the

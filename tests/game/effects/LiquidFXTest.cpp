@@ -11,6 +11,7 @@
 
 #include "ImpactWorld.h"
 #include "game/effects/LiquidParticles.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -307,6 +308,34 @@ TEST_F(FlameFootStepTest, TheBlobsSoundStopsOnTheFrameItsLifeEnds) {
     Frame();
     EXPECT_EQ(fx.BlobCount(), 0);
     EXPECT_FALSE(VoicePlaying(handle));
+}
+
+// Seen from above the room's floor: a blob landed and spread flat (the
+// large square, three times its base width) and one in flight, thinned and
+// stretched along its path (the small sliver), both copies of the owner's
+// box in one batch (its opaque material shows no fade).
+TEST_F(LiquidFXTest, LandedAndFlyingBlobsDrawAsOneBatch) {
+    StartFX();
+    fx.pModel = Model::Create("Owner");
+    ASSERT_NE(fx.pModel, nullptr);
+    fx.Emit(QEVector(-30.0f, 40.0f, -100.0f), QEVector(0.0f, -600.0f, 0.0f), QEVector(10.0f, 10.0f, 10.0f), 2.0f);
+    for (int i = 0; i < 40; i++) {
+        Frame();
+    }
+    fx.Emit(QEVector(10.0f, 40.0f, -100.0f), QEVector(500.0f, 500.0f, 0.0f), QEVector(6.0f, 6.0f, 6.0f), 2.0f);
+    for (int i = 0; i < 3; i++) {
+        Frame();
+    }
+    ASSERT_EQ(fx.BlobCount(), 2);
+    view.SetCameraLookAt(QEVector(0, 150, 20), QEVector(0, 0, -100));
+    view.SetProjection(1.0f, 10.0f, 1000.0f);
+    view.SetFogPlanes(5000.0f, 8000.0f);
+    view.Use();
+    ClearFrame({70, 80, 110, 255});
+    fx.Draw();
+    Golden_ExpectEfbPicture("liquid_blobs.png");
+    fx.pModel->Destroy();
+    fx.pModel = nullptr;
 }
 
 // ------------------------------------------------------------ bubbles, fire
