@@ -178,7 +178,9 @@ void LiquidFX::SwitchOwner(bool bOff) {
 void LiquidFX::SpawnParticles(LFX_Blob* b, int count) {
     if (pParticles) {
         pParticles->SpawnParticle(b, count);
-    } else if (!bToldNoParticles) {
+    } else if (!bToldNoParticles && GetDesc()->particleName[0]) {
+        // A missing name was said at LoadDone; a name that made nothing is
+        // said once per prop.
         bToldNoParticles = true;
         OSReport("LiquidFX %s: particle system \"%s\" not found, blobs run without particles\n",
                  pDescriptor && pDescriptor->name ? pDescriptor->name : "", GetDesc()->particleName);
