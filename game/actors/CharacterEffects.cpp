@@ -203,10 +203,10 @@ void Character::ShatterIceCrystal() {
 void Character::ActivateChronoParticle(bool on) {
     if (on) {
         if (!pChronoParticle && gCharacterServices.AddChronoParticle) {
-            pChronoParticle = gCharacterServices.AddChronoParticle(pModel, chronoParticleOffset);
+            pChronoParticle = gCharacterServices.AddChronoParticle(pModel, &chronoParticleOffset);
         }
         if (!pChronoDistortion && gCharacterServices.SpawnTimeDistort) {
-            pChronoDistortion = gCharacterServices.SpawnTimeDistort();
+            pChronoDistortion = gCharacterServices.SpawnTimeDistort(pModel);
         }
         return;
     }

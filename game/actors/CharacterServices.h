@@ -34,13 +34,14 @@ struct CharacterServices {
     void (*EmitFootStep)(const QEVector3& pos, float scale, u32 groundBits);
     // A death ghost rising from pos. Null: nothing.
     void (*EmitGhost)(const QEVector3& pos, float scale, const QEVector4& colour);
-    // A time-distortion particle instance on the model, and its release
-    // (it fades out). Null, or a null answer: the pool is empty.
-    void* (*AddChronoParticle)(Model* model, const QEVector3& offset);
+    // A time-distortion particle instance on the model, raised by the offset
+    // (null: none; it must live until the release), and its release (it
+    // fades out). Null, or a null answer: the pool is empty.
+    void* (*AddChronoParticle)(Model* model, const QEVector3* offset);
     void (*RemoveChronoParticle)(void* instance);
     // A time-distort screen record, and its end. Null, or a null answer:
     // the pool is empty.
-    void* (*SpawnTimeDistort)();
+    void* (*SpawnTimeDistort)(Model* model);
     void (*DestroyTimeDistort)(void* record);
     // The chrono multiplier of the boomerang prop's kind. Null: 0.2.
     float (*BoomerangChronoMultiplier)(QEProp* boomerang);

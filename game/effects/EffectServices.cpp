@@ -7,6 +7,7 @@
 #include "game/effects/ShockWave.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SpawnedParticles.h"
+#include "game/effects/TimeDistortion.h"
 #include "game/effects/WaterSplash.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -58,6 +59,7 @@ void Effects_Install() {
     gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;
     gPropEffectServices.SpawnPickupSparkle = SpawnPickupSparkle;
     gCharacterServices.SpawnWaterSplash = SpawnCharacterSplash;
+    TimeDistortion_Install();
     gEffectServices.LetterBoxInit = LetterBox_Init;
     gEffectServices.LetterBoxDeinit = LetterBox_Deinit;
     gEffectServices.LetterBoxActivate = LetterBox_Activate;

@@ -14,10 +14,12 @@ const f32 kPi = 3.14159265f;
 
 f32 RandomAngle() { return QERand_Float(-kPi, kPi); }
 
+} // namespace
+
 // The envelope's alpha and scale at this age, as the engine's update gives
 // them (alpha times the particle's factor, clamped to 0..1; scale times its
 // size factor).
-void ApplyEnvelope(QEParticleSystem* ps, QEParticle* p, QEParticleSystem::ParticleData* d, f32 age) {
+void FamilyParticles_ApplyEnvelope(QEParticleSystem* ps, QEParticle* p, QEParticleSystem::ParticleData* d, f32 age) {
     const QEParticleSystem::Envelope* env = ps->pEnvelope;
     const int last = ps->envelopeRows - 1;
     if (!env || last < 0) {
@@ -44,8 +46,6 @@ void ApplyEnvelope(QEParticleSystem* ps, QEParticle* p, QEParticleSystem::Partic
     p->scale = d->scaleMultiplier * scale;
 }
 
-} // namespace
-
 void FamilyParticles_StandardUpdate(QEParticleSystem* ps, bool bFloor,
                                     void (*hook)(QEParticleSystem*, QEParticle*)) {
     const f32 dt = gUpdateTimeDelta;
@@ -70,7 +70,7 @@ void FamilyParticles_StandardUpdate(QEParticleSystem* ps, bool bFloor,
         d->velocity += accelerationStep;
         p->rotation += dt * d->spin;
         p->frame = fmodf(p->frame + frameStep, frames);
-        ApplyEnvelope(ps, p, d, age);
+        FamilyParticles_ApplyEnvelope(ps, p, d, age);
         if (hook) {
             hook(ps, p);
         }

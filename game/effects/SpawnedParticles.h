@@ -27,6 +27,11 @@ inline FamilyParticleExtra* FamilyExtra(QEParticle* p) {
 }
 inline FamilyParticleExtra* FamilyBaseExtra(QEParticle* p) { return (FamilyParticleExtra*)p->pData; }
 
+// The envelope's alpha and scale at this age, as the engine's update gives
+// them (alpha times the particle's factor, clamped to 0..1; scale times its
+// size factor).
+void FamilyParticles_ApplyEnvelope(QEParticleSystem* ps, QEParticle* p, QEParticleSystem::ParticleData* d, f32 age);
+
 // The engine's standard update with the floor test optional and a hook
 // called for each particle that lives on (after its motion and envelope).
 void FamilyParticles_StandardUpdate(QEParticleSystem* ps, bool bFloor, void (*hook)(QEParticleSystem*, QEParticle*));

@@ -396,6 +396,10 @@ void Zu::Deinit() {
     if (gb.pHero == this) {
         gb.pHero = nullptr;
     }
+    // The rainbow follows the model's place, which goes with the hero.
+    if (pRainbowEffect && gHeroEffects.RainbowStop) {
+        gHeroEffects.RainbowStop(pRainbowEffect);
+    }
     pPlatform.Clear();
     pGrindRail.Clear();
     wake.Deinit();

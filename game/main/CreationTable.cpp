@@ -34,8 +34,12 @@
 #include "game/effects/LeafEffect.h"
 #include "game/effects/LockOnTarget.h"
 #include "game/effects/SatelliteStrike.h"
+#include "game/effects/RainbowEffect.h"
 #include "game/effects/ShockWave.h"
+#include "game/effects/TimeDistortion.h"
 #include "game/effects/SpawnEffects.h"
+#include "game/effects/AreaEffect.h"
+#include "game/effects/LiquidParticles.h"
 #include "game/effects/ParticleFamily.h"
 #include "game/effects/WaterSplash.h"
 #include "game/flow/level/BlockProp.h"
@@ -196,6 +200,29 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Exclamation", Exclamation_CreateDescriptor, Exclamation_Create},
     {"CLS_MusicalNoteEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<MusicalNoteEffect>::Create},
+    // Liquids and elemental rings.
+    {"CLS_LiquidFX", DescriptorCreatorHelper<LiquidFXDescriptor>::Create, PropCreatorHelper<LiquidFX>::Create},
+    {"CLS_FlameFootStepFX", DescriptorCreatorHelper<LiquidFXDescriptor>::Create,
+     PropCreatorHelper<FlameFootStepFX>::Create},
+    {"CLS_BubblePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<BubblePS>::Create},
+    {"CLS_LiquidFirePS", DescriptorCreatorHelper<LiquidFirePSDescriptor>::Create,
+     PropCreatorHelper<LiquidFirePS>::Create},
+    {"CLS_DistortionPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<DistortionPS>::Create},
+    {"CLS_LavaBlobsPS", DescriptorCreatorHelper<LavaBlobsPSDescriptor>::Create,
+     PropCreatorHelper<LavaBlobsPS>::Create},
+    {"CLS_LavaRingEffect", ExDescriptorCreatorHelper<LavaRingEffect, LavaRingEffectDescriptor>::Create,
+     ExPropCreatorHelper<LavaRingEffect, LavaRingEffectDescriptor>::Create},
+    {"CLS_IceRingEffect", ExDescriptorCreatorHelper<IceRingEffect, IceRingEffectDescriptor>::Create,
+     ExPropCreatorHelper<IceRingEffect, IceRingEffectDescriptor>::Create},
+    {"CLS_TimeDistortionPS", DescriptorCreatorHelper<TimeDistortionPSDescriptor>::Create,
+     PropCreatorHelper<TimeDistortionPS>::Create},
+    {"CLS_ChronoRangPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<ChronoRangPS>::Create},
+    {"CLS_RainbowEffect", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<RainbowEffect>::Create},
+    {"CLS_TimeDistortFX", DescriptorCreatorHelper<PXPropDescriptor>::Create, PropCreatorHelper<TimeDistortFX>::Create},
     // Cameras.
     {"CLS_GameCamera2", GameCamera2_CreateDescriptor, GameCamera2_Create},
     {"CLS_CameraOverrideClampDistance", DescriptorCreatorHelper<QEPropDescriptor>::Create,
@@ -217,8 +244,6 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
     // hero makes by class name, and the boomerangs' shared element systems.
-    {"CLS_ZuBubblePS", nullptr, StandInZuBubblePS_Create},
-    {"CLS_ZuRainbowEffect", nullptr, StandInZuRainbowEffect_Create},
     {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
     {"CLS_ZuMeleeTrails", nullptr, StandInZuMeleeTrails_Create},
     {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCutsceneProp_Create},

@@ -27,7 +27,10 @@
 #include "game/demo/DemoCard.h"
 #include "game/demo/DemoNewGameScreen.h"
 #include "game/camera/GameCamera2.h"
+#include "game/effects/AreaEffect.h"
 #include "game/effects/EffectServices.h"
+#include "game/effects/LiquidParticles.h"
+#include "game/effects/RainbowEffect.h"
 #include "game/effects/Explosion.h"
 #include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/level/ChunkManager.h"
@@ -90,6 +93,15 @@ void Game_Init() {
     StandInHeroHud_Install();
     Effects_Install();
     gHeroRangHits.Explosion = Explosion_SpawnAt;
+    gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
+    gHeroRangHits.IceRing = IceRing_ServiceSpawn;
+    gHeroBody.BubbleSpawn = BubblePS_ServiceSpawn;
+    gHeroBody.BubblePlaySound = BubblePS_ServicePlaySound;
+    gHeroBody.RainbowStartEffect = [](QEProp* rainbow, Zu*, float duration, QEVector3* follow, float scale,
+                                      const QEVector3& offset) {
+        RainbowEffect_ServiceStart(rainbow, duration, follow, scale, offset);
+    };
+    gHeroEffects.RainbowStop = RainbowEffect_ServiceStop;
     PXControlsGameInterface controls = {};
     controls.GetInputs = GetInputs;
     controls.GetGameState = GetGameState;

@@ -346,7 +346,7 @@ void GameProp::PlayAnim(QEAnim* anim) {
 void GameProp::ActivateChronoParticle(bool bOn) {
     if (bOn) {
         if (!pChronoEffect && gCharacterServices.AddChronoParticle) {
-            pChronoEffect = gCharacterServices.AddChronoParticle(pModel, QEVector(0.0f, 0.0f, 0.0f));
+            pChronoEffect = gCharacterServices.AddChronoParticle(pModel, nullptr);
         }
         chronoStart = gb.gameTime;
         return;

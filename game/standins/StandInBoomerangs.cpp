@@ -102,18 +102,8 @@ void FootDust(const QEVector3& p, const QEVector4&, int material) {
     OSReport("effects: dust at (%.0f, %.0f, %.0f), material 0x%x\n", p.x, p.y, p.z, material);
 }
 
-QEProp* LavaRing(const QEVector3& c, const QEVector3&, float radius, float speed, QEProp*) {
-    OSReport("effects: lava ring at (%.0f, %.0f, %.0f) radius %.0f speed %.0f\n", c.x, c.y, c.z, radius, speed);
-    return nullptr;
-}
-
 QEProp* ThunderRing(const QEVector3& c, const QEVector3&, float radius, QEProp*) {
     OSReport("effects: thunder ring at (%.0f, %.0f, %.0f) radius %.0f\n", c.x, c.y, c.z, radius);
-    return nullptr;
-}
-
-QEProp* IceRing(const QEVector3& c, const QEVector3&, float radius, float, QEProp*, QEMessage*) {
-    OSReport("effects: ice ring at (%.0f, %.0f, %.0f) radius %.0f\n", c.x, c.y, c.z, radius);
     return nullptr;
 }
 
@@ -134,7 +124,5 @@ void StandInBoomerangs_Install() {
     gHeroRangHits.WaterSplash = WaterSplash;
     gHeroRangHits.Spark = Spark;
     gHeroRangHits.FootDust = FootDust;
-    gHeroRangHits.LavaRing = LavaRing;
     gHeroRangHits.ThunderRing = ThunderRing;
-    gHeroRangHits.IceRing = IceRing;
 }

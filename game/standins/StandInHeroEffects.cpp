@@ -16,12 +16,6 @@ public:
     }
 };
 
-// "ZuBubblePS": the bubbles under water.
-class StandInZuBubblePS : public StandInHeroEffect {};
-
-// "ZuRainbowEffect": the invincibility rainbow.
-class StandInZuRainbowEffect : public StandInHeroEffect {};
-
 // "ZuWaterDrop": the drops off a wet hero.
 class StandInZuWaterDrop : public StandInHeroEffect {};
 
@@ -30,10 +24,6 @@ class StandInZuMeleeTrails : public StandInHeroEffect {};
 
 } // namespace
 
-QEProp* StandInZuBubblePS_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInZuBubblePS>::Create(d); }
-QEProp* StandInZuRainbowEffect_Create(QEPropDescriptor* d) {
-    return PropCreatorHelper<StandInZuRainbowEffect>::Create(d);
-}
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInZuWaterDrop>::Create(d); }
 QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d) {
     return PropCreatorHelper<StandInZuMeleeTrails>::Create(d);

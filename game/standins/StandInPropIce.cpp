@@ -1,8 +1,7 @@
 // Gameplay props' neighbours until their areas land: a pool of 8 ice
 // crystals (not drawn; each lasts its life and tells its host, 154, when
 // it leaves: shattered, destroyed or taken again once its life is over),
-// a pool of 4 time-distortion instances (only counted and logged), the
-// boomerang kinds' chrono and ice abilities read from the boomerang's
+// the boomerang kinds' chrono and ice abilities read from the boomerang's
 // descriptor, and the wood chips and leaves of the real effects.
 #include "game/actors/CharacterServices.h"
 #include "game/effects/LeafEffect.h"
@@ -80,27 +79,6 @@ QEProp* IceCrystalHost(QEProp* crystal) { return static_cast<StandInIceCrystal*>
 
 bool IceCrystalIsEnabled(QEProp* crystal) { return static_cast<StandInIceCrystal*>(crystal)->InUse(); }
 
-// The time-distortion pool: a handle is a slot.
-bool gDistortions[4];
-
-void* AddChronoParticle(Model*, const QEVector3&) {
-    for (bool& used : gDistortions) {
-        if (!used) {
-            used = true;
-            OSReport("props: time distortion on\n");
-            return &used;
-        }
-    }
-    return nullptr;
-}
-
-void RemoveChronoParticle(void* instance) {
-    if (instance) {
-        *static_cast<bool*>(instance) = false;
-        OSReport("props: time distortion off\n");
-    }
-}
-
 // Only boomerangs send a boomerang message naming a boomerang.
 bool BoomerangHasAbility(QEProp* boomerang, u32 ability) {
     return boomerang && static_cast<Boomerang*>(boomerang)->GetDescriptor()->HasAbility((int)ability);
@@ -131,10 +109,6 @@ void StandInPropIce_Install() {
     gCharacterServices.IceCrystalHost = IceCrystalHost;
     if (!gCharacterServices.IceCrystalIsEnabled) {
         gCharacterServices.IceCrystalIsEnabled = IceCrystalIsEnabled;
-    }
-    if (!gCharacterServices.AddChronoParticle) {
-        gCharacterServices.AddChronoParticle = AddChronoParticle;
-        gCharacterServices.RemoveChronoParticle = RemoveChronoParticle;
     }
     if (!gCharacterServices.BoomerangHasAbility) {
         gCharacterServices.BoomerangHasAbility = BoomerangHasAbility;

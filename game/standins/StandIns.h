@@ -18,7 +18,7 @@ void StandInEffects_Install();
 void StandInCutscenes_Install();
 void StandInCritters_Install();
 void StandInMech_Install();
-// Ice crystals, time distortion, boomerang abilities, wood chips and leaves.
+// Ice crystals, boomerang abilities, wood chips and leaves.
 void StandInPropIce_Install();
 // The boomerangs' neighbours (the name caption, the critters' weapon slots).
 void StandInBoomerangs_Install();
@@ -29,8 +29,6 @@ void StandInHeroHud_Install();
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 
 // The hero's effect props, made by class name (StandInHeroEffects.cpp).
-QEProp* StandInZuBubblePS_Create(QEPropDescriptor* d);
-QEProp* StandInZuRainbowEffect_Create(QEPropDescriptor* d);
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d);
 

@@ -7,7 +7,9 @@
 // drawn for an owner model and switched. Whatever is read, nothing is
 // written outside its record and the pool of particles comes back whole.
 // The same data is read as an exclamation marks section ("subObjects",
-// missing names included) whose marks are spawned, drawn and stopped.
+// missing names included) whose marks are spawned, drawn and stopped, and
+// as a liquid section ("MaxBlobs" of any size, "ParticleName" naming
+// nothing, "Gravity" 0) whose blobs are thrown and laid without particles.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "game/effects/Exclamation.h"
 #include "game/effects/FireParticles.h"
 #include "game/effects/LeafEffect.h"
+#include "game/effects/LiquidParticles.h"
 #include "game/effects/RefPointParticle.h"
 #include "game/effects/WaterSplash.h"
 #include "tools/mdl/MdlWriter.h"
@@ -137,6 +140,58 @@ void SpawnInto(JetFirePS* s, const QEVector3& at, QEVector3* vel, f32) {
     s->bEmitting = true;
 }
 
+// The liquid members: a blob of the data's place and speed.
+LFX_Blob Blob(const QEVector3& at, const QEVector3& vel, f32 size, bool bLanded) {
+    LFX_Blob b{};
+    b.position = b.previousPosition = at;
+    b.velocity = vel;
+    b.size = b.baseSize = QEVector(size, size, size);
+    b.life = 1.0f;
+    b.bLanded = bLanded;
+    return b;
+}
+void SpawnLiquid(LFXParticleSystem* s, const QEVector3& at, QEVector3* vel, f32 size) {
+    for (bool bLanded : {false, true}) {
+        LFX_Blob b = Blob(at, *vel, size, bLanded);
+        s->SpawnParticle(&b, 4);
+    }
+}
+void SpawnInto(LiquidFirePS* s, const QEVector3& at, QEVector3* vel, f32 size) { SpawnLiquid(s, at, vel, size); }
+void SpawnInto(DistortionPS* s, const QEVector3& at, QEVector3* vel, f32 size) { SpawnLiquid(s, at, vel, size); }
+void SpawnInto(BubblePS* s, const QEVector3& at, QEVector3* vel, f32 size) {
+    SpawnLiquid(s, at, vel, size);
+    s->Spawn(at, size, at.y + size, size, vel->y);
+    s->Spawn(at, size, at.y - size, size, *vel, size);
+}
+
+// A liquid section read from the same lines: its pool within bounds, blobs
+// thrown and laid for a few frames without a particle system.
+void ExerciseLiquid(QEIni* ini, const GenericPSDescriptor& data) {
+    LiquidFXDescriptor d{};
+    d.Init();
+    for (QEIniLine* line = ini->GetFirstLine(); line; line = ini->GetNextLine(line)) {
+        d.LoadLine(line);
+    }
+    d.LoadDone();
+    Check(d.maxBlobs >= 0 && d.maxBlobs <= LiquidFXDescriptor::MAX_BLOBS_LIMIT);
+    FlameFootStepFX fx;
+    fx.pDescriptor = &d;
+    fx.Init();
+    const QEVector3 at = QEVector(Tame(data.halfWidth, 1e4f), Tame(data.halfHeight, 1e4f), 0.0f);
+    const QEVector3 vel = QEVector(Tame(data.accel.x, 1e4f), Tame(data.accel.y, 1e4f), Tame(data.accel.z, 1e4f));
+    const QEVector3 size = QEVector(1, 1, 1) * Tame(data.maxParticleAge, 100.0f);
+    const float life = Tame(data.damping, 10.0f);
+    for (int frame = 0; frame < 8; frame++) {
+        fx.Emit(at, vel, size, life);
+        fx.EmitBlob(at, vel, size, life, nullptr, 0);
+        fx.Update();
+        Check(fx.BlobCount() <= d.maxBlobs);
+    }
+    fx.Reset();
+    Check(fx.BlobCount() == 0);
+    fx.Deinit();
+}
+
 template <class S> void Exercise(QEBaseParticleSystemDescriptor* d, const GenericPSDescriptor& data) {
     S s;
     s.pDescriptor = d;
@@ -235,6 +290,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Exercise<ExhaustFirePS>(&members, generic);
     Exercise<BoostFirePS>(&members, generic);
     Exercise<JetFirePS>(&members, generic);
+    Exercise<BubblePS>(&members, generic);
+    Exercise<LiquidFirePS>(&members, generic);
+    Exercise<DistortionPS>(&members, generic);
+    Exercise<LavaBlobsPS>(&members, generic);
+    ExerciseLiquid(&ini, generic);
     Check(QEParticleSystem_FreeChunkCount() == gTotalNumChunks);
 
     // The splash pool: N disabled instances, N + 1 requests.

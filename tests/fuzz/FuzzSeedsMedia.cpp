@@ -37,6 +37,9 @@ void EffectSeeds() {
     Put("EffectPropFuzz", "fixture.txt", Text(std::string("#") + kEffectFixture));
     Put("EffectPropFuzz", "odd-frames.txt", Text("#[x]\nnumSubTextures = 0\nenvelope = 2 -1 9\npool = 99\n"));
     Put("EffectPropFuzz", "exclamation.txt", Text("#[Exclamation]\nsubObjects = Excl Nope Quest\npool = 3\n"));
+    Put("EffectPropFuzz", "liquid.txt",
+        Text("#[LiquidFire]\nMaxBlobs = 100000000\nParticleName = Nowhere\nGravity = 0\nHurtHero = true\n"));
+    Put("EffectPropFuzz", "no-blobs.txt", Text("#[FlameFootStep]\nMaxBlobs = 0\nmaxParticleAge = 3\n"));
     PutCompiled("EffectPropFuzz", "fixture.bni", kEffectFixture, "effects.ini");
 }
 

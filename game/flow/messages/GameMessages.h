@@ -48,8 +48,12 @@ enum GameMessageId {
     // A mission changed (MissionChangedMessage) or was reset.
     MSG_MISSION_CHANGED = 189,
     MSG_MISSION_RESET = 190,
+    // An area ring reaches a prop that took its query (AOEMessage).
+    MSG_AOE = 196,
     // Asks a prop for the point to aim at (TargetPositionRequest).
     MSG_TARGET_POSITION_REQUEST = 197,
+    // An area ring asks whether a prop takes area effects (AOEQuery).
+    MSG_AOE_QUERY = 204,
     // Asks a prop where it is: it points the reply at its position.
     MSG_GET_POS = 205,
     // Asks a character to send an attack request to a prop.
@@ -106,6 +110,32 @@ struct SpawnIceMessage : QEMessage {
     QECollisionResult* pResult;
     u8 bRing;    // sent by an ice ring
     u8 bHandled; // reply
+};
+
+// MSG_AOE_QUERY: a prop that wants area effects sets bAnswer.
+struct AOEQuery : QEMessage {
+    explicit AOEQuery(QEProp* ring) : pSender(ring), bAnswer(false) { id = MSG_AOE_QUERY; }
+    QEProp* pSender;
+    bool bAnswer;
+};
+
+// MSG_AOE: the ring's front reached the prop. Kinds 0 fire, 1 ice, 2
+// lightning. A prop struck by lightning may set bAnswer to ask for a bolt
+// ending boltHeight above its position. The boomerang (a Boomerang, opaque
+// here) may be null.
+struct AOEMessage : QEMessage {
+    enum { KIND_FIRE = 0, KIND_ICE = 1, KIND_LIGHTNING = 2 };
+    AOEMessage(QEProp* boomerang, const QEVector3& ringCentre, int ringKind)
+        : pSender(nullptr), pBoomerang(boomerang), centre(ringCentre), kind(ringKind), bAnswer(false),
+          boltHeight(0.0f) {
+        id = MSG_AOE;
+    }
+    QEProp* pSender;
+    QEProp* pBoomerang;
+    QEVector3 centre;
+    s32 kind;
+    bool bAnswer;
+    f32 boltHeight;
 };
 
 // A query with a flag byte preset false that the receiver may set.

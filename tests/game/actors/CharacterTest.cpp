@@ -234,12 +234,12 @@ protected:
         gServices = &services;
         gCharacterServices = {};
         gCharacterServices.BoomerangHasAbility = [](QEProp*, u32 a) { return (gServices->abilities & a) != 0; };
-        gCharacterServices.AddChronoParticle = [](Model*, const QEVector3&) -> void* {
+        gCharacterServices.AddChronoParticle = [](Model*, const QEVector3*) -> void* {
             gServices->particles++;
             return &gServices->particleSlot;
         };
         gCharacterServices.RemoveChronoParticle = [](void*) { gServices->removed++; };
-        gCharacterServices.SpawnTimeDistort = []() -> void* {
+        gCharacterServices.SpawnTimeDistort = [](Model*) -> void* {
             gServices->distortions++;
             return &gServices->distortionSlot;
         };

@@ -14,7 +14,10 @@ namespace {
 
 // Each event's one sound is named "s<id>", which the engine knows as id.
 const char* const kSoundEvents = "[events]\n"
+                                 "GroupIndex 37\nSoundEvent Flare\nmaterial 0\nsound s37\n"
                                  "GroupIndex 49\nSoundEvent Bang\nmaterial 0\nsound s49\n"
+                                 "GroupIndex 168\nSoundEvent Scald\nmaterial 0\nsound s168\n"
+                                 "GroupIndex 211\nSoundEvent Bubble\nmaterial 0\nsound s211\n"
                                  "GroupIndex 294\nSoundEvent Squib\nmaterial 0\nsound s294\n"
                                  "GroupIndex 515\nSoundEvent Beam\nmaterial 0\nsound s515\n"
                                  "GroupIndex 1112\nSoundEvent Rumble\nmaterial 0\nsound s1112\n";

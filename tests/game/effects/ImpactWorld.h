@@ -1,5 +1,5 @@
-// The impacts' test world: the effects' world with sound events 49, 294,
-// 515 and 1112 whose 3D plays and stops are recorded, a camera at the
+// The impacts' test world: the effects' world with sound events 37, 49, 168,
+// 211, 294, 515 and 1112 whose 3D plays and stops are recorded, a camera at the
 // origin in the split-screen list that records its messages (gb.pCamera),
 // and a stand-in hero whose place, air, invincibility and type the test
 // sets and which records the hurts it is sent.

@@ -96,7 +96,7 @@ protected:
             static_cast<FakeCrystal*>(c)->destroys++;
             static_cast<FakeCrystal*>(c)->Leave();
         };
-        gCharacterServices.AddChronoParticle = [](Model*, const QEVector3&) -> void* {
+        gCharacterServices.AddChronoParticle = [](Model*, const QEVector3*) -> void* {
             gWorld->chronoOpen++;
             return &gWorld->chronoOpen;
         };

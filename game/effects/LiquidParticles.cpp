@@ -1,0 +1,227 @@
+#include "game/effects/LiquidParticles.h"
+
+#include <cmath>
+
+#include "engine/core/QERand.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
+#include "framework/PXSound.h"
+#include "game/effects/SpawnedParticles.h"
+
+namespace {
+
+const f32 kPi = 3.14159265f;
+
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+float Min(float a, float b) { return a < b ? a : b; }
+
+float DefaultRise(float size) { return Clamp(19.0f * size, 20.0f, 200.0f) + QERand_Float(0.0f, 0.1f * size); }
+
+// A point around the blob as far as it travels in one frame.
+QEVector3 AroundBlob(const LFX_Blob* blob) {
+    return blob->position + QERand_UnitVector() * (blob->velocity.Magnitude() * gUpdateTimeDelta);
+}
+
+// The flame members' motion: the clock, ageing out, a vertical pull, the
+// spin and the envelope; the frame stays as it was given.
+template <class Pull> void UpdateLiquidParticles(QEParticleSystem* ps, Pull pull) {
+    const f32 dt = gUpdateTimeDelta;
+    ps->systemTime += dt;
+    QEBaseParticleSystem::ParticleRec cursor;
+    for (QEParticle* p = ps->GetFirstParticle(&cursor); p;) {
+        QEParticleSystem::ParticleData* d = QEParticleSystem::Data(p);
+        const f32 age = ps->systemTime - d->birthTime;
+        if (age > ps->maxParticleAge) {
+            p = ps->DestroyParticle(&cursor);
+            continue;
+        }
+        d->velocity.y = pull(d->velocity.y, dt);
+        p->position += d->velocity * dt;
+        p->rotation += d->spin * dt;
+        FamilyParticles_ApplyEnvelope(ps, p, d, age);
+        p = ps->GetNextParticle(&cursor);
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ BubblePS
+
+QEParticle* BubblePS::Make(const QEVector3& pos, float size, float surfaceHeight, float life, float riseSpeed,
+                           float spin) {
+    QEParticle* p = CreateParticle();
+    if (!p) {
+        return nullptr;
+    }
+    ParticleData* d = Data(p);
+    Extra* e = ExtraOf(p);
+    const float extra = QERand_Float(0.0f, 1.0f);
+    p->position = pos;
+    p->rotation = 0.0f;
+    p->scale = size;
+    d->birthTime = systemTime + life + extra; // the time of death
+    d->spin = spin;
+    d->velocity = QEVector(0.0f, riseSpeed, 0.0f);
+    e->burstHeight = surfaceHeight - 3.0f * size;
+    e->phase = life + extra;
+    return p;
+}
+
+QEParticle* BubblePS::Spawn(QEVector3 pos, float size, float surfaceHeight, float life, float riseSpeed) {
+    return Make(pos, size, surfaceHeight, life, riseSpeed > 0.0f ? riseSpeed : DefaultRise(size), 0.0f);
+}
+
+QEParticle* BubblePS::Spawn(QEVector3 pos, float size, float surfaceHeight, float life, const QEVector3& vel,
+                            float spin) {
+    return Make(pos, size, surfaceHeight, life, vel.y, spin);
+}
+
+void BubblePS::PlayBubbleSound(QEVector3* pos) const {
+    if (pos) {
+        PXSound_Play3d(SOUND_BUBBLE, pos);
+    } else {
+        PXSound_Play(SOUND_BUBBLE);
+    }
+}
+
+void BubblePS::SpawnParticle(LFX_Blob* blob, int count) {
+    for (int i = 0; i < count; i++) {
+        const float scale = QERand_Float(1.0f, 1.5f);
+        if (!Make(AroundBlob(blob), scale, blob->position.y + 1000.0f, blob->age, DefaultRise(scale), 0.0f)) {
+            return;
+        }
+    }
+}
+
+void BubblePS::UpdateParticles() {
+    const f32 dt = gUpdateTimeDelta;
+    systemTime += dt;
+    ParticleRec cursor;
+    for (QEParticle* p = GetFirstParticle(&cursor); p;) {
+        ParticleData* d = Data(p);
+        Extra* e = ExtraOf(p);
+        const float age = systemTime - d->birthTime; // negative while it lives
+        if (age > 0.0f || p->position.y >= e->burstHeight) {
+            p = DestroyParticle(&cursor);
+            continue;
+        }
+        e->phase -= dt - Min(0.01f / p->scale, 0.13f);
+        p->colour.w = Clamp(Min(2.0f * fabsf(age), Min((e->burstHeight - p->position.y) / 50.0f, 1.0f)), 0.0f, 1.0f);
+        const float w = 0.05f * p->scale * sinf(e->phase + d->birthTime);
+        p->position.x += w;
+        p->position.z += w;
+        p->position.y += d->velocity.y * dt;
+        p->rotation += d->spin * dt;
+        p = GetNextParticle(&cursor);
+    }
+}
+
+// -------------------------------------------------------------- LiquidFirePS
+
+void LiquidFirePSDescriptor::Init() {
+    QEBaseParticleSystemDescriptor::Init();
+    numSubTextures = 4;
+    recipNumSubTextures = 0.25f;
+}
+
+void LiquidFirePS::Init() {
+    LFXParticleSystem::Init();
+    frameOffset = 0.0f;
+    textureAnimationSpeed = 0.0f;
+}
+
+void LiquidFirePS::SpawnParticle(LFX_Blob* blob, int count) {
+    const float s = blob->baseSize.y;
+    for (int i = 0; i < count; i++) {
+        QEParticle* p = CreateParticle();
+        if (!p) {
+            return;
+        }
+        ParticleData* d = Data(p);
+        if (blob->bLanded) {
+            p->position = blob->position +
+                          QEVector(QERand_Float(-1.0f, 1.0f), 0.0f, QERand_Float(-1.0f, 1.0f)) * (50.0f * s);
+            d->velocity = QEVector(0.0f, QERand_Float(0.0f, 1.0f) * 200.0f, 0.0f);
+        } else {
+            const QEVector3 a = QEVector(QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f));
+            const QEVector3 b = QEVector(QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f));
+            p->position = blob->position + a * (50.0f * s);
+            d->velocity = blob->velocity + b * 100.0f;
+        }
+        p->frame = QERand_Float(0.0f, 4.0f);
+        p->colour = QEVector(1.0f, 1.0f, 1.0f, 1.0f);
+        p->rotation = 0.0f;
+        p->scale = 0.0f;
+        d->spin = QERand_Float(-kPi / 20.0f, kPi / 20.0f);
+        d->scaleMultiplier = s * QERand_Float(1.0f, 1.5f);
+    }
+}
+
+void LiquidFirePS::UpdateParticles() {
+    UpdateLiquidParticles(this, [](float vy, float dt) { return Clamp(vy + 200.0f * dt, -100.0f, 500.0f); });
+}
+
+// -------------------------------------------------------------- DistortionPS
+
+void DistortionPS::SpawnParticle(LFX_Blob* blob, int count) {
+    for (int i = 0; i < count; i++) {
+        QEParticle* p = CreateParticle();
+        if (!p) {
+            return;
+        }
+        ParticleData* d = Data(p);
+        p->position = AroundBlob(blob);
+        p->rotation = 2.0f * QERand_Float(-kPi, kPi);
+        d->scaleMultiplier = QERand_Float(1.0f, 1.5f);
+        d->spin = QERand_Float(-kPi, kPi);
+    }
+}
+
+// --------------------------------------------------------------- LavaBlobsPS
+
+void LavaBlobsPSDescriptor::Init() {
+    QEBaseParticleSystemDescriptor::Init();
+    numSubTextures = 1;
+    recipNumSubTextures = 1.0f;
+}
+
+void LavaBlobsPS::Init() {
+    FamilyParticleSystem::Init();
+    frameOffset = 0.0f;
+    textureAnimationSpeed = 0.0f;
+}
+
+void LavaBlobsPS::UpdateParticles() {
+    UpdateLiquidParticles(this, [](float vy, float dt) { return vy - GRAVITY * dt; });
+}
+
+void LavaBlobsPS::Draw() {
+    lastPasses = 0;
+    if (particleCount == 0) {
+        return;
+    }
+    FamilyParticleSystem::Draw();
+    lastPasses = 1;
+    Material* m = pDescriptor ? pDescriptor->pMaterial : nullptr;
+    if (!m || !m->pAlias) {
+        return;
+    }
+    Texture* own = m->pTexture;
+    m->pTexture = m->pAlias;
+    FamilyParticleSystem::Draw();
+    m->pTexture = own;
+    lastPasses = 2;
+}
+
+void BubblePS_ServiceSpawn(QEProp* bubbles, const QEVector3& pos, float size, float surface, float life,
+                           float riseSpeed) {
+    if (bubbles) {
+        ((BubblePS*)bubbles)->Spawn(pos, size, surface, life, riseSpeed);
+    }
+}
+
+void BubblePS_ServicePlaySound(QEProp* bubbles, QEVector3* pos) {
+    if (bubbles) {
+        ((BubblePS*)bubbles)->PlayBubbleSound(pos);
+    }
+}
