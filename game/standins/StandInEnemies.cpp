@@ -27,6 +27,22 @@ public:
 };
 
 const float kKnockSpeed = 400.0f;
+enum { MSG_FALLEN_ON = 9 };
+
+// The answers the hero's bite, fall and aim ask for, each on its own so
+// that the enemies' area can take them over.
+void AnswerBite(DemoEnemy* enemy, IveBittenYouMsg* bite) {
+    bite->bBitten = 1; // it holds on: no bNoGrip, that is the crates'
+    enemy->flashUntil = gb.gameTime + DemoEnemy::kFlashTime;
+    enemy->bites++;
+}
+
+void AnswerFallenOn(DemoEnemy* enemy) { enemy->flashUntil = gb.gameTime + DemoEnemy::kFlashTime; }
+
+void AnswerAimRequest(DemoEnemy* enemy, TargetPositionRequest* request) {
+    request->position = enemy->Aim();
+    request->bAnswered = 1;
+}
 } // namespace
 
 const float DemoEnemy::kAimHeight = 60.0f;
@@ -85,9 +101,9 @@ void DemoEnemy::Message(QEMessage* m) {
             l->answers.Add(node);
         }
     } else if (m->id == MSG_TARGET_POSITION_REQUEST) {
-        TargetPositionRequest* p = (TargetPositionRequest*)m;
-        p->position = aim;
-        p->bAnswered = 1;
+        AnswerAimRequest(this, (TargetPositionRequest*)m);
+    } else if (m->id == MSG_FALLEN_ON) {
+        AnswerFallenOn(this);
     } else if (CollideRadiusMsg* c = msg_cast<CollideRadiusMsg>(m)) {
         c->radius = kRadius;
     } else if (m->id == MSG_BOOMERANG) {
@@ -95,8 +111,7 @@ void DemoEnemy::Message(QEMessage* m) {
         flashUntil = gb.gameTime + kFlashTime;
         hits++;
     } else if (IveBittenYouMsg* b = msg_cast<IveBittenYouMsg>(m)) {
-        b->bBitten = 1;
-        bites++;
+        AnswerBite(this, b);
     } else if (msg_cast<JuggleMessage>(m)) {
         flashUntil = gb.gameTime + kFlashTime;
     }
