@@ -34,6 +34,11 @@ inline void ZuAir_Camera(Zu* zu, int id) {
         camera->SimpleMessage(id);
     }
 }
+// Clip id of the hero's table plays on the whole body, or the script lacks
+// it: a state that waits for a clip to end then never waits for ever.
+inline bool ZuAir_Playing(Zu* zu, int id) {
+    return !zu->GetQEAnim(id) || zu->IsCurrentAnim(id, Zu::ANIM_SCRIPT_WHOLE_BODY);
+}
 // A bare hero-state message of id (405 to 422).
 inline QEMessage ZuAir_StateMsg(int id) {
     QEMessage m;

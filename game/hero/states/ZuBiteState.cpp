@@ -43,6 +43,12 @@ const u32 kBounce = 0x200000;
 QEVector3 Zero() { return QEVector(0.0f, 0.0f, 0.0f); }
 QEVector3 Forward(Zu* zu) { return *zu->pLocalToWorld->ZAxis3() * -1.0f; }
 
+// Seconds of clip id of the hero's table; 0 when its script lacks it.
+float ClipLength(Zu* zu, int id) {
+    const QEAnim* anim = zu->GetQEAnim(id);
+    return anim ? anim->length / 30.0f : 0.0f;
+}
+
 } // namespace
 
 ImmediateFSM<ZuBiteState>::State ZuBiteState::states[NUM_SUBS] = {
@@ -233,8 +239,7 @@ void ZuBiteState::BiteEnter() {
         anim = ANIM_BITE3;
     }
     zu->SetAnim(anim, 0.0f, Zu::ANIM_SCRIPT_WHOLE_BODY, 0);
-    QEAnimScript* script = zu->GetAnimScript(Zu::ANIM_SCRIPT_WHOLE_BODY);
-    timeLeft = script ? script->GetLength() : 0.0f;
+    timeLeft = ClipLength(zu, anim);
     if (biteNumber == 2 || biteNumber == 3) {
         timeLeft -= kChainFreeze;
     }
@@ -367,8 +372,7 @@ void ZuBiteState::DiveBiteEnter() {
         pVictim.Clear();
     }
     approachDir = bitePoint - zu->GetCollideCentre();
-    QEAnimScript* script = zu->GetAnimScript(Zu::ANIM_SCRIPT_WHOLE_BODY);
-    timeLeft = script ? script->GetLength() : 0.0f;
+    timeLeft = ClipLength(zu, ANIM_DIVE_FORWARD);
     LungeStart(0.0f);
     bRebite = 0;
     timer = 0.0f;

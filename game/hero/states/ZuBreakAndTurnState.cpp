@@ -135,7 +135,8 @@ void ZuBreakAndTurnState::TurnRunEnter() {
 
 void ZuBreakAndTurnState::TurnRunUpdate() {
     const QEAnimScript* script = pZu->GetAnimScript(Zu::ANIM_SCRIPT_WHOLE_BODY);
-    const float a = script ? script->current.position : 1.0f;
+    const bool playing = script && pZu->IsCurrentAnim(ANIM_SKID_TURN, Zu::ANIM_SCRIPT_WHOLE_BODY);
+    const float a = playing ? script->current.position : 1.0f;
     pZu->SetDesiredVelocityHoriz(startVel * (1.0f - kTurnSlow * a), kHorizAccel);
     if (pZu->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY)) {
         breakMachine.SetState(this, SUB_DONE);
@@ -147,7 +148,7 @@ void ZuBreakAndTurnState::TurnRunExit() {
     if (zu->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY)) {
         zu->SetAnim(ANIM_SKID_TURN_180, 0.0f, Zu::ANIM_SCRIPT_WHOLE_BODY, 0);
         QEAnimScript* script = zu->GetAnimScript(Zu::ANIM_SCRIPT_WHOLE_BODY);
-        if (script && zu->pModel && script->GetCurrentAnim()) {
+        if (script && zu->pModel && zu->IsCurrentAnim(ANIM_SKID_TURN_180, Zu::ANIM_SCRIPT_WHOLE_BODY)) {
             script->Apply(zu->pModel->GetAnimation(), -1);
         }
     }

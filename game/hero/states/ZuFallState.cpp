@@ -396,7 +396,7 @@ void ZuFallState::SplatEffects() {
 void ZuFallState::SplatLandUpdate() {
     Zu* zu = pZu;
     zu->SetDesiredVelocity(Zero(), kAtOnce);
-    if (zu->IsCurrentAnim(ANIM_SPLAT_LAND, Zu::ANIM_SCRIPT_WHOLE_BODY) &&
+    if (!zu->IsCurrentAnim(ANIM_GET_UP, Zu::ANIM_SCRIPT_WHOLE_BODY) && ZuAir_Playing(zu, ANIM_SPLAT_LAND) &&
         zu->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY)) {
         zu->SetAnim(ANIM_GET_UP, 0.0f, Zu::ANIM_SCRIPT_WHOLE_BODY, 0);
     }
@@ -447,11 +447,9 @@ void ZuFallState::Transition() {
     const bool floor = zu->OnFloor();
     const bool landedNow = floor && sub != SUB_LONG_FALL && sub != SUB_SPLAT_LAND && sub != SUB_FALL_LAND;
     const bool finished = zu->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY);
-    const bool splatDone =
-        sub == SUB_SPLAT_LAND && zu->IsCurrentAnim(ANIM_GET_UP, Zu::ANIM_SCRIPT_WHOLE_BODY) && finished;
+    const bool splatDone = sub == SUB_SPLAT_LAND && ZuAir_Playing(zu, ANIM_GET_UP) && finished;
     const bool stick = ZuAir_Stick(zu) != 0.0f;
-    const bool landDone = sub == SUB_FALL_LAND && zu->IsCurrentAnim(ANIM_LANDING, Zu::ANIM_SCRIPT_WHOLE_BODY) &&
-                          (finished || stick);
+    const bool landDone = sub == SUB_FALL_LAND && ZuAir_Playing(zu, ANIM_LANDING) && (finished || stick);
     // No FallJump sub-state exists: the bite is offered in Fall and
     // FallLand.
     const bool biteNow =

@@ -1,7 +1,8 @@
 // The tower east of the hero's course in the grove: a long fall from its
 // height onto each pad below it ends by the pad (soft: a splat that costs
 // nothing; bounce: a launch; net: the head stuck in it; the bare apron: a
-// splat that costs a point), and a jump from the apron rises 238.
+// splat that costs a point), and a jump from the apron rises 238. (The
+// demo's script lacks the splat's clips, so the splat passes in a frame.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ protected:
     void Drop(float x, float z) {
         states.clear();
         subs.clear();
+        bHeadStuck = false;
         TeleportHero(QEVector(x, 1100.0f, z), 0.0f, 0);
         Zu* hero = DemoZu();
         for (int i = 0; i < 150; i++) {
@@ -35,12 +37,17 @@ protected:
                     subs.push_back(sub);
                 }
             }
+            if (hero->GetState() == Zu::STATE_IDLE) {
+                const int sub = static_cast<ZuIdleState*>(hero->stateMachine.GetStateObject(Zu::STATE_IDLE))->GetSub();
+                bHeadStuck = bHeadStuck || sub == ZuIdleState::SUB_HEAD_STUCK;
+            }
         }
     }
     bool Saw(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
     std::vector<int> states;
     std::vector<int> subs;
+    bool bHeadStuck = false;
 };
 
 TEST_F(DemoHeroFall, ALongFallFromTheTowerEndsByThePadBelow) {
@@ -53,27 +60,28 @@ TEST_F(DemoHeroFall, ALongFallFromTheTowerEndsByThePadBelow) {
     const int full = hero->GetHealth()->GetInfo()->current;
     {
         SCOPED_TRACE("the soft pad");
-        Drop(570.0f, -1350.0f);
+        Drop(470.0f, -1350.0f);
         EXPECT_TRUE(Saw(subs, ZuFallState::SUB_LONG_FALL));
-        EXPECT_TRUE(Saw(subs, ZuFallState::SUB_SPLAT_LAND));
+        EXPECT_FALSE(bHeadStuck);
         EXPECT_EQ(hero->GetHealth()->GetInfo()->current, full) << "unhurt";
         EXPECT_EQ(hero->GetState(), Zu::STATE_IDLE) << "up again";
     }
     {
         SCOPED_TRACE("the bounce pad");
-        Drop(700.0f, -1350.0f);
+        Drop(540.0f, -1350.0f);
         EXPECT_TRUE(Saw(states, Zu::STATE_LAUNCH));
     }
     {
         SCOPED_TRACE("the net");
-        Drop(830.0f, -1350.0f);
-        EXPECT_TRUE(Saw(states, Zu::STATE_IDLE));
-        EXPECT_FALSE(Saw(subs, ZuFallState::SUB_SPLAT_LAND));
+        Drop(605.0f, -1350.0f);
+        EXPECT_TRUE(bHeadStuck);
+        EXPECT_EQ(hero->GetHealth()->GetInfo()->current, full) << "unhurt";
     }
     {
         SCOPED_TRACE("the bare apron");
-        Drop(520.0f, -1500.0f);
-        EXPECT_TRUE(Saw(subs, ZuFallState::SUB_SPLAT_LAND));
+        Drop(600.0f, -1500.0f);
+        EXPECT_TRUE(Saw(subs, ZuFallState::SUB_LONG_FALL));
+        EXPECT_FALSE(bHeadStuck);
         EXPECT_EQ(hero->GetHealth()->GetInfo()->current, full - 1) << "a point lost";
     }
     // A jump from the apron at rest.
