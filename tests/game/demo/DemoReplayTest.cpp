@@ -186,8 +186,8 @@ const char kReplayScript[] = "300 0 stick=0,58\n"
                              "732 0 stick=-25,58\n"
                              "756 0 stick=40,56\n"
                              "780 0 stick=38,55\n"
-                             "800 0 stick=19,27\n"
-                             "804 0 stick=0,0\n"
+                             "797 0 stick=19,27\n"
+                             "801 0 stick=0,0\n"
                              "900 0 cstick=127,0\n"
                              "930 0 cstick=0,0\n"
                              "1300 0 stick=33,48\n"
@@ -229,8 +229,8 @@ const char kOverrideScript[] = "100 0 buttons=START\n"
                                "828 0 stick=28,57\n"
                                "852 0 stick=-58,-24\n"
                                "876 0 stick=-55,-52\n"
-                               "896 0 stick=-27,-26\n"
-                               "900 0 stick=0,0\n";
+                               "893 0 stick=-27,-26\n"
+                               "897 0 stick=0,0\n";
 const int kOverrideFrames = 620;
 
 // The walk past the platform into the brook's cutscene: the replay's walk,
