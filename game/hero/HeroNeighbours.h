@@ -62,13 +62,6 @@ struct HeroEffectsNeighbour {
     // The speed-line overlay of the hero's effects prop fades in (out).
     // Null: nothing.
     void (*SpeedLines)(Zu* hero, bool bOn);
-    // Footstep particles on the game's foot particle system, chosen by the
-    // ground's material bits (16: dust). Null: nothing.
-    void (*EmitStep)(int count, float size, const QEVector3& pos, const QEVector3& velocity, const QEVector4& colour,
-                     unsigned groundBits);
-    // A pooled water splash of the game's splash descriptor (nothing when
-    // none is free). Null: nothing.
-    void (*WaterSplash)(const QEVector3& pos, float size, float height);
 };
 
 // Friendly characters and wildlife.

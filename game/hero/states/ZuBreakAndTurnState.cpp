@@ -5,7 +5,7 @@
 #include "engine/render/Model.h"
 #include "framework/PXMath.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/hero/HeroNeighbours.h"
+#include "game/actors/CharacterServices.h"
 #include "game/hero/ZuUtils.h"
 #include "game/hero/states/ZuAirTools.h"
 
@@ -77,12 +77,8 @@ void ZuBreakAndTurnState::SkidUpdate() {
     Zu* zu = pZu;
     const float p = stopTimer.GetNormalised(gb.gameTime, kSkidTime);
     Desire(startVel * (1.0f - p));
-    if (p >= 0.1f && !zu->InWater(nullptr, nullptr) && gHeroEffects.EmitStep) {
-        const QEVector4 colour = zu->pModel ? QEVector(zu->pModel->colour[0], zu->pModel->colour[1],
-                                                       zu->pModel->colour[2], zu->pModel->colour[3])
-                                            : QEVector(1.0f, 1.0f, 1.0f, 1.0f);
-        gHeroEffects.EmitStep(1, 0.8f, zu->GetPos(), QEVector(0.0f, zu->velocity.Magnitude(), 0.0f), colour,
-                              zu->GetFloorID());
+    if (p >= 0.1f && !zu->InWater(nullptr, nullptr) && gCharacterServices.EmitFootStep) {
+        gCharacterServices.EmitFootStep(zu->GetPos(), 0.8f, zu->GetFloorID());
     }
     const bool deflected = ZuAir_Stick(zu) != 0.0f;
     if (p >= 0.5f && ShouldTurn()) {

@@ -6,6 +6,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
 #include "framework/PXMath.h"
+#include "game/actors/CharacterServices.h"
 #include "game/actors/HurtMessage.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCameraMessages.h"
@@ -13,7 +14,6 @@
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/AutoTarget.h"
-#include "game/hero/HeroNeighbours.h"
 #include "game/hero/ZuCollisionObject.h"
 #include "game/hero/ZuUtils.h"
 #include "game/hero/states/ZuAirTools.h"
@@ -76,8 +76,8 @@ u32 LandingMaterial(Zu* zu) {
 
 void Splash(Zu* zu, float size) {
     float depth = 0.0f;
-    if (gHeroEffects.WaterSplash && zu->InWater(&depth, nullptr)) {
-        gHeroEffects.WaterSplash(zu->GetPos() + QEVector(0.0f, depth, 0.0f), size, 1.0f);
+    if (gCharacterServices.SpawnWaterSplash && zu->InWater(&depth, nullptr)) {
+        gCharacterServices.SpawnWaterSplash(zu->GetPos() + QEVector(0.0f, depth, 0.0f), size, 1.0f);
     }
 }
 
@@ -377,19 +377,14 @@ void ZuFallState::SplatEffects() {
         Splash(zu, 0.4f);
         return;
     }
-    if (!gHeroEffects.EmitStep) {
+    if (!gCharacterServices.EmitFootStep) {
         return;
     }
-    const QEVector4 colour = zu->pModel ? QEVector(zu->pModel->colour[0], zu->pModel->colour[1],
-                                                   zu->pModel->colour[2], zu->pModel->colour[3])
-                                        : QEVector(1.0f, 1.0f, 1.0f, 1.0f);
-    const float kTwoPi = 6.28318531f;
+    // Fifteen puffs; the foot particles take a position and a size but no
+    // velocity, so each puff's spread (up 120 to 160, out 60, scaled by a
+    // half to one) comes down to its size.
     for (int i = 0; i < kDustPuffs; i++) {
-        const float a = kTwoPi * (float)i / (float)kDustPuffs;
-        const QEVector3 v = QEVector(60.0f * std::sin(a), QERand_Float(120.0f, 160.0f),
-                                     60.0f * std::sin(a + kTwoPi * 0.25f)) *
-                            QERand_Float(0.5f, 1.0f);
-        gHeroEffects.EmitStep(1, 1.0f, zu->GetPos(), v, colour, zu->GetFloorID());
+        gCharacterServices.EmitFootStep(zu->GetPos(), QERand_Float(0.5f, 1.0f), zu->GetFloorID());
     }
 }
 

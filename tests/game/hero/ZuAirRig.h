@@ -14,7 +14,7 @@
 #include "framework/PXInput.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/hero/HeroNeighbours.h"
+#include "game/actors/CharacterServices.h"
 #include "game/hero/ZuBodyRig.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
 
@@ -46,12 +46,10 @@ protected:
         camera.Look(V(3000, 100, 300), V(3000, 0, 0));
         camera.pHeroMoveYaw = &moveYaw;
         moveYaw.yaw = camera.GetYaw();
-        savedEffects = gHeroEffects;
+        savedEffects = gCharacterServices;
         gAirEffects = AirEffectCounts();
-        gHeroEffects.EmitStep = [](int, float, const QEVector3&, const QEVector3&, const QEVector4&, unsigned) {
-            gAirEffects.dust++;
-        };
-        gHeroEffects.WaterSplash = [](const QEVector3&, float, float) { gAirEffects.splashes++; };
+        gCharacterServices.EmitFootStep = [](const QEVector3&, float, u32) { gAirEffects.dust++; };
+        gCharacterServices.SpawnWaterSplash = [](const QEVector3&, float, float) { gAirEffects.splashes++; };
     }
     void TearDown() override {
         for (auto& z : zus) {
@@ -59,7 +57,7 @@ protected:
             z->pPowerRadizu = nullptr;
             z->rangManager.weapons[0] = z->rangManager.weapons[1] = nullptr;
         }
-        gHeroEffects = savedEffects;
+        gCharacterServices = savedEffects;
         camera.pHeroMoveYaw = nullptr;
         gb.closeCombat.mode = false;
         gUpdateTimeDelta = savedDelta;
@@ -137,6 +135,6 @@ protected:
     RigCamera camera;
     PXCameraHeroMoveYaw moveYaw;
     BoomerangWeapon hands[2];
-    HeroEffectsNeighbour savedEffects = {};
+    CharacterServices savedEffects = {};
     float savedDelta = 0.0f;
 };
