@@ -356,17 +356,26 @@ double Median(std::vector<double> v) {
 // (60 inside its east side at x 400; 1) and sliding down its ice ramp (2).
 // The runner is held at the spot's x and z each frame; the slider is put
 // back at the top of the ramp every 15 frames (before it reaches the
-// bottom), so that it slides at speed.
+// bottom), so that it slides at speed. Then the air: falling from the
+// tower's height over its soft pad (3, put back every 20 frames: the long
+// fall with its ground probe), jumping from the apron with A held, so
+// that the second press glides (4), and biting on the apron, a bite press
+// every 30 frames (5: the dive prediction's rays on each press).
 struct ZuBenchSpot {
     bool bMoved;
     QEVector3 at;
     float stickX, stickY;
     int replaceEvery; // 0: held each frame
+    int pressEvery;   // the control pressed every so many frames (0: never), held between
+    int control;
 };
-const ZuBenchSpot kZuBenchSpots[3] = {
-    {false, {}, 0.0f, 0.0f, 0},
-    {true, QEVector(340.0f, 300.0f, -1320.0f), 1.0f, 0.0f, 0},
-    {true, QEVector(-420.0f, 300.0f, -1320.0f), 0.0f, 0.0f, 15},
+const ZuBenchSpot kZuBenchSpots[6] = {
+    {false, {}, 0.0f, 0.0f, 0, 0, 0},
+    {true, QEVector(340.0f, 300.0f, -1320.0f), 1.0f, 0.0f, 0, 0, 0},
+    {true, QEVector(-420.0f, 300.0f, -1320.0f), 0.0f, 0.0f, 15, 0, 0},
+    {true, QEVector(470.0f, 1100.0f, -1350.0f), 0.0f, 0.0f, 20, 0, 0},
+    {true, QEVector(600.0f, -50.0f, -1500.0f), 0.0f, 0.0f, 60, 20, ZU_JUMP},
+    {true, QEVector(600.0f, -50.0f, -1500.0f), 0.0f, 0.0f, 60, 30, ZU_BITE},
 };
 
 void BM_ZuUpdateAndDraw(benchmark::State& state) {
@@ -427,6 +436,10 @@ void BM_ZuUpdateAndDraw(benchmark::State& state) {
             } else if (spot.bMoved && f % spot.replaceEvery == 0) {
                 place();
             }
+            if (spot.pressEvery) {
+                pad.prevControls[spot.control] = f % spot.pressEvery == 0 ? 0.0f : 1.0f;
+                pad.controls[spot.control] = 1.0f;
+            }
             const double t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
             zu->Update();
             const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
@@ -457,7 +470,7 @@ void BM_ZuUpdateAndDraw(benchmark::State& state) {
     level.End();
     gb.inputs = savedInputs;
 }
-BENCHMARK(BM_ZuUpdateAndDraw)->Arg(0)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZuUpdateAndDraw)->DenseRange(0, 5)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/QEIni.h"
 #include "framework/PropFlags.h"
+#include "game/flow/messages/HeroMessages.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameServices.h"
 
@@ -17,6 +18,10 @@ bool DemoOpalCrate::LoadLine(QEIniLine* line) {
 }
 
 void DemoOpalCrate::Message(QEMessage* message) {
+    if (IveBittenYouMsg* bite = msg_cast<IveBittenYouMsg>(message)) {
+        // Bitten, but a crate gives the jaws nothing to hold.
+        bite->bBitten = bite->bNoGrip = 1;
+    }
     if (message->id == PROPFLAG_MSG_FUNCTION_ON && gPropServices.CollectableSpawn && pLocalToWorld) {
         gPropServices.CollectableSpawn(GetPos() + QEVector(0.0f, 60.0f, 0.0f), spawnCount, spawnRadius, -1, nullptr);
     }

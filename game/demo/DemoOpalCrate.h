@@ -2,7 +2,8 @@
 // "FunctionOn" (the trigger sphere on the hero's walk sends it), asks the
 // level's opal spawner for "spawnCount" opals (12) thrown "spawnRadius"
 // (150) about a point 60 above it. It is no owner of them: the opals live
-// in the global chunk and outlast the meadow.
+// in the global chunk and outlast the meadow. A bite takes it but finds
+// nothing to hold (bNoGrip).
 #pragma once
 
 #include "game/props/GameProp.h"

@@ -66,6 +66,9 @@ struct HeroEffectsNeighbour {
     void (*MeleeTrailsEnableAnchored)(QEProp* trails, QEAnim* anim, const QEVector4& colour, const QEVector3& dir);
     void (*CombatTrailsOff)(ZuEffectsProp* effects);
     void (*SpawnHitEffect)(QEProp* hitFX, const QEVector3& pos, float scale, int kind);
+    // The speed-line overlay of the hero's effects prop fades in (out).
+    // Null: nothing.
+    void (*SpeedLines)(Zu* hero, bool bOn);
 };
 
 // Friendly characters and wildlife.

@@ -333,7 +333,8 @@ bool Zu::ShouldFallDive(bool* harmfulWater) {
     if (pAutoTarget && pAutoTarget->BiteTargetExists()) {
         return false;
     }
-    float t = velocity.y / gravity;
+    // Without gravity the rise never ends: predict from a moment ahead.
+    float t = gravity > 0.0f ? velocity.y / gravity : 0.0001f;
     t = t > 0.0001f ? t : 0.0001f;
     const QEVector3 c = GetCollideCentre();
     const float vEnd = 0.0f;

@@ -1,9 +1,14 @@
 // The hero's static tables: its states, the animation and name tables
 // looked up at load, and the medium handlers.
 #include "game/hero/Zu.h"
+#include "game/hero/states/ZuBiteState.h"
+#include "game/hero/states/ZuBreakAndTurnState.h"
 #include "game/hero/states/ZuCloseCombatState.h"
 #include "game/hero/states/ZuDeathState.h"
+#include "game/hero/states/ZuFallState.h"
 #include "game/hero/states/ZuIdleState.h"
+#include "game/hero/states/ZuJumpState.h"
+#include "game/hero/states/ZuLaunchState.h"
 #include "game/hero/states/ZuMoveState.h"
 #include "game/hero/states/ZuSlideState.h"
 #include "game/hero/states/ZuStubStates.h"
@@ -13,10 +18,10 @@
 const ZuStateCreatorTableEntry Zu::stateCreators[Zu::NUM_STATES] = {
     {&ZuStateCreator<ZuMoveState>::Create, "Move", 0, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuIdleState>::Create, "Idle", 1, Zu::MEDIUM_LAND},
-    {&ZuStateCreator<ZuAirStubState>::Create, "Jump", 2, Zu::MEDIUM_AIR},
-    {&ZuStateCreator<ZuAirStubState>::Create, "Fall", 3, Zu::MEDIUM_AIR},
-    {&ZuStateCreator<ZuLandStubState>::Create, "BreakAndTurn", 4, Zu::MEDIUM_LAND},
-    {&ZuStateCreator<ZuLandStubState>::Create, "Bite", 5, Zu::MEDIUM_NONE},
+    {&ZuStateCreator<ZuJumpState>::Create, "Jump", 2, Zu::MEDIUM_AIR},
+    {&ZuStateCreator<ZuFallState>::Create, "Fall", 3, Zu::MEDIUM_AIR},
+    {&ZuStateCreator<ZuBreakAndTurnState>::Create, "BreakAndTurn", 4, Zu::MEDIUM_LAND},
+    {&ZuStateCreator<ZuBiteState>::Create, "Bite", 5, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuSlideState>::Create, "Slide", 6, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuLandStubState>::Create, "Warp", 7, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuLandStubState>::Create, "FirstPerson", 8, Zu::MEDIUM_NONE},
@@ -24,7 +29,7 @@ const ZuStateCreatorTableEntry Zu::stateCreators[Zu::NUM_STATES] = {
     {&ZuStateCreator<ZuWaterStubState>::Create, "UnderWater", 10, Zu::MEDIUM_UNDER_WATER},
     {&ZuStateCreator<ZuLandStubState>::Create, "Hurt", 11, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuLandStubState>::Create, "Claim", 12, Zu::MEDIUM_NONE},
-    {&ZuStateCreator<ZuAirStubState>::Create, "Launch", 13, Zu::MEDIUM_AIR},
+    {&ZuStateCreator<ZuLaunchState>::Create, "Launch", 13, Zu::MEDIUM_AIR},
     {&ZuStateCreator<ZuDeathState>::Create, "Death", 14, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuLandStubState>::Create, "GrindRail", 15, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuAirStubState>::Create, "Climb", 16, Zu::MEDIUM_AIR},

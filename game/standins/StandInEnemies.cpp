@@ -25,7 +25,7 @@ public:
 const float kKnockSpeed = 400.0f;
 const float kStrikeDelay = 0.4f; // the strike follows its announcement
 const int kDeflectEvery = 4;
-enum { MSG_FLINCH = 9, MSG_UPDATE_OFF = 261, MSG_UPDATE_ON = 262 };
+enum { MSG_FALLEN_ON = 9, MSG_UPDATE_OFF = 261, MSG_UPDATE_ON = 262 };
 
 // Close combat's answers, each on its own so the enemies' area can take
 // them over.
@@ -43,11 +43,11 @@ void DemoEnemy_BoomerangHit(DemoEnemy* enemy, BoomerangMessage* hit) {
 }
 
 void DemoEnemy_Bitten(DemoEnemy* enemy, IveBittenYouMsg* bite) {
-    bite->bBitten = 1;
+    bite->bBitten = 1; // it holds on: no bNoGrip, that is the crates'
     enemy->bites++;
+    enemy->flashUntil = gb.gameTime + DemoEnemy::kFlashTime;
     if (bite->kind == IveBittenYouMsg::LATCH_FINISH) {
         enemy->lethalBites++;
-        enemy->flashUntil = gb.gameTime + DemoEnemy::kFlashTime;
     }
 }
 
@@ -57,6 +57,14 @@ void DemoEnemy_Strike(DemoEnemy* enemy, Hero* hero) {
     VorrKingMessage strike;
     strike.Init(enemy, Normalise(QEVector(toHero.x, 0.0f, toHero.z)) * kKnockSpeed, true);
     hero->Message(&strike);
+}
+
+// A hero falling onto it (9) makes it flash, as a flinch.
+void AnswerFallenOn(DemoEnemy* enemy) { DemoEnemy_Flinch(enemy); }
+
+void AnswerAimRequest(DemoEnemy* enemy, TargetPositionRequest* request) {
+    request->position = enemy->Aim();
+    request->bAnswered = 1;
 }
 } // namespace
 
@@ -126,16 +134,16 @@ void DemoEnemy::Message(QEMessage* m) {
             l->answers.Add(node);
         }
     } else if (m->id == MSG_TARGET_POSITION_REQUEST) {
-        TargetPositionRequest* p = (TargetPositionRequest*)m;
-        p->position = aim;
-        p->bAnswered = 1;
+        AnswerAimRequest(this, (TargetPositionRequest*)m);
+    } else if (m->id == MSG_FALLEN_ON) {
+        AnswerFallenOn(this);
     } else if (CollideRadiusMsg* c = msg_cast<CollideRadiusMsg>(m)) {
         c->radius = kRadius;
     } else if (m->id == MSG_BOOMERANG) {
         DemoEnemy_BoomerangHit(this, (BoomerangMessage*)m);
     } else if (IveBittenYouMsg* b = msg_cast<IveBittenYouMsg>(m)) {
         DemoEnemy_Bitten(this, b);
-    } else if (msg_cast<JuggleMessage>(m) || m->id == MSG_FLINCH) {
+    } else if (msg_cast<JuggleMessage>(m)) {
         DemoEnemy_Flinch(this);
     } else if (m->id == MSG_UPDATE_OFF || m->id == MSG_UPDATE_ON) {
         bFrozen = m->id == MSG_UPDATE_OFF;

@@ -7,7 +7,8 @@
 // placed and is a target (search mask: enemy, open to close combat). It
 // answers the hero's targeting requests at its aim point (60 above its
 // feet), the aim request, its radius (40), boomerang hits (it flashes and
-// asks for its own hit sound), bites and juggles; while the hero is within
+// asks for its own hit sound), bites (it flashes and holds), juggles and a
+// hero falling onto it (a flash); while the hero is within
 // 400 it tells the hero of an attack every 3 seconds, and it hurts the
 // hero it touches.
 class DemoEnemy : public QEProp {

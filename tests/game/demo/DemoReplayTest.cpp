@@ -157,7 +157,8 @@ void ExpectStoredReplay(TestFolder& folder, const std::vector<TraceLine>& trace,
 // east with its camera behind it, walks ahead (stick up) through the grove
 // until the brook is in, bears right (the stick turning a little as the
 // camera swings round behind it) down to the bank at the platform's near
-// end and stops. Waiting there for the platform to come back, the player
+// end and stops, letting the stick go over two frames (at once, the long
+// run would end in a skid). Waiting there for the platform to come back, the player
 // turns the camera round the hero with the C stick and lets it go (the
 // turn holds while the hero stands); then the hero steps onto the platform
 // and the stick is let go: standing on it, the hero has its camera hold its
@@ -185,7 +186,8 @@ const char kReplayScript[] = "300 0 stick=0,58\n"
                              "732 0 stick=-25,58\n"
                              "756 0 stick=40,56\n"
                              "780 0 stick=38,55\n"
-                             "804 0 stick=0,0\n"
+                             "797 0 stick=19,27\n"
+                             "801 0 stick=0,0\n"
                              "900 0 cstick=127,0\n"
                              "930 0 cstick=0,0\n"
                              "1300 0 stick=33,48\n"
@@ -198,7 +200,8 @@ const int kReplayFrames = 800;
 // among the trees past the clamp override, which holds the camera near
 // it, and stops north of the brook's pool in the volume override's control
 // box, the camera in its box beside it. Steered as the walk onto the
-// platform is: full deflection, the heading corrected every 24 fields.
+// platform is: full deflection, the heading corrected every 24 fields,
+// and the stick let go over two frames.
 const char kOverrideScript[] = "100 0 buttons=START\n"
                                "106 0 buttons=none\n"
                                "300 0 stick=-26,58\n"
@@ -226,7 +229,8 @@ const char kOverrideScript[] = "100 0 buttons=START\n"
                                "828 0 stick=28,57\n"
                                "852 0 stick=-58,-24\n"
                                "876 0 stick=-55,-52\n"
-                               "900 0 stick=0,0\n";
+                               "893 0 stick=-27,-26\n"
+                               "897 0 stick=0,0\n";
 const int kOverrideFrames = 620;
 
 // The walk past the platform into the brook's cutscene: the replay's walk,
@@ -348,7 +352,8 @@ TEST(DemoReplay, APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverride
 // further: steered at 50 Hz along the walk through the overrides (the
 // camera swings at its own pace there), its last leg held on past the
 // brook's volume box to the level's northern edge, where the bounds hold
-// the hero on the ground.
+// the hero on the ground, and let go there (over two fields, as a player
+// would) before the walk turns back along the edge.
 const char kFiftyHertzScript[] = "100 0 buttons=START\n"
                                  "106 0 buttons=none\n"
                                  "300 0 stick=-26,58\n"
@@ -376,7 +381,9 @@ const char kFiftyHertzScript[] = "100 0 buttons=START\n"
                                  "828 0 stick=-25,-58\n"
                                  "852 0 stick=-26,-57\n"
                                  "876 0 stick=-28,-57\n"
-                                 "900 0 stick=-58,-31\n";
+                                 "900 0 stick=-30,-57\n"
+                                 "986 0 stick=-15,-28\n"
+                                 "990 0 stick=0,0\n";
 
 TEST(DemoReplay, AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround) {
     TestFolder folder;

@@ -95,7 +95,12 @@ struct OwnedSphere {
 // entered with.
 class TellingState : public ZuState {
 public:
-    void Enter(QEMessage* msg) override { entered.push_back(msg ? msg->id : 0); }
+    void Enter(QEMessage* msg) override {
+        entered.push_back(msg ? msg->id : 0);
+        if (LaunchMessage* launch = msg_cast<LaunchMessage>(msg)) {
+            launches.push_back(launch->velocity);
+        }
+    }
     void Exit() override {}
     void Update() override {}
     void Transition() override {}
@@ -108,6 +113,7 @@ public:
     std::vector<int> entered;
     std::vector<int> messages;
     std::vector<StableRepositionHero> repositions;
+    std::vector<QEVector3> launches;
 };
 
 class ZuBodyWorld : public ZuWorld {

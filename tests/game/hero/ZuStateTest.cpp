@@ -321,17 +321,15 @@ TEST_F(ZuStateTest, BadStateIdAssertsOrIsIgnored) {
 }
 
 // The real table: the spawn waits for a checkpoint (there is none here);
-// Move with the stick at rest, the air stand-ins on the ground, the land
-// stand-ins and the water ones out of water hand over to Idle in their
-// first frame.
+// Move with the stick at rest, the climb's stand-in on the ground and the
+// water ones out of water hand over to Idle in their first frame.
 TEST_F(ZuStateTest, StandInStatesOfTheRealTable) {
     Zu* real = PlaceZu(zu->GetDesc());
     const struct {
         int from, want;
     } cases[] = {
-        {Zu::STATE_DEATH, Zu::STATE_DEATH}, {Zu::STATE_JUMP, Zu::STATE_IDLE}, {Zu::STATE_CLIMB, Zu::STATE_IDLE},
-        {Zu::STATE_MOVE, Zu::STATE_IDLE},   {Zu::STATE_IDLE, Zu::STATE_IDLE}, {Zu::STATE_UNDER_WATER, Zu::STATE_IDLE},
-        {Zu::STATE_BITE, Zu::STATE_IDLE},
+        {Zu::STATE_DEATH, Zu::STATE_DEATH}, {Zu::STATE_CLIMB, Zu::STATE_IDLE}, {Zu::STATE_MOVE, Zu::STATE_IDLE},
+        {Zu::STATE_IDLE, Zu::STATE_IDLE},   {Zu::STATE_UNDER_WATER, Zu::STATE_IDLE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Zu::stateCreators[c.from].name);
