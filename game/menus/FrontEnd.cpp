@@ -20,7 +20,10 @@
 #include "game/hud/HudMeters.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIModels.h"
+#include "game/menus/Autosave.h"
 #include "game/menus/Language.h"
+#include "game/menus/MCScreens.h"
+#include "game/menus/MemoryCard.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/TitleScreens.h"
@@ -199,6 +202,7 @@ void FrontEnd_RegisterTypes() {
         &LetterboxDotsImage::descriptor,
         &Zu3Logo::descriptor,
         &FEBackground::descriptor,
+        &MCLoadCheckScreen::descriptor,
     };
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);
@@ -223,8 +227,7 @@ void FrontEnd_Init() {
     }
     frontEndStrings.Init(5120);
     UIStringTable* previous = UIStringTable_SetCurrent(&frontEndStrings);
-    // The autosave module (with the memory-card screens) is reset here once
-    // it exists.
+    Autosave_Reset(); // a new start: no target
     FrontEnd_SetMenuProjection();
     pFrontEndSystem = (NoisySystem*)NoisySystem::descriptor.CreateInstance();
     FrontEnd_RegisterTypes();
@@ -359,4 +362,5 @@ void Menus_Install() {
     gMenuServices.FrontEndGotoRaceResults = FrontEnd_GotoRaceResults;
     gMenuServices.FrontEndIsGoingToRaceResults = FrontEnd_IsGoingToRaceResults;
     PauseMenu_Install();
+    MemoryCard_Install();
 }

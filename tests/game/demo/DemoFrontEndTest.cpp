@@ -29,7 +29,7 @@
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
 #include "framework/UIElements.h"
-#include "game/demo/DemoNewGameScreen.h"
+#include "game/menus/MemoryCard.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/Hud.h"
@@ -75,7 +75,7 @@ protected:
         UIObject_MenuStringsInit(16 * 1024);
         UIText::bRemap = true;
         Hud_RegisterTypes();
-        DemoNewGameScreen_Register();
+        MemoryCard_RegisterTypes();
         view.Init();
         view.Use();
         savedDefault = View::pDefaultView;
