@@ -531,12 +531,11 @@ void MCFileInfo::ShowPreview(const u8* preview) {
     if (!std::isfinite(seconds) || seconds < 0.0f) {
         seconds = 0.0f;
     }
-    const float kLongest = (float)MAX_HOURS * 3600.0f + 3599.0f;
-    if (seconds > kLongest) {
-        seconds = kLongest;
-    }
-    const int hours = (int)(seconds / 3600.0f);
-    const int minutes = (int)((seconds - (float)hours * 3600.0f) / 60.0f);
+    // In double: 9999:59 is past the float's whole seconds.
+    const double kLongest = (double)MAX_HOURS * 3600.0 + 3599.0;
+    const double time = (double)seconds > kLongest ? kLongest : (double)seconds;
+    const int hours = (int)(time / 3600.0);
+    const int minutes = (int)((time - (double)hours * 3600.0) / 60.0);
     const int opals = (int)(s32)BE32(preview + 8);
     snprintf(percentBuffer, sizeof percentBuffer, "%d%%", percent);
     snprintf(timeBuffer, sizeof timeBuffer, "%02d:%02d", hours, minutes < 0 ? 0 : minutes > 59 ? 59 : minutes);
