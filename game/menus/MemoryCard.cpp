@@ -11,6 +11,7 @@
 #include "framework/PXMemoryCard.h"
 #include "framework/UIControls.h"
 #include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -199,7 +200,11 @@ UIText* MemoryCard_FirstText(UIObject* container) {
 
 void MemoryCard_StartGame() {
     ChunkInfo* chunk = GetGameData()->GetCurrentChunk();
-    Level::SwitchTo(chunk ? chunk : gb.pStartChunk, 0);
+    if (!chunk) {
+        chunk = gb.pStartChunk;
+    }
+    OSReport("memory card: the game starts in chunk %s\n", chunk ? chunk->name : "(none)");
+    Level::SwitchTo(chunk, 0);
 }
 
 // ------------------------------------------------------------ base screen
