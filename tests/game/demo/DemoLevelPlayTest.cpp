@@ -142,7 +142,7 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAga
     for (std::string n, h; in >> n >> h;) {
         hashes.push_back(h);
     }
-    ASSERT_EQ(hashes.size(), 340u);
+    ASSERT_EQ(hashes.size(), 350u);
     size_t longest = 0;
     for (size_t i = 1, start = 0; i <= updates.front() && i <= hashes.size(); i++) {
         if (i == hashes.size() || hashes[i] != hashes[start]) {
