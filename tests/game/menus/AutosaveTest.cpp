@@ -22,10 +22,10 @@
 
 namespace {
 
-class AutosaveTest : public MemoryCardTest {
+class AutosaveTest : public CardScreenTest {
 protected:
     void SetUp() override {
-        MemoryCardTest::SetUp();
+        CardScreenTest::SetUp();
         Autosave_LoadResources();
     }
     // A save by hand from the pause menu to the slot, confirmed where it

@@ -278,7 +278,7 @@ const char kCardTexts[] =
 
 } // namespace
 
-void MemoryCardTest::SetUp() {
+void CardScreenTest::SetUp() {
     MenusTest::SetUp();
     std::string long400(400, 'a');
     const std::string texts = std::string(kCardTexts) + "TXT_LONG=508 " + long400 + "\r\n";
@@ -307,11 +307,12 @@ void MemoryCardTest::SetUp() {
     MemoryCardScreen::operation = MemoryCardScreen::OPERATION_NONE;
     MemoryCardScreen::bNewGame = false;
     MCActionScreen::pResetHook = nullptr;
+    UIObjectDescriptor::Register(&MCLoadCheckScreen::descriptor); // the front end's
     UIDisc_Serve("pause.ui", kTestCardUi);
     PauseMenu_Init();
 }
 
-void MemoryCardTest::TearDown() {
+void CardScreenTest::TearDown() {
     PauseMenu_Deinit();
     Autosave_FreeResources();
     Autosave_InitModule();
@@ -325,12 +326,12 @@ void MemoryCardTest::TearDown() {
     MenusTest::TearDown();
 }
 
-void MemoryCardTest::Insert(const CARDTestCard& card) {
+void CardScreenTest::Insert(const CARDTestCard& card) {
     ASSERT_TRUE(CARDTest_SetFolder(0, dirA.c_str()));
     CARDTest_SetCard(0, card);
 }
 
-void MemoryCardTest::ServiceSave(int file, const std::vector<u8>& data) {
+void CardScreenTest::ServiceSave(int file, const std::vector<u8>& data) {
     QEMemoryCard_Save(0, file, (void*)data.data(), (int)data.size(), nullptr, nullptr);
     for (int i = 0; i < 2000 && QEMemoryCard_GetStatus(0) == QEMC_STATUS_BUSY; i++) {
         QEMemoryCard_Update();
@@ -338,7 +339,7 @@ void MemoryCardTest::ServiceSave(int file, const std::vector<u8>& data) {
     ASSERT_EQ(QEMemoryCard_GetStatus(0), QEMC_STATUS_OK);
 }
 
-void MemoryCardTest::CheckCardA() {
+void CardScreenTest::CheckCardA() {
     ASSERT_TRUE(PXMemoryCard::GetCard(0)->SetState(PXMC_CHECKCARD));
     for (int i = 0; i < 4000; i++) {
         QEMemoryCard_Update();
@@ -360,18 +361,18 @@ void PlayFrame() {
 
 } // namespace
 
-void MemoryCardTest::Step(u16 buttons) {
+void CardScreenTest::Step(u16 buttons) {
     PadState p;
     p.buttons = buttons;
     Frame(PlayFrame, 0, &p);
 }
 
-void MemoryCardTest::Press(u16 buttons) {
+void CardScreenTest::Press(u16 buttons) {
     Step(buttons);
     Step();
 }
 
-bool MemoryCardTest::RunUntilScreen(const char* id, int frames) {
+bool CardScreenTest::RunUntilScreen(const char* id, int frames) {
     for (int i = 0; i < frames; i++) {
         if (TopId() == id) {
             return true;
@@ -381,36 +382,36 @@ bool MemoryCardTest::RunUntilScreen(const char* id, int frames) {
     return TopId() == id;
 }
 
-bool MemoryCardTest::RunUntil(bool (*done)(), int frames) {
+bool CardScreenTest::RunUntil(bool (*done)(), int frames) {
     for (int i = 0; i < frames && !done(); i++) {
         Step();
     }
     return done();
 }
 
-void MemoryCardTest::Open(const char* screen) {
+void CardScreenTest::Open(const char* screen) {
     gb.SetGamePaused(true, PauseMenu_Update, PauseMenu_Draw, PAUSE_OWNER_PAUSE_MENU);
     PauseMenu_Reset("Main", true);
     Step();
     PauseMenu_GetSystem()->PushScreen(screen);
 }
 
-UIScreen* MemoryCardTest::Top() const {
+UIScreen* CardScreenTest::Top() const {
     UISystem* s = PauseMenu_GetSystem();
     return s ? s->GetCurrentScreen() : nullptr;
 }
 
-std::string MemoryCardTest::TopId() const {
+std::string CardScreenTest::TopId() const {
     UIScreen* t = Top();
     return t && t->id ? t->id : "(none)";
 }
 
-UIObject* MemoryCardTest::FindScreen(const char* id) const {
+UIObject* CardScreenTest::FindScreen(const char* id) const {
     UISystem* s = PauseMenu_GetSystem();
     return s ? s->FindChild(id) : nullptr;
 }
 
-std::string MemoryCardTest::ReadCardFile(const char* name) const {
+std::string CardScreenTest::ReadCardFile(const char* name) const {
     std::ifstream in(dirA + "/" + name, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();

@@ -16,7 +16,7 @@
 class MCActionScreen;
 class MCSelectFileScreen;
 
-class MemoryCardTest : public MenusTest {
+class CardScreenTest : public MenusTest {
 protected:
     void SetUp() override;
     void TearDown() override;

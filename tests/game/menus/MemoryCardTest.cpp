@@ -63,7 +63,7 @@ std::vector<u8> LoadFromCard(int file) {
 
 } // namespace
 
-TEST_F(MemoryCardTest, TextsExpandTheirSequencesAndAreCutAtTheBuffer) {
+TEST_F(CardScreenTest, TextsExpandTheirSequencesAndAreCutAtTheBuffer) {
     const std::string blocks = std::to_string(MemoryCard_GetSaveGameBlockSize()) + " blocks";
     const struct {
         int id;
@@ -95,7 +95,7 @@ TEST_F(MemoryCardTest, TextsExpandTheirSequencesAndAreCutAtTheBuffer) {
     EXPECT_EQ(strlen(MemoryCard_String(text, 508)), (size_t)MEMORYCARD_TEXT_SIZE - 1);
 }
 
-TEST_F(MemoryCardTest, ASaveCountsWholeBlocksAndOneMoreOnAnExactMultiple) {
+TEST_F(CardScreenTest, ASaveCountsWholeBlocksAndOneMoreOnAnExactMultiple) {
     EXPECT_EQ(MemoryCard_BlocksFor(1), 1);
     EXPECT_EQ(MemoryCard_BlocksFor(8191), 1);
     EXPECT_EQ(MemoryCard_BlocksFor(8192), 2) << "an exact multiple counts one block more";
@@ -110,7 +110,7 @@ TEST_F(MemoryCardTest, ASaveCountsWholeBlocksAndOneMoreOnAnExactMultiple) {
     EXPECT_TRUE(MemoryCard_SavingEnabled());
 }
 
-TEST_F(MemoryCardTest, ExaminingACardRoutesItToTheQuestionTheActionOrTheSlots) {
+TEST_F(CardScreenTest, ExaminingACardRoutesItToTheQuestionTheActionOrTheSlots) {
     Open("Main");
     Step();
     PXMemoryCard good;
@@ -170,7 +170,7 @@ TEST_F(MemoryCardTest, ExaminingACardRoutesItToTheQuestionTheActionOrTheSlots) {
     MemoryCardScreen::selectedCard = nullptr;
 }
 
-TEST_F(MemoryCardTest, ASlotShowsItsSaveClampedOrWhyItHasNone) {
+TEST_F(CardScreenTest, ASlotShowsItsSaveClampedOrWhyItHasNone) {
     Open("Main");
     Step();
     MCSelectFileScreen* list = Screen<MCSelectFileScreen>("MCSelectFile");
@@ -245,7 +245,7 @@ bool ActionWorking() {
 
 } // namespace
 
-TEST_F(MemoryCardTest, ASaveToAnEmptySlotStartsAtOnceAndShowsItsMessageThreeSeconds) {
+TEST_F(CardScreenTest, ASaveToAnEmptySlotStartsAtOnceAndShowsItsMessageThreeSeconds) {
     Open("SaveGameEntry");
     ASSERT_TRUE(RunUntilScreen("MCSelectFile")) << "one card, just entered: taken without asking";
     EXPECT_EQ(MemoryCardScreen::operation, MemoryCardScreen::OPERATION_SAVE);
@@ -277,7 +277,7 @@ TEST_F(MemoryCardTest, ASaveToAnEmptySlotStartsAtOnceAndShowsItsMessageThreeSeco
     EXPECT_EQ(TopId(), "Main") << "the warning closes the flow";
 }
 
-TEST_F(MemoryCardTest, AnOverwriteAsksWithNoSelectedAndNoGoesBackToTheSlots) {
+TEST_F(CardScreenTest, AnOverwriteAsksWithNoSelectedAndNoGoesBackToTheSlots) {
     ServiceSave(1, Image());
     Open("SaveGameEntry");
     ASSERT_TRUE(RunUntilScreen("MCSelectFile"));
@@ -299,7 +299,7 @@ TEST_F(MemoryCardTest, AnOverwriteAsksWithNoSelectedAndNoGoesBackToTheSlots) {
     EXPECT_EQ(MemoryCardScreen::selectedFile, -1);
 }
 
-TEST_F(MemoryCardTest, AFullCardWithoutSavesAsksForRoomAndAnEmptySlotOnAFullCardToo) {
+TEST_F(CardScreenTest, AFullCardWithoutSavesAsksForRoomAndAnEmptySlotOnAFullCardToo) {
     CARDTestCard none;
     none.blocks = 0;
     Insert(none);
@@ -336,7 +336,7 @@ TEST_F(MemoryCardTest, AFullCardWithoutSavesAsksForRoomAndAnEmptySlotOnAFullCard
     GetGameData()->header.opalCount = 0;
 }
 
-TEST_F(MemoryCardTest, APowerCutBeforeTheRenameLeavesTheOldSaveLoadableAndListed) {
+TEST_F(CardScreenTest, APowerCutBeforeTheRenameLeavesTheOldSaveLoadableAndListed) {
     const std::vector<u8> old = Image();
     ServiceSave(0, old);
     GetGameData()->header.opalCount = 99;
@@ -367,7 +367,7 @@ TEST_F(MemoryCardTest, APowerCutBeforeTheRenameLeavesTheOldSaveLoadableAndListed
     EXPECT_FALSE(first->message->bVisible) << "the old save's summary";
 }
 
-TEST_F(MemoryCardTest, ALoadAppliesOnlyAnImageOfTheDataLengthAndSetsTheTarget) {
+TEST_F(CardScreenTest, ALoadAppliesOnlyAnImageOfTheDataLengthAndSetsTheTarget) {
     std::vector<u8> saved = Image();
     GetGameData()->header.opalCount = 777;
     ServiceSave(0, Image());
@@ -402,7 +402,7 @@ TEST_F(MemoryCardTest, ALoadAppliesOnlyAnImageOfTheDataLengthAndSetsTheTarget) {
     GetGameData()->header.opalCount = 0;
 }
 
-TEST_F(MemoryCardTest, TryAgainReadsTheCardAgainAndAFormatWithoutRoomIsReadAtMostTwice) {
+TEST_F(CardScreenTest, TryAgainReadsTheCardAgainAndAFormatWithoutRoomIsReadAtMostTwice) {
     CARDTestCard foreign;
     foreign.bForeignEncoding = true;
     foreign.blocks = 0;
@@ -426,7 +426,7 @@ TEST_F(MemoryCardTest, TryAgainReadsTheCardAgainAndAFormatWithoutRoomIsReadAtMos
     EXPECT_EQ(action->rereads, MCActionScreen::MAX_REREADS);
 }
 
-TEST_F(MemoryCardTest, APulledCardSendsTheFlowBackAndForgetsTheAutosaveTarget) {
+TEST_F(CardScreenTest, APulledCardSendsTheFlowBackAndForgetsTheAutosaveTarget) {
     Open("SaveGameEntry");
     ASSERT_TRUE(RunUntilScreen("MCSelectFile"));
     Autosave_SetTarget(CardA(), 0, TimerInfo{});
@@ -447,7 +447,7 @@ TEST_F(MemoryCardTest, APulledCardSendsTheFlowBackAndForgetsTheAutosaveTarget) {
     EXPECT_EQ(TopId(), "Main");
 }
 
-TEST_F(MemoryCardTest, WithTwoCardsTheListShowsAndTheChosenCardIsRead) {
+TEST_F(CardScreenTest, WithTwoCardsTheListShowsAndTheChosenCardIsRead) {
     TestFolder second;
     ASSERT_TRUE(CARDTest_SetFolder(1, second.File("b").c_str()));
     Open("SaveGameEntry");
@@ -466,4 +466,45 @@ TEST_F(MemoryCardTest, WithTwoCardsTheListShowsAndTheChosenCardIsRead) {
     Press(PAD_BUTTON_B);
     EXPECT_EQ(TopId(), "MCSelectCard") << "two cards: back to the card list";
     CARDTest_SetFolder(1, nullptr);
+}
+
+namespace {
+
+bool LoadCheckLeft() {
+    UISystem* s = PauseMenu_GetSystem();
+    return s->GetCurrentScreen() != ui_cast<UIScreen*>(s->FindChild("LoadCheck"));
+}
+
+} // namespace
+
+TEST_F(CardScreenTest, TheFrontEndWarnsOnlyWhenNoCardPresentCanTakeANewSave) {
+    Open("LoadCheck");
+    Step();
+    ASSERT_EQ(TopId(), "LoadCheck");
+    MCLoadCheckScreen* check = Screen<MCLoadCheckScreen>("LoadCheck");
+    ASSERT_TRUE(RunUntil(LoadCheckLeft, 100)) << "a usable card: on at once";
+    EXPECT_FALSE(check->message->bVisible);
+
+    // Formatted, without the game's data, without room: the warning.
+    PXMemoryCard* a = CardA();
+    CheckCardA();
+    a->bHasGameFile = 0;
+    a->freeBlocks = MemoryCard_GetSaveGameBlockSize() - 1;
+    ASSERT_EQ(TopId(), "Main");
+    PauseMenu_GetSystem()->PushScreen("LoadCheck");
+    Step();
+    ASSERT_EQ(TopId(), "LoadCheck");
+    for (int i = 0; i < 20 && check->state != MCLoadCheckScreen::STATE_WARNING; i++) {
+        Step();
+    }
+    EXPECT_EQ(check->state, MCLoadCheckScreen::STATE_WARNING);
+    EXPECT_TRUE(check->message->bVisible);
+    EXPECT_EQ(check->buttons->GetSelection(), 1) << "check again";
+    for (int i = 0; i < 30; i++) { // the card is read again meanwhile; A waits for it
+        Step();
+    }
+    EXPECT_EQ(check->state, MCLoadCheckScreen::STATE_WARNING);
+    ASSERT_TRUE(check->buttons->SetSelection(0));
+    Press(PAD_BUTTON_A);
+    EXPECT_TRUE(RunUntil(LoadCheckLeft, 10)) << "go on without a save";
 }
