@@ -508,3 +508,23 @@ TEST_F(CardScreenTest, TheFrontEndWarnsOnlyWhenNoCardPresentCanTakeANewSave) {
     Press(PAD_BUTTON_A);
     EXPECT_TRUE(RunUntil(LoadCheckLeft, 10)) << "go on without a save";
 }
+
+TEST_F(CardScreenTest, TwoActionScreensShareTheCopyBufferUntilTheLastLetsGo) {
+    // The pause menu's action screen holds it already.
+    ASSERT_EQ(MCActionScreen::bufferUsers, 1);
+    u8* shared = MCActionScreen::pGameDataCopy;
+    ASSERT_TRUE(shared);
+    MCActionScreen* second = (MCActionScreen*)MCActionScreen::descriptor.CreateInstance();
+    second->LoadResources();
+    second->LoadResources(); // once per screen however often it is asked
+    EXPECT_EQ(MCActionScreen::bufferUsers, 2);
+    EXPECT_EQ(MCActionScreen::pGameDataCopy, shared);
+    second->FreeResources();
+    EXPECT_EQ(MCActionScreen::pGameDataCopy, shared) << "still the pause menu's";
+    EXPECT_EQ(MCActionScreen::gameDataSize, GetGameData()->GetGameDataSize());
+    MCActionScreen::descriptor.DestroyInstance(second);
+    PauseMenu_Deinit();
+    EXPECT_EQ(MCActionScreen::bufferUsers, 0);
+    EXPECT_EQ(MCActionScreen::pGameDataCopy, nullptr);
+    PauseMenu_Init();
+}
