@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     SoundEventSeeds(stage);
     MovieSeeds(disc);
     SaveSeeds();
+    MemoryCardSeeds();
     TempraSeeds();
     CollisionModelSeeds(stage);
     GamePropSeeds();
