@@ -24,8 +24,6 @@
 #include "framework/UIControls.h"
 #include "framework/UIElements.h"
 #include "game/camera/DebugMenu.h"
-#include "game/demo/DemoCard.h"
-#include "game/demo/DemoNewGameScreen.h"
 #include "game/camera/GameCamera2.h"
 #include "game/effects/AreaEffect.h"
 #include "game/effects/EffectServices.h"
@@ -88,6 +86,7 @@ void Game_InitSystem() {
 void Game_Init() {
     StandIns_Install();
     Menus_Install();
+    StandInMenus_AfterMenus();
     Props_Install();
     Hud_Install();
     StandInHeroHud_Install();
@@ -122,7 +121,6 @@ void Game_Init() {
     if (gHudServices.UIToolsRegisterAll) {
         gHudServices.UIToolsRegisterAll();
     }
-    DemoNewGameScreen_Register();
     LoadLevel_LoadResources();
     PXShatter2::InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
@@ -172,8 +170,6 @@ void Game_Update() {
     }
     Trace("GameStateMachine::Update");
     gGMState.Update();
-    // The demo's check of memory card slot A, until it has printed.
-    DemoCard_Update();
     Trace("PXSound_Update");
     PXSound_Update();
     Trace("BeepPlayer::Update");

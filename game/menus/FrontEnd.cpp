@@ -20,10 +20,13 @@
 #include "game/hud/HudMeters.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIModels.h"
+#include "game/menus/Autosave.h"
 #include "game/menus/FlyByLoadScreen.h"
 #include "game/menus/Language.h"
 #include "game/menus/LevelScreens.h"
 #include "game/menus/LevelSelect.h"
+#include "game/menus/MCScreens.h"
+#include "game/menus/MemoryCard.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/OptionsScreens.h"
 #include "game/menus/PauseMenu.h"
@@ -232,6 +235,7 @@ void FrontEnd_RegisterTypes() {
         &LetterboxDotsImage::descriptor,
         &Zu3Logo::descriptor,
         &FEBackground::descriptor,
+        &MCLoadCheckScreen::descriptor,
     };
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);
@@ -257,8 +261,7 @@ void FrontEnd_Init() {
     }
     frontEndStrings.Init(5120);
     UIStringTable* previous = UIStringTable_SetCurrent(&frontEndStrings);
-    // The autosave module (with the memory-card screens) is reset here once
-    // it exists.
+    Autosave_Reset(); // a new start: no target
     FrontEnd_SetMenuProjection();
     pFrontEndSystem = (NoisySystem*)NoisySystem::descriptor.CreateInstance();
     FrontEnd_RegisterTypes();
@@ -395,6 +398,7 @@ void Menus_Install() {
     gMenuServices.ErrorMessageLoadResources = ErrorMessage_LoadResources;
     gMenuServices.ErrorMessageFreeResources = ErrorMessage_FreeResources;
     PauseMenu_Install();
+    MemoryCard_Install();
     // Before the loader builds its screen systems.
     FlyByLoadScreen_Register();
 }

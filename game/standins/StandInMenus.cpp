@@ -1,33 +1,32 @@
-// Menus and screens not yet built: the memory-card module is the demo's
-// check of slot A; there is no autosave screen (a request does nothing),
-// and no level is loaded straight from the front end.
-#include "game/demo/DemoCard.h"
+// Menus and screens not yet built: no level is loaded straight from the
+// front end. The demo's sound layer starts with the memory-card module, in
+// game state 0, which holds no heap mark.
 #include "game/demo/DemoGame.h"
-#include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
-#include "platform/os.h"
 
 namespace {
 
-// The menus' start-up in game state 0, which holds no heap mark: the
-// demo's check of slot A and its sound layer.
-void MemoryCard_InitModule() {
-    static bool bStarted = false;
-    if (!bStarted) {
-        bStarted = true;
-        DemoCard_Start();
+void (*pMenusCardStart)() = nullptr;
+
+void CardStartAndSound() {
+    static bool bSoundStarted = false;
+    if (pMenusCardStart) {
+        pMenusCardStart();
+    }
+    if (!bSoundStarted) {
+        bSoundStarted = true;
         Demo_StartSound();
     }
 }
 
-void Autosave_Activate() {}
 bool LoadingFromFrontEnd() { return false; }
 
 } // namespace
 
-void StandInMenus_Install() {
-    gMenuServices.MemoryCardInitModule = MemoryCard_InitModule;
-    gMenuServices.AutosaveActivate = Autosave_Activate;
-    gMenuServices.LoadingFromFrontEnd = LoadingFromFrontEnd;
+void StandInMenus_Install() { gMenuServices.LoadingFromFrontEnd = LoadingFromFrontEnd; }
+
+void StandInMenus_AfterMenus() {
+    pMenusCardStart = gMenuServices.MemoryCardInitModule;
+    gMenuServices.MemoryCardInitModule = CardStartAndSound;
 }

@@ -14,6 +14,8 @@ class QEPropDescriptor;
 void StandInProps_Install();
 void StandInHud_Install();
 void StandInMenus_Install();
+// After the menus' install: the demo's sound starts with their card module.
+void StandInMenus_AfterMenus();
 void StandInEffects_Install();
 void StandInCutscenes_Install();
 void StandInCritters_Install();

@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     SoundEventSeeds(stage);
     MovieSeeds(disc);
     SaveSeeds();
+    MemoryCardSeeds();
     TempraSeeds();
     CollisionModelSeeds(stage);
     GamePropSeeds();

@@ -67,6 +67,7 @@ void MovieSeeds(const std::string& disc);
 // FuzzSeedsSaves.cpp
 void TempraSeeds();
 void SaveSeeds();
+void MemoryCardSeeds();
 void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
 void PlatformSeeds();

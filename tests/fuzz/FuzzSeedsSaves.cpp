@@ -263,3 +263,48 @@ void CollectableSeeds() {
     Put("CollectableFuzz", "writer-keys.txt", Text(std::string("#") + kCollectableFixture));
     PutCompiled("CollectableFuzz", "writer-keys.bni", kCollectableFixture, "collectables.ini");
 }
+
+// Card records as MemoryCardFuzz reads them (flags, free blocks, free
+// files, saves; per slot the preview, time stamp, length and flags; the
+// operation, the autosave's stamp and slot; then a card text): a prepared
+// card with one save, and one whose save's preview is another program's.
+void MemoryCardSeeds() {
+    auto word = [](Bytes* b, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) {
+            b->push_back((uint8_t)(v >> s));
+        }
+    };
+    auto card = [&](uint32_t percent, float seconds, uint32_t opals, const std::string& text) {
+        Bytes b;
+        b.push_back(0xC1); // present, formatted, prepared
+        word(&b, 10);
+        word(&b, 5);
+        word(&b, 1);
+        for (int slot = 0; slot < 3; slot++) {
+            Bytes preview(128, 0);
+            if (slot == 0) {
+                uint32_t bits;
+                memcpy(&bits, &seconds, sizeof bits);
+                const uint32_t fields[3] = {percent, bits, opals};
+                for (int i = 0; i < 12; i++) {
+                    preview[(size_t)i] = (uint8_t)(fields[i / 4] >> (24 - 8 * (i % 4)));
+                }
+            }
+            b.insert(b.end(), preview.begin(), preview.end());
+            for (int i = 0; i < 7; i++) {
+                word(&b, slot == 0 ? (uint32_t)(i + 1) : 0);
+            }
+            word(&b, slot == 0 ? 480 : 0);
+            b.push_back(slot == 0 ? 1 : 0);
+        }
+        b.push_back(1); // saving
+        for (int i = 0; i < 7; i++) {
+            word(&b, (uint32_t)(i + 1));
+        }
+        b.push_back(1); // slot 0
+        b.insert(b.end(), text.begin(), text.end());
+        return b;
+    };
+    Put("MemoryCardFuzz", "one_save", card(57, 7509.0f, 321, "Save to %s? %x blocks.\\n%t2 %tX %y%%"));
+    Put("MemoryCardFuzz", "foreign_preview", card(0x80000000u, NAN, 1000000000, "%s%s%s%s%s%s%s%s%x%x%x%x"));
+}

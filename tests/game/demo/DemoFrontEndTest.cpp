@@ -29,7 +29,8 @@
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
 #include "framework/UIElements.h"
-#include "game/demo/DemoNewGameScreen.h"
+#include "engine/core/QEMemoryCard.h"
+#include "game/menus/MemoryCard.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/Hud.h"
@@ -80,7 +81,8 @@ protected:
         UIObject_MenuStringsInit(16 * 1024);
         UIText::bRemap = true;
         Hud_RegisterTypes();
-        DemoNewGameScreen_Register();
+        QEMemoryCard_InitModule();
+        MemoryCard_InitModule(); // the card screens of the new-game flow
         view.Init();
         view.Use();
         savedDefault = View::pDefaultView;
@@ -148,7 +150,7 @@ u64 Mix(u64 h, s64 v) {
 
 TEST_F(DemoFrontEnd, TheTitleAndTheMainMenuLoadFromTheDiscAndMatchTheirPictures) {
     Enter(FRONTEND_ENTERED);
-    for (const char* id : {"Copyright", "PublisherVideo", "Title", "MainMenu", "GamePlay1Video", "DemoNewGame",
+    for (const char* id : {"Copyright", "PublisherVideo", "Title", "MainMenu", "GamePlay1Video", "NewGameEntry", "MCSelectCard",
                            "LanguageSelect"}) {
         EXPECT_TRUE(Screen<UIScreen>(id)) << id;
     }
@@ -231,7 +233,7 @@ TEST_F(DemoFrontEnd, ThePadScriptOpensTheMainMenuAndStartsANewGameWithTheSameSta
             screens.push_back(id);
         }
     }
-    EXPECT_EQ(screens, (std::vector<std::string>{"Title", "MainMenu", "DemoNewGame"}));
+    EXPECT_EQ(screens, (std::vector<std::string>{"Title", "MainMenu", "NewGameEntry", "MCSelectCard"}));
     Golden_ExpectText("frontend_replay.txt", text.str(), "the replay's hashes");
 }
 

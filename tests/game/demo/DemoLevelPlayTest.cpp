@@ -62,7 +62,8 @@ TEST(DemoLevelPlay, SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRu
 }
 
 // START on the main menu (mainmenu-: it is on top from the start) chooses
-// "New Game", which begins a new game; in play, START pauses the
+// "New Game", whose save flow Y leaves without a card, beginning a new
+// game; in play, START pauses the
 // level (no prop updates, the state trace writes nothing) until START
 // again. The picture of the level does not quite hold: the engine's cloth
 // goes on swinging through a pause.
@@ -71,12 +72,13 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAga
     ASSERT_FALSE(folder.Path().empty());
     const std::string pad = folder.File("start.pad");
     std::ofstream(pad) << "100 0 buttons=START\n106 0 buttons=none\n"  // "New Game"
-                          "260 0 buttons=START\n266 0 buttons=none\n"  // pause
-                          "320 0 buttons=START\n326 0 buttons=none\n"; // resume
+                          "120 0 buttons=Y\n126 0 buttons=none\n"      // no card: on unsaved
+                          "280 0 buttons=START\n286 0 buttons=none\n"  // pause
+                          "340 0 buttons=START\n346 0 buttons=none\n"; // resume
     GameProcess game;
     game.dir = folder.Path();
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
-    game.args = {"--headless", "--frames", "340", "--disc", QE_DEMO_DISC, "--frame-hashes",
+    game.args = {"--headless", "--frames", "350", "--disc", QE_DEMO_DISC, "--frame-hashes",
                  game.dir + "/hashes.txt", "--pad-script", pad, "--output", folder.File("out"), "stateTrace", "demolog",
                  "mainmenu-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
@@ -85,7 +87,7 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAga
     ASSERT_EQ(GameProcess_Run(&game, Test_TimeoutSeconds() - 10), 0) << GameProcess_Err(game);
     const std::string out = GameProcess_Out(game) + GameProcess_Err(game);
     size_t at = 0;
-    for (const char* line : {"game state: FrontEnd\n", "front end: New Game: a new game in chunk meadow\n",
+    for (const char* line : {"game state: FrontEnd\n", "memory card: the game starts in chunk meadow\n",
                              "game state: LoadLevel\n", "game state: InGame\n", "pause menu: paused at update",
                              "pause menu: resumed at update"}) {
         const size_t found = out.find(line, at);
@@ -140,7 +142,7 @@ TEST(DemoLevelPlay, StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAga
     for (std::string n, h; in >> n >> h;) {
         hashes.push_back(h);
     }
-    ASSERT_EQ(hashes.size(), 340u);
+    ASSERT_EQ(hashes.size(), 350u);
     size_t longest = 0;
     for (size_t i = 1, start = 0; i <= updates.front() && i <= hashes.size(); i++) {
         if (i == hashes.size() || hashes[i] != hashes[start]) {

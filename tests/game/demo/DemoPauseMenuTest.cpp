@@ -16,17 +16,18 @@
 
 namespace {
 
-// Fields: "New Game" at 100, the pause at 260 (the level is in by then).
-const char kOpen[] = "100 0 buttons=START\n106 0 buttons=none\n"
-                     "260 0 buttons=START\n266 0 buttons=none\n";
+// Fields: "New Game" at 100, Y at 120 (no card: on without saving), the
+// pause at 280 (the level is in by then).
+const char kOpen[] = "100 0 buttons=START\n106 0 buttons=none\n120 0 buttons=Y\n126 0 buttons=none\n"
+                     "280 0 buttons=START\n286 0 buttons=none\n";
 // Then down three times to the facts, A, right (the next fact), B back,
 // down twice to "Exit", A, A on "Main menu", right to "Yes" and A.
-const char kQuit[] = "300 0 buttons=DOWN\n304 0 buttons=none\n310 0 buttons=DOWN\n314 0 buttons=none\n"
-                     "320 0 buttons=DOWN\n324 0 buttons=none\n330 0 buttons=A\n336 0 buttons=none\n"
-                     "356 0 buttons=RIGHT\n360 0 buttons=none\n376 0 buttons=B\n382 0 buttons=none\n"
-                     "400 0 buttons=DOWN\n404 0 buttons=none\n410 0 buttons=DOWN\n414 0 buttons=none\n"
-                     "420 0 buttons=A\n426 0 buttons=none\n446 0 buttons=A\n452 0 buttons=none\n"
-                     "470 0 buttons=RIGHT\n474 0 buttons=none\n490 0 buttons=A\n496 0 buttons=none\n";
+const char kQuit[] = "320 0 buttons=DOWN\n324 0 buttons=none\n330 0 buttons=DOWN\n334 0 buttons=none\n"
+                     "340 0 buttons=DOWN\n344 0 buttons=none\n350 0 buttons=A\n356 0 buttons=none\n"
+                     "376 0 buttons=RIGHT\n380 0 buttons=none\n396 0 buttons=B\n402 0 buttons=none\n"
+                     "420 0 buttons=DOWN\n424 0 buttons=none\n430 0 buttons=DOWN\n434 0 buttons=none\n"
+                     "440 0 buttons=A\n446 0 buttons=none\n466 0 buttons=A\n472 0 buttons=none\n"
+                     "490 0 buttons=RIGHT\n494 0 buttons=none\n510 0 buttons=A\n516 0 buttons=none\n";
 
 struct GameRun {
     std::string out;
@@ -51,23 +52,23 @@ void Play(const std::string& script, int frames, GameRun* run) {
     ASSERT_TRUE(Golden_ReadPng(folder.File("last.png"), &run->w, &run->h, &run->rgb));
 }
 
-// Frame 188 is the second drawn frame of the pause: the page half way in.
+// Frame 198 is the second drawn frame of the pause: the page half way in.
 TEST(DemoPauseMenu, StartOpensTheMainPageOverTheFrozenLevelZoomingIn) {
     GameRun zooming;
-    ASSERT_NO_FATAL_FAILURE(Play(kOpen, 188, &zooming));
+    ASSERT_NO_FATAL_FAILURE(Play(kOpen, 198, &zooming));
     ASSERT_NE(zooming.out.find("pause menu: paused at update"), std::string::npos) << zooming.out;
     Golden_ExpectPicture("demo_pause_zoom.png", zooming.w, zooming.h, zooming.rgb);
 }
 
 TEST(DemoPauseMenu, TheMainPageRestsOverTheFrozenLevel) {
     GameRun open;
-    ASSERT_NO_FATAL_FAILURE(Play(kOpen, 300, &open));
+    ASSERT_NO_FATAL_FAILURE(Play(kOpen, 310, &open));
     Golden_ExpectPicture("demo_pause_main.png", open.w, open.h, open.rgb);
 }
 
 TEST(DemoPauseMenu, ThePadGoesThroughTheFactsAndBackAndQuitsToTheFrontEnd) {
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(Play(std::string(kOpen) + kQuit, 560, &run));
+    ASSERT_NO_FATAL_FAILURE(Play(std::string(kOpen) + kQuit, 570, &run));
     size_t at = 0;
     for (const char* line : {"game state: InGame\n", "pause menu: paused at update",
                              "game state: LoadFrontEnd\n", "game state: FrontEnd\n"}) {
