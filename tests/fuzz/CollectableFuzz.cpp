@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "FuzzStart.h"
@@ -96,8 +97,9 @@ void ReadSection(QEIni* ini, QEIniLine* section, QEProp* collector) {
     OpalDescriptor* opalType = ReadType<OpalDescriptor>(ini, section);
     OpalBagDescriptor* bagType = ReadType<OpalBagDescriptor>(ini, section);
     CollectableSpawnerDescriptor* spawnerType = ReadType<CollectableSpawnerDescriptor>(ini, section);
-    Check(spawnerType->propName[CollectableSpawnerDescriptor::NAME_LENGTH - 1] == '\0' ||
-          spawnerType->propName[0] == '\0');
+    // The name ends within its field (the bytes behind its end are not the
+    // reader's business: the type is not zeroed).
+    Check(memchr(spawnerType->propName, '\0', CollectableSpawnerDescriptor::NAME_LENGTH) != nullptr);
 
     std::vector<Collectable*> items;
     items.push_back(Place<Collectable>(plainType, ini, section));
