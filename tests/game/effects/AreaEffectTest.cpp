@@ -22,8 +22,13 @@ public:
         QEProp::Init();
         matrix.SetIdentity();
         pLocalToWorld = &matrix;
+        bLive = true;
     }
     void Message(QEMessage* m) override {
+        if (!bLive) {
+            QEProp::Message(m); // a ring taken down after it tells its targets
+            return;
+        }
         if (m->id == MSG_AOE_QUERY) {
             static_cast<AOEQuery*>(m)->bAnswer = bWilling;
         } else if (m->id == MSG_SPAWN_ICE) {
@@ -37,7 +42,17 @@ public:
         order.push_back(m->id);
         QEProp::Message(m);
     }
+    // The scene releases its chunks' props with their heaps, without their
+    // destructors: the test lets go of the records first, and a ring taken
+    // down after that records nothing more.
+    void Release() {
+        bLive = false;
+        std::vector<int>().swap(order);
+        std::vector<AOEMessage>().swap(attacks);
+        std::vector<SpawnIceMessage>().swap(ices);
+    }
     bool bWilling = true;
+    bool bLive = false;
     std::vector<int> order;
     std::vector<AOEMessage> attacks;
     std::vector<SpawnIceMessage> ices;
@@ -100,6 +115,9 @@ protected:
         ASSERT_EQ((int)targets.size(), count);
     }
     void TearDown() override {
+        for (TargetProp* t : targets) {
+            t->Release();
+        }
         if (bQE) {
             gQE.SetWorkingChunk(nullptr);
             gQE.Deinit();
