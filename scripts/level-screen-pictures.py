@@ -5,18 +5,24 @@ PNG writer: one picture per entry of the race and battle carousels (a
 coloured card with a band per entry), the fly-by's sky (P_SkyDome), cloud
 tiles (P_CloudTiles) and contrail (FX_330). Run it again after changing
 it; the build turns each PNG into a texture (data/models/models.cmake)."""
-import importlib.util
+import importlib.machinery
 import math
 import os
 import random
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("frontend_pictures", os.path.join(HERE, "frontend-pictures.py"))
-fp = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(fp)
+# The front-end script's file name has a dash, so it is loaded by path.
+_loader = importlib.machinery.SourceFileLoader("frontend_pictures", os.path.join(HERE, "frontend-pictures.py"))
+fp = types.ModuleType(_loader.name)
+fp.__file__ = _loader.path
+_loader.exec_module(fp)
 
 RACE = ["R11_RespectEffect", "R12_RoboCrabRumble", "R13_PellanDilemma", "R14_DemolitionDerby",
         "R15_TheBigRace", "R16_ExperiMentalCarts", "Randomtracks", "Alltracks"]
+# Pictures written under another file name than their material's; the
+# material's section in data/ini/global.mad names the file (alias).
+FILE_NAMES = {"R11_RespectEffect": "R11_RaceCard"}
 BATTLE = ["M11_Allyourbase", "M21_AeroCoastGuard", "M31_ForestFirepower", "B2_WrathOfTheRuzidedere"]
 
 
@@ -79,7 +85,7 @@ def trail():
 
 def main():
     for i, name in enumerate(RACE):
-        card(name, i * 0.8, i + 1)
+        card(FILE_NAMES.get(name, name), i * 0.8, i + 1)
     for i, name in enumerate(BATTLE):
         card(name, 3.5 + i * 0.9, i + 1)
     sky()
