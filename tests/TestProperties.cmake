@@ -15,6 +15,7 @@ qe_test_needs("DemoPauseMenu.TheMainPageRestsOverTheFrozenLevel" TIMEOUT_SCALE 6
 qe_test_needs("DemoPauseMenu.ThePadGoesThroughTheFactsAndBackAndQuitsToTheFrontEnd" TIMEOUT_SCALE 6)
 qe_test_needs("DemoLevelPlay.StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAgain" TIMEOUT_SCALE 3)
 qe_test_needs("DemoLevelPlay.SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRun" TIMEOUT_SCALE 3)
+qe_test_needs("DemoSaveLoad.APauseSaveOverwritesSlotOneAndTheMainMenusLoadPlaysOnFromIt" TIMEOUT_SCALE 10)
 
 # The window test drives the game on the real clock through a whole reset;
 # beside a full parallel suite its frames come too slowly to finish within

@@ -281,7 +281,8 @@ const char kCardTexts[] =
 void CardScreenTest::SetUp() {
     MenusTest::SetUp();
     std::string long400(400, 'a');
-    const std::string texts = std::string(kCardTexts) + "TXT_LONG=508 " + long400 + "\r\n";
+    const std::string texts = std::string(kCardTexts) + "TXT_LONG=508 " + long400 + "\r\n" +
+                              "TXT_TAG=509 Press <btn=jump> on %s\r\n";
     const std::string archive = "CardText" + std::to_string(archives++) + ".rkv";
     WriteArchive(archive, {MakeText(gLanguageInfo[TRANSLATION_ENGLISH].fileName, texts)});
     Translation_DeInitModule();

@@ -12,6 +12,8 @@
 
 #include "MemoryCardFixture.h"
 #include "engine/core/QEMemoryCard.h"
+#include "framework/UIControls.h"
+#include "framework/UIElements.h"
 #include "framework/support/Pads.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/states/GameStateMachine.h"
@@ -93,6 +95,24 @@ TEST_F(CardScreenTest, TextsExpandTheirSequencesAndAreCutAtTheBuffer) {
     }
     char text[MEMORYCARD_TEXT_SIZE];
     EXPECT_EQ(strlen(MemoryCard_String(text, 508)), (size_t)MEMORYCARD_TEXT_SIZE - 1);
+}
+
+// With the UI's glyph remapping on, a button tag becomes the pad's glyph
+// once the sequences are expanded, inside the caller's buffer.
+TEST_F(CardScreenTest, WithRemappingOnAButtonTagBecomesThePadsGlyphAfterTheExpansion) {
+    MemoryCardScreen::selectedCard = CardA();
+    char out[MEMORYCARD_TEXT_SIZE];
+    EXPECT_STREQ(MemoryCard_String(out, 509), "Press <btn=jump> on Slot A") << "no remapping while it is off";
+    UIText::bRemap = true;
+    MemoryCard_String(out, 509);
+    const char glyph = UIInput(-1)->MapControlToASCII(ZU_JUMP);
+    EXPECT_EQ(std::string(out), std::string("Press ") + glyph + " on Slot A");
+    char cut[12];
+    memset(cut, '#', sizeof cut);
+    MemoryCard_StringN(cut, 8, 509);
+    UIText::bRemap = false;
+    EXPECT_EQ(std::string(cut), "Press ") << "the tag cut by the buffer is dropped";
+    EXPECT_EQ(cut[8], '#');
 }
 
 TEST_F(CardScreenTest, ASaveCountsWholeBlocksAndOneMoreOnAnExactMultiple) {

@@ -194,7 +194,9 @@ TEST_F(InGameTest, EnteringBroadcastsPlayStartsOnceAndUpdatesTheCameraOnce) {
     EXPECT_EQ(camera.updates, 1);
 }
 
-TEST_F(InGameTest, PausePressesAreJustPressedAndIgnoredWhileTheHeroDies) {
+TEST_F(InGameTest, PausePressesAreJustPressedAndIgnoredWhileTheHeroDiesOrAnAutosaveRuns) {
+    static bool bAutosaving = false;
+    gMenuServices.AutosaveIsRunning = [] { return bAutosaving; };
     const struct {
         const char* name;
         bool bPaused;
@@ -204,8 +206,11 @@ TEST_F(InGameTest, PausePressesAreJustPressedAndIgnoredWhileTheHeroDies) {
         float value; // the pause control's value this frame
         u32 wantOwner;
         int wantResets;
+        bool bAutosave = false;
     } cases[] = {
         {"a press pauses", false, 0, false, false, 1.0f, PAUSE_OWNER_PAUSE_MENU, 1},
+        // The card is being written: a pause would let the player pull it.
+        {"an autosave runs", false, 0, false, false, 1.0f, 0, 0, true},
         {"16/255 is a press", false, 0, false, false, 16.0f / 255.0f, PAUSE_OWNER_PAUSE_MENU, 1},
         {"below 16/255 is none", false, 0, false, false, 15.0f / 255.0f, 0, 0},
         {"a held control is no press", false, 0, true, false, 1.0f, 0, 0},
@@ -222,6 +227,7 @@ TEST_F(InGameTest, PausePressesAreJustPressedAndIgnoredWhileTheHeroDies) {
         gb.prevPauseOwner = 0;
         gb.pfnPauseUpdate = t.bPaused ? gMenuServices.PauseMenuUpdate : nullptr;
         hero.bDying = t.bDying;
+        bAutosaving = t.bAutosave;
         Press(ZU_START, t.bHeldBefore);
         pad.controls[ZU_START] = t.value;
         const float before = gb.gameTime;
