@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -23,6 +24,8 @@ class ScreenMaskTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gxtest::Reset();
+        // The graphics were reset under the engine's cached descriptor.
+        QE_InvalidateVDMode();
         View::pCurrentView = nullptr;
         Material::pCurrent = nullptr;
         savedDt = gUpdateTimeDelta;

@@ -5,6 +5,7 @@
 
 #include "engine/core/DiscFixture.h"
 #include "engine/core/FileSys.h"
+#include "engine/core/Sound.h"
 #include "engine/core/Translation.h"
 #include "engine/render/FontModules.h"
 #include "engine/render/View.h"
@@ -31,6 +32,9 @@ protected:
         savedDt = gUpdateTimeDelta;
         gUpdateTimeDelta = 0.1f;
         savedSettings = *GetGameData()->GetGameSettings();
+        // A stereo console, whatever an earlier test's loaded save chose.
+        savedAudioMode = Sound_GetSystemAudioMode();
+        Sound_SetSystemAudioMode(1);
         FontModules_Start(2048);
         Translation_InitModule();
         Translation_SetLanguage(TRANSLATION_ENGLISH);
@@ -51,6 +55,7 @@ protected:
         FontModules_Stop();
         Translation_DeInitModule();
         *GetGameData()->GetGameSettings() = savedSettings;
+        Sound_SetSystemAudioMode(savedAudioMode);
         gQEDefaults.maxDrawStringChars = savedChars;
         gUpdateTimeDelta = savedDt;
         View::pCurrentView = nullptr;
@@ -81,6 +86,7 @@ protected:
 
     UISystem* system = nullptr;
     GameSettings savedSettings;
+    int savedAudioMode = 0;
     u32 savedChars = 0;
     f32 savedDt = 0.0f;
 };
