@@ -344,6 +344,64 @@ TEST_F(EnemyRules, MovesFollowAnEventsSenderOnlyAndTheMechIsAnswered) {
     EXPECT_GE(radius.radius, 30.0f);
 }
 
+// An ultra boomerang on the head sphere kills at once and alerts the
+// enemies within 750; a chrono kind slows the enemy and alerts an idle one.
+TEST_F(EnemyRules, AnUltraHeadShotKillsAndAlertsNeighboursAndChronoSlowsTime) {
+    EnemyDescriptor* d = Type(std::string(kGrunt) + "headNode = head\nabilityDamage = ultra 1 1 1\n"
+                                                    "abilityDamage = chrono 0 0 0\nbChronorangable = true\n");
+    TestEnemy* e = Place(d, "pos = 0 0 -200\n");
+    TestEnemy* near = Place(d, "pos = 700 0 -200\n");
+    TestEnemy* far = Place(d, "pos = -800 0 -200\n");
+    List(d);
+    Stones ultra({{0x400, 1}});
+    Hold(&ultra);
+    QECollisionResult onHead;
+    onHead.Init();
+    onHead.info = &e->headCollision;
+    BoomerangMessage shot = Hit(1, false, &onHead);
+    const int kills = Kills();
+    e->Message(&shot);
+    EXPECT_EQ(e->GetState(), Enemy::STATE_DEATH);
+    EXPECT_EQ(Kills(), kills + 1);
+    EXPECT_EQ(near->GetState(), Enemy::STATE_ALERT) << "within 750";
+    EXPECT_EQ(far->GetState(), Enemy::STATE_IDLE);
+
+    Stones chrono({{0x80, 1}});
+    Hold(&chrono);
+    TestEnemy* slowed = Place(d, "pos = 0 0 -400\n");
+    Throw(slowed);
+    EXPECT_EQ(slowed->health, 100) << "a chrono kind of no damage";
+    EXPECT_EQ(slowed->GetState(), Enemy::STATE_ALERT);
+    EXPECT_FLOAT_EQ(slowed->chronoTimeScale, 0.2f);
+    EXPECT_FLOAT_EQ(slowed->chronoTime, 12.0f) << "a chronorangable type is slowed for 12 s";
+}
+
+TEST_F(EnemyRules, MechPunchesWaitForTheirCooldownAndAGrabbableTypeIsHeld) {
+    EnemyDescriptor* d = Type("maxHealth = 100\nradizuDamage = 30\n");
+    TestEnemy* e = Place(d, "pos = 0 0 -200\n");
+    RadizuPunchMsg punch;
+    punch.pPuncher = &boomerang;
+    punch.hitType = 1;
+    e->Message(&punch);
+    EXPECT_EQ(e->health, 70);
+    EXPECT_EQ(e->GetState(), Enemy::STATE_FLINCH);
+    EXPECT_FLOAT_EQ(e->knockBackSpeed, d->radizuKnockBackSpeed * 1.2f) << "type 1 knocks harder";
+    e->Message(&punch);
+    EXPECT_EQ(e->health, 70) << "within the 0.3 s cooldown";
+    Play(e, 0.35f);
+    punch.bInstantKill = 1;
+    e->Message(&punch);
+    EXPECT_EQ(e->GetState(), Enemy::STATE_DEATH);
+
+    TestEnemy* held = Place(Type("bGrabable = true\n"), "pos = 200 0 -200\n");
+    RadizuPunchMsg grab;
+    grab.weaponType = 8;
+    held->Message(&grab);
+    EXPECT_EQ(held->GetState(), Enemy::STATE_GRABBED);
+    EXPECT_TRUE(grab.bGrabbed);
+    EXPECT_FALSE(held->IsCollisionEnabled());
+}
+
 // Every id of the table, as level data may send it (a zero-filled event
 // message) and as its own record, in every super state: nothing reads past
 // a message or leaves a NaN behind (memcheck runs this).
