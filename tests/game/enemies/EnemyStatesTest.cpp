@@ -234,4 +234,27 @@ TEST_F(EnemyStates, TheJuggleGravityFallsFromMinus980AtSixtyASecond) {
     EXPECT_FLOAT_EQ(e->movement.gravity, -980.0f);
 }
 
+// A ragdoll type lends three bodies: a fourth death finds the pool empty
+// and dies by animation; a body comes back to the pool once its death has
+// lain still for 3 s.
+TEST_F(EnemyStates, AnEmptyRagDollPoolLeavesTheDeathToAnimationAndBodiesComeBack) {
+    EnemyDescriptor* d = Type("maxHealth = 10\nabilityDamage = none 0 10 0\nCharacterFlags = ragdoll\n");
+    std::vector<TestEnemy*> four;
+    for (int i = 0; i < 4; i++) {
+        four.push_back(Place(d, "pos = " + std::to_string(-90 + 60 * i) + " 0 -200\n"));
+        Throw(four.back());
+        ASSERT_EQ(four.back()->GetState(), Enemy::STATE_DEATH) << i;
+    }
+    for (int i = 0; i < 3; i++) {
+        EXPECT_TRUE(four[i]->RagDollActive()) << i;
+    }
+    EXPECT_FALSE(four[3]->RagDollActive()) << "the pool is spent";
+    const float t = Play(four[0], 5.0f, [&] { return four[0]->GetState() != Enemy::STATE_DEATH; });
+    EXPECT_NEAR(t, 3.0f, 0.05f) << "a still body lies for 3 s";
+    EXPECT_EQ(four[0]->pRagDoll, nullptr);
+    TestEnemy* fifth = Place(d, "pos = 150 0 -200\n");
+    Throw(fifth);
+    EXPECT_TRUE(fifth->RagDollActive()) << "the returned body is lent again";
+}
+
 } // namespace
