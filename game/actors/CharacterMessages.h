@@ -28,10 +28,25 @@ enum : u32 {
 };
 
 // MSG_RADIZU_PUNCH (4): the mech's punch.
+// Hit types 0 the plain punch, 1 to 3 the mech's other attacks; weapon
+// types 0 to 12, -2 for none. What a receiver acts on is the weapon type
+// when there is one, else the hit type (GetType).
 struct RadizuPunchMsg : QEMessage {
-    RadizuPunchMsg() : word(0), hitSound(HIT_SOUND_OWN) { id = MSG_RADIZU_PUNCH; }
+    RadizuPunchMsg()
+        : word(0), hitSound(HIT_SOUND_OWN), pPuncher(nullptr), pHitPos(nullptr), radius(0.0f), hitType(0),
+          weaponType(-2), bInstantKill(0), bGrabbed(0) {
+        id = MSG_RADIZU_PUNCH;
+    }
+    int GetType() const { return weaponType >= 0 ? weaponType : hitType; }
     s32 word;
     s32 hitSound;
+    QEProp* pPuncher;
+    QEVector3* pHitPos; // may be null
+    f32 radius;
+    s32 hitType;
+    s32 weaponType;
+    u8 bInstantKill;
+    u8 bGrabbed; // reply: the receiver is held by the mech
 };
 
 // MSG_MISSION_RESET (190).

@@ -371,12 +371,8 @@ const QEVector3& Enemy::GetCentre() {
     return centre;
 }
 
-namespace {
-bool RagDollActive(const Enemy* e) { return e->pRagDoll && (e->stateFlags & CHARACTER_STATE_RAGDOLL_ACTIVE); }
-} // namespace
-
 QEVector3 Enemy::GetLookRefPos() {
-    if (RagDollActive(this)) {
+    if (RagDollActive()) {
         return currentPos.ToVector3();
     }
     if (GetDescriptor()->bUseQuickHeadDetection) {
@@ -389,7 +385,7 @@ QEVector3 Enemy::GetLookRefPos() {
 }
 
 QEVector3 Enemy::GetTargetRefPos() {
-    if (RagDollActive(this)) {
+    if (RagDollActive()) {
         return currentPos.ToVector3();
     }
     if (GetDescriptor()->bUseQuickHeadDetection) {
@@ -406,20 +402,6 @@ QEVector3 Enemy::GetMeleePos() {
         return pModel->GetRefPointWorldPosition(meleeRefPoint);
     }
     return GetCentre();
-}
-
-// ---------------------------------------------------------------- messages
-
-void Enemy::Message(QEMessage* message) {
-    if (message->id == AttackRequestMsg::MSG_ID) {
-        HandleAttackRequest((AttackRequestMsg*)message);
-        return;
-    }
-    if (message->id == QEPROP_MSG_UPDATE_ON && bFirstUpdatePending) {
-        bFirstUpdatePending = false;
-        EnemyFirstUpdate();
-    }
-    Character::Message(message);
 }
 
 // ---------------------------------------------------------------- services

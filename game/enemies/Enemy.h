@@ -57,6 +57,8 @@ public:
     static const float MINDIST_CLOSECOMBAT_TOKNOCKBACK; // squared: 500 units
     static const int LAVA_DEATH_SOUND = 1847;
     static const int JUST_DIED_MESSAGE = 192;
+    // The prop's flash bit, cleared when the flash timer runs out.
+    static const u32 ENEMY_PROPFLAG_FLASH = 0x80;
 
     // ------------------------------------------------------- prop
     void Init() override;
@@ -95,61 +97,61 @@ public:
     // the super state changes (the same state only when forced).
     virtual void SetState(int state, bool force);
 
-    // The super-state handlers; the base's are empty (species and the
-    // super-state behaviour fill them).
-    virtual void IdleEnter() {}
-    virtual void IdleUpdate() {}
-    virtual void IdleExit() {}
-    virtual void PatrolEnter() {}
-    virtual void PatrolUpdate() {}
-    virtual void PatrolExit() {}
-    virtual void AlertEnter() {}
-    virtual void AlertUpdate() {}
-    virtual void AlertExit() {}
-    virtual void FlinchEnter() {}
-    virtual void FlinchUpdate() {}
-    virtual void FlinchExit() {}
-    virtual void StunnedEnter() {}
-    virtual void StunnedUpdate() {}
-    virtual void StunnedExit() {}
-    virtual void DeathEnter() {}
-    virtual void DeathUpdate() {}
-    virtual void DeathExit() {}
-    virtual void AttackEnter() {}
-    virtual void AttackUpdate() {}
-    virtual void AttackExit() {}
-    virtual void RunEnter() {}
-    virtual void RunUpdate() {}
-    virtual void RunExit() {}
-    virtual void WaitEnter() {}
-    virtual void WaitUpdate() {}
-    virtual void WaitExit() {}
-    virtual void SleepEnter() {}
-    virtual void SleepUpdate() {}
-    virtual void SleepExit() {}
-    virtual void WakeUpEnter() {}
-    virtual void WakeUpUpdate() {}
-    virtual void WakeUpExit() {}
-    virtual void RespawnEnter() {}
-    virtual void RespawnUpdate() {}
-    virtual void RespawnExit() {}
-    virtual void BurntEnter() {}
-    virtual void BurntUpdate() {}
-    virtual void BurntExit() {}
-    virtual void BlockEnter() {}
-    virtual void BlockUpdate() {}
-    virtual void BlockExit() {}
-    virtual void KnockDownEnter() {}
-    virtual void KnockDownUpdate() {}
-    virtual void KnockDownExit() {}
-    virtual void JuggleEnter() {}
-    virtual void JuggleUpdate() {}
-    virtual void JuggleExit() {}
-    virtual void OtherEnter() {}
-    virtual void OtherUpdate() {}
-    virtual void OtherExit() {}
-    virtual void GrabbedEnter() {}
-    virtual void GrabbedExit() {}
+    // The super-state handlers (EnemyStates.cpp): Attack, Run, Wait and
+    // Other are the species'; the base's Attack only joins the attack list.
+    virtual void IdleEnter();
+    virtual void IdleUpdate();
+    virtual void IdleExit();
+    virtual void PatrolEnter();
+    virtual void PatrolUpdate();
+    virtual void PatrolExit();
+    virtual void AlertEnter();
+    virtual void AlertUpdate();
+    virtual void AlertExit();
+    virtual void AttackEnter();
+    virtual void AttackUpdate();
+    virtual void AttackExit();
+    virtual void FlinchEnter();
+    virtual void FlinchUpdate();
+    virtual void FlinchExit();
+    virtual void StunnedEnter();
+    virtual void StunnedUpdate();
+    virtual void StunnedExit();
+    virtual void DeathEnter();
+    virtual void DeathUpdate();
+    virtual void DeathExit();
+    virtual void RunEnter();
+    virtual void RunUpdate();
+    virtual void RunExit();
+    virtual void WaitEnter();
+    virtual void WaitUpdate();
+    virtual void WaitExit();
+    virtual void SleepEnter();
+    virtual void SleepUpdate();
+    virtual void SleepExit();
+    virtual void WakeUpEnter();
+    virtual void WakeUpUpdate();
+    virtual void WakeUpExit();
+    virtual void RespawnEnter();
+    virtual void RespawnUpdate();
+    virtual void RespawnExit();
+    virtual void BurntEnter();
+    virtual void BurntUpdate();
+    virtual void BurntExit();
+    virtual void BlockEnter();
+    virtual void BlockUpdate();
+    virtual void BlockExit();
+    virtual void KnockDownEnter();
+    virtual void KnockDownUpdate();
+    virtual void KnockDownExit();
+    virtual void JuggleEnter();
+    virtual void JuggleUpdate();
+    virtual void JuggleExit();
+    virtual void OtherEnter();
+    virtual void OtherUpdate();
+    virtual void OtherExit();
+    virtual void GrabbedEnter();
+    virtual void GrabbedExit();
 
     virtual void SetupHeadCollisionSphere();
     virtual void UpdateHeadCollisionSphere();
@@ -198,6 +200,38 @@ public:
     bool DeepEnoughToDie();
     // Counts the kill, knocked 10 behind itself at knock speed, into Death.
     void DieInPlace(float knockSpeed);
+
+    // ------------------------------------------------------- hits (EnemyMessage.cpp)
+    // The boomerang response through the character for 141: its sounds,
+    // then the chrono time of a living chronorangable type.
+    void RespondRangHit(QEMessage* message) override;
+    // False for an immortal type, else whether the kind's damage is above 0.
+    bool CanBeDamagedByRang(QEMessage* boomerangMessage);
+    // Kinds 0 boomerang, 1 bite, 2 always, 3 shadow; a chance c succeeds
+    // c + 1 times in 100, never at 0.
+    bool CanBlock(bool bAllowed, int kind);
+    void HandleRagDollRang(QEMessage* message);
+    // Hands the body to a rag doll of the type's pool with the message's
+    // impulse; false without the ragdoll flag or a free doll (the enemy
+    // then dies by animation).
+    bool CheckRagDoll(QEMessage* message);
+    void HandleMessageSounds(QEMessage* message);
+    // Three hit flashes around the enemy (the bite's).
+    void SpawnChomp();
+    // Kill: the kill count of a mortal enemy, die after stun cleared, the
+    // rag doll, Death (not forced). Nothing for an immortal one.
+    void Kill(QEMessage* message, float knockSpeed);
+    void Flinch(float knockSpeed);
+    void HitEffect(const QEVector3& at, int kind);
+    // Objective truce: a level objective runs outside close combat.
+    static bool ObjectiveTruce();
+    bool IsHidden() const { return respawnWait > 0.0f; }
+    bool RagDollActive() const { return pRagDoll && (stateFlags & CHARACTER_STATE_RAGDOLL_ACTIVE); }
+    void StartBlock();
+    // Opals through the level's opal spawner at scatter 100.
+    void SpawnOpals(const QEVector3& at, int count);
+    // The knock-back source 10 units behind the enemy.
+    QEVector3 BehindSelf();
 
     // Fields in the order the game documents them.
     QEVector3 centre;
@@ -274,7 +308,40 @@ public:
     f32 runningTime;
     f32 prevY; // height at the end of the last update (the fall distance)
 
+protected:
+    // Noticing: no notice cooldown, an active, noticeable request.
+    bool Noticing() const;
+    // Noticing in the region within alertRange (flat or not) and in sight.
+    bool SeesRequest(bool bFlat);
+    void PlayBaseAnim(int slot, float blend, float speed);
+    bool IsBaseAnim(int slot) const;
+    void SpawnCollectables(int spawner, const QEVector3& at, int count);
+    void CameraNextTarget();
+    void PlaySound(int sound);
+    void KillCount();
+    // A prop's position (otherwise without one); the hero's likewise.
+    static QEVector3 PosOf(const QEProp* prop, const QEVector3& otherwise);
+    static QEVector3 HeroPosOr(const QEVector3& otherwise);
+    bool DeathPlayedOut();
+    void RespawnOrDeactivate();
+    void SettleCollisionAtPos();
+    void SetPosition(const QEVector3& at);
+    void UpdateRagdollBackToAnimation();
+    void ReleaseRagDoll();
+
 private:
+    bool MessageGated(QEMessage* message);
+    bool MessageHits(QEMessage* message);
+    bool MessageQueries(QEMessage* message);
+    void BoomerangHit(QEMessage* message);
+    void BoomerangDamage(QEMessage* message, const QEVector3& hitPos);
+    bool BoomerangLash(QEMessage* message);
+    void Bite(QEMessage* message);
+    void MechHit(QEMessage* message);
+    void Freeze(QEMessage* message);
+    void IceShatter(QEMessage* message);
+    void AreaAttack(QEMessage* message);
+    void Explosion(QEMessage* message);
     void UpdateNormalFrame(float dt);
     void UpdateSpin(float dt);
     void UpdateEnvironmentalDeath();

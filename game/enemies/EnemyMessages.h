@@ -1,6 +1,9 @@
 // The enemies' records and messages: the attack request an enemy keeps
-// from the attack manager's offer (138), the alert (7) and the obstacle
-// notice the critter system takes (4096).
+// from the attack manager's offer (138), the alert (7), the obstacle
+// notice the critter system takes (4096), the death broadcast (192), and
+// the records of the neighbours' messages an enemy reads: the jeep's
+// instant kill (146), the mech's attach point (228) and its are-you-active
+// query (229).
 #pragma once
 
 #include "engine/core/QEMatrix.h"
@@ -55,4 +58,45 @@ struct CSObstacleMSG : QEMessage {
     s32 word;
     QEProp* pObstacle;
     bool bPresent;
+};
+
+// 192: an enemy died here (sleeping neighbours wake).
+struct JustDiedMessage : QEMessage {
+    enum { ID = 192 };
+    JustDiedMessage() : pSender(nullptr) { Init(QEVector(0.0f, 0.0f, 0.0f), nullptr); }
+    void Init(const QEVector3& at, QEProp* dead) {
+        id = ID;
+        position = at;
+        pProp = dead;
+    }
+    QEProp* pSender;
+    QEVector3 position;
+    QEProp* pProp;
+};
+
+// 146: an instant kill by the crab submersible or the arena gate.
+struct JeepKillMessage : QEMessage {
+    enum { ID = 146 };
+    JeepKillMessage() : pSender(nullptr), position(QEVector(0.0f, 0.0f, 0.0f)), sound(0), value(0) { id = ID; }
+    QEProp* pSender;
+    QEVector3 position;
+    s32 sound;
+    s32 value;
+};
+
+// 228: the mech asks where to attach; the receiver points the reply at a
+// point of its own.
+struct BuniypAttach : QEMessage {
+    enum { ID = 228 };
+    BuniypAttach() : pSender(nullptr), pAttachPoint(nullptr) { id = ID; }
+    QEProp* pSender;
+    QEVector3* pAttachPoint; // reply
+};
+
+// 229: the mech asks whether the receiver is active.
+struct AreYouActiveMsg : QEMessage {
+    enum { ID = 229 };
+    AreYouActiveMsg() : pSender(nullptr), bReply(0) { id = ID; }
+    QEProp* pSender;
+    u8 bReply;
 };

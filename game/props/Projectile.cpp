@@ -655,6 +655,7 @@ void Projectile::SpawnExplosion() {
 void Projectile::SendExplodeMessages() {
     ProjectileDescriptor* d = GetDescriptor();
     ExplodeMsg msg;
+    msg.pExploding = this;
     msg.pSource = this;
     msg.bHurtEnemies = d->bHurtEnemy ? 1 : 0;
     const float radius = kExplosionRadius * d->explosionScale;

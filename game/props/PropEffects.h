@@ -70,6 +70,11 @@ struct PropEffectServices {
     void (*SpawnLeaf)(QEProp* leafEffect, const QEVector3& pos, bool bScatter, float life);
     // One pick-up sparkle of the "SpecialPickupPS" prop at pos (world).
     void (*SpawnPickupSparkle)(QEProp* sparkles, const QEVector3& pos, const QEVector4& colour, float size);
+    // A hit flash of the level's hit-effect prop at pos, of that size; kind
+    // 1 a hit, 0 a block.
+    void (*SpawnHitEffect)(QEProp* hitFX, const QEVector3& pos, float size, int kind);
+    // A soot mark of the level's soot spawner at pos, of that size.
+    void (*SpawnSoot)(QEProp* sootSpawner, const QEVector3& pos, float size);
 };
 
 // "Spawn" (255) to an effect prop: the layout of the effects' own record.

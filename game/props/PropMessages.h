@@ -21,12 +21,16 @@ enum PropMessageId {
     MSG_RETURN_TO_IDLE = 231,
 };
 
-// MSG_EXPLODE: an explosion reaches the prop.
+// MSG_EXPLODE: an explosion reaches the prop. Crates and knockables name
+// only themselves as the source; GetOrigin is the point's owner for both.
+// bFlag0 is the instant-kill flag.
 struct ExplodeMsg : QEMessage {
-    ExplodeMsg() : word(0), pSource(nullptr), value(0), bFlag0(0), bFlag1(0), bHurtEnemies(0), value2(0) {
+    ExplodeMsg() : pExploding(nullptr), pSource(nullptr), value(0), bFlag0(0), bFlag1(0), bHurtEnemies(0), value2(0) {
         id = MSG_EXPLODE;
     }
-    s32 word;
+    // The exploding prop, else the source; null without either.
+    QEProp* GetOrigin() const { return pExploding ? pExploding : pSource; }
+    QEProp* pExploding;
     QEProp* pSource;
     s32 value;
     u8 bFlag0;

@@ -1,6 +1,9 @@
-// Visual effects: the rope-bridge test and the hit flashes stand in until
-// rope bridges and hit effects land.
+// Visual effects: the rope-bridge test, the hit flashes, soot marks and the
+// hero's no-damage effect stand in until rope bridges and those effects
+// land.
+#include "game/flow/services/GameServices.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/props/PropEffects.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 
@@ -14,9 +17,20 @@ void HitFX_SpawnHitEffect(QEProp*, const QEVector3& pos, float scale, int kind) 
     OSReport("effects: hit flash %d at %.0f %.0f %.0f scale %.1f\n", kind, pos.x, pos.y, pos.z, scale);
 }
 
+void SootSpawner_Spawn(QEProp*, const QEVector3& pos, float size) {
+    OSReport("effects: soot at %.0f %.0f %.0f size %.2f\n", pos.x, pos.y, pos.z, size);
+}
+
+void Zu_EmitNoDamage(const QEVector3& pos) {
+    OSReport("effects: no damage at %.0f %.0f %.0f\n", pos.x, pos.y, pos.z);
+}
+
 } // namespace
 
 void StandInEffects_Install() {
     gHeroBody.RopeBridgeIsDescriptor = RopeBridge_IsDescriptor;
     gHeroEffects.SpawnHitEffect = HitFX_SpawnHitEffect;
+    gPropEffectServices.SpawnHitEffect = HitFX_SpawnHitEffect;
+    gPropEffectServices.SpawnSoot = SootSpawner_Spawn;
+    gHeroServices.EmitNoDamage = Zu_EmitNoDamage;
 }

@@ -22,6 +22,10 @@ struct BlockEntry {
     u8 count;
 };
 
+// The event messages being delivered, innermost last: a receiver's own
+// sends nest.
+const EventMessageMsg* gDelivering = nullptr;
+
 int TableBytes(int blocks) { return (blocks * 2 + 3) & ~3; }
 
 void ReadEvent(QEIniLine* sub, EventBlock* out) {
@@ -260,7 +264,16 @@ void EventMessage::SendTo(QEProp* prop, int message, QEProp* sender) {
     memset(&msg, 0, sizeof msg);
     msg.id = message;
     msg.pSender = sender;
+    const EventMessageMsg* outer = gDelivering;
+    gDelivering = &msg;
     prop->Message(&msg);
+    gDelivering = outer;
+}
+
+QEProp* EventMessage::GetSender(const QEMessage* message) {
+    // Only the message SendTo is delivering carries a sender; a nested
+    // send puts the outer one back as it returns.
+    return message && message == gDelivering ? gDelivering->pSender : nullptr;
 }
 
 int EventMessage::GetMultiCount() const {

@@ -46,6 +46,10 @@ public:
     // (EventMessageMsg), so that a receiver reading its own larger record
     // for the id never reads past it. Nothing for a null prop or id 0.
     static void SendTo(QEProp* prop, int message, QEProp* sender);
+    // The sender of the event message being delivered when message is it;
+    // null for any other message (a bare QESimpleMessage has no sender and
+    // no room for one).
+    static QEProp* GetSender(const QEMessage* message);
     // The events of the single form, the list or one block; 0 when none.
     int GetEvents(EventBlock** out, int block = 0);
     int GetMultiCount() const;

@@ -168,6 +168,9 @@ struct HeroServices {
     // The prop the hero's boomerang aims at (its main opponent in close
     // combat). Null, or a null answer: none.
     QEProp* (*GetRangTargetProp)();
+    // The hero's no-damage effect at pos (a hit that did nothing). Null:
+    // none.
+    void (*EmitNoDamage)(const QEVector3& pos);
 };
 
 // Gameplay props.

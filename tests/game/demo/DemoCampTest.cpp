@@ -1,29 +1,50 @@
 // The camp north of the grove, streamed in as the game streams it: its
 // grunts stand on their biped with every base animation of their script
-// and a head node, inside the camp's region path; two idle on their
-// waypoints, one sleeps, and the one dropped from 900 above the ground dies
-// as it lands; the state trace names them. The hero walked in from the
-// grove sees them.
+// and a head node, inside the camp's region path; two idle or set off along
+// their waypoints, one sleeps, and the one dropped from 900 above the
+// ground dies as it lands; the state trace names them. The hero walked in
+// from the grove sees them; its boomerangs flinch the middle one and the
+// third kills it: its opals burst, the sleeper wakes and the beacon lights.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "DemoLevelRun.h"
 #include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/QESceneManager.h"
 #include "game/demo/DemoStateTrace.h"
 #include "game/enemies/Enemy.h"
+#include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
+#include "game/hero/Zu.h"
+#include "game/flow/messages/MessagePropList.h"
+#include "game/props/CollectableSpawner.h"
 #include "support/Golden.h"
 
 namespace {
 
 class DemoCampRun : public DemoHeroRun {
 protected:
+    // The chunks' enemy types join the game's enemy list, as the game wires
+    // it at start-up: a death reaches the sleeper through "EnemyList" (the
+    // other lists stay off, as for every demo run).
+    void SetUp() override {
+        savedHook = ChunkManager::pMessageListHook;
+        ChunkManager::pMessageListHook = MessagePropList_ChunkHook;
+        gb.enemyList.Init("EnemyList", 50);
+        DemoHeroRun::SetUp();
+    }
+    void TearDown() override {
+        DemoHeroRun::TearDown();
+        gb.enemyList.Deinit();
+        ChunkManager::pMessageListHook = savedHook;
+    }
     bool StartWithTheCamp() { return RunUntilReady() && StreamIn("camp"); }
-    // The camp's grunts, in placement order.
+    // The camp's grunts, in the chunk's list order.
     static std::vector<Enemy*> Grunts() {
         std::vector<Enemy*> out;
         ChunkInfo* info = Level::GetChunkByName("camp");
@@ -39,9 +60,19 @@ protected:
         }
         return out;
     }
+    // The trace's states of the four grunts, in the order of Grunts.
+    static bool TracedStates(int states[4]) {
+        char line[1024];
+        u64 hash = 0;
+        DemoStateTrace_Describe(line, (int)sizeof line, &hash);
+        const char* traced = strstr(line, " | grunts ");
+        return traced && sscanf(traced, " | grunts %d@%*d,%*d,%*d %d@%*d,%*d,%*d %d@%*d,%*d,%*d %d@%*d,%*d,%*d",
+                                &states[0], &states[1], &states[2], &states[3]) == 4;
+    }
+    void (*savedHook)(QEPropDescriptor*, int, bool) = nullptr;
 };
 
-TEST_F(DemoCampRun, TheGruntsIdleSleepAndTheDroppedOneDiesAsItLands) {
+TEST_F(DemoCampRun, TheGruntsIdleOrPatrolSleepAndTheDroppedOneDiesAsItLands) {
     ASSERT_TRUE(StartWithTheCamp());
     std::vector<Enemy*> grunts = Grunts();
     ASSERT_EQ(grunts.size(), 4u);
@@ -68,20 +99,25 @@ TEST_F(DemoCampRun, TheGruntsIdleSleepAndTheDroppedOneDiesAsItLands) {
         }
         EXPECT_NE(g->pRegionPath, nullptr) << "inside the camp's region";
         EXPECT_TRUE(g->HasWaypoints());
-        idle += g->GetState() == Enemy::STATE_IDLE ? 1 : 0;
-        asleep += g->GetState() == Enemy::STATE_SLEEP ? 1 : 0;
-        const int slot = g->GetState() == Enemy::STATE_SLEEP ? EnemyBaseAnims::SLEEP : EnemyBaseAnims::IDLE;
+        const int state = g->GetState();
+        const bool bAwake = state == Enemy::STATE_IDLE || state == Enemy::STATE_PATROL;
+        idle += bAwake ? 1 : 0;
+        asleep += state == Enemy::STATE_SLEEP ? 1 : 0;
+        const int slot = state == Enemy::STATE_SLEEP  ? EnemyBaseAnims::SLEEP
+                         : state == Enemy::STATE_PATROL ? EnemyBaseAnims::WALK
+                                                        : EnemyBaseAnims::IDLE;
         EXPECT_EQ(g->GetCurrentAnim(), d->baseAnims.Get(slot)) << "the state's base animation plays";
         EXPECT_EQ(g->health, d->maxHealth);
     }
     EXPECT_EQ(idle, 2);
     EXPECT_EQ(asleep, 1);
-    EXPECT_TRUE(dropped->collision.HasHitFloor()) << "landed";
-    EXPECT_EQ(dropped->GetState(), Enemy::STATE_DEATH) << "a 900 drop kills on landing";
+    // Its death played out on the ground (the clip is a second long) and
+    // it is switched off: no respawn time.
+    EXPECT_EQ(dropped->GetState(), Enemy::STATE_NONE);
+    EXPECT_EQ(dropped->stateMachine.GetLastState(), Enemy::STATE_DEATH) << "a 900 drop kills on landing";
     EXPECT_LT(dropped->GetPos().y, 200.0f);
-    EXPECT_EQ(dropped->GetCurrentAnim(), d->baseAnims.Get(EnemyBaseAnims::DEATH));
-    // The state trace names the four: two idle, the sleeper, and the dead
-    // one on the ground.
+    // The state trace names the four: two awake, the sleeper, and the dead
+    // one switched off on the ground.
     char line[1024];
     u64 hash = 0;
     DemoStateTrace_Describe(line, (int)sizeof line, &hash);
@@ -94,9 +130,9 @@ TEST_F(DemoCampRun, TheGruntsIdleSleepAndTheDroppedOneDiesAsItLands) {
         << line;
     int tracedIdle = 0, tracedAsleep = 0, tracedDead = 0;
     for (int i = 0; i < 4; i++) {
-        tracedIdle += states[i] == Enemy::STATE_IDLE ? 1 : 0;
+        tracedIdle += states[i] == Enemy::STATE_IDLE || states[i] == Enemy::STATE_PATROL ? 1 : 0;
         tracedAsleep += states[i] == Enemy::STATE_SLEEP ? 1 : 0;
-        if (states[i] == Enemy::STATE_DEATH) {
+        if (states[i] == Enemy::STATE_NONE) {
             tracedDead++;
             EXPECT_LT(ys[i], 200) << "on the ground: " << line;
         }
@@ -106,10 +142,69 @@ TEST_F(DemoCampRun, TheGruntsIdleSleepAndTheDroppedOneDiesAsItLands) {
     EXPECT_EQ(tracedDead, 1) << line;
 
     // As the player sees it, walked in through the gap from the grove:
-    // the grunts ahead, the sleeper slumped, the dropped one on its back.
+    // the grunts ahead and the sleeper slumped (the dropped one is gone).
     TeleportHero(QEVector(-120.0f, 40.0f, 1900.0f), 3.14159265f, 60); // facing north
     Frame(true);
     Golden_ExpectEfbPicture("demo_camp_grunts.png");
+}
+
+// The hero walks up to the middle grunt and throws until it dies: it
+// flinches at each hit (20 of its 60), dies at the third, bursts its opals,
+// wakes the sleeper within 1000 of it and shows the camp's beacon.
+TEST_F(DemoCampRun, ThrowsFlinchAGruntAndTheThirdKillsItWakingTheSleeperAndLightingTheBeacon) {
+    ASSERT_TRUE(StartWithTheCamp());
+    std::vector<Enemy*> grunts = Grunts();
+    ASSERT_EQ(grunts.size(), 4u);
+    // The middle one is the one whose OnDeath shows the beacon; the trace
+    // lists the grunts in the chunk's order, as Grunts does.
+    int middleIndex = -1;
+    Enemy* sleeper = nullptr;
+    for (int i = 0; i < 4; i++) {
+        middleIndex = grunts[i]->onDeath.IsValid() ? i : middleIndex;
+        sleeper = grunts[i]->bSleepingEnemy ? grunts[i] : sleeper;
+    }
+    ASSERT_GE(middleIndex, 0);
+    ASSERT_NE(sleeper, nullptr);
+    Enemy* middle = grunts[middleIndex];
+    QEProp* beacon = QESceneManager::PropResolver_Resolve(180);
+    ASSERT_NE(beacon, nullptr);
+    EXPECT_FALSE(beacon->flags & PROPFLAG_VISIBLE) << "dark at first";
+    // Facing the grunt from 350 to its south.
+    const QEVector3 at = middle->GetPos();
+    TeleportHero(QEVector(at.x, at.y + 20.0f, at.z - 350.0f), 3.14159265f, 30);
+    CollectableSpawner* opals = (CollectableSpawner*)gb.pSpawners[0];
+    ASSERT_NE(opals, nullptr);
+    ASSERT_GT(opals->GetPoolSize(), 0);
+    const int nextBefore = opals->next;
+    std::vector<int> seen;
+    int throws = 0;
+    for (int frame = 0; frame < 1200 && middle->GetState() != Enemy::STATE_DEATH; frame++) {
+        if (frame % 45 == 0) {
+            Press(ZU_THROW);
+            throws++;
+        } else {
+            Frame();
+        }
+        int states[4] = {};
+        ASSERT_TRUE(TracedStates(states));
+        if (seen.empty() || seen.back() != states[middleIndex]) {
+            seen.push_back(states[middleIndex]);
+        }
+    }
+    ASSERT_EQ(middle->GetState(), Enemy::STATE_DEATH) << throws << " throws";
+    EXPECT_NE(std::find(seen.begin(), seen.end(), (int)Enemy::STATE_FLINCH), seen.end()) << "flinched in the trace";
+    EXPECT_EQ(seen.back(), Enemy::STATE_DEATH);
+    for (int i = 0; i < 30; i++) {
+        Frame();
+    }
+    EXPECT_NE(opals->next, nextBefore) << "its opals thrown out of the level's spawner";
+    EXPECT_NE(sleeper->GetState(), Enemy::STATE_SLEEP) << "woken by the death";
+
+
+    for (int i = 0; i < 90 && !(beacon->flags & PROPFLAG_VISIBLE); i++) {
+        Frame();
+    }
+    EXPECT_TRUE(beacon->flags & PROPFLAG_VISIBLE) << "its OnDeath showed the beacon";
 }
 
 } // namespace

@@ -87,6 +87,16 @@ protected:
         pad.leftStickMagnitude = m < 1.0f ? m : 1.0f;
         DemoLevelRun::Frame(bDraw);
     }
+    // One frame with the control going down, then one with it up.
+    void Press(int control) {
+        pad.prevControls[control] = 0.0f;
+        pad.controls[control] = 1.0f;
+        Frame();
+        pad.prevControls[control] = 1.0f;
+        pad.controls[control] = 0.0f;
+        Frame();
+        pad.prevControls[control] = 0.0f;
+    }
 
     HeroServices saved = {};
     PXControlInputs savedInputs = {};

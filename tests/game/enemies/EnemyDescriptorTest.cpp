@@ -14,6 +14,7 @@
 #include "engine/render/ModelFixture.h"
 #include "framework/PXPropEx.h"
 #include "game/enemies/EnemyMessages.h"
+#include "game/enemies/EnemyStones.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/RadizuStone.h"
@@ -65,24 +66,6 @@ protected:
     std::vector<std::unique_ptr<CompiledIni>> inis;
     std::vector<EnemyDescriptor*> made;
     WorldInfo* savedWorld = nullptr;
-};
-
-// A boomerang kind's stones: one slot per (ability bit, level).
-struct Stones {
-    explicit Stones(const std::vector<std::pair<int, int>>& held) {
-        collection.SetDefaults(nullptr);
-        collection.pBasicAbility = nullptr;
-        collection.slotCount = (s32)held.size();
-        collection.currentAbilities = 0;
-        for (size_t i = 0; i < held.size(); i++) {
-            abilities[i].SetDefaults();
-            abilities[i].flags = held[i].first | held[i].second;
-            collection.slots[i] = &abilities[i];
-            collection.currentAbilities |= held[i].first;
-        }
-    }
-    RadizuStoneCollection collection;
-    RadizuStoneAbility abilities[RadizuStoneCollection::MAX_SLOTS];
 };
 
 const int kFire = 0x8, kLash = 0x100, kMultiTarget = 0x800;

@@ -259,4 +259,42 @@ TEST(MemPool, AlignmentExhaustionAndSizes) {
     EXPECT_EQ(pool.size, 512);
 }
 
+// A receiver asking who sent a message: the event being delivered names its
+// sender, through nested deliveries too; a bare message, or an event record
+// kept past its delivery, names none.
+class AskingTarget : public QEProp {
+public:
+    void Message(QEMessage* msg) override {
+        senders.push_back(EventMessage::GetSender(msg));
+        if (pForward) {
+            EventMessage::SendTo(pForward, 268, this);
+            senders.push_back(EventMessage::GetSender(msg));
+            pForward = nullptr;
+        }
+        pLast = msg;
+    }
+    QEProp* pForward = nullptr;
+    QEMessage* pLast = nullptr;
+    std::vector<QEProp*> senders;
+};
+
+TEST(EventMessageSender, OnlyTheEventBeingDeliveredNamesItsSender) {
+    AskingTarget outer;
+    AskingTarget inner;
+    QEProp* sender = &inner; // any prop will do
+    outer.pForward = &inner;
+    EventMessage::SendTo(&outer, 230, sender);
+    ASSERT_EQ(outer.senders.size(), 2u);
+    EXPECT_EQ(outer.senders[0], sender);
+    EXPECT_EQ(outer.senders[1], sender) << "the outer delivery again once the nested one returns";
+    ASSERT_EQ(inner.senders.size(), 1u);
+    EXPECT_EQ(inner.senders[0], &outer);
+    QESimpleMessage bare;
+    bare.id = 230;
+    bare.data = 1234;
+    outer.Message(&bare);
+    EXPECT_EQ(outer.senders.back(), nullptr) << "no sender in a bare message";
+    EXPECT_EQ(EventMessage::GetSender(nullptr), nullptr);
+}
+
 } // namespace
