@@ -28,6 +28,7 @@
 #include "game/effects/AreaEffect.h"
 #include "game/effects/EffectServices.h"
 #include "game/effects/LiquidParticles.h"
+#include "game/effects/MeleeTrails.h"
 #include "game/effects/RainbowEffect.h"
 #include "game/effects/Explosion.h"
 #include "game/flow/audio/BeepPlayer.h"
@@ -101,6 +102,9 @@ void Game_Init() {
         RainbowEffect_ServiceStart(rainbow, duration, follow, scale, offset);
     };
     gHeroEffects.RainbowStop = RainbowEffect_ServiceStop;
+    gHeroEffects.MeleeTrailsResolveAnims = MeleeTrails_ServiceResolveAnims;
+    gHeroEffects.MeleeTrailsEnable = MeleeTrails_ServiceEnable;
+    gHeroEffects.MeleeTrailsEnableAnchored = MeleeTrails_ServiceEnableAnchored;
     PXControlsGameInterface controls = {};
     controls.GetInputs = GetInputs;
     controls.GetGameState = GetGameState;
