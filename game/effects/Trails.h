@@ -103,6 +103,8 @@ public:
 
     // rate: points emitted per second (a point lives pointCount / rate s).
     void Setup(const char* materialName, int pointCount, float rate);
+    // The scene's update does nothing: the owner calls the one below.
+    using QEProp::Update;
     // back: the direction the smoke streams out behind the owner.
     void Update(const QEVector3& pos, const QEVector3& back, float spread);
     bool IsFinished() const { return points.count == 0; }
