@@ -31,6 +31,7 @@
 #include "game/effects/MeleeTrails.h"
 #include "game/effects/RainbowEffect.h"
 #include "game/effects/Explosion.h"
+#include "game/effects/FootParticles.h"
 #include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/records/GameData.h"
@@ -95,6 +96,10 @@ void Game_Init() {
     gHeroRangHits.Explosion = Explosion_SpawnAt;
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
+    gHeroRangHits.FootDust = [](const QEVector3& pos, const QEVector4& colour, int material) {
+        FootParticles_ServiceEmitGround(gb.pFootParticles, 1, 1.0f, pos, QEVector(0.0f, 0.0f, 0.0f), colour,
+                                        (u32)material);
+    };
     gHeroBody.BubbleSpawn = BubblePS_ServiceSpawn;
     gHeroBody.BubblePlaySound = BubblePS_ServicePlaySound;
     gHeroBody.RainbowStartEffect = [](QEProp* rainbow, Zu*, float duration, QEVector3* follow, float scale,

@@ -29,10 +29,6 @@ void WaterSplash(const QEVector3& p, float size, float height) {
 
 void Spark(const QEVector3& p, const QEVector3&) { OSReport("effects: spark at (%.0f, %.0f, %.0f)\n", p.x, p.y, p.z); }
 
-void FootDust(const QEVector3& p, const QEVector4&, int material) {
-    OSReport("effects: dust at (%.0f, %.0f, %.0f), material 0x%x\n", p.x, p.y, p.z, material);
-}
-
 QEProp* ThunderRing(const QEVector3& c, const QEVector3&, float radius, QEProp*) {
     OSReport("effects: thunder ring at (%.0f, %.0f, %.0f) radius %.0f\n", c.x, c.y, c.z, radius);
     return nullptr;
@@ -48,6 +44,5 @@ void StandInBoomerangs_Install() {
     gHeroCritters.DisableWeapon = DisableWeapon;
     gHeroRangHits.WaterSplash = WaterSplash;
     gHeroRangHits.Spark = Spark;
-    gHeroRangHits.FootDust = FootDust;
     gHeroRangHits.ThunderRing = ThunderRing;
 }
