@@ -232,4 +232,30 @@ TEST_F(RibbonTrailsTest, MissileTrailPointsLiveNOverRateFadeAndFinish) {
     desc.Deinit();
 }
 
+// A rate of 0 would give its points an unbounded life (N / 0): it emits
+// nothing; a trail of no pairs is not made.
+TEST_F(RibbonTrailsTest, NoRateEmitsNothingAndNoLengthMakesNoTrail) {
+    QEPropDescriptor desc;
+    desc.name = nullptr;
+    desc.Init();
+    MissileTrail t;
+    t.pDescriptor = &desc;
+    t.Init();
+    t.Setup("FX_312", 10, 0.0f);
+    t.Reset();
+    for (int i = 0; i < 10; i++) {
+        t.Update(QEVector(0.0f, 0.0f, 0.0f), QEVector(0.0f, 0.0f, -1.0f), 10.0f);
+    }
+    EXPECT_TRUE(t.IsFinished());
+    t.Deinit();
+    desc.Deinit();
+    EXPECT_EQ(GlideTrail_ServiceCreate(0), nullptr);
+    void* trail = GlideTrail_ServiceCreate(8);
+    ASSERT_NE(trail, nullptr);
+    GlideTrail_ServiceSetActive(trail, true);
+    GlideTrail_ServiceUpdate(trail, QEVector(0.0f, 0.0f, -5.0f), QEVector(0.0f, 0.0f, 5.0f));
+    EXPECT_FLOAT_EQ(static_cast<GlideTrail*>(trail)->points.Get(0)->edge0.z, -5.0f) << "edge 0 as the props give it";
+    GlideTrail_ServiceDestroy(trail);
+}
+
 } // namespace
