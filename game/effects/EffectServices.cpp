@@ -2,13 +2,16 @@
 
 #include "game/actors/CharacterServices.h"
 #include "game/effects/Explosion.h"
+#include "game/effects/FootParticles.h"
 #include "game/effects/LensFlare.h"
 #include "game/effects/ScreenEffects.h"
 #include "game/effects/ShockWave.h"
 #include "game/effects/Shadow.h"
 #include "game/effects/SpawnedParticles.h"
 #include "game/effects/TimeDistortion.h"
+#include "game/effects/Trails.h"
 #include "game/effects/WaterSplash.h"
+#include "game/effects/Wakes.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/PropEffects.h"
@@ -59,6 +62,18 @@ void Effects_Install() {
     gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;
     gPropEffectServices.SpawnPickupSparkle = SpawnPickupSparkle;
     gCharacterServices.SpawnWaterSplash = SpawnCharacterSplash;
+    gPropEffectServices.CreateTrail = GlideTrail_ServiceCreate;
+    gPropEffectServices.ClearTrail = GlideTrail_ServiceClear;
+    gPropEffectServices.SetTrailActive = GlideTrail_ServiceSetActive;
+    gPropEffectServices.UpdateTrail = GlideTrail_ServiceUpdate;
+    gPropEffectServices.DrawTrail = GlideTrail_ServiceDraw;
+    gPropEffectServices.DestroyTrail = GlideTrail_ServiceDestroy;
+    gPropEffectServices.EmitGroundParticles = FootParticles_ServiceEmitGround;
+    gCharacterServices.EmitFootStep = FootParticles_ServiceEmitFootStep;
+    gEffectServices.WakeListInit = WakeList_ServiceInit;
+    gEffectServices.WakeListDraw = WakeList_ServiceDraw;
+    gEffectServices.WakeListReset = WakeList_ServiceReset;
+    gEffectServices.WakeListFlags = WakeList_ServiceFlags;
     TimeDistortion_Install();
     gEffectServices.LetterBoxInit = LetterBox_Init;
     gEffectServices.LetterBoxDeinit = LetterBox_Deinit;

@@ -46,6 +46,8 @@ Env gRainbow[] = {
     {0, 0, 1.0f, 0, 0}, {0.10687f, 0, 1.0f, 0, 0}, {0.324427f, 1.0f, 1.0f, 0, 0}, {0.833f, 1.0f, 1.0f, 0, 0},
     {1.0f, 0, 0, 0, 0}
 };
+Env gFootDust[] = {{0, 1.0f, 0.5f, 0, 0}, {1.0f, 0, 1.5f, 0, 0}};
+Env gFootMud[] = {{0, 1.0f, 0.5f, 0, 0}, {1.0f, 1.0f, 2.0f, 0, 0}};
 
 #define ENV(t) t, (s32)(sizeof(t) / sizeof(t[0]))
 #define NOENV nullptr, 0
@@ -94,6 +96,8 @@ const ParticleMemberSettings gParticleMembers[PM_COUNT] = {
     {"RainbowEffect", "QEParticleSystem", A | D | C | M, 25, 1.5f, ENV(gRainbow), k0, k0, 0.008f},
     {"ChronoRangPS", "ChronoRangPS", A | C, 3, 4.0f, NOENV, k0, k0, 0},
     {"TimeDistortionPS", "TimeDistortionPS", C, 4, 0, NOENV, k0, k0, 0},
+    {"FootDustPS", "FootDustPS", A | D | C, 40, 0.8f, ENV(gFootDust), Up(10), k0, 0},
+    {"FootMudPS", "FootMudPS", A | C, 40, 0.8f, ENV(gFootMud), k0, Up(-980), 0},
 };
 
 void ParticleFamily_ApplyHalfSize(QEBaseParticleSystem* ps, ParticleMember member) {

@@ -50,6 +50,8 @@ enum ParticleMember {
     PM_RainbowEffect,
     PM_ChronoRangPS,
     PM_TimeDistortionPS,
+    PM_FootDustPS,
+    PM_FootMudPS,
     PM_COUNT
 };
 

@@ -128,11 +128,6 @@ struct HeroRangHitNeighbour {
     bool (*IsHotRock)(QEProp* prop);
     bool (*IsIceCrystal)(QEProp* prop);
     void (*CritterSendMessage)(QEMessage* msg, const QEVector3& pos, float radius);
-    // The flying boomerang's ribbon trail: its two edges this frame, its
-    // draw, and its end (the trail emptied). Class Boomerang is opaque here.
-    void (*TrailUpdate)(QEProp* boomerang, const QEVector3& edgeA, const QEVector3& edgeB);
-    void (*TrailDraw)(QEProp* boomerang);
-    void (*TrailReset)(QEProp* boomerang);
     // One particle of a kind's shared element system (none when it has
     // none free): its position, spin angle, motion factor and velocity.
     void (*ElementParticle)(QEProp* system, const QEVector3& pos, float angle, float factor, const QEVector3& velocity);

@@ -46,7 +46,6 @@ void Zu::ResetClothCollision() {}
 void Zu::DeinitClothCollision() {}
 void Zu::EnableClothCollision(bool on) {}
 void Zu::UpdateClothCollision() {}
-void Zu::AddFootEffect(bool left, bool soft, float* strength) {}
 void Zu::SpawnSplash(QEVector3* previousPos, float depth) {}
 void Zu::DisplayGeneralParticles() {}
 void Zu::SetWarpFlowerLaunch() {}

@@ -30,6 +30,12 @@
 #include "game/effects/FireParticles.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
+#include "game/effects/FootParticles.h"
+#include "game/effects/LaserMarks.h"
+#include "game/effects/MeleeTrails.h"
+#include "game/effects/SkidMark.h"
+#include "game/effects/Trails.h"
+#include "game/effects/Wakes.h"
 #include "game/effects/HeatWave.h"
 #include "game/effects/LeafEffect.h"
 #include "game/effects/LockOnTarget.h"
@@ -223,6 +229,20 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RainbowEffect", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
      PropCreatorHelper<RainbowEffect>::Create},
     {"CLS_TimeDistortFX", DescriptorCreatorHelper<PXPropDescriptor>::Create, PropCreatorHelper<TimeDistortFX>::Create},
+    // Ribbons and ground marks.
+    {"CLS_MissileTrail", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<MissileTrail>::Create},
+    {"CLS_OUPLaserMarkList", DescriptorCreatorHelper<OUPLaserMarkListDescriptor>::Create,
+     PropCreatorHelper<OUPLaserMarkList>::Create},
+    {"CLS_FootParticleSystem", DescriptorCreatorHelper<FootParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FootParticleSystem>::Create},
+    {"CLS_FootDustPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FootDustPS>::Create},
+    {"CLS_FootMudPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FootMudPS>::Create},
+    {"CLS_Wake", DescriptorCreatorHelper<WakeDescriptor>::Create, PropCreatorHelper<Wake>::Create},
+    {"CLS_SkidMark", DescriptorCreatorHelper<SkidMarkDescriptor>::Create, PropCreatorHelper<SkidMark>::Create},
+    {"CLS_MeleeTrails", ExDescriptorCreatorHelper<MeleeTrails, MeleeTrailsDescriptor>::Create,
+     ExPropCreatorHelper<MeleeTrails, MeleeTrailsDescriptor>::Create},
     // Cameras.
     {"CLS_GameCamera2", GameCamera2_CreateDescriptor, GameCamera2_Create},
     {"CLS_CameraOverrideClampDistance", DescriptorCreatorHelper<QEPropDescriptor>::Create,
@@ -245,7 +265,6 @@ QEPropCreationTable gCreationTable[] = {
     // Stand-ins of the game's areas, until each lands: the effect props the
     // hero makes by class name, and the boomerangs' shared element systems.
     {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
-    {"CLS_ZuMeleeTrails", nullptr, StandInZuMeleeTrails_Create},
     {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCutsceneProp_Create},
     {"CLS_ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},

@@ -28,8 +28,10 @@
 #include "game/effects/AreaEffect.h"
 #include "game/effects/EffectServices.h"
 #include "game/effects/LiquidParticles.h"
+#include "game/effects/MeleeTrails.h"
 #include "game/effects/RainbowEffect.h"
 #include "game/effects/Explosion.h"
+#include "game/effects/FootParticles.h"
 #include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/records/GameData.h"
@@ -94,6 +96,10 @@ void Game_Init() {
     gHeroRangHits.Explosion = Explosion_SpawnAt;
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
+    gHeroRangHits.FootDust = [](const QEVector3& pos, const QEVector4& colour, int material) {
+        FootParticles_ServiceEmitGround(gb.pFootParticles, 1, 1.0f, pos, QEVector(0.0f, 0.0f, 0.0f), colour,
+                                        (u32)material);
+    };
     gHeroBody.BubbleSpawn = BubblePS_ServiceSpawn;
     gHeroBody.BubblePlaySound = BubblePS_ServicePlaySound;
     gHeroBody.RainbowStartEffect = [](QEProp* rainbow, Zu*, float duration, QEVector3* follow, float scale,
@@ -101,6 +107,9 @@ void Game_Init() {
         RainbowEffect_ServiceStart(rainbow, duration, follow, scale, offset);
     };
     gHeroEffects.RainbowStop = RainbowEffect_ServiceStop;
+    gHeroEffects.MeleeTrailsResolveAnims = MeleeTrails_ServiceResolveAnims;
+    gHeroEffects.MeleeTrailsEnable = MeleeTrails_ServiceEnable;
+    gHeroEffects.MeleeTrailsEnableAnchored = MeleeTrails_ServiceEnableAnchored;
     PXControlsGameInterface controls = {};
     controls.GetInputs = GetInputs;
     controls.GetGameState = GetGameState;

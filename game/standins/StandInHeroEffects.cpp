@@ -19,12 +19,6 @@ public:
 // "ZuWaterDrop": the drops off a wet hero.
 class StandInZuWaterDrop : public StandInHeroEffect {};
 
-// "ZuMeleeTrails": the trails of the close-combat strikes.
-class StandInZuMeleeTrails : public StandInHeroEffect {};
-
 } // namespace
 
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d) { return PropCreatorHelper<StandInZuWaterDrop>::Create(d); }
-QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d) {
-    return PropCreatorHelper<StandInZuMeleeTrails>::Create(d);
-}

@@ -32,7 +32,6 @@ QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 
 // The hero's effect props, made by class name (StandInHeroEffects.cpp).
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
-QEProp* StandInZuMeleeTrails_Create(QEPropDescriptor* d);
 
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {

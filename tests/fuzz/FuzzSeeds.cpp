@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     CameraOverrideSeeds();
     ParticleSeeds();
     EffectSeeds();
+    TrailSeeds();
     ImpactSeeds();
     FloorShadowSeeds();
     ControlsSeeds(stage, data);

@@ -53,6 +53,7 @@ void PathPropertySeeds();
 void ParticleSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
+void TrailSeeds();
 void ImpactSeeds();
 void ControlsSeeds(const std::string& stage, const std::string& data);
 void UISeeds(const std::string& stage, const std::string& data);

@@ -43,6 +43,25 @@ void EffectSeeds() {
     PutCompiled("EffectPropFuzz", "fixture.bni", kEffectFixture, "effects.ini");
 }
 
+// Melee-trail data: the demo's three swings, an entry of each omission and
+// an unknown sub-object; with the laser-mark and footstep keys.
+const char* const kTrailFixture = "[ZuMeleeTrails]\nMinMarkDist = 50\nFootPrintMaterialName = demo_footprint\n"
+                                  "[Anim]\nAnimName = Attack01\nSubobject = swing_a\nTrailLife = 0.4\n"
+                                  "ScrollSpeed = 2\n"
+                                  "[Anim]\nAnimName = Attack02\nSubobject = swing_b\nTrailLife = 0.4\n"
+                                  "[Anim]\nSubobject = swing_c\n[Anim]\nAnimName = Kick\n"
+                                  "[Anim]\nAnimName = Spin\nSubobject = swing_z\nTrailLife = 1\n";
+
+void TrailSeeds() {
+    Put("TrailDataFuzz", "fixture.txt", Text(std::string("#") + kTrailFixture));
+    PutCompiled("TrailDataFuzz", "fixture.bni", kTrailFixture, "ZuMeleeTrails.ini");
+    std::string many = "#";
+    for (int i = 0; i < 24; i++) {
+        many += "[Anim]\nAnimName = A" + std::to_string(i) + "\nSubobject = swing_b\nTrailLife = 0\n";
+    }
+    Put("TrailDataFuzz", "many.txt", Text(many));
+}
+
 // --------------------------------------------------------------- impacts
 
 const char* const kImpactFixture = "[Explosion]\n"

@@ -31,6 +31,7 @@ void Boomerang::Init() {
     QEProp::Init();
     QESceneManager* scene = QESceneManager::GetInstance();
     path.Init(MAX_PATH_NODES, false);
+    trail.Init(GetDescriptor() ? GetDescriptor()->trailMatName : BOOMERANG_DEFAULT_TRAIL_MAT, 0.5f);
     pBubbles = scene ? scene->FindProp("ZuBubblePS") : nullptr;
     // An instance of its own: the hand's boomerang and a flying one of the
     // same kind are placed apart.
@@ -95,9 +96,7 @@ void Boomerang::Deinit() {
     }
     shadow.Deinit();
     path.Deinit();
-    if (gHeroRangHits.TrailReset) {
-        gHeroRangHits.TrailReset(this);
-    }
+    trail.Deinit();
     throwSound.Reset();
     if (pRopeSound) {
         pRopeSound->Reset();
@@ -163,9 +162,7 @@ void Boomerang::Reset() {
     }
     ClearData();
     path.numNodes = 0;
-    if (gHeroRangHits.TrailReset) {
-        gHeroRangHits.TrailReset(this);
-    }
+    trail.Reset();
     lashStage = 0;
     SetShadow(false);
     state = STATE_UNLOADED;
@@ -300,8 +297,8 @@ void Boomerang::Draw() {
         pModel->Draw();
         gQEDefaults.bCullEnabled = cull;
     }
-    if (state == STATE_FIRED && !(flags & FLAG_RETURNING) && flight != FLIGHT_LASH && gHeroRangHits.TrailDraw) {
-        gHeroRangHits.TrailDraw(this);
+    if (state == STATE_FIRED && !(flags & FLAG_RETURNING) && flight != FLIGHT_LASH) {
+        trail.Draw();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/QEProp.h"
 #include "framework/PXSoundPlayer.h"
 #include "framework/PXSpline.h"
+#include "game/effects/Trails.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
@@ -181,6 +182,7 @@ public:
     QEVector3 centre = {};
     PXSpline path;
     QEVector3 trailEdges[2] = {};
+    BoomerangTrail trail;
     QEVector3 shadowDir = {};
     Shadow shadow;
     u8 bShadow = 0;

@@ -115,9 +115,7 @@ void Boomerang::UpdateTrail() {
     w = Normalise(w) * (scale * span * kTrailHalfWidth);
     trailEdges[0] = pos + w;
     trailEdges[1] = pos - w;
-    if (gHeroRangHits.TrailUpdate) {
-        gHeroRangHits.TrailUpdate(this, trailEdges[0], trailEdges[1]);
-    }
+    trail.Update(trailEdges[0], trailEdges[1]);
 }
 
 void Boomerang::UpdateColor() {

@@ -10,7 +10,9 @@
 
 #include "DemoCloseCombat.h"
 #include "DemoLevelRun.h"
+#include "game/effects/MeleeTrails.h"
 #include "game/hero/AutoTarget.h"
+#include "game/hero/HeroNeighbours.h"
 #include "game/hero/states/ZuCloseCombatState.h"
 #include "support/Golden.h"
 
@@ -20,9 +22,19 @@ typedef ZuCloseCombatState CC;
 
 class DemoCloseCombat : public DemoHeroRun {
 protected:
+    // The swooshes as the game installs them (before the hero makes its
+    // trails prop and binds it to its script).
+    void SetUp() override {
+        savedEffects = gHeroEffects;
+        gHeroEffects.MeleeTrailsResolveAnims = MeleeTrails_ServiceResolveAnims;
+        gHeroEffects.MeleeTrailsEnable = MeleeTrails_ServiceEnable;
+        gHeroEffects.MeleeTrailsEnableAnchored = MeleeTrails_ServiceEnableAnchored;
+        DemoHeroRun::SetUp();
+    }
     void TearDown() override {
         foe.Leave();
         DemoHeroRun::TearDown();
+        gHeroEffects = savedEffects;
     }
     CC* Combat() { return static_cast<CC*>(DemoZu()->stateMachine.GetStateObject(Zu::STATE_CLOSE_COMBAT)); }
     int Sub() { return DemoZu()->GetState() == Zu::STATE_CLOSE_COMBAT ? Combat()->GetSub() : -1; }
@@ -45,6 +57,7 @@ protected:
     }
 
     DemoFoe foe;
+    HeroEffectsNeighbour savedEffects = {};
 };
 
 TEST_F(DemoCloseCombat, TheHeroChainsItsSlashesBitesAndLatchesOnTheEnemy) {

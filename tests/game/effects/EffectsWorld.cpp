@@ -8,6 +8,9 @@
 #include "engine/core/QERand.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FireParticles.h"
+#include "game/effects/FootParticles.h"
+#include "game/effects/LaserMarks.h"
+#include "game/effects/MeleeTrails.h"
 #include "game/effects/HeatWave.h"
 #include "game/effects/LeafEffect.h"
 #include "game/effects/SatelliteStrike.h"
@@ -47,6 +50,16 @@ QEPropCreationTable gRows[] = {
      PropCreatorHelper<SpawnEffectBox>::Create},
     {"CLS_SpawnSquibEffect", DescriptorCreatorHelper<SpawnSquibEffectDescriptor>::Create,
      PropCreatorHelper<SpawnSquibEffect>::Create},
+    {"CLS_FootParticleSystem", DescriptorCreatorHelper<FootParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FootParticleSystem>::Create},
+    {"CLS_FootDustPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FootDustPS>::Create},
+    {"CLS_FootMudPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<FootMudPS>::Create},
+    {"CLS_OUPLaserMarkList", DescriptorCreatorHelper<OUPLaserMarkListDescriptor>::Create,
+     PropCreatorHelper<OUPLaserMarkList>::Create},
+    {"CLS_MeleeTrails", ExDescriptorCreatorHelper<MeleeTrails, MeleeTrailsDescriptor>::Create,
+     ExPropCreatorHelper<MeleeTrails, MeleeTrailsDescriptor>::Create},
     {nullptr, nullptr, nullptr},
 };
 

@@ -8,6 +8,7 @@
 
 #include "EffectsWorld.h"
 #include "game/effects/FireParticles.h"
+#include "game/effects/FootParticles.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ std::vector<MemberCase> Members() {
          {{0, 0, 1}, {0.10687f, 0, 1}, {0.324427f, 1, 1}, {0.833f, 1, 1}, {1, 0, 0}}, k0, k0, 0.008f},
         {"ChronoRangPS", Row_(PM_ChronoRangPS), "ChronoRangPS", 3, 4.0f, kDefault, k0, k0, kDamp},
         {"TimeDistortionPS", Row_(PM_TimeDistortionPS), "TimeDistortionPS", 4, kAge, kDefault, k0, k0, kDamp},
+        {"FootDustPS", Of<FootDustPS>(), "FootDustPS", 40, 0.8f, {{0, 1, 0.5f}, {1, 0, 1.5f}}, Y(10), k0, kDamp},
+        {"FootMudPS", Of<FootMudPS>(), "FootMudPS", 40, 0.8f, {{0, 1, 0.5f}, {1, 1, 2.0f}}, k0, Y(-980), kDamp},
     };
 }
 
