@@ -20,6 +20,7 @@
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
 #include "game/menus/StoneScreens.h"
+#include "game/menus/CallSheet.h"
 #include "game/menus/GameTotals.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/boomerang/BoomerangManager.h"
@@ -81,12 +82,13 @@ void Closed() {
 
 void PauseMenu_RegisterTypes() {
     // The screens of the menu that exist, in their fixed order; the map,
-    // call sheet, boomerang information and configuration screens join
+    // boomerang information and configuration screens join
     // where they stand in it when they are built.
     UIObjectDescriptor* const types[] = {
         &TransitionScreen::descriptor,  &PauseMainScreen::descriptor,   &PauseExitScreen::descriptor,
         &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,  &LevelSelectButtons::descriptor,
         &LevelSelectScreen::descriptor, &GameTotalsScreen::descriptor,     &CutsceneQuestionScreen::descriptor,
+        &CallSheetScreen::descriptor,
         &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &StoneSelectScreen::descriptor,
         &SlotSelectScreen::descriptor,  &RangSelectScreen::descriptor,    &BriefingScreen::descriptor,
     };

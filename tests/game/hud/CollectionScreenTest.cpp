@@ -58,9 +58,9 @@ protected:
     RecordingHero hero;
     BaseHeroInterface* savedHero = nullptr;
     PropServices savedProps = {};
-    CollectableDescriptor type;
-    QEPropDescriptor plain;
-    Collectable prop;
+    CollectableDescriptor type{};
+    QEPropDescriptor plain{};
+    Collectable prop{};
     GameData* data = nullptr;
     s32 savedOrbs = 0;
 };
