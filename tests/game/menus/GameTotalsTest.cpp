@@ -7,6 +7,9 @@
 #include <string>
 
 #include "MenusFixture.h"
+#include "engine/render/FontModules.h"
+#include "engine/render/View.h"
+#include "support/Golden.h"
 #include "game/flow/records/GameData.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/boomerang/BoomerangManager.h"
@@ -131,6 +134,31 @@ TEST_F(GameTotalsTest, PlayTimeReadsHoursMinutesAndSeconds) {
     screen->SendMessage(UIMSG_RESET);
     EXPECT_STREQ(screen->gameTimeText, "01:02.05");
     EXPECT_STREQ(screen->opalText, "$42");
+}
+
+// The ring as the page shows it: the inner arc at the completion, each
+// outer sector filled by its counter (pictures empty with a total of 0).
+TEST_F(GameTotalsTest, TheRingMatchesTheGoldenPicture) {
+    FontModules_Start(320);
+    const int counts[][2] = {{GameData::COLLECT_NUVEXIUM_ORB, 3}, {GameData::COLLECT_DIRIZO_BERRIES, 7},
+                             {GameData::COLLECT_VIDUV, 1}, {GameData::COLLECT_DODUZ, 5}};
+    for (const auto& c : counts) {
+        data->collectables[c[0]].total = 8;
+        data->collectables[c[0]].collected = c[1];
+    }
+    screen->SendMessage(UIMSG_RESET);
+    screen->percentArc->arcAngle = 6.2831855f * 0.6f; // 60 % whatever the record says
+    Golden_ClearEfb(GXColor{0, 0, 0, 255});
+    View view;
+    view.Init();
+    view.Use();
+    view.SetOrtho(true);
+    RenderContext ctx;
+    screen->Draw(ctx);
+    view.SetOrtho(false);
+    Golden_ExpectEfbPicture("menus_game_totals_ring.png");
+    View::pCurrentView = nullptr;
+    FontModules_Stop();
 }
 
 } // namespace
