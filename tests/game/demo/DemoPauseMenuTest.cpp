@@ -1,6 +1,6 @@
 // The demo's pause menu through the game's own states, headless from a pad
 // script: START in play opens the main page over the frozen level, which
-// zooms in; its facts page pages on; B steps back; "Exit", "Main menu" and
+// zooms in; the totals page shows its ring; its facts page pages on; B steps back; "Exit", "Main menu" and
 // "Yes" go back to the front end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,6 +28,11 @@ const char kQuit[] = "320 0 buttons=DOWN\n324 0 buttons=none\n330 0 buttons=DOWN
                      "420 0 buttons=DOWN\n424 0 buttons=none\n430 0 buttons=DOWN\n434 0 buttons=none\n"
                      "440 0 buttons=A\n446 0 buttons=none\n466 0 buttons=A\n472 0 buttons=none\n"
                      "490 0 buttons=RIGHT\n494 0 buttons=none\n510 0 buttons=A\n516 0 buttons=none\n";
+
+// Then down four times to "Game totals" and A.
+const char kTotals[] = "320 0 buttons=DOWN\n324 0 buttons=none\n330 0 buttons=DOWN\n334 0 buttons=none\n"
+                       "340 0 buttons=DOWN\n344 0 buttons=none\n350 0 buttons=DOWN\n354 0 buttons=none\n"
+                       "360 0 buttons=A\n366 0 buttons=none\n";
 
 struct GameRun {
     std::string out;
@@ -64,6 +69,14 @@ TEST(DemoPauseMenu, TheMainPageRestsOverTheFrozenLevel) {
     GameRun open;
     ASSERT_NO_FATAL_FAILURE(Play(kOpen, 310, &open));
     Golden_ExpectPicture("demo_pause_main.png", open.w, open.h, open.rgb);
+}
+
+// The totals page at rest: the completion, play time and opals, the eight
+// counters with their totals, and the ring.
+TEST(DemoPauseMenu, TheGameTotalsPageShowsTheRing) {
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(std::string(kOpen) + kTotals, 400, &run));
+    Golden_ExpectPicture("demo_pause_totals.png", run.w, run.h, run.rgb);
 }
 
 TEST(DemoPauseMenu, ThePadGoesThroughTheFactsAndBackAndQuitsToTheFrontEnd) {
