@@ -3,7 +3,8 @@
 // fitted elsewhere is greyed but selectable where it sits, leaving the
 // stone page without a choice puts the stone back, a choice goes in, slot
 // buttons past the count are hidden, and the boomerangs that cannot be
-// chosen. The wheel's way in: the slot page for the kind in hand on slot 0.
+// chosen. The wheel's way in: the slot page for the kind in hand on slot 0;
+// and the menu's opening closes the wheel.
 #include <gtest/gtest.h>
 
 #include "MenusFixture.h"
@@ -11,6 +12,7 @@
 #include "game/flow/records/MissionData.h"
 #include "game/flow/records/RadizuStone.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/boomerang/BoomerangManager.h"
@@ -303,6 +305,17 @@ TEST_F(StoneScreensTest, TheWheelsWayInOpensTheSlotPageOfTheKindInHandOnSlotZero
     EXPECT_EQ(slots->collection, Collection(1));
     EXPECT_EQ(slots->buttons->GetSelection(), 0);
     manager.weapons[0] = manager.weapons[1] = nullptr;
+}
+
+bool gWheelClosed = false;
+
+TEST_F(StoneScreensTest, OpeningTheMenuClosesTheBoomerangWheel) {
+    HudServices saved = gHudServices;
+    gWheelClosed = false;
+    gHudServices.BoomerangHudEnableRangSelectionScreen = [](bool bOn) { gWheelClosed = !bOn; };
+    Open("RangSelect");
+    EXPECT_TRUE(gWheelClosed);
+    gHudServices = saved;
 }
 
 } // namespace
