@@ -292,6 +292,11 @@ void OpenWheel() {
 void CloseWheel() {
     PXSound_PauseAll(false);
     wheel->SendMessage(UIMSG_HIDE);
+    // The button that closed the wheel is still down: play must not take
+    // it as a new press (A would jump).
+    if (PXInput* input = gb.pHeroInterface ? gb.pHeroInterface->GetInput() : nullptr) {
+        input->Reset();
+    }
     Hud_MessageHero(MSG_HERO_MOVEMENT_ON);
     Hud_MessageCamera(MSG_CAMERA_PAD_INPUT);
     Hud_MessageCamera(MSG_CAMERA_RESUME_EFFECTS);

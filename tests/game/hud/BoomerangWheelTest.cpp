@@ -1,8 +1,9 @@
 // The boomerang wheel: its layouts and sectors (with the counts that once
 // divided by zero or overflowed the nine nodes), the opening and closing
 // with their hero and camera messages, A, B and its half second, the stick
-// aim and the step with its wrap, unavailable and model-less nodes, and
-// X to the slot screen refused and accepted.
+// aim and the step with its wrap, unavailable and model-less nodes, X to
+// the slot screen refused and accepted, and the closing press kept out of
+// play.
 #include <cmath>
 
 #include "WheelFixture.h"
@@ -103,10 +104,16 @@ TEST_F(WheelTest, AKeepsTheLastKindMovedTo) {
     Stick(-58, 0); // a step left: node 1 again
     EXPECT_EQ(Kind(), 1u);
     EXPECT_EQ(sounds(), (std::vector<int>{939, 939, 939}));
-    Press(PAD_BUTTON_A);
+    hero.input.SetMapping(&FrontEndControlsMapping);
+    PadState a;
+    a.buttons = PAD_BUTTON_A;
+    Frame(a);
     EXPECT_FALSE(BoomerangHud_RangSelectionIsEnabled());
     EXPECT_FALSE(wheel->bVisible);
     EXPECT_EQ(Kind(), 1u);
+    Pads_Frame(0, a);
+    hero.input.Update();
+    EXPECT_FALSE(hero.input.WasPressed(FE_SELECT)) << "the closing A is no new press for play";
 }
 
 TEST_F(WheelTest, TheStickDownOnAnUnavailableNodeLeavesTheSelection) {
