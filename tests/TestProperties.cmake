@@ -14,6 +14,7 @@ qe_test_needs("DemoPauseMenu.StartOpensTheMainPageOverTheFrozenLevelZoomingIn" T
 qe_test_needs("DemoPauseMenu.TheMainPageRestsOverTheFrozenLevel" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.ThePadGoesThroughTheFactsAndBackAndQuitsToTheFrontEnd" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.TheGameTotalsPageShowsTheRing" TIMEOUT_SCALE 6)
+qe_test_needs("DemoPauseMenu.TheWheelButtonFreezesPlayOverTheRingOfBoomerangs" TIMEOUT_SCALE 6)
 qe_test_needs("DemoLevelPlay.StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAgain" TIMEOUT_SCALE 3)
 qe_test_needs("DemoLevelPlay.SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRun" TIMEOUT_SCALE 3)
 
