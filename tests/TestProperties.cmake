@@ -13,6 +13,8 @@ qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" T
 qe_test_needs("DemoPauseMenu.StartOpensTheMainPageOverTheFrozenLevelZoomingIn" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.TheMainPageRestsOverTheFrozenLevel" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.ThePadGoesThroughTheFactsAndBackAndQuitsToTheFrontEnd" TIMEOUT_SCALE 6)
+qe_test_needs("DemoPauseMenu.TheGameTotalsPageShowsTheRing" TIMEOUT_SCALE 6)
+qe_test_needs("DemoPauseMenu.TheWheelButtonFreezesPlayOverTheRingOfBoomerangs" TIMEOUT_SCALE 6)
 qe_test_needs("DemoLevelPlay.StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAgain" TIMEOUT_SCALE 3)
 qe_test_needs("DemoLevelPlay.SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRun" TIMEOUT_SCALE 3)
 qe_test_needs("DemoSaveLoad.APauseSaveOverwritesSlotOneAndTheMainMenusLoadPlaysOnFromIt" TIMEOUT_SCALE 10)

@@ -2,10 +2,14 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
+#include "framework/PXSound.h"
+#include "framework/UIControls.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/hud/BoomerangWheel.h"
+#include "game/hud/Hud.h"
 #include "game/hud/HudItem.h"
 #include "game/hud/UITools.h"
 
@@ -27,6 +31,18 @@ BoomerangName* boomerangName = nullptr;
 bool bEnableSight = false;
 bool bEnableInfrarangDisplay = false;
 bool bSightThrob = false;
+BoomerangSelectScreen* wheel = nullptr;
+bool bWheelEnabled = false;
+
+// Camera messages: its pad input back or the null input, its effects
+// (shakes) resumed or suspended.
+enum {
+    MSG_CAMERA_PAD_INPUT = 1044,
+    MSG_CAMERA_NULL_INPUT = 1045,
+    MSG_CAMERA_SUSPEND_EFFECTS = 1048,
+    MSG_CAMERA_RESUME_EFFECTS = 1049,
+};
+enum { MSG_HERO_MOVEMENT_OFF = 258, MSG_HERO_MOVEMENT_ON = 259 };
 
 // The title string of kind's mission item; -1 (no text) without one.
 int TitleOf(int kind) {
@@ -177,17 +193,26 @@ void BoomerangHud_Init() {
     boomerangName->LoadResources();
     boomerangName->SendMessage(UIMSG_HIDE);
     bEnableSight = bEnableInfrarangDisplay = bSightThrob = false;
+
+    wheel = (BoomerangSelectScreen*)BoomerangSelectScreen::descriptor.CreateInstance();
+    wheel->LoadResources();
+    wheel->SendMessage(UIMSG_HIDE);
+    bWheelEnabled = false;
 }
 
 void BoomerangHud_Deinit() {
     Release(&sight);
     Release(&infrarangTint);
     Release(&boomerangName);
+    Release(&wheel);
     bEnableSight = bEnableInfrarangDisplay = bSightThrob = false;
+    bWheelEnabled = false;
 }
 
-void BoomerangHud_Resolve(char**, int) {
-    // The names go to the selection wheel, which is not built yet.
+void BoomerangHud_Resolve(char** names, int count) {
+    if (wheel) {
+        wheel->Resolve((const char**)names, count);
+    }
 }
 
 void BoomerangHud_Update() {
@@ -203,6 +228,11 @@ void BoomerangHud_Update() {
     }
     UpdateThrob(dt);
     boomerangName->Update();
+    if (bWheelEnabled && wheel->bVisible) {
+        // Nothing else reads the UI input while the wheel is open.
+        UIControls_Update();
+        wheel->Update();
+    }
 }
 
 void BoomerangHud_Draw(const RenderContext& ctx) {
@@ -216,6 +246,11 @@ void BoomerangHud_Draw(const RenderContext& ctx) {
         if (bEnableInfrarangDisplay) {
             infrarangTint->Draw(ctx);
         }
+    }
+    if (wheel->bVisible) {
+        wheel->SetDrawFlags();
+        wheel->Draw(ctx);
+        wheel->ClearDrawFlags();
     }
     if (boomerangName->bVisible) {
         boomerangName->Draw(ctx);
@@ -233,11 +268,58 @@ void BoomerangHud_SurpressRangName() {
     }
 }
 
-void BoomerangHud_EnableRangSelectionScreen(bool) {
-    // The wheel is not built: it stays closed, so the game never waits on it.
+namespace {
+
+void OpenWheel() {
+    Hud_MessageCamera(MSG_CAMERA_NULL_INPUT);
+    wheel->SendMessage(UIMSG_SHOW);
+    wheel->openDelay = 0.5f;
+    wheel->Display();
+    boomerangName->DisplayName();
+    PXInput* input = gb.pHeroInterface ? gb.pHeroInterface->GetInput() : nullptr;
+    if (input) {
+        input->RumbleStop();
+    }
+    Hud_MessageHero(MSG_HERO_MOVEMENT_OFF);
+    Hud_MessageCamera(MSG_CAMERA_SUSPEND_EFFECTS);
+    PXSound_PauseAll(true);
+    if (input) {
+        UIControls_SetDevice(input->device);
+    }
+    UIInput(-1)->Reset();
 }
 
-bool BoomerangHud_RangSelectionIsEnabled() { return false; }
+void CloseWheel() {
+    PXSound_PauseAll(false);
+    wheel->SendMessage(UIMSG_HIDE);
+    // The button that closed the wheel is still down: play must not take
+    // it as a new press (A would jump).
+    if (PXInput* input = gb.pHeroInterface ? gb.pHeroInterface->GetInput() : nullptr) {
+        input->Reset();
+    }
+    Hud_MessageHero(MSG_HERO_MOVEMENT_ON);
+    Hud_MessageCamera(MSG_CAMERA_PAD_INPUT);
+    Hud_MessageCamera(MSG_CAMERA_RESUME_EFFECTS);
+}
+
+} // namespace
+
+void BoomerangHud_EnableRangSelectionScreen(bool bOn) {
+    // A wheel without nodes never opens: the game would freeze over nothing.
+    bWheelEnabled = bOn && wheel && wheel->nodeCount > 0;
+    if (!wheel) {
+        return;
+    }
+    if (bWheelEnabled && !wheel->bVisible) {
+        OpenWheel();
+    } else if (!bOn && wheel->bVisible) {
+        CloseWheel();
+    }
+}
+
+bool BoomerangHud_RangSelectionIsEnabled() { return bWheelEnabled; }
+
+BoomerangSelectScreen* BoomerangHud_GetWheel() { return wheel; }
 
 Sight* BoomerangHud_GetSight() { return sight; }
 UIImage* BoomerangHud_GetTint() { return infrarangTint; }

@@ -1,13 +1,13 @@
 // The displays of the hero's boomerangs: the first-person sight with its
 // green infrared tint, the caption naming the boomerang whenever the kind
-// changes, and the selection wheel (closed: the wheel is not built yet, so
-// opening it does nothing). Free functions over file statics, set up,
+// changes, and the selection wheel (BoomerangWheel.h). Free functions over file statics, set up,
 // updated, drawn and released by the HUD module; the hero switches the
 // parts on and off through gHudServices and gHeroHud. Main thread only.
 #pragma once
 
 #include "framework/UIElements.h"
 
+class BoomerangSelectScreen;
 class DSText;
 
 class Sight : public UIContainer {
@@ -49,6 +49,10 @@ void BoomerangHud_Draw(const RenderContext& ctx);
 void BoomerangHud_EnableSight(bool bOn);
 void BoomerangHud_EnableInfrarangDisplay(bool bOn);
 void BoomerangHud_SurpressRangName();
+// Opening freezes play under the wheel (the camera's null input, the
+// hero's movement off, sounds paused) unless the wheel has no nodes;
+// closing undoes it. Either only sets the flag when the wheel already is
+// as asked.
 void BoomerangHud_EnableRangSelectionScreen(bool bOn);
 bool BoomerangHud_RangSelectionIsEnabled();
 // Fills gHudServices' and the hero's boomerang-display entries.
@@ -58,4 +62,5 @@ void BoomerangHud_InstallServices();
 Sight* BoomerangHud_GetSight();
 UIImage* BoomerangHud_GetTint();
 BoomerangName* BoomerangHud_GetName();
+BoomerangSelectScreen* BoomerangHud_GetWheel();
 bool BoomerangHud_SightThrobbing();

@@ -7,11 +7,13 @@
 #include "engine/core/System_GC.h"
 #include "framework/UIElements.h"
 #include "game/flow/records/GameData.h"
+#include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hud/BoomerangHud.h"
 #include "game/hud/BossHealth.h"
+#include "game/hud/CollectionScreen.h"
 #include "game/hud/ControlCommandProp.h"
 #include "game/hud/HudMeters.h"
 #include "game/hud/HudTimers.h"
@@ -390,10 +392,11 @@ void Hud_ControlStick_Hide() { SendTo(pControlStickHUD, UIMSG_HIDE); }
 void Hud_Reticule_Show() { SendTo(pReticuleContainer, UIMSG_SHOW); }
 void Hud_Reticule_Hide() { SendTo(pReticuleContainer, UIMSG_HIDE); }
 
-void Hud_StartCollectorScreen(QEProp*) {
-    // The screen's own start (what it shows of the prop) is the collection
-    // screen's.
-    SendTo(pCollectScreen, UIMSG_SHOW);
+void Hud_StartCollectorScreen(QEProp* collected) {
+    if (CollectionScreen* screen = ui_cast<CollectionScreen*>(pCollectScreen)) {
+        screen->SendMessage(UIMSG_SHOW);
+        screen->Start(collected);
+    }
 }
 
 bool Hud_CollectionScreenActive() { return pCollectScreen && pCollectScreen->bVisible; }
@@ -438,13 +441,32 @@ void NuvexiumOrbHud_CollectLetter(const QEVector3&, const QEVector3&, float) {}
 
 View* Hud_GetView() { return &hudView; }
 
+void Hud_MessageHero(int id) {
+    if (BaseHeroInterface* hero = gb.pHeroInterface) {
+        QESimpleMessage m;
+        m.id = id;
+        m.data = 0;
+        hero->Message(&m);
+    }
+}
+
+void Hud_MessageCamera(int id) {
+    if (GameCameraBase* camera = gb.pCamera) {
+        QESimpleMessage m;
+        m.id = id;
+        m.data = 0;
+        camera->Message(&m);
+    }
+}
+
 // ---------------------------------------------------------------- installation
 
 void Hud_RegisterTypes() {
     UITools_RegisterAll();
     UIObjectDescriptor::Register(&UIPie::descriptor);
     for (UIObjectDescriptor* d : {&OpalCounter::descriptor, &PickupHud::descriptor, &HudTimer::descriptor,
-                                  &RaceCountDownTimer::descriptor, &BossHealth::descriptor}) {
+                                  &RaceCountDownTimer::descriptor, &BossHealth::descriptor,
+                                  &IconsCircle::descriptor, &CollectionScreen::descriptor}) {
         UIObjectDescriptor::Register(d);
     }
 }

@@ -11,9 +11,9 @@
 // container then are destroyed with it. An owner holding its item by value
 // removes it in its own Deinit, which Level::Deinit runs before Hud_Deinit.
 //
-// Objects are created through their UI descriptors; the types of displays
-// not built (collection screen, map) are looked up by name, and every use
-// of one tests that it exists.
+// Objects are created through their UI descriptors; the collection screen
+// and the map are looked up by name (the map is not built yet), and every
+// use of one tests that it exists.
 //
 // Main thread only.
 #pragma once
@@ -71,6 +71,10 @@ void Hud_Map_RemoveDot(UIObject* dot);
 void PickupHud_Collected(const QEVector3& worldPos, const QEVector3& rotation, int kind);
 void NuvexiumOrbHud_CollectLetter(const QEVector3&, const QEVector3&, float);
 View* Hud_GetView();
+// A simple message (data 0) to the current hero through its interface, and
+// to the main camera; nothing without them.
+void Hud_MessageHero(int id);
+void Hud_MessageCamera(int id);
 
 // Module state, null (0) outside Hud_Init .. Hud_Deinit; the HUD's other
 // displays read it.

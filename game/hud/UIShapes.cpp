@@ -59,18 +59,6 @@ void BeginUntextured(const Matrix& m) {
     QESetMatrix(m);
 }
 
-// Strips with the image's material, or untextured without one.
-void BeginImage(Material* material, const Matrix& m) {
-    int type = 0;
-    if (material) {
-        material->Use();
-    } else {
-        Material::UseNone(-1);
-        type = QEPRIM_NO_MATERIAL;
-    }
-    QEPrimitive(QEPRIM_TRIANGLESTRIP | type, 0);
-    QESetMatrix(m);
-}
 
 // The box's ring around its rectangle: for each corner (top left, top right,
 // bottom right, bottom left) five pairs over its outward quarter, an inner
@@ -202,7 +190,7 @@ void AlphaEdgedImage::Draw(const RenderContext& ctx) {
     const f32 vs[4] = {vTop, vTop + dv, vBottom - dv, vBottom};
     QEVector4 clear = local.colour;
     clear.w = 0.0f;
-    BeginImage(pMaterial, local.matrix);
+    UIShapes_BeginStrips(pMaterial, local.matrix);
     for (int row = 0; row < 3; row++) {
         QEBegin(8);
         for (int col = 0; col < 4; col++) {
@@ -244,7 +232,7 @@ void ImageBox::Draw(const RenderContext& ctx) {
     pMaterial->alphaRef = 0.0f;
     pMaterial->flags &= ~MATERIAL_FLAG_DEFAULT_AREF;
     pMaterial->flags |= MATERIAL_FLAG_SETUP_PENDING;
-    BeginImage(pMaterial, local.matrix);
+    UIShapes_BeginStrips(pMaterial, local.matrix);
     const f32 t = frameSize;
     f32 ox = 0.0f, oy = 0.0f; // the side's start
     f32 xx = 1.0f, xy = 0.0f; // along the side
@@ -313,7 +301,7 @@ void ImageArc::Draw(const RenderContext& ctx) {
     const f32 innerH = hh + grow, innerV = hw + grow;
     const f32 outerH = innerH + t, outerV = innerV + t;
     const int m = SegmentCount(arcAngle);
-    BeginImage(pMaterial, local.matrix);
+    UIShapes_BeginStrips(pMaterial, local.matrix);
     QEBegin(2 * (m + 1));
     for (int i = 0; i <= m; i++) {
         const f32 f = (f32)i / (f32)m;
@@ -325,4 +313,16 @@ void ImageArc::Draw(const RenderContext& ctx) {
     }
     QEEnd();
     QEEndPrimitive();
+}
+
+void UIShapes_BeginStrips(Material* material, const Matrix& m) {
+    int type = 0;
+    if (material) {
+        material->Use();
+    } else {
+        Material::UseNone(-1);
+        type = QEPRIM_NO_MATERIAL;
+    }
+    QEPrimitive(QEPRIM_TRIANGLESTRIP | type, 0);
+    QESetMatrix(m);
 }

@@ -87,3 +87,7 @@ public:
     f32 thickness;
     f32 arcAngle;
 };
+
+// Immediate-mode strips with the material, or untextured without one, in
+// the matrix m.
+void UIShapes_BeginStrips(Material* material, const Matrix& m);

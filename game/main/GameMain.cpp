@@ -91,7 +91,6 @@ void Game_Init() {
     StandInMenus_AfterMenus();
     Props_Install();
     Hud_Install();
-    StandInHeroHud_Install();
     Effects_Install();
     gHeroRangHits.Explosion = Explosion_SpawnAt;
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;

@@ -19,6 +19,11 @@
 #include "game/menus/OptionsScreens.h"
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
+#include "game/menus/StoneScreens.h"
+#include "game/menus/CallSheet.h"
+#include "game/menus/GameTotals.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
+#include "game/hero/boomerang/BoomerangManager.h"
 #include "platform/os.h"
 
 namespace {
@@ -77,13 +82,15 @@ void Closed() {
 
 void PauseMenu_RegisterTypes() {
     // The screens of the menu that exist, in their fixed order; the map,
-    // call sheet, totals, options, selection and memory-card screens join
+    // boomerang information and configuration screens join
     // where they stand in it when they are built.
     UIObjectDescriptor* const types[] = {
         &TransitionScreen::descriptor,  &PauseMainScreen::descriptor,   &PauseExitScreen::descriptor,
         &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,  &LevelSelectButtons::descriptor,
-        &LevelSelectScreen::descriptor, &CutsceneQuestionScreen::descriptor,
-        &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &BriefingScreen::descriptor,
+        &LevelSelectScreen::descriptor, &GameTotalsScreen::descriptor,     &CutsceneQuestionScreen::descriptor,
+        &CallSheetScreen::descriptor,
+        &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &StoneSelectScreen::descriptor,
+        &SlotSelectScreen::descriptor,  &RangSelectScreen::descriptor,    &BriefingScreen::descriptor,
     };
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);
@@ -144,7 +151,9 @@ void PauseMenu_Reset(const char* screen, bool bPauseMusic) {
         pPauseMenuSystem->SendMessage(UIMSG_RESET);
         pPauseMenuSystem->PushScreen(screen ? screen : "Main");
     }
-    // The boomerang wheel closes here once the HUD offers its switch.
+    if (gHudServices.BoomerangHudEnableRangSelectionScreen) {
+        gHudServices.BoomerangHudEnableRangSelectionScreen(false);
+    }
     bAllowStartToQuit = true;
     PXSound_PauseAll(true);
     if (bPauseMusic) {
@@ -211,6 +220,22 @@ void PauseMenu_StopSoundsOnPauseMenuExit() {
 }
 
 void PauseMenu_ShowGameInfoScreen() { PauseMenu_Reset("CallSheet", true); }
+
+void PauseMenu_ShowSlotSelectScreen() {
+    SlotSelectScreen* screen =
+        pPauseMenuSystem ? ui_cast<SlotSelectScreen*>(pPauseMenuSystem->FindChild("SlotSelect")) : nullptr;
+    BoomerangManager* rangs = BoomerangManager::pHeroManager;
+    BoomerangDescriptor* kind = rangs ? rangs->GetCurrentRangDescriptor() : nullptr;
+    if (screen) {
+        screen->collection = kind ? kind->GetCollection() : nullptr;
+        // The kind in hand's own model, not one a boomerang page left.
+        screen->model = kind ? kind->pModel : nullptr;
+        if (screen->buttons) {
+            screen->buttons->SetSelection(0);
+        }
+    }
+    PauseMenu_Reset("SlotSelect", true);
+}
 
 namespace {
 
@@ -324,6 +349,7 @@ void PauseMenu_Install() {
     gMenuServices.PauseMenuEnter = PauseMenu_Enter;
     gMenuServices.PauseMenuExit = PauseMenu_Exit;
     gMenuServices.PauseMenuShowGameInfoScreen = PauseMenu_ShowGameInfoScreen;
+    gMenuServices.PauseMenuShowSlotSelectScreen = PauseMenu_ShowSlotSelectScreen;
     gMenuServices.PauseMenuShowCartConfigurationScreen = PauseMenu_ShowCartConfigurationScreen;
     gMenuServices.PauseMenuShowDadadaConfigurationScreen = PauseMenu_ShowDadadaConfigurationScreen;
     gMenuServices.PauseMenuBriefingStart = PauseMenu_BriefingStart;

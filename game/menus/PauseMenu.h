@@ -29,6 +29,9 @@ bool PauseMenu_CanLeaveRace();
 void PauseMenu_StopSoundsOnPauseMenuExit();
 
 void PauseMenu_ShowGameInfoScreen();
+// The stone-slot page for the hero's kind in hand, on slot 0 (the caller
+// has paused the game).
+void PauseMenu_ShowSlotSelectScreen();
 void PauseMenu_ShowCartConfigurationScreen(int player);
 void PauseMenu_ShowDadadaConfigurationScreen(int player);
 void PauseMenu_BriefingStart();

@@ -24,9 +24,6 @@ void StandInMech_Install();
 void StandInPropIce_Install();
 // The boomerangs' neighbours (the name caption, the critters' weapon slots).
 void StandInBoomerangs_Install();
-// The boomerang selection wheel; after the HUD's install, whose boomerang
-// display fills the same entry (StandInHeroHud.cpp).
-void StandInHeroHud_Install();
 // The shared element particle systems' creation-table rows.
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 

@@ -340,6 +340,20 @@ void ProgressSeeds(const std::string& stage, const std::string& data) {
     Put("MusicListFuzz", "writer-keys.txt",
         Text("#music {\n  \"First tune\" = track_one\n  \"Second\" = track_two\n}\n"
              "[Section]\nmusic {\n  @GC only_here = t\n}\n"));
+    // The wheel's name lists: the demo hero's seven, ten with one unknown,
+    // one name alone and a count past the names.
+    const auto names = [](char count, const std::string& joined) {
+        Bytes b(1, (uint8_t)count);
+        for (char c : joined) {
+            b.push_back(c == '|' ? 0 : (uint8_t)c);
+        }
+        return b;
+    };
+    Put("WheelResolveFuzz", "demo-hero.bin",
+        names(7, "kRang_Basic|kRang_Fire|kRang_Aqua|kRang_Lash|kRang_Multi|kRang_Dual|kRang_Control"));
+    Put("WheelResolveFuzz", "ten.bin", names(10, "k0|k1|k2|k3|none|k5|k6|k7|k8|k9"));
+    Put("WheelResolveFuzz", "one.bin", names(1, "k0"));
+    Put("WheelResolveFuzz", "count-past-names.bin", names(40, "k0||k2"));
     // A command prop's keys and QEProp's, a stay of 0 and one below it.
     Put("ControlCommandPropFuzz", "writer-keys.txt",
         Text("#prop {\n  ID = 3\n  stringID = 12\n  stayOnTime = 0\n  flags = 1\n}\n"

@@ -175,6 +175,8 @@ struct HeroServices {
 
 // Gameplay props.
 struct PropServices {
+    // A rang stone pick-up's stone type (0 to 11). Null: -1 (no type).
+    int (*RangStoneGetType)(QEProp* stone);
     // Frees the shops' temporary memory (leaving a pause). Null: nothing.
     void (*ShopFreeAllTempMemory)();
     // Culls the prop-group volumes at a camera position. Null: nothing.

@@ -69,7 +69,6 @@ protected:
         pad.Init(INPUT_PAD0);
         gb.inputs.pHeroInputs[0] = &pad;
         Zu_InstallServices();
-        StandInHeroHud_Install();
         Begin();
     }
     void TearDown() override {

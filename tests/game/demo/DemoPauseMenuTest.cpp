@@ -1,6 +1,7 @@
 // The demo's pause menu through the game's own states, headless from a pad
 // script: START in play opens the main page over the frozen level, which
-// zooms in; its facts page pages on; B steps back; "Exit", "Main menu" and
+// zooms in; the totals page shows its ring; B in play opens the
+// boomerang wheel instead; its facts page pages on; B steps back; "Exit", "Main menu" and
 // "Yes" go back to the front end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,6 +29,14 @@ const char kQuit[] = "320 0 buttons=DOWN\n324 0 buttons=none\n330 0 buttons=DOWN
                      "420 0 buttons=DOWN\n424 0 buttons=none\n430 0 buttons=DOWN\n434 0 buttons=none\n"
                      "440 0 buttons=A\n446 0 buttons=none\n466 0 buttons=A\n472 0 buttons=none\n"
                      "490 0 buttons=RIGHT\n494 0 buttons=none\n510 0 buttons=A\n516 0 buttons=none\n";
+
+// In play, B (the wheel button) at 280 instead of the pause.
+const char kWheel[] = "100 0 buttons=START\n106 0 buttons=none\n120 0 buttons=Y\n126 0 buttons=none\n"
+                      "280 0 buttons=B\n286 0 buttons=none\n";
+// Then down four times to "Game totals" and A.
+const char kTotals[] = "320 0 buttons=DOWN\n324 0 buttons=none\n330 0 buttons=DOWN\n334 0 buttons=none\n"
+                       "340 0 buttons=DOWN\n344 0 buttons=none\n350 0 buttons=DOWN\n354 0 buttons=none\n"
+                       "360 0 buttons=A\n366 0 buttons=none\n";
 
 struct GameRun {
     std::string out;
@@ -64,6 +73,23 @@ TEST(DemoPauseMenu, TheMainPageRestsOverTheFrozenLevel) {
     GameRun open;
     ASSERT_NO_FATAL_FAILURE(Play(kOpen, 310, &open));
     Golden_ExpectPicture("demo_pause_main.png", open.w, open.h, open.rgb);
+}
+
+// The totals page at rest: the completion, play time and opals, the eight
+// counters with their totals, and the ring.
+TEST(DemoPauseMenu, TheGameTotalsPageShowsTheRing) {
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(std::string(kOpen) + kTotals, 400, &run));
+    Golden_ExpectPicture("demo_pause_totals.png", run.w, run.h, run.rgb);
+}
+
+// The boomerang wheel over the frozen level: the demo hero's kinds on the
+// ring, the held one chosen.
+TEST(DemoPauseMenu, TheWheelButtonFreezesPlayOverTheRingOfBoomerangs) {
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(kWheel, 320, &run));
+    EXPECT_EQ(run.out.find("pause menu: paused at update"), std::string::npos) << "no pause: the wheel";
+    Golden_ExpectPicture("demo_wheel_open.png", run.w, run.h, run.rgb);
 }
 
 TEST(DemoPauseMenu, ThePadGoesThroughTheFactsAndBackAndQuitsToTheFrontEnd) {

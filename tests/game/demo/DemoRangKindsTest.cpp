@@ -1,5 +1,5 @@
-// The demo hero's special kinds: B (action) cycles the held kind through
-// the selection wheel's stand-in; the two-handed kind throws both hands at
+// The demo hero's special kinds: B (action) opens the selection wheel over
+// the frozen level; the two-handed kind throws both hands at
 // once; the steered kind takes the camera until its two seconds are up and
 // gives it back at its catch.
 #include <gtest/gtest.h>
@@ -10,11 +10,33 @@
 #include "game/hero/Zu.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
+#include "game/hud/BoomerangHud.h"
+#include "game/hud/BoomerangWheel.h"
 
 namespace {
 
 class DemoRangKinds : public DemoHeroRun {
 protected:
+    void SetUp() override {
+        savedHud = gHudServices;
+        savedHeroHud = gHeroHud;
+        BoomerangHud_InstallServices();
+        DemoHeroRun::SetUp();
+    }
+    void TearDown() override {
+        BoomerangHud_Deinit();
+        DemoHeroRun::TearDown();
+        gHudServices = savedHud;
+        gHeroHud = savedHeroHud;
+    }
+    // The wheel as the HUD makes it with the level, over the hero's names.
+    void StartWheel(Zu* hero) {
+        BoomerangHud_Init();
+        BoomerangHud_Resolve(hero->GetDesc()->rangNames, hero->GetDesc()->numRangNames);
+    }
+    HudServices savedHud = {};
+    HeroHudNeighbour savedHeroHud = {};
+
     // The hero on its feet, a second later.
     Zu* Ready() {
         // The game's start-up reads the stones and collectors, which give
@@ -50,16 +72,26 @@ protected:
     }
 };
 
-TEST_F(DemoRangKinds, BCyclesTheKind) {
+TEST_F(DemoRangKinds, BOpensTheWheelOverTheFrozenLevelWithTheHeldKindSelected) {
     Zu* hero = Ready();
     ASSERT_NE(hero, nullptr);
-    ASSERT_EQ(hero->rangManager.GetRequestedType(), 0u);
+    StartWheel(hero);
+    BoomerangSelectScreen* wheel = BoomerangHud_GetWheel();
+    ASSERT_EQ(wheel->nodeCount, hero->GetDesc()->numRangNames - 1) << "the last name has no node";
     Press(ZU_ACTION);
-    EXPECT_EQ(hero->rangManager.GetRequestedType(), 1u) << "the next available kind";
-    for (int i = 0; i < 10; i++) {
+    ASSERT_TRUE(BoomerangHud_RangSelectionIsEnabled());
+    EXPECT_EQ(wheel->selected, 0);
+    EXPECT_NE(wheel->nodes[0].modelView->pModel, nullptr) << "the kind's model on the ring";
+    EXPECT_FALSE(hero->bMovementEnabled);
+    const float frozen = gb.gameTime;
+    for (int i = 0; i < 5; i++) {
         Frame();
     }
-    EXPECT_EQ(hero->rangManager.GetType(), 1u);
+    EXPECT_EQ(gb.gameTime, frozen) << "the level stands still";
+    BoomerangHud_EnableRangSelectionScreen(false);
+    Frame();
+    EXPECT_GT(gb.gameTime, frozen);
+    EXPECT_TRUE(hero->bMovementEnabled);
 }
 
 TEST_F(DemoRangKinds, TheTwoHandedKindThrowsBothHands) {

@@ -4,8 +4,11 @@
 // built over them (Hud_Init) and taken down after.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelFixture.h"
+#include "framework/PXInput.h"
 #include "framework/UIElements.h"
 #include "framework/UIScreen.h"
 #include "game/flow/records/GameData.h"
@@ -27,6 +30,22 @@ public:
     float GetFieldOfView() override { return 1.0471976f; }
     float GetFirstPersonFOVZoomLevel() override { return zoom; }
     float zoom = 0.0f;
+};
+
+// A hero interface that records the messages it is sent, with a pad input
+// of its own.
+class RecordingHero : public BaseHeroInterface {
+public:
+    int GetHeroType() override { return 0; }
+    QEProp* GetProp() override { return nullptr; }
+    void Message(QEMessage* m) override { messages.push_back(m->id); }
+    void Enable() override {}
+    void Disable() override {}
+    PXInput* GetInput() override { return &input; }
+    bool IsInvincible() override { return false; }
+    bool IsDieing() override { return false; }
+    std::vector<int> messages;
+    PXInput input;
 };
 
 class HudModelTest : public ModelFixture {

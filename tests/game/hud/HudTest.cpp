@@ -4,6 +4,7 @@
 // collection screen (a test type standing in for it) shows or the wheels
 // are open, the entry points with and without their objects, and a boss's
 // bar held by value taken out before Hud_Deinit.
+#include "game/hud/CollectionScreen.h"
 #include "game/hud/Hud.h"
 
 #include <string>
@@ -156,11 +157,14 @@ TEST_F(HudModule, BuildsItsStandingItemsInTheirContainers) {
     EXPECT_EQ(pOpalCounter->pParent, nullptr) << "in no container";
     ASSERT_TRUE(pPickup);
     EXPECT_EQ(pPickup->pParent, pHud);
-    // The displays not built give nothing, and every entry copes.
-    EXPECT_EQ(pCollectScreen, nullptr);
+    // The collection screen waits hidden; the map, not built, gives
+    // nothing, and every entry copes.
+    ASSERT_TRUE(pCollectScreen);
+    EXPECT_EQ(pCollectScreen->pParent, pHud);
     EXPECT_EQ(pMap, nullptr);
     EXPECT_FALSE(Hud_CollectionScreenActive());
     Hud_StartCollectorScreen(nullptr);
+    EXPECT_FALSE(Hud_CollectionScreenActive()) << "nothing collected";
     Hud_Map_Show();
     UIImage* dot = Square(0, 0);
     Hud_Map_AddDot(dot, false);
@@ -258,6 +262,8 @@ TEST_F(HudModule, WideScreenMovesTheSideContainersAndTheirTargets) {
 }
 
 TEST_F(HudModule, OnlyTheCentreContainerDrawsWhileTheCollectionScreenShows) {
+    // A screen that counts its draws in the real one's place.
+    Unregister(&CollectionScreen::descriptor);
     UIObjectDescriptor::Register(&TestCollectionScreen::descriptor);
     gMechServices.WeaponHudDraw = [](const RenderContext&) { gWeaponDraws++; };
     Hud_Init();
@@ -278,7 +284,7 @@ TEST_F(HudModule, OnlyTheCentreContainerDrawsWhileTheCollectionScreenShows) {
     EXPECT_EQ(gWeaponDraws, 1);
     EXPECT_EQ(gScreenDraws, 0) << "hidden";
 
-    Hud_StartCollectorScreen(nullptr);
+    pCollectScreen->SendMessage(UIMSG_SHOW);
     EXPECT_TRUE(Hud_CollectionScreenActive());
     gHudServices.CollectionScreenActive = Hud_CollectionScreenActive;
     Hud_Draw();
@@ -392,7 +398,10 @@ TEST_F(HudModule, InstallFillsTheRecordsLowerLayersCall) {
     gHudServices.BoomerangHudEnableInfrarangDisplay(true);
     gHudServices.BoomerangHudSurpressRangName();
     gHudServices.BoomerangHudEnableRangSelectionScreen(true);
-    EXPECT_FALSE(gHudServices.BoomerangHudRangSelectionIsEnabled()) << "no wheel yet";
+    EXPECT_TRUE(gHudServices.BoomerangHudRangSelectionIsEnabled());
+    EXPECT_TRUE(gHudServices.BoomerangHudIsOpen());
+    gHudServices.BoomerangHudEnableRangSelectionScreen(false);
+    EXPECT_FALSE(gHudServices.BoomerangHudRangSelectionIsEnabled());
     EXPECT_TRUE(gHudServices.BoomerangHudUpdate && gHeroHud.BoomerangHudResolve &&
                 gHeroHud.BoomerangHudSurpressRangName && gPropServices.ControlCommandDraw);
     gHudServices.HudDeinit();
