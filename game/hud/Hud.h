@@ -12,8 +12,8 @@
 // removes it in its own Deinit, which Level::Deinit runs before Hud_Deinit.
 //
 // Objects are created through their UI descriptors; the types of displays
-// not built (collection screen, map) are looked up by name, and every use
-// of one tests that it exists.
+// not built (collection screen) are looked up by name, and every use of one
+// tests that it exists.
 //
 // Main thread only.
 #pragma once
@@ -67,6 +67,8 @@ void Hud_Map_Hide();
 // record calls it bAddLast, but the HUD puts every dot first, on purpose.
 void Hud_Map_AddDot(UIObject* dot, bool bFront);
 void Hud_Map_RemoveDot(UIObject* dot);
+// The prop a map dot follows (nothing for an object that is not a MapDot).
+void Hud_Map_SetDotProp(UIObject* dot, QEProp* prop);
 // kind 0 paw print, 1 extra life; the health paw shows while on foot.
 void PickupHud_Collected(const QEVector3& worldPos, const QEVector3& rotation, int kind);
 void NuvexiumOrbHud_CollectLetter(const QEVector3&, const QEVector3&, float);

@@ -13,10 +13,12 @@
 #include "game/flow/states/InGame.h"
 #include "game/flow/states/SplitScreen.h"
 #include "engine/core/QEString.h"
+#include "game/hud/Map.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
 #include "game/menus/LevelSelect.h"
 #include "game/menus/OptionsScreens.h"
+#include "game/menus/PauseMap.h"
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
 #include "platform/os.h"
@@ -83,7 +85,8 @@ void PauseMenu_RegisterTypes() {
         &TransitionScreen::descriptor,  &PauseMainScreen::descriptor,   &PauseExitScreen::descriptor,
         &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,  &LevelSelectButtons::descriptor,
         &LevelSelectScreen::descriptor, &CutsceneQuestionScreen::descriptor,
-        &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &BriefingScreen::descriptor,
+        &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &ZuPauseMap::descriptor,
+        &CurrentMap::descriptor,        &BriefingScreen::descriptor,
     };
     for (UIObjectDescriptor* d : types) {
         UIObjectDescriptor::Register(d);
@@ -197,9 +200,17 @@ void PauseMenu_Draw() {
     }
 }
 
-// The map widget's pause hooks run here once it exists.
-void PauseMenu_Enter() {}
-void PauseMenu_Exit() {}
+void PauseMenu_Enter() {
+    if (Map::pCurrentMap) {
+        Map::pCurrentMap->EnterPauseMap();
+    }
+}
+
+void PauseMenu_Exit() {
+    if (Map::pCurrentMap) {
+        Map::pCurrentMap->ExitPauseMap();
+    }
+}
 
 void PauseMenu_AllowStartToQuit(bool bAllow) { bAllowStartToQuit = bAllow; }
 void PauseMenu_AllowLeaveRace(bool bAllow) { bAllowLeaveRace = bAllow; }
