@@ -52,6 +52,8 @@ bool Hud_RemoveItem(UIObject* item);
 // targets after them; nothing before Hud_Init.
 void Hud_SetWideScreenMode(bool bWide);
 // Beyond HUD_MAX_BLIPS blips are dropped until the radar empties the list.
+// Only the mortar scope's draw empties it: without a scope the list stays
+// full and every new blip is dropped, which is harmless.
 void Hud_AddBlip(const QEVector3& pos, int type);
 bool Hud_HealthSetOnScreen(bool bOn, bool bAnimate);
 bool Hud_HealthForceExit(float value);
