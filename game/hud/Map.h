@@ -10,7 +10,8 @@
 // whichever map drew itself last (the pause menu's view of the HUD map).
 //
 // Dots hold a raw prop pointer: their owners remove them in Deinit
-// (Hud_Map_RemoveDot); Map_CheckDots walks the dots when a chunk goes.
+// (Hud_Map_RemoveDot). Map_CheckDots is the debug check for one that did
+// not: it reports the dots still following a chunk's props.
 //
 // Main thread only.
 #pragma once
