@@ -40,7 +40,8 @@
 #   p0394_ArchySong      the musical notes: "m_Song1" and "m_Song2"
 #   demo_rope    the rope slung between two trees of the grove
 #   demo_red, demo_blue, demo_flame   the marker posts' and the torch flame's colours
-#   Fe_026_Ring03 .. 08  the HUD's aiming reticule, six flat rings
+#   Fe_026_Ring03 .. 08  the HUD's aiming reticule, six flat rings; with
+#                   Ring01 and 02 (scripts/map-pictures.py) the mortar scope's seven
 #   MeadowPalm, MeadowWindmill, MeadowBeacon, MeadowBush, MeadowHill,
 #                   MeadowLeafTree, MeadowSpinner, MeadowGatePost   the meadow's
 #                   scenery props (swaying palms, the windmill's "M_Blades", the

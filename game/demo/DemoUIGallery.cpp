@@ -6,9 +6,13 @@
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
+#include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "framework/PXMath.h"
 #include "game/hud/Hud.h"
+#include "game/hud/Maps.h"
+#include "game/hud/MechHud.h"
 #include "game/hud/OpalHud.h"
 
 namespace {
@@ -19,6 +23,23 @@ const f32 kOpalCycle = 3.0f;
 const f32 kKillGap = 0.3f;
 const f32 kOpalGap = 0.1f;
 const QEVector4 kAwardColour = {1.0f, 0.85f, 0.2f, 1.0f};
+// The race: an oval over the map volume's square (world.lv3), as the track
+// of the race picture lies in it; a lap in 20 s.
+const f32 kTrackX = -1600.0f, kTrackRadiusX = 2340.0f, kTrackRadiusZ = 1440.0f;
+const f32 kLapSpeed = 6.2831853f / 20.0f;
+const int kSecondPlayer = 3;
+// The mech: the meter in for 3 s and out for 1 s; its power target swaps
+// between full and a fifth every 2 s.
+const f32 kMeterCycle = 4.0f, kMeterOn = 3.0f, kPowerSwap = 2.0f;
+
+template <class T>
+void TakeOut(T** item) {
+    if (*item) {
+        Hud_RemoveItem(*item);
+        (*item)->Destroy();
+        *item = nullptr;
+    }
+}
 
 } // namespace
 
@@ -28,6 +49,12 @@ DemoUIGallery::Mode DemoUIGallery::ModeOf(const char* name) {
     }
     if (name && strcmp(name, "opals") == 0) {
         return MODE_OPALS;
+    }
+    if (name && strcmp(name, "race") == 0) {
+        return MODE_RACE;
+    }
+    if (name && strcmp(name, "mech") == 0) {
+        return MODE_MECH;
     }
     return MODE_NONE;
 }
@@ -40,6 +67,13 @@ void DemoUIGallery::Init() {
     bBossShown = false;
     boss.pDescriptor = &BossHealth::descriptor;
     boss.Init();
+    pRaceMap = nullptr;
+    pMeter = nullptr;
+    pScope = nullptr;
+    for (int i = 0; i < RACERS; i++) {
+        racerPos[i] = {0.0f, 0.0f, 0.0f, 1.0f};
+        racerYaw[i] = 0.0f;
+    }
 }
 
 void DemoUIGallery::Deinit() {
@@ -47,6 +81,9 @@ void DemoUIGallery::Deinit() {
     Hud_RemoveItem(&boss);
     boss.FreeResources();
     boss.Deinit();
+    TakeOut(&pRaceMap);
+    TakeOut(&pMeter);
+    TakeOut(&pScope);
     QEProp::Deinit();
 }
 
@@ -106,15 +143,88 @@ void DemoUIGallery::UpdateOpals() {
     }
 }
 
+// The gallery is the race: it registers the racers as a race's start does
+// (slot, then the count) and runs the map's own update, since RaceMap's
+// wants a race level or a time-attack player.
+void DemoUIGallery::UpdateRace() {
+    if (!pRaceMap) {
+        if (!pHud) {
+            return;
+        }
+        pRaceMap = (RaceMap*)RaceMap::descriptor.CreateInstance();
+        pRaceMap->SetMapName("Fe_000_13_Race");
+        for (int i = 0; i < RACERS; i++) {
+            const bool bPlayer = i == 0 || i == kSecondPlayer;
+            const int slot = pRaceMap->GetNextFreeSlot(bPlayer, i == 0 ? 0 : 1);
+            pRaceMap->SetSlotPosition(&racerPos[i], &racerYaw[i], slot < 0 ? 0 : slot);
+            pRaceMap->slotCount++;
+        }
+        pRaceMap->trackedPos = &racerPos[0];
+        pRaceMap->LoadResources();
+        Hud_AddItem(pRaceMap, HUD_RIGHT);
+    }
+    for (int i = 0; i < RACERS; i++) {
+        const f32 a = kLapSpeed * clock + 0.55f * (f32)i;
+        racerPos[i] = {kTrackX + kTrackRadiusX * cosf(a), 0.0f, kTrackRadiusZ * sinf(a), 1.0f};
+        const QEVector3 along = {-kTrackRadiusX * sinf(a), 0.0f, kTrackRadiusZ * cosf(a), 0.0f};
+        racerYaw[i] = PXMath_GetYaw(along);
+    }
+    pRaceMap->Map::Update();
+}
+
+void DemoUIGallery::UpdateMech() {
+    if (!pMeter) {
+        if (!pHud) {
+            return;
+        }
+        pMeter = (BattleRadizuHud*)BattleRadizuHud::descriptor.CreateInstance();
+        pMeter->attributes.flags |= UIATTR_POSITION | UIATTR_ALIGNMENT;
+        pMeter->attributes.alignment = UIALIGN_LEFT | UIALIGN_MIDDLE;
+        pMeter->attributes.position.y = 220.0f; // the slide moves it along x only
+        pMeter->LoadResources();
+        Hud_AddItem(pMeter, HUD_LEFT);
+        pScope = (MortarScopeHud*)MortarScopeHud::descriptor.CreateInstance();
+        pScope->LoadResources();
+        Hud_AddItem(pScope, HUD_CENTRE);
+    }
+    const f32 inCycle = fmodf(clock, kMeterCycle);
+    pMeter->SetAlwaysOnScreen(inCycle < kMeterOn, true);
+    pMeter->power = fmodf(clock, 2.0f * kPowerSwap) < kPowerSwap ? 0.2f : 1.0f;
+    pMeter->value = pMeter->power;
+    pMeter->Update();
+    // Blips about the camera at three ranges, turning slowly; added once
+    // the scope's draw has taken the last ones (frames that are not drawn
+    // add none).
+    if (ghNumBlips != 0) {
+        return;
+    }
+    GameCameraBase* camera = gb.pCamera;
+    const QEVector3 eye = camera ? camera->GetPosition() : QEVector3{0.0f, 0.0f, 0.0f, 1.0f};
+    for (int i = 0; i < BLIPS; i++) {
+        const f32 a = 0.4f * clock + 1.0472f * (f32)i;
+        const f32 range = 2000.0f + 6000.0f * (f32)(i % 3);
+        Hud_AddBlip({eye.x + range * sinf(a), eye.y, eye.z - range * cosf(a), 1.0f}, 8 * (i % 4) + i);
+    }
+}
+
 void DemoUIGallery::Update() {
     if (mode == MODE_NONE) {
         return;
     }
     clock += gUpdateTimeDelta;
-    if (mode == MODE_BOSS) {
+    switch (mode) {
+    case MODE_BOSS:
         UpdateBoss();
-    } else {
+        break;
+    case MODE_OPALS:
         UpdateOpals();
+        break;
+    case MODE_RACE:
+        UpdateRace();
+        break;
+    default:
+        UpdateMech();
+        break;
     }
 }
 

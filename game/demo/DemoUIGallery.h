@@ -2,17 +2,25 @@
 // chunk): HUD displays whose owners do not exist yet, shown by the game
 // switch uiGallery=NAME. "boss": a boss bar losing a piece every second and
 // filling again; "opals": every 3 s an award and ten opals collected in
-// front of the hero, after a burst of kills for the multiplier. Without the
+// front of the hero, after a burst of kills for the multiplier; "race": the
+// race map of a chunk "R13_..." (its picture Fe_000_13_Race) with eight
+// racers circling the meadow and grove, the fourth the second player;
+// "mech": the mech's meter swinging in and out with its power falling and
+// rising, and the mortar scope with blips circling the camera. Without the
 // switch it does nothing. It goes when bosses, races and the minigame land.
 #pragma once
 
 #include "engine/core/QEProp.h"
 #include "game/hud/BossHealth.h"
 
+class BattleRadizuHud;
+class MortarScopeHud;
+class RaceMap;
+
 class DemoUIGallery : public QEProp {
 public:
-    enum Mode { MODE_NONE, MODE_BOSS, MODE_OPALS };
-    enum { BOSS_MAXIMUM = 100, BOSS_HIT = 10, AWARD = 250, OPALS = 10, KILLS = 4 };
+    enum Mode { MODE_NONE, MODE_BOSS, MODE_OPALS, MODE_RACE, MODE_MECH };
+    enum { BOSS_MAXIMUM = 100, BOSS_HIT = 10, AWARD = 250, OPALS = 10, KILLS = 4, RACERS = 8, BLIPS = 6 };
     void Init() override;
     void Deinit() override;
     void Update() override;
@@ -21,6 +29,8 @@ public:
     static Mode ModeOf(const char* name);
     void UpdateBoss();
     void UpdateOpals();
+    void UpdateRace();
+    void UpdateMech();
     // A point in front of the hero (or the origin without one), spread by
     // the index.
     QEVector3 InFrontOfHero(int index) const;
@@ -31,6 +41,11 @@ public:
     s32 step;
     bool bBossShown;
     BossHealth boss;
+    RaceMap* pRaceMap;
+    QEVector3 racerPos[RACERS];
+    f32 racerYaw[RACERS];
+    BattleRadizuHud* pMeter;
+    MortarScopeHud* pScope;
 };
 
 QEProp* DemoUIGallery_Create(QEPropDescriptor* descriptor);

@@ -78,6 +78,7 @@ void Effects_Install() {
     gEffectServices.LetterBoxInit = LetterBox_Init;
     gEffectServices.LetterBoxDeinit = LetterBox_Deinit;
     gEffectServices.LetterBoxActivate = LetterBox_Activate;
+    gEffectServices.LetterBoxIsIn = LetterBox_IsIn;
     gEffectServices.LetterBoxUpdate = LetterBox_Update;
     gEffectServices.LetterBoxDraw = LetterBox_Draw;
     gEffectServices.UWWobbleView = UWWobbleView;

@@ -17,6 +17,8 @@
 #include "game/hud/ControlCommandProp.h"
 #include "game/hud/HudMeters.h"
 #include "game/hud/HudTimers.h"
+#include "game/hud/Map.h"
+#include "game/hud/Maps.h"
 #include "game/hud/OpalHud.h"
 #include "game/hud/PickupHud.h"
 #include "game/hud/UITools.h"
@@ -413,6 +415,12 @@ void Hud_Map_Hide() {
     }
 }
 
+void Hud_Map_SetDotProp(UIObject* dot, QEProp* prop) {
+    if (MapDot* d = ui_cast<MapDot*>(dot)) {
+        d->prop = prop;
+    }
+}
+
 void Hud_Map_AddDot(UIObject* dot, bool) {
     UIContainer* dots = MapDots();
     if (dots && dot && !dot->pParent) {
@@ -466,7 +474,8 @@ void Hud_RegisterTypes() {
     UIObjectDescriptor::Register(&UIPie::descriptor);
     for (UIObjectDescriptor* d : {&OpalCounter::descriptor, &PickupHud::descriptor, &HudTimer::descriptor,
                                   &RaceCountDownTimer::descriptor, &BossHealth::descriptor,
-                                  &IconsCircle::descriptor, &CollectionScreen::descriptor}) {
+                                  &IconsCircle::descriptor, &CollectionScreen::descriptor, &MapDot::descriptor,
+                                  &Map::descriptor, &RaceMap::descriptor, &OverworldMap::descriptor}) {
         UIObjectDescriptor::Register(d);
     }
 }
@@ -494,6 +503,9 @@ void Hud_Install() {
     gHudServices.OpalHudCollectedMissionReward = OpalHud_CollectedMissionReward;
     gHudServices.OpalHudGetOpalMultiplier = OpalHud_GetOpalMultiplier;
     gHudServices.PickupHudCollected = PickupHud_Collected;
+    gHudServices.MapDotSetProp = Hud_Map_SetDotProp;
+    gHudServices.MapAddDot = Hud_Map_AddDot;
+    gHudServices.MapRemoveDot = Hud_Map_RemoveDot;
     BoomerangHud_InstallServices();
     ControlCommandProp_InstallServices();
     ControlTextBox_InstallServices();

@@ -11,9 +11,8 @@
 // container then are destroyed with it. An owner holding its item by value
 // removes it in its own Deinit, which Level::Deinit runs before Hud_Deinit.
 //
-// Objects are created through their UI descriptors; the collection screen
-// and the map are looked up by name (the map is not built yet), and every
-// use of one tests that it exists.
+// Objects are created through their UI descriptors, and every use of one
+// tests that it exists.
 //
 // Main thread only.
 #pragma once
@@ -52,6 +51,8 @@ bool Hud_RemoveItem(UIObject* item);
 // targets after them; nothing before Hud_Init.
 void Hud_SetWideScreenMode(bool bWide);
 // Beyond HUD_MAX_BLIPS blips are dropped until the radar empties the list.
+// Only the mortar scope's draw empties it: without a scope the list stays
+// full and every new blip is dropped, which is harmless.
 void Hud_AddBlip(const QEVector3& pos, int type);
 bool Hud_HealthSetOnScreen(bool bOn, bool bAnimate);
 bool Hud_HealthForceExit(float value);
@@ -67,6 +68,8 @@ void Hud_Map_Hide();
 // record calls it bAddLast, but the HUD puts every dot first, on purpose.
 void Hud_Map_AddDot(UIObject* dot, bool bFront);
 void Hud_Map_RemoveDot(UIObject* dot);
+// The prop a map dot follows (nothing for an object that is not a MapDot).
+void Hud_Map_SetDotProp(UIObject* dot, QEProp* prop);
 // kind 0 paw print, 1 extra life; the health paw shows while on foot.
 void PickupHud_Collected(const QEVector3& worldPos, const QEVector3& rotation, int kind);
 void NuvexiumOrbHud_CollectLetter(const QEVector3&, const QEVector3&, float);

@@ -9,6 +9,7 @@
 #include "game/actors/PropCreator.h"
 #include "game/camera/CameraOverride.h"
 #include "game/camera/CameraOverrideVolume.h"
+#include "game/props/MapVolume.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoChunkTrigger.h"
 #include "game/demo/DemoFountain.h"
@@ -84,6 +85,7 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<PXSplinePathSegmentProp>::Create},
     {"CLS_PXWaterVolume", DescriptorCreatorHelper<PXWaterVolumeDescriptor>::Create,
      PropCreatorHelper<PXWaterVolume>::Create},
+    {"CLS_MapVolume", DescriptorCreatorHelper<MapVolumeDescriptor>::Create, PropCreatorHelper<MapVolume>::Create},
     {"CLS_PXDropShadow", DescriptorCreatorHelper<PXDropShadowDescriptor>::Create,
      PropCreatorHelper<PXDropShadow>::Create},
     {"CLS_PXEnvParticleSystem", DescriptorCreatorHelper<PXEnvParticleSystemDescriptor>::Create,

@@ -13,10 +13,12 @@
 #include "game/flow/states/InGame.h"
 #include "game/flow/states/SplitScreen.h"
 #include "engine/core/QEString.h"
+#include "game/hud/Map.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
 #include "game/menus/LevelSelect.h"
 #include "game/menus/OptionsScreens.h"
+#include "game/menus/PauseMap.h"
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
 #include "game/menus/StoneScreens.h"
@@ -89,7 +91,8 @@ void PauseMenu_RegisterTypes() {
         &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,  &LevelSelectButtons::descriptor,
         &LevelSelectScreen::descriptor, &GameTotalsScreen::descriptor,     &CutsceneQuestionScreen::descriptor,
         &CallSheetScreen::descriptor,
-        &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &StoneSelectScreen::descriptor,
+        &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &ZuPauseMap::descriptor,
+        &CurrentMap::descriptor,        &StoneSelectScreen::descriptor,
         &SlotSelectScreen::descriptor,  &RangSelectScreen::descriptor,    &BriefingScreen::descriptor,
     };
     for (UIObjectDescriptor* d : types) {
@@ -206,9 +209,17 @@ void PauseMenu_Draw() {
     }
 }
 
-// The map widget's pause hooks run here once it exists.
-void PauseMenu_Enter() {}
-void PauseMenu_Exit() {}
+void PauseMenu_Enter() {
+    if (Map::pCurrentMap) {
+        Map::pCurrentMap->EnterPauseMap();
+    }
+}
+
+void PauseMenu_Exit() {
+    if (Map::pCurrentMap) {
+        Map::pCurrentMap->ExitPauseMap();
+    }
+}
 
 void PauseMenu_AllowStartToQuit(bool bAllow) { bAllowStartToQuit = bAllow; }
 void PauseMenu_AllowLeaveRace(bool bAllow) { bAllowLeaveRace = bAllow; }

@@ -12,7 +12,6 @@ class QEProp;
 class QEPropDescriptor;
 
 void StandInProps_Install();
-void StandInHud_Install();
 void StandInMenus_Install();
 // After the menus' install: the demo's sound starts with their card module.
 void StandInMenus_AfterMenus();
@@ -35,7 +34,6 @@ inline void StandIns_Install() {
     Zu_InstallServices();
     StandInBoomerangs_Install();
     StandInProps_Install();
-    StandInHud_Install();
     StandInMenus_Install();
     StandInEffects_Install();
     StandInCutscenes_Install();

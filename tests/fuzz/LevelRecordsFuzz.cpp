@@ -9,7 +9,8 @@
 // and walks that end. The level select's tree and the multiplayer level
 // screens are then built from the accepted records: every level is in the
 // tree once, under its category or the root, and each screen offers exactly
-// the levels of its kind.
+// the levels of its kind. The race map is set up over every chunk in turn:
+// its picture's name takes only the characters the chunk's name has.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,10 @@
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
 #include "game/flow/level/Level.h"
+#include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/hud/Maps.h"
 #include "game/menus/LevelScreens.h"
 #include "game/menus/LevelSelect.h"
 
@@ -126,6 +130,24 @@ void CheckLevelScreen(u8 LevelInfo::*flag, int extra) {
     Check(Screen::pCurrent == nullptr);
 }
 
+// A race map made with each chunk current.
+void CheckRaceMaps() {
+    ChunkManager manager;
+    ChunkManager* saved = gb.pChunkManager;
+    gb.pChunkManager = &manager;
+    for (ChunkInfo* c = Level::GetNextChunk(nullptr); c; c = Level::GetNextChunk(c)) {
+        manager.pCurrentChunk = c;
+        RaceMap* map = (RaceMap*)RaceMap::descriptor.CreateInstance();
+        Check(map && map->maxSlots == RaceMap::MAX_RACERS && map->slotCount == 0);
+        char picture[32];
+        RaceMap::PictureName(c->name, picture, sizeof(picture));
+        Check(strncmp(picture, "Fe_000_", 7) == 0 && strlen(picture) <= strlen("Fe_000_123_Race"));
+        map->Destroy();
+    }
+    manager.pCurrentChunk = nullptr;
+    gb.pChunkManager = saved;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -144,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckLevelSelect();
         CheckLevelScreen<RaceLevelScreen>(&LevelInfo::bRaceLevel, 2);
         CheckLevelScreen<DadadaBattleScreen>(&LevelInfo::bDadadaLevel, 0);
+        CheckRaceMaps();
         Check(menuStrings.GetCount() == 0);
         UIObject_MenuStringsDeinit();
         Level::FreeLevelInfo();

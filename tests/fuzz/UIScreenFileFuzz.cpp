@@ -1,7 +1,8 @@
 // Fuzzes screen files: any bytes as "fuzz.ui.bni" (or, when the first byte
 // is '#', the rest compiled as ini text) are refused or loaded into a UI
 // system that knows the game's widget kit (its texts expand fuzzed strings)
-// and the front end's and the pause menu's screens and widgets, which is resolved, given its
+// and the front end's and the pause menu's screens and widgets (the HUD's
+// "CurrentMap" and the pause map "ZuPauseMap" among them), which is resolved, given its
 // resources (fonts, materials, models and scripts that mostly do not exist),
 // entered, updated, drawn and destroyed. Includes of "fuzz.ui" nest into the same file up to the depth
 // limit. Every interned name must be given back by the end.

@@ -20,6 +20,8 @@ enum GameMessageId {
     MSG_IS_WITHIN = 57,
     // Broadcast when the hero dies (the master music box plays "Death").
     MSG_HERO_DEATH = 83,
+    // The HUD map asks the hero which way to draw its arrow (GetMapDirMsg).
+    MSG_GET_MAP_DIR = 116,
     // Cutscene start notices (122 comes from outside and means the same as
     // 118) and the stop notice.
     MSG_CUTSCENE_START = 118,
@@ -136,6 +138,13 @@ struct AOEMessage : QEMessage {
     s32 kind;
     bool bAnswer;
     f32 boltHeight;
+};
+
+// MSG_GET_MAP_DIR (116): the hero writes the direction it faces (or its
+// vehicle's) into dir, which stays (0, 0, 1) when nobody answers.
+struct GetMapDirMsg : QEMessage {
+    GetMapDirMsg() : dir{0.0f, 0.0f, 1.0f, 0.0f} { id = MSG_GET_MAP_DIR; }
+    QEVector3 dir;
 };
 
 // A query with a flag byte preset false that the receiver may set.

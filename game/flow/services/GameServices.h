@@ -355,6 +355,8 @@ struct EffectServices {
     void (*LetterBoxActivate)(bool bIn, bool bSnap);
     void (*LetterBoxUpdate)();
     void (*LetterBoxDraw)();
+    // The cutscene bars are in. Null: they are out.
+    bool (*LetterBoxIsIn)();
     // Under water: the view's wobble. Null: nothing.
     void (*UWWobbleView)();
     void (*UWDisableWobble)();

@@ -1,9 +1,14 @@
 // The demo's UI gallery in the running level: "opals" collects an award and
 // opals in front of the hero after a burst of kills (the counter slides
 // in, opals fly to it, the multiplier line and a rising "$250" show);
-// "boss" shows a boss bar losing a piece every second. Each mode's picture
-// is a golden one; without the switch the gallery adds nothing.
+// "boss" shows a boss bar losing a piece every second; "race" the race map
+// with eight racers over the track picture, the second player in blue;
+// "mech" the mech's meter swung in and the mortar scope with its blips.
+// Each mode's picture is a golden one; without the switch the gallery adds
+// nothing.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "DemoLevelRun.h"
 #include "engine/render/QEFont.h"
@@ -12,6 +17,8 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/hud/BossHealth.h"
 #include "game/hud/Hud.h"
+#include "game/hud/Maps.h"
+#include "game/hud/MechHud.h"
 #include "game/hud/OpalHud.h"
 #include "game/hud/UITools.h"
 #include "support/Golden.h"
@@ -60,14 +67,16 @@ protected:
             Frame(seconds + 1.0f / 30.0f >= t);
         }
     }
-    static BossHealth* Bar() {
-        for (UIObject* c = pHud ? pHud->pChildren : nullptr; c; c = c->pNext) {
-            if (BossHealth::descriptor.IsTypeOf(c)) {
-                return static_cast<BossHealth*>(c);
+    template <class T>
+    static T* Item(UIContainer* in) {
+        for (UIObject* c = in ? in->pChildren : nullptr; c; c = c->pNext) {
+            if (T::descriptor.IsTypeOf(c)) {
+                return static_cast<T*>(c);
             }
         }
         return nullptr;
     }
+    static BossHealth* Bar() { return Item<BossHealth>(pHud); }
     u32 savedChars = 0;
     HeroServices saved = {};
     HudServices savedHud = {};
@@ -102,6 +111,45 @@ TEST_F(DemoUIGallery, ABossBarLosesAPieceEverySecond) {
     EXPECT_NEAR(bar->value, 0.7f, 1e-4f) << "three pieces lost";
     EXPECT_TRUE(bar->fragment->bVisible) << "the third still falling";
     Golden_ExpectEfbPicture("demo_ui_gallery_boss.png");
+}
+
+TEST_F(DemoUIGallery, EightRacersCircleOverTheRaceMapTheSecondPlayerInBlue) {
+    Start("uiGallery=race");
+    ASSERT_TRUE(RunUntilReady());
+    RunTo(seconds + 2.0f);
+    RaceMap* race = Item<RaceMap>(pRightHud);
+    ASSERT_TRUE(race);
+    EXPECT_TRUE(race->flags & Map::FLAG_DRAWABLE) << "Fe_000_13_Race is on the disc";
+    EXPECT_EQ(race->slotCount, 8);
+    EXPECT_EQ(Map::pCurrentMap, race);
+    const QEVector4 blue = RaceMap::kSlotColours[1];
+    EXPECT_FLOAT_EQ(race->GetSlotColour(3).z, blue.z);
+    EXPECT_FLOAT_EQ(race->GetSlotColour(1).x, RaceMap::kSlotColours[3].x);
+    for (int i = 0; i < 8; i++) {
+        EXPECT_TRUE(race->GetSlot(i)->image->bVisible) << i;
+        EXPECT_LE(std::fabs(race->GetSlot(i)->image->attributes.position.x), 64.0f) << i;
+    }
+    Golden_ExpectEfbPicture("demo_ui_gallery_race.png");
+}
+
+TEST_F(DemoUIGallery, TheMechMeterSwingsInBesideTheMortarScopesBlips) {
+    Start("uiGallery=mech");
+    ASSERT_TRUE(RunUntilReady());
+    RunTo(seconds + 1.5f);
+    BattleRadizuHud* meter = Item<BattleRadizuHud>(pLeftHud);
+    MortarScopeHud* scope = Item<MortarScopeHud>(pHud);
+    ASSERT_TRUE(meter && scope);
+    EXPECT_EQ(meter->state, HUDSTATE_COUNTING) << "its pie still falling";
+    EXPECT_FLOAT_EQ(meter->transition, 0.0f) << "swung in";
+    EXPECT_FLOAT_EQ(meter->attributes.rotation.z, 0.0f);
+    EXPECT_FLOAT_EQ(meter->shownPower, 0.2f);
+    int shown = 0;
+    for (UIObject* b = scope->blips->pChildren; b; b = b->pNext) {
+        shown += b->bVisible;
+    }
+    EXPECT_EQ(shown, 6) << "the gallery's six";
+    EXPECT_GT(scope->lastVertexCount, 4);
+    Golden_ExpectEfbPicture("demo_ui_gallery_mech.png");
 }
 
 TEST_F(DemoUIGallery, WithoutTheSwitchTheGalleryAddsNothing) {

@@ -17,6 +17,7 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/hud/HudItem.h"
 #include "game/hud/HudMeters.h"
+#include "game/hud/Maps.h"
 #include "game/hud/OpalHud.h"
 #include "game/hud/PickupHud.h"
 #include "game/flow/HeroDouble.h"
@@ -26,8 +27,8 @@ namespace {
 int gScreenDraws = 0;
 int gWeaponDraws = 0;
 
-// Stands in for the collection screen and the map of later displays: a
-// container that counts its draws; the map holds a "DotContainer".
+// Stands in for the collection screen of a later display: a container that
+// counts its draws.
 class TestCollectionScreen : public UIContainer {
 public:
     UI_DECLARE_DESCRIPTOR();
@@ -38,17 +39,6 @@ public:
 };
 UI_DEFINE_DESCRIPTOR(TestCollectionScreen, "CollectionScreen", &UIContainer::descriptor);
 
-class TestMap : public UIContainer {
-public:
-    UI_DECLARE_DESCRIPTOR();
-    void Init() override {
-        UIContainer::Init();
-        UIContainer* dots = (UIContainer*)UIContainer::descriptor.CreateInstance();
-        dots->id = "DotContainer";
-        Add(dots);
-    }
-};
-UI_DEFINE_DESCRIPTOR(TestMap, "OverworldMap", &UIContainer::descriptor);
 
 // The current hero on foot (0) or in the mech (1).
 class TypedHero : public HeroDouble {
@@ -93,9 +83,7 @@ protected:
         gHeroHud = savedHero;
         gPropServices = savedProps;
         gb.pHeroInterface = nullptr;
-        for (UIObjectDescriptor* d : {&TestCollectionScreen::descriptor, &TestMap::descriptor}) {
-            Unregister(d);
-        }
+        Unregister(&TestCollectionScreen::descriptor);
         HudUITest::TearDown();
     }
     static void Unregister(UIObjectDescriptor* d) {
@@ -157,19 +145,15 @@ TEST_F(HudModule, BuildsItsStandingItemsInTheirContainers) {
     EXPECT_EQ(pOpalCounter->pParent, nullptr) << "in no container";
     ASSERT_TRUE(pPickup);
     EXPECT_EQ(pPickup->pParent, pHud);
-    // The collection screen waits hidden; the map, not built, gives
-    // nothing, and every entry copes.
+    // The collection screen waits hidden, and every entry copes.
     ASSERT_TRUE(pCollectScreen);
     EXPECT_EQ(pCollectScreen->pParent, pHud);
-    EXPECT_EQ(pMap, nullptr);
     EXPECT_FALSE(Hud_CollectionScreenActive());
     Hud_StartCollectorScreen(nullptr);
     EXPECT_FALSE(Hud_CollectionScreenActive()) << "nothing collected";
-    Hud_Map_Show();
-    UIImage* dot = Square(0, 0);
-    Hud_Map_AddDot(dot, false);
-    EXPECT_EQ(dot->pParent, nullptr) << "no map: the dot stays the caller's";
-    dot->Destroy();
+    // The map in the right container.
+    ASSERT_TRUE(ui_cast<OverworldMap*>(pMap));
+    EXPECT_EQ(pMap->pParent, pRightHud);
     Hud_Update();
     Hud_Draw();
     // The rescued-animal counter follows the game data.
@@ -305,7 +289,6 @@ TEST_F(HudModule, OnlyTheCentreContainerDrawsWhileTheCollectionScreenShows) {
 }
 
 TEST_F(HudModule, EntryPointsReachTheirObjects) {
-    UIObjectDescriptor::Register(&TestMap::descriptor);
     Hud_Init();
     ASSERT_TRUE(pMap);
     EXPECT_EQ(pMap->pParent, pRightHud);
@@ -324,7 +307,7 @@ TEST_F(HudModule, EntryPointsReachTheirObjects) {
     EXPECT_EQ(dots->GetChild(1), a);
     Hud_Map_RemoveDot(a);
     EXPECT_EQ(a->pParent, nullptr);
-    EXPECT_EQ(dots->GetChildCount(), 1);
+    EXPECT_EQ(dots->GetChildCount(), 2) << "b and the hero's arrow";
     a->Destroy();
 
     // The health calls.

@@ -1,0 +1,119 @@
+#include "game/props/MapVolume.h"
+
+#include <cstdio>
+
+#include "engine/core/FileSys.h"
+#include "engine/core/QEIni.h"
+#include "engine/core/QELevelChunk.h"
+#include "engine/core/QESceneManager.h"
+#include "engine/render/Material.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
+
+MapVolumeDescriptor* MapVolumeDescriptor::pFirstDesc = nullptr;
+Material* MapVolume::pCurrMap = nullptr;
+
+// ------------------------------------------------------------------ descriptor and its list
+
+void MapVolumeDescriptor::Init() {
+    QEPropDescriptor::Init();
+    QESceneManager* scene = QESceneManager::GetInstance();
+    pChunk = scene ? scene->GetWorkingChunk() : nullptr;
+    pPrevDesc = nullptr;
+    pNextDesc = pFirstDesc;
+    if (pFirstDesc) {
+        pFirstDesc->pPrevDesc = this;
+    }
+    pFirstDesc = this;
+}
+
+void MapVolumeDescriptor::Deinit() {
+    if (pPrevDesc) {
+        pPrevDesc->pNextDesc = pNextDesc;
+    } else if (pFirstDesc == this) {
+        pFirstDesc = pNextDesc;
+    }
+    if (pNextDesc) {
+        pNextDesc->pPrevDesc = pPrevDesc;
+    }
+    pPrevDesc = pNextDesc = nullptr;
+    pChunk = nullptr;
+    QEPropDescriptor::Deinit();
+}
+
+bool MapVolumeDescriptor::InPlay() const { return !pChunk || pChunk->IsReadyOrAppLocked(); }
+
+MapVolumeDescriptor* MapVolumeDescriptor::GetFirstLinkedDesc() {
+    MapVolumeDescriptor* d = pFirstDesc;
+    while (d && !d->InPlay()) {
+        d = d->pNextDesc;
+    }
+    return d;
+}
+
+MapVolumeDescriptor* MapVolumeDescriptor::GetNextLinkedDesc() {
+    MapVolumeDescriptor* d = pNextDesc;
+    while (d && !d->InPlay()) {
+        d = d->pNextDesc;
+    }
+    return d;
+}
+
+// ------------------------------------------------------------------ the volume
+
+void MapVolume::Init() {
+    QEProp::Init();
+    mapNumber = 0;
+    mapWidth = mapDepth = 0.0f;
+    bHasMap = bResolved = 0;
+    pMapMaterial = nullptr;
+    pLevel = Level::GetCurrentLevel();
+}
+
+bool MapVolume::LoadLine(QEIniLine* line) { return line->LoadInt("MapNumber", &mapNumber) || QEProp::LoadLine(line); }
+
+void MapVolume::LoadDone() {
+    QEProp::LoadDone();
+    volume.Init(loadInfo.matrix);
+    char name[NAME_LENGTH];
+    char file[NAME_LENGTH + 8];
+    snprintf(name, sizeof(name), "Fe_000_%s_Race", pLevel && pLevel->name ? pLevel->name : "");
+    snprintf(file, sizeof(file), "%s%s", name, ".tex");
+    if (FileSys_Exists(file, nullptr)) {
+        pMapMaterial = Material::Create(name);
+        bHasMap = pMapMaterial != nullptr;
+    }
+}
+
+void MapVolume::Resolve() {
+    QEProp::Resolve();
+    bResolved = 1;
+    mapWidth = 2.0f * volume.GetWidth();
+    mapDepth = 2.0f * volume.GetDepth();
+}
+
+void MapVolume::Deinit() {
+    if (pMapMaterial) {
+        if (pCurrMap == pMapMaterial) {
+            pCurrMap = nullptr;
+        }
+        pMapMaterial->Destroy();
+        pMapMaterial = nullptr;
+    }
+    bHasMap = 0;
+    QEProp::Deinit();
+}
+
+MapVolume* MapVolume::IsWithin(const QEVector3& pos) {
+    LevelInfo* level = Level::GetCurrentLevel();
+    for (MapVolumeDescriptor* d = MapVolumeDescriptor::GetFirstLinkedDesc(); d; d = d->GetNextLinkedDesc()) {
+        for (QEProp* p = d->pFirstInstance; p; p = p->pNextInstance) {
+            MapVolume* v = static_cast<MapVolume*>(p);
+            if (v->pLevel == level && v->volume.IsWithin(pos, nullptr)) {
+                pCurrMap = v->GetMapMaterial();
+                return v;
+            }
+        }
+    }
+    return nullptr;
+}
