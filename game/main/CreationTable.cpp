@@ -11,6 +11,7 @@
 #include "game/camera/CameraOverrideVolume.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoChunkTrigger.h"
+#include "game/demo/DemoForge.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoGruntCamp.h"
 #include "game/demo/DemoLeafBush.h"
@@ -274,6 +275,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
     {"CLS_DemoChunkTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoChunkTrigger_Create},
+    {"CLS_DemoStrikeCaller", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoStrikeCaller_Create},
+    {"CLS_DemoLiquidEmitter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLiquidEmitter_Create},
     {nullptr, nullptr, nullptr},
 };
 
