@@ -63,6 +63,9 @@
 #   ForgeMachine the forge's machine block, sparks bursting over it
 #   LFX_FireBlob a blob of the forge's burning liquid (fx_fireblob)
 #   fx_liquidfire  its flames' four frames (scripts/forge-pictures.py)
+#   LavaRing     the fire ring, an annulus on its root node (its spread in
+#                   data/anims)
+#   IceDisc      the ice ring's disc, diameter 1
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

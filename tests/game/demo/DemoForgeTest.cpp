@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "DemoLevelRun.h"
+#include "engine/collision/QECollision.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QESceneManager.h"
 #include "game/demo/DemoForge.h"
+#include "game/effects/AreaEffect.h"
 #include "game/effects/HeatWave.h"
 #include "game/effects/LiquidFX.h"
 #include "game/effects/SatelliteStrike.h"
@@ -209,6 +211,50 @@ TEST_F(DemoForgeRun, PictureOfTheForgesSparksAndBurningBlobs) {
     TeleportHero(QEVector(-3250.0f, 100.0f, 2150.0f), kNorth, 75);
     Frame(true);
     Golden_ExpectEfbPicture("demo_forge.png");
+}
+
+// The level's rings, as a fire or an ice strike spreads them: from the
+// global chunk's pools of two, the fire ring on its one animation (spread
+// over 1.4 s, then back to the pool), the ice disc growing with its radius.
+// The picture: a fire ring half spread on the rise ahead of the hero,
+// the emitter's blobs burning beyond.
+TEST_F(DemoForgeRun, TheLevelsRingsSpreadFromTheirPoolsAndAFireRingShows) {
+    ASSERT_TRUE(StartWithTheForge());
+    ASSERT_NE(gb.pLavaRingDesc, nullptr);
+    ASSERT_NE(gb.pIceRingDesc, nullptr);
+    TeleportHero(QEVector(-2356.0f, 250.0f, 2750.0f), kNorth, 20);
+    const QEVector3 up = QEVector(0.0f, 1.0f, 0.0f);
+    // On the flat top of the rise ahead of the hero, where a strike would
+    // have hit.
+    const QEVector3 ahead = QEVector(-2356.0f, 0.0f, 3142.0f);
+    QECollisionResult hit;
+    hit.Init();
+    ASSERT_TRUE(QECollision_RayCollide(ahead + QEVector(0.0f, 500.0f, 0.0f), ahead - QEVector(0.0f, 1000.0f, 0.0f),
+                                       &hit, QECOLLISION_MODE_ALL, 0));
+    const QEVector3 at = hit.pos;
+    LavaRingEffect* fire = (LavaRingEffect*)((LavaRingEffectDescriptor*)gb.pLavaRingDesc)->Spawn(at, up, 150.0f, 600.0f, nullptr);
+    ASSERT_NE(fire, nullptr);
+    ASSERT_NE(fire->animScript, nullptr) << "its script's spread";
+    EXPECT_NE(((LavaRingEffectDescriptor*)gb.pLavaRingDesc)->Spawn(at, up, 150.0f, 600.0f, nullptr), nullptr);
+    EXPECT_EQ(((LavaRingEffectDescriptor*)gb.pLavaRingDesc)->Spawn(at, up, 150.0f, 600.0f, nullptr), nullptr)
+        << "a pool of two";
+    IceRingEffect* ice = (IceRingEffect*)((IceRingEffectDescriptor*)gb.pIceRingDesc)
+                             ->Spawn(at + QEVector(600.0f, 0.0f, 0.0f), up, 150.0f, 600.0f, nullptr, nullptr);
+    ASSERT_NE(ice, nullptr);
+    ASSERT_NE(ice->pModel, nullptr) << "its disc";
+    for (int i = 0; i < 15; i++) {
+        Frame();
+    }
+    EXPECT_NE(fire->GetState(), AreaEffect::STATE_IDLE) << "half a second in";
+    EXPECT_GT(ice->radius, 100.0f);
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_lava_ring.png");
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    EXPECT_EQ(fire->GetState(), AreaEffect::STATE_IDLE) << "ended with its 1.4-s spread";
+    EXPECT_NE(((LavaRingEffectDescriptor*)gb.pLavaRingDesc)->Spawn(at, up, 150.0f, 600.0f, nullptr), nullptr)
+        << "back in its pool";
 }
 
 } // namespace
