@@ -11,6 +11,8 @@
 #            BackClose, FrontOpen, FrontOpened, FrontClose)
 #   P0122_splash  the water splash's one node, spreading and flattening over
 #            frames 0-40
+#   LavaRing  the fire ring's one node, spreading over frames 0-42 (1.4 s);
+#            its script's one anim "Spread"
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})

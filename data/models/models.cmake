@@ -61,6 +61,12 @@
 #                   pick-up's sparks, the boomerang caption's backing and
 #                   the UI gallery's boss picture
 #   OpalBag      an opal bag in "opalbagcolor", the colour each bag sets
+#   ForgeMachine the forge's machine block, sparks bursting over it
+#   LFX_FireBlob a blob of the forge's burning liquid (fx_fireblob)
+#   fx_liquidfire  its flames' four frames (scripts/forge-pictures.py)
+#   LavaRing     the fire ring, an annulus on its root node (its spread in
+#                   data/anims)
+#   IceDisc      the ice ring's disc, diameter 1
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -125,6 +131,8 @@ qe_demo_subobject_cgr(YardFloater C_float)
 qe_demo_subobject_cgr(YardSlab C_slab)
 qe_demo_subobject_cgr(YardStep C_step)
 qe_demo_subobject_cgr(YardLift C_car)
+# The forge's machine block ("C_machine").
+qe_demo_subobject_cgr(ForgeMachine C_machine)
 # The meadow's shake bush ("C_bush"), which the hero stands on.
 qe_demo_subobject_cgr(MeadowBush C_bush)
 
@@ -180,6 +188,8 @@ qe_demo_texture(CreditsCaveArtTR 8 8 0 0 0 0 0 0)
 qe_demo_texture(CreditsCaveArtBR 8 8 0 0 0 0 0 0)
 qe_demo_texture(CreditsCaveArtBL 8 8 0 0 0 0 0 0)
 qe_demo_texture(demo_logo 64 16 240 120 40 250 220 120)
+# The forge machine's iron plates.
+qe_demo_texture(demo_iron 32 8 78 74 82 62 58 66)
 
 file(GLOB QE_MODEL_TEXTURES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.png)
 foreach(source ${QE_MODEL_TEXTURES})

@@ -9,7 +9,6 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
-#include "engine/render/QEHeatwave.h"
 #include "engine/render/QEParticleGen.h"
 #include "engine/render/QESplineTube.h"
 #include "engine/render/QEWake.h"
@@ -72,7 +71,6 @@ private:
     Material* pRopeMaterial = nullptr;
     Material* pMarkerMaterial = nullptr;
     QEWake wake;
-    QEHeatwave haze;
     float effectClock = 0.0f;
     float splashClock = 0.0f;
 };
@@ -145,8 +143,6 @@ void DemoScenery::LoadDone() {
     Level::DOFSetPlanes(50.0f, 100.0f, 3500.0f, 7000.0f);
     wake.Init("wake", 2000.0f, 1.5f);
     wake.rippleSpeed = 150.0f;
-    haze.Init(350.0f, 0.8f, 0.15f, 160.0f);
-    haze.SetPosition(QEVector(-2600.0f, 300.0f, -300.0f));
     effectClock = 0.0f;
     splashClock = 0.0f;
     DemoOcean_Start();
@@ -159,7 +155,6 @@ void DemoScenery::Deinit() {
         DemoBreakable_Stop();
         DemoOcean_Stop();
         wake.Deinit();
-        haze.Deinit();
         Level::DOFSetPlanes(0.0f, 0.0f, 0.0f, 0.0f);
         Level::bShadows = false;
         rain.Deinit();
@@ -238,7 +233,6 @@ void DemoScenery::Update() {
         wake.AddSingleRipple(kBrookCentre, 1.0f, 60.0f);
     }
     wake.Update();
-    haze.Update();
     DemoOcean_Update();
     if (!bAllReadyReported && AllReady()) {
         bAllReadyReported = true;
@@ -287,7 +281,7 @@ void DemoScenery::Draw() {
         bRainReferenceSet = true;
     }
     rain.Draw(view, camera, rainReference);
-    // While chunks still stream in there is no scene to shimmer.
+    // While chunks still stream in there is no wake to draw.
     if (bAllReadyReported) {
         // The wake pass leaves out a wake the camera cannot see.
         const float* b = wake.bounds;
@@ -296,11 +290,6 @@ void DemoScenery::Draw() {
         if (dx > 0.0f && dz > 0.0f && view->worldFrustum.IsVisible(centre, 0.5f * sqrtf(dx * dx + dz * dz))) {
             wake.Draw();
         }
-        // The haze shows the frame as it is before the haze.
-        if (haze.pMaterial) {
-            haze.pMaterial->CaptureDrawBuffer(0, 0, 0, 0);
-        }
-        haze.Draw();
     }
     Material::UseNone(-1);
     view->Use();

@@ -13,6 +13,8 @@
 #include "engine/core/System_GC.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/PXCameraStates.h"
+#include "game/effects/LiquidFX.h"
+#include "game/effects/SatelliteStrike.h"
 #include "game/enemies/Enemy.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
@@ -108,6 +110,18 @@ void DemoStateTrace_Describe(char* buffer, int size, u64* hash) {
                 line.Put(" %d@%.0f,%.0f,%.0f", (int)state, pos.x, pos.y, pos.z);
             }
         }
+    }
+    // The forge's strike and burning liquid while the forge is loaded: the
+    // strike's state and how many blobs fly or burn.
+    ChunkInfo* forge = Level::GetChunkByName("forge");
+    if (QELevelChunk* chunk = forge ? forge->GetLevelChunk() : nullptr) {
+        QEProp* strike = chunk->FindProp("ForgeStrike");
+        QEProp* liquid = chunk->FindProp("LiquidFire");
+        const s32 state = strike ? (s32)((SatelliteStrike*)strike)->state : -1;
+        const s32 blobs = liquid ? ((LiquidFX*)liquid)->BlobCount() : -1;
+        h.Add(&state, sizeof state);
+        h.Add(&blobs, sizeof blobs);
+        line.Put(" | forge strike %d blobs %d", (int)state, (int)blobs);
     }
     // The opal total the hero has collected so far.
     const s32 opals = GetGameData()->GetOpalCount();

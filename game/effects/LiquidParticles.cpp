@@ -5,6 +5,9 @@
 #include "engine/core/QERand.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
+#include "engine/render/View.h"
+#include "engine/render/Texture.h"
+#include "engine/render/QEPrimitive.h"
 #include "framework/PXSound.h"
 #include "game/effects/SpawnedParticles.h"
 
@@ -195,22 +198,70 @@ void LavaBlobsPS::UpdateParticles() {
     UpdateLiquidParticles(this, [](float vy, float dt) { return vy - GRAVITY * dt; });
 }
 
+QEVector4 LavaBlobsPS_Colour(const f32 material[4], const QEVector4& particle) {
+    const float a = particle.w;
+    return QEVector(material[0] * particle.x * a, material[1] * particle.y * a, material[2] * particle.z * a,
+                    2.0f * a < 1.0f ? 2.0f * a : 1.0f);
+}
+
+void LavaBlobsPS::DrawPass(Material* m, Texture* texture) {
+    View* view = View::GetCurrent();
+    Texture* savedTexture = gRenderState.pOverrideTexture;
+    if (m) {
+        // The same material in both passes: only the picture differs, and
+        // it is read when the material is set up.
+        gRenderState.pOverrideTexture = texture;
+        m->flags |= MATERIAL_FLAG_SETUP_PENDING;
+        m->Use();
+    } else {
+        Material::UseNone(-1);
+    }
+    static const f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const f32* materialColour = m ? m->colour : kWhite;
+    const QEVector3 right = *view->cameraMatrix.XAxis3(), up = *view->cameraMatrix.YAxis3();
+    // Corners in strip order with the whole picture on each drop.
+    static const f32 kUV[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+    QEPrimitive(QEPRIM_TRIANGLESTRIP | QEPRIM_UNLIT, 0);
+    QESetMatrix(Matrix::identity);
+    ParticleRec cursor;
+    for (QEParticle* p = GetFirstParticle(&cursor); p; p = GetNextParticle(&cursor)) {
+        const float s = sinf(p->rotation), c = cosf(p->rotation);
+        const QEVector3 U = up * c - right * s, R = up * s + right * c;
+        const QEVector3 D1 = (U * halfHeight - R * halfWidth) * p->scale;
+        const QEVector3 D2 = (U * halfHeight + R * halfWidth) * p->scale;
+        const QEVector3 P = ApplyMatrix(p->position, &matrix);
+        const QEVector3 corners[4] = {P + D1, P + D2, P - D2, P - D1};
+        QEBegin(4);
+        QESetColor(LavaBlobsPS_Colour(materialColour, p->colour));
+        for (int k = 0; k < 4; k++) {
+            QESetTexCoord1(kUV[k][0], kUV[k][1]);
+            QESetPosition(corners[k]);
+        }
+        QEEnd();
+    }
+    QEEndPrimitive();
+    gRenderState.pOverrideTexture = savedTexture;
+}
+
 void LavaBlobsPS::Draw() {
     lastPasses = 0;
-    if (particleCount == 0) {
+    View* view = View::GetCurrent();
+    if (particleCount == 0 || !bActive || !view) {
         return;
     }
-    FamilyParticleSystem::Draw();
-    lastPasses = 1;
+    view->SetLocalToWorldMatrix(nullptr);
     Material* m = pDescriptor ? pDescriptor->pMaterial : nullptr;
+    // The first pass in the material's own picture (its alias would
+    // otherwise stand in for it), the second in the picture it names as
+    // its alias; a material without an alias draws once.
+    DrawPass(m, m && m->pAlias ? m->pTexture : nullptr);
+    lastPasses = 1;
     if (!m || !m->pAlias) {
         return;
     }
-    Texture* own = m->pTexture;
-    m->pTexture = m->pAlias;
-    FamilyParticleSystem::Draw();
-    m->pTexture = own;
+    DrawPass(m, m->pAlias);
     lastPasses = 2;
+    m->flags |= MATERIAL_FLAG_SETUP_PENDING; // its next user sees its own picture again
 }
 
 void BubblePS_ServiceSpawn(QEProp* bubbles, const QEVector3& pos, float size, float surface, float life,

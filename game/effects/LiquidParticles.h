@@ -9,6 +9,9 @@
 
 #include "game/effects/LiquidFX.h"
 
+class Material;
+class Texture;
+
 // A bubble keeps its time of death in the birth-time field (the system's
 // maximum age is 0), its rise speed in the velocity's y and, after the
 // standard data, its burst height and wobble phase.
@@ -79,7 +82,16 @@ public:
     void Draw() override;
     // The passes the last Draw made (0 without particles).
     int lastPasses = 0;
+
+private:
+    // Every drop as a turned quad in the material with texture in place of
+    // its picture (null: the material's own choice).
+    void DrawPass(Material* m, Texture* texture);
 };
+
+// A drop's colour: the material's colour times the particle's, times the
+// particle's alpha, with the alpha doubled (at most 1).
+QEVector4 LavaBlobsPS_Colour(const f32 material[4], const QEVector4& particle);
 
 // The hero's entries: a bubble of its "ZuBubblePS" (a BubblePS) and the
 // bubble sound; a null system does nothing.

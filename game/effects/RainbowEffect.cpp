@@ -187,12 +187,24 @@ void RainbowEffect::Draw() {
     }
     view->SetLocalToWorldMatrix(nullptr);
     if (pGlow) {
+        // The glow's picture turns about its middle inside an upright quad:
+        // the flicker is in the texture, not the quad's corners.
+        RainbowEffect_TurnTexture(pGlow, glowAngle);
         pGlow->Use();
     } else {
         Material::UseNone(-1);
     }
     QEShape_DrawParticle(*matrix.Translation3(), QEVector(fadeLevel, fadeLevel, fadeLevel, 1.0f),
-                         scale * (1.0f + 0.15f * pulse), glowAngle);
+                         scale * (1.0f + 0.15f * pulse), 0.0f);
+}
+
+void RainbowEffect_TurnTexture(Material* material, float angle) {
+    const float c = cosf(angle), s = sinf(angle);
+    f32* m = material->uvMatrix.m;
+    // u' = c (u - 0.5) - s (v - 0.5) + 0.5, v' = s (u - 0.5) + c (v - 0.5) + 0.5
+    m[0] = c, m[4] = -s, m[12] = 0.5f - 0.5f * c + 0.5f * s;
+    m[1] = s, m[5] = c, m[13] = 0.5f - 0.5f * s - 0.5f * c;
+    material->flags |= MATERIAL_FLAG_SETUP_PENDING;
 }
 
 void RainbowEffect_ServiceStart(QEProp* rainbow, float duration, QEVector3* follow, float scale,

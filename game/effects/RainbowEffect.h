@@ -69,3 +69,6 @@ private:
 void RainbowEffect_ServiceStart(QEProp* rainbow, float duration, QEVector3* follow, float scale,
                                 const QEVector3& offset);
 void RainbowEffect_ServiceStop(QEProp* rainbow);
+// The material's texture matrix turns its picture by angle about the
+// picture's middle (the glow's flicker).
+void RainbowEffect_TurnTexture(Material* material, float angle);

@@ -306,6 +306,16 @@ void TimeDistortFX::Draw() {
     }
     const QEVector3 w = QEVector(sinf(wobbleAngle), -cosf(wobbleAngle), 0.0f);
     pModel->SetColour(1.0f, 1.0f, 1.0f, 1.0f / 3.0f);
+    // Every material of the shell is the wobble for the draw; its texture
+    // offset is put back afterwards, so the passes' moves never pile up
+    // from frame to frame.
+    Material* savedOverride = gRenderState.pOverrideMaterial;
+    f32 savedOffset[2] = {0.0f, 0.0f};
+    if (pWobble) {
+        gRenderState.pOverrideMaterial = pWobble;
+        savedOffset[0] = pWobble->uvMatrix.m[12];
+        savedOffset[1] = pWobble->uvMatrix.m[13];
+    }
     for (const DistortFX& r : records) {
         if (!r.pModel) {
             continue;
@@ -320,11 +330,22 @@ void TimeDistortFX::Draw() {
         // Three passes, the wobble's texture moved a tenth of w further each.
         for (int i = 0; i < 3; i++) {
             if (pWobble) {
+                pWobble->uvMatrix.m[12] = savedOffset[0];
+                pWobble->uvMatrix.m[13] = savedOffset[1];
                 pWobble->ScrollUVOffset(w.x * 0.1f * (float)i, w.y * 0.1f * (float)i);
+                // The same material again: its texture matrix is only loaded
+                // when it is set up anew.
+                pWobble->flags |= MATERIAL_FLAG_SETUP_PENDING;
             }
             pModel->Draw();
         }
     }
+    if (pWobble) {
+        pWobble->uvMatrix.m[12] = savedOffset[0];
+        pWobble->uvMatrix.m[13] = savedOffset[1];
+        pWobble->flags |= MATERIAL_FLAG_SETUP_PENDING;
+    }
+    gRenderState.pOverrideMaterial = savedOverride;
 }
 
 // ------------------------------------------------------------------ services

@@ -12,6 +12,7 @@
 #include "game/props/MapVolume.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoChunkTrigger.h"
+#include "game/demo/DemoForge.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoGruntCamp.h"
 #include "game/demo/DemoLeafBush.h"
@@ -295,6 +296,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
     {"CLS_DemoChunkTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoChunkTrigger_Create},
+    {"CLS_DemoStrikeCaller", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoStrikeCaller_Create},
+    {"CLS_DemoLiquidEmitter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLiquidEmitter_Create},
     {nullptr, nullptr, nullptr},
 };
 

@@ -71,7 +71,7 @@ TEST_F(DemoLevelsIni, StartsInDemo01OnItsChunks) {
         EXPECT_TRUE(QEIni::Exists(Str_Printf("%s.lv3", c->name))) << c->name;
         EXPECT_EQ(c->pOverlays, nullptr) << c->name << ": plain overlay lines make no fog records";
     }
-    EXPECT_EQ(count, 6) << "the sky, the meadow, the grove, the brook, the camp and the yard";
+    EXPECT_EQ(count, 7) << "the sky, the meadow, the grove, the brook, the camp, the yard and the forge";
 }
 
 } // namespace

@@ -113,6 +113,17 @@ void Play(TestFolder& folder, const char* script, int frames, std::vector<TraceL
     ASSERT_GE(trace->size(), minLines) << GameProcess_Out(game);
 }
 
+// The chunks made current along the run, in turn.
+std::string Currents(const std::vector<TraceLine>& trace) {
+    std::string currents = trace.front().current;
+    for (const TraceLine& t : trace) {
+        if (t.current != currents.substr(currents.rfind(' ') + 1)) {
+            currents += " " + t.current;
+        }
+    }
+    return currents;
+}
+
 // The trace's line at a field of the run (the last one written by then).
 const TraceLine& AtField(const std::vector<TraceLine>& trace, int field) {
     const TraceLine* best = &trace.front();
@@ -255,12 +266,7 @@ TEST(DemoReplay, APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOntoTheBrooks
     ASSERT_TRUE(trace.front().bHero);
     EXPECT_LT(trace.front().hero[0], -1600.0f) << "the hero starts in the meadow";
     EXPECT_EQ(trace.front().current, "meadow");
-    std::string currents = trace.front().current;
-    for (const TraceLine& t : trace) {
-        if (t.current != currents.substr(currents.rfind(' ') + 1)) {
-            currents += " " + t.current;
-        }
-    }
+    const std::string currents = Currents(trace);
     EXPECT_EQ(currents, "meadow grove brook") << "each chunk made current once, in walking order";
     const TraceLine& last = trace.back();
     EXPECT_TRUE(last.Loaded("brook") && last.Loaded("grove")) << last.text;
@@ -452,4 +458,85 @@ TEST(DemoReplay, WalkingIntoTheBrooksTriggerPlaysTheCutsceneWithTheGameCamera) {
     EXPECT_GT(std::hypot(last.hero[0] - entered.hero[0], last.hero[2] - entered.hero[2]), 500.0f)
         << "the hero walked on";
     ExpectStoredReplay(folder, trace, "demo_cutscene_replay_state.txt", "demo_cutscene_tool.png");
+}
+
+namespace {
+
+// The walk into the forge: the hero turns north off its start, crosses the
+// meadow toward the gap in its northern bounds (the meadow's trigger
+// streams the forge in on the way), walks through the burning blobs the
+// emitter throws across the way in, and stops past them, north-east of the
+// machine; the strike's caller drops the beam on the hero on the way, it
+// explodes and fades. Standing, the player turns the camera round with the
+// C stick to look back west over the machine and the fires. Steered as
+// the other walks are: full deflection, the heading corrected every 24
+// fields, the stick let go over two frames.
+const char kForgeScript[] = "300 0 stick=-55,-19\n"
+                            "324 0 stick=-55,-19\n"
+                            "348 0 stick=-55,-19\n"
+                            "372 0 stick=-13,57\n"
+                            "396 0 stick=-10,57\n"
+                            "420 0 stick=-10,57\n"
+                            "444 0 stick=-11,57\n"
+                            "468 0 stick=-12,57\n"
+                            "492 0 stick=-12,57\n"
+                            "516 0 stick=0,58\n"
+                            "540 0 stick=0,58\n"
+                            "564 0 stick=0,58\n"
+                            "588 0 stick=-1,58\n"
+                            "612 0 stick=-1,58\n"
+                            "636 0 stick=-1,58\n"
+                            "660 0 stick=30,50\n"
+                            "684 0 stick=32,48\n"
+                            "708 0 stick=32,48\n"
+                            "744 0 stick=16,24\n"
+                            "748 0 stick=0,0\n"
+                            "752 0 cstick=127,0\n"
+                            "800 0 cstick=0,0\n";
+const int kForgeFrames = 455;
+
+// The forge's part of a trace line: the strike's state and the blobs (-1
+// each while the forge is not in).
+bool ForgeState(const TraceLine& t, int* strike, int* blobs) {
+    const size_t p = t.text.find("| forge strike ");
+    return p != std::string::npos && sscanf(t.text.c_str() + p, "| forge strike %d blobs %d", strike, blobs) == 2;
+}
+
+} // namespace
+
+TEST(DemoReplay, APadScriptWalksTheHeroNorthIntoTheForgeUnderTheStrike) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kForgeScript, kForgeFrames, &trace));
+    const std::string currents = Currents(trace);
+    EXPECT_EQ(currents, "meadow forge") << "the forge made current once, on the way in";
+    const TraceLine& last = trace.back();
+    EXPECT_TRUE(last.Loaded("forge") && last.Loaded("meadow")) << last.text;
+    EXPECT_FALSE(last.Loaded("grove")) << "the grove gave its slot to the forge: " << last.text;
+    EXPECT_GT(last.hero[2], 2800.0f) << "well inside the forge: " << last.text;
+    // The strike: idle until the hero comes within reach, then falling (2),
+    // lit (3) and fading (4), each in turn, once; the blobs keep coming.
+    std::string strikes;
+    int mostBlobs = 0;
+    float heroAtFire[3] = {};
+    for (const TraceLine& t : trace) {
+        int strike = 0, blobs = 0;
+        if (!ForgeState(t, &strike, &blobs) || strike < 0) {
+            continue;
+        }
+        const std::string s = std::to_string(strike);
+        if (strikes.empty() || strikes.back() != s[0]) {
+            if (strike == 2 && strikes.find('2') == std::string::npos) {
+                std::copy(t.hero, t.hero + 3, heroAtFire);
+            }
+            strikes += s;
+        }
+        mostBlobs = std::max(mostBlobs, blobs);
+    }
+    EXPECT_EQ(strikes.substr(0, 4), "0234") << "one strike, fallen, lit and fading";
+    EXPECT_LT(std::hypot(heroAtFire[0] + 3200.0f, heroAtFire[2] - 3800.0f), 1000.0f + 30.0f)
+        << "fired as the hero came within 1000 of the caller";
+    EXPECT_GT(mostBlobs, 20);
+    EXPECT_LE(mostBlobs, 55);
+    ExpectStoredReplay(folder, trace, "demo_forge_replay_state.txt", "demo_forge_replay.png");
 }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "ImpactWorld.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "game/effects/LiquidParticles.h"
 #include "support/Golden.h"
 
@@ -395,6 +398,56 @@ TEST_F(LiquidParticlesTest, LiquidFireLaunchedDownTurnsUpAndStaysUnder500) {
     }
     EXPECT_LT(lowest, 0.0f);
     EXPECT_FLOAT_EQ(highestSpeed, 500.0f) << "turned upward to its limit";
+}
+
+// A lava drop's colour: the material's times the particle's, times the
+// particle's alpha, its alpha doubled up to 1.
+TEST(LavaBlobsPSColour, TheParticlesAlphaDimsTheColourAndDoublesUpToOne) {
+    const struct {
+        f32 material[4];
+        QEVector4 particle;
+        QEVector4 want;
+    } cases[] = {
+        {{1.0f, 0.5f, 1.0f, 0.8f}, {1.0f, 1.0f, 0.5f, 0.25f}, {0.25f, 0.125f, 0.125f, 0.5f}},
+        {{1.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 1.0f, 0.6f}, {0.3f, 0.6f, 0.6f, 1.0f}},
+        {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        const QEVector4 got = LavaBlobsPS_Colour(c.material, c.particle);
+        EXPECT_NEAR(got.x, c.want.x, 1e-6f);
+        EXPECT_NEAR(got.y, c.want.y, 1e-6f);
+        EXPECT_NEAR(got.z, c.want.z, 1e-6f);
+        EXPECT_NEAR(got.w, c.want.w, 1e-6f) << "alpha " << c.particle.w;
+    }
+}
+
+// Drops draw in the material's own picture and then in its alias's; a
+// material without an alias draws once; nothing is left overriding the
+// picture afterwards.
+TEST_F(LiquidParticlesTest, LavaDropsDrawTwiceThroughTheAliasAndOnceWithout) {
+    LavaBlobsPS* ps = Start<LavaBlobsPS>();
+    Material* lava = Material::CreateFromRawData("lava_drop", nullptr, TEXTURE_RAW_RGBA8, 8, 8);
+    Material* glow = Material::CreateFromRawData("lava_glow", nullptr, TEXTURE_RAW_RGBA8, 8, 8);
+    ASSERT_TRUE(lava && glow);
+    ps->pDescriptor->pMaterial = lava;
+    QEParticle* p = ps->CreateParticle();
+    ASSERT_NE(p, nullptr);
+    p->position = QEVector(0.0f, 0.0f, -100.0f);
+    p->colour = QEVector(1.0f, 0.5f, 0.2f, 0.4f);
+    p->scale = 1.0f;
+    view.SetCameraLookAt(QEVector(0, 0, 100), QEVector(0, 0, -100));
+    view.SetProjection(1.0f, 10.0f, 1000.0f);
+    view.Use();
+    ps->Draw();
+    EXPECT_EQ(ps->lastPasses, 1) << "no alias";
+    lava->SetTextureAlias(glow);
+    ps->Draw();
+    EXPECT_EQ(ps->lastPasses, 2);
+    EXPECT_EQ(Material::pCurrent, lava);
+    EXPECT_EQ(gRenderState.pOverrideTexture, nullptr);
+    ps->pDescriptor->pMaterial = nullptr;
+    lava->Destroy();
+    glow->Destroy();
 }
 
 } // namespace

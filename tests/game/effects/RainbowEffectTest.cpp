@@ -1,10 +1,14 @@
 // The rainbow: duration 0 shows one frame's fade-in, a 0.1 s frame adds at
 // most three sparkles and never more than 25 live, a restart before the
 // end carries on without a gap, the fade-out still follows its owner, and
-// the unscaled frame time when asked for.
+// the unscaled frame time when asked for; the glow's picture turns about
+// its middle through the material's texture matrix.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "EffectsWorld.h"
+#include "engine/render/Material.h"
 #include "game/effects/RainbowEffect.h"
 
 namespace {
@@ -92,6 +96,31 @@ TEST_F(RainbowEffectTest, ANullFollowStopsIt) {
     EXPECT_FALSE(rainbow->IsRunning());
     Frame(kDt);
     EXPECT_FLOAT_EQ(rainbow->fadeLevel, 0.0f);
+}
+
+// The glow's texture matrix turns the picture about its middle: the
+// middle stays, a corner goes round it, and the material is set up again.
+TEST_F(RainbowEffectTest, TheGlowTurnsItsPictureAboutItsMiddle) {
+    ASSERT_NE(rainbow->pGlow, nullptr);
+    struct Case {
+        float angle;
+        float u, v;   // a texture coordinate
+        float u2, v2; // where the matrix takes it
+    };
+    const float kHalfPi = 1.5707963f;
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},       {kHalfPi, 0.5f, 0.5f, 0.5f, 0.5f},
+        {kHalfPi, 1.0f, 0.5f, 0.5f, 1.0f},    {2.0f * kHalfPi, 0.0f, 0.0f, 1.0f, 1.0f},
+        {-kHalfPi, 0.5f, 0.0f, 0.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        rainbow->pGlow->flags &= ~MATERIAL_FLAG_SETUP_PENDING;
+        RainbowEffect_TurnTexture(rainbow->pGlow, c.angle);
+        const float* m = rainbow->pGlow->uvMatrix.m;
+        EXPECT_NEAR(m[0] * c.u + m[4] * c.v + m[12], c.u2, 1e-5f) << c.angle;
+        EXPECT_NEAR(m[1] * c.u + m[5] * c.v + m[13], c.v2, 1e-5f) << c.angle;
+        EXPECT_TRUE(rainbow->pGlow->flags & MATERIAL_FLAG_SETUP_PENDING);
+    }
 }
 
 } // namespace

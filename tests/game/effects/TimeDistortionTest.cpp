@@ -2,13 +2,17 @@
 // asked for gets none), a removed cloud shrinking free in 15 frames and
 // taken again, a system no record holds changing nothing, -4 keeping the
 // master's still cloud, the shell's records of 20 s, and the trail moving
-// by its velocity each frame.
+// by its velocity each frame, and the shell drawn in the wobble material.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "EffectsWorld.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/Texture.h"
+#include "engine/render/View.h"
 #include "game/effects/TimeDistortion.h"
 
 namespace {
@@ -161,6 +165,39 @@ TEST_F(TimeDistortFXTest, TenRecordsOfTwentySecondsEach) {
     fx.Update();
     fx.Update();
     EXPECT_EQ(fx.RecordCount(), 0);
+}
+
+// The shell round a victim draws in "FX_ChronoWobble" in place of its own
+// materials; afterwards the override is gone and the wobble's texture
+// offset is where it was (the passes' moves do not pile up).
+TEST_F(TimeDistortFXTest, TheShellDrawsInTheWobbleMaterialAndPutsItBack) {
+    ASSERT_NE(fx.pWobble, nullptr);
+    fx.pModel = Model::Create("Owner");
+    ASSERT_NE(fx.pModel, nullptr);
+    View view;
+    view.Init();
+    view.SetCameraLookAt(QEVector(0.0f, 0.0f, 500.0f), QEVector(0.0f, 0.0f, 0.0f));
+    view.Use();
+    ASSERT_NE(fx.SpawnTimeDistort(model), nullptr);
+    // The wobble needs a picture to be drawn with.
+    Material* white = Material::CreateFromRawData("wobble_picture", nullptr, TEXTURE_RAW_RGBA8, 8, 8);
+    ASSERT_NE(white, nullptr);
+    fx.pWobble->SetTextureAlias(white);
+    fx.pWobble->uvMatrix.m[12] = 0.25f;
+    fx.pWobble->uvMatrix.m[13] = 0.5f;
+    fx.wobbleAngle = 1.0f;
+    Material::pCurrent = nullptr;
+    fx.Draw();
+    EXPECT_EQ(Material::pCurrent, fx.pWobble) << "the shell's passes used the wobble";
+    EXPECT_EQ(gRenderState.pOverrideMaterial, nullptr);
+    EXPECT_FLOAT_EQ(fx.pWobble->uvMatrix.m[12], 0.25f);
+    EXPECT_FLOAT_EQ(fx.pWobble->uvMatrix.m[13], 0.5f);
+    fx.Draw();
+    EXPECT_FLOAT_EQ(fx.pWobble->uvMatrix.m[12], 0.25f) << "a second frame starts from the same place";
+    View::pCurrentView = nullptr;
+    white->Destroy();
+    fx.pModel->Destroy();
+    fx.pModel = nullptr;
 }
 
 TEST_F(EffectsWorld, ChronoRangParticlesMoveByTheirVelocityEachFrame) {
