@@ -30,7 +30,7 @@ void SetAttackable(Zu* zu, bool on) {
 
 QEVector3 ToCamera(Zu* zu) {
     PXCamera* camera = zu->GetCamera();
-    return camera ? camera->GetPos() - zu->GetPos() : zu->GetDir();
+    return camera ? *camera->cameraMatrix.Translation3() - zu->GetPos() : zu->GetDir();
 }
 
 } // namespace

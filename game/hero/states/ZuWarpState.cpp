@@ -149,6 +149,9 @@ void ZuWarpState::LaunchedExit() {
     // cleared (its next reset), not just this one.
     if (!zu->bCancelWarpLanding) {
         zu->Teleport(PathAt(pPath, 1.0f), 30);
+        // The flight's last speed would carry the hero on past the end
+        // in this frame's move: the fall starts from rest there.
+        zu->SetDesiredVelocity(Zero(), kAtOnce);
     }
     ZuAir_Camera(zu, MSG_GC2_HOLD_CURRENT_DIRECTION_OFF);
     zu->SetCollisionFilter(savedCollisionFilter);

@@ -588,6 +588,11 @@ TEST_F(DemoHero, TheCoursesLavaBurnsAndItsClimbableWallIsNotClimbedYet) {
     EXPECT_TRUE(onLava) << "stood on the lava patch";
     EXPECT_LT(hero->GetHealth()->GetInfo()->current, full) << "burnt";
     EXPECT_TRUE(hero->IsInvincible());
+    // The burn's knock plays out (back to the last safe spot) first.
+    for (int i = 0; i < 120 && hero->GetState() == Zu::STATE_HURT; i++) {
+        Frame();
+    }
+    EXPECT_NE(hero->GetState(), Zu::STATE_HURT);
 
     // North, into the wall along the deck's northern edge.
     TeleportHero(QEVector(-150.0f, 300.0f, -1260.0f), 3.14159265f, 20);
