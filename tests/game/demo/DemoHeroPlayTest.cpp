@@ -1,0 +1,98 @@
+// The hero's hurts, death, claim, warp and cutscene rows on the demo
+// level: the hot water flies it back to safety, a death brings it back
+// out of the checkpoint with its 4 s of invincibility, the grove's warp
+// flower by the hero triggers holds and shoots the hero north-east, and
+// the cutscene trigger beside it puts the boomerangs away and back.
+#include <gtest/gtest.h>
+
+#include "DemoLevelRun.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/hero/Zu.h"
+#include "game/hero/states/ZuDeathState.h"
+
+namespace {
+
+class DemoHeroPlay : public DemoHeroRun {
+protected:
+    // Frames until the hero is in state (or n run out); whether it got there.
+    bool RunUntilState(Zu* z, int state, int n) {
+        for (int i = 0; i < n && z->GetState() != state; i++) {
+            Frame();
+        }
+        return z->GetState() == state;
+    }
+};
+
+const float kEast = 1.5707964f;
+
+TEST_F(DemoHeroPlay, TheHotWaterFliesTheHeroBackToItsLastSafeSpot) {
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    TeleportHero(QEVector(-400.0f, 300.0f, -700.0f), kEast, 40);
+    const QEVector3 safe = hero->GetLastSafePos().ToVector3();
+    TeleportHero(QEVector(-400.0f, 300.0f, -950.0f), kEast, 0);
+    ASSERT_TRUE(RunUntilState(hero, Zu::STATE_HURT, 40)) << "the hot water hurts";
+    ASSERT_TRUE(RunUntilState(hero, Zu::STATE_IDLE, 240));
+    const QEVector3 d = hero->GetPos() - safe;
+    EXPECT_LT(d.x * d.x + d.z * d.z, 60.0f * 60.0f) << "back where it last stood safely";
+}
+
+TEST_F(DemoHeroPlay, ADeathJumpsTheHeroOutOfTheCheckPointWithFourSecondsOfInvincibility) {
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    hero->SimpleMessage(342);
+    ASSERT_EQ(hero->GetState(), Zu::STATE_DEATH);
+    auto* death = (ZuDeathState*)hero->stateMachine.GetStateObject(Zu::STATE_DEATH);
+    bool jumpedOut = false;
+    for (int i = 0; i < 600 && hero->GetState() == Zu::STATE_DEATH; i++) {
+        Frame();
+        jumpedOut = jumpedOut || death->GetSub() == ZuDeathState::SUB_JUMP_OUT_OF_DUNNY;
+    }
+    EXPECT_TRUE(jumpedOut);
+    EXPECT_EQ(hero->GetState(), Zu::STATE_IDLE);
+    EXPECT_TRUE(hero->IsInvincible());
+    EXPECT_GT(hero->invincibleUntil.endTime - gb.gameTime, 2.5f) << "4 s from the end of the death clip";
+    EXPECT_EQ(hero->GetHealth()->GetInfo()->current,
+              hero->GetHealth()->GetInfo()->numSegments * hero->GetHealth()->GetInfo()->unitsPerSegment);
+}
+
+TEST_F(DemoHeroPlay, TheGrovesFlowerWarpsTheHeroAndItsTriggerPutsTheBoomerangsAway) {
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    TeleportHero(QEVector(800.0f, 0.0f, -1100.0f), kEast, 0);
+    ASSERT_TRUE(RunUntilState(hero, Zu::STATE_WARP, 60)) << "the flower takes the hero";
+    EXPECT_TRUE(hero->IsInvincible()) << "held in the flower";
+    EXPECT_TRUE(RunUntilState(hero, Zu::STATE_FALL, 240)) << "shot off along the path";
+    const QEVector3 at = hero->GetPos();
+    EXPECT_NEAR(at.x, 1400.0f, 60.0f);
+    EXPECT_NEAR(at.z, -800.0f, 60.0f);
+    EXPECT_TRUE(RunUntilState(hero, Zu::STATE_IDLE, 240));
+
+    TeleportHero(QEVector(1000.0f, 0.0f, -900.0f), kEast, 0);
+    bool away = false;
+    for (int i = 0; i < 30 && !away; i++) {
+        Frame();
+        away = hero->bInCutscene;
+    }
+    EXPECT_TRUE(away) << "117 from the trigger";
+    EXPECT_FALSE(hero->rangManager.bEnabled) << "118 puts the boomerangs away";
+    for (int i = 0; i < 180 && hero->bInCutscene; i++) {
+        Frame();
+    }
+    EXPECT_FALSE(hero->bInCutscene);
+    EXPECT_TRUE(hero->rangManager.bEnabled) << "119 brings them back";
+}
+
+} // namespace
