@@ -5,10 +5,12 @@
 // the cutscene trigger beside it puts the boomerangs away and back.
 #include <gtest/gtest.h>
 
+#include "DemoCloseCombat.h"
 #include "DemoLevelRun.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"
 #include "game/hero/states/ZuDeathState.h"
+#include "game/hero/states/ZuHurtState.h"
 
 namespace {
 
@@ -93,6 +95,44 @@ TEST_F(DemoHeroPlay, TheGrovesFlowerWarpsTheHeroAndItsTriggerPutsTheBoomerangsAw
     }
     EXPECT_FALSE(hero->bInCutscene);
     EXPECT_TRUE(hero->rangManager.bEnabled) << "119 brings them back";
+}
+
+TEST_F(DemoHeroPlay, TheDemoEnemyKnocksTheHeroBackFromAheadAndForwardFromBehind) {
+    ASSERT_TRUE(RunUntilReady());
+    Zu* hero = DemoZu();
+    ASSERT_NE(hero, nullptr);
+    for (int i = 0; i < 45; i++) {
+        Frame();
+    }
+    auto* hurt = (ZuHurtState*)hero->stateMachine.GetStateObject(Zu::STATE_HURT);
+    for (float dist : {60.0f, -60.0f}) {
+        SCOPED_TRACE(dist);
+        hero->invincibleUntil.endTime = 0.0f;
+        DemoFoe foe;
+        ASSERT_TRUE(foe.Stand(hero, dist));
+        const QEVector3 start = hero->GetPos();
+        const QEVector3 ahead = -*hero->pLocalToWorld->ZAxis3();
+        bool hurtNow = false;
+        for (int i = 0; i < 5 && !hurtNow; i++) {
+            foe.enemy->Update(); // no scene lists it: the test runs it
+            Frame();
+            hurtNow = hero->GetState() == Zu::STATE_HURT;
+        }
+        foe.Leave();
+        ASSERT_TRUE(hurtNow);
+        EXPECT_EQ(hurt->GetSub(), dist > 0.0f ? ZuHurtState::SUB_KNOCK_BACK : ZuHurtState::SUB_KNOCK_FORWARD);
+        for (int i = 0; i < 150 && hero->GetState() == Zu::STATE_HURT; i++) {
+            Frame();
+        }
+        const QEVector3 moved = hero->GetPos() - start;
+        const float along = moved.x * ahead.x + moved.z * ahead.z;
+        if (dist > 0.0f) {
+            EXPECT_LT(along, 0.0f) << "knocked back, away from the enemy ahead";
+        } else {
+            EXPECT_GT(along, 150.0f) << "thrown forward, away from the enemy behind";
+        }
+        TeleportHero(start, 1.5707964f, 10);
+    }
 }
 
 } // namespace

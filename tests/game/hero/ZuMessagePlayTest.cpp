@@ -24,6 +24,7 @@ struct HudSeen {
     int offAnimated = 0;
 };
 HudSeen gHudSeen;
+int gRainbowStops = 0;
 
 class ZuMessageWorld : public ZuPlayWorld {
 protected:
@@ -50,6 +51,7 @@ protected:
         return m;
     }
     HeroHudNeighbour savedHud = {};
+    BodyRecorder rainbow;
 };
 
 TEST_F(ZuMessageWorld, AHurtToTheDyingHeroChangesNothingAndReachesTheDeathState) {
@@ -269,6 +271,27 @@ TEST_F(ZuMessageWorld, TheGauntletIsGivenAtMostTwiceAndTakenBack) {
     z->SimpleMessage(367);
     EXPECT_EQ(item.numPurchased, ZuDescriptor::kMaxGauntletRaises);
     z->GetDesc()->gauntletItem = nullptr;
+}
+
+TEST_F(ZuMessageWorld, AChunkConnectionEndsADyingHerosDeathAndItsInvincibility) {
+    Zu* z = In(Zu::STATE_DEATH);
+    z->bDieing = 1;
+    z->invincibleUntil.endTime = gb.gameTime + 4.0f;
+    z->pRainbowEffect = &rainbow;
+    const HeroEffectsNeighbour savedEffects = gHeroEffects;
+    gRainbowStops = 0;
+    gHeroEffects.RainbowStop = [](QEProp*) { gRainbowStops++; };
+    z->SimpleMessage(MSG_PLAY_STARTS);
+    gHeroEffects = savedEffects;
+    EXPECT_EQ(z->GetState(), Zu::STATE_IDLE);
+    EXPECT_FALSE(z->IsInvincible());
+    EXPECT_EQ(gRainbowStops, 1);
+    EXPECT_EQ(gb.pZuBodyPos, z->GetBodyPosPtr());
+    // A living hero keeps its state and its invincibility.
+    z->bDieing = 0;
+    z->invincibleUntil.endTime = gb.gameTime + 4.0f;
+    z->SimpleMessage(MSG_PLAY_STARTS);
+    EXPECT_TRUE(z->IsInvincible());
 }
 
 } // namespace
