@@ -11,6 +11,7 @@
 #include "game/hero/Zu.h"
 #include "game/hero/states/ZuDeathState.h"
 #include "game/hero/states/ZuHurtState.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -54,11 +55,20 @@ TEST_F(DemoHeroPlay, ADeathJumpsTheHeroOutOfTheCheckPointWithFourSecondsOfInvinc
     ASSERT_EQ(hero->GetState(), Zu::STATE_DEATH);
     auto* death = (ZuDeathState*)hero->stateMachine.GetStateObject(Zu::STATE_DEATH);
     bool jumpedOut = false;
+    int jumpFrames = 0;
     for (int i = 0; i < 600 && hero->GetState() == Zu::STATE_DEATH; i++) {
-        Frame();
+        // A third of a second into the jump-out, the picture: the hero
+        // rising out of the checkpoint, the screen open again.
+        const bool picture = death->GetSub() == ZuDeathState::SUB_JUMP_OUT_OF_DUNNY && ++jumpFrames == 20;
+        Frame(picture);
+        if (picture) {
+            EXPECT_GT(hero->GetPos().y, 300.0f + 50.0f) << "above the checkpoint";
+            Golden_ExpectEfbPicture("demo_hero_jump_out.png");
+        }
         jumpedOut = jumpedOut || death->GetSub() == ZuDeathState::SUB_JUMP_OUT_OF_DUNNY;
     }
     EXPECT_TRUE(jumpedOut);
+    EXPECT_GE(jumpFrames, 20);
     EXPECT_EQ(hero->GetState(), Zu::STATE_IDLE);
     EXPECT_TRUE(hero->IsInvincible());
     EXPECT_GT(hero->invincibleUntil.endTime - gb.gameTime, 2.5f) << "4 s from the end of the death clip";
