@@ -9,6 +9,7 @@
 
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXSpline.h"
+#include "game/camera/GameCamera2Messages.h"
 #include "framework/support/PondDouble.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/records/MissionData.h"
@@ -292,6 +293,24 @@ TEST_F(ZuMessageWorld, AChunkConnectionEndsADyingHerosDeathAndItsInvincibility) 
     z->invincibleUntil.endTime = gb.gameTime + 4.0f;
     z->SimpleMessage(MSG_PLAY_STARTS);
     EXPECT_TRUE(z->IsInvincible());
+}
+
+TEST_F(ZuMessageWorld, AlphaAndTheShadowRowsEndTheHandlingThere) {
+    Zu* z = In(Zu::STATE_IDLE);
+    SetAlphaMessage fade;
+    fade.Init(0.5f);
+    z->Message(&fade);
+    EXPECT_FLOAT_EQ(z->alpha, 0.5f);
+    EXPECT_FALSE(z->shadow.IsEnabled()) << "no shadow while see-through";
+    fade.Init(1.0f);
+    z->Message(&fade);
+    EXPECT_TRUE(z->shadow.IsEnabled());
+    z->SimpleMessage(165);
+    EXPECT_FALSE(z->shadow.IsEnabled());
+    z->SimpleMessage(164);
+    EXPECT_TRUE(z->shadow.IsEnabled());
+    const std::vector<int>& seen = StateOf(z, Zu::STATE_IDLE)->messages;
+    EXPECT_FALSE(Saw(seen, 163) || Saw(seen, 164) || Saw(seen, 165)) << "the rows end there";
 }
 
 } // namespace
