@@ -327,4 +327,28 @@ TEST_F(ZuDeathPlayWorld, AnInvisibleCheckPointSkipsTheJumpOut) {
     death.Exit();
 }
 
+TEST_F(ZuDeathPlayWorld, AJumpOutOverAPitFallsOnAndSaysSoOnceAfterThreeSeconds) {
+    // No ground anywhere below this checkpoint.
+    Place("pos = 9000 0 9000\n");
+    Zu* z = Living();
+    ZuDeathState death;
+    death.Init(z);
+    death.Enter(nullptr);
+    mask.state = ScreenMask::HELD;
+    for (int i = 0; i < 60 && death.GetSub() != ZuDeathState::SUB_JUMP_OUT_OF_DUNNY; i++) {
+        Frame(z, &death);
+    }
+    ASSERT_EQ(death.GetSub(), ZuDeathState::SUB_JUMP_OUT_OF_DUNNY);
+    for (int i = 0; i < 170; i++) {
+        Frame(z, &death);
+    }
+    EXPECT_FALSE(death.bJumpOutWarned) << "not before 3 s";
+    for (int i = 0; i < 20; i++) {
+        Frame(z, &death);
+    }
+    EXPECT_TRUE(death.bJumpOutWarned);
+    EXPECT_EQ(death.GetSub(), ZuDeathState::SUB_JUMP_OUT_OF_DUNNY) << "kept: it falls until a floor comes";
+    death.Exit();
+}
+
 } // namespace
