@@ -109,6 +109,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<StandInWarpFlower, GamePropDescriptor>::Create},
     {"CLS_CutsceneTrigger", ExDescriptorCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create},
+    {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
     {"CLS_LODFadeProp", ExDescriptorCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create,
      ExPropCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create},
     {"CLS_HighLODProp", ExDescriptorCreatorHelper<HighLODProp, GamePropDescriptor>::Create,

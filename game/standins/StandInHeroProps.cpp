@@ -159,3 +159,29 @@ void StandInCutsceneTrigger::Update() {
         hero->SimpleMessage(MSG_CUTSCENE_START);
     }
 }
+
+// ------------------------------------------------------------ the gauntlet pick-up
+
+void StandInGauntletPickup::Init() {
+    GameProp::Init();
+    radius = 80.0f;
+    bTaken = 0;
+}
+
+bool StandInGauntletPickup::LoadLine(QEIniLine* line) {
+    if (line->LoadFloat("radius", &radius)) {
+        radius = Bounded(radius, 1.0f, kMaxRadius, 80.0f);
+        return true;
+    }
+    return GameProp::LoadLine(line);
+}
+
+void StandInGauntletPickup::Update() {
+    GameProp::Update();
+    QEProp* hero = gb.pHero;
+    if (bTaken || !hero || SquareDistanceToHero(this) > radius * radius) {
+        return;
+    }
+    bTaken = 1;
+    hero->SimpleMessage(MSG_GET_GAUNTLET);
+}

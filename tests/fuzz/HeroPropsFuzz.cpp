@@ -121,6 +121,10 @@ void ReadHeroTriggers(QEIni* ini, QEIniLine* section) {
         trigger->Update();
     }
     TakeDown(trigger, d);
+    StandInGauntletPickup* pickup = Place<StandInGauntletPickup>(ini, section, &d);
+    Check(pickup->radius >= 1.0f && pickup->radius <= 100000.0f);
+    pickup->Update();
+    TakeDown(pickup, d);
 }
 
 void ReadAll(QEIni* ini, QEIniLine* section) {

@@ -1,12 +1,14 @@
 // The hero's hurts, death, claim, warp and cutscene rows on the demo
 // level: the hot water flies it back to safety, a death brings it back
 // out of the checkpoint with its 4 s of invincibility, the grove's warp
-// flower by the hero triggers holds and shoots the hero north-east, and
-// the cutscene trigger beside it puts the boomerangs away and back.
+// flower by the hero triggers holds and shoots the hero north-east, its
+// gauntlet pick-up shows the glove, and the cutscene trigger beside them
+// puts the boomerangs away and back.
 #include <gtest/gtest.h>
 
 #include "DemoCloseCombat.h"
 #include "DemoLevelRun.h"
+#include "engine/render/Model.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"
 #include "game/hero/states/ZuDeathState.h"
@@ -76,7 +78,7 @@ TEST_F(DemoHeroPlay, ADeathJumpsTheHeroOutOfTheCheckPointWithFourSecondsOfInvinc
               hero->GetHealth()->GetInfo()->numSegments * hero->GetHealth()->GetInfo()->unitsPerSegment);
 }
 
-TEST_F(DemoHeroPlay, TheGrovesFlowerWarpsTheHeroAndItsTriggerPutsTheBoomerangsAway) {
+TEST_F(DemoHeroPlay, TheGrovesFlowerWarpsItsPickUpGivesTheGauntletAndItsTriggerPutsTheBoomerangsAway) {
     ASSERT_TRUE(RunUntilReady());
     Zu* hero = DemoZu();
     ASSERT_NE(hero, nullptr);
@@ -91,6 +93,12 @@ TEST_F(DemoHeroPlay, TheGrovesFlowerWarpsTheHeroAndItsTriggerPutsTheBoomerangsAw
     EXPECT_NEAR(at.x, 1400.0f, 60.0f);
     EXPECT_NEAR(at.z, -800.0f, 60.0f);
     EXPECT_TRUE(RunUntilState(hero, Zu::STATE_IDLE, 240));
+
+    // The gauntlet pick-up east of the trigger shows the glove.
+    hero->pModel->EnableSubObject(SUBOBJECT_MESH, hero->subObjectIndex[Zu::SUBOBJECT_GLOVE], false,
+                                  SUBOBJECT_FLAG_HIDDEN);
+    TeleportHero(QEVector(1200.0f, 0.0f, -900.0f), kEast, 10);
+    EXPECT_TRUE(hero->pModel->IsSubObjectEnabled(SUBOBJECT_MESH, hero->subObjectIndex[Zu::SUBOBJECT_GLOVE]));
 
     TeleportHero(QEVector(1000.0f, 0.0f, -900.0f), kEast, 0);
     bool away = false;

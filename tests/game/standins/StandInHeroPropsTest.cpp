@@ -2,7 +2,7 @@
 // the flower's start message with its path and hold, the hide and the
 // launch after the hold, and no second warp until the hero has gone; a
 // path point that is no number takes no one; the trigger's three notices
-// and its re-arming once the hero leaves.
+// and its re-arming once the hero leaves; the gauntlet pick-up's one gift.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +150,20 @@ TEST_F(StandInHeroPropsTest, TheTriggerSendsTheCutscenesThreeNoticesOncePerVisit
     hero.MoveTo(QEVector(0.0f, 0.0f, 0.0f));
     Run(trigger.prop, 0.1f);
     EXPECT_EQ(Count(117), 2);
+}
+
+TEST_F(StandInHeroPropsTest, TheGauntletPickUpGivesTheGauntletOnce) {
+    Placed<StandInGauntletPickup> pickup("pos = 0 0 0\nradius = 40\n");
+    hero.MoveTo(QEVector(100.0f, 0.0f, 0.0f));
+    Run(pickup.prop, 0.1f);
+    EXPECT_EQ(Count(StandInGauntletPickup::MSG_GET_GAUNTLET), 0) << "out of reach";
+    hero.MoveTo(QEVector(30.0f, 0.0f, 0.0f));
+    Run(pickup.prop, 0.5f);
+    hero.MoveTo(QEVector(300.0f, 0.0f, 0.0f));
+    Run(pickup.prop, 0.1f);
+    hero.MoveTo(QEVector(0.0f, 0.0f, 0.0f));
+    Run(pickup.prop, 0.1f);
+    EXPECT_EQ(Count(StandInGauntletPickup::MSG_GET_GAUNTLET), 1);
 }
 
 } // namespace
