@@ -17,6 +17,13 @@
 //   (2) of a course of the benchmark's own; us_per_frame, the collision
 //   queries per frame (budget 14 on the ground) and the bytes taken from
 //   the main heap per frame (0).
+// - BM_ZuMessageMix: 1000 messages to the standing hero in the mix a
+//   level sends (target and look requests, hurts while invincible,
+//   collects, pause, shadows, alpha, camera locks, the map's direction,
+//   close-combat questions, the cutscene resolve): us_per_message.
+// - BM_ZuRespawnEntry: the death state's Respawn entry with 100 ice
+//   crystals in the level's list, each destroyed: us_per_entry and
+//   destroyed_per_entry (100).
 // - BM_ZuUpdateAndDraw/0,1,2: the player hero on the demo level (loaded
 //   as the game loads it) idling at its start (0), running south along the
 //   course's cliff edge (1) and sliding down its ice ramp (2): the median
@@ -65,6 +72,9 @@
 #include "game/hero/HeroFixture.h"
 #include "game/hero/Zu.h"
 #include "game/hero/ZuCollisionObject.h"
+#include "game/hero/states/ZuDeathState.h"
+#include "framework/PXCutsceneMessages.h"
+#include "game/actors/HurtMessage.h"
 #include "bench/game/BenchCollisionQueries.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
@@ -336,6 +346,145 @@ void BM_ZuBodyPhysics(benchmark::State& state) {
     state.counters["near_edge"] = zu.bNearEdge;
 }
 BENCHMARK(BM_ZuBodyPhysics)->Arg(0)->Arg(1)->Arg(2);
+
+// One level's worth of messages to the hero, in the proportions a level
+// sends them: target and look requests from auto-targets and boomerangs,
+// hurts while invincible (ignored), collects that ask no claim, the
+// pause, shadows, alpha, close-combat questions, camera locks, the map's
+// direction, invincibility and the cutscene resolve.
+void BM_ZuMessageMix(benchmark::State& state) {
+    BodyWorld w;
+    if (!w.Start()) {
+        state.SkipWithError("no world");
+        return;
+    }
+    Zu& zu = w.zu;
+    zu.invincibleUntil.endTime = 1e30f; // hurts answered, never dealt
+    const int kMessages = 1000;
+    double sent = 0.0;
+    for (auto _ : state) {
+        for (int i = 0; i < kMessages; i++) {
+            switch (i % 16) {
+            case 0:
+            case 1:
+            case 2: {
+                TargetRequestMsg ask;
+                ask.Init(MSG_TARGET_REQUEST_RANG);
+                zu.Message(&ask);
+                break;
+            }
+            case 3: {
+                LookRequestMsg look;
+                zu.Message(&look);
+                break;
+            }
+            case 4:
+            case 5: {
+                HurtMessage hurt;
+                hurt.Init(2, nullptr, QEVector(0.0f, 0.0f, 300.0f), false, HurtMessage::RUMBLE_NONE, 1.0f, false,
+                          true);
+                zu.Message(&hurt);
+                break;
+            }
+            case 6: {
+                CollectMeMsg collect;
+                zu.Message(&collect);
+                break;
+            }
+            case 7: {
+                CanEnterCloseCombatMessage ask = {{MSG_CAN_ENTER_CLOSE_COMBAT}, 0};
+                zu.Message(&ask.base);
+                break;
+            }
+            case 8: {
+                GetMapDirMsg dir;
+                zu.Message(&dir);
+                break;
+            }
+            case 9: {
+                SetAlphaMessage fade;
+                fade.Init(1.0f);
+                zu.Message(&fade);
+                break;
+            }
+            case 10:
+                zu.SimpleMessage(164);
+                break;
+            case 11:
+                zu.SimpleMessage(MSG_HERO_CAMERA_LOCK);
+                zu.SimpleMessage(MSG_HERO_CAMERA_UNLOCK);
+                break;
+            case 12:
+                zu.SimpleMessage(MSG_GAME_PAUSED);
+                break;
+            case 13:
+                zu.SimpleMessage(398);
+                break;
+            case 14: {
+                PXT_Message_PropResolve resolve;
+                resolve.Init();
+                zu.Message(&resolve);
+                break;
+            }
+            default:
+                zu.SimpleMessage(71);
+                break;
+            }
+        }
+        sent += kMessages;
+        benchmark::ClobberMemory();
+    }
+    state.counters["us_per_message"] =
+        benchmark::Counter(sent * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["state"] = zu.GetState();
+}
+BENCHMARK(BM_ZuMessageMix);
+
+// The death state's Respawn entry with 100 ice crystals in the level's
+// list: each is destroyed (back to its pool); they are put back, untimed
+// work of the loop, before the next entry.
+void BM_ZuRespawnEntry(benchmark::State& state) {
+    BodyWorld w;
+    if (!w.Start()) {
+        state.SkipWithError("no world");
+        return;
+    }
+    const int kCrystals = 100;
+    QEPropDescriptor crystalType;
+    crystalType.name = nullptr;
+    crystalType.Init();
+    std::vector<std::unique_ptr<QEProp>> crystals;
+    for (int i = 0; i < kCrystals; i++) {
+        crystals.push_back(std::make_unique<QEProp>());
+        crystals.back()->pDescriptor = &crystalType;
+        crystals.back()->Init();
+        crystals.back()->pNextInstance = crystalType.pFirstInstance;
+        crystalType.pFirstInstance = crystals.back().get();
+    }
+    QEPropDescriptor* savedType = gb.pIceCrystalDesc;
+    gb.pIceCrystalDesc = &crystalType;
+    ZuDeathState* death = (ZuDeathState*)w.zu.stateMachine.GetStateObject(Zu::STATE_DEATH);
+    double entries = 0.0, destroyed = 0.0, seconds = 0.0;
+    for (auto _ : state) {
+        for (auto& c : crystals) {
+            c->Enable();
+        }
+        const double t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        death->RespawnEnter();
+        seconds += (Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID) - t0) * 1e-3;
+        death->RespawnExit();
+        for (auto& c : crystals) {
+            destroyed += c->IsDisabled();
+        }
+        entries += 1.0;
+    }
+    gb.pIceCrystalDesc = savedType;
+    crystalType.pFirstInstance = nullptr;
+    crystalType.Deinit();
+    state.counters["us_per_entry"] = entries > 0.0 ? seconds * 1e6 / entries : 0.0;
+    state.counters["destroyed_per_entry"] = entries > 0.0 ? destroyed / entries : 0.0;
+}
+BENCHMARK(BM_ZuRespawnEntry);
 
 class ZuLevel : public DemoLevelRun {
 public:

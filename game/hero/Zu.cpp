@@ -367,6 +367,7 @@ void Zu::ClearData() {
     bFunctionOn = 1;
     collectMeMsg = CollectMeMsg();
     bClaimPending = 0;
+    pendingClaimItem.Clear();
     groundDistance = 0.0f;
     edgeDir = {};
     pPlatform.Clear();

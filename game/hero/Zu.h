@@ -555,6 +555,7 @@ public:
     f32 pieBonusTime = 0.0f;
     u8 bClaimPending = 0;
     CollectMeMsg collectMeMsg;
+    PropHandle pendingClaimItem = {}; // the waiting claim's collectable
     ZuFlies flies;
     QECollisionInfo collisionInfo = {};
     u8 bUseCollisionInfo = 0;
@@ -645,6 +646,28 @@ public:
     // Rows 126 and 142.
     void OnPlatformMove(PlatformMoveMsg* msg);
     void OnTeleportMessage(TeleportMsg* msg);
+    // Rows of play (ZuMessagePlay.cpp): hurts the hero builds for itself,
+    // collecting, warps, health and death, the gauntlet, shadows, the
+    // mech; true when the row ends the handling.
+    bool PlayMessage(QEMessage* msg);
+    // Rows 117, 118, 119 and 133 (ZuMessageCutscene.cpp).
+    bool CutsceneMessage(QEMessage* msg);
+    // Row 119: attackable again, set down where the hero stands.
+    void AfterCutscene();
+    // A type-2 hurt of amount 1 from source, sent to the hero itself.
+    void HurtSelf(QEProp* source, const QEVector3& knock);
+    void FillHealth();
+    // The glove shown and the gauntlet item given (or both taken back).
+    void ShowGauntlet(bool on);
+    void ShowShadows(bool on);
+    void OnCollectMe(CollectMeMsg* msg);
+    void OnBoardedRadizu(QEMessage* msg);
+    // The waiting claim, or null: none waits, or its collectable no longer
+    // resolves (the claim is then dropped).
+    CollectMeMsg* PendingClaim();
+    // The collision ignore mask of the hero's type and its collision
+    // object; the type's mask before.
+    u32 SetCollisionFilter(u32 filter);
     // The boomerang update with throwing forbidden for the call.
     void UpdateBoomerangsWithoutThrow();
     // The collision object's Deinit and release (Deinit).

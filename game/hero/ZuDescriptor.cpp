@@ -193,6 +193,29 @@ void ZuDescriptor::Deinit() {
 
 bool ZuDescriptor::HasGauntlet() const { return !gauntletItem || gauntletItem->ObjectGained(); }
 
+void ZuDescriptor::SetGauntletEnabled(bool on) {
+    Item* item = gauntletItem;
+    if (!item) {
+        return;
+    }
+    if (on) {
+        // At most twice: an item that never reports gained (its counts
+        // wrapped, or another rule of the item) stops the raise there.
+        for (int i = 0; i < kMaxGauntletRaises && !item->ObjectGained(); i++) {
+            item->numPurchased++;
+        }
+        return;
+    }
+    while (item->ObjectGained() && (item->numPurchased > 0 || item->numGiven > 0)) {
+        if (item->numPurchased > 0) {
+            item->numPurchased--;
+        }
+        if (item->numGiven > 0) {
+            item->numGiven--;
+        }
+    }
+}
+
 void ZuDescriptor::SetClothProperties(Model* model) {
     if (!model) {
         return;

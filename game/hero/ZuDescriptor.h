@@ -41,6 +41,7 @@ public:
     void SetClothProperties(Model* model);
     // Gives (true) or takes back (false) the gauntlet item.
     void SetGauntletEnabled(bool on);
+    static constexpr int kMaxGauntletRaises = 2;
 
     ColObjDescriptor colObj;
     s32 maxHealthSegments;

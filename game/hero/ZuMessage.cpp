@@ -1,6 +1,9 @@
 // The hero's message handling: the dispatch every message goes through and
-// the rows of the hero's own flags.
+// the rows of the hero's own flags; the rows of play and of cutscenes are
+// in ZuMessagePlay.cpp and ZuMessageCutscene.cpp, the body's in
+// ZuPlatforms.cpp.
 #include "game/camera/GameCamera2Messages.h"
+#include "framework/PXSound.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/AutoTarget.h"
@@ -25,7 +28,6 @@ enum {
     MSG_FUNCTION_ON = 268,
     // The boomerangs' rows.
     MSG_BACK_IN_PLAY = 84,
-    MSG_CUTSCENE_START_ID = 118,
     MSG_FLAME_RANG_OMNI_ON = 321,
     MSG_FLAME_RANG_OMNI_OFF = 322,
     MSG_DISABLE_ALL_RANGS = 362,
@@ -33,6 +35,8 @@ enum {
 };
 
 const u32 kCloseCombatBit = 0x800000;
+// Back in play: the level's music again after this long.
+const float kMusicAgainDelay = 2.0f;
 
 } // namespace
 
@@ -115,16 +119,13 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
         bFunctionOn = 1;
         break;
     case MSG_BACK_IN_PLAY:
+        rangManager.Message(msg);
+        if (const char* track = PXSound_GetLastPlayMusicTrack()) {
+            PXSound_PlayDelayedMusic(kMusicAgainDelay, track, 0.0f, 0.0f, true);
+        }
+        break;
     case MSG_FLAME_RANG_OMNI_ON:
     case MSG_FLAME_RANG_OMNI_OFF:
-        rangManager.Message(msg);
-        break;
-    case MSG_CUTSCENE_START_ID:
-        rangManager.Reset();
-        rangManager.Disable();
-        if (abilities & ZU_ABILITY_RANGS_AWAY) {
-            rangManager.DisableParticles();
-        }
         rangManager.Message(msg);
         break;
     case MSG_TARGET_REQUEST_BITE:
@@ -162,6 +163,9 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
         abilities = (abilities & ~(u32)ZU_ABILITY_RANGS_AWAY) | ZU_ABILITY_THROW;
         break;
     default:
+        if (CutsceneMessage(msg)) {
+            return true;
+        }
         break;
     }
     // The body's rows (hurts, repositions, platforms, teleports); none of

@@ -24,9 +24,6 @@ void ZuFlies::Update(float lift) {}
 
 // Collision object, movement physics, platforms and safe positions.
 
-// The gauntlet's messages.
-void ZuDescriptor::SetGauntletEnabled(bool on) {}
-
 
 // Boomerang throw control.
 void Zu::EnableRangCollision() {}

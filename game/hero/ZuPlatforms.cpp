@@ -385,6 +385,15 @@ void Zu::UpdateShockwavePosition() {
 
 // ------------------------------------------------------------ the body's messages
 
+u32 Zu::SetCollisionFilter(u32 filter) {
+    const u32 old = GetDesc()->colObj.queryFlags;
+    GetDesc()->colObj.queryFlags = filter;
+    if (pCollisionObject) {
+        pCollisionObject->queryFlags = filter;
+    }
+    return old;
+}
+
 bool Zu::BodyMessage(QEMessage* msg) {
     switch (msg->id) {
     case HurtMessage::ID:
@@ -434,11 +443,7 @@ bool Zu::BodyMessage(QEMessage* msg) {
     case MSG_COLLISION_ON: {
         // The developer fly control: the sphere collides with nothing while
         // the button is held.
-        const u32 filter = msg->id == MSG_COLLISION_OFF ? 0xffffffffu : (u32)kGroundFilter;
-        GetDesc()->colObj.queryFlags = filter;
-        if (pCollisionObject) {
-            pCollisionObject->queryFlags = filter;
-        }
+        SetCollisionFilter(msg->id == MSG_COLLISION_OFF ? 0xffffffffu : (u32)kGroundFilter);
         return false;
     }
     case MSG_HELD:

@@ -3,15 +3,18 @@
 #include "game/hero/Zu.h"
 #include "game/hero/states/ZuBiteState.h"
 #include "game/hero/states/ZuBreakAndTurnState.h"
+#include "game/hero/states/ZuClaimState.h"
 #include "game/hero/states/ZuCloseCombatState.h"
 #include "game/hero/states/ZuDeathState.h"
 #include "game/hero/states/ZuFallState.h"
+#include "game/hero/states/ZuHurtState.h"
 #include "game/hero/states/ZuIdleState.h"
 #include "game/hero/states/ZuJumpState.h"
 #include "game/hero/states/ZuLaunchState.h"
 #include "game/hero/states/ZuMoveState.h"
 #include "game/hero/states/ZuSlideState.h"
 #include "game/hero/states/ZuStubStates.h"
+#include "game/hero/states/ZuWarpState.h"
 
 // {create, name, id, medium}; the id is the row. States not built yet are
 // the stand-ins of states/ZuStubStates.h.
@@ -23,12 +26,12 @@ const ZuStateCreatorTableEntry Zu::stateCreators[Zu::NUM_STATES] = {
     {&ZuStateCreator<ZuBreakAndTurnState>::Create, "BreakAndTurn", 4, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuBiteState>::Create, "Bite", 5, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuSlideState>::Create, "Slide", 6, Zu::MEDIUM_LAND},
-    {&ZuStateCreator<ZuLandStubState>::Create, "Warp", 7, Zu::MEDIUM_LAND},
+    {&ZuStateCreator<ZuWarpState>::Create, "Warp", 7, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuLandStubState>::Create, "FirstPerson", 8, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuWaterStubState>::Create, "WaterSurface", 9, Zu::MEDIUM_WATER_SURFACE},
     {&ZuStateCreator<ZuWaterStubState>::Create, "UnderWater", 10, Zu::MEDIUM_UNDER_WATER},
-    {&ZuStateCreator<ZuLandStubState>::Create, "Hurt", 11, Zu::MEDIUM_NONE},
-    {&ZuStateCreator<ZuLandStubState>::Create, "Claim", 12, Zu::MEDIUM_NONE},
+    {&ZuStateCreator<ZuHurtState>::Create, "Hurt", 11, Zu::MEDIUM_NONE},
+    {&ZuStateCreator<ZuClaimState>::Create, "Claim", 12, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuLaunchState>::Create, "Launch", 13, Zu::MEDIUM_AIR},
     {&ZuStateCreator<ZuDeathState>::Create, "Death", 14, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuLandStubState>::Create, "GrindRail", 15, Zu::MEDIUM_LAND},

@@ -70,6 +70,7 @@
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
+#include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 
@@ -113,6 +114,12 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<ParticleEmitter>::Create},
     {"CLS_CheckPoint", ExDescriptorCreatorHelper<CheckPoint, GamePropDescriptor>::Create,
      ExPropCreatorHelper<CheckPoint, GamePropDescriptor>::Create},
+    {"CLS_WarpFlower", ExDescriptorCreatorHelper<StandInWarpFlower, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<StandInWarpFlower, GamePropDescriptor>::Create},
+    {"CLS_CutsceneTrigger", ExDescriptorCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create},
+    {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
     {"CLS_LODFadeProp", ExDescriptorCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create,
      ExPropCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create},
     {"CLS_HighLODProp", ExDescriptorCreatorHelper<HighLODProp, GamePropDescriptor>::Create,

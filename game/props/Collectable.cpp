@@ -269,6 +269,7 @@ bool CollectableDescriptor::LoadLine(QEIniLine* line) {
     return MissionData_LoadID(line, "mapItemID", &mapItemId) ||
            MissionData_LoadID(line, "collectItemID", &collectItemId) || line->LoadFloat("respawnTime", &respawnTime) || line->LoadBool("bChangeModelColor", &bChangeModelColor) ||
            line->LoadBool("bMagnetic", &bMagnetic) || line->LoadBool("bShadow", &bShadow) ||
+           line->LoadBool("bClaim", &bClaim) ||
            line->LoadFloat("timeout", &timeout) || line->LoadFloat("magRange", &magRange) ||
            LoadSoundKey(line, "sndCollect", &sndCollect) || line->LoadInt("boomerangLevel", &boomerangLevel) ||
            line->LoadBool("bUseParticleSystem", &bUseParticleSystem) ||

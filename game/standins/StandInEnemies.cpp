@@ -23,6 +23,8 @@ public:
 };
 
 const float kKnockSpeed = 400.0f;
+// How far ahead a lunge from behind throws the hero.
+const float kLungeDistance = 300.0f;
 const float kStrikeDelay = 0.4f; // the strike follows its announcement
 const int kDeflectEvery = 4;
 enum { MSG_FALLEN_ON = 9, MSG_UPDATE_OFF = 261, MSG_UPDATE_ON = 262 };
@@ -115,8 +117,16 @@ void DemoEnemy::Update() {
     const float reach = kRadius + hero->GetCollideRadius();
     if (SquareDistance(hero->GetCollideCentre(), Aim()) < reach * reach) {
         QEVector3 away = Normalise(QEVector(toHero.x, 0.0f, toHero.z)) * kKnockSpeed;
+        // From behind (the hero faces away from it) the lunge knocks the
+        // hero forward, in an arc to a spot ahead of it.
+        const QEVector3 facing = hero->GetDir();
+        const bool bBehind = facing.x * toHero.x + facing.z * toHero.z > 0.0f;
         HurtMessage hurt;
-        hurt.Init(HurtMessage::TYPE_KNOCK_BACK, this, away, false, HurtMessage::RUMBLE_STRONG, 1.0f, false, true);
+        hurt.Init(bBehind ? HurtMessage::TYPE_KNOCK_FORWARD : HurtMessage::TYPE_KNOCK_BACK, this, away, false,
+                  HurtMessage::RUMBLE_STRONG, 1.0f, false, true);
+        if (bBehind) {
+            hurt.knockDestination = hero->GetPos() + Normalise(QEVector(facing.x, 0.0f, facing.z)) * kLungeDistance;
+        }
         hero->Message(&hurt);
     }
 }

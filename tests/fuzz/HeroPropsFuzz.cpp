@@ -16,6 +16,7 @@
 #include "framework/PXProp.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/CheckPoint.h"
+#include "game/standins/StandInHeroProps.h"
 
 namespace {
 
@@ -63,8 +64,76 @@ void ReadCheckPoint(QEIni* ini, QEIniLine* section) {
     delete d;
 }
 
+// A prop of class T read from the section as its type and its placement.
+template <class T>
+T* Place(QEIni* ini, QEIniLine* section, GamePropDescriptor** type) {
+    typedef PXPropExCreationRow<GamePropDescriptor, T> Row;
+    GamePropDescriptor* d = (GamePropDescriptor*)Row::CreateDescriptor();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->CreateGeometry();
+    d->LoadDone();
+    T* p = (T*)Row::CreateProp(d);
+    p->pDescriptor = d;
+    p->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        p->LoadLine(l);
+    }
+    p->CreateGeometry();
+    p->LoadDone();
+    p->Resolve();
+    p->Reset();
+    *type = d;
+    return p;
+}
+
+template <class T>
+void TakeDown(T* p, GamePropDescriptor* d) {
+    p->Deinit();
+    p->~T();
+    ::operator delete((void*)p);
+    d->Deinit();
+    delete d;
+}
+
+// With no hero in the level (the fuzz start has none), the two only wait;
+// the numbers they keep stay bounded.
+void ReadHeroTriggers(QEIni* ini, QEIniLine* section) {
+    GamePropDescriptor* d = nullptr;
+    StandInWarpFlower* flower = Place<StandInWarpFlower>(ini, section, &d);
+    Check(flower->holdTime >= 0.0f && flower->holdTime <= 120.0f);
+    Check(flower->radius >= 1.0f && flower->radius <= 100000.0f);
+    if (flower->bHasPath) {
+        for (float t = 0.0f; t <= 1.0f; t += 0.25f) {
+            const QEVector3 at = flower->path.GetMeasure(t, &PXSpline_PositionMixer);
+            Check(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        }
+    }
+    for (int frame = 0; frame < 4; frame++) {
+        gb.gameTime += gUpdateTimeDelta;
+        flower->Update();
+    }
+    TakeDown(flower, d);
+    StandInCutsceneTrigger* trigger = Place<StandInCutsceneTrigger>(ini, section, &d);
+    Check(trigger->radius >= 1.0f && trigger->duration >= 0.0f && trigger->duration <= 120.0f);
+    for (int frame = 0; frame < 4; frame++) {
+        gb.gameTime += gUpdateTimeDelta;
+        trigger->Update();
+    }
+    TakeDown(trigger, d);
+    StandInGauntletPickup* pickup = Place<StandInGauntletPickup>(ini, section, &d);
+    Check(pickup->radius >= 1.0f && pickup->radius <= 100000.0f);
+    pickup->Update();
+    TakeDown(pickup, d);
+}
+
+void ReadAll(QEIni* ini, QEIniLine* section) {
+    ReadCheckPoint(ini, section);
+    ReadHeroTriggers(ini, section);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return Fuzz_ReadPropSections(data, size, "props.ini", 8, ReadCheckPoint);
+    return Fuzz_ReadPropSections(data, size, "props.ini", 8, ReadAll);
 }

@@ -235,3 +235,46 @@ struct TimeAttackFinishLinePassed : QEMessage {
     s32 word;
     u8 bReply;
 };
+
+// 12: a warp flower takes the hero along its path, holding it first for
+// holdTime seconds when that is above 0 (14 then launches it, 13 hides
+// it). The hero replies through bAccepted; a message without a path is
+// refused. PXSpline is the framework's, opaque here.
+class PXSpline;
+struct WarpStartMessage : QEMessage {
+    static constexpr s32 kId = 12;
+    enum { ID_LAUNCH = 14, ID_HIDE = 13 };
+    WarpStartMessage() : word(0), pPath(nullptr), bAccepted(0), holdTime(0.0f) { id = kId; }
+    s32 word;
+    const PXSpline* pPath;
+    u8 bAccepted; // reply
+    f32 holdTime;
+};
+
+// 116: asks for the map's "up": the hero's facing, or its vehicle's.
+struct GetMapDirMsg : QEMessage {
+    static constexpr s32 kId = 116;
+    GetMapDirMsg() : word(0), dir{} { id = kId; }
+    s32 word;
+    QEVector3 dir; // reply
+};
+
+// 119 (MSG_CUTSCENE_STOP): the cutscene ended.
+struct CutsceneStopMsg : QEMessage {
+    static constexpr s32 kId = MSG_CUTSCENE_STOP;
+    CutsceneStopMsg() : word(0) { id = kId; }
+    s32 word;
+};
+
+// 226: the hero boarded the mech that sends it; 227: it left it. The mech
+// is the sender (a Radizu of the mech's area, opaque here).
+struct HeroToRadizuMsg : QEMessage {
+    static constexpr s32 kId = 226;
+    static constexpr s32 kIdAlt = 227;
+    enum { ID_BOARDED = 226, ID_LEFT = 227 };
+    explicit HeroToRadizuMsg(s32 messageId = ID_BOARDED, void* mech = nullptr) : word(0), pRadizu(mech) {
+        id = messageId;
+    }
+    s32 word;
+    void* pRadizu; // the mech (a Radizu)
+};

@@ -205,8 +205,8 @@ void ZuIdleState::NormalInit() {
 
 void ZuIdleState::NormalUpdate() {
     SelectAnimation();
-    if (pZu->bClaimPending) {
-        pZu->TryChangeState(true, Zu::STATE_CLAIM, &pZu->collectMeMsg, false);
+    if (CollectMeMsg* claim = pZu->PendingClaim()) {
+        pZu->TryChangeState(true, Zu::STATE_CLAIM, claim, false);
     } else if (pZu->bNearEdge && !RangsFired(pZu)) {
         idleMachine.SetState(this, SUB_EDGE_WOBBLE);
     } else {

@@ -218,8 +218,8 @@ void ZuMoveState::Update() {
 void ZuMoveState::Transition() {
     Zu* zu = pZu;
     const bool cc = ZuLand_BiteTowardCloseCombat(zu);
-    if (zu->bClaimPending) {
-        zu->TryChangeState(true, Zu::STATE_CLAIM, &zu->collectMeMsg, false);
+    if (CollectMeMsg* claim = zu->PendingClaim()) {
+        zu->TryChangeState(true, Zu::STATE_CLAIM, claim, false);
         return;
     }
     QEMessage fromBite;

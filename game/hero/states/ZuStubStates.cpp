@@ -68,6 +68,12 @@ void ZuWaterStubState::Update() {
 }
 
 void ZuWaterStubState::Transition() {
+    // A claim that waited (made in the air over the water) is taken up
+    // as the swimming states will.
+    if (CollectMeMsg* claim = pZu->PendingClaim()) {
+        pZu->TryChangeState(true, Zu::STATE_CLAIM, claim, false);
+        return;
+    }
     float depth = 0.0f;
     const bool bIn = pZu->InWater(&depth, nullptr) && depth > 50.0f;
     pZu->TryChangeState(!bIn, Zu::STATE_IDLE, nullptr, false);

@@ -541,6 +541,10 @@ TEST_F(DemoHero, TheCourseSlidesHoldsAndKnocksTheHeroBack) {
     const int full = hero->GetHealth()->GetInfo()->current;
     TeleportHero(QEVector(150.0f, 400.0f, -1320.0f), kEast, 20);
     EXPECT_EQ(hero->GetHealth()->GetInfo()->current, full) << "on top: knocked back for nothing";
+    // The knock plays out before the hero walks again.
+    for (int i = 0; i < 120 && hero->GetState() == Zu::STATE_HURT; i++) {
+        Frame();
+    }
     TeleportHero(QEVector(80.0f, 300.0f, -1320.0f), kEast, 5);
     pad.leftStickY = 1.0f; // the camera looks east behind the hero
     hero->GetCamera()->SimpleMessage(MSG_GC2_HOLD_CURRENT_DIRECTION_ON);
@@ -588,9 +592,16 @@ TEST_F(DemoHero, TheCoursesLavaBurnsAndItsClimbableWallIsNotClimbedYet) {
     EXPECT_TRUE(onLava) << "stood on the lava patch";
     EXPECT_LT(hero->GetHealth()->GetInfo()->current, full) << "burnt";
     EXPECT_TRUE(hero->IsInvincible());
+    // The burn's knock plays out (back to the last safe spot) first.
+    for (int i = 0; i < 120 && hero->GetState() == Zu::STATE_HURT; i++) {
+        Frame();
+    }
+    EXPECT_NE(hero->GetState(), Zu::STATE_HURT);
 
-    // North, into the wall along the deck's northern edge.
-    TeleportHero(QEVector(-150.0f, 300.0f, -1260.0f), 3.14159265f, 20);
+    // North, into the wall along the deck's northern edge, clear of the
+    // lava (a second burn would fly the hero back to the level's start,
+    // its last safe spot).
+    TeleportHero(QEVector(-50.0f, 300.0f, -1260.0f), 3.14159265f, 20);
     GameCamera2* camera = (GameCamera2*)hero->GetCamera();
     bool againstWall = false;
     for (int i = 0; i < 40; i++) {

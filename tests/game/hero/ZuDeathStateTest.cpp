@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -16,47 +17,14 @@
 #include "game/camera/GameCamera2Messages.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/hero/ZuBodyRig.h"
+#include "game/hero/ZuPlayRig.h"
 #include "game/hero/states/ZuDeathState.h"
 #include "game/props/CheckPoint.h"
 
 namespace {
 
-// The screen mask's state as the test sees it, with every state asked.
-class HeldMask : public ScreenMask {
-public:
-    void Update() override {}
-    void Draw() override {}
-    void SetState(int s, bool) override {
-        asked.push_back(s);
-        state = s;
-    }
-    int GetState() override { return state; }
-    int state = 0;
-    std::vector<int> asked;
-};
-
-// A scene that records what is sent to groups of props.
-class SendingScene : public TestScene {
-public:
-    void SendMessage(QEMessage* m, u32 mask, bool, QEVector3*, float, bool) override {
-        sent.push_back({m->id, mask});
-    }
-    std::vector<std::pair<int, u32>> sent;
-};
-
-class ZuDeathWorld : public ZuBodyWorld {
+class ZuDeathWorld : public ZuPlayWorld {
 protected:
-    void SetUp() override {
-        ZuBodyWorld::SetUp();
-        savedDelta = gUpdateTimeDelta;
-        gUpdateTimeDelta = 1.0f / 60.0f;
-        gb.gameTime = 10.0f;
-        savedMask = gb.pScreenMask;
-        gb.pScreenMask = &mask;
-        QESceneManagerInit init = {};
-        scene.Init(&init);
-    }
     void TearDown() override {
         if (checkPoint) {
             checkPoint->Deinit();
@@ -67,13 +35,7 @@ protected:
             checkPointType->Deinit();
             delete checkPointType;
         }
-        for (auto& z : zus) {
-            z->pCamera = nullptr;
-        }
-        scene.Deinit();
-        gb.pScreenMask = savedMask;
-        gUpdateTimeDelta = savedDelta;
-        ZuBodyWorld::TearDown();
+        ZuPlayWorld::TearDown();
     }
     // A checkpoint placed by the lines, as the level places one.
     CheckPoint* Place(const std::string& lines) {
@@ -102,18 +64,18 @@ protected:
                                std::make_pair((int)ZuDeathState::MSG_FIRST_SPAWN_DONE,
                                               (u32)ZuDeathState::FIRST_SPAWN_GROUP));
     }
+    using ZuAirWorld::Frame;
+    // The clock, the clips, the state machine and the movement.
     void Frame(Zu* z) {
         gb.gameTime += gUpdateTimeDelta;
+        z->frameStartPos = QEVector(z->GetPos(), 1.0f);
+        z->UpdateAnimation();
         z->stateMachine.Update();
+        z->UpdateMovement();
     }
 
-    HeldMask mask;
-    ScreenMask* savedMask = nullptr;
-    SendingScene scene;
-    RigCamera camera;
     GamePropDescriptor* checkPointType = nullptr;
     CheckPoint* checkPoint = nullptr;
-    float savedDelta = 0.0f;
 };
 
 TEST_F(ZuDeathWorld, WithACheckPointTheSpawnEndsInItsFirstFrameAtIt) {
@@ -142,12 +104,18 @@ TEST_F(ZuDeathWorld, WithACheckPointTheSpawnEndsInItsFirstFrameAtIt) {
     z->TryChangeState(true, Zu::STATE_DEATH, nullptr, false);
     EXPECT_EQ(mask.state, ScreenMask::CLOSING);
     z->SetPos(V(3100, 0, 0));
-    for (int i = 0; i < 3 && z->GetState() == Zu::STATE_DEATH; i++) {
+    for (int i = 0; i < 20; i++) {
+        Frame(z);
+    }
+    EXPECT_EQ(death->GetSub(), ZuDeathState::SUB_LAND_DEATH) << "the death waits for the screen to close";
+    mask.state = ScreenMask::HELD;
+    for (int i = 0; i < 120 && z->GetState() == Zu::STATE_DEATH; i++) {
         Frame(z);
     }
     EXPECT_EQ(z->GetState(), Zu::STATE_IDLE);
-    EXPECT_NEAR(z->GetPos().x, 3050.0f, 1.0f) << "back at the checkpoint";
-    EXPECT_EQ(mask.state, ScreenMask::OPENING) << "a respawn opens the screen";
+    EXPECT_GT(z->GetPos().x, 3050.0f) << "jumped out of the checkpoint, hopping east";
+    EXPECT_LT(z->GetPos().x, 3050.0f + 350.0f);
+    EXPECT_EQ(mask.state, ScreenMask::NONE) << "the jump-out lets the screen open";
     EXPECT_EQ(Sent121(), 1) << "only the first spawn tells group 64";
 }
 
@@ -179,7 +147,10 @@ TEST_F(ZuDeathWorld, WithoutACheckPointTheSpawnWaitsHeldClosedAndADeathEndsAtThe
     checkPoint = nullptr;
     ASSERT_EQ(CheckPoint::pCurrentCheckPoint, nullptr) << "a checkpoint taken down is current no more";
     z->TryChangeState(true, Zu::STATE_DEATH, nullptr, false);
-    Frame(z);
+    mask.state = ScreenMask::HELD;
+    for (int i = 0; i < 40 && z->GetState() == Zu::STATE_DEATH; i++) {
+        Frame(z);
+    }
     EXPECT_EQ(z->GetState(), Zu::STATE_IDLE);
     EXPECT_NEAR(z->GetPos().x, z->startPos.x, 1.0f);
     EXPECT_EQ(Sent121(), 1);
@@ -194,6 +165,190 @@ TEST_F(ZuDeathWorld, TheCheckPointsCameraDirectionRunsFromItsCameraPoint) {
     // A camera point on it gives its facing.
     c->cameraPoint = c->GetPos();
     EXPECT_NEAR(c->GetCameraDir().x, c->GetDir().x, 1e-6f);
+}
+
+// The effects the deaths start, counted.
+struct DeathEffects {
+    int rainbows = 0;
+    float rainbowTime = 0.0f;
+    int bubbles = 0;
+};
+DeathEffects gDeathEffects;
+
+class ZuDeathPlayWorld : public ZuDeathWorld {
+protected:
+    void SetUp() override {
+        ZuDeathWorld::SetUp();
+        savedBody = gHeroBody;
+        gDeathEffects = DeathEffects();
+        gHeroBody.RainbowStartEffect = [](QEProp*, Zu*, float t, QEVector3*, float, const QEVector3&) {
+            gDeathEffects.rainbows++;
+            gDeathEffects.rainbowTime = t;
+        };
+        gHeroBody.BubbleSpawn = [](QEProp*, const QEVector3&, float, float, float, float) { gDeathEffects.bubbles++; };
+    }
+    void TearDown() override {
+        gHeroBody = savedBody;
+        ZuDeathWorld::TearDown();
+    }
+    // A hero past its first spawn, its states telling, on the floor.
+    Zu* Living(const QEVector3& at = V(3000, 0, 0)) {
+        Zu* z = ZuAirWorld::Hero(at);
+        z->bSpawning = 0;
+        Medium(z, Zu::MEDIUM_LAND);
+        z->pBubblePS = z->pRainbowEffect = &effect;
+        return z;
+    }
+    HeroBodyNeighbour savedBody = {};
+    BodyRecorder effect;
+};
+
+TEST_F(ZuDeathPlayWorld, ADeathWhileGlidingIsALandDeathAnd84ComesWithFourSecondsOfRainbow) {
+    Zu* z = Living();
+    Medium(z, Zu::MEDIUM_AIR);
+    ZuDeathState death;
+    death.Init(z);
+    death.Enter(nullptr);
+    ASSERT_EQ(death.GetSub(), ZuDeathState::SUB_LAND_DEATH);
+    EXPECT_EQ(Clip(z), "Death");
+    EXPECT_TRUE(z->IsDieing());
+    EXPECT_EQ(scene.Count(ZuDeathState::MSG_DEATH_STARTS), 1);
+    EXPECT_EQ(mask.state, ScreenMask::CLOSING);
+    mask.state = ScreenMask::HELD;
+    float clipEnd = 0.0f;
+    for (int i = 0; i < 60 && death.GetSub() == ZuDeathState::SUB_LAND_DEATH; i++) {
+        Frame(z, &death);
+        clipEnd = gb.gameTime;
+    }
+    EXPECT_EQ(death.GetSub(), ZuDeathState::SUB_FINISHED) << "no checkpoint: the start position";
+    EXPECT_EQ(scene.Count(ZuDeathState::MSG_DEATH_ENDS), 1);
+    EXPECT_FLOAT_EQ(z->invincibleUntil.endTime, clipEnd + 4.0f);
+    EXPECT_EQ(gDeathEffects.rainbows, 1);
+    EXPECT_FLOAT_EQ(gDeathEffects.rainbowTime, 4.0f);
+    death.Exit();
+}
+
+TEST_F(ZuDeathPlayWorld, AWaterDeathSinksSlowlyWithBubblesAndTheTerminalVelocityComesBack) {
+    // Sinking from above the floor: no floor under it while it gasps.
+    Zu* z = Living();
+    z->pCollisionObject->floor.count = 0;
+    z->pCollisionObject->UncheckedTeleport(V(3000, 150, 0));
+    z->SetPos(V(3000, 150, 0));
+    Medium(z, Zu::MEDIUM_UNDER_WATER);
+    z->velocity = V(0, -900, 0);
+    ZuDeathState death;
+    death.Init(z);
+    death.Enter(nullptr);
+    ASSERT_EQ(death.GetSub(), ZuDeathState::SUB_WATER_DEATH);
+    EXPECT_EQ(z->terminalVelocity, 120.0000076f) << "one step above 120, not 120";
+    EXPECT_GE(z->velocity.y, -120.0000076f);
+    EXPECT_EQ(Clip(z), "DrownGasp");
+    Frame(z, &death);
+    EXPECT_GT(gDeathEffects.bubbles, 0) << "bubbles rise while gasping";
+    for (int i = 0; i < 30 && Clip(z) == "DrownGasp"; i++) {
+        Frame(z, &death);
+    }
+    EXPECT_EQ(Clip(z), "DrownDead");
+    const int bubbles = gDeathEffects.bubbles;
+    mask.state = ScreenMask::HELD;
+    Frame(z, &death);
+    EXPECT_EQ(Clip(z), "DrownSettle") << "the closed screen settles it";
+    EXPECT_EQ(gDeathEffects.bubbles, bubbles) << "no bubbles after the gasp";
+    for (int i = 0; i < 30 && death.GetSub() == ZuDeathState::SUB_WATER_DEATH; i++) {
+        Frame(z, &death);
+    }
+    EXPECT_EQ(death.GetSub(), ZuDeathState::SUB_FINISHED);
+    EXPECT_EQ(z->terminalVelocity, 3800.0f);
+    EXPECT_EQ(scene.Count(ZuDeathState::MSG_DEATH_ENDS), 1);
+    death.Exit();
+}
+
+TEST_F(ZuDeathPlayWorld, TheJumpOutRisesHopsAndEndsOnlyOnTheWayDown) {
+    Place("pos = 3000 0 0\n");
+    Zu* z = Living(V(2900, 0, 0));
+    ZuDeathState death;
+    death.Init(z);
+    death.Enter(nullptr);
+    mask.state = ScreenMask::HELD;
+    for (int i = 0; i < 60 && death.GetSub() != ZuDeathState::SUB_JUMP_OUT_OF_DUNNY; i++) {
+        Frame(z, &death);
+    }
+    ASSERT_EQ(death.GetSub(), ZuDeathState::SUB_JUMP_OUT_OF_DUNNY);
+    // One frame of gravity after the jump-out started 50 above it.
+    EXPECT_NEAR(ZU_DUNNY_JUMP_Y_VELOCITY, 985.9f, 0.05f);
+    EXPECT_NEAR(z->velocity.y, ZU_DUNNY_JUMP_Y_VELOCITY - 2700.0f / 60.0f, 0.01f);
+    EXPECT_NEAR(z->GetPos().y, 50.0f + z->velocity.y / 60.0f, 2.0f) << "placed 50 above the checkpoint";
+    EXPECT_EQ(mask.state, ScreenMask::OPENING);
+    EXPECT_EQ(CameraSaw(MSG_GC2_HOLD_GIVEN_DIRECTION_ON), 1);
+    // A floor met while still rising fast does not end it.
+    OnContact(z, V(0, 1, 0), 0x8);
+    z->velocity.y = 800.0f;
+    death.Update();
+    EXPECT_EQ(death.GetSub(), ZuDeathState::SUB_JUMP_OUT_OF_DUNNY);
+    z->velocity.y = ZU_DUNNY_JUMP_Y_VELOCITY;
+    z->pCollisionObject->floor.count = 0;
+    float peak = 0.0f;
+    for (int i = 0; i < 120 && death.GetSub() == ZuDeathState::SUB_JUMP_OUT_OF_DUNNY; i++) {
+        Frame(z, &death);
+        peak = std::max(peak, z->GetPos().y);
+        const float flat = std::sqrt(z->velocity.x * z->velocity.x + z->velocity.z * z->velocity.z);
+        // Up to the hop's speed at 3800 a second squared, then holding it.
+        if (i >= 5 && death.GetSub() == ZuDeathState::SUB_JUMP_OUT_OF_DUNNY) {
+            EXPECT_NEAR(flat, 275.0f, 1.0f);
+        }
+    }
+    EXPECT_NEAR(peak, 50.0f + 180.0f, 20.0f) << "the jump-out rises 180";
+    EXPECT_EQ(z->GetState(), Zu::STATE_IDLE);
+    EXPECT_EQ(EnteredWith(z, Zu::STATE_IDLE), ZUSTATE_MSG_RESPAWNED);
+    EXPECT_FALSE(death.bJumpOutWarned);
+    death.Exit();
+    EXPECT_EQ(mask.state, ScreenMask::NONE);
+    EXPECT_EQ(CameraSaw(MSG_GC2_HOLD_GIVEN_DIRECTION_OFF), 0) << "only with the game's main camera";
+}
+
+TEST_F(ZuDeathPlayWorld, AnInvisibleCheckPointSkipsTheJumpOut) {
+    Place("pos = 3050 0 0\nbInvisible = true\n");
+    Zu* z = Living();
+    ZuDeathState death;
+    death.Init(z);
+    death.Enter(nullptr);
+    mask.state = ScreenMask::HELD;
+    std::vector<int> subs;
+    for (int i = 0; i < 60 && death.GetSub() != ZuDeathState::SUB_FINISHED; i++) {
+        Frame(z, &death);
+        if (subs.empty() || subs.back() != death.GetSub()) {
+            subs.push_back(death.GetSub());
+        }
+    }
+    const std::vector<int> expected = {ZuDeathState::SUB_LAND_DEATH, ZuDeathState::SUB_RESPAWN,
+                                       ZuDeathState::SUB_SPAWN, ZuDeathState::SUB_FINISHED};
+    EXPECT_EQ(subs, expected);
+    EXPECT_NEAR(z->GetPos().x, 3050.0f, 1.0f) << "appeared in place";
+    death.Exit();
+}
+
+TEST_F(ZuDeathPlayWorld, AJumpOutOverAPitFallsOnAndSaysSoOnceAfterThreeSeconds) {
+    // No ground anywhere below this checkpoint.
+    Place("pos = 9000 0 9000\n");
+    Zu* z = Living();
+    ZuDeathState death;
+    death.Init(z);
+    death.Enter(nullptr);
+    mask.state = ScreenMask::HELD;
+    for (int i = 0; i < 60 && death.GetSub() != ZuDeathState::SUB_JUMP_OUT_OF_DUNNY; i++) {
+        Frame(z, &death);
+    }
+    ASSERT_EQ(death.GetSub(), ZuDeathState::SUB_JUMP_OUT_OF_DUNNY);
+    for (int i = 0; i < 170; i++) {
+        Frame(z, &death);
+    }
+    EXPECT_FALSE(death.bJumpOutWarned) << "not before 3 s";
+    for (int i = 0; i < 20; i++) {
+        Frame(z, &death);
+    }
+    EXPECT_TRUE(death.bJumpOutWarned);
+    EXPECT_EQ(death.GetSub(), ZuDeathState::SUB_JUMP_OUT_OF_DUNNY) << "kept: it falls until a floor comes";
+    death.Exit();
 }
 
 } // namespace

@@ -389,7 +389,8 @@ TEST_F(ZuTargetingTest, ASteeredThrowTakesTheHerosControlsAndCameraUntilItsCatch
     QEVector3 d = QEVector(0.0f, 0.3f, -1.0f);
     ASSERT_TRUE(b->Fire(&d, nullptr));
     EXPECT_EQ(b->dir.y, 0.0f) << "it never starts climbing";
-    EXPECT_EQ(camera.ids, std::vector<int>{MSG_GC2_HELPER_DOOMERANG_ON});
+    // 71 takes the view: the hero's enemy camera ends first (1101).
+    EXPECT_EQ(camera.ids, (std::vector<int>{MSG_GC2_LOCK_ON_EXIT, MSG_GC2_HELPER_DOOMERANG_ON}));
     EXPECT_FALSE(z->bCameraFollow) << "71";
     EXPECT_TRUE(z->bWaitForStickRest);
     camera.ids.clear();
