@@ -165,6 +165,10 @@ struct RasterState {
         s32 value[kMaxValues];
         u8 numValues;
         s8 ras; // the colour channel read, or -1
+        // The second stage's texel is sampled only for groups of pixels
+        // whose result's alpha is not all 0 (the blend then keeps the
+        // buffer's pixels whatever their colour).
+        bool bAlphaFirst;
     } directTwo;
 };
 
