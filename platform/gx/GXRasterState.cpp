@@ -210,18 +210,18 @@ void BuildAttributes(RasterState& r) {
 // The decoded textures of the maps some stage or indirect stage samples,
 // with their wrap, filters and level-of-detail range.
 void BuildTextures(const GXState& s, RasterState& r) {
+    u32 used = 0; // bit per map
+    for (int i = 0; i < r.numStages; i++) {
+        used |= r.stage[i].map >= 0 ? 1u << r.stage[i].map : 0;
+    }
+    for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+        used |= (r.indUsed & (1u << k)) && r.ind[k].map >= 0 ? 1u << r.ind[k].map : 0;
+    }
     for (int m = 0; m < GX_MAX_TEXMAP; m++) {
         TexBinding& b = r.tex[m];
         b.tex = nullptr;
         b.bLod = false;
-        bool bUsed = false;
-        for (int i = 0; i < r.numStages; i++) {
-            bUsed |= r.stage[i].map == m;
-        }
-        for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
-            bUsed |= (r.indUsed & (1u << k)) && r.ind[k].map == m;
-        }
-        if (!bUsed) {
+        if (!(used & (1u << m))) {
             continue;
         }
         const GXTexObj& o = s.texMap[m].obj;
