@@ -14,7 +14,12 @@ namespace plat::gxr {
 
 namespace {
 
-enum { kDirectModulate = 1, kDirectColour = 2, kDirectStage = 3, kDirectTwo = 4 };
+enum {
+    kDirectModulate = RasterState::kDirectModulate,
+    kDirectColour = RasterState::kDirectColour,
+    kDirectStage = RasterState::kDirectStage,
+    kDirectTwo = RasterState::kDirectTwo
+};
 
 // A stage that passes the rasterised colour and alpha on unchanged (0 + d
 // with d the colour, neither bias nor scale): TevArith gives d itself.

@@ -378,6 +378,23 @@ bool SameKey(const RasterState& a, const RasterState& b) {
            memcmp(pa + kAfterStages, pb + kAfterStages, kKeyEnd - kAfterStages) == 0;
 }
 
+// Copies a state's bytes from at on, of its direct path's programmes only
+// the one its form reads (the states are copied into batches and the
+// cache a few thousand times a frame, most of them with neither).
+constexpr size_t kDirectStageAt = offsetof(RasterState, directStage);
+constexpr size_t kDirectTwoAt = offsetof(RasterState, directTwo);
+static_assert(kKeyEnd < kDirectStageAt && kDirectStageAt < kDirectTwoAt &&
+                  sizeof(RasterState) - (kDirectTwoAt + sizeof(RasterState::DirectTwo)) < alignof(RasterState),
+              "the direct programmes end the state");
+void CopyTail(u8* to, const u8* from, size_t at, u8 direct) {
+    memcpy(to + at, from + at, kDirectStageAt - at);
+    if (direct == RasterState::kDirectStage) {
+        memcpy(to + kDirectStageAt, from + kDirectStageAt, sizeof(RasterState::DirectStage));
+    } else if (direct == RasterState::kDirectTwo) {
+        memcpy(to + kDirectTwoAt, from + kDirectTwoAt, sizeof(RasterState::DirectTwo));
+    }
+}
+
 struct CachedState {
     bool bUsed;
     bool bDirect; // gbDirectPixels when it was built
@@ -414,7 +431,7 @@ const RasterState& BuildState() {
     CachedState& c = gStateCache[hash % kCachedStates];
     if (c.bUsed && c.hash == hash && c.bDirect == gbDirectPixels && memcmp(&c.key, &key, sizeof(key)) == 0 &&
         SameKey(c.state, r)) {
-        memcpy((u8*)(void*)&r + kKeyEnd, (const u8*)(const void*)&c.state + kKeyEnd, sizeof(r) - kKeyEnd);
+        CopyTail((u8*)(void*)&r, (const u8*)(const void*)&c.state, kKeyEnd, c.state.direct);
         return r;
     }
     BuildPixelPath(r);
@@ -436,7 +453,7 @@ void CopyState(RasterState& to, const RasterState& from) {
     const u8* f = (const u8*)(const void*)&from;
     u8* t = (u8*)(void*)&to;
     memcpy(t, f, UsedEnd(from));
-    memcpy(t + kAfterStages, f + kAfterStages, sizeof(RasterState) - kAfterStages);
+    CopyTail(t, f, kAfterStages, from.direct);
 }
 
 } // namespace plat::gxr
