@@ -419,12 +419,12 @@ RasterState gBuilt;
 // What building a state reads of the GX state, field by field one after
 // the other (no padding, so the bytes compare): the stages in use, the
 // registers, constants and swaps, the indirect set-up, the texture
-// objects, the pixel tests, blend, fog and scissor, and whether the
+// objects they name, the pixel tests, blend, fog and scissor, and whether the
 // direct path is on. A state built from the same bytes over the same
 // decoded textures is the same state, so the states built before are
 // kept by these bytes too: the game draws with a few dozen programmes
 // that differ in tints and textures, each set again and again.
-constexpr size_t kMaxInputBytes = 2048; // at most 1,848: sixteen stages of 80 bytes and 568 more
+constexpr size_t kMaxInputBytes = 2304; // at most 2,244: sixteen stages of 113 bytes and 436 more
 struct StateInputs {
     u32 size;
     u8 bytes[kMaxInputBytes];
@@ -458,8 +458,18 @@ void GatherInputs(const GXState& s, StateInputs& in) {
     for (const GXIndMtxState& m : s.indMtx) {
         in.Put(m.m), in.Put(m.scaleExp);
     }
-    for (const GXTexMapState& m : s.texMap) {
-        in.Put(m.obj), in.Put(m.bLoaded);
+    // The texture maps the stages and indirect stages name, in their order
+    // (the only ones a build reads; which they are is in the bytes before).
+    auto putMap = [&](u32 map) {
+        if (map < GX_MAX_TEXMAP) {
+            in.Put(s.texMap[map].obj), in.Put(s.texMap[map].bLoaded);
+        }
+    };
+    for (int i = 0; i < numStages; i++) {
+        putMap(s.tev[i].map);
+    }
+    for (const GXIndStageState& k : s.indStage) {
+        putMap(k.map);
     }
     in.Put(s.zCompare), in.Put(s.zUpdate), in.Put(s.zFunc), in.Put(s.zCompLoc), in.Put(s.zTexOp);
     in.Put(s.zTexFmt), in.Put(s.zTexBias), in.Put(s.alphaComp), in.Put(s.alphaRef), in.Put(s.alphaOp);
@@ -514,7 +524,11 @@ const RasterState& BuildState() {
     GatherInputs(s, gInputs);
     Hasher h;
     h.Add(gInputs.bytes, gInputs.size);
-    const u64 hash = h.Done();
+    // Mixed once more: the slot is taken from the low bits, which the
+    // lanes' multiplications fill from the words' low bits alone.
+    u64 hash = h.Done();
+    hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
     if (const RasterState* kept = KeptStateOf(s, gInputs, hash)) {
         return *kept;
     }
