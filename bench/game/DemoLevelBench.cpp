@@ -6,7 +6,9 @@
 // same picture for real (pipeline_ms: process CPU of that draw, raster
 // threads included, less the engine's part of it) - the work the console's
 // graphics processor would do beside the CPU; draw_wall_ms is that draw's
-// wall time. The pipeline has QE_BENCH_THREADS raster threads (default 8, 0
+// wall time, and draw_main_ms the calling thread's CPU in it (its share
+// of the jobs, the queueing and the engine's drawing: with workers, the
+// frame's critical path). The pipeline has QE_BENCH_THREADS raster threads (default 8, 0
 // for every hardware thread). idle_ms is what its workers cost beyond the
 // jobs they ran (spinning and waking while there was nothing to do), over
 // the whole frame, and idle_share that part of the frame's process CPU. The
@@ -62,7 +64,7 @@ void BM_DemoLevelFrame(benchmark::State& state) {
         plat::GX_SetRasterThreads(savedThreads);
         return;
     }
-    double engine = 0.0, pipeline = 0.0, drawWall = 0.0, process = 0.0, idle = 0.0;
+    double engine = 0.0, pipeline = 0.0, drawWall = 0.0, drawMain = 0.0, process = 0.0, idle = 0.0;
     plat::GX_SetStageTiming(true);
     f64 workerMs = 0, jobMs = 0;
     plat::GX_TakeWorkerTimes(&workerMs, &jobMs);
@@ -78,9 +80,11 @@ void BM_DemoLevelFrame(benchmark::State& state) {
         const double t1 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double w0 = Bench_CpuMs(CLOCK_MONOTONIC);
         const double p0 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double m0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
         DemoGame_DrawLevel();
         GXDrawDone();
         const double p1 = Bench_CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        drawMain += Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID) - m0;
         drawWall += Bench_CpuMs(CLOCK_MONOTONIC) - w0;
         engine += t1 - t0;
         pipeline += (p1 - p0) - (t1 - tu);
@@ -93,6 +97,7 @@ void BM_DemoLevelFrame(benchmark::State& state) {
     state.counters["engine_ms"] = engine / n;
     state.counters["pipeline_ms"] = pipeline / n;
     state.counters["draw_wall_ms"] = drawWall / n;
+    state.counters["draw_main_ms"] = drawMain / n;
     state.counters["idle_ms"] = idle / n;
     state.counters["idle_share"] = process > 0 ? idle / process : 0.0;
     state.counters["slot_heap_peak_KB"] = peak / 1024.0;

@@ -118,6 +118,7 @@ struct RasterState {
     // directStage), or its two stages plain ones (kDirectTwo, read
     // through directTwo); 0 when they do not. directDraw is the form of
     // DirectTriangle made for the state.
+    enum : u8 { kDirectModulate = 1, kDirectColour = 2, kDirectStage = 3, kDirectTwo = 4 };
     u8 direct;
     void (*directDraw)(const Tri& t, const RasterState& r, int xa, int ya, int yb, int w);
     // Per channel (r, g, b, then alpha) a plain stage's operation: the
@@ -165,6 +166,10 @@ struct RasterState {
         s32 value[kMaxValues];
         u8 numValues;
         s8 ras; // the colour channel read, or -1
+        // The second stage's texel is sampled only for groups of pixels
+        // whose result's alpha is not all 0 (the blend then keeps the
+        // buffer's pixels whatever their colour).
+        bool bAlphaFirst;
     } directTwo;
 };
 

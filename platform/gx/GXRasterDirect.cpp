@@ -14,7 +14,12 @@ namespace plat::gxr {
 
 namespace {
 
-enum { kDirectModulate = 1, kDirectColour = 2, kDirectStage = 3, kDirectTwo = 4 };
+enum {
+    kDirectModulate = RasterState::kDirectModulate,
+    kDirectColour = RasterState::kDirectColour,
+    kDirectStage = RasterState::kDirectStage,
+    kDirectTwo = RasterState::kDirectTwo
+};
 
 // A stage that passes the rasterised colour and alpha on unchanged (0 + d
 // with d the colour, neither bias nor scale): TevArith gives d itself.
@@ -227,6 +232,17 @@ bool BuildDirectTwo(RasterState& r) {
         d.stage[1].ops.lo[k] = 0, d.stage[1].ops.hi[k] = 255;
     }
     TwoForms(d);
+    // Blending by the source's alpha keeps the buffer's pixel exactly where
+    // that alpha is 0 ((255 d + 127) / 255 is d): when the second stage's
+    // alpha does not read its texel, that texel is sampled only where some
+    // pixel of a group has another alpha.
+    const Two::Stage& last = d.stage[1];
+    bool bAlphaReadsTexel = false;
+    for (int i = last.form[3] == Two::kPassD ? 3 : 0; i < 4; i++) {
+        bAlphaReadsTexel |= last.src[3][i] >= 4 && last.src[3][i] < 8;
+    }
+    d.bAlphaFirst = last.bTex && !bAlphaReadsTexel && r.blendType == GX_BM_BLEND &&
+                    r.blendSrc == GX_BL_SRCALPHA && r.blendDst == GX_BL_INVSRCALPHA;
     return bOk;
 }
 
@@ -544,6 +560,16 @@ QE_AVX2_INLINE __m256i Two8(const RasterState::DirectTwo& d, __m256i* in, const 
     return out;
 }
 
+// The texel a stage of two samples at eight pixels whose texture
+// coordinate planes are ps, pt (1 / w being wv).
+QE_AVX2_INLINE __m256i StageTexel8(const RasterState& r, const RasterState::DirectTwo::Stage& st, const __m256* ps,
+                                   const __m256* pt, __m256 fx, __m256 fy, __m256 wv) {
+    const TexBinding& b = r.tex[st.map];
+    const __m256 u = _mm256_mul_ps(Plane8(ps, fx, fy), wv), v = _mm256_mul_ps(Plane8(pt, fx, fy), wv);
+    return b.wrapS == GX_REPEAT && b.wrapT == GX_REPEAT ? Sample8(*b.tex, u, v)
+                                                        : SampleWrap8(*b.tex, b.wrapS, b.wrapT, u, v);
+}
+
 // DepthLoop on a group: the lanes of pass whose depth z passes against
 // the buffer's, which an update writes.
 QE_AVX2_INLINE __m256i DepthTest8(u32* zbuf, const u32* at, bool bRow, GXCompare f, bool bUpdate,
@@ -768,19 +794,23 @@ QE_AVX2 void DirectTriangle(const Tri& t, const RasterState& r, int xa, int ya, 
         } else if constexpr (bTwo) {
             __m256i texels[2] = {};
             for (int s = 0; s < 2; s++) {
-                const Two::Stage& st = d2.stage[s];
-                if (st.bTex) {
-                    const TexBinding& b = r.tex[st.map];
-                    const __m256 u = _mm256_mul_ps(Plane8(ps2[s], fx, fy), wv);
-                    const __m256 v = _mm256_mul_ps(Plane8(pt2[s], fx, fy), wv);
-                    texels[s] = b.wrapS == GX_REPEAT && b.wrapT == GX_REPEAT ? Sample8(*b.tex, u, v)
-                                                                             : SampleWrap8(*b.tex, b.wrapS, b.wrapT, u, v);
+                if (d2.stage[s].bTex && !(s == 1 && d2.bAlphaFirst)) {
+                    texels[s] = StageTexel8(r, d2.stage[s], ps2[s], pt2[s], fx, fy, wv);
                 }
             }
             for (int k = 0; k < 4; k++) {
                 in[k] = c[k];
             }
             src = Two8(d2, in, texels);
+            // The second texel only where some pixel's alpha lets it show.
+            if (d2.bAlphaFirst &&
+                !_mm256_testz_si256(pass, _mm256_and_si256(src, _mm256_set1_epi32((int)0xFF000000u)))) {
+                texels[1] = StageTexel8(r, d2.stage[1], ps2[1], pt2[1], fx, fy, wv);
+                for (int k = 0; k < 4; k++) {
+                    in[k] = c[k];
+                }
+                src = Two8(d2, in, texels);
+            }
         } else {
             src = _mm256_or_si256(_mm256_or_si256(c[0], _mm256_slli_epi32(c[1], 8)),
                                   _mm256_or_si256(_mm256_slli_epi32(c[2], 16), _mm256_slli_epi32(c[3], 24)));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/gx/GXRaster.h"
@@ -207,21 +208,27 @@ void BuildAttributes(RasterState& r) {
     r.triBytes = (u16)(sizeof(Tri) + 3 * sizeof(f32) * planes);
 }
 
+// The maps a state's stages and indirect stages sample, a bit each.
+u32 UsedMaps(const RasterState& r) {
+    u32 used = 0;
+    for (int i = 0; i < r.numStages; i++) {
+        used |= r.stage[i].map >= 0 ? 1u << r.stage[i].map : 0;
+    }
+    for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
+        used |= (r.indUsed & (1u << k)) && r.ind[k].map >= 0 ? 1u << r.ind[k].map : 0;
+    }
+    return used;
+}
+
 // The decoded textures of the maps some stage or indirect stage samples,
 // with their wrap, filters and level-of-detail range.
 void BuildTextures(const GXState& s, RasterState& r) {
+    const u32 used = UsedMaps(r);
     for (int m = 0; m < GX_MAX_TEXMAP; m++) {
         TexBinding& b = r.tex[m];
         b.tex = nullptr;
         b.bLod = false;
-        bool bUsed = false;
-        for (int i = 0; i < r.numStages; i++) {
-            bUsed |= r.stage[i].map == m;
-        }
-        for (int k = 0; k < GX_MAX_INDTEXSTAGE; k++) {
-            bUsed |= (r.indUsed & (1u << k)) && r.ind[k].map == m;
-        }
-        if (!bUsed) {
+        if (!(used & (1u << m))) {
             continue;
         }
         const GXTexObj& o = s.texMap[m].obj;
@@ -378,6 +385,23 @@ bool SameKey(const RasterState& a, const RasterState& b) {
            memcmp(pa + kAfterStages, pb + kAfterStages, kKeyEnd - kAfterStages) == 0;
 }
 
+// Copies a state's bytes from at on, of its direct path's programmes only
+// the one its form reads (the states are copied into batches and the
+// cache a few thousand times a frame, most of them with neither).
+constexpr size_t kDirectStageAt = offsetof(RasterState, directStage);
+constexpr size_t kDirectTwoAt = offsetof(RasterState, directTwo);
+static_assert(kKeyEnd < kDirectStageAt && kDirectStageAt < kDirectTwoAt &&
+                  sizeof(RasterState) - (kDirectTwoAt + sizeof(RasterState::DirectTwo)) < alignof(RasterState),
+              "the direct programmes end the state");
+void CopyTail(u8* to, const u8* from, size_t at, u8 direct) {
+    memcpy(to + at, from + at, kDirectStageAt - at);
+    if (direct == RasterState::kDirectStage) {
+        memcpy(to + kDirectStageAt, from + kDirectStageAt, sizeof(RasterState::DirectStage));
+    } else if (direct == RasterState::kDirectTwo) {
+        memcpy(to + kDirectTwoAt, from + kDirectTwoAt, sizeof(RasterState::DirectTwo));
+    }
+}
+
 struct CachedState {
     bool bUsed;
     bool bDirect; // gbDirectPixels when it was built
@@ -392,10 +416,130 @@ constexpr int kCachedStates = 64;
 CachedState gStateCache[kCachedStates];
 RasterState gBuilt;
 
+// What building a state reads of the GX state, field by field one after
+// the other (no padding, so the bytes compare): the stages in use, the
+// registers, constants and swaps, the indirect set-up, the texture
+// objects they name, the pixel tests, blend, fog and scissor, and whether the
+// direct path is on. A state built from the same bytes over the same
+// decoded textures is the same state, so the states built before are
+// kept by these bytes too: the game draws with a few dozen programmes
+// that differ in tints and textures, each set again and again.
+constexpr size_t kMaxInputBytes = 2304; // at most 2,244: sixteen stages of 113 bytes and 436 more
+struct StateInputs {
+    u32 size;
+    u8 bytes[kMaxInputBytes];
+    template <typename T> void Put(const T& v) {
+        static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T> ||
+                          std::is_array_v<T>,
+                      "only fields without padding");
+        memcpy(bytes + size, &v, sizeof(T));
+        size += sizeof(T);
+    }
+};
+
+void GatherInputs(const GXState& s, StateInputs& in) {
+    in.size = 0;
+    const int numStages = StageCount(s);
+    in.Put((u8)numStages), in.Put(s.numTexGens), in.Put(s.numIndStages), in.Put((u8)gbDirectPixels);
+    for (int i = 0; i < numStages; i++) {
+        const GXTevStageState& t = s.tev[i];
+        in.Put(t.colorIn), in.Put(t.alphaIn);
+        for (const GXTevOpState* o : {&t.colorOp, &t.alphaOp}) {
+            in.Put(o->op), in.Put(o->bias), in.Put(o->scale), in.Put(o->clamp), in.Put(o->out);
+        }
+        in.Put(t.coord), in.Put(t.map), in.Put(t.color), in.Put(t.kcsel), in.Put(t.kasel);
+        in.Put(t.rasSwap), in.Put(t.texSwap), in.Put(t.indStage), in.Put(t.indMtx);
+        in.Put(t.indSigned), in.Put(t.indReplace);
+    }
+    in.Put(s.tevReg), in.Put(s.kColor), in.Put(s.swapTable);
+    for (const GXIndStageState& k : s.indStage) {
+        in.Put(k.coord), in.Put(k.map), in.Put(k.scaleS), in.Put(k.scaleT);
+    }
+    for (const GXIndMtxState& m : s.indMtx) {
+        in.Put(m.m), in.Put(m.scaleExp);
+    }
+    // The texture maps the stages and indirect stages name, in their order
+    // (the only ones a build reads; which they are is in the bytes before).
+    auto putMap = [&](u32 map) {
+        if (map < GX_MAX_TEXMAP) {
+            in.Put(s.texMap[map].obj), in.Put(s.texMap[map].bLoaded);
+        }
+    };
+    for (int i = 0; i < numStages; i++) {
+        putMap(s.tev[i].map);
+    }
+    for (const GXIndStageState& k : s.indStage) {
+        putMap(k.map);
+    }
+    in.Put(s.zCompare), in.Put(s.zUpdate), in.Put(s.zFunc), in.Put(s.zCompLoc), in.Put(s.zTexOp);
+    in.Put(s.zTexFmt), in.Put(s.zTexBias), in.Put(s.alphaComp), in.Put(s.alphaRef), in.Put(s.alphaOp);
+    in.Put(s.blendType), in.Put(s.blendSrc), in.Put(s.blendDst), in.Put(s.logicOp);
+    in.Put(s.colorUpdate), in.Put(s.alphaUpdate), in.Put(s.dstAlphaEnable), in.Put(s.dstAlpha);
+    in.Put(s.pixelFmt), in.Put(s.fogType), in.Put(s.fog), in.Put(s.fogColor), in.Put(s.scissor);
+}
+
+struct KeptState {
+    bool bUsed;
+    u64 hash;
+    u32 maps;
+    StateInputs in;
+    RasterState state;
+};
+constexpr int kKeptStates = 64;
+KeptState gKept[kKeptStates];
+StateInputs gInputs;
+
+// The state kept for these inputs, when its textures decode to the same
+// records now (decoding them as building would: the copies waiting for
+// them run, a texture changed since is decoded again).
+const RasterState* KeptStateOf(const GXState& s, const StateInputs& in, u64 hash) {
+    const KeptState& k = gKept[hash % kKeptStates];
+    if (!k.bUsed || k.hash != hash || k.in.size != in.size || memcmp(k.in.bytes, in.bytes, in.size) != 0) {
+        return nullptr;
+    }
+    bool bSame = true;
+    for (u32 m = k.maps; m; m &= m - 1) {
+        const int map = __builtin_ctz(m);
+        bSame &= GX_DecodeTexture(s.texMap[map].obj) == k.state.tex[map].tex;
+    }
+    return bSame ? &k.state : nullptr;
+}
+
+void KeepState(const StateInputs& in, u64 hash, const RasterState& r) {
+    KeptState& k = gKept[hash % kKeptStates];
+    k.bUsed = true;
+    k.hash = hash;
+    k.maps = UsedMaps(r);
+    k.in.size = in.size;
+    memcpy(k.in.bytes, in.bytes, in.size);
+    CopyState(k.state, r);
+}
+
+const RasterState& Build(const GXState& s);
+
 } // namespace
 
 const RasterState& BuildState() {
     const GXState& s = GX_State();
+    GatherInputs(s, gInputs);
+    Hasher h;
+    h.Add(gInputs.bytes, gInputs.size);
+    // Mixed once more: the slot is taken from the low bits, which the
+    // lanes' multiplications fill from the words' low bits alone.
+    u64 hash = h.Done();
+    hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    if (const RasterState* kept = KeptStateOf(s, gInputs, hash)) {
+        return *kept;
+    }
+    const RasterState& r = Build(s);
+    KeepState(gInputs, hash, r);
+    return r;
+}
+
+namespace {
+
+const RasterState& Build(const GXState& s) {
     RasterState& r = gBuilt;
     // Zeroed where the key reads it (padding included); BuildStages sets
     // numStages to this.
@@ -414,7 +558,7 @@ const RasterState& BuildState() {
     CachedState& c = gStateCache[hash % kCachedStates];
     if (c.bUsed && c.hash == hash && c.bDirect == gbDirectPixels && memcmp(&c.key, &key, sizeof(key)) == 0 &&
         SameKey(c.state, r)) {
-        memcpy((u8*)(void*)&r + kKeyEnd, (const u8*)(const void*)&c.state + kKeyEnd, sizeof(r) - kKeyEnd);
+        CopyTail((u8*)(void*)&r, (const u8*)(const void*)&c.state, kKeyEnd, c.state.direct);
         return r;
     }
     BuildPixelPath(r);
@@ -426,6 +570,8 @@ const RasterState& BuildState() {
     return r;
 }
 
+} // namespace
+
 bool SameState(const RasterState& a, const RasterState& b) {
     const StateKey ka = KeyOf(a), kb = KeyOf(b);
     return SameKey(a, b) && memcmp(&ka, &kb, sizeof(StateKey)) == 0;
@@ -436,7 +582,7 @@ void CopyState(RasterState& to, const RasterState& from) {
     const u8* f = (const u8*)(const void*)&from;
     u8* t = (u8*)(void*)&to;
     memcpy(t, f, UsedEnd(from));
-    memcpy(t + kAfterStages, f + kAfterStages, sizeof(RasterState) - kAfterStages);
+    CopyTail(t, f, kAfterStages, from.direct);
 }
 
 } // namespace plat::gxr

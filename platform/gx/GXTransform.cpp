@@ -981,10 +981,20 @@ void GX_SnapshotXf(const GXState& s, GXXfState& o, const GXXfRows& rows) {
     o.pointSize = s.pointSize;
     o.cullMode = s.cullMode;
     o.bClip = s.bClip;
-    for (int t = 0; t < GX_MAX_TEXCOORD; t++) {
+    // Of the coordinates and lights, only those the transform reads: the
+    // coordinates generated, the lights of the channels that are lit (a
+    // snapshot is written to memory the caches no longer hold, a few
+    // thousand a frame).
+    const int numTexGens = s.numTexGens < GX_MAX_TEXCOORD ? (int)s.numTexGens : (int)GX_MAX_TEXCOORD;
+    for (int t = 0; t < numTexGens; t++) {
         o.texGen[t] = s.texGen[t];
     }
-    for (int l = 0; l < 8; l++) {
+    u32 lights = 0;
+    for (int c = 0; c < 4; c++) {
+        lights |= s.chan[c].enable ? s.chan[c].lightMask & 0xFF : 0;
+    }
+    for (; lights; lights &= lights - 1) {
+        const int l = __builtin_ctz(lights);
         o.light[l] = s.light[l];
     }
     PlanLighting(o, o.plan);

@@ -568,6 +568,16 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
         return gxtest::TileRGBA8(rgba, w, h);
     };
     const std::vector<u8> tiled = texels(16, 16), odd = texels(12, 16);
+    // A mask whose green is 0 over the left half of each row: blending by
+    // it keeps whole groups of pixels as they were, and others not.
+    const std::vector<u8> masked = [] {
+        std::vector<u8> rgba(16 * 16 * 4);
+        for (int i = 0; i < 16 * 16; i++) {
+            rgba[i * 4] = (u8)(i * 7), rgba[i * 4 + 1] = (u8)(i % 16 < 8 ? 0 : i * 13 + 5);
+            rgba[i * 4 + 2] = (u8)(255 - i), rgba[i * 4 + 3] = (u8)(i * 29 + 3);
+        }
+        return gxtest::TileRGBA8(rgba, 16, 16);
+    }();
     // A stage of its own inputs, adding without bias or scale.
     auto stage = [](GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d, GXTevAlphaArg aa,
                     GXTevAlphaArg ab, GXTevAlphaArg ac, GXTevAlphaArg ad, GXTevStageID id = GX_TEVSTAGE0) {
@@ -777,6 +787,22 @@ TEST_F(GxPipeline, TheDirectPathDrawsWhatTheGeneralPathDraws) {
              stage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC, GX_CA_ZERO, GX_CA_APREV, GX_CA_A0, GX_CA_ZERO,
                    GX_TEVSTAGE1);
              GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+         }},
+        {"a half-black mask's green as the alpha of a second texture, the destination's alpha set", GX_PF_RGBA6_Z24,
+         [&] {
+             twoStages(GX_TEXMAP1, GX_COLOR_NULL);
+             GXTexObj obj;
+             GXInitTexObj(&obj, (void*)masked.data(), 16, 16, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+             GXLoadTexObj(&obj, GX_TEXMAP0);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+             GXSetTevSwapModeTable(GX_TEV_SWAP3, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN);
+             GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP3);
+             GXSetTevColor(GX_TEVREG0, GXColor{0, 0, 0, 200});
+             stage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+             stage(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC, GX_CA_ZERO, GX_CA_APREV, GX_CA_A0, GX_CA_ZERO,
+                   GX_TEVSTAGE1);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+             GXSetDstAlpha(GX_TRUE, 63);
          }},
         {"unclamped registers passed on as they are, a zero lerp's other inputs set", GX_PF_RGB8_Z24,
          [&] {
