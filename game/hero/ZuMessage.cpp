@@ -87,15 +87,6 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
             gHudServices.OpalHudCollectedMissionReward(static_cast<AwardItemMsg*>(msg)->amount, true);
         }
         break;
-    case MSG_GET_MAP_DIR:
-        // In a vehicle the state answers with the vehicle's facing.
-        if (GetState() != STATE_VEHICLE) {
-            if (pLocalToWorld) {
-                static_cast<GetMapDirMsg*>(msg)->dir = -*pLocalToWorld->ZAxis3();
-            }
-            return true;
-        }
-        break;
     case MSG_CAMERA_OVERRIDE_ENTER:
         bCameraLocked = 1;
         break;

@@ -183,8 +183,11 @@ bool Zu::PlayMessage(QEMessage* msg) {
         FillHealth();
         break;
     case GetMapDirMsg::kId:
+        // In a vehicle the state answers with the vehicle's facing.
         if (GetState() != STATE_VEHICLE) {
-            static_cast<GetMapDirMsg*>(msg)->dir = -*pLocalToWorld->ZAxis3();
+            if (pLocalToWorld) {
+                static_cast<GetMapDirMsg*>(msg)->dir = -*pLocalToWorld->ZAxis3();
+            }
             return true;
         }
         break;

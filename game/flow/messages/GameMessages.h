@@ -143,7 +143,8 @@ struct AOEMessage : QEMessage {
 // MSG_GET_MAP_DIR (116): the hero writes the direction it faces (or its
 // vehicle's) into dir, which stays (0, 0, 1) when nobody answers.
 struct GetMapDirMsg : QEMessage {
-    GetMapDirMsg() : dir{0.0f, 0.0f, 1.0f, 0.0f} { id = MSG_GET_MAP_DIR; }
+    static constexpr s32 kId = MSG_GET_MAP_DIR;
+    GetMapDirMsg() : dir{0.0f, 0.0f, 1.0f, 0.0f} { id = kId; }
     QEVector3 dir;
 };
 
@@ -249,14 +250,6 @@ struct WarpStartMessage : QEMessage {
     const PXSpline* pPath;
     u8 bAccepted; // reply
     f32 holdTime;
-};
-
-// 116: asks for the map's "up": the hero's facing, or its vehicle's.
-struct GetMapDirMsg : QEMessage {
-    static constexpr s32 kId = 116;
-    GetMapDirMsg() : word(0), dir{} { id = kId; }
-    s32 word;
-    QEVector3 dir; // reply
 };
 
 // 119 (MSG_CUTSCENE_STOP): the cutscene ended.

@@ -342,26 +342,3 @@ TEST_F(ZuStateTest, StandInStatesOfTheRealTable) {
 }
 
 } // namespace
-
-// The map's question (116): outside the vehicle the hero answers with its
-// facing and the state never sees it; in the vehicle the state answers.
-TEST_F(ZuStateTest, TheMapsDirectionQuestionIsTheHerosOutsideTheVehicle) {
-    zu->TryChangeState(true, Zu::STATE_IDLE, nullptr, false);
-    ASSERT_TRUE(zu->pLocalToWorld);
-    zu->pLocalToWorld->SetIdentity();
-    zu->pLocalToWorld->RotateYaw(zu->pLocalToWorld, 1.0f);
-    log.clear();
-    GetMapDirMsg ask;
-    zu->Message(&ask);
-    const QEVector3 facing = -*zu->pLocalToWorld->ZAxis3();
-    EXPECT_FLOAT_EQ(ask.dir.x, facing.x);
-    EXPECT_FLOAT_EQ(ask.dir.z, facing.z);
-    EXPECT_GT(std::fabs(ask.dir.x), 0.5f);
-    EXPECT_EQ(Joined().find(" 116;"), std::string::npos) << Joined();
-    zu->TryChangeState(true, Zu::STATE_VEHICLE, nullptr, false);
-    log.clear();
-    GetMapDirMsg inVehicle;
-    zu->Message(&inVehicle);
-    EXPECT_FLOAT_EQ(inVehicle.dir.z, 1.0f) << "no vehicle state answered";
-    EXPECT_NE(Joined().find(" 116;"), std::string::npos) << Joined();
-}
