@@ -10,7 +10,6 @@
 #include "game/camera/CameraOverride.h"
 #include "game/camera/CameraOverrideVolume.h"
 #include "game/camera/GameCamera2.h"
-#include "game/demo/DemoChunkTrigger.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoGruntCamp.h"
 #include "game/demo/DemoLeafBush.h"
@@ -52,6 +51,8 @@
 #include "game/hud/ControlCommandProp.h"
 #include "game/menus/Credits.h"
 #include "game/props/CheckPoint.h"
+#include "game/props/Connector.h"
+#include "game/props/TriggerProp.h"
 #include "game/props/CollectableSpawner.h"
 #include "game/props/ControllerProp.h"
 #include "game/props/Opal.h"
@@ -104,6 +105,19 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<ParticleEmitter>::Create},
     {"CLS_CheckPoint", ExDescriptorCreatorHelper<CheckPoint, GamePropDescriptor>::Create,
      ExPropCreatorHelper<CheckPoint, GamePropDescriptor>::Create},
+    {"CLS_TriggerBoxProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerBoxProp>::Create},
+    {"CLS_TriggerSphereProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerSphereProp>::Create},
+    {"CLS_TriggerPlaneProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPlaneProp>::Create},
+    {"CLS_TriggerPlaneGroupProp", TriggerNoActiveListDescriptor_Create,
+     PropCreatorHelper<TriggerPlaneGroupProp>::Create},
+    {"CLS_TriggerPlaneMultiProp", TriggerNoActiveListDescriptor_Create,
+     PropCreatorHelper<TriggerPlaneMultiProp>::Create},
+    {"CLS_TriggerPolyProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPolyProp>::Create},
+    {"CLS_TriggerComboProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerComboProp>::Create},
+    {"CLS_TATriggerBox", TriggerPropDescriptor_Create, PropCreatorHelper<TATriggerBox>::Create},
+    {"CLS_AccelleratorTriggerBoxProp", TriggerPropDescriptor_Create,
+     PropCreatorHelper<AccelleratorTriggerBoxProp>::Create},
+    {"CLS_Connector", DescriptorCreatorHelper<QEPropDescriptor>::Create, Connector_Create},
     {"CLS_LODFadeProp", ExDescriptorCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create,
      ExPropCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create},
     {"CLS_HighLODProp", ExDescriptorCreatorHelper<HighLODProp, GamePropDescriptor>::Create,
@@ -273,7 +287,6 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
     {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
-    {"CLS_DemoChunkTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoChunkTrigger_Create},
     {nullptr, nullptr, nullptr},
 };
 
