@@ -1,6 +1,7 @@
 #include "game/effects/EffectServices.h"
 
 #include "game/actors/CharacterServices.h"
+#include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/LensFlare.h"
 #include "game/effects/ScreenEffects.h"
@@ -12,6 +13,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/PropEffects.h"
+#include "game/props/TriggerProp.h"
 
 namespace {
 
@@ -59,6 +61,17 @@ void Effects_Install() {
     gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;
     gPropEffectServices.SpawnPickupSparkle = SpawnPickupSparkle;
     gCharacterServices.SpawnWaterSplash = SpawnCharacterSplash;
+    // The level-wide marker ("Exclamation") over a trigger's hero.
+    gTriggerPropServices.ExclamationSpawn = [](int kind, QEVector3* tracked, float heightOffset) {
+        if (gb.pExclamation && tracked) {
+            static_cast<Exclamation*>(gb.pExclamation)->Spawn(kind, tracked, heightOffset);
+        }
+    };
+    gTriggerPropServices.ExclamationStop = [](QEVector3* tracked, bool fadeOut) {
+        if (gb.pExclamation && tracked) {
+            static_cast<Exclamation*>(gb.pExclamation)->Stop(tracked, fadeOut);
+        }
+    };
     TimeDistortion_Install();
     gEffectServices.LetterBoxInit = LetterBox_Init;
     gEffectServices.LetterBoxDeinit = LetterBox_Deinit;

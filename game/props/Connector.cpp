@@ -40,9 +40,8 @@ int Named(const char* name) { return globalMessageMap.GetIdFromString(name); }
 // The normal one-player game.
 constexpr int kOnePlayerGameMode = 4;
 
-bool CutsceneInProgress() {
-    return gTriggerPropServices.CutsceneInProgress && gTriggerPropServices.CutsceneInProgress();
-}
+// The cutscene system's player runs (its state is not idle).
+bool CutsceneInProgress() { return gCutsceneServices.CutsceneState && gCutsceneServices.CutsceneState() != 0; }
 
 bool ChunkReady(const ChunkInfo* chunk) {
     const QELevelChunk* slot = chunk ? chunk->GetLevelChunk() : nullptr;

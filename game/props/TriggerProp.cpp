@@ -1,5 +1,7 @@
 #include "game/props/TriggerProp.h"
 
+#include "game/props/Connector.h"
+
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
@@ -12,6 +14,7 @@
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/props/Connector.h"
 #include "platform/os.h"
 
 TriggerPropServices gTriggerPropServices = {};
@@ -454,4 +457,10 @@ void TriggerProp::ClearStatics() {
     pFirstTrigger = nullptr;
 }
 
-void TriggerProp::InstallServices() { gPropServices.TriggerPropUpdateActiveList = UpdateActiveList; }
+void TriggerProp::InstallServices() {
+    gPropServices.TriggerPropUpdateActiveList = UpdateActiveList;
+    gPropServices.ClearLevelStatics = [] {
+        ClearStatics();
+        Connector::ClearStatics();
+    };
+}

@@ -37,8 +37,6 @@ struct TriggerPropServices {
     void (*ExclamationStop)(QEVector3* tracked, bool fadeOut);
     // The location caption shows the translated text of the id.
     void (*LocationSetTextID)(int textId);
-    // Whether a cutscene is in progress (its player exists and runs).
-    bool (*CutsceneInProgress)();
 };
 extern TriggerPropServices gTriggerPropServices;
 

@@ -151,6 +151,9 @@ void Level::Init() {
         p = 0.0f;
     }
     ClearSwitch();
+    if (gPropServices.ClearLevelStatics) {
+        gPropServices.ClearLevelStatics();
+    }
     if (gEffectServices.WakeListInit) {
         gEffectServices.WakeListInit();
     }

@@ -263,6 +263,10 @@ void EventMessage::SendTo(QEProp* prop, int message, QEProp* sender) {
     prop->Message(&msg);
 }
 
+QEProp* EventMessage::GetSender(const QEMessage* message) {
+    return message ? static_cast<const EventMessageMsg*>(message)->pSender : nullptr;
+}
+
 int EventMessage::GetMultiCount() const {
     if (!IsList()) {
         return 1;

@@ -46,6 +46,9 @@ public:
     // (EventMessageMsg), so that a receiver reading its own larger record
     // for the id never reads past it. Nothing for a null prop or id 0.
     static void SendTo(QEProp* prop, int message, QEProp* sender);
+    // The prop that sent an event message (null for a message no event
+    // sent, whose second word is zero).
+    static QEProp* GetSender(const QEMessage* message);
     // The events of the single form, the list or one block; 0 when none.
     int GetEvents(EventBlock** out, int block = 0);
     int GetMultiCount() const;

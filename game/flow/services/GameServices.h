@@ -178,6 +178,10 @@ struct PropServices {
     void (*CullPropGroups)(const QEVector3& pos, bool bFlag);
     // The trigger props' active list, once a level update. Null: nothing.
     void (*TriggerPropUpdateActiveList)();
+    // What the gameplay props keep across levels (the trigger lists, the
+    // connectors' loading-screen flag) is cleared as a level starts. Null:
+    // nothing.
+    void (*ClearLevelStatics)();
     // The current control-command prop draws. Null: nothing.
     void (*ControlCommandDraw)();
     // Shops, for the automatic level switch (opaque props): the next shop

@@ -24,7 +24,7 @@
 #include "game/flow/messages/MessageMap.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/LoadLevel.h"
-#include "game/props/TriggerProp.h"
+#include "game/flow/services/GameServices.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ protected:
         gb.pHeroInterface = &hero;
         gb.pScreenMask = &mask;
         gb.gameMode = 4;
-        gTriggerPropServices = {};
-        gTriggerPropServices.CutsceneInProgress = [] { return bCutscene; };
+        savedCutscenes = gCutsceneServices;
+        gCutsceneServices.CutsceneState = [] { return bCutscene ? 4 : 0; };
         bCutscene = false;
         Connector::ClearStatics();
         file.Load(kLevels);
@@ -132,7 +132,7 @@ protected:
         Level::bSwitchPending = false;
         Level::pSwitchChunk = nullptr;
         Connector::ClearStatics();
-        gTriggerPropServices = {};
+        gCutsceneServices = savedCutscenes;
         gb = GameGlobals();
     }
 
@@ -183,6 +183,7 @@ protected:
     }
 
     static bool bCutscene;
+    CutsceneServices savedCutscenes;
     ChunkManagerHooks hooks;
     CompiledIni file;
     ChunkManager manager;
