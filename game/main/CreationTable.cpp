@@ -52,6 +52,7 @@
 #include "game/menus/Credits.h"
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
+#include "game/props/DropPoint.h"
 #include "game/props/TriggerProp.h"
 #include "game/props/CollectableSpawner.h"
 #include "game/props/ControllerProp.h"
@@ -118,6 +119,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_AccelleratorTriggerBoxProp", TriggerPropDescriptor_Create,
      PropCreatorHelper<AccelleratorTriggerBoxProp>::Create},
     {"CLS_Connector", DescriptorCreatorHelper<QEPropDescriptor>::Create, Connector_Create},
+    {"CLS_DropPoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, DropPoint_Create},
+    {"CLS_DropPointGroup", DropPointGroupDescriptor_Create, DropPointGroup_Create},
     {"CLS_LODFadeProp", ExDescriptorCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create,
      ExPropCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create},
     {"CLS_HighLODProp", ExDescriptorCreatorHelper<HighLODProp, GamePropDescriptor>::Create,

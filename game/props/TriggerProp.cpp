@@ -1,6 +1,7 @@
 #include "game/props/TriggerProp.h"
 
 #include "game/props/Connector.h"
+#include "game/props/DropPoint.h"
 
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
@@ -462,5 +463,6 @@ void TriggerProp::InstallServices() {
     gPropServices.ClearLevelStatics = [] {
         ClearStatics();
         Connector::ClearStatics();
+        DropPoint::ClearStatics();
     };
 }
