@@ -9,6 +9,8 @@ qe_test_needs("DemoReplay.APadScriptWalksTheHeroFromTheMeadowThroughTheGroveOnto
 qe_test_needs("DemoReplay.APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCameraOverrides" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.WalkingIntoTheBrooksTriggerPlaysTheCutsceneWithTheGameCamera" TIMEOUT_SCALE 6)
+qe_test_needs("DemoReplay.WalkingIntoTheCampsBoxLoadsTheCampBehindTheLoadingScreen" TIMEOUT_SCALE 6)
+qe_test_needs("DemoReplay.TheCampsLoadingScreenIsTheFlyBy" TIMEOUT_SCALE 6)
 qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 4)
 qe_test_needs("DemoPauseMenu.StartOpensTheMainPageOverTheFrozenLevelZoomingIn" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.TheMainPageRestsOverTheFrozenLevel" TIMEOUT_SCALE 6)
