@@ -24,7 +24,6 @@
 #include "game/demo/DemoHeroTrigger.h"
 #include "game/demo/DemoWaterVolume.h"
 #include "game/demo/DemoRockLauncher.h"
-#include "game/demo/DemoTrigger.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/effects/Exclamation.h"
@@ -276,9 +275,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
     {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
-    {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
-    {"CLS_DemoCameraTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoCameraTrigger_Create},
-    {"CLS_DemoHeroTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoHeroTrigger_Create},
+    {"CLS_DemoCameraTrigger", TriggerPropDescriptor_Create, DemoCameraTrigger_Create},
+    {"CLS_DemoHeroTrigger", TriggerPropDescriptor_Create, DemoHeroTrigger_Create},
     {"CLS_DemoWaterVolume", DescriptorCreatorHelper<DemoWaterVolumeDescriptor>::Create,
      PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
