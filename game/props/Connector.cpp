@@ -2,7 +2,6 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <strings.h>
 
 #include <initializer_list>
 
@@ -11,6 +10,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QELevelChunk.h"
 #include "engine/core/QESceneManager.h"
+#include "engine/core/QEString.h"
 #include "framework/PropFlags.h"
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
@@ -97,11 +97,11 @@ bool Connector::LoadLine(QEIniLine* line) {
 
 void Connector::LoadDone() {
     QEProp::LoadDone();
-    if (strcasecmp(chunkNames[0], "levelselect") != 0) {
+    if (Str_CompareIgnoreCase(chunkNames[0], "levelselect") != 0) {
         for (int i = 0; i < CHUNKS; i++) {
             const char* n = chunkNames[i];
-            pChunks[i] = n[0] && strcasecmp(n, "none") != 0 ? Level::GetChunkByName(n) : nullptr;
-            if (n[0] && strcasecmp(n, "none") != 0 && !pChunks[i]) {
+            pChunks[i] = n[0] && Str_CompareIgnoreCase(n, "none") != 0 ? Level::GetChunkByName(n) : nullptr;
+            if (n[0] && Str_CompareIgnoreCase(n, "none") != 0 && !pChunks[i]) {
                 OSReport("connector %d: the level has no chunk \"%s\"\n", (int)id, n);
             }
         }
