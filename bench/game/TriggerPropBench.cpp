@@ -61,13 +61,24 @@ void BM_TriggerProps300(benchmark::State& state) {
     TriggerPropDescriptor desc;
     desc.Init();
 
+    // One ini of 300 placements (the ini table holds few files at once).
     const int count = 300;
-    std::vector<std::unique_ptr<CompiledIni>> inis;
-    std::vector<std::unique_ptr<TriggerProp>> props;
+    std::string text;
     for (int i = 0; i < count; i++) {
         const float x = (float)(i % 20) * 60.0f, z = (float)(i / 20) * 60.0f;
+        text += "[t" + std::to_string(i) + "] {\n" + Shape(i, x, z) +
+                "OnAction {\n  event {\n    message = Open\n    targetID = 0\n  }\n}\n}\n";
+    }
+    CompiledIni ini;
+    ini.Load(text);
+    std::vector<std::unique_ptr<TriggerProp>> props;
+    int i = 0;
+    for (QEIniLine* section = ini->GetFirstLine(); section; section = ini->GetNextLine(section)) {
+        if (!section->GetSectionName()) {
+            continue;
+        }
         std::unique_ptr<TriggerProp> p;
-        switch (i % 4) {
+        switch (i++ % 4) {
         case 0:
             p = std::make_unique<TriggerBoxProp>();
             break;
@@ -81,11 +92,9 @@ void BM_TriggerProps300(benchmark::State& state) {
             p = std::make_unique<TriggerComboProp>();
             break;
         }
-        inis.push_back(std::make_unique<CompiledIni>());
-        inis.back()->Load(Shape(i, x, z) + "OnAction {\n  event {\n    message = Open\n    targetID = 0\n  }\n}\n");
         p->pDescriptor = &desc;
         p->Init();
-        for (QEIniLine* l = inis.back()->ini.GetFirstLine(); l; l = inis.back()->ini.GetNextLine(l)) {
+        for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
             p->LoadLine(l);
         }
         p->LoadDone();
@@ -114,6 +123,7 @@ void BM_TriggerProps300(benchmark::State& state) {
             linked++;
         }
     }
+    state.counters["triggers"] = (double)props.size();
     state.counters["us_per_frame"] = seconds * 1e6 / (double)state.iterations();
     state.counters["active_per_frame"] = (double)linked / (double)state.iterations();
     for (auto& p : props) {
