@@ -115,6 +115,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_TriggerPolyProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPolyProp>::Create},
     {"CLS_TriggerComboProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerComboProp>::Create},
     {"CLS_TATriggerBox", TriggerPropDescriptor_Create, PropCreatorHelper<TATriggerBox>::Create},
+    {"CLS_TAOverrideProp", TriggerPropDescriptor_Create, PropCreatorHelper<TAOverrideProp>::Create},
     {"CLS_AccelleratorTriggerBoxProp", TriggerPropDescriptor_Create,
      PropCreatorHelper<AccelleratorTriggerBoxProp>::Create},
     {"CLS_Connector", DescriptorCreatorHelper<QEPropDescriptor>::Create, Connector_Create},

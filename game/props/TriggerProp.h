@@ -37,6 +37,9 @@ struct TriggerPropServices {
     void (*ExclamationStop)(QEVector3* tracked, bool fadeOut);
     // The location caption shows the translated text of the id.
     void (*LocationSetTextID)(int textId);
+    // The race path's point nearest to pos, of the race prop (any of its
+    // paths); null: point 0.
+    int (*RaceNearestPoint)(QEProp* race, const QEVector3& pos);
 };
 extern TriggerPropServices gTriggerPropServices;
 
@@ -207,6 +210,27 @@ public:
     void LoadDone() override;
     void Message(QEMessage* message) override;
     static BoundingVolume sharedBox;
+};
+
+class PXPathSegment;
+
+// A time-attack override: answers the within query with kind 5 and the
+// race-path point nearest its segment's "Point" (1-based in the data).
+class TAOverrideProp : public TATriggerBox {
+public:
+    enum { WITHIN_KIND = 5 };
+    void Init() override;
+    bool LoadLine(QEIniLine* line) override;
+    // "pathSegmentID" as a path-segment prop; refused (logged, left without
+    // a segment) without a "Point" or with one outside the segment.
+    void Resolve() override;
+    void Message(QEMessage* message) override;
+
+    s32 pathSegmentID;
+    s32 point; // 1-based as read (0: none), 0-based once resolved
+    PXPathSegment* pPathSegment;
+    QEProp* pRaceProp;
+    s32 nearestPoint;
 };
 
 // Pushes its target every frame it is inside by its acceleration.

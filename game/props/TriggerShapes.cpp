@@ -1,5 +1,7 @@
 // The shapes of the trigger family and the special boxes built on them.
 #include "engine/core/QEIni.h"
+#include "engine/core/QESceneManager.h"
+#include "framework/PXPath.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
@@ -125,6 +127,81 @@ void TATriggerBox::Message(QEMessage* message) {
         break;
     }
     TriggerProp::Message(message);
+}
+
+// ------------------------------------------------------------ override
+
+namespace {
+
+// 54: a race prop registers the props it loads.
+constexpr int kRegisterMsg = 54;
+
+// The segment of a path-segment prop, found among the path manager's
+// segments (the id may name any prop).
+PXPathSegment* SegmentOfProp(QEProp* prop) {
+    if (!prop) {
+        return nullptr;
+    }
+    for (int type = 0; type < PXPathManager::numTypes; type++) {
+        for (PXPathSegment* s = PXPathManager::GetPathList(type); s; s = s->pNext) {
+            if ((void*)s == (void*)&static_cast<PXPathSegmentProp*>(prop)->segment ||
+                (void*)s == (void*)&static_cast<PXSplinePathSegmentProp*>(prop)->segment) {
+                return s;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TAOverrideProp::Init() {
+    TATriggerBox::Init();
+    pathSegmentID = 0;
+    point = 0;
+    pPathSegment = nullptr;
+    pRaceProp = nullptr;
+    nearestPoint = 0;
+}
+
+bool TAOverrideProp::LoadLine(QEIniLine* line) {
+    return line->LoadInt("pathSegmentID", &pathSegmentID) || line->LoadInt("Point", &point) ||
+           TATriggerBox::LoadLine(line);
+}
+
+void TAOverrideProp::Resolve() {
+    TATriggerBox::Resolve();
+    pPathSegment = nullptr;
+    PXPathSegment* segment = SegmentOfProp(QESceneManager::PropResolver_Resolve(pathSegmentID));
+    if (!segment) {
+        return;
+    }
+    if (point < 1 || point > segment->GetNumPoints()) {
+        OSReport("time-attack override %d: point %d is not one of segment %d's %d points; refused\n", (int)id,
+                 (int)point, (int)pathSegmentID, segment->GetNumPoints());
+        return;
+    }
+    pPathSegment = segment;
+    point--;
+}
+
+void TAOverrideProp::Message(QEMessage* message) {
+    if (message->id == MSG_IS_WITHIN) {
+        IsWithInMessage* m = reinterpret_cast<IsWithInMessage*>(message);
+        if (box.CheckPos(m->position)) {
+            m->bAnswer = 1;
+            m->kind = WITHIN_KIND;
+            m->value = nearestPoint;
+        }
+        return;
+    }
+    if (message->id == kRegisterMsg && pPathSegment) {
+        pRaceProp = box.GetTarget();
+        if (pRaceProp && gTriggerPropServices.RaceNearestPoint) {
+            nearestPoint = gTriggerPropServices.RaceNearestPoint(pRaceProp, pPathSegment->GetPoint(point)->GetPos());
+        }
+    }
+    TATriggerBox::Message(message);
 }
 
 // ------------------------------------------------------------ accelerator

@@ -165,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Run<TriggerPolyProp>(s, lines, &s.descriptor);
         Run<TriggerComboProp>(s, lines, &s.descriptor);
         Run<TATriggerBox>(s, lines, &s.descriptor);
+        Run<TAOverrideProp>(s, lines, &s.descriptor);
         Run<AccelleratorTriggerBoxProp>(s, lines, &s.descriptor);
         RunConnector(lines);
         Check(TriggerProp::pFirstTrigger == nullptr);

@@ -18,6 +18,7 @@
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QESceneManager.h"
 #include "framework/PXInput.h"
+#include "framework/PXPath.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
@@ -381,6 +382,52 @@ TEST_F(TriggerPropTest, AnAcceleratorPushesItsTargetByItsAccelerationAtItsPositi
     EXPECT_EQ(car.pushes, 2) << "every frame inside";
     EXPECT_FLOAT_EQ(car.force.z, 900.0f);
     EXPECT_FLOAT_EQ(car.at.x, 40.0f);
+}
+
+// The override answers kind 5 with the race's point nearest its segment's
+// "Point" once the race registers it; without a "Point", or with one past
+// the segment, it is refused and answers point 0.
+TEST_F(TriggerPropTest, ATimeAttackOverrideAnswersKindFiveWithTheRacePointOfItsSegmentPoint) {
+    PXPathManager::Init(4);
+    inis.push_back(std::make_unique<CompiledIni>());
+    inis.back()->Load("type = 1\nwaypoints {\n  waypoint = 0 0 0\n  waypoint = 500 0 0\n  waypoint = 900 0 300\n}\n");
+    PXPathSegmentProp segment;
+    segment.pDescriptor = nullptr;
+    segment.Init();
+    for (QEIniLine* l = inis.back()->ini.GetFirstLine(); l; l = inis.back()->ini.GetNextLine(l)) {
+        segment.LoadLine(l);
+    }
+    segment.LoadDone();
+    segment.id = 40;
+    segment.chunkIndex = -1;
+    QESceneManager::PropResolver_Add(&segment, "segment");
+    Receiver race;
+    race.id = 41;
+    race.chunkIndex = -1;
+    QESceneManager::PropResolver_Add(&race, "race");
+    gTriggerPropServices.RaceNearestPoint = [](QEProp*, const QEVector3& p) { return (int)p.x; };
+    const std::string box = "pos = 0 0 0\ntargetID = 41\npathSegmentID = 40\nbox {\n  width = 200\n  height = 200\n"
+                            "  depth = 200\n}\n";
+    const struct {
+        const char* point;
+        int value;
+    } cases[] = {{"Point = 2\n", 500}, {"Point = 3\n", 900}, {"", 0}, {"Point = 4\n", 0}, {"Point = 0\n", 0}};
+    for (const auto& c : cases) {
+        TAOverrideProp* t = Place<TAOverrideProp>(box + c.point);
+        QEMessage registered = {};
+        registered.id = 54;
+        t->Message(&registered);
+        IsWithInMessage m = {};
+        m.base.id = MSG_IS_WITHIN;
+        m.position = QEVector(10.0f, 50.0f, 0.0f);
+        t->Message(&m.base);
+        EXPECT_TRUE(m.bAnswer) << c.point;
+        EXPECT_EQ(m.kind, (int)TAOverrideProp::WITHIN_KIND) << c.point;
+        EXPECT_EQ(m.value, c.value) << c.point;
+        EXPECT_EQ(t->pPathSegment != nullptr, c.value != 0) << c.point;
+    }
+    segment.Deinit();
+    PXPathManager::Deinit();
 }
 
 } // namespace
