@@ -10,6 +10,8 @@ qe_test_needs("DemoReplay.APadScriptWalksTheHeroThroughTheGroveAndTheBrooksCamer
 qe_test_needs("DemoReplay.AtFiftyHertzTheWalkThroughTheOverridesStaysOnTheGround" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.WalkingIntoTheBrooksTriggerPlaysTheCutsceneWithTheGameCamera" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.APadScriptWalksTheHeroNorthIntoTheForgeUnderTheStrike" TIMEOUT_SCALE 6)
+qe_test_needs("DemoReplay.WalkingIntoTheCampsBoxLoadsTheCampBehindTheLoadingScreen" TIMEOUT_SCALE 6)
+qe_test_needs("DemoReplay.TheCampsLoadingScreenIsTheFlyBy" TIMEOUT_SCALE 6)
 qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 4)
 qe_test_needs("DemoPauseMenu.StartOpensTheMainPageOverTheFrozenLevelZoomingIn" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.TheMainPageRestsOverTheFrozenLevel" TIMEOUT_SCALE 6)

@@ -9,7 +9,7 @@
 #include "game/flow/services/GameGlobals.h"
 
 void DemoCameraTrigger::Init() {
-    DemoTriggerSphere::Init();
+    TriggerSphereProp::Init();
     viewPos = {};
     bStaticView = false;
     enterMessage = leaveMessage = 0;
@@ -21,14 +21,14 @@ bool DemoCameraTrigger::LoadLine(QEIniLine* line) {
         return true;
     }
     return line->LoadInt("enterMessage", &enterMessage) || line->LoadInt("leaveMessage", &leaveMessage) ||
-           DemoTriggerSphere::LoadLine(line);
+           TriggerSphereProp::LoadLine(line);
 }
 
 void DemoCameraTrigger::Message(QEMessage* message) {
     if (message->id == PXT_MSG_PROP_OFFSET_POS) {
         viewPos = viewPos + static_cast<PXT_Message_PropOffsetPos*>(message)->offset;
     }
-    DemoTriggerSphere::Message(message);
+    TriggerSphereProp::Message(message);
 }
 
 void DemoCameraTrigger::OnEnter() {
@@ -45,7 +45,7 @@ void DemoCameraTrigger::OnEnter() {
     }
 }
 
-void DemoCameraTrigger::OnLeave() {
+void DemoCameraTrigger::OnExit() {
     QEProp* camera = gb.pCamera;
     if (!camera) {
         return;

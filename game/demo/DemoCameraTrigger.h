@@ -1,14 +1,14 @@
 // The demo level's camera trigger, until the game's camera-override props
-// exist: the demo's trigger sphere round the prop, watching the hero, that
+// exist: a trigger sphere round the prop, watching the hero, that
 // tells the game's camera, as the hero comes in and goes out again, either
 // to stand still and watch from "viewPos" (1058, then 1059 gliding back)
 // or, without "viewPos", sends it "enterMessage" and "leaveMessage" (camera
 // ids, such as a distance set's).
 #pragma once
 
-#include "game/demo/DemoTrigger.h"
+#include "game/props/TriggerProp.h"
 
-class DemoCameraTrigger : public DemoTriggerSphere {
+class DemoCameraTrigger : public TriggerSphereProp {
 public:
     void Init() override;
     // "viewPos", "enterMessage" and "leaveMessage", then the sphere's keys.
@@ -16,7 +16,7 @@ public:
     // Chunk moves (2055) move the view point too.
     void Message(QEMessage* message) override;
     void OnEnter() override;
-    void OnLeave() override;
+    void OnExit() override;
 
     QEVector3 viewPos = {};
     bool bStaticView = false;

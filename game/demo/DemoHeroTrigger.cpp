@@ -7,7 +7,7 @@
 #include "platform/os.h"
 
 void DemoHeroTrigger::Init() {
-    DemoTriggerSphere::Init();
+    TriggerSphereProp::Init();
     destination = {};
     yaw = 0.0f;
     bMasked = false;
@@ -15,7 +15,7 @@ void DemoHeroTrigger::Init() {
 
 bool DemoHeroTrigger::LoadLine(QEIniLine* line) {
     return line->LoadVector3("destination", &destination) || line->LoadFloat("yaw", &yaw) ||
-           line->LoadBool("masked", &bMasked) || DemoTriggerSphere::LoadLine(line);
+           line->LoadBool("masked", &bMasked) || TriggerSphereProp::LoadLine(line);
 }
 
 void DemoHeroTrigger::OnEnter() {

@@ -1,19 +1,19 @@
-// The demo level's hero-moving triggers, until the game's own exist: the
-// demo's trigger sphere round the prop, watching the hero, that as the
+// The demo level's hero-moving triggers, until the game's own exist: a
+// trigger sphere round the prop, watching the hero, that as the
 // hero comes in sends it to "destination" facing "yaw": by a teleport
 // (142), or with "masked" set by a safe reposition behind the closing
 // screen mask (63, which also picks the state that suits the spot).
 #pragma once
 
-#include "game/demo/DemoTrigger.h"
+#include "game/props/TriggerProp.h"
 
-class DemoHeroTrigger : public DemoTriggerSphere {
+class DemoHeroTrigger : public TriggerSphereProp {
 public:
     void Init() override;
     // "destination", "yaw" and "masked", then the sphere's keys.
     bool LoadLine(QEIniLine* line) override;
     void OnEnter() override;
-    void OnLeave() override {}
+    void OnExit() override {}
 
     QEVector3 destination = {};
     float yaw = 0.0f;

@@ -1,6 +1,7 @@
 #include "game/effects/EffectServices.h"
 
 #include "game/actors/CharacterServices.h"
+#include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
 #include "game/effects/LensFlare.h"
@@ -15,6 +16,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/PropEffects.h"
+#include "game/props/TriggerProp.h"
 
 namespace {
 
@@ -74,6 +76,17 @@ void Effects_Install() {
     gEffectServices.WakeListDraw = WakeList_ServiceDraw;
     gEffectServices.WakeListReset = WakeList_ServiceReset;
     gEffectServices.WakeListFlags = WakeList_ServiceFlags;
+    // The level-wide marker ("Exclamation") over a trigger's hero.
+    gTriggerPropServices.ExclamationSpawn = [](int kind, QEVector3* tracked, float heightOffset) {
+        if (gb.pExclamation && tracked) {
+            static_cast<Exclamation*>(gb.pExclamation)->Spawn(kind, tracked, heightOffset);
+        }
+    };
+    gTriggerPropServices.ExclamationStop = [](QEVector3* tracked, bool fadeOut) {
+        if (gb.pExclamation && tracked) {
+            static_cast<Exclamation*>(gb.pExclamation)->Stop(tracked, fadeOut);
+        }
+    };
     TimeDistortion_Install();
     gEffectServices.LetterBoxInit = LetterBox_Init;
     gEffectServices.LetterBoxDeinit = LetterBox_Deinit;

@@ -11,7 +11,6 @@
 #include "game/camera/CameraOverrideVolume.h"
 #include "game/props/MapVolume.h"
 #include "game/camera/GameCamera2.h"
-#include "game/demo/DemoChunkTrigger.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoGruntCamp.h"
@@ -27,7 +26,6 @@
 #include "game/demo/DemoHeroTrigger.h"
 #include "game/demo/DemoWaterVolume.h"
 #include "game/demo/DemoRockLauncher.h"
-#include "game/demo/DemoTrigger.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/effects/Exclamation.h"
@@ -60,6 +58,9 @@
 #include "game/hud/ControlCommandProp.h"
 #include "game/menus/Credits.h"
 #include "game/props/CheckPoint.h"
+#include "game/props/Connector.h"
+#include "game/props/DropPoint.h"
+#include "game/props/TriggerProp.h"
 #include "game/props/CollectableSpawner.h"
 #include "game/props/ControllerProp.h"
 #include "game/props/Opal.h"
@@ -120,6 +121,22 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create},
     {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
+    {"CLS_TriggerBoxProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerBoxProp>::Create},
+    {"CLS_TriggerSphereProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerSphereProp>::Create},
+    {"CLS_TriggerPlaneProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPlaneProp>::Create},
+    {"CLS_TriggerPlaneGroupProp", TriggerNoActiveListDescriptor_Create,
+     PropCreatorHelper<TriggerPlaneGroupProp>::Create},
+    {"CLS_TriggerPlaneMultiProp", TriggerNoActiveListDescriptor_Create,
+     PropCreatorHelper<TriggerPlaneMultiProp>::Create},
+    {"CLS_TriggerPolyProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPolyProp>::Create},
+    {"CLS_TriggerComboProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerComboProp>::Create},
+    {"CLS_TATriggerBox", TriggerPropDescriptor_Create, PropCreatorHelper<TATriggerBox>::Create},
+    {"CLS_TAOverrideProp", TriggerPropDescriptor_Create, PropCreatorHelper<TAOverrideProp>::Create},
+    {"CLS_AccelleratorTriggerBoxProp", TriggerPropDescriptor_Create,
+     PropCreatorHelper<AccelleratorTriggerBoxProp>::Create},
+    {"CLS_Connector", DescriptorCreatorHelper<QEPropDescriptor>::Create, Connector_Create},
+    {"CLS_DropPoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, DropPoint_Create},
+    {"CLS_DropPointGroup", DropPointGroupDescriptor_Create, DropPointGroup_Create},
     {"CLS_LODFadeProp", ExDescriptorCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create,
      ExPropCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create},
     {"CLS_HighLODProp", ExDescriptorCreatorHelper<HighLODProp, GamePropDescriptor>::Create,
@@ -288,9 +305,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
     {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
-    {"CLS_DemoTriggerSphere", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoTrigger_Create},
-    {"CLS_DemoCameraTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoCameraTrigger_Create},
-    {"CLS_DemoHeroTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoHeroTrigger_Create},
+    {"CLS_DemoCameraTrigger", TriggerPropDescriptor_Create, DemoCameraTrigger_Create},
+    {"CLS_DemoHeroTrigger", TriggerPropDescriptor_Create, DemoHeroTrigger_Create},
     {"CLS_DemoWaterVolume", DescriptorCreatorHelper<DemoWaterVolumeDescriptor>::Create,
      PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
@@ -302,7 +318,6 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
     {"CLS_DemoOutlinedArm", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoOutlinedArm_Create},
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
-    {"CLS_DemoChunkTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoChunkTrigger_Create},
     {"CLS_DemoStrikeCaller", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoStrikeCaller_Create},
     {"CLS_DemoLiquidEmitter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLiquidEmitter_Create},
     {nullptr, nullptr, nullptr},

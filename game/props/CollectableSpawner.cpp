@@ -9,6 +9,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/Collectable.h"
+#include "game/props/TriggerProp.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ void SpawnOpals(const QEVector3& pos, int count, float radius, int itemIndex, QE
 
 } // namespace
 
-void Props_Install() { gPropServices.CollectableSpawn = SpawnOpals; }
+void Props_Install() {
+    gPropServices.CollectableSpawn = SpawnOpals;
+    TriggerProp::InstallServices();
+}
 
 void CollectableSpawnerDescriptor::Init() {
     QEPropDescriptor::Init();

@@ -17,6 +17,8 @@ void StandInMenus_Install();
 void StandInMenus_AfterMenus();
 void StandInEffects_Install();
 void StandInCutscenes_Install();
+// The location caption's text id while it shows, else 0.
+int StandInLocation_GetShowing();
 void StandInCritters_Install();
 void StandInMech_Install();
 // Ice crystals, boomerang abilities, wood chips and leaves.

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     RangSeeds();
     CameraSeeds(data);
     CameraOverrideSeeds();
+    TriggerPropSeeds();
     ParticleSeeds();
     EffectSeeds();
     TrailSeeds();

@@ -48,6 +48,7 @@ void RangSeeds();
 void HeroSeeds();
 void CameraSeeds(const std::string& data);
 void CameraOverrideSeeds();
+void TriggerPropSeeds();
 void PathSeeds(const std::string& data);
 void PathPropertySeeds();
 void ParticleSeeds();

@@ -389,6 +389,34 @@ void CameraOverrideSeeds() {
     }
 }
 
+void TriggerPropSeeds() {
+    const struct {
+        const char* name;
+        const char* text;
+    } seeds[] = {
+        {"box.txt", "#[prop_chunkbox] {\n  pos = -400 0 0\n  box {\n    width = 100\n    height = 2000\n"
+                    "    depth = 3400\n  }\n  OnEnter {\n    event {\n      message = FunctionOn\n"
+                    "      targetID = 500\n    }\n  }\n  bEnterOnceOnly = true\n  bExclaim = true\n"
+                    "  textID = 3\n  missionID = m2\n}\n"},
+        {"sphere.txt", "#[prop_trigger] {\n  pos = 0 0 0\n  targetID = 20\n  sphere {\n    radius = 300\n  }\n"
+                       "  OnAction {\n    event {\n      message = Open\n      targetID = 21\n    }\n  }\n"
+                       "  OnExit {\n    event {\n      message = Enable\n      targetID = 21\n    }\n"
+                       "    event {\n      message = Disable\n      targetID = 22\n    }\n  }\n}\n"},
+        {"poly.txt", "#[prop_poly] {\n  waypoints {\n    waypoint = 0 0 0\n    waypoint = 100 0 0\n"
+                     "    waypoint = 100 10 100\n  }\n  bActionOnceOnly = true\n  bExitOnceOnly = true\n}\n"},
+        {"combo.txt", "#[prop_combo] {\n  Trigger {\n    sphere {\n      radius = 50\n    }\n"
+                      "    box {\n      width = 10\n      height = 10\n      depth = 10\n    }\n  }\n"
+                      "  planeGroupID = 4\n  accelleration = 0 0 900\n}\n"},
+        {"connector.txt", "#[prop_connector] {\n  ID = 500\n  chunk = meadow\n  chunk2 = none\n"
+                          "  chunk3 = grove\n  spawnID = 30\n  UseLoadingScreen = true\n  MissionID = m1\n"
+                          "  onEnable {\n    event {\n      message = Spawn\n      targetID = 1\n    }\n"
+                          "  }\n  =\n  chunk = levelselect\n}\n"},
+    };
+    for (const auto& seed : seeds) {
+        Put("TriggerPropFuzz", seed.name, Text(seed.text));
+    }
+}
+
 void PathSeeds(const std::string& data) {
     for (const fs::path& p : Find(data + "/level", ".lv3")) {
         Bytes text = Read(p);

@@ -605,6 +605,7 @@ bool ChunkManager::Game_UserInit(QELevelChunk* chunk, bool bInit) {
     if (!info) {
         return true;
     }
+    assert((bInit || !Level::bUpdatingProps) && "a chunk unloads while the level's props update");
     if (bInit) {
         WorldInfo* world = Level::GetWorldInfo();
         const f32 slice = gb.autoLevelSwitchMode ? 2.0f : world ? world->availableFrameTime : 1.0f;

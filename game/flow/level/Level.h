@@ -100,6 +100,9 @@ public:
     // (SWITCH_COUNTDOWN); null chunk: the main menu.
     enum { SWITCH_COUNTDOWN = 5 };
     static bool bSwitchPending;
+    // While the chunks' props and the trigger props' active list update: no
+    // chunk may unload then (the active list would keep freed triggers).
+    static bool bUpdatingProps;
     static int switchCountdown;
     static ChunkInfo* pSwitchChunk;
 

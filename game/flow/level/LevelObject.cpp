@@ -35,6 +35,7 @@
 #include "game/flow/services/Tools.h"
 
 bool Level::bSwitchPending = false;
+bool Level::bUpdatingProps = false;
 int Level::switchCountdown = Level::SWITCH_COUNTDOWN;
 ChunkInfo* Level::pSwitchChunk = nullptr;
 Material* Level::pHackMaterial1 = nullptr;
@@ -151,6 +152,9 @@ void Level::Init() {
         p = 0.0f;
     }
     ClearSwitch();
+    if (gPropServices.ClearLevelStatics) {
+        gPropServices.ClearLevelStatics();
+    }
     if (gEffectServices.WakeListInit) {
         gEffectServices.WakeListInit();
     }
@@ -344,10 +348,12 @@ void Level::Update() {
         return;
     }
     // The shooters' per-frame projectile count resets here once they exist.
+    bUpdatingProps = true;
     gQE.Update();
     if (gPropServices.TriggerPropUpdateActiveList) {
         gPropServices.TriggerPropUpdateActiveList();
     }
+    bUpdatingProps = false;
     QECollision_Update();
     QEGrass_Update();
     PXShatter_Update();

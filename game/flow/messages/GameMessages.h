@@ -206,9 +206,14 @@ struct CanEnterCloseCombatMessage {
 };
 
 // MSG_IS_WITHIN: answerers set bAnswer and never clear an earlier true.
+// The time-attack boxes answer for the asker's position and name their
+// kind (and a race-path point) when it is inside.
 struct IsWithInMessage {
     QEMessage base;
     u8 bAnswer;
+    s32 kind;
+    s32 value;
+    QEVector3 position;
 };
 
 // MSG_COLLECT_REQUEST: the collector's request, sent every frame to the

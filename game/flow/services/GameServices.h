@@ -52,13 +52,15 @@ public:
     virtual int GetMaxHealth() { return 0; }
     virtual int GetCurrentHealth() { return 0; }
     virtual PXInput* GetInput() = 0; // the input the body reads
-    virtual bool IsInputActive() { return false; }
+    // Whether the body takes input, and whether it is active at all (the
+    // trigger props hold their events while it is not). Defaults: yes.
+    virtual bool IsInputActive() { return true; }
     // The body's camera (it takes camera messages); null: none. Flow cannot
     // see the camera class: the hero's is a PXCamera.
     virtual QEProp* GetCamera() { return nullptr; }
     // Tells the body's camera where the body now is.
     virtual void UpdateCameraInfo(const QEVector3& pos) {}
-    virtual bool IsActive() { return false; }
+    virtual bool IsActive() { return true; }
     virtual bool IsAttackable() { return false; }
     virtual bool IsInvincible() = 0;
     virtual bool IsSpawning() { return false; }
@@ -183,6 +185,10 @@ struct PropServices {
     void (*CullPropGroups)(const QEVector3& pos, bool bFlag);
     // The trigger props' active list, once a level update. Null: nothing.
     void (*TriggerPropUpdateActiveList)();
+    // What the gameplay props keep across levels (the trigger lists, the
+    // connectors' loading-screen flag) is cleared as a level starts. Null:
+    // nothing.
+    void (*ClearLevelStatics)();
     // The current control-command prop draws. Null: nothing.
     void (*ControlCommandDraw)();
     // Shops, for the automatic level switch (opaque props): the next shop

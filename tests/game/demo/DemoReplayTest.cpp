@@ -244,6 +244,30 @@ const char kOverrideScript[] = "100 0 buttons=START\n"
                                "897 0 stick=0,0\n";
 const int kOverrideFrames = 620;
 
+// The walk into the camp: the overrides' walk as far as the grove's
+// middle, then north through the gap in the grove's bounds into the box
+// that switches on the camp's connector, which closes the screen and
+// streams the camp in behind the fly-by loading screen; the stick is let
+// go once the hero is in the camp.
+const char kCampTurn[] = "640 0 stick=-58,10\n"
+                         "690 0 stick=-50,40\n"
+                         "1040 0 stick=0,0\n";
+// The hero reaches the box at field 801; the loading screen is up from
+// field 841 on and gone by 1016.
+const int kCampLoadingFrames = 520;
+const int kCampFrames = 800;
+
+std::string CampScript() {
+    std::string out;
+    std::istringstream in(kOverrideScript);
+    for (std::string line; std::getline(in, line);) {
+        if (std::stoi(line) < 636) {
+            out += line + "\n";
+        }
+    }
+    return out + kCampTurn;
+}
+
 // The walk past the platform into the brook's cutscene: the replay's walk,
 // then on south-eastwards off the platform's far end into the trigger sphere
 // east of the pool, which plays csDemo01_01EN; the run ends in the tool camera's
@@ -540,3 +564,49 @@ TEST(DemoReplay, APadScriptWalksTheHeroNorthIntoTheForgeUnderTheStrike) {
     EXPECT_LE(mostBlobs, 55);
     ExpectStoredReplay(folder, trace, "demo_forge_replay_state.txt", "demo_forge_replay.png");
 }
+
+// The camp's connector drives an in-game load to its end: the screen
+// closes, the fly-by loading screen shows while the camp streams in (no
+// frame of play is traced meanwhile), then the camp is current and the
+// hero stands at its gate, where the drop point put him.
+TEST(DemoReplay, WalkingIntoTheCampsBoxLoadsTheCampBehindTheLoadingScreen) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    const std::string script = CampScript();
+    ASSERT_NO_FATAL_FAILURE(Play(folder, script.c_str(), kCampFrames, &trace));
+    size_t first = 0;
+    while (first < trace.size() && trace[first].current != "camp") {
+        first++;
+    }
+    ASSERT_LT(first, trace.size()) << "the camp never became current";
+    ASSERT_GT(first, 0u);
+    const TraceLine& before = trace[first - 1];
+    EXPECT_GT(before.hero[2], 1150.0f) << "in the grove's box: " << before.text;
+    EXPECT_LT(before.hero[2], 1300.0f) << before.text;
+    EXPECT_FALSE(before.Loaded("camp")) << before.text;
+    int gap = 0;
+    sscanf(trace[first].text.c_str() + trace[first].text.find(" field "), " field %d", &gap);
+    int last = 0;
+    sscanf(before.text.c_str() + before.text.find(" field "), " field %d", &last);
+    EXPECT_GT(gap - last, 60) << "play stood still behind the loading screen";
+    const TraceLine& arrived = trace[first];
+    EXPECT_LT(std::hypot(arrived.hero[0], arrived.hero[2] - 2150.0f), 250.0f) << "at the gate: " << arrived.text;
+    EXPECT_TRUE(arrived.Loaded("grove")) << "the connector's second chunk stays: " << arrived.text;
+    EXPECT_EQ(trace.back().current, "camp") << trace.back().text;
+    EXPECT_GT(trace.back().hero[1], -100.0f) << "on the camp's ground: " << trace.back().text;
+}
+
+// The loading screen the camp's connector shows: the fly-by's plane over
+// the clouds between the letterbox bars.
+TEST(DemoReplay, TheCampsLoadingScreenIsTheFlyBy) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    const std::string script = CampScript();
+    ASSERT_NO_FATAL_FAILURE(Play(folder, script.c_str(), kCampLoadingFrames, &trace));
+    EXPECT_NE(trace.back().current, "camp") << "still loading: " << trace.back().text;
+    int w = 0, h = 0;
+    std::vector<u8> rgb;
+    ASSERT_TRUE(Golden_ReadPng(folder.File("last.png"), &w, &h, &rgb));
+    Golden_ExpectPicture("demo_camp_loading.png", w, h, rgb);
+}
+

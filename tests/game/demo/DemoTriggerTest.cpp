@@ -11,7 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "game/demo/DemoLevel.h"
-#include "game/demo/DemoTrigger.h"
+#include "game/props/TriggerProp.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ TEST_F(DemoTrigger, TheGliderPassingTheSphereSwitchesTheCrateOffAndOnByEventMess
     QEDistanceLevelChunk* grove = (QEDistanceLevelChunk*)DemoLevel_GetChunk(1);
     QEProp* crate = Find(grove->GetStaticHead(), "prop_switchcrate");
     QEProp* glider = Find(grove->GetDynamicHead(), "prop_glider");
-    DemoTriggerSphere* trigger = (DemoTriggerSphere*)Find(grove->GetDynamicHead(), "prop_trigger");
+    TriggerSphereProp* trigger = (TriggerSphereProp*)Find(grove->GetDynamicHead(), "prop_trigger");
     ASSERT_TRUE(crate && crate->pModel && glider && trigger);
-    ASSERT_TRUE(trigger->bLoaded);
+    ASSERT_FALSE(trigger->sphere.LoadFailed());
     EXPECT_FLOAT_EQ(trigger->sphere.GetRadiusSquared(), 300.0f * 300.0f);
     // Frame by frame: whether the glider is in the sphere, and the crate's
     // skin; they change together (the trigger sees the glider's move of the

@@ -1,12 +1,10 @@
-// The demo's chunk trigger over a chunk manager of its own slots (the
-// engine's load of a slot stood in for as in the chunk streaming tests):
-// entering its box queues its chunk and makes it current once ready, once
-// per entry and not while the chunk is current; a chunk the level lacks
-// never fires; and with two level slots, the hero walking east over the
-// grove's triggers streams the brook into the meadow's slot, and back west
-// the meadow into the brook's.
-#include "game/demo/DemoChunkTrigger.h"
-
+// The demo's chunk borders, trigger boxes that switch on a connector beside
+// them, over a chunk manager of its own slots (the engine's load of a slot
+// stood in for as in the chunk streaming tests): entering a box makes its
+// chunk current once it is in, in a level without an environment chunk
+// too; and with two level slots, the hero walking east over the grove's
+// borders streams the brook into the meadow's slot, and back west the
+// meadow into the brook's.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,12 +15,15 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/QESceneManager.h"
 #include "game/flow/ChunkLoadDouble.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
+#include "game/props/Connector.h"
+#include "game/props/TriggerProp.h"
 
 namespace {
 
@@ -39,13 +40,12 @@ const char* kLevels = "global {\n"
                       "  chunk brook\n"
                       "}\n";
 
-// A trigger box across the level at x, naming a chunk (as grove.lv3 places them).
-std::string Placement(float x, const char* chunk) {
-    return "pos = " + std::to_string(x) + " 0 0\nchunk = " + chunk +
-           "\nbox {\n  width = 100\n  height = 2000\n  depth = 3400\n}\n";
-}
+class ActiveHero : public HeroDouble {
+public:
+    bool IsActive() override { return true; }
+};
 
-class DemoChunkTriggers : public testing::Test {
+class ChunkBorders : public testing::Test {
 protected:
     void SetUp() override {
         gb = GameGlobals();
@@ -64,34 +64,57 @@ protected:
             }
         }
         manager.SetCurrentChunk(ChunkNamed("meadow"));
+        QESceneManager::PropResolver_Init();
+        desc.Init();
         HeroAt(-3000.0f);
     }
     void TearDown() override {
-        for (auto& t : triggers) {
-            t->Deinit();
+        for (auto& p : props) {
+            p->Deinit();
         }
-        triggers.clear();
+        props.clear();
+        QESceneManager::PropResolver_Deinit();
+        TriggerProp::ClearStatics();
         chunkSlots.Remove();
         ReleaseChunkRecords();
         gb = GameGlobals();
     }
 
-    DemoChunkTrigger* Place(const std::string& placement) {
-        CompiledIni lines(placement);
-        auto t = std::make_unique<DemoChunkTrigger>();
-        t->pDescriptor = nullptr;
-        t->Init();
-        for (QEIniLine* l = lines->GetFirstLine(); l; l = lines->GetNextLine(l)) {
-            t->LoadLine(l);
+    // A box across the level at x (as grove.lv3 places them) switching on
+    // a connector to the chunk.
+    Connector* Place(float x, const char* chunk) {
+        const int id = 500 + (int)props.size();
+        auto c = std::make_unique<Connector>();
+        Load(c.get(), "ID = " + std::to_string(id) + "\nchunk = " + chunk + "\n");
+        QESceneManager::PropResolver_Add(c.get(), "connector");
+        Connector* connector = c.get();
+        props.push_back(std::move(c));
+        auto t = std::make_unique<TriggerBoxProp>();
+        t->pDescriptor = &desc;
+        Load(t.get(), "pos = " + std::to_string(x) +
+                          " 0 0\nbox {\n  width = 100\n  height = 2000\n  depth = 3400\n}\n"
+                          "OnEnter {\n  event {\n    message = FunctionOn\n    targetID = " +
+                          std::to_string(id) + "\n  }\n}\n");
+        props.push_back(std::move(t));
+        return connector;
+    }
+    void Load(QEProp* p, const std::string& lines) {
+        inis.push_back(std::make_unique<CompiledIni>());
+        inis.back()->Load(lines);
+        p->Init();
+        for (QEIniLine* l = inis.back()->ini.GetFirstLine(); l; l = inis.back()->ini.GetNextLine(l)) {
+            p->LoadLine(l);
         }
-        t->LoadDone();
-        triggers.push_back(std::move(t));
-        return triggers.back().get();
+        p->LoadDone();
+        p->Resolve();
+        p->Reset();
     }
     void HeroAt(float x) { hero.matrix.SetTranslation(QEVector(x, 20.0f, -550.0f)); }
     void UpdateTriggers() {
-        for (auto& t : triggers) {
-            t->Update();
+        for (auto& p : props) {
+            if (!p->IsDisabled()) {
+                p->Update();
+            }
         }
     }
     // The running load completed as the engine's would: the slot's old
@@ -118,28 +141,31 @@ protected:
     CompiledIni file;
     ChunkManager manager;
     ChunkSlotArray<QEDistanceLevelChunk, 4> chunkSlots;
-    HeroDouble hero;
-    std::vector<std::unique_ptr<DemoChunkTrigger>> triggers;
+    ActiveHero hero;
+    TriggerPropDescriptor desc;
+    std::vector<std::unique_ptr<CompiledIni>> inis;
+    std::vector<std::unique_ptr<QEProp>> props;
 };
 
-TEST_F(DemoChunkTriggers, EnteringQueuesTheChunkAndMakesItCurrentOnceReadyButNotAgainWhileInside) {
+TEST_F(ChunkBorders, EnteringMakesTheChunkCurrentOnceItIsInAndAChunkTheLevelLacksDoesNothing) {
     manager.SetCurrentChunk(ChunkNamed("grove"));
-    DemoChunkTrigger* t = Place(Placement(1800.0f, "brook"));
-    ASSERT_EQ(t->pChunk, ChunkNamed("brook"));
+    Connector* brook = Place(1800.0f, "brook");
+    Connector* missing = Place(1800.0f, "marsh");
+    ASSERT_EQ(brook->pChunks[0], ChunkNamed("brook"));
+    EXPECT_EQ(missing->pChunks[0], nullptr);
     HeroAt(1700.0f);
     UpdateTriggers();
     EXPECT_EQ(manager.GetQueuedChunkCount(), 0) << "outside: nothing";
     HeroAt(1800.0f);
     UpdateTriggers();
     EXPECT_EQ(manager.loading.pChunk, ChunkNamed("brook"));
-    EXPECT_EQ(Current(), "grove") << "not before it is ready";
+    EXPECT_EQ(Current(), "grove") << "not before it is in";
     UpdateTriggers();
     EXPECT_EQ(manager.GetQueuedChunkCount(), 1) << "one request while inside";
     Finish();
-    UpdateTriggers();
-    EXPECT_EQ(Current(), "brook");
+    EXPECT_EQ(Current(), "brook") << "a level without an environment chunk enables at once";
     // Made current again elsewhere while the hero stays inside: the
-    // trigger waits for the next entry.
+    // border waits for the next entry.
     manager.SetCurrentChunk(ChunkNamed("grove"));
     UpdateTriggers();
     EXPECT_EQ(Current(), "grove");
@@ -151,29 +177,13 @@ TEST_F(DemoChunkTriggers, EnteringQueuesTheChunkAndMakesItCurrentOnceReadyButNot
     EXPECT_EQ(manager.GetQueuedChunkCount(), 0);
 }
 
-TEST_F(DemoChunkTriggers, ACurrentChunkOrOneTheLevelLacksDoesNothing) {
-    DemoChunkTrigger* current = Place(Placement(-3000.0f, "meadow"));
-    DemoChunkTrigger* missing = Place(Placement(-3000.0f, "marsh"));
-    DemoChunkTrigger* unnamed = Place("pos = -3000 0 0\nbox {\n  width = 100\n  height = 100\n  depth = 100\n}\n");
-    EXPECT_EQ(current->pChunk, ChunkNamed("meadow"));
-    EXPECT_EQ(missing->pChunk, nullptr);
-    EXPECT_EQ(unnamed->pChunk, nullptr);
-    for (int i = 0; i < 3; i++) {
-        UpdateTriggers();
-    }
-    EXPECT_TRUE(current->box.IsInside()) << "the hero stands in all three";
-    EXPECT_FALSE(missing->box.IsInside()) << "never tested";
-    EXPECT_EQ(manager.GetQueuedChunkCount(), 0);
-    EXPECT_EQ(Current(), "meadow");
-}
-
-TEST_F(DemoChunkTriggers, WalkingEastStreamsTheBrookIntoTheMeadowsSlotAndBackWestTheMeadowIntoTheBrooks) {
+TEST_F(ChunkBorders, WalkingEastStreamsTheBrookIntoTheMeadowsSlotAndBackWestTheMeadowIntoTheBrooks) {
     const struct {
         float x;
         const char* chunk;
     } borders[] = {{-400.0f, "meadow"}, {0.0f, "grove"}, {400.0f, "brook"}};
     for (const auto& b : borders) {
-        ASSERT_NE(Place(Placement(b.x, b.chunk))->pChunk, nullptr);
+        ASSERT_NE(Place(b.x, b.chunk)->pChunks[0], nullptr);
     }
     QELevelChunk* meadowSlot = ChunkNamed("meadow")->GetLevelChunk();
     QELevelChunk* groveSlot = ChunkNamed("grove")->GetLevelChunk();
