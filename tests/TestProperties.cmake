@@ -21,6 +21,7 @@ qe_test_needs("DemoPauseMenu.TheWheelButtonFreezesPlayOverTheRingOfBoomerangs" T
 qe_test_needs("DemoLevelPlay.StartInTheFrontEndPlaysTheLevelAndAPauseHoldsItUntilStartAgain" TIMEOUT_SCALE 3)
 qe_test_needs("DemoLevelPlay.SkippingTheFrontEndLoadsTheStartLevelAndPlaysItTheSameEachRun" TIMEOUT_SCALE 3)
 qe_test_needs("DemoSaveLoad.APauseSaveOverwritesSlotOneAndTheMainMenusLoadPlaysOnFromIt" TIMEOUT_SCALE 10)
+qe_test_needs("DemoSaveLoad.TheBoxWestOfTheStartAutosavesToTheSlotNewGameSaved" TIMEOUT_SCALE 4)
 
 # The window test drives the game on the real clock through a whole reset;
 # beside a full parallel suite its frames come too slowly to finish within

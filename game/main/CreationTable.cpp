@@ -18,6 +18,7 @@
 #include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
 #include "game/demo/DemoModelProps.h"
+#include "game/demo/DemoAutosavePoint.h"
 #include "game/demo/DemoOpalCrate.h"
 #include "game/demo/DemoProp.h"
 #include "game/demo/DemoScenery.h"
@@ -302,6 +303,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {"CLS_DemoGruntCamp", DemoGruntCamp_CreateDescriptor, DemoGruntCamp_Create},
     {"CLS_DemoOpalCrate", DemoOpalCrate_CreateDescriptor, DemoOpalCrate_Create},
+    {"CLS_DemoAutosavePoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoAutosavePoint_Create},
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
     {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,6 +39,13 @@ const char kSaveScript[] = "100 0 buttons=START\n106 0 buttons=none\n"
                            "1480 0 buttons=A\n1486 0 buttons=none\n"
                            "1750 0 buttons=A\n1756 0 buttons=none\n"
                            "1800 0 buttons=START\n1806 0 buttons=none\n";
+// New Game saved into slot 1 as above; in play the hero walks back west
+// into the box behind its start, which asks for an autosave.
+const char kAutosaveScript[] = "100 0 buttons=START\n106 0 buttons=none\n"
+                               "200 0 buttons=A\n206 0 buttons=none\n"
+                               "280 0 buttons=A\n286 0 buttons=none\n"
+                               "520 0 buttons=A\n526 0 buttons=none\n"
+                               "700 0 stick=0,-58\n760 0 stick=0,0\n";
 // DOWN to "Load Game", A; A on the card, A on slot 1, A on the warning.
 const char kLoadScript[] = "100 0 buttons=DOWN\n106 0 buttons=none\n"
                            "140 0 buttons=A\n146 0 buttons=none\n"
@@ -150,4 +158,22 @@ TEST(DemoSaveLoad, APauseSaveOverwritesSlotOneAndTheMainMenusLoadPlaysOnFromIt) 
                                                        "game state: LoadLevel\n", "game state: InGame\n"}));
     EXPECT_EQ(LastOpals(loaded.trace, true), opals) << "play starts with the save's opals";
     EXPECT_EQ(ReadFile(folder.File("card-a/Data0")), file) << "a load writes nothing";
+}
+
+// The slot New Game saved is the autosave target: the box west of the
+// start rewrites it with the play since (New Game's save has none).
+TEST(DemoSaveLoad, TheBoxWestOfTheStartAutosavesToTheSlotNewGameSaved) {
+    TestFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    CardRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, "autosave", kAutosaveScript, 600, 1.0f, &run));
+    ASSERT_NO_FATAL_FAILURE(ExpectInOrder(run.out, {"memory card: the game starts in chunk meadow\n",
+                                                    "game state: InGame\n", "demo autosave point: autosave asked\n"}));
+    const std::string file = ReadFile(folder.File("card-a/Data0"));
+    ASSERT_GE(file.size(), 0x58u);
+    const unsigned char* p = (const unsigned char*)file.data() + 0x50;
+    const u32 bits = (u32)((p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+    float seconds = 0.0f;
+    memcpy(&seconds, &bits, sizeof seconds);
+    EXPECT_GT(seconds, 1.0f) << "the autosave wrote the play time since the start";
 }
