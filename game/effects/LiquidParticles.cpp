@@ -13,6 +13,14 @@
 
 namespace {
 
+// A point of the cube from -1 to 1, its coordinates drawn z, y, x.
+QEVector3 RandomUnitCube() {
+    const float z = QERand_Float(-1.0f, 1.0f);
+    const float y = QERand_Float(-1.0f, 1.0f);
+    const float x = QERand_Float(-1.0f, 1.0f);
+    return QEVector(x, y, z);
+}
+
 const f32 kPi = 3.14159265f;
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -141,13 +149,17 @@ void LiquidFirePS::SpawnParticle(LFX_Blob* blob, int count) {
             return;
         }
         ParticleData* d = Data(p);
+        // One draw a statement: the order of a call's arguments is the
+        // compiler's, and every build must play the same (z before x, as
+        // the stored runs were recorded).
         if (blob->bLanded) {
-            p->position = blob->position +
-                          QEVector(QERand_Float(-1.0f, 1.0f), 0.0f, QERand_Float(-1.0f, 1.0f)) * (50.0f * s);
+            const float z = QERand_Float(-1.0f, 1.0f);
+            const float x = QERand_Float(-1.0f, 1.0f);
+            p->position = blob->position + QEVector(x, 0.0f, z) * (50.0f * s);
             d->velocity = QEVector(0.0f, QERand_Float(0.0f, 1.0f) * 200.0f, 0.0f);
         } else {
-            const QEVector3 a = QEVector(QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f));
-            const QEVector3 b = QEVector(QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f));
+            const QEVector3 a = RandomUnitCube();
+            const QEVector3 b = RandomUnitCube();
             p->position = blob->position + a * (50.0f * s);
             d->velocity = blob->velocity + b * 100.0f;
         }

@@ -16,7 +16,12 @@ const f32 kTwoPi = 2.0f * kPi;
 
 // r, g and b each up to 0.9 with one of them, at random, full.
 QEVector3 RandomColour() {
-    QEVector3 c = QEVector(QERand_Float(0.0f, 0.9f), QERand_Float(0.0f, 0.9f), QERand_Float(0.0f, 0.9f));
+    // One draw a statement, b first: every build plays the same whatever
+    // order its compiler gives a call's arguments.
+    const float b = QERand_Float(0.0f, 0.9f);
+    const float g = QERand_Float(0.0f, 0.9f);
+    const float r = QERand_Float(0.0f, 0.9f);
+    QEVector3 c = QEVector(r, g, b);
     (&c.x)[QERand_Int(0, 3)] = 1.0f;
     return c;
 }
