@@ -296,6 +296,10 @@ void UIObject::Init() {
 
 void UIObject::Deinit() {
     FreeResources();
+    ReleaseId();
+}
+
+void UIObject::ReleaseId() {
     UIStringTable_Remove(id);
     id = nullptr;
 }
@@ -448,11 +452,12 @@ void UIContainer::Init() {
 }
 
 void UIContainer::Deinit() {
+    FreeResources();
     while (UIObject* child = pChildren) {
         Remove(child);
         child->Destroy();
     }
-    UIObject::Deinit();
+    ReleaseId();
 }
 
 bool UIContainer::LoadLine(UIDataLine* line) {

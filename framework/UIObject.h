@@ -187,6 +187,8 @@ public:
     virtual void Init();
     // FreeResources, then the id back to the string table.
     virtual void Deinit();
+    // The id back to the string table (Deinit without FreeResources).
+    void ReleaseId();
     // "id", "bVisible", "bEnabled", then the attributes.
     virtual bool LoadLine(UIDataLine* line);
     virtual void LoadDone() {}
@@ -230,7 +232,10 @@ public:
     UI_DECLARE_DESCRIPTOR();
 
     void Init() override;
-    // Every child removed and destroyed from the head.
+    // FreeResources while the children are still there (a screen unhooks
+    // what it lent them, and each frees its own), then every child removed
+    // and destroyed from the head, then the id; FreeResources is not called
+    // again, as it would reach children already destroyed.
     void Deinit() override;
     // "include", then registered type names (a child appended), then the
     // object's keys.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "framework/support/UIProbe.h"
 
 namespace {
@@ -203,6 +205,46 @@ top {
     EXPECT_EQ(a->Find(nullptr), nullptr);
     EXPECT_EQ(s->GetRoot(), s);
     EXPECT_EQ(c->GetChild(0)->GetRoot(), s);
+}
+
+// A screen that lends its child a picture and takes it back in its
+// FreeResources, as the game's screens do with models and materials they
+// do not own.
+class LendingContainer : public UIContainer {
+public:
+    UI_DECLARE_DESCRIPTOR();
+    void FreeResources() override {
+        frees++;
+        childrenAtFree = GetChildCount();
+        if (UIImage* image = ui_cast<UIImage*>(GetChild(0))) {
+            image->pMaterial = nullptr; // lent, not the image's to destroy
+        }
+        UIContainer::FreeResources();
+    }
+    static int frees;
+    static int childrenAtFree;
+};
+UI_DEFINE_DESCRIPTOR(LendingContainer, "LendingContainer", &UIContainer::descriptor);
+int LendingContainer::frees = 0;
+int LendingContainer::childrenAtFree = -1;
+
+// Destroyed without a FreeResources first, a container frees while its
+// children are there, once: the lent picture survives and no child is
+// touched after it is gone (the sanitizer build sees that).
+TEST_F(UIObjectTest, ADestroyedContainerFreesOnceWhileItsChildrenAreThere) {
+    LendingContainer::frees = 0;
+    LendingContainer::childrenAtFree = -1;
+    LendingContainer* c = (LendingContainer*)LendingContainer::descriptor.CreateInstance();
+    UIImage* image = (UIImage*)UIImage::descriptor.CreateInstance();
+    c->Add(image);
+    Material* lent = Material::CreateFromRawData("lent", nullptr, TEXTURE_RAW_RGBA8, 4, 4);
+    ASSERT_TRUE(lent);
+    image->pMaterial = lent;
+    c->Destroy();
+    EXPECT_EQ(LendingContainer::frees, 1);
+    EXPECT_EQ(LendingContainer::childrenAtFree, 1) << "freed before the children go";
+    EXPECT_EQ(Material::Find("lent"), lent) << "the lent picture is still there";
+    lent->Destroy();
 }
 
 TEST_F(UIObjectTest, ChildListInsertRemoveAndIndex) {

@@ -112,7 +112,9 @@ void ExerciseMeleeTrails(QEIni* ini) {
         trails.Draw();
     }
     trails.Deinit();
-    trails.pModel->Destroy();
+    if (trails.pModel) { // a prop whose set-up failed lets its model go itself
+        trails.pModel->Destroy();
+    }
     script.Deinit();
     owner->Destroy();
     model->Destroy();
