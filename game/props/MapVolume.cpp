@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
+#include "game/props/ChunkDescriptorList.h"
 
 MapVolumeDescriptor* MapVolumeDescriptor::pFirstDesc = nullptr;
 Material* MapVolume::pCurrMap = nullptr;
@@ -17,46 +18,20 @@ Material* MapVolume::pCurrMap = nullptr;
 
 void MapVolumeDescriptor::Init() {
     QEPropDescriptor::Init();
-    QESceneManager* scene = QESceneManager::GetInstance();
-    pChunk = scene ? scene->GetWorkingChunk() : nullptr;
-    pPrevDesc = nullptr;
-    pNextDesc = pFirstDesc;
-    if (pFirstDesc) {
-        pFirstDesc->pPrevDesc = this;
-    }
-    pFirstDesc = this;
+    ChunkDescriptorList_Link(this);
 }
 
 void MapVolumeDescriptor::Deinit() {
-    if (pPrevDesc) {
-        pPrevDesc->pNextDesc = pNextDesc;
-    } else if (pFirstDesc == this) {
-        pFirstDesc = pNextDesc;
-    }
-    if (pNextDesc) {
-        pNextDesc->pPrevDesc = pPrevDesc;
-    }
-    pPrevDesc = pNextDesc = nullptr;
-    pChunk = nullptr;
+    ChunkDescriptorList_Unlink(this);
     QEPropDescriptor::Deinit();
 }
 
-bool MapVolumeDescriptor::InPlay() const { return !pChunk || pChunk->IsReadyOrAppLocked(); }
-
 MapVolumeDescriptor* MapVolumeDescriptor::GetFirstLinkedDesc() {
-    MapVolumeDescriptor* d = pFirstDesc;
-    while (d && !d->InPlay()) {
-        d = d->pNextDesc;
-    }
-    return d;
+    return ChunkDescriptorList_FromInPlay(pFirstDesc);
 }
 
 MapVolumeDescriptor* MapVolumeDescriptor::GetNextLinkedDesc() {
-    MapVolumeDescriptor* d = pNextDesc;
-    while (d && !d->InPlay()) {
-        d = d->pNextDesc;
-    }
-    return d;
+    return ChunkDescriptorList_FromInPlay(pNextDesc);
 }
 
 // ------------------------------------------------------------------ the volume

@@ -32,9 +32,6 @@ public:
     MapVolumeDescriptor* pNextDesc;
 
     static MapVolumeDescriptor* pFirstDesc;
-
-private:
-    bool InPlay() const;
 };
 
 class MapVolume : public QEProp {

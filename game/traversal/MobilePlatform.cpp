@@ -15,6 +15,7 @@
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/props/ChunkDescriptorList.h"
 
 namespace {
 
@@ -53,14 +54,7 @@ void MobilePlatformDescriptor::Init() {
     BobFreq = 0.25f;
     BobMag = 1.5f;
     sndScaleIn = sndScaleOut = sndMoving = sndStop = sndStart = 0;
-    QESceneManager* scene = QESceneManager::GetInstance();
-    pChunk = scene ? scene->GetWorkingChunk() : nullptr;
-    pPrevDesc = nullptr;
-    pNextDesc = pFirstDesc;
-    if (pFirstDesc) {
-        pFirstDesc->pPrevDesc = this;
-    }
-    pFirstDesc = this;
+    ChunkDescriptorList_Link(this);
 }
 
 bool MobilePlatformDescriptor::LoadLine(QEIniLine* line) {
@@ -72,35 +66,16 @@ bool MobilePlatformDescriptor::LoadLine(QEIniLine* line) {
 }
 
 void MobilePlatformDescriptor::Deinit() {
-    if (pPrevDesc) {
-        pPrevDesc->pNextDesc = pNextDesc;
-    } else if (pFirstDesc == this) {
-        pFirstDesc = pNextDesc;
-    }
-    if (pNextDesc) {
-        pNextDesc->pPrevDesc = pPrevDesc;
-    }
-    pPrevDesc = pNextDesc = nullptr;
-    pChunk = nullptr;
+    ChunkDescriptorList_Unlink(this);
     PlatformDescriptor::Deinit();
 }
 
-bool MobilePlatformDescriptor::InPlay() const { return !pChunk || pChunk->IsReadyOrAppLocked(); }
-
 MobilePlatformDescriptor* MobilePlatformDescriptor::GetFirstLinkedDesc() {
-    MobilePlatformDescriptor* d = pFirstDesc;
-    while (d && !d->InPlay()) {
-        d = d->pNextDesc;
-    }
-    return d;
+    return ChunkDescriptorList_FromInPlay(pFirstDesc);
 }
 
 MobilePlatformDescriptor* MobilePlatformDescriptor::GetNextLinkedDesc() {
-    MobilePlatformDescriptor* d = pNextDesc;
-    while (d && !d->InPlay()) {
-        d = d->pNextDesc;
-    }
-    return d;
+    return ChunkDescriptorList_FromInPlay(pNextDesc);
 }
 
 bool MobilePlatformDescriptor::IsDescriptor(QEPropDescriptor* d) {

@@ -52,9 +52,6 @@ public:
     MobilePlatformDescriptor* pNextDesc;
 
     static MobilePlatformDescriptor* pFirstDesc;
-
-private:
-    bool InPlay() const;
 };
 
 class MobilePlatform : public Platform {

@@ -26,44 +26,6 @@ void Check(bool ok) {
     }
 }
 
-void ReadCheckPoint(QEIni* ini, QEIniLine* section) {
-    typedef PXPropExCreationRow<GamePropDescriptor, CheckPoint> Row;
-    GamePropDescriptor* d = (GamePropDescriptor*)Row::CreateDescriptor();
-    d->Init();
-    d->ParseGMSection(ini, section);
-    d->CreateGeometry();
-    d->LoadDone();
-    CheckPoint* p = (CheckPoint*)Row::CreateProp(d);
-    p->pDescriptor = d;
-    p->Init();
-    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-        p->LoadLine(l);
-    }
-    p->CreateGeometry();
-    p->LoadDone();
-    p->Resolve();
-    p->Reset();
-    Check(CheckPoint::pCurrentCheckPoint == (p->pLocalToWorld ? p : nullptr));
-    if (p->pLocalToWorld) {
-        const QEVector3 dir = p->GetCameraDir();
-        Check(!std::isnan(dir.x) && !std::isnan(dir.y) && !std::isnan(dir.z));
-        p->SetCurrentChunk();
-        p->SpawnRadizu(false);
-    }
-    p->SimpleMessage(CheckPoint::MSG_HERO_JUMPS_OUT);
-    p->SimpleMessage(CheckPoint::MSG_JUMP_OUT_OVER);
-    for (int frame = 0; frame < 4; frame++) {
-        gb.gameTime += gUpdateTimeDelta;
-        p->Update();
-    }
-    p->Deinit();
-    Check(CheckPoint::pCurrentCheckPoint == nullptr);
-    p->~CheckPoint();
-    ::operator delete((void*)p);
-    d->Deinit();
-    delete d;
-}
-
 // A prop of class T read from the section as its type and its placement.
 template <class T>
 T* Place(QEIni* ini, QEIniLine* section, GamePropDescriptor** type) {
@@ -94,6 +56,26 @@ void TakeDown(T* p, GamePropDescriptor* d) {
     ::operator delete((void*)p);
     d->Deinit();
     delete d;
+}
+
+void ReadCheckPoint(QEIni* ini, QEIniLine* section) {
+    GamePropDescriptor* d = nullptr;
+    CheckPoint* p = Place<CheckPoint>(ini, section, &d);
+    Check(CheckPoint::pCurrentCheckPoint == (p->pLocalToWorld ? p : nullptr));
+    if (p->pLocalToWorld) {
+        const QEVector3 dir = p->GetCameraDir();
+        Check(!std::isnan(dir.x) && !std::isnan(dir.y) && !std::isnan(dir.z));
+        p->SetCurrentChunk();
+        p->SpawnRadizu(false);
+    }
+    p->SimpleMessage(CheckPoint::MSG_HERO_JUMPS_OUT);
+    p->SimpleMessage(CheckPoint::MSG_JUMP_OUT_OVER);
+    for (int frame = 0; frame < 4; frame++) {
+        gb.gameTime += gUpdateTimeDelta;
+        p->Update();
+    }
+    TakeDown(p, d);
+    Check(CheckPoint::pCurrentCheckPoint == nullptr);
 }
 
 // With no hero in the level (the fuzz start has none), the two only wait;
