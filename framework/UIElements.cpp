@@ -104,15 +104,29 @@ void UIText::Init() {
     stringId = -1;
     shadowOffsetX = 0.0f;
     shadowOffsetY = 0.0f;
+    bOwnsText = false;
 }
 
 void UIText::Deinit() {
     UIObject::Deinit(); // frees the font first
     UIStringTable_Remove(fontName);
-    UIStringTable_Remove(text);
     fontName = nullptr;
-    text = nullptr;
+    UseText(nullptr);
     stringId = -1;
+}
+
+void UIText::UseText(const char* s) {
+    if (bOwnsText) {
+        UIStringTable_Remove(text);
+    }
+    text = s;
+    bOwnsText = false;
+}
+
+void UIText::CopyText(const char* s) {
+    const char* copy = UIStringTable_Add(s);
+    UseText(copy);
+    bOwnsText = copy != nullptr;
 }
 
 bool UIText::LoadLine(UIDataLine* line) {
@@ -122,8 +136,7 @@ bool UIText::LoadLine(UIDataLine* line) {
         return true;
     }
     if (line->IsField("text")) {
-        UIStringTable_Remove(text);
-        text = UIStringTable_Add(line->GetString(0));
+        CopyText(line->GetString(0));
         stringId = -1;
         return true;
     }

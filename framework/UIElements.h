@@ -41,6 +41,12 @@ public:
     const char* PrepareString(char* buffer) const;
     // 128 x each component (clamped to 255), red in the low byte.
     static u32 PackColour(const QEVector4& colour);
+    // Shows a string the caller keeps alive (a buffer of its own, a name, a
+    // translation), or nothing: a text the element holds in the string table
+    // is given back first, and the caller's string never is.
+    void UseText(const char* s);
+    // Shows a copy of s held in the current string table.
+    void CopyText(const char* s);
 
     static bool bRemap; // substitute button glyphs when drawing
 
@@ -50,6 +56,7 @@ public:
     s32 stringId;
     f32 shadowOffsetX;
     f32 shadowOffsetY;
+    bool bOwnsText; // text is the table's and goes back to it
 };
 
 class UIImage : public UIObject {

@@ -45,7 +45,7 @@ UIContainer* BuildScreen() {
         ThrobButton* b = Make<ThrobButton>(list, 0, 40.0f * (float)i, 200, 32);
         DSText* t = Make<DSText>(b, 0, 0, 200, 32);
         t->fontName = UIStringTable_Add("font_arial");
-        t->text = "Menu entry";
+        t->UseText("Menu entry");
     }
     screen->LoadResources();
     UIMessage reset(UIMSG_RESET, 3);

@@ -116,7 +116,7 @@ int BoomerangName::GetNextBoomerangType() {
 
 void BoomerangName::TakeKind(int kind) {
     type = kind;
-    text->text = nullptr;
+    text->UseText(nullptr);
     text->stringId = TitleOf(kind);
     SendMessage(UIMSG_SHOW);
     showTime = kShowTime;

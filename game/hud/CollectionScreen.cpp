@@ -221,10 +221,10 @@ void CollectionScreen::Init() {
 
 void CollectionScreen::Deinit() {
     if (nameText) {
-        nameText->text = nullptr;
+        nameText->UseText(nullptr);
     }
     if (countText) {
-        countText->text = nullptr;
+        countText->UseText(nullptr);
     }
     if (bigIcon) {
         bigIcon->pMaterial = nullptr;

@@ -193,7 +193,7 @@ void ControlTextBox::Deinit() {
     }
     bBeepRising = bBeepFalling = false;
     for (DSText* l : lines) {
-        l->text = nullptr;
+        l->UseText(nullptr);
     }
     avatarImage->pMaterial = nullptr; // the parameter block's
     FreeResources();
@@ -208,7 +208,7 @@ void ControlTextBox::SetParameters(ControlTextParameters* p) {
     params = p;
     if (p && bBuilt) {
         for (int i = 0; i < ControlTextParameters::LINE_COUNT; i++) {
-            lines[i]->text = nullptr;
+            lines[i]->UseText(nullptr);
             lines[i]->stringId = p->stringId[i];
         }
         avatarImage->pMaterial = p->avatar;

@@ -44,7 +44,7 @@ DSText* HudItem_CreateText(char* buffer, u16 flags, float x, float y, float widt
                            int alignment) {
     DSText* t = (DSText*)HudItem_CreateChild(&DSText::descriptor, flags, x, y, width, height, alignment);
     t->fontName = kHudFont;
-    t->text = buffer;
+    t->UseText(buffer);
     t->attributes.scale = scale;
     return t;
 }
@@ -209,7 +209,7 @@ void HudCounter::Init() {
 
 void HudCounter::Deinit() {
     if (text) {
-        text->text = nullptr;
+        text->UseText(nullptr);
         text = nullptr;
     }
     HudItem::Deinit();
@@ -288,7 +288,7 @@ void CurrentOfTotalCounter::Init() {
 void CurrentOfTotalCounter::Deinit() {
     for (DSText** t : {&currentText, &separatorText, &totalText}) {
         if (*t) {
-            (*t)->text = nullptr;
+            (*t)->UseText(nullptr);
             *t = nullptr;
         }
     }

@@ -41,7 +41,7 @@ void HudTimer::Init() {
 
 void HudTimer::Deinit() {
     if (text) {
-        text->text = nullptr;
+        text->UseText(nullptr);
         text = nullptr;
     }
     UIContainer::Deinit();

@@ -185,7 +185,7 @@ void OpalCounter::Init() {
 
 void OpalCounter::Deinit() {
     if (multiplierText) {
-        multiplierText->text = nullptr;
+        multiplierText->UseText(nullptr);
         multiplierText = nullptr;
     }
     opalModel = overlayModel = nullptr;
@@ -246,14 +246,14 @@ void OpalCounter::Draw(const RenderContext& ctx) {
     const char* format = Translation_GetString(MULTIPLIER_STRING);
     if (format) {
         OpalHud_FormatMultiplier(format, multiplier, multiplierBuffer, sizeof multiplierBuffer);
-        multiplierText->text = multiplierBuffer;
+        multiplierText->UseText(multiplierBuffer);
     }
     opalModel->DisableZRead();
     overlayModel->DisableZRead();
     UIContainer::Draw(ctx);
     opalModel->EnableZRead();
     overlayModel->EnableZRead();
-    multiplierText->text = nullptr;
+    multiplierText->UseText(nullptr);
 }
 
 // ---------------------------------------------------------------- flying opals
@@ -414,7 +414,7 @@ void TextEffect::Init(OpalCounter* c, OpalEffect* effect) {
 void TextEffect::Deinit() {
     for (int i = 0; i < count; i++) {
         DSText* t = texts[i].text;
-        t->text = nullptr;
+        t->UseText(nullptr);
         t->FreeResources();
         t->Destroy();
         texts[i].text = nullptr;

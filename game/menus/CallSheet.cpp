@@ -239,7 +239,7 @@ void CallSheetScreen::ShowRow(int r, Mission* m) {
     }
     if (m && row) {
         if (UIText* text = row->IsContainer() ? In<UIText>(static_cast<UIContainer*>(row), "MissionText") : nullptr) {
-            text->text = nullptr;
+            text->UseText(nullptr);
             text->stringId = m->GetTitleID();
         }
         const bool bActivated = m->status == Mission::ACTIVATED || m->status == Mission::RETRY_ACTIVATED;
@@ -254,7 +254,7 @@ void CallSheetScreen::ShowRow(int r, Mission* m) {
     Show(prereqs, m != nullptr);
     if (m) {
         if (description) {
-            description->text = nullptr;
+            description->UseText(nullptr);
             description->stringId = m->GetDescriptionID();
         }
         ShowItems(m);

@@ -58,8 +58,7 @@ void ClearText(UIText* t) {
     if (!t) {
         return;
     }
-    UIStringTable_Remove(t->text);
-    t->text = nullptr;
+    t->UseText(nullptr);
     t->stringId = -1;
 }
 
@@ -276,13 +275,13 @@ void ControlOptionsScreen::Draw(const RenderContext& ctx) {
     for (int i = 0; i < 4; i++) {
         if (texts[i]) {
             OptionRows_FormatInt(formats[i], i % 2 + 1, printBuffers[i], sizeof printBuffers[i]);
-            texts[i]->text = printBuffers[i];
+            texts[i]->UseText(printBuffers[i]);
         }
     }
     UIContainer::Draw(ctx);
     for (UIText* t : texts) {
         if (t) {
-            t->text = nullptr;
+            t->UseText(nullptr);
         }
     }
 }
@@ -351,7 +350,7 @@ void ControlConfigScreen::OnEnter() {
     OptionRows_Send(buttons, UIMSG_RESET, stored);
     UpdateLabels();
     if (heading) {
-        heading->text = headingString;
+        heading->UseText(headingString);
     }
 }
 
@@ -367,8 +366,7 @@ void ControlConfigScreen::UpdateLabels() {
         }
         const int command = Controls_GetMappedCommand(layout, t->id, mapping->mode);
         t->stringId = command >= 0 && command < 16 ? mapping->commandStrings[command] : CONTROL_STRING_NONE;
-        UIStringTable_Remove(t->text);
-        t->text = nullptr;
+        t->UseText(nullptr);
     }
 }
 
@@ -388,7 +386,7 @@ void ControlConfigScreen::OnExit() {
         Controls_SetControllerConfig(mapping->mode, choice);
     }
     if (heading) {
-        heading->text = nullptr;
+        heading->UseText(nullptr);
     }
     UIScreen::OnExit();
 }

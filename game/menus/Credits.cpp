@@ -180,8 +180,7 @@ void CreditsScreen::Resolve() {
     pHelpPrompt = ui_cast<UIContainer*>(FindChild("HelpPrompt"));
     pPromptBG = FindChild("PromptBG");
     if (UIText* back = pHelpPrompt ? ui_cast<UIText*>(pHelpPrompt->FindChild("Back")) : nullptr) {
-        UIStringTable_Remove(back->text);
-        back->text = nullptr;
+        back->UseText(nullptr);
         back->stringId = gGMState.currState == GAMESTATE_IN_GAME ? kStringBackInGame : kStringBackMenus;
     }
 }

@@ -86,7 +86,7 @@ void ConceptArtScreen::Resolve() {
     indexText = ui_cast<UIText*>(FindChild("Index"));
     if (indexText) {
         indexText->stringId = -1;
-        indexText->text = indexBuffer;
+        indexText->UseText(indexBuffer);
     }
 }
 
@@ -195,7 +195,7 @@ void ConceptArtScreen::FreeResources() {
         image->pMaterial = nullptr; // the page's pictures are not the image's to free
     }
     if (indexText) {
-        indexText->text = nullptr;
+        indexText->UseText(nullptr);
     }
     DestroyMaterials();
     UIContainer::FreeResources();
@@ -233,8 +233,7 @@ void MusicPlayerScreen::LoadDone() {
     UIScreen::LoadDone();
     trackText = ui_cast<DSText*>(FindChild("MusicTrack"));
     if (trackText) {
-        UIStringTable_Remove(trackText->text);
-        trackText->text = nullptr;
+        trackText->UseText(nullptr);
         trackText->stringId = -1;
     }
 }
@@ -327,11 +326,11 @@ void MusicPlayerScreen::Update() {
 void MusicPlayerScreen::Draw(const RenderContext& ctx) {
     const bool bName = trackText && musicCount > 0 && current < musicCount;
     if (bName) {
-        trackText->text = pMusic[current].name;
+        trackText->UseText(pMusic[current].name);
     }
     UIContainer::Draw(ctx);
     if (bName) {
-        trackText->text = nullptr;
+        trackText->UseText(nullptr);
     }
 }
 

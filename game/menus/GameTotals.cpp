@@ -34,14 +34,14 @@ UIContainer* ContainerChild(UIContainer* in, const char* id) { return in ? ui_ca
 
 void PointText(UIContainer* in, const char* id, const char* text) {
     if (UIText* t = in ? ui_cast<UIText*>(in->FindChild(id)) : nullptr) {
-        t->text = text;
+        t->UseText(text);
         t->stringId = -1;
     }
 }
 
 void ClearText(UIContainer* in, const char* id) {
     if (UIText* t = in ? ui_cast<UIText*>(in->FindChild(id)) : nullptr) {
-        t->text = nullptr;
+        t->UseText(nullptr);
     }
 }
 

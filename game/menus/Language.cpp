@@ -44,7 +44,7 @@ ThrobButton* MakeButton(int language, int row) {
     t.alignment = UIALIGN_CENTRE | UIALIGN_MIDDLE;
     t.flags |= UIATTR_POSITION | UIATTR_SIZE | UIATTR_ALIGNMENT;
     text->fontName = UIStringTable_Add("font_arial");
-    text->text = UIStringTable_Add(Translation_GetLanguageLocalName((TranslationLanguage)language));
+    text->CopyText(Translation_GetLanguageLocalName((TranslationLanguage)language));
     text->stringId = -1;
     button->Add(text);
     button->LoadDone(); // its resting scale, as a file's button takes it

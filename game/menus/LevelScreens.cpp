@@ -180,7 +180,7 @@ void LevelScreen::ResolveKind(const LevelScreenKind& kind) {
         winsText[p] = ui_cast<UIText*>(FindChild(name));
         if (winsText[p]) {
             winsStringId = winsText[p]->stringId; // player 2's is the one kept
-            winsText[p]->text = nullptr;
+            winsText[p]->UseText(nullptr);
             winsText[p]->stringId = -1;
         }
     }
@@ -459,7 +459,7 @@ void LevelScreen::DrawWins(const RenderContext& ctx, const int* wins, bool bTogg
         if (winsText[p] && format) {
             // The translation takes the count as its one integer.
             OpalHud_FormatMultiplier(format, wins[p], winsBuffer[p], sizeof winsBuffer[p]);
-            winsText[p]->text = winsBuffer[p];
+            winsText[p]->UseText(winsBuffer[p]);
         }
     }
     if (bToggle) {
@@ -468,7 +468,7 @@ void LevelScreen::DrawWins(const RenderContext& ctx, const int* wins, bool bTogg
     UIScreen::Draw(ctx);
     for (UIText* t : winsText) {
         if (t) {
-            t->text = nullptr;
+            t->UseText(nullptr);
         }
     }
 }

@@ -198,11 +198,11 @@ void LevelSelectScreen::Deinit() {
     // The texts pointed into the freed names.
     for (int i = 0; buttonColumn && i < buttonColumn->GetChildCount(); i++) {
         if (UIText* text = ButtonText(buttonColumn->GetChild(i))) {
-            text->text = nullptr;
+            text->UseText(nullptr);
         }
     }
     buttonColumn = nullptr;
-    toggleText.text = nullptr;
+    toggleText.UseText(nullptr);
     toggleText.Deinit();
     UIScreen::Deinit();
 }
@@ -234,7 +234,7 @@ void LevelSelectScreen::Populate() {
             button->item = c;
         }
         if (UIText* text = ButtonText(o)) {
-            text->text = c->name;
+            text->UseText(c->name);
         }
         o->SendMessage(UIMSG_ENABLE);
         o->SendMessage(UIMSG_SHOW);
@@ -296,7 +296,7 @@ void LevelSelectScreen::Draw(const RenderContext& ctx) {
     View* view = View::GetCurrent() ? View::GetCurrent() : View::pDefaultView;
     const bool bWasOrtho = view ? view->SetOrtho(true) : false;
     RenderContext plain;
-    toggleText.text = pTogglePosText[gb.bShowHeroPos ? 1 : 0];
+    toggleText.UseText(pTogglePosText[gb.bShowHeroPos ? 1 : 0]);
     toggleText.Draw(plain);
     if (view) {
         view->SetOrtho(bWasOrtho);

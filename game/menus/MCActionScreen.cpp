@@ -128,7 +128,7 @@ void MCActionScreen::Resolve() {
     forwardHint = prompt ? prompt->FindChild("Forward") : nullptr;
     message = ui_cast<UIText*>(FindChild("Message"));
     if (message) {
-        message->text = nullptr;
+        message->UseText(nullptr);
         message->stringId = -1;
     }
     buttons = ui_cast<UIButtonGroup*>(FindChild("Buttons"));

@@ -362,7 +362,7 @@ void MCQueryScreen::Resolve() {
     dashPrompt = FindChild("dashPrompt");
     message = ui_cast<UIText*>(FindChild("Message"));
     if (message) {
-        message->text = nullptr;
+        message->UseText(nullptr);
         message->stringId = -1;
     }
     buttons = ui_cast<UIButtonGroup*>(FindChild("Buttons"));
@@ -485,7 +485,7 @@ void MCFileInfo::Deinit() {
     // The buffers are this widget's, not the string table's.
     for (UIText* t : {percentText, timeText, opalText}) {
         if (t) {
-            t->text = nullptr;
+            t->UseText(nullptr);
         }
     }
     UIContainer::Deinit();
@@ -512,8 +512,7 @@ void MCFileInfo::Resolve() {
     UIText* const texts[3] = {percentText, timeText, opalText};
     for (int i = 0; i < 3; i++) {
         if (texts[i]) {
-            UIStringTable_Remove(texts[i]->text);
-            texts[i]->text = buffers[i];
+            texts[i]->UseText(buffers[i]);
             texts[i]->stringId = -1;
         }
     }

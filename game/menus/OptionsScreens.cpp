@@ -431,8 +431,7 @@ void PositionScreen::Resolve() {
             continue;
         }
         *formats[i] = texts[i]->stringId;
-        UIStringTable_Remove(texts[i]->text);
-        texts[i]->text = nullptr;
+        texts[i]->UseText(nullptr);
         texts[i]->stringId = -1;
     }
     hShift = vShift = savedHShift = savedVShift = 0;
@@ -477,18 +476,18 @@ void PositionScreen::Draw(const RenderContext& ctx) {
     // never reach printf.
     if (hShiftText) {
         OptionRows_FormatInt(hShiftFormatId, hShift, hShiftBuffer, sizeof hShiftBuffer);
-        hShiftText->text = hShiftBuffer;
+        hShiftText->UseText(hShiftBuffer);
     }
     if (vShiftText) {
         OptionRows_FormatInt(vShiftFormatId, vShift, vShiftBuffer, sizeof vShiftBuffer);
-        vShiftText->text = vShiftBuffer;
+        vShiftText->UseText(vShiftBuffer);
     }
     UIContainer::Draw(ctx);
     if (hShiftText) {
-        hShiftText->text = nullptr;
+        hShiftText->UseText(nullptr);
     }
     if (vShiftText) {
-        vShiftText->text = nullptr;
+        vShiftText->UseText(nullptr);
     }
 }
 

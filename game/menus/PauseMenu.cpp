@@ -299,7 +299,7 @@ void PauseMenu_ShowCutsceneQuestionScreen(const char* question) {
         ui_cast<CutsceneQuestionScreen*>(pPauseMenuSystem->FindChild("CutsceneQuestionScreen"));
     pPauseMenuSystem->PushScreen(screen);
     if (UIText* text = screen ? screen->Question() : nullptr) {
-        text->text = question; // the caller's: not interned
+        text->UseText(question); // the caller's: not interned
     }
 }
 

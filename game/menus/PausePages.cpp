@@ -35,7 +35,7 @@ UIText* CutsceneQuestionScreen::Question() const { return ui_cast<UIText*>(FindC
 void CutsceneQuestionScreen::Resolve() {
     UIScreen::Resolve();
     if (UIText* q = Question()) {
-        q->text = UIStringTable_Add("");
+        q->CopyText("");
         q->stringId = -1;
     }
 }
@@ -64,7 +64,7 @@ void CutsceneQuestionScreen::OnExit() {
         result = 1; // closed unanswered (START): No
     }
     if (UIText* q = Question()) {
-        q->text = nullptr; // the caller's text
+        q->UseText(nullptr); // the caller's text
     }
     UIScreen::OnExit();
 }

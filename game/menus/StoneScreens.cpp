@@ -221,7 +221,7 @@ void SlotSelectScreen::ShowStoneName() {
         return;
     }
     RadizuStoneAbility* a = collection && buttons ? collection->GetAbility(buttons->GetSelection()) : nullptr;
-    stoneName->text = nullptr;
+    stoneName->UseText(nullptr);
     stoneName->stringId = a && a->pItem ? a->pItem->GetTitleID() : STONE_SCREEN_EMPTY_SLOT_TEXT;
 }
 

@@ -392,6 +392,29 @@ TEST_F(UIObjectTest, StringTableInternsAndTakesBackOnlyItsOwnStrings) {
     EXPECT_EQ(menuStrings.GetCount(), 1);
 }
 
+TEST_F(UIObjectTest, ATextShowingTheCallersStringGivesItsOwnBackOnceAndNeverTheCallers) {
+    UISystem* s = LoadSystem("use.ui", "top {\n UIText {\n id = t\n text = loaded\n }\n}\n");
+    ASSERT_TRUE(s);
+    UIText* t = ui_cast<UIText*>(FindById(s, "t"));
+    ASSERT_TRUE(t);
+    const int loaded = menuStrings.GetCount();
+    // A screen pointing its text at a buffer of its own: the loaded string
+    // goes back at once, and the buffer is not the table's to take.
+    char buffer[8] = "1/4";
+    t->UseText(buffer);
+    EXPECT_EQ(menuStrings.GetCount(), loaded - 1);
+    EXPECT_STREQ(t->GetString(), "1/4");
+    // A string another object holds in the table is not given back for it.
+    const char* shared = UIStringTable_Add("shared");
+    t->UseText(shared);
+    t->CopyText("copied");
+    EXPECT_EQ(menuStrings.GetCount(), loaded + 1);
+    system->Destroy();
+    system = nullptr;
+    EXPECT_EQ(menuStrings.GetCount(), 1); // "shared" alone
+    EXPECT_TRUE(UIStringTable_Remove(shared));
+}
+
 TEST_F(UIObjectTest, MessagesShowHideAffectOnlyTheAddresseeAndResetReachesEveryDescendant) {
     UISystem* s = LoadSystem("msg.ui", R"(
 top {

@@ -208,7 +208,7 @@ TEST_F(MenuWidgets, MarkerSitsUnderTheTextClampedToItsBoxInTheStateColour) {
     b->attributes.position = {0.0f, 40.0f, 0.0f, 1.0f};
     b->attributes.flags |= UIATTR_POSITION | UIATTR_SCALE;
     UIText* t = (UIText*)b->pChildren;
-    t->text = "a text far longer than its box can hold at any size";
+    t->UseText("a text far longer than its box can hold at any size");
     UIMessage reset(UIMSG_RESET, 1);
     g->Message(&reset);
     // No font measures it here: the box's width stands, as for a text
