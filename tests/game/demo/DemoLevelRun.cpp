@@ -23,6 +23,7 @@
 #include "engine/render/QEShadow.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
+#include "framework/UIObject.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoLevel.h"
 #include "game/flow/states/InGame.h"
@@ -98,7 +99,9 @@ bool DemoGame_StartLevel() {
     gDemoView.SetFogPlanes(0.0f, 0.0f);
     gb.pView = &gDemoView;
     gb.timeScale[0] = gb.timeScale[1] = 1.0f;
-    // The loader's steps 0 to 2.
+    // The loader's start (the level's menu strings: the screen mask's font
+    // and the map dots' pictures are held there) and its steps 0 to 2.
+    UIObject_MenuStringsInit(2048);
     manager->pLevelToLoad = level;
     Level::Init();
     Level::LoadGlobalResources();

@@ -38,14 +38,13 @@ protected:
         Zu_InstallServices();
         Hud_Install();
         Begin();
-        // What start-up and the loader give the HUD's texts: fonts and the
-        // level's UI string table. No language: with one the level's phrase
+        // What start-up gives the HUD's texts: fonts (the level's UI string
+        // table comes with the level, as the loader makes it). No language: with one the level's phrase
         // player would load its voice bank, and this run has no sound layer
         // (so the multiplier line, a translated string, shows nothing).
         savedChars = gQEDefaults.maxDrawStringChars;
         gQEDefaults.maxDrawStringChars = 320;
         QEFont::InitModule();
-        UIObject_MenuStringsInit(2048);
         Hud_Init();
     }
     void TearDown() override {
