@@ -40,7 +40,7 @@ void ControlTextObject::Init() {
 }
 
 void ControlTextObject::Deinit() {
-    text = nullptr;
+    UseText(nullptr);
     DSText::Deinit();
 }
 
@@ -131,7 +131,7 @@ void ControlTextObject::SetTextWidthHeight(float w, float h) {
 void ControlTextObject::SetTextPosition(QEVector3 pos) { attributes.position = pos; }
 
 void ControlTextObject::SetStringID(int id) {
-    text = nullptr;
+    UseText(nullptr);
     stringId = id;
 }
 

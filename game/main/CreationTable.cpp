@@ -57,6 +57,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hud/ControlCommandProp.h"
+#include "game/hud/ControlTextBoxProps.h"
 #include "game/menus/Credits.h"
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
@@ -288,6 +289,10 @@ QEPropCreationTable gCreationTable[] = {
     // Heads-up display.
     {"CLS_ControlCommandProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<ControlCommandProp>::Create},
+    {"CLS_ControlTextBoxProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<ControlTextBoxProp>::Create},
+    {"CLS_QueryChunkBoxProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<QueryChunkBoxProp>::Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the

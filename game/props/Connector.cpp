@@ -174,11 +174,14 @@ void Connector::QueueEnv() {
     }
 }
 
-bool Connector::IsLoaded() const {
+bool Connector::IsLoaded() const { return ChunksLoaded(pChunks, CHUNKS); }
+
+bool Connector::ChunksLoaded(ChunkInfo* const* chunks, int count) {
     // A chunk and the chunks linked behind it (a chain that loops back is
     // walked once round).
     enum { MAX_LINKS = 16 };
-    for (const ChunkInfo* c : pChunks) {
+    for (int i = 0; i < count; i++) {
+        const ChunkInfo* c = chunks[i];
         const ChunkInfo* x = c;
         for (int n = 0; x && n < MAX_LINKS; n++) {
             if (!ChunkReady(x)) {

@@ -44,6 +44,9 @@ public:
     void PrepareForLoadingScreen();
     void ShowLoadScreen(bool bShow);
     bool IsLoaded() const;
+    // Every chunk of the array that is set, and the chunks linked behind
+    // each, ready; true for none.
+    static bool ChunksLoaded(ChunkInfo* const* chunks, int count);
     bool IsLoadedEnv() const;
 
     // A level starts loading: no connector shows the loading screen.
