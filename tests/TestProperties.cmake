@@ -12,7 +12,9 @@ qe_test_needs("DemoReplay.WalkingIntoTheBrooksTriggerPlaysTheCutsceneWithTheGame
 qe_test_needs("DemoReplay.APadScriptWalksTheHeroNorthIntoTheForgeUnderTheStrike" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.WalkingIntoTheCampsBoxLoadsTheCampBehindTheLoadingScreen" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.TheCampsLoadingScreenIsTheFlyBy" TIMEOUT_SCALE 6)
-qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 4)
+# The automatic switch walks every chunk of the demo: about 30 s alone, and
+# past 70 s beside eight builds.
+qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 8)
 qe_test_needs("DemoPauseMenu.StartOpensTheMainPageOverTheFrozenLevelZoomingIn" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.TheMainPageRestsOverTheFrozenLevel" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.ThePadGoesThroughTheFactsAndBackAndQuitsToTheFrontEnd" TIMEOUT_SCALE 6)

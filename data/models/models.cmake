@@ -22,6 +22,8 @@
 #   YardFloater, YardSlab, YardStep   the yard's platforms (the floating one
 #                   with smoke pairs 1 and 3 and "M_Propeller"); mkcgr makes
 #                   each one's collision model <name>_01.cgr
+#   p6002_collisionplane  a vehicle fence's unit wall, never drawn; mkcgr makes
+#                   its collision model p6002_collisionplane_01.cgr
 #   YardLift     the yard's air-lock car: a floor and two doors on nodes of
 #                   their own (its animations and script in data/anims)
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
@@ -135,6 +137,8 @@ qe_demo_subobject_cgr(YardLift C_car)
 qe_demo_subobject_cgr(ForgeMachine C_machine)
 # The meadow's shake bush ("C_bush"), which the hero stands on.
 qe_demo_subobject_cgr(MeadowBush C_bush)
+# A vehicle fence's unit wall ("C_plane").
+qe_demo_subobject_cgr(p6002_collisionplane C_plane)
 
 # name size cell colour-a colour-b
 function(qe_demo_texture name size cell)

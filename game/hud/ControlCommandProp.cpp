@@ -123,12 +123,23 @@ void ControlTextObject::Draw() {
     view->SetOrtho(bWasOrtho);
 }
 
+// The owner's place and width become the text's normal ones, which every
+// fade-in and screen-shape change restores; the wide screen's keep their
+// offset and proportion to them.
 void ControlTextObject::SetTextWidthHeight(float w, float h) {
+    if (normalWidth > 0.0f) {
+        wideWidth *= w / normalWidth;
+    }
+    normalWidth = w;
     attributes.width = w;
     attributes.height = h;
 }
 
-void ControlTextObject::SetTextPosition(QEVector3 pos) { attributes.position = pos; }
+void ControlTextObject::SetTextPosition(QEVector3 pos) {
+    wideX += pos.x - normalX;
+    normalX = pos.x;
+    attributes.position = pos;
+}
 
 void ControlTextObject::SetStringID(int id) {
     UseText(nullptr);

@@ -58,6 +58,7 @@
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hud/ControlCommandProp.h"
 #include "game/hud/ControlTextBoxProps.h"
+#include "game/hud/RaradarTriggerBox.h"
 #include "game/menus/Credits.h"
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
@@ -293,6 +294,7 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<ControlTextBoxProp>::Create},
     {"CLS_QueryChunkBoxProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<QueryChunkBoxProp>::Create},
+    {"CLS_RaradarTriggerBox", RaradarTriggerBoxDescriptor_Create, PropCreatorHelper<RaradarTriggerBox>::Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
