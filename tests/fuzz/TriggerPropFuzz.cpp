@@ -6,7 +6,9 @@
 // stepping through its shape, switched off and on, asked the within query,
 // moved with its chunk and taken down; the connector is switched on,
 // queried and told of a cancelled queue. Inputs whose first byte is '#' are
-// compiled as ini text first. Whatever is read: the active list never
+// compiled as ini text first. The vehicle fence is walked as the shapes are;
+// the message box's props are switched on, answered and switched off (the
+// box itself is not built, so nothing opens). Whatever is read: the active list never
 // loops and holds only live triggers, every trigger leaves the list of all
 // triggers at its Deinit, and no connector leaves the loading screen up.
 #include <cstdint>
@@ -24,6 +26,8 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/Connector.h"
 #include "game/props/TriggerProp.h"
+#include "game/hud/ControlTextBoxProps.h"
+#include "game/hud/RaradarTriggerBox.h"
 
 namespace {
 
@@ -44,6 +48,8 @@ struct Scene {
     ActiveHero hero;
     TriggerPropDescriptor descriptor;
     TriggerNoActiveListDescriptor noList;
+    RaradarTriggerBoxDescriptor fence;
+    QEPropDescriptor plain;
 };
 
 Scene& TheScene() {
@@ -51,6 +57,8 @@ Scene& TheScene() {
         Scene* s = new Scene;
         s->descriptor.Init();
         s->noList.Init();
+        s->fence.Init();
+        s->plain.Init();
         return s;
     }();
     return *scene;
@@ -101,6 +109,24 @@ void Run(Scene& s, const std::vector<QEIniLine*>& lines, QEPropDescriptor* d) {
     p->Message(&move);
     p->Reset();
     Check(!p->IsActiveLinked());
+    p->Deinit();
+    delete p;
+}
+
+template <class T> void RunTextBox(Scene& s, const std::vector<QEIniLine*>& lines) {
+    T* p = new T;
+    p->pDescriptor = &s.plain;
+    p->Init();
+    for (QEIniLine* l : lines) {
+        p->LoadLine(l);
+    }
+    p->LoadDone();
+    const int ids[] = {ControlTextBoxProp::MSG_FUNCTION_ON, ControlTextBoxProp::MSG_ACTION_ON, ControlTextBoxProp::MSG_YES,
+                       ControlTextBoxProp::MSG_NO, ControlTextBoxProp::MSG_FUNCTION_OFF};
+    for (int id : ids) {
+        p->SimpleMessage(id);
+        p->Update();
+    }
     p->Deinit();
     delete p;
 }
@@ -167,6 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Run<TATriggerBox>(s, lines, &s.descriptor);
         Run<TAOverrideProp>(s, lines, &s.descriptor);
         Run<AccelleratorTriggerBoxProp>(s, lines, &s.descriptor);
+        Run<RaradarTriggerBox>(s, lines, &s.fence);
+        RunTextBox<ControlTextBoxProp>(s, lines);
+        RunTextBox<QueryChunkBoxProp>(s, lines);
         RunConnector(lines);
         Check(TriggerProp::pFirstTrigger == nullptr);
         Check(TriggerProp::pFirstActiveTrigger == nullptr);
