@@ -15,7 +15,9 @@ reticule's rings:
 - fe_999_radarmap: the scope's blip atlas, 8 x 4 cells, one colour and
   shape per blip type;
 - Fe_025_BHFull, Fe_025_BHEmpty: the mech meter's power bar and its
-  background.
+  background;
+- fe_30_sciencefacts: the message box's avatar on the mission loading
+  screen (and the facts page's): a note of ruled lines on a blue disc.
 
 Run it again after changing it; the build turns each PNG into a texture
 (data/models/models.cmake)."""
@@ -139,6 +141,23 @@ def magnifier():
     fp.write_png("Fe_999_Magnify", w, h, p)
 
 
+def briefing_icon():
+    w = h = 64
+    p = fp.canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            r = math.hypot(x - 31.5, y - 31.5)
+            rgba = (0, 0, 0, 0)
+            if r <= 30.0:
+                rgba = (40, 90, 170, 255) if r <= 28.0 else (230, 240, 255, 255)
+            if 18 <= x <= 45 and 14 <= y <= 49:
+                rgba = (245, 235, 200, 255)  # the paper
+                if 21 <= x <= 42 and y in (20, 21, 27, 28, 34, 35, 41, 42):
+                    rgba = (60, 50, 40, 255)  # the lines
+            fp.put(p, w, x, y, rgba)
+    fp.write_png("fe_30_sciencefacts", w, h, p)
+
+
 def radar_atlas():
     cell, cols, rows = 16, 8, 4
     w, h = cell * cols, cell * rows
@@ -194,6 +213,7 @@ def main():
     disc("fe_999_select", 32, True)
     scanlines()
     magnifier()
+    briefing_icon()
     radar_atlas()
     power_bars()
     ring_model(1, 6.0, 8.0)

@@ -19,6 +19,7 @@
 #include "game/hud/UITools.h"
 
 UI_DEFINE_DESCRIPTOR(NonUniformScaleModel, "NonUniformScaleModel", &UIModel::descriptor);
+UI_DEFINE_DESCRIPTOR(ControlTextBox, "ControlTextBox", &UIContainer::descriptor);
 
 ControlTextBox controlTextBox;
 
@@ -98,7 +99,7 @@ void NonUniformScaleModel::Draw(const RenderContext& ctx) {
 // ---------------------------------------------------------------- life
 
 void ControlTextBox::Init() {
-    pDescriptor = &UIContainer::descriptor;
+    pDescriptor = &ControlTextBox::descriptor;
     UIContainer::Init();
     width = height = kBoxBase;
     Place(this, 0.0f, 0.0f, width, height, 1.0f, UIALIGN_CENTRE | UIALIGN_MIDDLE);

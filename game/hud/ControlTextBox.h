@@ -28,6 +28,10 @@ public:
 
 class ControlTextBox : public UIContainer {
 public:
+    // "ControlTextBox": a screen file may hold a box of its own (the mission
+    // loading screen's briefing).
+    UI_DECLARE_DESCRIPTOR();
+
     enum {
         STATE_CLOSED = 0,
         STATE_GROW_HEIGHT = 1,

@@ -472,6 +472,7 @@ void Hud_MessageCamera(int id) {
 void Hud_RegisterTypes() {
     UITools_RegisterAll();
     UIObjectDescriptor::Register(&UIPie::descriptor);
+    UIObjectDescriptor::Register(&ControlTextBox::descriptor);
     for (UIObjectDescriptor* d : {&OpalCounter::descriptor, &PickupHud::descriptor, &HudTimer::descriptor,
                                   &RaceCountDownTimer::descriptor, &BossHealth::descriptor,
                                   &IconsCircle::descriptor, &CollectionScreen::descriptor, &MapDot::descriptor,

@@ -22,6 +22,7 @@
 #include "game/hud/UIModels.h"
 #include "game/menus/Autosave.h"
 #include "game/menus/FlyByLoadScreen.h"
+#include "game/menus/MissionLoadScreen.h"
 #include "game/menus/Language.h"
 #include "game/menus/LevelScreens.h"
 #include "game/menus/LevelSelect.h"
@@ -401,4 +402,5 @@ void Menus_Install() {
     MemoryCard_Install();
     // Before the loader builds its screen systems.
     FlyByLoadScreen_Register();
+    MissionLoadScreen_Register();
 }

@@ -471,6 +471,7 @@ void LoadLevel_UpdateLoading() {
 
 void LoadLevel_Activate(ChunkInfo* chunk, int mission) {
     g.pChunk = chunk;
+    g.missionNumber = mission;
     if (mission >= 1) {
         // The mission loading screen's own mission number comes with its
         // screen type.

@@ -33,6 +33,7 @@ struct LoadLevelGlobals {
     int hPackage = -1; // the package being loaded, -1 for none
     int screenType = LOADSCREEN_RESIDENT;
     ChunkInfo* pChunk = nullptr; // the chunk of an in-game load
+    int missionNumber = 0;       // the mission the mission loading screen briefs
     bool bActiveInGame = false;
     struct {
         int id = 0;

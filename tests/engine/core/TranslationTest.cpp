@@ -139,7 +139,7 @@ TEST_F(TranslationTest, TheDemoDiscHoldsEveryLanguage) {
     for (int l = 0; l < TRANSLATION_LANGUAGE_COUNT; l++) {
         ASSERT_TRUE(Translation_IsLanguageAvailable((TranslationLanguage)l)) << gLanguageInfo[l].fileName;
         Translation_SetLanguage((TranslationLanguage)l);
-        EXPECT_EQ(gNmbrOfStrings, 1016) << gLanguageInfo[l].fileName; // up to the beacon question, 1015
+        EXPECT_EQ(gNmbrOfStrings, 1019) << gLanguageInfo[l].fileName; // up to the first mission's second briefing, 1018
         EXPECT_STREQ(Translation_GetString(3), "QE Demo") << "the card's game name";
         EXPECT_STRNE(Translation_GetString(0), "") << gLanguageInfo[l].fileName;
         EXPECT_STREQ(Translation_GetString(9), "Memory Card") << "the [GCN] block";
