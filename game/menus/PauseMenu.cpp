@@ -83,13 +83,11 @@ void Closed() {
 } // namespace
 
 void PauseMenu_RegisterTypes() {
-    // The screens of the menu that exist, in their fixed order; the map,
-    // boomerang information and configuration screens join
-    // where they stand in it when they are built.
+    // The screens of the menu, in their fixed order.
     UIObjectDescriptor* const types[] = {
         &TransitionScreen::descriptor,  &PauseMainScreen::descriptor,   &PauseExitScreen::descriptor,
         &ExitConfirmScreen::descriptor, &RestartRaceScreen::descriptor,  &LevelSelectButtons::descriptor,
-        &LevelSelectScreen::descriptor, &GameTotalsScreen::descriptor,     &CutsceneQuestionScreen::descriptor,
+        &LevelSelectScreen::descriptor, &RangInfoScreen::descriptor,       &GameTotalsScreen::descriptor,     &CutsceneQuestionScreen::descriptor,
         &CallSheetScreen::descriptor,
         &SaveLaunchScreen::descriptor,  &ScienceFactsScreen::descriptor,  &ZuPauseMap::descriptor,
         &CurrentMap::descriptor,        &StoneSelectScreen::descriptor,

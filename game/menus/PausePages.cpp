@@ -1,13 +1,23 @@
 #include "game/menus/PausePages.h"
 
+#include <stdio.h>
+
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
+#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEProp.h"
+#include "engine/core/System_GC.h"
+#include "engine/core/Translation.h"
+#include "engine/render/Model.h"
 #include "framework/UIControls.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/hero/boomerang/BoomerangManager.h"
 #include "game/hud/UIGroups.h"
+#include "game/hud/UITools.h"
 #include "platform/os.h"
 
+UI_DEFINE_DESCRIPTOR(RangInfoScreen, "RangInfoScreen", &UIScreen::descriptor);
 UI_DEFINE_DESCRIPTOR(CutsceneQuestionScreen, "CutsceneQuestionScreen", &UIScreen::descriptor);
 UI_DEFINE_DESCRIPTOR(SaveLaunchScreen, "SaveLaunchScreen", &UIScreen::descriptor);
 UI_DEFINE_DESCRIPTOR(ScienceFactsScreen, "ScienceFactsScreen", &TransitionScreen::descriptor);
@@ -21,7 +31,139 @@ const int kSoundPage = 122;
 
 bool APressed() { return UIInput(-1)->WasPressed(FE_SELECT); }
 
+const float kStickTurn = 2.3561945f; // radians a second at full stick
+const float kIdleTurn = 0.75f;
+const float kIdlePitch = -0.6f;
+const float kTwoPi = 6.2831853f;
+
+float Wrap(float a) {
+    if (a > kTwoPi) {
+        a -= kTwoPi;
+    } else if (a < -kTwoPi) {
+        a += kTwoPi;
+    }
+    return a;
+}
+
+UIContainer* FirstPromptGroup(UIContainer* in) {
+    for (UIObject* o = in ? in->GetChildList() : nullptr; o; o = o->pNext) {
+        if (PromptGroup* g = ui_cast<PromptGroup*>(o)) {
+            return g;
+        }
+        if (UIContainer* found = o->IsContainer() ? FirstPromptGroup(static_cast<UIContainer*>(o)) : nullptr) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// ------------------------------------------------------------ boomerang info
+
+void RangInfoScreen::Init() {
+    UIScreen::Init();
+    description[0] = '\0';
+    descBaseId = -1;
+    rangIndex = 0; // nothing changes it: the hero's first boomerang
+    bStickUsed = 0;
+    nameText = descText = nullptr;
+    rangModel = nullptr;
+    prompt = nullptr;
+    leftRight = nullptr;
+}
+
+void RangInfoScreen::Resolve() {
+    UIScreen::Resolve();
+    nameText = ui_cast<UIText*>(FindChild("RangName"));
+    descText = ui_cast<UIText*>(FindChild("RangDesc"));
+    rangModel = ui_cast<UIModel*>(FindChild("RangModel"));
+    prompt = static_cast<PromptGroup*>(FirstPromptGroup(this));
+    leftRight = prompt ? prompt->FindChild("LeftRight") : nullptr;
+    if (descText) {
+        descBaseId = descText->stringId;
+        descText->stringId = -1;
+        descText->UseText(description);
+    }
+    if (rangModel) {
+        UIStringTable_Remove(rangModel->modelName);
+        rangModel->modelName = nullptr; // it shows the boomerang's own model
+    }
+}
+
+void RangInfoScreen::OnEnter() {
+    UIScreen::OnEnter();
+    bStickUsed = 0;
+    if (leftRight) {
+        leftRight->SendMessage(UIMSG_SHOW);
+    }
+    if (prompt) {
+        prompt->SendMessage(UIMSG_RESET);
+    }
+    Refresh();
+}
+
+void RangInfoScreen::Refresh() {
+    if (nameText) {
+        nameText->UseText(nullptr);
+        nameText->stringId = NAME_STRING + rangIndex;
+    }
+    if (!rangModel) {
+        return;
+    }
+    BoomerangManager* rangs = BoomerangManager::pHeroManager;
+    const char* name = rangs && rangs->rangNames && rangIndex >= 0 && (u32)rangIndex < rangs->numTypes
+                           ? rangs->rangNames[rangIndex]
+                           : nullptr;
+    QEPropDescriptor* d = name ? gQE.FindDescriptor(name) : nullptr;
+    Model* model = d ? d->pModel : nullptr;
+    rangModel->pModel = model; // borrowed from the descriptor
+    if (model) {
+        model->SetRenderTypeOverride(3);
+        const int motion = model->GetSubObjectIndex("a_motion");
+        if (motion >= 0) {
+            model->EnableSubObject(SUBOBJECT_MESH, motion, false, 1);
+        }
+    }
+}
+
+void RangInfoScreen::Update() {
+    UIScreen::Update();
+    const PXInput* pad = UIInput(-1) ? UIInput(-1)->GetInput() : nullptr;
+    if (pad && (pad->rightStickX != 0.0f || pad->rightStickY != 0.0f)) {
+        bStickUsed = 1;
+    }
+    if (rangModel) {
+        QEVector3& r = rangModel->attributes.rotation;
+        const float dt = gUpdateTimeDelta;
+        if (bStickUsed && pad) {
+            r.x += kStickTurn * pad->rightStickY * dt;
+            r.y += kStickTurn * pad->rightStickX * dt;
+        } else {
+            r.x = kIdlePitch;
+            r.y += kIdleTurn * dt;
+        }
+        r.x = Wrap(r.x);
+        r.y = Wrap(r.y);
+    }
+    if (descText) {
+        description[0] = '\0';
+        const char* s = descBaseId >= 0 ? Translation_GetString(descBaseId + rangIndex) : nullptr;
+        if (s) {
+            snprintf(description, sizeof description, "%s", s);
+        }
+    }
+}
+
+void RangInfoScreen::FreeResources() {
+    if (descText) {
+        descText->UseText(nullptr);
+    }
+    if (rangModel) {
+        rangModel->pModel = nullptr; // the descriptor's
+    }
+    UIScreen::FreeResources();
+}
 
 // ------------------------------------------------------------ question
 

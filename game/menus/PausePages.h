@@ -1,10 +1,43 @@
-// Small pages of the pause menu: a cutscene's yes/no question, the page
-// that says whether saving is possible now, and the science facts read
-// from "facts.ini". Main thread only.
+// Small pages of the pause menu: a boomerang's name, description and
+// turning model, a cutscene's yes/no question, the page that says whether
+// saving is possible now, and the science facts read from "facts.ini".
+// Main thread only.
 #pragma once
 
 #include "framework/UIElements.h"
 #include "game/menus/PauseScreens.h"
+
+class PromptGroup;
+class UIModel;
+
+// The hero's first boomerang: its name (string 190 + index), its
+// description (the description text's own id + index, copied into the
+// page's buffer) and its model turning slowly, or by the second stick once
+// that has been touched during the visit.
+class RangInfoScreen : public UIScreen {
+public:
+    UI_DECLARE_DESCRIPTOR();
+
+    enum { NAME_STRING = 190, DESC_SIZE = 512 };
+
+    void Init() override;
+    void Resolve() override;
+    void OnEnter() override;
+    void Update() override;
+    // The text and the model are borrowed: let go before the children free.
+    void FreeResources() override;
+    void Refresh();
+
+    char description[DESC_SIZE];
+    s32 descBaseId;
+    s32 rangIndex;
+    u8 bStickUsed;
+    UIText* nameText;
+    UIText* descText;
+    UIModel* rangModel;
+    PromptGroup* prompt;
+    UIObject* leftRight;
+};
 
 // Asks a cutscene's question (its text is the caller's, shown as is; it
 // must outlive the page, which forgets it on exit). The answer: -1 while

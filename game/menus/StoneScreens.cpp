@@ -98,6 +98,7 @@ void StoneSelectScreen::Resolve() {
 
 void StoneSelectScreen::LoadResources() {
     if (rangModel) {
+        UIStringTable_Remove(rangModel->modelName);
         rangModel->modelName = nullptr; // it shows the boomerang's own model
     }
     TransitionScreen::LoadResources();
@@ -196,10 +197,12 @@ void SlotSelectScreen::Resolve() {
 
 void SlotSelectScreen::LoadResources() {
     if (rangModel) {
+        UIStringTable_Remove(rangModel->modelName);
         rangModel->modelName = nullptr;
     }
     for (UIObject* b = buttons ? buttons->GetChildList() : nullptr; b; b = b->pNext) {
         if (UIImage* icon = ChildOf<UIImage>(b, "StoneIcon")) {
+            UIStringTable_Remove(icon->textureName);
             icon->textureName = nullptr; // the stones' own icons
         }
     }

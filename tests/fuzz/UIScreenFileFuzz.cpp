@@ -27,6 +27,7 @@
 #include "game/hud/UIShapes.h"
 #include "game/menus/FlyByLoadScreen.h"
 #include "game/menus/FrontEnd.h"
+#include "game/menus/MissionLoadScreen.h"
 #include "game/menus/PauseMenu.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
@@ -65,6 +66,7 @@ void Start() {
     PauseMenu_RegisterTypes();
     // The loader's fly-by screen: a fuzzed "RescueWing.ui" is any screen file.
     FlyByLoadScreen_Register();
+    MissionLoadScreen_Register(); // and its own message box
     gView = new View;
     gView->Init();
     gView->Use();

@@ -18,6 +18,7 @@
 #include "game/flow/services/GameServices.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"
+#include "game/hero/boomerang/BoomerangManager.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
@@ -178,6 +179,25 @@ const char kTestPauseUi[] = R"(pause {
         }
         UIText {
             id = Message
+        }
+    }
+    RangInfoScreen {
+        id = RangInfo
+        UIText {
+            id = RangName
+        }
+        UIText {
+            id = RangDesc
+            stringId = 200
+        }
+        UIModel {
+            id = RangModel
+            model = SomeModel
+        }
+        PromptGroup {
+            UIText {
+                id = LeftRight
+            }
         }
     }
     ScienceFactsScreen {
@@ -666,6 +686,36 @@ TEST_F(PausePagesTest, AnAutosaveMessageReplacesTheWarningAndWaitsOutTheShopsPau
     Frames(Step, 2);
     EXPECT_TRUE(gb.bPaused);
     EXPECT_EQ(Top(), Screen<UIScreen>("AutosaveError")) << "held until the shop let go";
+}
+
+TEST_F(PausePagesTest, TheBoomerangPageNamesTheFirstBoomerangAndSpinsUntilTheSecondStickTakesOver) {
+    auto* info = Screen<RangInfoScreen>("RangInfo");
+    ASSERT_TRUE(info && info->rangModel && info->descText);
+    EXPECT_EQ(info->rangModel->modelName, nullptr) << "it shows the boomerang's own model";
+    EXPECT_EQ(info->descBaseId, 200);
+    EXPECT_EQ(info->descText->text, info->description);
+    BoomerangManager* saved = BoomerangManager::pHeroManager;
+    BoomerangManager::pHeroManager = nullptr; // no hero: no boomerangs
+    Open("RangInfo");
+    Frames(Step, 10);
+    EXPECT_EQ(info->nameText->stringId, RangInfoScreen::NAME_STRING);
+    EXPECT_EQ(info->rangModel->pModel, nullptr);
+    const QEVector3& r = info->rangModel->attributes.rotation;
+    EXPECT_FLOAT_EQ(r.x, -0.6f) << "the idle spin holds the pitch";
+    const float spun = r.y;
+    EXPECT_GT(spun, 0.0f);
+    PadState stick;
+    stick.cx = 58;
+    Frame(Step, 0, &stick);
+    EXPECT_TRUE(info->bStickUsed);
+    const float turned = r.y;
+    EXPECT_GT(turned, spun);
+    Frames(Step, 5);
+    EXPECT_FLOAT_EQ(r.y, turned) << "with the stick let go nothing turns for the rest of the visit";
+    EXPECT_FLOAT_EQ(r.x, -0.6f) << "only the stick's own axis moved the pitch";
+    BoomerangManager::pHeroManager = saved;
+    PauseMenu_GetSystem()->ClearStack(nullptr);
+    Frame(Step);
 }
 
 TEST_F(PausePagesTest, TheFactsPageWrapsThroughTheFileAndWithoutFactsKeepsItsOwnTexts) {
