@@ -75,6 +75,8 @@
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
+#include "game/traversal/GenericLaser.h"
+#include "game/traversal/ZeveviMissile.h"
 
 // Rows for the classes that exist; a class no level data names may be left
 // out without any other effect.
@@ -161,6 +163,10 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<MobilePlatform, MobilePlatformDescriptor>::Create},
     {"CLS_AirLockElevator", ExDescriptorCreatorHelper<AirLockElevator, AirLockElevatorDescriptor>::Create,
      ExPropCreatorHelper<AirLockElevator, AirLockElevatorDescriptor>::Create},
+    {"CLS_GenericLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
+     PropCreatorHelper<GenericLaser>::Create},
+    {"CLS_ZeveviMissile", ExDescriptorCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create,
+     ExPropCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create},
     // Visual effects: the particle-system family (each on the particle
     // systems' descriptor), the pooled splash and wood chunks, leaves and notes.
     {"CLS_GenericPS", DescriptorCreatorHelper<GenericPSDescriptor>::Create, PropCreatorHelper<GenericPS>::Create},
