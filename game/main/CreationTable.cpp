@@ -26,6 +26,7 @@
 #include "game/demo/DemoCameraTrigger.h"
 #include "game/demo/DemoHeroTrigger.h"
 #include "game/demo/DemoWaterVolume.h"
+#include "game/demo/DemoMissileLauncher.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
@@ -321,6 +322,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoUIGallery", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoUIGallery_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},
+    {"CLS_DemoMissileLauncher", ExDescriptorCreatorHelper<DemoMissileLauncher, PXPropExDescriptor>::Create,
+     ExPropCreatorHelper<DemoMissileLauncher, PXPropExDescriptor>::Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},
     {"CLS_DemoTorch", DemoProp_CreateDescriptor, DemoTorch_Create},
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
