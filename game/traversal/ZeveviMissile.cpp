@@ -417,9 +417,11 @@ QEVector3 ZeveviMissile::AimPoint() {
         return heroAim;
     }
     // The slot may hold a pooled missile relaunched since as another
-    // salvo's follower: it only biases the aim, as the game has it.
+    // salvo's follower: it only biases the aim, as the game has it. The
+    // lead itself holds its slot: it goes for the hero, not for itself
+    // (its aim would be its own offset, and it would never home).
     ZeveviMissile* lead = GetDescriptor()->pLeadMissiles[leadSlot];
-    return lead ? lead->position + targetOffset : heroAim;
+    return lead && lead != this ? lead->position + targetOffset : heroAim;
 }
 
 void ZeveviMissile::Steer() {

@@ -96,14 +96,17 @@ TEST_F(MissileWorld, LaunchingFillsTheLeadSlotsAndSpacesTheSalvoSounds) {
     EXPECT_EQ(M(0)->GetState(), ZEVEVI_HIDDEN);
 }
 
-TEST_F(MissileWorld, AFollowerOfALostLeadTurnsToTheHero) {
+TEST_F(MissileWorld, ALeadAndAFollowerOfALostLeadTurnToTheHero) {
+    // The hero lies at yaw 45 degrees to the right of -Z.
     hero.centre = QEVector(2000, 100, -2000);
     Fire(M(0), QEVector(0, 100, 0), QEVector(0, 0, -1), true);
     Fire(M(1), QEVector(0, 100, 0), QEVector(0, 0, -1), false);
+    // The lead holds its own slot: it homes on the hero, not on itself.
+    Fly(M(0), 30);
+    EXPECT_NEAR(M(0)->yaw, 0.785f, 0.05f);
     M(0)->DoExplode();
     const float yaw0 = M(1)->yaw;
     Fly(M(1), 30);
-    // The hero lies at yaw 45 degrees to the right of -Z.
     EXPECT_GT(M(1)->yaw, yaw0 + 0.3f);
 }
 
