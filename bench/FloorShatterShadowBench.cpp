@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchDisc.h"
+#include "bench/BenchFloor.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/QERand.h"
@@ -30,39 +31,7 @@
 
 namespace {
 
-std::vector<u8> FloorCgr() {
-    CgrSoup s;
-    s.version = 1;
-    const int n = 20;
-    const float cell = 100.0f, x0 = -1000.0f;
-    for (int z = 0; z <= n; z++) {
-        for (int x = 0; x <= n; x++) {
-            CgrVertex v;
-            v.pos[0] = x0 + cell * x, v.pos[1] = 0.0f, v.pos[2] = x0 + cell * z;
-            for (int k = 0; k < 4; k++) {
-                v.colour[k] = (u8)(k == 3 ? 255 : 100 + 5 * ((x + z) % 20));
-            }
-            s.vertices.push_back(v);
-        }
-    }
-    for (int z = 0; z < n; z++) {
-        for (int x = 0; x < n; x++) {
-            const int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-            CgrTriangle t1, t2;
-            t1.v[0] = a, t1.v[1] = b, t1.v[2] = d;
-            t2.v[0] = a, t2.v[1] = d, t2.v[2] = c;
-            t1.material = t2.material = (x + z) & 1;
-            s.triangles.push_back(t1);
-            s.triangles.push_back(t2);
-        }
-    }
-    s.materialWords = {1u, 2u};
-    s.cellSize[0] = s.cellSize[1] = s.cellSize[2] = 200.0f;
-    std::vector<u8> out;
-    std::string error;
-    Cgr_Write(s, &out, &error);
-    return out;
-}
+std::vector<u8> FloorCgr() { return Bench_FloorCgr(20, 100.0f, -1000.0f, 200.0f); }
 
 // The floor's chunk collision and the view over it, for one run.
 struct Scene {

@@ -26,6 +26,7 @@
 #include "game/demo/DemoCameraTrigger.h"
 #include "game/demo/DemoHeroTrigger.h"
 #include "game/demo/DemoWaterVolume.h"
+#include "game/demo/DemoMissileLauncher.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
@@ -77,6 +78,8 @@
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
+#include "game/traversal/GenericLaser.h"
+#include "game/traversal/ZeveviMissile.h"
 
 // Rows for the classes that exist; a class no level data names may be left
 // out without any other effect.
@@ -163,6 +166,10 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<MobilePlatform, MobilePlatformDescriptor>::Create},
     {"CLS_AirLockElevator", ExDescriptorCreatorHelper<AirLockElevator, AirLockElevatorDescriptor>::Create,
      ExPropCreatorHelper<AirLockElevator, AirLockElevatorDescriptor>::Create},
+    {"CLS_GenericLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
+     PropCreatorHelper<GenericLaser>::Create},
+    {"CLS_ZeveviMissile", ExDescriptorCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create,
+     ExPropCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create},
     // Visual effects: the particle-system family (each on the particle
     // systems' descriptor), the pooled splash and wood chunks, leaves and notes.
     {"CLS_GenericPS", DescriptorCreatorHelper<GenericPSDescriptor>::Create, PropCreatorHelper<GenericPS>::Create},
@@ -322,6 +329,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoUIGallery", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoUIGallery_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},
+    {"CLS_DemoMissileLauncher", ExDescriptorCreatorHelper<DemoMissileLauncher, PXPropExDescriptor>::Create,
+     ExPropCreatorHelper<DemoMissileLauncher, PXPropExDescriptor>::Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},
     {"CLS_DemoTorch", DemoProp_CreateDescriptor, DemoTorch_Create},
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},

@@ -73,5 +73,6 @@ void MemoryCardSeeds();
 void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
 void PlatformSeeds();
+void LaserMissileSeeds();
 void HeroPropsSeeds();
 void CollectableSeeds();

@@ -230,6 +230,34 @@ void PlatformSeeds() {
     PutCompiled("PlatformFuzz", "writer-keys.bni", kPlatformFixture, "platforms.ini");
 }
 
+// The laser's and the missile's keys: every one, zero and negative
+// speeds, lengths and accuracies, an unknown material, and paths of 0 to 2
+// points.
+const char* const kLaserMissileFixture =
+    "all {\n  MinMarkDist = 0\n  sndLaserFire = none\n  sndLaserHit = none\n  sndLaserCutting = none\n"
+    "  color = 1 0.5 0\n  bSendMessageOnHit = true\n  bSpawnEffectsOnHit = true\n  bDoExtraHeroCheck = true\n"
+    "  bDoHeroCollide = true\n  bExtendLaser = true\n  bUseGlideTrail = true\n  extendSpeed = -750\n"
+    "  sideWidth = 0\n  VScalingPerQuad = 0\n  scaleUpValue = -1\n  scaleUpDistance = 5000\n"
+    "  scaleUpAccuracy = 0\n  textureWrapDistance = -1\n  bDoDirectionalLighting = true\n"
+    "  brightnessMultiplier = 0\n  bSpawnExplosionOnHit = true\n  explosionScale = -2\n"
+    "  overlayMaterial = nosuchmaterial\n  flareModel = nosuchmodel\n  ignoreMatID = nosuchid\n"
+    "  UseTrail = true\n  AutoSeekTime = 0\n  MaxSpeed = -700\n  MinSpeed = 0\n  spawnSmokeDelay = 0\n"
+    "  flashSize = -1\n  bHasCollision = true\n  bSpin = true\n  bUnderWaterOnly = true\n"
+    "  bNewTargetOffset = true\n  bRangable = false\n  bLiftOffGround = true\n  bDrawTrail = true\n"
+    "  bLoopingMissile = true\n  ignoreMaterial = Prop Enemy nonsense\n  sndMissileLaunch = none\n"
+    "  sndMissileExplosion = none\n  sndMissileTrail = none\n  bMissileTrail = true\n"
+    "  bStopLaunchOnExplode = true\n  bLaunchSndFollow = true\n  collisionOffTime = -1\n"
+    "  changeTarget_RandVal = 0\n}\n"
+    "path0 {\n  bLoadWayPoints = true\n  MoveSpeed = 0\n  waypoints {\n  }\n}\n"
+    "path1 {\n  bLoadWayPoints = true\n  MoveSpeed = -100\n  waypoints {\n    waypoint = 0 0 0\n  }\n}\n"
+    "path2 {\n  bLoadWayPoints = true\n  bUsedForDrawOnly = true\n  MoveSpeed = 1e9\n"
+    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 0 0 0\n  }\n}\n";
+
+void LaserMissileSeeds() {
+    Put("LaserMissileFuzz", "writer-keys.txt", Text(std::string("#") + kLaserMissileFixture));
+    PutCompiled("LaserMissileFuzz", "writer-keys.bni", kLaserMissileFixture, "props.ini");
+}
+
 // The checkpoint's placement keys: one with a camera point, one whose
 // camera point is on it, one with no position.
 const char* const kHeroPropsFixture =

@@ -27,6 +27,8 @@ enum GameMessageId {
     MSG_CUTSCENE_START = 118,
     MSG_CUTSCENE_STOP = 119,
     MSG_CUTSCENE_START_ALT = 122,
+    // A beam knocks a prop it cuts away (KnockMessage).
+    MSG_KNOCK = 157,
     // Platform riding (game/actors/PlatformObject.h): the platform moves
     // a rider (126; 129 moves any character, ridden or not), a rider asks
     // to be carried (127) or let go (128; also sent to each rider a
@@ -100,6 +102,31 @@ struct TargetPositionRequest : QESimpleMessage {
         position = QEVector(0.0f, 0.0f, 0.0f);
         bAnswered = 0;
     }
+};
+
+// MSG_KNOCK: the launch velocity for a knockable receiver, from source
+// (may be null). Every sender passes (false, false, true) for the flags,
+// whose meaning belongs to the receivers; a receiver that was knocked sets
+// bKnocked.
+struct KnockMessage : QEMessage {
+    KnockMessage() : word(0), velocity{}, pSource(nullptr), bFlagA(0), bKnocked(0), bFlagB(0), bFlagC(0) { id = MSG_KNOCK; }
+    void Init(const QEVector3& v, QEProp* source, bool a, bool b, bool c) {
+        id = MSG_KNOCK;
+        word = 0;
+        velocity = v;
+        pSource = source;
+        bFlagA = a;
+        bKnocked = 0;
+        bFlagB = b;
+        bFlagC = c;
+    }
+    s32 word;
+    QEVector3 velocity;
+    QEProp* pSource;
+    u8 bFlagA;
+    u8 bKnocked; // reply
+    u8 bFlagB;
+    u8 bFlagC;
 };
 
 // MSG_SPAWN_ICE: the ice crystal in and out (the prop may answer with ice

@@ -14,8 +14,10 @@
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QESceneManager.h"
 #include "game/demo/DemoForge.h"
+#include "game/demo/DemoMissileLauncher.h"
 #include "game/effects/AreaEffect.h"
 #include "game/effects/HeatWave.h"
+#include "game/effects/LaserMarks.h"
 #include "game/effects/LiquidFX.h"
 #include "game/effects/SatelliteStrike.h"
 #include "game/effects/ShockWave.h"
@@ -24,6 +26,8 @@
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/props/CheckPoint.h"
+#include "game/traversal/GenericLaser.h"
+#include "game/traversal/ZeveviMissile.h"
 #include "support/Golden.h"
 
 namespace {
@@ -255,6 +259,73 @@ TEST_F(DemoForgeRun, TheLevelsRingsSpreadFromTheirPoolsAndAFireRingShows) {
     EXPECT_EQ(fire->GetState(), AreaEffect::STATE_IDLE) << "ended with its 1.4-s spread";
     EXPECT_NE(((LavaRingEffectDescriptor*)gb.pLavaRingDesc)->Spawn(at, up, 150.0f, 600.0f, nullptr), nullptr)
         << "back in its pool";
+}
+
+// The laser across the way in: its end sweeps its path under the floor, so
+// the beam always ends on the ground, where it leaves marks and throws
+// sparks.
+TEST_F(DemoForgeRun, TheLaserSweepsTheFloorLeavingMarks) {
+    ASSERT_TRUE(StartWithTheForge());
+    // A global prop (a beam has no box to be culled by): found by its id.
+    GenericLaser* laser = (GenericLaser*)QESceneManager::PropResolver_Resolve(93);
+    ASSERT_NE(laser, nullptr);
+    ASSERT_NE(laser->pDescriptor, nullptr);
+    EXPECT_STREQ(laser->pDescriptor->name, "ForgeLaser");
+    ASSERT_NE(laser->pMarks, nullptr) << "its marks, made by name";
+    ASSERT_NE(laser->pSparks, nullptr);
+    TeleportHero(QEVector(-3250.0f, 100.0f, 2000.0f), kNorth, 5);
+    float minX = 0.0f, maxX = -10000.0f;
+    int hits = 0;
+    for (int frame = 0; frame < 60; frame++) {
+        Frame();
+        hits += laser->bHit ? 1 : 0;
+        minX = std::min(minX, laser->impactPoint.x);
+        maxX = std::max(maxX, laser->impactPoint.x);
+        EXPECT_LT(fabsf(laser->impactPoint.y), 200.0f) << "on the ground";
+    }
+    EXPECT_EQ(hits, 60) << "every frame it ends on the floor";
+    EXPECT_GT(maxX - minX, 300.0f) << "it sweeps across the way";
+    EXPECT_GT(laser->pMarks->marks.count, 1) << "marks along the sweep";
+}
+
+// In the forge's north-west corner the launcher fires a salvo of three
+// that turn onto the hero and explode on it or the ground nearby.
+TEST_F(DemoForgeRun, ASalvoOfThreeMissilesTurnsOntoTheHero) {
+    ASSERT_TRUE(StartWithTheForge());
+    std::vector<QEProp*> pool = Props("forge", "ForgeMissile");
+    ASSERT_EQ(pool.size(), 6u);
+    DemoMissileLauncher* launcher = (DemoMissileLauncher*)One("prop_missilelauncher");
+    ASSERT_NE(launcher, nullptr);
+    TeleportHero(QEVector(-3300.0f, 100.0f, 3800.0f), kNorth, 3);
+    int flying = 0, most = 0, exploded = 0;
+    float closest = 1e9f;
+    for (int frame = 0; frame < 150; frame++) {
+        Frame();
+        flying = 0;
+        for (QEProp* p : pool) {
+            ZeveviMissile* m = (ZeveviMissile*)p;
+            if (m->GetState() == ZEVEVI_FLYING) {
+                flying++;
+                const QEVector3 d = m->position - DemoZu()->GetPos();
+                closest = std::min(closest, sqrtf(d.Dot(d)));
+            }
+            exploded += m->GetState() == ZEVEVI_FINISHING ? 1 : 0;
+        }
+        most = std::max(most, flying);
+    }
+    EXPECT_EQ(most, 3) << "a salvo of three";
+    EXPECT_LT(closest, 300.0f) << "they turn onto the hero, from 600 off";
+    EXPECT_GT(exploded, 0) << "and explode, their trails fading";
+}
+
+// As the player sees it coming in through the gap: the beam coming down
+// from its muzzle up on the left to the floor ahead, sparks flying and the
+// glow where it meets the ground.
+TEST_F(DemoForgeRun, PictureOfTheLaserAndItsMarks) {
+    ASSERT_TRUE(StartWithTheForge());
+    TeleportHero(QEVector(-3120.0f, 100.0f, 1900.0f), kNorth, 40);
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_forge_laser.png");
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEParticleSystem.h"
+#include "game/effects/LaserMarks.h"
 #include "game/effects/SpawnedParticles.h"
+#include "game/effects/Trails.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/traversal/GenericLaser.h"
+#include "game/traversal/ZeveviMissile.h"
 
 namespace {
 
@@ -56,6 +60,18 @@ QEPropCreationTable gRows[] = {
      ExPropCreatorHelper<AirLockElevator, AirLockElevatorDescriptor>::Create},
     {"CLS_BlackSmokePS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
      PropCreatorHelper<BlackSmokePS>::Create},
+    {"CLS_GenericLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
+     PropCreatorHelper<GenericLaser>::Create},
+    {"CLS_ZeveviMissile", ExDescriptorCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create,
+     ExPropCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create},
+    {"CLS_SparkPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create, PropCreatorHelper<SparkPS>::Create},
+    {"CLS_ZeveviMissileSmoke", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<ZeveviMissileSmoke>::Create},
+    {"CLS_ZeveviMissileFlash", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<ZeveviMissileFlash>::Create},
+    {"CLS_OUPLaserMarkList", DescriptorCreatorHelper<OUPLaserMarkListDescriptor>::Create,
+     PropCreatorHelper<OUPLaserMarkList>::Create},
+    {"CLS_MissileTrail", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<MissileTrail>::Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -104,6 +120,9 @@ void TraversalWorld::SetUp() {
                                 {"R_Smoke02_Origin", {0, 0, 40}},
                                 {"R_Smoke03_Origin", {50, 0, 0}},
                                 {"R_Smoke03_Target", {60, 0, 0}}}));
+    // The laser's blast and a missile with its smoke point.
+    AddModel("P0214_LazerBlast", Slab(10, 10, 10, {}, {}));
+    AddModel("Missile", Slab(10, 10, 40, {}, {{"R_Smoke", {0, 0, 20}}}));
     ColObjWorld::SetUp();
     QEParticleSystem_InitModule(4800);
     savedDt = gUpdateTimeDelta;

@@ -16,6 +16,7 @@
 #include "engine/core/SceneFixture.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/CharacterMessages.h"
+#include "game/actors/HurtMessage.h"
 #include "game/actors/PlatformObject.h"
 #include "game/actors/ShadowQueue.h"
 #include "game/flow/services/GameServices.h"
@@ -50,13 +51,24 @@ class HeroDouble : public BaseHeroInterface {
 public:
     int GetHeroType() override { return 0; }
     QEProp* GetProp() override { return prop; }
-    void Message(QEMessage*) override {}
+    void Message(QEMessage* m) override {
+        if (m->id == HurtMessage::ID) {
+            hurts.push_back(*(HurtMessage*)m);
+        }
+    }
     void Enable() override {}
     void Disable() override {}
     PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
+    bool IsInvincible() override { return bInvincible; }
     bool IsDieing() override { return false; }
+    float GetCollideRadius() override { return radius; }
+    QEVector3 GetCollideCentre() override { return centre; }
     QEProp* prop = nullptr;
+    // The missiles' aim and touch.
+    bool bInvincible = false;
+    float radius = 0.0f;
+    QEVector3 centre = {0.0f, -100000.0f, 0.0f, 0.0f};
+    std::vector<HurtMessage> hurts;
 };
 
 class TraversalWorld : public ColObjWorld {
