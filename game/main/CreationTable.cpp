@@ -10,6 +10,7 @@
 #include "game/camera/CameraOverride.h"
 #include "game/camera/CameraOverrideVolume.h"
 #include "game/props/MapVolume.h"
+#include "game/props/PropGroupVolume.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoFountain.h"
@@ -90,6 +91,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_PXWaterVolume", DescriptorCreatorHelper<PXWaterVolumeDescriptor>::Create,
      PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_MapVolume", DescriptorCreatorHelper<MapVolumeDescriptor>::Create, PropCreatorHelper<MapVolume>::Create},
+    {"CLS_PropGroupVolume", DescriptorCreatorHelper<PropGroupVolumeDescriptor>::Create,
+     PropCreatorHelper<PropGroupVolume>::Create},
     {"CLS_PXDropShadow", DescriptorCreatorHelper<PXDropShadowDescriptor>::Create,
      PropCreatorHelper<PXDropShadow>::Create},
     {"CLS_PXEnvParticleSystem", DescriptorCreatorHelper<PXEnvParticleSystemDescriptor>::Create,

@@ -1,4 +1,5 @@
 #include "game/props/CollectableSpawner.h"
+#include "game/props/PropGroupVolume.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,7 @@ void SpawnOpals(const QEVector3& pos, int count, float radius, int itemIndex, QE
 void Props_Install() {
     gPropServices.CollectableSpawn = SpawnOpals;
     TriggerProp::InstallServices();
+    PropGroupVolume::InstallServices();
 }
 
 void CollectableSpawnerDescriptor::Init() {

@@ -1,4 +1,5 @@
 #include "game/props/TriggerProp.h"
+#include "game/props/PropGroupVolume.h"
 
 #include "game/props/Connector.h"
 #include "game/props/DropPoint.h"
@@ -464,5 +465,6 @@ void TriggerProp::InstallServices() {
         ClearStatics();
         Connector::ClearStatics();
         DropPoint::ClearStatics();
+        PropGroupVolume::ClearStatics();
     };
 }
