@@ -1,4 +1,5 @@
 #include "game/props/CollectableSpawner.h"
+#include "game/props/ObjectivePointer.h"
 #include "game/props/PropGroupVolume.h"
 
 #include <cmath>
@@ -30,6 +31,7 @@ void Props_Install() {
     gPropServices.CollectableSpawn = SpawnOpals;
     TriggerProp::InstallServices();
     PropGroupVolume::InstallServices();
+    ObjectivePointer::InstallServices();
 }
 
 void CollectableSpawnerDescriptor::Init() {

@@ -1,5 +1,6 @@
 #include "game/props/TriggerProp.h"
 #include "game/props/PropGroupVolume.h"
+#include "game/props/WeatherProp.h"
 
 #include "game/props/Connector.h"
 #include "game/props/DropPoint.h"
@@ -466,5 +467,6 @@ void TriggerProp::InstallServices() {
         Connector::ClearStatics();
         DropPoint::ClearStatics();
         PropGroupVolume::ClearStatics();
+        WeatherProp::ClearStatics();
     };
 }

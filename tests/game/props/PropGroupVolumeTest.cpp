@@ -120,7 +120,7 @@ protected:
     ChunkInfo chunk = {};
     LevelInfo level = {};
     CameraDouble camera;
-    PropGroupVolumeDescriptor type;
+    PropGroupVolumeDescriptor type{};
     std::vector<std::unique_ptr<PropGroupVolume>> volumes;
     ChunkManager* savedManager = nullptr;
     GameCameraBase* savedCamera = nullptr;
@@ -244,7 +244,7 @@ TEST_F(PropGroupVolumeTest, ClearStaticsEmptiesTheTablesBetweenLevels) {
     EXPECT_EQ(PropGroupVolume::pLastFogVolume, nullptr);
     EXPECT_EQ(PropGroupVolume::overlay[0].refCount, 0);
     // The next level starts clean.
-    PropGroupVolumeDescriptor next;
+    PropGroupVolumeDescriptor next{};
     next.Init();
     EXPECT_EQ(PropGroupVolumeDescriptor::pFirstDesc, &next);
     EXPECT_EQ(next.pNextDesc, nullptr) << "the freed level's list is gone";
