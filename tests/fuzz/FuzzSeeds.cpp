@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     CollisionModelSeeds(stage);
     GamePropSeeds();
     PlatformSeeds();
+    VolumeSeeds();
     HeroPropsSeeds();
     CollectableSeeds();
     return gFailures ? 1 : 0;

@@ -73,5 +73,6 @@ void MemoryCardSeeds();
 void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
 void PlatformSeeds();
+void VolumeSeeds();
 void HeroPropsSeeds();
 void CollectableSeeds();
