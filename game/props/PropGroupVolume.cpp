@@ -1,10 +1,11 @@
 #include "game/props/PropGroupVolume.h"
 
+#include <cctype>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
+#include "engine/core/QEString.h"
 #include "engine/render/Model.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/services/GameCamera.h"
@@ -43,6 +44,21 @@ PropGroupVolumeDescriptor* PropGroupVolumeDescriptor::GetNextLinkedDesc() {
 
 // ------------------------------------------------------------------ loading
 
+namespace {
+
+// Whether field begins with "overlay", ignoring case.
+bool IsOverlayKey(const char* field) {
+    static const char kKey[] = "overlay";
+    for (int i = 0; kKey[i]; i++) {
+        if (tolower((unsigned char)field[i]) != kKey[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void PropGroupVolume::Init() {
     QEProp::Init();
     enableZones = 0xFFFFFFFFu;
@@ -64,11 +80,11 @@ void PropGroupVolume::Init() {
 
 bool PropGroupVolume::LoadOverlayName(QEIniLine* line) {
     const char* field = line->GetFieldName();
-    if (!field || strncasecmp(field, "overlay", 7) != 0) {
+    if (!field || !IsOverlayKey(field)) {
         return false;
     }
     const char* name = line->GetString(0);
-    if (!name || strcasecmp(name, "none") == 0) {
+    if (!name || Str_CompareIgnoreCase(name, "none") == 0) {
         return true;
     }
     if (strlen(name) >= OVERLAY_NAME_LENGTH) {
@@ -84,7 +100,7 @@ bool PropGroupVolume::LoadOverlayName(QEIniLine* line) {
     }
     int index = -1;
     for (int i = 0; i < overlayCount; i++) {
-        if (overlay[i].refCount > 0 && strcasecmp(overlay[i].name, name) == 0) {
+        if (overlay[i].refCount > 0 && Str_CompareIgnoreCase(overlay[i].name, name) == 0) {
             index = i;
             break;
         }

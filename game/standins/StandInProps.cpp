@@ -2,8 +2,7 @@
 // The weather module is two types, "rain" (with its rain sound) and
 // "clear": the demo scenery's rain shows while the weather is on at "rain"
 // and hides otherwise; a name no type has answers -1.
-#include <strings.h>
-
+#include "engine/core/QEString.h"
 #include "game/demo/DemoScenery.h"
 #include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
@@ -24,10 +23,10 @@ struct StandInWeather {
 void ShowRain() { gbDemoRainShown = gWeather.bOn && gWeather.type == WEATHER_TYPE_RAIN; }
 
 int Weather_GetTypeByName(const char* name) {
-    if (!strcasecmp(name, "rain")) {
+    if (!Str_CompareIgnoreCase(name, "rain")) {
         return WEATHER_TYPE_RAIN;
     }
-    return !strcasecmp(name, "clear") ? WEATHER_TYPE_CLEAR : -1;
+    return !Str_CompareIgnoreCase(name, "clear") ? WEATHER_TYPE_CLEAR : -1;
 }
 
 void Weather_SetType(int type) {
