@@ -280,7 +280,9 @@ void DemoScenery::Draw() {
         rainReference = camera;
         bRainReferenceSet = true;
     }
-    rain.Draw(view, camera, rainReference);
+    if (gbDemoRainShown) {
+        rain.Draw(view, camera, rainReference);
+    }
     // While chunks still stream in there is no wake to draw.
     if (bAllReadyReported) {
         // The wake pass leaves out a wake the camera cannot see.
@@ -298,5 +300,7 @@ void DemoScenery::Draw() {
 } // namespace
 
 QEProp* DemoScenery_Create(QEPropDescriptor*) { return QE_NEW DemoScenery; }
+
+bool gbDemoRainShown = true;
 
 unsigned DemoScenery_GetFrame() { return gpScenery ? gpScenery->frame : 0u; }

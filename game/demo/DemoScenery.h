@@ -17,3 +17,6 @@ class QEPropDescriptor;
 QEProp* DemoScenery_Create(QEPropDescriptor* descriptor);
 // The placed scenery's update count since it started; 0 without one.
 unsigned DemoScenery_GetFrame();
+// Whether the rain is drawn (it falls either way, so the random sequence
+// stays): the weather's stand-in switches it.
+extern bool gbDemoRainShown;

@@ -10,6 +10,10 @@
 #include "game/camera/CameraOverride.h"
 #include "game/camera/CameraOverrideVolume.h"
 #include "game/props/MapVolume.h"
+#include "game/props/ObjectivePointer.h"
+#include "game/props/PropGroupVolume.h"
+#include "game/props/SoundProps.h"
+#include "game/props/WeatherProp.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoFountain.h"
@@ -95,13 +99,23 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_PXWaterVolume", DescriptorCreatorHelper<PXWaterVolumeDescriptor>::Create,
      PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_MapVolume", DescriptorCreatorHelper<MapVolumeDescriptor>::Create, PropCreatorHelper<MapVolume>::Create},
+    {"CLS_PropGroupVolume", DescriptorCreatorHelper<PropGroupVolumeDescriptor>::Create,
+     PropCreatorHelper<PropGroupVolume>::Create},
     {"CLS_PXDropShadow", DescriptorCreatorHelper<PXDropShadowDescriptor>::Create,
      PropCreatorHelper<PXDropShadow>::Create},
     {"CLS_PXEnvParticleSystem", DescriptorCreatorHelper<PXEnvParticleSystemDescriptor>::Create,
      PropCreatorHelper<PXEnvParticleSystem>::Create},
     {"CLS_BlockProp", ExDescriptorCreatorHelper<BlockProp, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<BlockProp, PXPropExDescriptor>::Create},
-    {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
+    {"CLS_PXSoundProp", PXSoundProp_CreateDescriptor, PXSoundProp_Create},
+    {"CLS_SoundProp", PXSoundProp_CreateDescriptor, PropCreatorHelper<SoundProp>::Create},
+    {"CLS_SoundTicker", DescriptorCreatorHelper<SoundTickerDescriptor>::Create, PropCreatorHelper<SoundTicker>::Create},
+    {"CLS_MusicBox", DescriptorCreatorHelper<MusicBoxDescriptor>::Create, PropCreatorHelper<MusicBox>::Create},
+    {"CLS_WeatherProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<WeatherProp>::Create},
+    {"CLS_ObjectivePointer", DescriptorCreatorHelper<ObjectivePointerDescriptor>::Create,
+     PropCreatorHelper<ObjectivePointer>::Create},
+    {"CLS_EnvironmentFX", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<EnvironmentFX>::Create},
     // Game flow.
     {"CLS_MasterMusicBox", DescriptorCreatorHelper<MasterMusicBoxDescriptor>::Create,
      PropCreatorHelper<MasterMusicBox>::Create},

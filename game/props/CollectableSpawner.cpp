@@ -1,4 +1,6 @@
 #include "game/props/CollectableSpawner.h"
+#include "game/props/ObjectivePointer.h"
+#include "game/props/PropGroupVolume.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,6 +30,8 @@ void SpawnOpals(const QEVector3& pos, int count, float radius, int itemIndex, QE
 void Props_Install() {
     gPropServices.CollectableSpawn = SpawnOpals;
     TriggerProp::InstallServices();
+    PropGroupVolume::InstallServices();
+    ObjectivePointer::InstallServices();
 }
 
 void CollectableSpawnerDescriptor::Init() {

@@ -1,4 +1,6 @@
 #include "game/props/TriggerProp.h"
+#include "game/props/PropGroupVolume.h"
+#include "game/props/WeatherProp.h"
 
 #include "game/props/Connector.h"
 #include "game/props/DropPoint.h"
@@ -464,5 +466,7 @@ void TriggerProp::InstallServices() {
         ClearStatics();
         Connector::ClearStatics();
         DropPoint::ClearStatics();
+        PropGroupVolume::ClearStatics();
+        WeatherProp::ClearStatics();
     };
 }

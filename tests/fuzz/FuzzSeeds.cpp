@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     GamePropSeeds();
     PlatformSeeds();
     LaserMissileSeeds();
+    VolumeSeeds();
     HeroPropsSeeds();
     CollectableSeeds();
     return gFailures ? 1 : 0;

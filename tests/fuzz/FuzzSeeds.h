@@ -74,5 +74,6 @@ void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
 void PlatformSeeds();
 void LaserMissileSeeds();
+void VolumeSeeds();
 void HeroPropsSeeds();
 void CollectableSeeds();

@@ -258,6 +258,25 @@ void LaserMissileSeeds() {
     PutCompiled("LaserMissileFuzz", "writer-keys.bni", kLaserMissileFixture, "props.ini");
 }
 
+// The volumes' and sound props' keys: nine overlays and a name past its
+// field, fog values, a dome, weather types known and not, ticker times of
+// 0 and below, mission ids naming no mission.
+const char* const kVolumeFixture =
+    "grove {\n  pos = 0 0 0\n  scale = 100 100 100\n  enableZone = 2\n  overlay1 = a\n  overlay2 = b\n"
+    "  overlay3 = c\n  overlay4 = d\n  overlay5 = e\n  overlay6 = f\n  overlay7 = g\n  overlay8 = h\n"
+    "  overlay9 = i\n  overlayLong = abcdefghijklmnopqrstuvwxyz0123456789\n  overlayNone = none\n"
+    "  bUseFog = true\n  fogNearPlane = -5\n  fogFarPlane = 0\n  fogColor = 0.1 0.2 0.3\n  rampTime = 0\n"
+    "  propDistanceMultiplier = 3\n  envDome = FE_CloudDome\n  type = rain\n  bActive = true\n"
+    "  TotalTickingTime = 0\n  WarningSoundDelay = -1\n  bEnableSound = true\n  MusicName = Second\n"
+    "  missionID = m999\n}\n"
+    "odd {\n  type = hail\n  bActive = true\n  TotalTickingTime = -3\n  overlay = a\n  enableZone = -1\n"
+    "  retryMissionID = m1\n  MusicName = abcdefghijklmnopqrstuvwxyz0123456789abcdefghij\n}\n";
+
+void VolumeSeeds() {
+    Put("VolumeFuzz", "writer-keys.txt", Text(std::string("#") + kVolumeFixture));
+    PutCompiled("VolumeFuzz", "writer-keys.bni", kVolumeFixture, "volumes.ini");
+}
+
 // The checkpoint's placement keys: one with a camera point, one whose
 // camera point is on it, one with no position.
 const char* const kHeroPropsFixture =

@@ -395,6 +395,8 @@ struct EffectServices {
     void (*WeatherSetType)(int type);
     bool (*WeatherIsEnabled)();
     void (*WeatherEnable)(bool bOn);
+    // A type's enable mask (bit 24: the type has a rain sound); 0 for -1.
+    u32 (*WeatherGetEnableMask)(int type);
     // A model's stencil shadow (opaque): made (the volume's length, the
     // light's direction, null for straight down, and its distance from the
     // model's centre), its on flag, gone. Null: no shadow.

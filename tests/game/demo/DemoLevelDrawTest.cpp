@@ -76,12 +76,13 @@ protected:
 TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
     ASSERT_TRUE(RunUntilReady());
     struct Expected {
-        int crates, trees, balls, posts;
+        int crates, trees, balls, posts, lanterns;
     };
     // The grove's second ball is its glider; its two lock-on targets are
     // balls too. The meadow's two marker posts stand by the hero's start;
-    // its sixth crate is the one that throws opals.
-    const Expected expected[] = {{6, 2, 2, 2}, {2, 8, 4, 0}, {3, 2, 3, 0}};
+    // its sixth crate is the one that throws opals. The grove's two lanterns
+    // stand in its fog volume.
+    const Expected expected[] = {{6, 2, 2, 2, 0}, {2, 8, 4, 0, 2}, {3, 2, 3, 0, 0}};
     // The start chunks, then the brook streamed in with the meadow current:
     // it takes the grove's slot, the least recently used one not current.
     QELevelChunk* groveSlot = Chunk(1);
@@ -106,7 +107,9 @@ TEST_F(DemoLevelDraw, EveryChunkCarriesItsTerrainAndItsProps) {
         EXPECT_EQ(DemoProps(c->GetDynamicHead(), "LevelBall"), expected[i].balls);
         EXPECT_EQ(DemoProps(c->GetStaticHead(), "MarkerPostRed") + DemoProps(c->GetStaticHead(), "MarkerPostBlue"),
                   expected[i].posts);
-        EXPECT_EQ(c->staticTree.leafCount, expected[i].crates + expected[i].trees + expected[i].posts);
+        EXPECT_EQ(DemoProps(c->GetStaticHead(), "DemoTorch"), expected[i].lanterns);
+        EXPECT_EQ(c->staticTree.leafCount,
+                  expected[i].crates + expected[i].trees + expected[i].posts + expected[i].lanterns);
         EXPECT_EQ(c->GetTerrainGroupHead(3)->pNext, c->GetTerrainGroupHead(3)) << "no overlay water sheet";
         if (i == 2) {
             ASSERT_TRUE(c->pWater);
