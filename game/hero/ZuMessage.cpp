@@ -124,6 +124,14 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
     case MSG_LOOK_REQUEST:
         AnswerTargetRequest(msg);
         break;
+    case MSG_INVISIBLE_OBJECT_NEAR_HERO:
+        DetermineClosestInvisibleObject(msg);
+        break;
+    case MSG_GRIND_START: {
+        GrindRailMsg ride(((GrindStartMessage*)msg)->pRail);
+        TryChangeState(true, STATE_GRIND_RAIL, &ride, false);
+        break;
+    }
     case MSG_CAN_ENTER_CLOSE_COMBAT:
         ((CanEnterCloseCombatMessage*)msg)->bReply = CanEnterCloseCombat() ? 1 : 0;
         break;
