@@ -81,7 +81,8 @@ void GrindRail::LoadDone() {
     GameProp::LoadDone();
     info.radius = Bounded(info.radius, -kMaxRadius, kMaxRadius, 0.0f);
     info.leanAmount = Bounded(info.leanAmount, -kMaxLean, kMaxLean, 400.0f);
-    const int count = numWaypoints + (info.bLooping ? 1 : 0);
+    // A loop ends on its first waypoint again.
+    const int count = numWaypoints > 0 ? numWaypoints + (info.bLooping ? 1 : 0) : 0;
     spline.Init(count, true);
     for (int i = 0; i < count; i++) {
         spline.AddNode(waypoints[i % numWaypoints]);
