@@ -8,6 +8,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/AutoTarget.h"
 #include "game/hero/Zu.h"
+#include "game/hero/states/ZuGrindRailState.h"
 #include "game/hero/ZuDescriptor.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
@@ -128,8 +129,9 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
         DetermineClosestInvisibleObject(msg);
         break;
     case MSG_GRIND_START: {
-        GrindRailMsg ride(((GrindStartMessage*)msg)->pRail);
-        TryChangeState(true, STATE_GRIND_RAIL, &ride, false);
+        GrindRail* rail = ((GrindStartMessage*)msg)->pRail;
+        GrindRailMsg ride(rail);
+        TryChangeState(GetState() != STATE_GRIND_RAIL && ZuGrind_Rideable(rail), STATE_GRIND_RAIL, &ride, false);
         break;
     }
     case MSG_CAN_ENTER_CLOSE_COMBAT:
