@@ -15,6 +15,7 @@
 #include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
 #include "bench/game/BenchCollisionQueries.h"
+#include "bench/game/BenchZu.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/QEHeap.h"
@@ -58,14 +59,7 @@ bool SeaWorld::Start() {
     scene.StartCollision();
     const bool bGround = scene.AddManager(&manager, "benchsea");
     savedHero = gb.pHeroInterface;
-    type.Init();
-    type.LoadDone();
-    zu.pDescriptor = &type;
-    zu.Init();
-    zu.CreateGeometry();
-    zu.LoadDone();
-    zu.Reset();
-    zu.stateMachine.Reset(Zu::STATE_IDLE, nullptr);
+    const bool bHero = BenchZu_Start(&type, &zu);
     rail.Init(5, true);
     for (const QEVector3& p : {QEVector(0, 200, 0), QEVector(800, 200, 0), QEVector(800, 200, 800),
                                QEVector(0, 200, 800), QEVector(0, 200, 0)}) {
@@ -75,7 +69,7 @@ bool SeaWorld::Start() {
     gBenchRail = {&rail, 0.0f, 400.0f, false, true};
     savedTraversal = gHeroTraversal;
     gHeroTraversal.GrindRailGetInfo = [](GrindRail*) -> const HeroGrindRailInfo* { return &gBenchRail; };
-    return bDisc && bGround && zu.pCollisionObject;
+    return bDisc && bGround && bHero;
 }
 
 SeaWorld::~SeaWorld() {
