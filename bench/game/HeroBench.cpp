@@ -76,6 +76,7 @@
 #include "framework/PXCutsceneMessages.h"
 #include "game/actors/HurtMessage.h"
 #include "bench/game/BenchCollisionQueries.h"
+#include "bench/game/BenchZu.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
 
@@ -279,15 +280,8 @@ bool BodyWorld::Start() {
     scene.StartCollision();
     const bool bGround = scene.AddManager(&manager, "benchbody");
     savedHero = gb.pHeroInterface;
-    type.Init();
-    type.LoadDone();
-    zu.pDescriptor = &type;
-    zu.Init();
-    zu.CreateGeometry();
-    zu.LoadDone();
-    zu.Reset();
-    zu.stateMachine.Reset(Zu::STATE_IDLE, nullptr);
-    return bDisc && bGround && zu.pCollisionObject;
+    const bool bHero = BenchZu_Start(&type, &zu);
+    return bDisc && bGround && bHero;
 }
 
 BodyWorld::~BodyWorld() {

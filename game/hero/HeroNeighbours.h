@@ -8,6 +8,7 @@
 #include "engine/core/QEVector.h"
 
 class GrindRail;
+class PXUniformSpline;
 class Model;
 struct QEAnim;
 class QEAnimScript;
@@ -96,6 +97,17 @@ struct HeroMechNeighbour {
     QECollisionInfo* (*GetCollisionInfo)(Radizu* mech);
 };
 
+// What the grind state reads of a rail: its waypoint spline and its keys
+// "radius" (feet above the spline), "leanAmount", "doubleDirection" and
+// "bLooping".
+struct HeroGrindRailInfo {
+    PXUniformSpline* pSpline;
+    float radius;
+    float leanAmount;
+    bool bDoubleDirection;
+    bool bLooping;
+};
+
 // Traversal props the hero rides.
 struct HeroTraversalNeighbour {
     // The rail's collision off while the hero grinds it, on again after.
@@ -105,6 +117,9 @@ struct HeroTraversalNeighbour {
     // ridden now. Null: never a rail.
     GrindRail* (*GrindRailTestHit)(ContextInfo* list);
     bool (*GrindRailIsUsable)(GrindRail* rail);
+    // The rail's spline and keys. Null (or a null answer): not a rail the
+    // hero can ride.
+    const HeroGrindRailInfo* (*GrindRailGetInfo)(GrindRail* rail);
 };
 
 // What a boomerang's hits spawn and ask of the effects, props and

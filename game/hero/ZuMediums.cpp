@@ -12,6 +12,7 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
 #include "game/hero/ZuCollisionObject.h"
+#include "game/hero/states/ZuGrindRailState.h"
 
 namespace {
 
@@ -188,6 +189,9 @@ bool Zu::AnyToGrindRailTransition() {
     ContextInfo* list = pCollisionObject->floor.count > 0 ? &pCollisionObject->floor : &pCollisionObject->wall;
     GrindRail* rail = gHeroTraversal.GrindRailTestHit(list);
     if (rail && gHeroTraversal.GrindRailIsUsable && !gHeroTraversal.GrindRailIsUsable(rail)) {
+        return false;
+    }
+    if (rail && !ZuGrind_Rideable(rail)) {
         return false;
     }
     GrindRailMsg msg(rail);

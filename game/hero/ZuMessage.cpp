@@ -8,6 +8,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/AutoTarget.h"
 #include "game/hero/Zu.h"
+#include "game/hero/states/ZuGrindRailState.h"
 #include "game/hero/ZuDescriptor.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
@@ -124,6 +125,15 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
     case MSG_LOOK_REQUEST:
         AnswerTargetRequest(msg);
         break;
+    case MSG_INVISIBLE_OBJECT_NEAR_HERO:
+        DetermineClosestInvisibleObject(msg);
+        break;
+    case MSG_GRIND_START: {
+        GrindRail* rail = ((GrindStartMessage*)msg)->pRail;
+        GrindRailMsg ride(rail);
+        TryChangeState(GetState() != STATE_GRIND_RAIL && ZuGrind_Rideable(rail), STATE_GRIND_RAIL, &ride, false);
+        break;
+    }
     case MSG_CAN_ENTER_CLOSE_COMBAT:
         ((CanEnterCloseCombatMessage*)msg)->bReply = CanEnterCloseCombat() ? 1 : 0;
         break;

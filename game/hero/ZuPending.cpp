@@ -30,13 +30,6 @@ void Zu::EnableRangCollision() {}
 // Needs the held kind's stones.
 bool Zu::IsInvisible() { return false; }
 
-// Warnings, sonar and net sag.
-void Zu::UpdateWarningSound() {}
-void Zu::ResetWarningSound() {}
-void Zu::DetermineClosestInvisibleObject(QEMessage* msg) {}
-void Zu::UpdateSonarBeepSnd() {}
-void Zu::UpdateNet() {}
-
 // Effects, cloth spheres and lighting.
 void Zu::InitClothCollision() {}
 void Zu::ResetClothCollision() {}
@@ -51,7 +44,6 @@ void Zu::SetPieBonusCollected() {}
 void Zu::UpdateParticleEffects() {}
 void Zu::EmitNoDamage(QEVector3 pos) {}
 void Zu::EmitHit(QEVector3 pos) {}
-void Zu::AddUnderwaterDust() {}
 void Zu::SetLighting() { Hero::SetLighting(); }
 
 // Built with this file's neighbours below, until their own files hold them.

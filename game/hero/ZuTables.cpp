@@ -7,6 +7,7 @@
 #include "game/hero/states/ZuCloseCombatState.h"
 #include "game/hero/states/ZuDeathState.h"
 #include "game/hero/states/ZuFallState.h"
+#include "game/hero/states/ZuGrindRailState.h"
 #include "game/hero/states/ZuHurtState.h"
 #include "game/hero/states/ZuIdleState.h"
 #include "game/hero/states/ZuJumpState.h"
@@ -14,7 +15,9 @@
 #include "game/hero/states/ZuMoveState.h"
 #include "game/hero/states/ZuSlideState.h"
 #include "game/hero/states/ZuStubStates.h"
+#include "game/hero/states/ZuUnderWaterState.h"
 #include "game/hero/states/ZuWarpState.h"
+#include "game/hero/states/ZuWaterSurfaceState.h"
 
 // {create, name, id, medium}; the id is the row. States not built yet are
 // the stand-ins of states/ZuStubStates.h.
@@ -28,13 +31,13 @@ const ZuStateCreatorTableEntry Zu::stateCreators[Zu::NUM_STATES] = {
     {&ZuStateCreator<ZuSlideState>::Create, "Slide", 6, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuWarpState>::Create, "Warp", 7, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuLandStubState>::Create, "FirstPerson", 8, Zu::MEDIUM_NONE},
-    {&ZuStateCreator<ZuWaterStubState>::Create, "WaterSurface", 9, Zu::MEDIUM_WATER_SURFACE},
-    {&ZuStateCreator<ZuWaterStubState>::Create, "UnderWater", 10, Zu::MEDIUM_UNDER_WATER},
+    {&ZuStateCreator<ZuWaterSurfaceState>::Create, "WaterSurface", 9, Zu::MEDIUM_WATER_SURFACE},
+    {&ZuStateCreator<ZuUnderWaterState>::Create, "UnderWater", 10, Zu::MEDIUM_UNDER_WATER},
     {&ZuStateCreator<ZuHurtState>::Create, "Hurt", 11, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuClaimState>::Create, "Claim", 12, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuLaunchState>::Create, "Launch", 13, Zu::MEDIUM_AIR},
     {&ZuStateCreator<ZuDeathState>::Create, "Death", 14, Zu::MEDIUM_NONE},
-    {&ZuStateCreator<ZuLandStubState>::Create, "GrindRail", 15, Zu::MEDIUM_LAND},
+    {&ZuStateCreator<ZuGrindRailState>::Create, "GrindRail", 15, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuAirStubState>::Create, "Climb", 16, Zu::MEDIUM_AIR},
     {&ZuStateCreator<ZuLandStubState>::Create, "WaterSlide", 17, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuLandStubState>::Create, "Ruzezidir", 18, Zu::MEDIUM_NONE},

@@ -79,6 +79,7 @@
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
+#include "game/standins/StandInGrindRail.h"
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
@@ -141,6 +142,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create},
     {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
+    {"CLS_GrindRail", ExDescriptorCreatorHelper<GrindRail, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<GrindRail, GamePropDescriptor>::Create},
     {"CLS_TriggerBoxProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerBoxProp>::Create},
     {"CLS_TriggerSphereProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerSphereProp>::Create},
     {"CLS_TriggerPlaneProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPlaneProp>::Create},

@@ -278,12 +278,17 @@ void VolumeSeeds() {
 }
 
 // The checkpoint's placement keys: one with a camera point, one whose
-// camera point is on it, one with no position.
+// camera point is on it, one with no position; the grind rail's: a loop,
+// a rail of one waypoint ridden both ways, one of two equal waypoints.
 const char* const kHeroPropsFixture =
     "spawn {\n  pos = 100 0 0\n  rot = 0 1.57 0\n  bLevelSpawn = true\n  bInvisible = false\n"
     "  cameraPoint = 100 200 400\n}\n"
     "onTop {\n  pos = 5 5 5\n  cameraPoint = 5 5 5\n  bInvisible = true\n}\n"
-    "bare {\n  bLevelSpawn\n  cameraPoint = x\n}\n";
+    "bare {\n  bLevelSpawn\n  cameraPoint = x\n}\n"
+    "loop {\n  pos = 0 100 0\n  bLooping = true\n  radius = 10\n  leanAmount = 400\n"
+    "  waypoint = 0 100 0\n  waypoint = 400 100 0\n  waypoint = 400 100 400\n}\n"
+    "single {\n  doubleDirection = true\n  usable = false\n  waypoint = 5 5 5\n}\n"
+    "flat {\n  waypoint = 1 1 1\n  waypoint = 1 1 1\n  radius = nan\n}\n";
 
 void HeroPropsSeeds() {
     Put("HeroPropsFuzz", "writer-keys.txt", Text(std::string("#") + kHeroPropsFixture));

@@ -43,6 +43,7 @@ enum HeroMessageId {
     MSG_QUERY_CHUNK_LOADED_SILENT = 202,
     MSG_JUGGLE = 225,
     MSG_COLLIDE_RADIUS = 246,
+    MSG_GRIND_START = 344,
 };
 
 // The bare messages a change of hero state may carry: how the new state
@@ -355,6 +356,14 @@ struct CollideRadiusMsg : QEMessage {
     CollideRadiusMsg() : word(0), radius(0.0f) { id = kId; }
     s32 word;
     f32 radius;
+};
+
+// 344: a rail asks the hero to ride it (unless it grinds already).
+struct GrindStartMessage : QEMessage {
+    static constexpr s32 kId = MSG_GRIND_START;
+    explicit GrindStartMessage(GrindRail* rail = nullptr) : word(0), pRail(rail) { id = kId; }
+    s32 word;
+    GrindRail* pRail;
 };
 
 // 410: enters the rail-grinding state on the rail.

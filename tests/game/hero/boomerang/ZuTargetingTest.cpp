@@ -151,7 +151,10 @@ TEST_F(ZuTargetingTest, UnderWaterATargetFarOffTheFacingIsDropped) {
     Stones({{"RANG_AQUA", RANG_UNDER_WATER | 1}});
     Kinds({{"Rang_Aqua", "Model = rang\n"}});
     Zu* z = Hero("Rang_Aqua");
-    z->stateMachine.Reset(Zu::STATE_UNDER_WATER, nullptr);
+    // Swimming idle, where throws are allowed (not in the dive).
+    QEMessage idle;
+    idle.id = ZUSTATE_MSG_UNDER_WATER_IDLE;
+    z->stateMachine.Reset(Zu::STATE_UNDER_WATER, &idle);
     BoomerangWeapon* right = z->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT);
     const QEVector3 hand = z->pModel->GetNodeWorldPosition(1);
     // 80 degrees off the facing from the hand (dot 0.17): kept; 82 (0.14):
