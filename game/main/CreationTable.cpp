@@ -61,6 +61,8 @@
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
 #include "game/props/DropPoint.h"
+#include "game/props/Gate.h"
+#include "game/props/Target.h"
 #include "game/props/TriggerProp.h"
 #include "game/props/CollectableSpawner.h"
 #include "game/props/ControllerProp.h"
@@ -122,6 +124,14 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create},
     {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
+    {"CLS_Target", ExDescriptorCreatorHelper<Target, TargetDescriptor>::Create,
+     ExPropCreatorHelper<Target, TargetDescriptor>::Create},
+    {"CLS_Button", ExDescriptorCreatorHelper<Button, TargetDescriptor>::Create,
+     ExPropCreatorHelper<Button, TargetDescriptor>::Create},
+    {"CLS_Gate", ExDescriptorCreatorHelper<Gate, GateDescriptor>::Create,
+     ExPropCreatorHelper<Gate, GateDescriptor>::Create},
+    {"CLS_C1_Gate", ExDescriptorCreatorHelper<C1_Gate, GateDescriptor>::Create,
+     ExPropCreatorHelper<C1_Gate, GateDescriptor>::Create},
     {"CLS_TriggerBoxProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerBoxProp>::Create},
     {"CLS_TriggerSphereProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerSphereProp>::Create},
     {"CLS_TriggerPlaneProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPlaneProp>::Create},
