@@ -1,5 +1,6 @@
 #include "game/props/TriggerProp.h"
 
+#include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
 #include "game/props/DropPoint.h"
 
@@ -464,5 +465,6 @@ void TriggerProp::InstallServices() {
         ClearStatics();
         Connector::ClearStatics();
         DropPoint::ClearStatics();
+        CheckPoint::ClearStatics();
     };
 }
