@@ -1,5 +1,6 @@
 #include "game/props/AnimatedProp.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
@@ -178,9 +179,17 @@ void ClothPropDescriptor::Init() {
 }
 
 bool ClothPropDescriptor::LoadLine(QEIniLine* line) {
-    return GamePropDescriptor::LoadLine(line) || line->LoadFloat("Friction", &friction) ||
-           line->LoadInt("PassesOnFlag", &passes) || line->LoadFloat("WindMultiplier", &windMultiplier) ||
-           line->LoadFloat("Gravity", &gravity);
+    if (GamePropDescriptor::LoadLine(line) || line->LoadFloat("Friction", &friction) ||
+        line->LoadInt("PassesOnFlag", &passes)) {
+        return true;
+    }
+    // A value that is not a number would spread through every cloth point.
+    float f = 0.0f;
+    if (line->LoadFloat("WindMultiplier", &f) || line->LoadFloat("Gravity", &f)) {
+        (line->IsField("Gravity") ? gravity : windMultiplier) = std::isfinite(f) ? f : 0.0f;
+        return true;
+    }
+    return false;
 }
 
 void ClothPropDescriptor::Update() {

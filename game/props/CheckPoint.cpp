@@ -33,6 +33,13 @@ const PXStateMachine<CheckPoint>::State checkPointStates[] = {
 const char* const kRollType = "Prop_0092_DunnyRoll";
 const int MSG_LEVEL_START = 133;
 
+// A level's own load: the loading state, or (for a level put up without
+// it, as the demo's is) before the level clock's first tick. A chunk that
+// streams in during play is not part of it.
+bool LevelLoading() {
+    return LoadLevel_IsActive() || gGMState.currState == GAMESTATE_LOAD_LEVEL || gb.gameTime == 0.0f;
+}
+
 ChunkInfo* WorkingChunkInfo() {
     QELevelChunk* chunk = gQE.GetWorkingChunk();
     ChunkSlotInfo* slot = chunk ? (ChunkSlotInfo*)chunk->pUserData : nullptr;
@@ -118,8 +125,7 @@ void CheckPoint::LoadDone() {
     if (pLocalToWorld) {
         trigger.SetPos(GetPos());
     }
-    if (bLevelSpawn && EnabledInWorkingChunk() &&
-        (LoadLevel_IsActive() || gGMState.currState == GAMESTATE_LOAD_LEVEL)) {
+    if (bLevelSpawn && EnabledInWorkingChunk() && LevelLoading()) {
         MakeCurrent();
     }
 }

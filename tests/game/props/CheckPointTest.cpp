@@ -148,10 +148,14 @@ TEST_F(CheckPointTest, OnlyFunctionOnActivatesWhenAsked) {
 }
 
 TEST_F(CheckPointTest, LevelSpawnAndInvisibleKinds) {
+    CheckPoint* start = Make("pos = 0 0 -500\nbLevelSpawn = true\n");
+    EXPECT_EQ(CheckPoint::pCurrentCheckPoint, start) << "loaded with its level, before the clock runs";
+    CheckPoint::pCurrentCheckPoint = nullptr;
+    gb.gameTime = 12.0f;
     CheckPoint* spawn = Make("pos = 0 0 0\nbLevelSpawn = true\n");
     EXPECT_EQ(spawn->GetState(), CheckPoint::STATE_NONE);
     EXPECT_FLOAT_EQ(spawn->GetPos().y, 0.0f) << "only a hut is raised";
-    EXPECT_EQ(CheckPoint::pCurrentCheckPoint, nullptr) << "loaded outside a level load";
+    EXPECT_EQ(CheckPoint::pCurrentCheckPoint, nullptr) << "streamed in during play";
     HeroAt(QEVector(0.0f, 0.0f, 10.0f));
     Frames(spawn, 2);
     EXPECT_EQ(CheckPoint::pCurrentCheckPoint, nullptr) << "no sphere";
