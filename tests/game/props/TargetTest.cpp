@@ -177,6 +177,17 @@ TEST_F(TargetTest, ShakeSwingsAndDiesAwayThenReleases) {
     EXPECT_EQ(Sends(), 1);
 }
 
+TEST_F(TargetTest, ATurnedTargetShakesAboutItsOwnFacing) {
+    Target* t = Make(Type("reactTypes = rang\nrangs = none\nbShakeWhenHit = true\n"), "rot = 0 1.5707964 0\n");
+    const QEVector3 before = *t->pLocalToWorld->ZAxis3();
+    Rang(t, &gPlainRang);
+    t->Update();
+    const QEVector3 after = *t->pLocalToWorld->ZAxis3();
+    EXPECT_NEAR(after.x, before.x, 0.2f) << "the swing is about x only; the placed yaw stays";
+    EXPECT_NEAR(after.z, before.z, 0.2f);
+    EXPECT_GT(std::fabs(before.x) + std::fabs(before.z), 0.9f);
+}
+
 TEST_F(TargetTest, PressedTargetIgnoresHitsAndToggleSendsTwice) {
     Target* plain = Make(Type("reactTypes = rang\nrangs = none\nbShakeWhenHit = true\n"));
     Rang(plain, &gPlainRang);
