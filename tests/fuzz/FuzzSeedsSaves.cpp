@@ -258,9 +258,9 @@ void PlatformSeeds() {
 // camera point is on it, one with no position.
 const char* const kHeroPropsFixture =
     "spawn {\n  pos = 100 0 0\n  rot = 0 1.57 0\n  bLevelSpawn = true\n  bInvisible = false\n"
-    "  cameraPoint = 100 200 400\n}\n"
-    "onTop {\n  pos = 5 5 5\n  cameraPoint = 5 5 5\n  bInvisible = true\n}\n"
-    "bare {\n  bLevelSpawn\n  cameraPoint = x\n}\n";
+    "  camera {\n    cameraSource = 100 200 400\n  }\n}\n"
+    "onTop {\n  pos = 5 5 5\n  camera {\n    cameraSource = 5 5 5\n  }\n  bInvisible = true\n}\n"
+    "bare {\n  bLevelSpawn\n  camera {\n    cameraSource = x\n  }\n}\n";
 
 void HeroPropsSeeds() {
     Put("HeroPropsFuzz", "writer-keys.txt", Text(std::string("#") + kHeroPropsFixture));
