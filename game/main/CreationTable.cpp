@@ -67,7 +67,10 @@
 #include "game/menus/Credits.h"
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
+#include "game/props/CameraCollideProp.h"
 #include "game/props/DropPoint.h"
+#include "game/props/Gate.h"
+#include "game/props/Target.h"
 #include "game/props/TriggerProp.h"
 #include "game/props/CollectableSpawner.h"
 #include "game/props/ControllerProp.h"
@@ -134,8 +137,14 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<ControllerProp>::Create},
     {"CLS_ParticleEmitter", DescriptorCreatorHelper<ParticleEmitterDescriptor>::Create,
      PropCreatorHelper<ParticleEmitter>::Create},
-    {"CLS_CheckPoint", ExDescriptorCreatorHelper<CheckPoint, GamePropDescriptor>::Create,
-     ExPropCreatorHelper<CheckPoint, GamePropDescriptor>::Create},
+    {"CLS_CheckPoint", ExDescriptorCreatorHelper<CheckPoint, CheckPointDescriptor>::Create,
+     ExPropCreatorHelper<CheckPoint, CheckPointDescriptor>::Create},
+    {"CLS_AnimatedProp", ExDescriptorCreatorHelper<AnimatedProp, AnimatedPropDescriptor>::Create,
+     ExPropCreatorHelper<AnimatedProp, AnimatedPropDescriptor>::Create},
+    {"CLS_ClothProp", ExDescriptorCreatorHelper<ClothProp, ClothPropDescriptor>::Create,
+     ExPropCreatorHelper<ClothProp, ClothPropDescriptor>::Create},
+    {"CLS_RagDollTest", ExDescriptorCreatorHelper<RagDollTest, PXPropExDescriptor>::Create,
+     ExPropCreatorHelper<RagDollTest, PXPropExDescriptor>::Create},
     {"CLS_WarpFlower", ExDescriptorCreatorHelper<StandInWarpFlower, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInWarpFlower, GamePropDescriptor>::Create},
     {"CLS_CutsceneTrigger", ExDescriptorCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create,
@@ -144,6 +153,16 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
     {"CLS_GrindRail", ExDescriptorCreatorHelper<GrindRail, GamePropDescriptor>::Create,
      ExPropCreatorHelper<GrindRail, GamePropDescriptor>::Create},
+    {"CLS_Target", ExDescriptorCreatorHelper<Target, TargetDescriptor>::Create,
+     ExPropCreatorHelper<Target, TargetDescriptor>::Create},
+    {"CLS_Button", ExDescriptorCreatorHelper<Button, TargetDescriptor>::Create,
+     ExPropCreatorHelper<Button, TargetDescriptor>::Create},
+    {"CLS_Gate", ExDescriptorCreatorHelper<Gate, GateDescriptor>::Create,
+     ExPropCreatorHelper<Gate, GateDescriptor>::Create},
+    {"CLS_C1_Gate", ExDescriptorCreatorHelper<C1_Gate, GateDescriptor>::Create,
+     ExPropCreatorHelper<C1_Gate, GateDescriptor>::Create},
+    {"CLS_CameraCollideProp", DescriptorCreatorHelper<PXPropDescriptor>::Create,
+     PropCreatorHelper<CameraCollideProp>::Create},
     {"CLS_TriggerBoxProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerBoxProp>::Create},
     {"CLS_TriggerSphereProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerSphereProp>::Create},
     {"CLS_TriggerPlaneProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPlaneProp>::Create},

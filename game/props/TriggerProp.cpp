@@ -2,6 +2,7 @@
 #include "game/props/PropGroupVolume.h"
 #include "game/props/WeatherProp.h"
 
+#include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
 #include "game/props/DropPoint.h"
 
@@ -468,5 +469,6 @@ void TriggerProp::InstallServices() {
         DropPoint::ClearStatics();
         PropGroupVolume::ClearStatics();
         WeatherProp::ClearStatics();
+        CheckPoint::ClearStatics();
     };
 }

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     TempraSeeds();
     CollisionModelSeeds(stage);
     GamePropSeeds();
+    GateSeeds();
     PlatformSeeds();
     LaserMissileSeeds();
     VolumeSeeds();

@@ -72,6 +72,7 @@ void SaveSeeds();
 void MemoryCardSeeds();
 void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
+void GateSeeds();
 void PlatformSeeds();
 void LaserMissileSeeds();
 void VolumeSeeds();

@@ -213,6 +213,30 @@ void GamePropSeeds() {
     PutCompiled("GamePropFuzz", "writer-keys.bni", kGamePropFixture, "props.ini");
 }
 
+// Targets with every reaction word and its "-" form, ability names known
+// and not; gates with doors that name nothing, negative and huge times,
+// twins naming themselves and each other; checkpoints of each kind with
+// their "sphere" and "camera" blocks.
+const char* const kGateFixture =
+    "target {\n  reactTypes = foot rang radizu bite radizuWater radizuPunch Hero/Radizuspin rang- bogus -\n"
+    "  rangs = none fire ice chrono underWater shadowy\n  bShakeWhenHit = true\n  bToggle = true\n"
+    "  bKeepReleasedAnimAfterHit = true\n  idleAnim = idle\n  pressedAnim = nosuch\n  ID = 3\n"
+    "  OnBoomerangHit {\n    event {\n      message = Open\n      targetID = 3\n    }\n  }\n}\n"
+    "gate {\n  rightDoor = r\n  leftDoor = l\n  middleDoor = \n  autoOpen = 1\n  activateDist = -5\n"
+    "  bLockable = true\n  bNoPunchAfterClosing = true\n  bRespondToProjectiles = true\n"
+    "  knockBackRefPt = r_knock\n  yBoundingOffset = 1e30\n  openTime = -1\n  closeTime = 1e-9\n"
+    "  bStartLocked = true\n  bStartsAsOpen = true\n  twinID = 3\n  ID = 3\n  targetID = 9\n"
+    "  bGoodPath = false\n}\n"
+    "hut {\n  sphere {\n    radius = -1\n    pos = 1 2 3\n  }\n  camera {\n    cameraSource = 0 0 0\n"
+    "    cameraTarget = 1 1\n  }\n  swapGroup = 2\n  bLevelSpawn = true\n  bInvisible = true\n"
+    "  radizuBayID = 77\n  bOnlyRespondToFunctionOn = true\n  UsePlatformObject = true\n"
+    "  bStartCollisionDisabled = true\n  Gravity = nan\n  PassesOnFlag = -4\n}\n";
+
+void GateSeeds() {
+    Put("GateFuzz", "writer-keys.txt", Text(std::string("#") + kGateFixture));
+    PutCompiled("GateFuzz", "writer-keys.bni", kGateFixture, "gates.ini");
+}
+
 // Paths of 0 to 2 and coincident waypoints, zero and negative speeds and
 // periods, platformID chains and a cycle, every mode.
 const char* const kPlatformFixture =
@@ -282,9 +306,9 @@ void VolumeSeeds() {
 // a rail of one waypoint ridden both ways, one of two equal waypoints.
 const char* const kHeroPropsFixture =
     "spawn {\n  pos = 100 0 0\n  rot = 0 1.57 0\n  bLevelSpawn = true\n  bInvisible = false\n"
-    "  cameraPoint = 100 200 400\n}\n"
-    "onTop {\n  pos = 5 5 5\n  cameraPoint = 5 5 5\n  bInvisible = true\n}\n"
-    "bare {\n  bLevelSpawn\n  cameraPoint = x\n}\n"
+    "  camera {\n    cameraSource = 100 200 400\n  }\n}\n"
+    "onTop {\n  pos = 5 5 5\n  camera {\n    cameraSource = 5 5 5\n  }\n  bInvisible = true\n}\n"
+    "bare {\n  bLevelSpawn\n  camera {\n    cameraSource = x\n  }\n}\n"
     "loop {\n  pos = 0 100 0\n  bLooping = true\n  radius = 10\n  leanAmount = 400\n"
     "  waypoint = 0 100 0\n  waypoint = 400 100 0\n  waypoint = 400 100 400\n}\n"
     "single {\n  doubleDirection = true\n  usable = false\n  waypoint = 5 5 5\n}\n"

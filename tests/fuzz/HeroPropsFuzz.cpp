@@ -1,9 +1,9 @@
 // Fuzzes the hero's neighbour props: every section of any ini (text when
 // the first byte is '#', else a compiled image) is read as the type of
 // each, and the section's sub-lines as one placement of it ("bLevelSpawn",
-// "bInvisible", "cameraPoint" for the checkpoint). Each prop is reset,
+// "bInvisible", the "camera" block for the checkpoint). Each prop is reset,
 // asked what the hero asks of it, told what the hero tells it, updated
-// for a few frames and taken down: the first checkpoint placed is the
+// for a few frames and taken down: a checkpoint told "FunctionOn" is the
 // current one until it goes, and no direction it gives holds a NaN. A
 // grind rail ("waypoint", "radius", "leanAmount", "doubleDirection",
 // "bLooping", "usable") is ridden by the hero only when its spline has two
@@ -17,6 +17,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
+#include "framework/PropFlags.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/CheckPoint.h"
 #include "game/hero/states/ZuGrindRailState.h"
@@ -31,11 +32,12 @@ void Check(bool ok) {
     }
 }
 
-// A prop of class T read from the section as its type and its placement.
-template <class T>
-T* Place(QEIni* ini, QEIniLine* section, GamePropDescriptor** type) {
-    typedef PXPropExCreationRow<GamePropDescriptor, T> Row;
-    GamePropDescriptor* d = (GamePropDescriptor*)Row::CreateDescriptor();
+// A prop of class T read from the section as its type (of class D) and its
+// placement.
+template <class T, class D = GamePropDescriptor>
+T* Place(QEIni* ini, QEIniLine* section, D** type) {
+    typedef PXPropExCreationRow<D, T> Row;
+    D* d = (D*)Row::CreateDescriptor();
     d->Init();
     d->ParseGMSection(ini, section);
     d->CreateGeometry();
@@ -54,8 +56,8 @@ T* Place(QEIni* ini, QEIniLine* section, GamePropDescriptor** type) {
     return p;
 }
 
-template <class T>
-void TakeDown(T* p, GamePropDescriptor* d) {
+template <class T, class D = GamePropDescriptor>
+void TakeDown(T* p, D* d) {
     p->Deinit();
     p->~T();
     ::operator delete((void*)p);
@@ -64,9 +66,11 @@ void TakeDown(T* p, GamePropDescriptor* d) {
 }
 
 void ReadCheckPoint(QEIni* ini, QEIniLine* section) {
-    GamePropDescriptor* d = nullptr;
-    CheckPoint* p = Place<CheckPoint>(ini, section, &d);
-    Check(CheckPoint::pCurrentCheckPoint == (p->pLocalToWorld ? p : nullptr));
+    CheckPointDescriptor* d = nullptr;
+    CheckPoint* p = Place<CheckPoint, CheckPointDescriptor>(ini, section, &d);
+    Check(CheckPoint::pCurrentCheckPoint == nullptr || CheckPoint::pCurrentCheckPoint == p);
+    p->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+    Check(CheckPoint::pCurrentCheckPoint == p);
     if (p->pLocalToWorld) {
         const QEVector3 dir = p->GetCameraDir();
         Check(!std::isnan(dir.x) && !std::isnan(dir.y) && !std::isnan(dir.z));

@@ -448,6 +448,13 @@ struct MechServices {
     void (*WeaponHudInit)();
     void (*WeaponHudDeinit)();
     void (*WeaponHudDraw)(const RenderContext& ctx);
+    // The mech bay that becomes current with a checkpoint (its prop id, 0
+    // none), the current bay (null when none or not loaded) and bringing
+    // the mech to a bay (true on a checkpoint's activation, false on a
+    // respawn). Null: no bay.
+    void (*SetCurrentBayID)(int bayID);
+    QEProp* (*GetCurrentBay)();
+    void (*MoveRadizuToHere)(QEProp* bay, bool bActivating);
 };
 
 // Land vehicles and racing (race props and karts as opaque props).

@@ -19,6 +19,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/ZuPlayRig.h"
 #include "game/hero/states/ZuDeathState.h"
+#include "framework/PropFlags.h"
 #include "game/props/CheckPoint.h"
 
 namespace {
@@ -37,10 +38,11 @@ protected:
         }
         ZuPlayWorld::TearDown();
     }
-    // A checkpoint placed by the lines, as the level places one.
+    // A checkpoint placed by the lines, as the level places one, and made
+    // current by "FunctionOn" as a level's event would.
     CheckPoint* Place(const std::string& lines) {
-        typedef PXPropExCreationRow<GamePropDescriptor, CheckPoint> Row;
-        checkPointType = (GamePropDescriptor*)Row::CreateDescriptor();
+        typedef PXPropExCreationRow<CheckPointDescriptor, CheckPoint> Row;
+        checkPointType = (CheckPointDescriptor*)Row::CreateDescriptor();
         checkPointType->Init();
         checkPointType->LoadDone();
         checkPoint = (CheckPoint*)Row::CreateProp(checkPointType);
@@ -51,6 +53,7 @@ protected:
             checkPoint->LoadLine(l);
         }
         checkPoint->LoadDone();
+        checkPoint->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
         return checkPoint;
     }
     // A hero on the plain floor, just placed: spawning, in no state yet.
@@ -74,13 +77,13 @@ protected:
         z->UpdateMovement();
     }
 
-    GamePropDescriptor* checkPointType = nullptr;
+    CheckPointDescriptor* checkPointType = nullptr;
     CheckPoint* checkPoint = nullptr;
 };
 
 TEST_F(ZuDeathWorld, WithACheckPointTheSpawnEndsInItsFirstFrameAtIt) {
     CheckPoint* c = Place("pos = 3050 0 20\nrot = 0 1.5707964 0\n");
-    ASSERT_EQ(CheckPoint::pCurrentCheckPoint, c) << "the first placed is the current one";
+    ASSERT_EQ(CheckPoint::pCurrentCheckPoint, c) << "made current by FunctionOn";
     Zu* z = Hero();
     z->stateMachine.Reset(Zu::STATE_DEATH, nullptr);
     auto* death = static_cast<ZuDeathState*>(z->stateMachine.GetStateObject(Zu::STATE_DEATH));
@@ -157,13 +160,13 @@ TEST_F(ZuDeathWorld, WithoutACheckPointTheSpawnWaitsHeldClosedAndADeathEndsAtThe
 }
 
 TEST_F(ZuDeathWorld, TheCheckPointsCameraDirectionRunsFromItsCameraPoint) {
-    CheckPoint* c = Place("pos = 100 0 0\nrot = 0 1.5707964 0\ncameraPoint = 100 0 300\nbInvisible = true\n");
+    CheckPoint* c = Place("pos = 100 0 0\nrot = 0 1.5707964 0\ncamera {\n  cameraSource = 100 0 300\n}\nbInvisible = true\n");
     EXPECT_TRUE(c->bInvisible);
     EXPECT_FALSE(c->bLevelSpawn);
     const QEVector3 d = c->GetCameraDir();
     EXPECT_NEAR(d.z, -1.0f, 1e-5f);
     // A camera point on it gives its facing.
-    c->cameraPoint = c->GetPos();
+    c->cameraSource = c->GetPos();
     EXPECT_NEAR(c->GetCameraDir().x, c->GetDir().x, 1e-6f);
 }
 
@@ -277,7 +280,8 @@ TEST_F(ZuDeathPlayWorld, TheJumpOutRisesHopsAndEndsOnlyOnTheWayDown) {
     // One frame of gravity after the jump-out started 50 above it.
     EXPECT_NEAR(ZU_DUNNY_JUMP_Y_VELOCITY, 985.9f, 0.05f);
     EXPECT_NEAR(z->velocity.y, ZU_DUNNY_JUMP_Y_VELOCITY - 2700.0f / 60.0f, 0.01f);
-    EXPECT_NEAR(z->GetPos().y, 50.0f + z->velocity.y / 60.0f, 2.0f) << "placed 50 above the checkpoint";
+    EXPECT_NEAR(z->GetPos().y, 100.0f + z->velocity.y / 60.0f, 2.0f)
+        << "placed 50 above the checkpoint, which stands 50 above its placement";
     EXPECT_EQ(mask.state, ScreenMask::OPENING);
     EXPECT_EQ(CameraSaw(MSG_GC2_HOLD_GIVEN_DIRECTION_ON), 1);
     // A floor met while still rising fast does not end it.
@@ -297,7 +301,7 @@ TEST_F(ZuDeathPlayWorld, TheJumpOutRisesHopsAndEndsOnlyOnTheWayDown) {
             EXPECT_NEAR(flat, 275.0f, 1.0f);
         }
     }
-    EXPECT_NEAR(peak, 50.0f + 180.0f, 20.0f) << "the jump-out rises 180";
+    EXPECT_NEAR(peak, 100.0f + 180.0f, 20.0f) << "the jump-out rises 180";
     EXPECT_EQ(z->GetState(), Zu::STATE_IDLE);
     EXPECT_EQ(EnteredWith(z, Zu::STATE_IDLE), ZUSTATE_MSG_RESPAWNED);
     EXPECT_FALSE(death.bJumpOutWarned);

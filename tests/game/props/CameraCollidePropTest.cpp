@@ -1,0 +1,65 @@
+// The camera-collision prop: its collision info goes to the game camera as
+// it loads (1036) and leaves every active camera as it is taken down (1037);
+// its own collision stays off after a reset.
+#include "game/props/CameraCollideProp.h"
+
+#include <gtest/gtest.h>
+
+#include "game/camera/PXCameraMessages.h"
+#include "game/flow/CameraDouble.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/states/SplitScreen.h"
+
+namespace {
+
+// Keeps the collision info each message names.
+class InfoCamera : public CameraDouble {
+public:
+    void Message(QEMessage* m) override {
+        CameraDouble::Message(m);
+        if (m->id == MSG_CAMERA_ADD_COLLISION_ITEM) {
+            added = static_cast<AddCameraCollisionItemMessage*>(m)->pInfo;
+        } else if (m->id == MSG_CAMERA_REMOVE_COLLISION_ITEM) {
+            removed = static_cast<RemoveCameraCollisionItemMessage*>(m)->value;
+        }
+    }
+    QECollisionInfo* added = nullptr;
+    QECollisionInfo* removed = nullptr;
+};
+
+TEST(CameraCollideProp, JoinsTheGameCameraAtLoadAndLeavesEveryActiveCamera) {
+    gb = GameGlobals();
+    InfoCamera first, second;
+    gSplitScreen.Init(4);
+    ASSERT_TRUE(gSplitScreen.AddCamera(&first, 0));
+    ASSERT_TRUE(gSplitScreen.AddCamera(&second, 1));
+    gb.pCamera = &first;
+
+    // Zeroed, as the creation table makes them.
+    PXPropDescriptor* type = new PXPropDescriptor();
+    type->Init();
+    CameraCollideProp* made = new CameraCollideProp();
+    CameraCollideProp& rock = *made;
+    rock.pDescriptor = type;
+    rock.Init();
+    rock.LoadDone();
+    EXPECT_EQ(first.added, &rock.collisionInfo);
+    EXPECT_EQ(second.added, nullptr) << "only the game camera at load";
+    rock.Reset();
+    EXPECT_EQ(rock.collisionInfo.enabled, 0) << "only cameras use it";
+
+    rock.Deinit();
+    EXPECT_EQ(first.removed, &rock.collisionInfo);
+    EXPECT_EQ(second.removed, &rock.collisionInfo);
+
+    bool bDestroy = false;
+    gSplitScreen.RemoveCamera(&second, bDestroy);
+    gSplitScreen.RemoveCamera(&first, bDestroy);
+    gSplitScreen.Deinit();
+    delete made;
+    type->Deinit();
+    delete type;
+    gb = GameGlobals();
+}
+
+} // namespace
