@@ -125,5 +125,6 @@ int main(int argc, char** argv) {
     PlatformSeeds();
     HeroPropsSeeds();
     CollectableSeeds();
+    ShatterableSeeds();
     return gFailures ? 1 : 0;
 }
