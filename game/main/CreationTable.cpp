@@ -11,6 +11,7 @@
 #include "game/camera/CameraOverrideVolume.h"
 #include "game/props/MapVolume.h"
 #include "game/camera/GameCamera2.h"
+#include "game/demo/DemoSignKnocker.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoGruntCamp.h"
@@ -336,6 +337,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
     {"CLS_DemoStrikeCaller", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoStrikeCaller_Create},
     {"CLS_DemoLiquidEmitter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLiquidEmitter_Create},
+    {"CLS_DemoSignKnocker", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoSignKnocker_Create},
     {nullptr, nullptr, nullptr},
 };
 

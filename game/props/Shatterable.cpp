@@ -83,36 +83,52 @@ bool BoomerangHas(QEProp* boomerang, u32 bits) {
 
 // ------------------------------------------------------------ sub-object lists
 
+namespace {
+
+struct NameScratch {
+    char names[ShatterSubObjectList::MAX_NAMES][ShatterSubObjectList::NAME_LENGTH];
+    int count;
+};
+NameScratch gNameScratch[ShatterableDescriptor::STATE_ANIMS];
+
+} // namespace
+
 void ShatterSubObjectList::Clear() {
     entries[0] = 0;
     entries[1] = END;
-    nameCount = 0;
+    if (slot >= 0 && slot < ShatterableDescriptor::STATE_ANIMS) {
+        gNameScratch[slot].count = 0;
+    }
 }
 
 void ShatterSubObjectList::AddName(const char* name, const char* typeName) {
     if (!name || !name[0]) {
         return;
     }
-    if (nameCount >= MAX_NAMES || (int)strlen(name) >= NAME_LENGTH) {
+    NameScratch& scratch = gNameScratch[slot];
+    if (scratch.count >= MAX_NAMES || (int)strlen(name) >= NAME_LENGTH) {
         OSReport("Shatterable %s: sub-object \"%s\" skipped (at most %d names of %d characters)\n",
                  typeName ? typeName : "?", name, MAX_NAMES, NAME_LENGTH - 1);
         return;
     }
-    strcpy(names[nameCount++], name);
+    strcpy(scratch.names[scratch.count++], name);
 }
 
 void ShatterSubObjectList::Resolve(Model* model, const char* typeName) {
+    NameScratch& scratch = gNameScratch[slot];
     int count = 0;
-    for (int i = 0; i < nameCount; i++) {
+    for (int i = 0; i < scratch.count; i++) {
         int index = -1;
-        if (model && model->SubObjectExists(SUBOBJECT_MESH, names[i], &index) && index >= 0) {
+        if (model && model->SubObjectExists(SUBOBJECT_MESH, scratch.names[i], &index) && index >= 0) {
             entries[1 + count++] = (unsigned short)index;
         } else {
-            OSReport("Shatterable %s: the model has no sub-object \"%s\"\n", typeName ? typeName : "?", names[i]);
+            OSReport("Shatterable %s: the model has no sub-object \"%s\"\n", typeName ? typeName : "?",
+                     scratch.names[i]);
         }
     }
     entries[0] = (unsigned short)count;
     entries[1 + count] = END;
+    scratch.count = 0;
 }
 
 // ------------------------------------------------------------------ descriptor
@@ -123,6 +139,7 @@ void ShatterableDescriptor::Init() {
     searchMask = PROP_Prop | PROP_Shatterable | PROP_Ignorable;
     remainingCollision[0] = '\0';
     for (int i = 0; i < STATE_ANIMS; i++) {
+        lists[i].slot = i;
         lists[i].Clear();
         animNames[i][0] = '\0';
         pStateAnims[i] = nullptr;

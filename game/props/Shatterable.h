@@ -37,19 +37,20 @@ enum ShatterableMessageId {
 };
 
 // A visibility list of the framework shatter: a count, the sub-object
-// indices, the end mark 0xFFFF.
+// indices, the end mark 0xFFFF; kept per type. The names are gathered
+// while the type's lines are read, in a scratch list that types loading
+// one after another share, and become indices at the type's LoadDone.
 struct ShatterSubObjectList {
     enum { MAX_NAMES = 32, NAME_LENGTH = 32, END = 0xFFFF };
     void Clear();
-    // A name beyond the 32nd is skipped with a message.
+    // A name beyond the 32nd, or too long, is skipped with a message.
     void AddName(const char* name, const char* typeName);
-    // Each name the model has becomes its index; the others are skipped
-    // with a message. The names are kept per type, not shared.
+    // Each gathered name the model has becomes its index; the others are
+    // skipped with a message. The scratch is emptied.
     void Resolve(Model* model, const char* typeName);
 
     unsigned short entries[MAX_NAMES + 2];
-    char names[MAX_NAMES][NAME_LENGTH];
-    int nameCount;
+    s32 slot; // which scratch list gathers its names
 };
 
 class ShatterableDescriptor : public GamePropDescriptor {
@@ -156,6 +157,7 @@ public:
     f32 respawnTimer;
     f32 health;
     f32 beamTime;
+    CollisionSubObjects parts; // the "C_" sub-objects' items
 
 protected:
     // "Shatter" and the punch paths: an explicit request to itself, then
@@ -172,6 +174,4 @@ private:
     void HandleExtended(ShatterExtendedMsg* m);
     void HandlePunch(QEMessage* message);
     void HandleTargetRequest(QEMessage* message);
-
-    CollisionSubObjects parts;
 };
