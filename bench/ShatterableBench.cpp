@@ -46,6 +46,9 @@ struct Breakables {
         Mdl_Write(CrateModel(24), &mdl, &mdg, &error);
         files.push_back({"Crate.mdl", mdl});
         files.push_back({"Crate.mdg", mdg});
+        Mdl_Write(CrateModel(1), &mdl, &mdg, &error); // the mines' flame
+        files.push_back({"P1247_FlameMine.mdl", mdl});
+        files.push_back({"P1247_FlameMine.mdg", mdg});
         if (!engine.Start(files)) {
             return false;
         }

@@ -8,6 +8,7 @@
 
 #include "BreakableWorld.h"
 #include "game/actors/CharacterMessages.h"
+#include "framework/PropFlags.h"
 #include "game/flow/messages/HeroMessages.h"
 
 namespace {
@@ -359,6 +360,36 @@ TEST_F(ShatterableTest, ShatterThatComesBackFindsThePropBreaking) {
     EXPECT_EQ(p->state, Shatterable::STATE_SHATTERING);
     EXPECT_EQ(PXShatter2::GetFreePoolCount(), PXSHATTER2_POOLS - 1);
     gb.pExplosionDesc = nullptr;
+}
+
+// A prop that keeps the ids it hears.
+class Listener : public QEProp {
+public:
+    void Message(QEMessage* m) override { heard.push_back(m->id); }
+    std::vector<int> heard;
+};
+
+TEST_F(ShatterableTest, BreakSendsThePlacementsEventsEvenWithoutAPool) {
+    Listener target;
+    target.id = 12;
+    target.chunkIndex = -1;
+    QESceneManager::PropResolver_Add(&target, "listener");
+    ShatterableDescriptor* d = PotType("rangAbility = none\n");
+    const std::string events = "onShatter {\n  event {\n    message = FunctionOn\n    targetID = 12\n  }\n}\n";
+    Shatterable* p = Pot(d, events);
+    Boomerang(p, &plain);
+    EXPECT_EQ(target.heard, std::vector<int>{PROPFLAG_MSG_FUNCTION_ON});
+    // Every pool taken: the break still counts and still sends.
+    std::vector<Shatterable*> holders;
+    while (PXShatter2::GetFreePoolCount() > 0) {
+        holders.push_back(Pot(d));
+        Boomerang(holders.back(), &plain);
+    }
+    Shatterable* q = Pot(d, events);
+    Boomerang(q, &plain);
+    EXPECT_EQ(q->state, Shatterable::STATE_SHATTERED);
+    EXPECT_EQ(target.heard.size(), 2u);
+    QESceneManager::PropResolver_Remove(&target);
 }
 
 TEST_F(ShatterableTest, AutoTargetTypesAnswerHalfTheirHeightUp) {
