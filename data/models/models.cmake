@@ -69,6 +69,10 @@
 #   LavaRing     the fire ring, an annulus on its root node (its spread in
 #                   data/anims)
 #   IceDisc      the ice ring's disc, diameter 1
+#   DemoPot, DemoBarrel   the breakables: a body, its "C_" collision, "f_"
+#                   pieces and an "M_Stump" left standing
+#   DemoSignPost, DemoKnockSign   the walk's signpost (with "r_look_pos")
+#                   and the camp gate's knockable sign (board "M_Board")
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -139,6 +143,11 @@ qe_demo_subobject_cgr(ForgeMachine C_machine)
 qe_demo_subobject_cgr(MeadowBush C_bush)
 # A vehicle fence's unit wall ("C_plane").
 qe_demo_subobject_cgr(p6002_collisionplane C_plane)
+# The breakables' bodies and the knockable sign's board.
+qe_demo_subobject_cgr(DemoPot C_Pot)
+qe_demo_subobject_cgr(DemoBarrel C_Barrel)
+qe_demo_subobject_cgr(DemoKnockSign C_Board)
+qe_demo_subobject_cgr(DemoSignPost C_Sign)
 
 # name size cell colour-a colour-b
 function(qe_demo_texture name size cell)

@@ -15,6 +15,7 @@
 #include "game/props/SoundProps.h"
 #include "game/props/WeatherProp.h"
 #include "game/camera/GameCamera2.h"
+#include "game/demo/DemoSignKnocker.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoGruntCamp.h"
@@ -79,6 +80,9 @@
 #include "game/props/ParticleEmitter.h"
 #include "game/props/StaticFXProp.h"
 #include "game/props/Projectile.h"
+#include "game/props/FlameMine.h"
+#include "game/props/Shatterable.h"
+#include "game/props/SignPost.h"
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
@@ -195,6 +199,17 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},
     {"CLS_MessageProjectile", MessageProjectile_CreateDescriptor, MessageProjectile_Create},
     {"CLS_RedaDariruRock", Projectile_CreateDescriptor, RedaDariruRock_Create},
+    // Breakables, the flame mine and the signposts.
+    {"CLS_Shatterable", ExDescriptorCreatorHelper<Shatterable, ShatterableDescriptor>::Create,
+     ExPropCreatorHelper<Shatterable, ShatterableDescriptor>::Create},
+    {"CLS_FlameMine", ExDescriptorCreatorHelper<FlameMine, ShatterableDescriptor>::Create,
+     ExPropCreatorHelper<FlameMine, ShatterableDescriptor>::Create},
+    {"CLS_BaseSignPost", ExDescriptorCreatorHelper<BaseSignPost, BaseSignPostDescriptor>::Create,
+     ExPropCreatorHelper<BaseSignPost, BaseSignPostDescriptor>::Create},
+    {"CLS_SignPost", ExDescriptorCreatorHelper<SignPost, SignPostDescriptor>::Create,
+     ExPropCreatorHelper<SignPost, SignPostDescriptor>::Create},
+    {"CLS_KnockableSign", ExDescriptorCreatorHelper<KnockableSign, KnockableSignDescriptor>::Create,
+     ExPropCreatorHelper<KnockableSign, KnockableSignDescriptor>::Create},
     // Traversal.
     {"CLS_Platform", ExDescriptorCreatorHelper<Platform, PlatformDescriptor>::Create,
      ExPropCreatorHelper<Platform, PlatformDescriptor>::Create},
@@ -374,6 +389,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
     {"CLS_DemoStrikeCaller", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoStrikeCaller_Create},
     {"CLS_DemoLiquidEmitter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLiquidEmitter_Create},
+    {"CLS_DemoSignKnocker", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoSignKnocker_Create},
     {nullptr, nullptr, nullptr},
 };
 

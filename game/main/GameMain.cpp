@@ -48,6 +48,9 @@
 #include "game/hud/Hud.h"
 #include "game/menus/FrontEnd.h"
 #include "game/props/CollectableSpawner.h"
+#include "game/props/Shatterable.h"
+#include "game/hero/boomerang/Boomerang.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/standins/StandIns.h"
 
 extern const u8 gBootImageData[];
@@ -90,6 +93,9 @@ void Game_Init() {
     Menus_Install();
     StandInMenus_AfterMenus();
     Props_Install();
+    gShatterableServices.BoomerangStoneLevel = [](QEProp* boomerang, u32 bit) {
+        return static_cast<Boomerang*>(boomerang)->GetDescriptor()->GetLevel((int)bit);
+    };
     Hud_Install();
     Effects_Install();
     gHeroRangHits.Explosion = Explosion_SpawnAt;

@@ -128,5 +128,6 @@ int main(int argc, char** argv) {
     VolumeSeeds();
     HeroPropsSeeds();
     CollectableSeeds();
+    ShatterableSeeds();
     return gFailures ? 1 : 0;
 }

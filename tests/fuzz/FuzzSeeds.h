@@ -52,6 +52,7 @@ void TriggerPropSeeds();
 void PathSeeds(const std::string& data);
 void PathPropertySeeds();
 void ParticleSeeds();
+void ShatterableSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();

@@ -553,3 +553,30 @@ void ParticleSeeds() {
     Put("ParticleFuzz", "fixture.txt", Text(std::string("#") + kParticleFixture));
     PutCompiled("ParticleFuzz", "fixture.bni", kParticleFixture, "particles.ini");
 }
+
+// Breakables and signs: the stone words and levels, punch words with their
+// "-" forms, a list past 32 names and unknown names, a shatterer id, health
+// 0 and below, respawn with no radius, the three sign effects.
+const char* const kShatterableFixture =
+    "pot {\n  rangAbility = none earth radizu rang bogus\n  RadizuPunchFlags = punch Laser- SHADOWLASER Orbidrills-\n"
+    "  health = 3\n  shadowBeamTime = 2\n  bBiteable = true\n  bBurnable = true\n  bDamageTyOnShatter = true\n"
+    "  bSpawnExplosionOnShatter = true\n  bToggleOnShatter = true\n  bRangAutoTarget = true\n  cartIgnore = true\n"
+    "  remainingCollision = C_Stump\n  sndShatter = nosuchsound\n  animIntact = a\n  animShatter = b\n"
+    "  unshattered {\n    unshattered = M_Pot\n    unshattered = nothing\n  }\n"
+    "  shattered {\n    shattered = M_Stump\n  }\n"
+    "  shattererID = 7\n  bRespawnWhenNotInView = true\n  onShatter = 271 7\n"
+    "  effect = look- wobble topple lookalike\n  SubObject = M_Board\n  CollisionSubObject = C_Board\n}\n"
+    "odd {\n  health = -1\n  respawnRadius = -5\n  upVel = 1e30\n  power = -1\n  life = 0\n  bRadizuPunchOnly = 1\n"
+    "  bIgnoreExplosion = 1\n  shattererID = -3\n  bStartActive = false\n"
+    "  shattering {\n    shattering = a\n    shattering = b\n    shattering = c\n    shattering = d\n"
+    "    shattering = e\n    shattering = f\n    shattering = g\n    shattering = h\n    shattering = i\n"
+    "    shattering = j\n    shattering = k\n    shattering = l\n    shattering = m\n    shattering = n\n"
+    "    shattering = o\n    shattering = p\n    shattering = q\n    shattering = r\n    shattering = s\n"
+    "    shattering = t\n    shattering = u\n    shattering = v\n    shattering = w\n    shattering = x\n"
+    "    shattering = y\n    shattering = z\n    shattering = aa\n    shattering = bb\n    shattering = cc\n"
+    "    shattering = dd\n    shattering = ee\n    shattering = ff\n    shattering = gg\n    shattering = hh\n  }\n}\n";
+
+void ShatterableSeeds() {
+    Put("ShatterableFuzz", "fixture.txt", Text(std::string("#") + kShatterableFixture));
+    PutCompiled("ShatterableFuzz", "fixture.bni", kShatterableFixture, "breakables.ini");
+}

@@ -31,6 +31,7 @@
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/level/GameProps.h"
+#include "framework/PXShatter2.h"
 #include "game/flow/level/Level.h"
 #include "game/hero/Zu.h"
 #include "platform/gx.h"
@@ -62,6 +63,7 @@ void DemoLevelRun::Begin() {
     OmniLight_InitModule(); // the meadow's ball has one
     QEAnimScript_InitModule();
     QESplineTube_InitModule(3000.0f, 20.0f, 1.5f);
+    PXShatter2::InitModule(); // the breakables' piece pools, as Game_Init makes them
     QEGrass_InitModule();
     QEFFTWater::InitModule();
     QEOcean::InitModule();
@@ -177,6 +179,7 @@ void DemoGame_StopRecords() {
 void DemoLevelRun::End() {
     DemoGame_StopLevel();
     DemoGame_StopRecords();
+    PXShatter2::DeinitModule();
     // The camera list lives in this run's heap.
     PXCameraDebug::DeinitModule();
     GameLightManager::DeinitModule();
