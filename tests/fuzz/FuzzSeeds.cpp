@@ -125,5 +125,6 @@ int main(int argc, char** argv) {
     PlatformSeeds();
     HeroPropsSeeds();
     CollectableSeeds();
+    CrateSeeds();
     return gFailures ? 1 : 0;
 }

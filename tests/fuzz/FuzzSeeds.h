@@ -75,3 +75,4 @@ void GamePropSeeds();
 void PlatformSeeds();
 void HeroPropsSeeds();
 void CollectableSeeds();
+void CrateSeeds();
