@@ -202,6 +202,25 @@ TEST_F(CrateTest, ComesBackAfterItsDelayOnceTheHeroIsAway) {
     EXPECT_EQ(crate->state, Crate::STATE_IDLE);
 }
 
+TEST_F(CrateTest, WaitsWhileSomethingDynamicStandsWhereItWouldGrow) {
+    CrateDescriptor* type = CrateType("respawnTime = 1\n");
+    Crate* crate = MakeCrate(type);
+    HeroAt(-900.0f, 0.0f, 0.0f);
+    QECollisionManager* m = Manager(P3(-1000, -100, -1000), P3(1000, 500, 1000));
+    QEVector3 ball = P3(300, 20, 0);
+    QECollisionInfo info;
+    m->AddSphere(&ball, 15.0f, 0.0f, QEVector(1.0f, 1.0f, 1.0f, 1.0f), QECOLLISION_MODE_DYNAMIC, &info, 0);
+    m->Update();
+    crate->Shatter(false);
+    Step(crate, 1);
+    ASSERT_EQ(crate->state, Crate::STATE_WAITING);
+    Step(crate, 90);
+    EXPECT_EQ(crate->state, Crate::STATE_WAITING) << "the ball is in the way";
+    info.enabled = 0;
+    Step(crate, 1);
+    EXPECT_EQ(crate->state, Crate::STATE_GROWING);
+}
+
 TEST_F(CrateTest, ACrateThatNeverComesBackIsBroughtBackByReset) {
     CrateDescriptor* type = CrateType("");
     Crate* crate = MakeCrate(type);
