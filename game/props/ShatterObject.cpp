@@ -24,6 +24,9 @@ void ClearList(ShatterObjectDescriptor::SubObjectList* list) {
 
 } // namespace
 
+char ShatterObjectDescriptor::sNames[LIST_COUNT][MAX_NAMES][NAME_LENGTH];
+s32 ShatterObjectDescriptor::sNameCounts[LIST_COUNT];
+
 void ShatterObjectDescriptor::Init(PXPropExDescriptor* owner) {
     upVel = 100.7f;
     power = 1250.0f;
@@ -38,7 +41,7 @@ void ShatterObjectDescriptor::Init(PXPropExDescriptor* owner) {
     pScript = nullptr;
     for (int i = 0; i < LIST_COUNT; i++) {
         ClearList(&lists[i]);
-        nameCounts[i] = 0;
+        sNameCounts[i] = 0;
     }
 }
 
@@ -69,12 +72,12 @@ bool ShatterObjectDescriptor::LoadLine(QEIniLine* line) {
             }
             // The list holds 16 indices and its end mark; a longer list
             // keeps its first 16 names.
-            if (nameCounts[l] >= MAX_NAMES) {
+            if (sNameCounts[l] >= MAX_NAMES) {
                 OSReport("shatter: \"%s\" past %d names in \"%s\" skipped\n", subName, MAX_NAMES, kListFields[l]);
                 continue;
             }
-            snprintf(names[l][nameCounts[l]], NAME_LENGTH, "%s", subName);
-            nameCounts[l]++;
+            snprintf(sNames[l][sNameCounts[l]], NAME_LENGTH, "%s", subName);
+            sNameCounts[l]++;
         }
         return true;
     }
@@ -84,17 +87,17 @@ bool ShatterObjectDescriptor::LoadLine(QEIniLine* line) {
 void ShatterObjectDescriptor::LoadDone(Model* model, const char*) {
     for (int l = 0; l < LIST_COUNT; l++) {
         int n = 0;
-        for (int i = 0; i < nameCounts[l]; i++) {
+        for (int i = 0; i < sNameCounts[l]; i++) {
             int index = -1;
-            if (!model || !model->SubObjectExists(SUBOBJECT_MESH, names[l][i], &index) || index < 0) {
-                OSReport("shatter: the model has no sub-object \"%s\"; skipped\n", names[l][i]);
+            if (!model || !model->SubObjectExists(SUBOBJECT_MESH, sNames[l][i], &index) || index < 0) {
+                OSReport("shatter: the model has no sub-object \"%s\"; skipped\n", sNames[l][i]);
                 continue;
             }
             lists[l].entries[1 + n++] = (unsigned short)index;
         }
         lists[l].entries[0] = (unsigned short)n;
         lists[l].entries[1 + n] = END_MARK;
-        nameCounts[l] = 0;
+        sNameCounts[l] = 0;
     }
     pScript = pOwnerType ? property_cast<PXScriptProperty*>(pOwnerType->propertySet.Find("OnShatter")) : nullptr;
 }

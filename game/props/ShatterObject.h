@@ -47,9 +47,10 @@ public:
     PXPropExDescriptor* pOwnerType;
     s32 sndShatter; // 0: none
     char remainingCollision[NAME_LENGTH];
-    // The names gathered while the type loads, resolved at LoadDone.
-    char names[LIST_COUNT][MAX_NAMES][NAME_LENGTH];
-    s32 nameCounts[LIST_COUNT];
+    // The names gathered while a type loads, resolved at its LoadDone: one
+    // scratch for every crate type (types load one at a time).
+    static char sNames[LIST_COUNT][MAX_NAMES][NAME_LENGTH];
+    static s32 sNameCounts[LIST_COUNT];
 };
 
 class ShatterObject : public PXShatter2 {
