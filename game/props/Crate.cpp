@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEChunkSceneManager.h"

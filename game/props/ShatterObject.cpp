@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEChunkSceneManager.h"
