@@ -131,6 +131,8 @@ function(qe_demo_subobject_cgr model subobject)
 endfunction()
 # The level's crates ("C_crate") and the brook's moving platform ("C_slab").
 qe_demo_subobject_cgr(LevelCrate C_crate)
+# The meadow's breakable crates.
+qe_demo_subobject_cgr(PlankCrate C_crate)
 qe_demo_subobject_cgr(DemoPlatform C_slab)
 # The yard's platforms.
 qe_demo_subobject_cgr(YardFloater C_float)

@@ -15,6 +15,7 @@
 #include "game/effects/Wakes.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/props/Crate.h"
 #include "game/props/PropEffects.h"
 #include "game/props/TriggerProp.h"
 
@@ -54,12 +55,65 @@ void SpawnPickupSparkle(QEProp* sparkles, const QEVector3& pos, const QEVector4&
     }
 }
 
+// The crates' fire, sparks and shock-wave event.
+bool SpawnCrateFire(QEProp* fire, const QEVector3& pos, float angle, const QEVector3& velocity, float life) {
+    if (!fire) {
+        return false;
+    }
+    QEParticle* p = FamilyParticles_Spawn((QEParticleSystem*)fire, pos, velocity, 1.0f);
+    if (!p) {
+        return false;
+    }
+    p->rotation = angle;
+    FamilyExtra(p)->age = 0.0f;
+    (void)life;
+    return true;
+}
+
+void SetupCrateFire(QEProp* fire, Matrix* matrix, const BoundingVolume& box) {
+    if (fire && matrix) {
+        fire->pLocalToWorld = matrix;
+        if (fire->pBoundingVolume) {
+            *fire->pBoundingVolume = box;
+        }
+    }
+}
+
+void SetCrateShockWaveMessage(QEProp* shockWave, int targetId, int messageId) {
+    if (shockWave) {
+        static_cast<ShockWave*>(shockWave)->SetMessage(targetId, messageId, nullptr);
+    }
+}
+
+void SpawnCrateSpark(QEProp* sparks, const QEVector3& pos) {
+    if (sparks) {
+        static_cast<SparkPS*>(sparks)->Spawn(pos, nullptr);
+    }
+}
+
+void SetupCrateSparks(QEProp* sparks, Matrix* matrix, float floor, float scale, float gravity, float maxAge) {
+    if (!sparks) {
+        return;
+    }
+    SparkPS* ps = static_cast<SparkPS*>(sparks);
+    ps->pLocalToWorld = matrix;
+    ps->floorHeight = floor;
+    ps->strength = scale;
+    ps->acceleration.y = gravity;
+    ps->SetMaxParticleAge(maxAge);
+}
+
 } // namespace
 
 void Effects_Install() {
     gPropEffectServices.SpawnExplosion = Explosion_ServiceSpawn;
     gPropEffectServices.StartShockWave = ShockWave_ServiceStart;
     gPropEffectServices.SpawnSmoke = SpawnSmoke;
+    gCrateServices.SpawnFire = SpawnCrateFire;
+    gCrateServices.SetupFire = SetupCrateFire;
+    gCrateServices.SetShockWaveMessage = SetCrateShockWaveMessage;
+    gCrateServices.SpawnSpark = SpawnCrateSpark;
+    gCrateServices.SetupSparks = SetupCrateSparks;
     gPropEffectServices.AttachSmoke = AttachSmoke;
     gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;
     gPropEffectServices.SpawnPickupSparkle = SpawnPickupSparkle;

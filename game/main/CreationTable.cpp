@@ -76,6 +76,7 @@
 #include "game/props/CollectableSpawner.h"
 #include "game/props/ControllerProp.h"
 #include "game/props/Opal.h"
+#include "game/props/SpyEgg.h"
 #include "game/props/LODFadeProp.h"
 #include "game/props/ParticleEmitter.h"
 #include "game/props/StaticFXProp.h"
@@ -183,6 +184,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Connector", DescriptorCreatorHelper<QEPropDescriptor>::Create, Connector_Create},
     {"CLS_DropPoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, DropPoint_Create},
     {"CLS_DropPointGroup", DropPointGroupDescriptor_Create, DropPointGroup_Create},
+    {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
+     ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
+    {"CLS_SpyEgg", ExDescriptorCreatorHelper<SpyEgg, SpyEggDescriptor>::Create,
+     ExPropCreatorHelper<SpyEgg, SpyEggDescriptor>::Create},
     {"CLS_LODFadeProp", ExDescriptorCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create,
      ExPropCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create},
     {"CLS_HighLODProp", ExDescriptorCreatorHelper<HighLODProp, GamePropDescriptor>::Create,

@@ -32,6 +32,9 @@
 #include "game/effects/RainbowEffect.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
+#include "game/hero/Hero.h"
+#include "game/hero/boomerang/Boomerang.h"
+#include "game/props/Crate.h"
 #include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/records/GameData.h"
@@ -98,6 +101,8 @@ void Game_Init() {
     };
     Hud_Install();
     Effects_Install();
+    gCrateServices.ApplyHeroPointLight = Hero_ApplyPointLight;
+    gCrateServices.BoomerangVelocity = [](QEProp* rang) { return static_cast<Boomerang*>(rang)->GetVelocity(); };
     gHeroRangHits.Explosion = Explosion_SpawnAt;
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;

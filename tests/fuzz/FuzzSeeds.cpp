@@ -129,5 +129,6 @@ int main(int argc, char** argv) {
     HeroPropsSeeds();
     CollectableSeeds();
     ShatterableSeeds();
+    CrateSeeds();
     return gFailures ? 1 : 0;
 }

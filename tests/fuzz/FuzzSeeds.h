@@ -79,3 +79,4 @@ void LaserMissileSeeds();
 void VolumeSeeds();
 void HeroPropsSeeds();
 void CollectableSeeds();
+void CrateSeeds();

@@ -340,6 +340,28 @@ void CollectableSeeds() {
     PutCompiled("CollectableFuzz", "writer-keys.bni", kCollectableFixture, "collectables.ini");
 }
 
+// Every key of the crate and spy-egg types and their placements, then a
+// list past 16 names, unknown words and contents, and odd radii.
+const char* const kCrateFixture =
+    "Crate {\n  spinTime = 0.8\n  burnTime = 2\n  fallTime = 0.7\n  shatterPower = 180\n  bobAmount = 10\n"
+    "  bobRate = 2.5\n  alpha = 0.5\n  respawnTime = 0.1\n  maxTilt = 0.3\n  bExplodable = true\n"
+    "  shockwaveStartRadius = 50\n  shockwaveEndRadius = 400\n  explosionScale = 2\n  explodeType = 3\n"
+    "  bSeeSpawnContents = true\n  remainingCollision = C_rest\n  upVel = 10\n  power = 5\n  bounce = 0.1\n"
+    "  gravity = 100\n  life = 0.05\n  airResistance = 0.2\n  spinRate = 1\n  sndShatter = 3\n"
+    "  lookTarget = false\n  biteTarget = true\n  rangTarget = true\n  shatter = true\n  bob = true\n"
+    "  fall = true\n  burn = true\n  spin = true\n  bite = true\n  rangs = fire lash chrono nonsense\n"
+    "  eyeMaterial = eye\n  unshattered {\n    f_0\n    f_1\n  }\n  shattering {\n    f_2\n  }\n"
+    "  contents = x nuvexiumorb\n  count = 3\n  index = 10\n  onShatter = FunctionOn 7\n}\n"
+    "odd {\n  shattered {\n    a\n    b\n    c\n    d\n    e\n    f\n    g\n    h\n    i\n    j\n"
+    "    k\n    l\n    m\n    n\n    o\n    p\n    q\n    r\n  }\n  rangs\n  shatter\n"
+    "  shockwaveEndRadius = -5\n  respawnTime = -1\n  contents = lantern\n  contents\n  count = 100000\n"
+    "  index = -7\n  spinTime = 0\n}\n";
+
+void CrateSeeds() {
+    Put("CrateFuzz", "writer-keys.txt", Text(std::string("#") + kCrateFixture));
+    PutCompiled("CrateFuzz", "writer-keys.bni", kCrateFixture, "crates.ini");
+}
+
 // Card records as MemoryCardFuzz reads them (flags, free blocks, free
 // files, saves; per slot the preview, time stamp, length and flags; the
 // operation, the autosave's stamp and slot; then a card text): a prepared
