@@ -13,7 +13,6 @@
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoFountain.h"
-#include "game/demo/DemoGruntCamp.h"
 #include "game/demo/DemoLeafBush.h"
 #include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
@@ -29,6 +28,8 @@
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
+#include "game/enemies/LandEnemy.h"
+#include "game/enemies/Vorrath02.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -288,6 +289,9 @@ QEPropCreationTable gCreationTable[] = {
     // Heads-up display.
     {"CLS_ControlCommandProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<ControlCommandProp>::Create},
+    // Enemies.
+    {"CLS_LandEnemy", LandEnemy_CreateDescriptor, LandEnemy_Create},
+    {"CLS_Vorrath02", Vorrath02_CreateDescriptor, Vorrath02_Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
@@ -301,7 +305,6 @@ QEPropCreationTable gCreationTable[] = {
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
-    {"CLS_DemoGruntCamp", DemoGruntCamp_CreateDescriptor, DemoGruntCamp_Create},
     {"CLS_DemoOpalCrate", DemoOpalCrate_CreateDescriptor, DemoOpalCrate_Create},
     {"CLS_DemoAutosavePoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoAutosavePoint_Create},
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
