@@ -30,6 +30,7 @@
 #include "game/effects/FireParticles.h"
 #include "game/enemies/LandEnemy.h"
 #include "game/enemies/Vorrath02.h"
+#include "game/enemies/Vorrith.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -292,6 +293,7 @@ QEPropCreationTable gCreationTable[] = {
     // Enemies.
     {"CLS_LandEnemy", LandEnemy_CreateDescriptor, LandEnemy_Create},
     {"CLS_Vorrath02", Vorrath02_CreateDescriptor, Vorrath02_Create},
+    {"CLS_Vorrith", Vorrith_CreateDescriptor, Vorrith_Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
