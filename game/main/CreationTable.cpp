@@ -12,6 +12,7 @@
 #include "game/props/MapVolume.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoForge.h"
+#include "game/demo/DemoGruntThrower.h"
 #include "game/demo/DemoFountain.h"
 #include "game/demo/DemoLeafBush.h"
 #include "game/demo/DemoLockOnTarget.h"
@@ -308,6 +309,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
     {"CLS_DemoOpalCrate", DemoOpalCrate_CreateDescriptor, DemoOpalCrate_Create},
+    {"CLS_DemoGruntThrower", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoGruntThrower_Create},
     {"CLS_DemoAutosavePoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoAutosavePoint_Create},
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
     {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},

@@ -267,4 +267,31 @@ TEST_F(DemoCampRun, AGruntChasesTheHeroAndItsPunchKnocksTheHeroBack) {
     EXPECT_GT(pushed, 20.0f) << "knocked back";
 }
 
+// The hero coming near the thrower west of the camp has its grunt thrown:
+// it flies along an arc above both ends and lands on the camp's west.
+TEST_F(DemoCampRun, TheThrowerTossesItsGruntAlongAnArcOntoTheCamp) {
+    ASSERT_TRUE(StartWithTheCamp());
+    LandEnemy* grunt = (LandEnemy*)QESceneManager::PropResolver_Resolve(181);
+    ASSERT_NE(grunt, nullptr);
+    const QEVector3 start = grunt->GetPos();
+    TeleportHero(QEVector(-1300.0f, 40.0f, 1900.0f), 0.0f, 1);
+    bool bFlew = false;
+    float top = -1e9f;
+    for (int frame = 0; frame < 300; frame++) {
+        Frame();
+        if (grunt->GetState() == Enemy::STATE_ATTACK && grunt->GetLandSubState() == LandEnemy::Attack_SpawnFromEnemy) {
+            bFlew = true;
+            top = std::max(top, grunt->GetPos().y);
+        }
+        if (bFlew && grunt->GetLandSubState() != LandEnemy::Attack_SpawnFromEnemy) {
+            break;
+        }
+    }
+    ASSERT_TRUE(bFlew) << "thrown";
+    EXPECT_GT(top, start.y + 250.0f) << "along an arc";
+    const QEVector3 at = grunt->GetPos();
+    EXPECT_LT(std::sqrt((at.x + 600.0f) * (at.x + 600.0f) + (at.z - 2700.0f) * (at.z - 2700.0f)), 60.0f)
+        << "landed on the camp's west: " << at.x << " " << at.z;
+}
+
 } // namespace
