@@ -17,8 +17,8 @@
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoSignKnocker.h"
 #include "game/demo/DemoForge.h"
+#include "game/demo/DemoGruntThrower.h"
 #include "game/demo/DemoFountain.h"
-#include "game/demo/DemoGruntCamp.h"
 #include "game/demo/DemoLeafBush.h"
 #include "game/demo/DemoLockOnTarget.h"
 #include "game/demo/DemoLevel.h"
@@ -35,6 +35,9 @@
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
+#include "game/enemies/LandEnemy.h"
+#include "game/enemies/Vorrath02.h"
+#include "game/enemies/Vorrith.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -358,6 +361,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_QueryChunkBoxProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<QueryChunkBoxProp>::Create},
     {"CLS_RaradarTriggerBox", RaradarTriggerBoxDescriptor_Create, PropCreatorHelper<RaradarTriggerBox>::Create},
+    // Enemies.
+    {"CLS_LandEnemy", LandEnemy_CreateDescriptor, LandEnemy_Create},
+    {"CLS_Vorrath02", Vorrath02_CreateDescriptor, Vorrath02_Create},
+    {"CLS_Vorrith", Vorrith_CreateDescriptor, Vorrith_Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the
@@ -371,8 +378,8 @@ QEPropCreationTable gCreationTable[] = {
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
     {"CLS_DemoProp", DemoProp_CreateDescriptor, DemoProp_Create},
-    {"CLS_DemoGruntCamp", DemoGruntCamp_CreateDescriptor, DemoGruntCamp_Create},
     {"CLS_DemoOpalCrate", DemoOpalCrate_CreateDescriptor, DemoOpalCrate_Create},
+    {"CLS_DemoGruntThrower", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoGruntThrower_Create},
     {"CLS_DemoAutosavePoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoAutosavePoint_Create},
     {"CLS_DemoFountain", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoFountain_Create},
     {"CLS_DemoLeafBush", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLeafBush_Create},

@@ -248,9 +248,32 @@ const char* const kEnemyFixture =
     "    waypoint = 400 0 400\n    waypoint = 0 0 0\n  }\n  spawnerID = 9\n  EnemyRegionRadius = -1\n}\n"
     "TimeShareFrequency = 0\nmaxHealth = -5\nbImmortal = true\nbUseCharOffsetCentre = true\n";
 
+// Ground enemy types, taken in turn as a LandEnemy, a Vorrath02 and a
+// Vorrith: every pattern block (a refNode of six names, sub-lines it does
+// not know, a window backwards and one of equal frames), the animation
+// keys with names no script holds, placements with AttackWall.
+const char* const kLandEnemyFixture =
+    "[grunt] {\n  pos = 0 0 -200\n  waypoints {\n    waypoint = 0 0 -200\n    waypoint = 300 0 -200\n  }\n}\n"
+    "attackDelay = 0.5\nchaseMoveSpeed = 250\nchaseRotSpeed = 90\nturnToRotSpeed = 6\nrangedChance = 30\n"
+    "largeMeleeChance = 0\nbRangedBlockable = false\nbMeleeBlockable\nturnAnim = turn\ntaunt03Anim = nothing\n"
+    "attackPatternMelee {\n  refNode = r_fist r_a r_b r_c r_d r_e\n  moveAttack_Distance = 60\n"
+    "  moveAttack_FrameStart = 4\n  moveAttack_FrameEnd = 10\n  bogus = 1 2 3\n}\n"
+    "attackPatternRanged {\n  moveAttack_Distance = 9\n  moveAttack_FrameStart = 8\n  moveAttack_FrameEnd = 2\n}\n"
+    "[guard] {\n  pos = 10 0 10\n}\n"
+    "patrolChance = 0\nbaseRangedAnim = ranged\nmeleeLargeAnim = big\nmeleeLargeSucess = hit\n"
+    "largeMoveSucess_Distance = 30\nlargeMoveSucess_FrameStart = 5\nlargeMoveSucess_FrameEnd = 5\n"
+    "largeAttackRange = 400\nrangeAttackSound = no_such_sound\nattackPatternMeleeLarge {\n"
+    "  moveAttack_Distance = -40\n  moveAttack_FrameStart = 0\n  moveAttack_FrameEnd = 3\n}\n"
+    "attackPatternRanged {\n  refNode = r_orb\n}\n"
+    "[climber] {\n  pos = 0 0 0\n  AttackWall = true\n}\n"
+    "GroundToWall = g2w\nJumpOff = off\nJumpLoop\nJumpLand = land\nfallDeathHeight = -100\n"
+    "attackPatternMelee\n";
+
 void EnemySeeds() {
     Put("EnemyDescriptorFuzz", "fixture.txt", Text(std::string("#") + kEnemyFixture));
     PutCompiled("EnemyDescriptorFuzz", "fixture.bni", kEnemyFixture, "global.model");
+    Put("LandEnemyFuzz", "fixture.txt", Text(std::string("#") + kLandEnemyFixture));
+    PutCompiled("LandEnemyFuzz", "fixture.bni", kLandEnemyFixture, "global.model");
 }
 
 // Hero types: every key of the hero descriptor on the fixture model (a

@@ -133,7 +133,11 @@ bool AttackManager::IsLive(int slot) {
     if (!prop) {
         return false;
     }
-    const bool gone = objects[slot].handle.Get() != prop;
+    // A prop of the chunk still loading is kept: the prop resolver does not
+    // list it yet, so its handle cannot tell (the hero registers in its own
+    // LoadDone and was dropped by the next look at the list).
+    const bool bLoading = prop->chunkIndex >= 0 && prop->chunkIndex == QESceneManager::WorkingChunkIndex();
+    const bool gone = !bLoading && objects[slot].handle.Get() != prop;
     if (gone) {
         FreeSlot(slot);
     }

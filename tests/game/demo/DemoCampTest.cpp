@@ -7,6 +7,7 @@
 // third kills it: its opals burst, the sleeper wakes and the beacon lights.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,9 @@
 #include "engine/core/QESceneManager.h"
 #include "game/demo/DemoStateTrace.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/Enemies.h"
+#include "game/enemies/LandEnemy.h"
+#include "game/flow/properties/AttackManager.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
@@ -36,13 +40,18 @@ protected:
         savedHook = ChunkManager::pMessageListHook;
         ChunkManager::pMessageListHook = MessagePropList_ChunkHook;
         gb.enemyList.Init("EnemyList", 50);
+        // The attack manager's view of an enemy, as the game installs it.
+        savedAttackers = gAttackerServices;
+        Enemies_Install();
         DemoHeroRun::SetUp();
     }
     void TearDown() override {
         DemoHeroRun::TearDown();
         gb.enemyList.Deinit();
+        gAttackerServices = savedAttackers;
         ChunkManager::pMessageListHook = savedHook;
     }
+    AttackerServices savedAttackers;
     bool StartWithTheCamp() { return RunUntilReady() && StreamIn("camp"); }
     // The camp's grunts, in the chunk's list order.
     static std::vector<Enemy*> Grunts() {
@@ -169,7 +178,10 @@ TEST_F(DemoCampRun, ThrowsFlinchAGruntAndTheThirdKillsItWakingTheSleeperAndLight
     QEProp* beacon = QESceneManager::PropResolver_Resolve(180);
     ASSERT_NE(beacon, nullptr);
     EXPECT_FALSE(beacon->flags & PROPFLAG_VISIBLE) << "dark at first";
-    // Facing the grunt from 350 to its south.
+    // Facing the grunt from 350 to its south. The grunts stay out of the
+    // attack list here (it cannot take them), so that none walks up to the
+    // hero and the throws meet the grunt where it stands.
+    gAttackerServices = savedAttackers;
     const QEVector3 at = middle->GetPos();
     TeleportHero(QEVector(at.x, at.y + 20.0f, at.z - 350.0f), 3.14159265f, 30);
     CollectableSpawner* opals = (CollectableSpawner*)gb.pSpawners[0];
@@ -180,6 +192,9 @@ TEST_F(DemoCampRun, ThrowsFlinchAGruntAndTheThirdKillsItWakingTheSleeperAndLight
     int throws = 0;
     for (int frame = 0; frame < 1200 && middle->GetState() != Enemy::STATE_DEATH; frame++) {
         if (frame % 45 == 0) {
+            // Where the grunt has walked to, again 350 to its south.
+            const QEVector3 now = middle->GetPos();
+            TeleportHero(QEVector(now.x, now.y + 20.0f, now.z - 350.0f), 3.14159265f, 1);
             Press(ZU_THROW);
             throws++;
         } else {
@@ -191,7 +206,7 @@ TEST_F(DemoCampRun, ThrowsFlinchAGruntAndTheThirdKillsItWakingTheSleeperAndLight
             seen.push_back(states[middleIndex]);
         }
     }
-    ASSERT_EQ(middle->GetState(), Enemy::STATE_DEATH) << throws << " throws";
+    ASSERT_EQ(middle->GetState(), Enemy::STATE_DEATH) << throws << " throws, health " << middle->health << ", states " << ::testing::PrintToString(seen);
     EXPECT_NE(std::find(seen.begin(), seen.end(), (int)Enemy::STATE_FLINCH), seen.end()) << "flinched in the trace";
     EXPECT_EQ(seen.back(), Enemy::STATE_DEATH);
     for (int i = 0; i < 30; i++) {
@@ -205,6 +220,78 @@ TEST_F(DemoCampRun, ThrowsFlinchAGruntAndTheThirdKillsItWakingTheSleeperAndLight
         Frame();
     }
     EXPECT_TRUE(beacon->flags & PROPFLAG_VISIBLE) << "its OnDeath showed the beacon";
+}
+
+// A grunt that sees the hero chases it at its chase speed, punches from
+// its fist with the lunge, and the blow knocks the hero back and hurts it.
+TEST_F(DemoCampRun, AGruntChasesTheHeroAndItsPunchKnocksTheHeroBack) {
+    ASSERT_TRUE(StartWithTheCamp());
+    std::vector<Enemy*> grunts = Grunts();
+    ASSERT_EQ(grunts.size(), 4u);
+    LandEnemy* middle = nullptr; // its OnDeath lights the beacon
+    for (Enemy* e : grunts) {
+        middle = e->onDeath.IsValid() ? (LandEnemy*)e : middle;
+    }
+    ASSERT_NE(middle, nullptr);
+    ASSERT_NE(gb.pHeroInterface, nullptr);
+    const int health = gb.pHeroInterface->GetCurrentHealth();
+    const QEVector3 at = middle->GetPos();
+    TeleportHero(QEVector(at.x, at.y + 20.0f, at.z - 400.0f), 3.14159265f, 1);
+    bool bChased = false, bPunched = false, bAtChaseSpeed = true;
+    QEVector3 heroBefore = gb.pHeroInterface->GetPos();
+    float pushed = 0.0f;
+    for (int frame = 0; frame < 900 && gb.pHeroInterface->GetCurrentHealth() >= health; frame++) {
+        heroBefore = gb.pHeroInterface->GetPos();
+        Frame();
+        for (Enemy* e : grunts) {
+            LandEnemy* g = (LandEnemy*)e;
+            if (g->GetState() != Enemy::STATE_ATTACK) {
+                continue;
+            }
+            if (g->GetLandSubState() == LandEnemy::Attack_Chase) {
+                bChased = true;
+                bAtChaseSpeed &= g->moveSpeed == g->GetDescriptor()->chaseMoveSpeed;
+            }
+            bPunched |= g->GetLandSubState() == LandEnemy::Attack_Melee;
+        }
+    }
+    ASSERT_LT(gb.pHeroInterface->GetCurrentHealth(), health) << "a blow landed";
+    EXPECT_TRUE(bChased) << "a grunt chased the hero";
+    EXPECT_TRUE(bAtChaseSpeed);
+    EXPECT_TRUE(bPunched) << "and punched";
+    for (int i = 0; i < 10; i++) {
+        Frame();
+        const QEVector3 d = gb.pHeroInterface->GetPos() - heroBefore;
+        pushed = std::max(pushed, std::sqrt(d.x * d.x + d.z * d.z));
+    }
+    EXPECT_GT(pushed, 20.0f) << "knocked back";
+}
+
+// The hero coming near the thrower west of the camp has its grunt thrown:
+// it flies along an arc above both ends and lands on the camp's west.
+TEST_F(DemoCampRun, TheThrowerTossesItsGruntAlongAnArcOntoTheCamp) {
+    ASSERT_TRUE(StartWithTheCamp());
+    LandEnemy* grunt = (LandEnemy*)QESceneManager::PropResolver_Resolve(181);
+    ASSERT_NE(grunt, nullptr);
+    const QEVector3 start = grunt->GetPos();
+    TeleportHero(QEVector(-1300.0f, 40.0f, 1900.0f), 0.0f, 1);
+    bool bFlew = false;
+    float top = -1e9f;
+    for (int frame = 0; frame < 300; frame++) {
+        Frame();
+        if (grunt->GetState() == Enemy::STATE_ATTACK && grunt->GetLandSubState() == LandEnemy::Attack_SpawnFromEnemy) {
+            bFlew = true;
+            top = std::max(top, grunt->GetPos().y);
+        }
+        if (bFlew && grunt->GetLandSubState() != LandEnemy::Attack_SpawnFromEnemy) {
+            break;
+        }
+    }
+    ASSERT_TRUE(bFlew) << "thrown";
+    EXPECT_GT(top, start.y + 250.0f) << "along an arc";
+    const QEVector3 at = grunt->GetPos();
+    EXPECT_LT(std::sqrt((at.x + 600.0f) * (at.x + 600.0f) + (at.z - 2700.0f) * (at.z - 2700.0f)), 60.0f)
+        << "landed on the camp's west: " << at.x << " " << at.z;
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+// 32 ground enemies of one type (a fist pattern, a ranged clip name, two
+// taunts) on a 64 x 64 grid terrain, all in their Attack super state
+// against one hero target that circles among them: each frame the type
+// ticks its time-share counter, the target refreshes its attack-manager
+// entry and every enemy runs its update (the offer, the attack sub-state
+// with its choice, chase, strike or idle, movement and the time-shared
+// sight). Reports us per enemy per frame and sight rays per frame (about
+// 32 / 5). The bench has no animation scripts, so the "Attack" event never
+// fires and the reach test is not part of the figure.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "BenchDisc.h"
+#include "bench/BenchTerrain.h"
+#include "engine/collision/CgrSoup.h"
+#include "engine/core/DiscFixture.h"
+#include "engine/core/IniFixture.h"
+#include "engine/core/System_GC.h"
+#include "framework/PXProp.h"
+#include "framework/PropFlags.h"
+#include "game/enemies/Enemies.h"
+#include "game/enemies/LandEnemy.h"
+#include "game/flow/services/GameGlobals.h"
+
+namespace {
+
+constexpr int GRID = 64, ENEMIES = 32;
+const float kCell = 20.0f;
+
+typedef PXPropExCreationRow<LandEnemyDescriptor, LandEnemy> LandRow;
+
+QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
+
+class Hero : public QEProp {
+public:
+    Hero() {
+        pDescriptor = nullptr;
+        pModel = nullptr;
+        flags = 0;
+        id = 0;
+        chunkIndex = -1;
+        groupMask = 0;
+    }
+};
+
+struct Fight {
+    BenchScene scene;
+    QECollisionManager manager;
+    CompiledIni ini;
+    LandEnemyDescriptor* type = nullptr;
+    LandEnemy* enemies[ENEMIES] = {};
+    Hero hero;
+    Matrix heroMatrix;
+
+    bool Start() {
+        std::vector<SoupTri> tris;
+        BenchTerrain_AddGrid(&tris, GRID, kCell);
+        const bool bDisc = scene.Start({MakeFile("benchfight_all.cgr", CgrBytes(tris, 100.0f))});
+        scene.StartCollision();
+        if (!scene.AddManager(&manager, "benchfight") || !bDisc) {
+            return false;
+        }
+        static f32 minAlpha = 0.3f;
+        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+        PXProp_InitModule(&info);
+        Enemies_Install();
+        gAttackManager.Init();
+        gUpdateTimeDelta = 1.0f / 30.0f;
+        heroMatrix.SetIdentity();
+        hero.pLocalToWorld = &heroMatrix;
+        gAttackManager.AddAttackObject(&hero, 2, ATTACK_AREA_POINT, nullptr, 0);
+        ini.Load("[grunt]\nalertRange = 2000\nremainAlertRange = 2000\nTimeShareFrequency = 5\n"
+                 "bUseCharOffsetCentre = true\nbaseRangedAnim = ranged\ntaunt02Anim = t2\ntaunt03Anim = t3\n"
+                 "attackPatternMelee {\n refNode = r_fist\n moveAttack_Distance = 60\n moveAttack_FrameStart = 4\n"
+                 " moveAttack_FrameEnd = 10\n}\n");
+        type = (LandEnemyDescriptor*)LandRow::CreateDescriptor();
+        type->Init();
+        type->ParseGMSection(&ini.ini, ini.ini.GetFirstLine());
+        type->CreateGeometry();
+        type->LoadDone();
+        type->Resolve();
+        for (int i = 0; i < ENEMIES; i++) {
+            LandEnemy* e = (LandEnemy*)LandRow::CreateProp(type);
+            e->pDescriptor = type;
+            e->Init();
+            const float x = -420.0f + 120.0f * (float)(i % 8), z = -240.0f + 120.0f * (float)(i / 8);
+            e->SetStartPosAndRot(V(x, BenchTerrain_Height(x, z) + 5.0f, z), V(0, 0.3f * (float)i, 0));
+            e->CreateGeometry();
+            e->LoadDone();
+            e->Resolve();
+            e->OnPropSwapIn();
+            e->Reset();
+            e->flags |= PROPFLAG_UPDATING | PROPFLAG_VISIBLE;
+            enemies[i] = e;
+        }
+        Frame(0);
+        for (LandEnemy* e : enemies) {
+            e->SetState(Enemy::STATE_ATTACK, true);
+        }
+        return true;
+    }
+    void Stop() {
+        for (LandEnemy*& e : enemies) {
+            if (e) {
+                e->Deinit();
+                e->~LandEnemy();
+                ::operator delete((void*)e);
+                e = nullptr;
+            }
+        }
+        if (type) {
+            type->Deinit();
+            delete type;
+            type = nullptr;
+        }
+        gAttackManager.Init();
+    }
+    // One frame; returns the sight rays it cast.
+    int Frame(int frame) {
+        const float a = 0.01f * (float)frame;
+        const QEVector3 at = V(300.0f * std::sin(a), 0.0f, 200.0f * std::cos(2.0f * a));
+        heroMatrix.SetTranslation(V(at.x, BenchTerrain_Height(at.x, at.z), at.z));
+        gAttackManager.UpdateAttackInfo(&hero, *heroMatrix.Translation3(), 40.0f, false, V(1, 0, 0), nullptr, true,
+                                        false, false, true, true);
+        type->Update();
+        int rays = 0;
+        for (LandEnemy* e : enemies) {
+            rays += type->IsTimeShareTurn(e->timeShareSlot) ? 1 : 0;
+            e->bDrawn = true;
+            e->Update();
+        }
+        return rays;
+    }
+};
+
+void BM_LandEnemyFight(benchmark::State& state) {
+    Fight fight;
+    if (!fight.Start()) {
+        state.SkipWithError("no world");
+        fight.Stop();
+        return;
+    }
+    int frame = 1;
+    long rays = 0;
+    for (auto _ : state) {
+        rays += fight.Frame(frame++);
+    }
+    state.counters["us/enemy/frame"] = benchmark::Counter((double)ENEMIES * (double)state.iterations() * 1e-6,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rays/frame"] = (double)rays / (double)state.iterations();
+    fight.Stop();
+}
+BENCHMARK(BM_LandEnemyFight)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,150 @@
+// Fuzzes the ground enemies' types and placements: any ini (text when the
+// first byte is '#', else a compiled image) is read as type sections, the
+// first as a LandEnemy, the second as a Vorrath02, the third as a Vorrith
+// and so on round (attack pattern blocks with any sub-lines, refNode lines
+// of any length, animation names the script lacks); a section's sub-lines
+// place one enemy (the Vorrith's AttackWall among them), which is offered
+// the hero, sent into its attack, thrown out by another enemy (now and
+// then onto its own feet) and run for a few frames. Whatever is read, a
+// pattern lunges only with a window whose last frame is after its first,
+// counts at most five hit points, the idle count stays 1 to 3, and nothing
+// the enemy computes is NaN.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "FuzzStart.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEIni.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/ModelModules.h"
+#include "framework/PXPropEx.h"
+#include "framework/PropFlags.h"
+#include "game/enemies/Enemies.h"
+#include "game/enemies/LandEnemy.h"
+#include "game/enemies/Vorrath02.h"
+#include "game/enemies/Vorrith.h"
+
+namespace {
+
+const int kMaxDescriptors = 9;
+
+void Check(bool ok) {
+    if (!ok) {
+        abort();
+    }
+}
+
+bool Finite(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void CheckPattern(const LandEnemyAttackPattern& p) {
+    Check(p.hitPointCount >= 0 && p.hitPointCount <= LandEnemyAttackPattern::MAX_HIT_POINTS);
+    Check(!p.HasLunge() || p.lungeLastFrame > p.lungeFirstFrame);
+    Check(p.lungeSpeed == 0.0f || p.lungeDistance != 0.0f);
+}
+
+struct Kind {
+    QEPropDescriptor* (*createDescriptor)();
+    QEProp* (*create)(QEPropDescriptor*);
+};
+const Kind kKinds[] = {
+    {LandEnemy_CreateDescriptor, LandEnemy_Create},
+    {Vorrath02_CreateDescriptor, Vorrath02_Create},
+    {Vorrith_CreateDescriptor, Vorrith_Create},
+};
+
+void Place(const Kind& kind, LandEnemyDescriptor* d, QEIni* ini, QEIniLine* section, int round) {
+    LandEnemy* e = (LandEnemy*)kind.create(d);
+    e->pDescriptor = d;
+    e->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        e->LoadLine(l);
+    }
+    e->CreateGeometry();
+    e->LoadDone();
+    e->Resolve();
+    e->OnPropSwapIn();
+    e->Reset();
+    const float dt = gUpdateTimeDelta;
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    for (int frame = 0; frame < 6; frame++) {
+        e->flags |= PROPFLAG_UPDATING | PROPFLAG_VISIBLE;
+        AttackRequestMsg offer;
+        offer.Init(e, e->GetPos() + QEVector(40.0f * frame, 0.0f, -60.0f), 30.0f, false, QEVector(0.0f, 0.0f, 0.0f),
+                   2, true, false, false, true, true);
+        e->Message(&offer);
+        if (frame == 1) {
+            e->SetState(Enemy::STATE_ATTACK, true);
+        } else if (frame == 3) {
+            SpawnFromEnemyMessage thrown;
+            const QEVector3 at = e->GetPos();
+            thrown.Init(at, (round & 1) ? at : at + QEVector(300.0f, 0.0f, 0.0f));
+            e->Message(&thrown);
+        } else if (frame == 4) {
+            QEMessage faster = {};
+            faster.id = (round & 2) ? LandEnemy::MSG_INCREASE_SPEED : LandEnemy::MSG_NORMAL_SPEED;
+            e->Message(&faster);
+        }
+        e->Update();
+        e->Draw();
+        d->Update();
+        Check(Finite(e->GetPos()) || !Finite(e->movement.startPosition.ToVector3()));
+        Check(std::isfinite(e->flightParam) && e->rangedCooldown >= 0.0f);
+    }
+    gUpdateTimeDelta = dt;
+    e->Deinit();
+    e->~LandEnemy();
+    ::operator delete((void*)e);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool bStarted = false;
+    if (!bStarted) {
+        Fuzz_StartDisc({}, nullptr);
+        Enemies_Install();
+        bStarted = true;
+    }
+    std::vector<uint32_t> aligned;
+    QEIni ini;
+    if (!Fuzz_LoadIni(data, size, "global.model", &aligned, &ini)) {
+        return 0;
+    }
+    ModelModules_Start();
+    Fuzz_StartPropModule();
+    gAttackManager.Init();
+    std::vector<LandEnemyDescriptor*> descriptors;
+    int round = 0;
+    for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors; l = ini.GetNextLine(l)) {
+        if (!l->GetSectionName()) {
+            continue;
+        }
+        const Kind& kind = kKinds[round % 3];
+        LandEnemyDescriptor* d = (LandEnemyDescriptor*)kind.createDescriptor();
+        d->Init();
+        d->ParseGMSection(&ini, l);
+        d->pModelName = nullptr; // no models on this disc
+        d->CreateGeometry();
+        d->LoadDone();
+        descriptors.push_back(d);
+        CheckPattern(d->attackPatternMelee);
+        CheckPattern(d->attackPatternMeleeLarge);
+        CheckPattern(d->attackPatternRanged);
+        Check(d->idleCount >= 1 && d->idleCount <= 3);
+        if (l->GetNmbrOfSubLines() > 0) {
+            d->Resolve();
+            Place(kind, d, &ini, l, round);
+        }
+        round++;
+    }
+    for (LandEnemyDescriptor* d : descriptors) {
+        d->Deinit();
+        delete d;
+    }
+    ini.Deinit();
+    ModelModules_Stop();
+    Fuzz_FreeHandedOut();
+    return 0;
+}
