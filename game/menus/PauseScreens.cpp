@@ -8,6 +8,7 @@
 #include "game/flow/ScreenMask.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/ChunkManager.h"
+#include "game/flow/lights/GameLightManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/GameData.h"
@@ -250,8 +251,13 @@ void BriefingScreen::Draw(const RenderContext& ctx) {
     }
     main->SetProjection(cs->GetCameraFOV(), cs->GetCameraNearPlane(), 100000.0f);
     main->SetFogPlanes(0.0f, 0.0f);
+    // The cutscene lights its actors itself: the level's lights go first.
+    GameLightManager::ResetLightsRadio();
     main->Use();
+    // The frame drawn so far is what the cutscene's capture material shows.
+    Level::LockCaptureMaterial();
     cs->Draw();
+    Level::ReleaseCaptureMaterial();
     if (previous) {
         previous->Use();
         previous->SetOrtho(bWasOrtho);

@@ -9,6 +9,7 @@
 
 #include "MenusFixture.h"
 #include "engine/core/QEProp.h"
+#include "engine/render/View.h"
 #include "framework/PXSound.h"
 #include "framework/support/Pads.h"
 #include "framework/UIControls.h"
@@ -535,7 +536,14 @@ public:
     void Init() override {}
     void Deinit() override {}
     void Update() override { updates++; }
-    void Draw() override {}
+    // What the cutscene is drawn under: the current view's lights.
+    void Draw() override {
+        draws++;
+        if (View* v = View::GetCurrent()) {
+            drawnAmbient = v->ambientColor;
+            drawnLight = v->lightColor[0];
+        }
+    }
     bool IsPlaying() override { return bPlaying; }
     bool IsRunning() override { return bPlaying; }
     int GetState() override { return bPlaying ? 1 : 0; }
@@ -543,6 +551,9 @@ public:
     bool bPlaying = false;
     int mode = 0;
     int updates = 0;
+    int draws = 0;
+    QEVector4 drawnAmbient = {};
+    QEVector4 drawnLight = {};
 };
 
 CutsceneDouble gCutscene;
@@ -629,6 +640,29 @@ TEST_F(PausePagesTest, TheBriefingPageRunsOnlyABriefingCutsceneBehindIt) {
         PauseMenu_BriefingEnd();
         Frames(Step, 2);
     }
+}
+
+TEST_F(PausePagesTest, TheBriefingsCutsceneIsDrawnWithTheLevelsLightsReset) {
+    View level;
+    level.Init();
+    level.lightColor[0] = QEVector4{1.0f, 0.5f, 0.25f, 1.0f};
+    level.ambientColor = QEVector4{0.2f, 0.2f, 0.2f, 1.0f};
+    View* savedView = gb.pView;
+    gb.pView = &level;
+    gCutscene.bPlaying = true;
+    gCutscene.mode = 2;
+    PauseMenu_BriefingStart();
+    Frames(Step, 4);
+    UIScreen* briefing = Screen<UIScreen>("Briefing");
+    ASSERT_EQ(Top(), briefing);
+    RenderContext ctx;
+    briefing->Draw(ctx);
+    EXPECT_EQ(gCutscene.draws, 1);
+    EXPECT_FLOAT_EQ(gCutscene.drawnAmbient.x, 1.0f) << "full ambient: the cutscene lights itself";
+    EXPECT_FLOAT_EQ(gCutscene.drawnLight.x, 0.0f) << "the level's lights off";
+    PauseMenu_BriefingEnd();
+    Frames(Step, 2);
+    gb.pView = savedView;
 }
 
 TEST_F(PausePagesTest, TheSavePageBlocksOutsideTheMainGameAndDuringAnOrdinaryCutsceneButNotABriefing) {
