@@ -166,6 +166,9 @@ struct HeroBodyNeighbour {
     // One bubble (none when the pool is empty), and its sound.
     void (*BubbleSpawn)(QEProp* bubbles, const QEVector3& pos, float size, float surface, float life, float spin);
     void (*BubblePlaySound)(QEProp* bubbles, QEVector3* pos);
+    // Whether a descriptor is a mobile platform's (the climb lets go when
+    // one drops the hero). Null: never.
+    bool (*MobilePlatformIsDescriptor)(QEPropDescriptor* descriptor);
 };
 
 extern HeroBodyNeighbour gHeroBody;

@@ -45,6 +45,7 @@
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/traversal/MobilePlatform.h"
 #include "game/hud/Hud.h"
 #include "game/menus/FrontEnd.h"
 #include "game/props/CollectableSpawner.h"
@@ -93,6 +94,7 @@ void Game_Init() {
     Hud_Install();
     Effects_Install();
     gHeroRangHits.Explosion = Explosion_SpawnAt;
+    gHeroBody.MobilePlatformIsDescriptor = MobilePlatformDescriptor::IsDescriptor;
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.FootDust = [](const QEVector3& pos, const QEVector4& colour, int material) {
