@@ -387,8 +387,7 @@ void ZuClimbState::PullUpdate() {
     }
     if (bPullLaunched) {
         pullSpeedTimer -= dt;
-        float speed = pullSpeedTimer > 0.0f ? 250.0f / pullSpeedTimer : 250.0f;
-        speed = speed < kMaxPullSpeed ? speed : kMaxPullSpeed;
+        const float speed = PullSpeed(pullSpeedTimer);
         pullDelayTimer -= dt;
         if (pullDelayTimer <= 0.0f) {
             zu->SetDesiredVelocityHoriz(zu->GetDir() * speed, kHorizAccel);
@@ -396,6 +395,11 @@ void ZuClimbState::PullUpdate() {
     }
     PullTransition();
 }
+float ZuClimbState::PullSpeed(float timer) {
+    const float speed = timer > 0.0f ? 250.0f / timer : 250.0f;
+    return speed < kMaxPullSpeed ? speed : kMaxPullSpeed;
+}
+
 void ZuClimbState::PullTransition() {
     if (pZu->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY)) {
         To(SUB_JUMP);

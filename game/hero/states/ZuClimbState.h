@@ -76,6 +76,9 @@ public:
     // falling toward 0 would fling the hero at up to about 1,900 when a
     // clip runs on long after its launch event.
     static const float kMaxPullSpeed;
+    // The pull-up's forward speed at that timer: 250 / timer, 250 once the
+    // timer is 0 or below, never above kMaxPullSpeed.
+    static float PullSpeed(float timer);
 
     ImmediateFSM<ZuClimbState> fsm;
     QEVector3 ledgePos = {};
