@@ -172,3 +172,13 @@ struct HeroBodyNeighbour {
 };
 
 extern HeroBodyNeighbour gHeroBody;
+
+// The lash hooks (RuzezidirHook), whose area fills this: whether a hook is
+// a warp hook, and its free flag, cleared while the hero swings from it.
+// Null entries: a plain hook, nothing marked.
+struct HeroHookNeighbour {
+    bool (*IsWarpHook)(QEProp* hook);
+    void (*SetFree)(QEProp* hook, bool bFree);
+};
+
+extern HeroHookNeighbour gHeroHooks;
