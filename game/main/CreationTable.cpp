@@ -73,6 +73,7 @@
 #include "game/standins/StandInCutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
 #include "game/standins/StandInHeroProps.h"
+#include "game/standins/StandInRuzezidirHook.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 
@@ -122,6 +123,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create},
     {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
+    {"CLS_RuzezidirHook", ExDescriptorCreatorHelper<RuzezidirHook, RuzezidirHookDescriptor>::Create,
+     ExPropCreatorHelper<RuzezidirHook, RuzezidirHookDescriptor>::Create},
     {"CLS_TriggerBoxProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerBoxProp>::Create},
     {"CLS_TriggerSphereProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerSphereProp>::Create},
     {"CLS_TriggerPlaneProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPlaneProp>::Create},

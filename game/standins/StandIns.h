@@ -31,6 +31,9 @@ QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 // The hero's effect props, made by class name (StandInHeroEffects.cpp).
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 
+// The lash hooks' answers to the hero (StandInRuzezidirHook.h).
+void StandInRuzezidirHook_Install();
+
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
     Zu_InstallServices();
@@ -43,4 +46,5 @@ inline void StandIns_Install() {
     Enemies_Install();
     StandInMech_Install();
     StandInPropIce_Install();
+    StandInRuzezidirHook_Install();
 }
