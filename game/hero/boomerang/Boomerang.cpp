@@ -78,8 +78,10 @@ void Boomerang::LoadDone() {
         pRopeSound = QE_NEW PXSoundFader;
         pRopeSound->Init(kRopeSoundFade, kRopeSoundFade);
         // Only lash kinds use the shared ropes: the others never make them.
-        ropes.Init();
-        bRopeUser = 1;
+        if (!bRopeUser) {
+            ropes.Init();
+            bRopeUser = 1;
+        }
     }
     // Every kind but the lash may fly from target to target.
     if (d && !d->HasAbility(RANG_LASH) && !pTargetList) {

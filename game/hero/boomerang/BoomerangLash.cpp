@@ -42,13 +42,24 @@ void Boomerang::Ropes::Init() {
     if (users++ > 0) {
         return;
     }
+    // The pool outlives the heap of the level that first needs it (its
+    // users come and go with chunks): its ropes come from the general
+    // allocator, with every pushed heap set aside meanwhile.
+    QEHeap* pushed[QEHeap::MAX_HEAPS];
+    int count = 0;
+    while (QEHeap::Current() && count < QEHeap::MAX_HEAPS) {
+        pushed[count++] = QEHeap::Pop();
+    }
     material = Material::Create("rope_01");
     freeMask = 0;
     for (int i = 0; i < NUM_ROPES; i++) {
-        ropes[i] = QE_NEW BoomerangRope;
+        ropes[i] = new BoomerangRope;
         ropes[i]->Init(nullptr, nullptr, nullptr, 1.0f, kRopeLinks, material, kRopeRadius, kRopeSides,
                        kRopeIterations, kRopeStep, kRopeGravity);
         freeMask |= 1u << i;
+    }
+    while (count > 0) {
+        pushed[--count]->Push();
     }
 }
 
