@@ -14,8 +14,14 @@
 //   it is caught): us_per_frame for all eight, collision queries per
 //   boomerang and frame (one ray, and the re-cast through a shattered
 //   crystal), bytes allocated per frame (0).
+// - BM_BoomerangRopeUpdate/16667 and /80000: one BoomerangRope::Update of
+//   the lash boomerang's rope (14 links x 3 iterations, held in the swing
+//   plane) at a frame of 1/60 s (one step) and 0.08 s (four steps and the
+//   leftover carried); us_per_update, and the host and heap bytes that
+//   600 updates leave allocated (0).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +44,8 @@
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangManager.h"
 #include "game/hero/boomerang/BoomerangSounds.h"
+#include "game/hero/boomerang/BoomerangRope.h"
+#include "bench/BenchBytes.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/mdl/MdlWriter.h"
 
@@ -336,3 +344,31 @@ void BM_BoomerangFlightOverDemo(benchmark::State& state) {
 BENCHMARK(BM_BoomerangFlightOverDemo)->Iterations(3);
 
 } // namespace
+
+static void BM_BoomerangRopeUpdate(benchmark::State& state) {
+    const float saved = gUpdateTimeDelta;
+    gUpdateTimeDelta = (float)state.range(0) / 1e6f;
+    QEVector3 hand = QEVector(0.0f, 0.0f, 0.0f), hook = QEVector(300.0f, 400.0f, 0.0f);
+    Matrix m;
+    m.SetIdentity();
+    BoomerangRope rope;
+    rope.Init(&hand, &hook, &m, 500.0f, 14, nullptr, 3.0f, 4, 3, 1.0f / 60.0f, 1980.0f);
+    rope.Reset();
+    float swing = 0.0f;
+    auto frame = [&]() {
+        // The hand swings under the hook.
+        swing += 0.05f;
+        hand = QEVector(300.0f + 200.0f * std::sin(swing), 0.0f, 0.0f);
+        rope.Update(true);
+    };
+    for (auto _ : state) {
+        frame();
+    }
+    state.counters["us_per_update"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Bench_CountFrameBytes(state, 600, frame);
+    benchmark::DoNotOptimize(rope.GetPoint(7)->pos);
+    rope.Deinit();
+    gUpdateTimeDelta = saved;
+}
+BENCHMARK(BM_BoomerangRopeUpdate)->Arg(16667)->Arg(80000);

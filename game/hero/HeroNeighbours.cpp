@@ -5,6 +5,7 @@
 HeroHudNeighbour gHeroHud = {};
 HeroEffectsNeighbour gHeroEffects = {};
 HeroTraversalNeighbour gHeroTraversal = {};
+HeroHookNeighbour gHeroHooks = {};
 HeroCritterNeighbour gHeroCritters = {};
 HeroRangHitNeighbour gHeroRangHits = {};
 HeroMechNeighbour gHeroMech = {};

@@ -181,6 +181,19 @@ struct HeroBodyNeighbour {
     // One bubble (none when the pool is empty), and its sound.
     void (*BubbleSpawn)(QEProp* bubbles, const QEVector3& pos, float size, float surface, float life, float spin);
     void (*BubblePlaySound)(QEProp* bubbles, QEVector3* pos);
+    // Whether a descriptor is a mobile platform's (the climb lets go when
+    // one drops the hero). Null: never.
+    bool (*MobilePlatformIsDescriptor)(QEPropDescriptor* descriptor);
 };
 
 extern HeroBodyNeighbour gHeroBody;
+
+// The lash hooks (RuzezidirHook), whose area fills this: whether a hook is
+// a warp hook, and its free flag, cleared while the hero swings from it.
+// Null entries: a plain hook, nothing marked.
+struct HeroHookNeighbour {
+    bool (*IsWarpHook)(QEProp* hook);
+    void (*SetFree)(QEProp* hook, bool bFree);
+};
+
+extern HeroHookNeighbour gHeroHooks;

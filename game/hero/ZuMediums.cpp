@@ -36,9 +36,11 @@ QEVector3 Up(float h) { return QEVector(0.0f, h, 0.0f); }
 // The facing direction: the model's negative Z axis.
 QEVector3 Facing(Zu* zu) { return *zu->pLocalToWorld->ZAxis3() * -1.0f; }
 
-// Both hands read "not ready" until the throw control reports them, so
-// nothing climbs yet.
-bool BothHandsReady(Zu*) { return false; }
+// The boomerang manager is on and both hands hold their boomerang: a
+// hero with a boomerang out does not climb.
+bool BothHandsReady(Zu* zu) {
+    return zu->rangManager.bEnabled && zu->rangManager.IsReady(0) && zu->rangManager.IsReady(1);
+}
 
 // A ledge-probe hit on a prop counts only on climbable or ledge material;
 // a hit on level geometry without collision info always does.

@@ -14,6 +14,7 @@
 #include "game/hero/states/ZuLaunchState.h"
 #include "game/hero/states/ZuMoveState.h"
 #include "game/hero/states/ZuSlideState.h"
+#include "game/hero/states/ZuClimbState.h"
 #include "game/hero/states/ZuStubStates.h"
 #include "game/hero/states/ZuUnderWaterState.h"
 #include "game/hero/states/ZuWarpState.h"
@@ -38,7 +39,7 @@ const ZuStateCreatorTableEntry Zu::stateCreators[Zu::NUM_STATES] = {
     {&ZuStateCreator<ZuLaunchState>::Create, "Launch", 13, Zu::MEDIUM_AIR},
     {&ZuStateCreator<ZuDeathState>::Create, "Death", 14, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuGrindRailState>::Create, "GrindRail", 15, Zu::MEDIUM_LAND},
-    {&ZuStateCreator<ZuAirStubState>::Create, "Climb", 16, Zu::MEDIUM_AIR},
+    {&ZuStateCreator<ZuClimbState>::Create, "Climb", 16, Zu::MEDIUM_AIR},
     {&ZuStateCreator<ZuLandStubState>::Create, "WaterSlide", 17, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuLandStubState>::Create, "Ruzezidir", 18, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuLandStubState>::Create, "Vehicle", 19, Zu::MEDIUM_LAND},

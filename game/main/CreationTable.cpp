@@ -92,6 +92,7 @@
 #include "game/standins/StandInEnemies.h"
 #include "game/standins/StandInGrindRail.h"
 #include "game/standins/StandInHeroProps.h"
+#include "game/standins/StandInRuzezidirHook.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
@@ -171,6 +172,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<C1_Gate, GateDescriptor>::Create},
     {"CLS_CameraCollideProp", DescriptorCreatorHelper<PXPropDescriptor>::Create,
      PropCreatorHelper<CameraCollideProp>::Create},
+    {"CLS_RuzezidirHook", ExDescriptorCreatorHelper<RuzezidirHook, RuzezidirHookDescriptor>::Create,
+     ExPropCreatorHelper<RuzezidirHook, RuzezidirHookDescriptor>::Create},
     {"CLS_TriggerBoxProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerBoxProp>::Create},
     {"CLS_TriggerSphereProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerSphereProp>::Create},
     {"CLS_TriggerPlaneProp", TriggerPropDescriptor_Create, PropCreatorHelper<TriggerPlaneProp>::Create},

@@ -48,6 +48,7 @@
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/traversal/MobilePlatform.h"
 #include "game/hud/Hud.h"
 #include "game/menus/FrontEnd.h"
 #include "game/props/CollectableSpawner.h"
@@ -104,6 +105,7 @@ void Game_Init() {
     gCrateServices.ApplyHeroPointLight = Hero_ApplyPointLight;
     gCrateServices.BoomerangVelocity = [](QEProp* rang) { return static_cast<Boomerang*>(rang)->GetVelocity(); };
     gHeroRangHits.Explosion = Explosion_SpawnAt;
+    gHeroBody.MobilePlatformIsDescriptor = MobilePlatformDescriptor::IsDescriptor;
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.FootDust = [](const QEVector3& pos, const QEVector4& colour, int material) {

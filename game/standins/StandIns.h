@@ -33,6 +33,8 @@ QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 
 // The grind rail's neighbour entries for the hero (StandInGrindRail.cpp).
 void StandInGrindRail_Install();
+// The lash hooks' answers to the hero (StandInRuzezidirHook.h).
+void StandInRuzezidirHook_Install();
 
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
@@ -47,4 +49,5 @@ inline void StandIns_Install() {
     StandInMech_Install();
     StandInPropIce_Install();
     StandInGrindRail_Install();
+    StandInRuzezidirHook_Install();
 }

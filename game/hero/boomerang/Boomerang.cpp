@@ -1,4 +1,5 @@
 #include "game/hero/boomerang/Boomerang.h"
+#include "game/hero/boomerang/BoomerangRope.h"
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEHeap.h"
@@ -55,7 +56,8 @@ void Boomerang::Init() {
     targetHeight = orbitAngle = orbitRadius = 0.0f;
     lashStage = 0;
     state = STATE_UNLOADED;
-    pHook = nullptr;
+    pHook.Clear();
+    pRope = nullptr;
     pWeapon = nullptr;
     pInput = nullptr;
     pPartner = nullptr;
@@ -75,6 +77,11 @@ void Boomerang::LoadDone() {
     if (d && d->HasAbility(RANG_LASH)) {
         pRopeSound = QE_NEW PXSoundFader;
         pRopeSound->Init(kRopeSoundFade, kRopeSoundFade);
+        // Only lash kinds use the shared ropes: the others never make them.
+        if (!bRopeUser) {
+            ropes.Init();
+            bRopeUser = 1;
+        }
     }
     // Every kind but the lash may fly from target to target.
     if (d && !d->HasAbility(RANG_LASH) && !pTargetList) {
@@ -105,6 +112,11 @@ void Boomerang::Deinit() {
     }
     delete pTargetList;
     pTargetList = nullptr;
+    ReturnRope();
+    if (bRopeUser) {
+        ropes.Deinit();
+        bRopeUser = 0;
+    }
     QEProp::Deinit();
 }
 
@@ -164,6 +176,8 @@ void Boomerang::Reset() {
     path.numNodes = 0;
     trail.Reset();
     lashStage = 0;
+    ReturnRope();
+    pHook.Clear();
     SetShadow(false);
     state = STATE_UNLOADED;
     QEProp::flags |= QEPROP_NOT_UPDATED;
@@ -296,6 +310,9 @@ void Boomerang::Draw() {
         gQEDefaults.bCullEnabled = 0;
         pModel->Draw();
         gQEDefaults.bCullEnabled = cull;
+    }
+    if (state == STATE_FIRED && pRope) {
+        pRope->Draw();
     }
     if (state == STATE_FIRED && !(flags & FLAG_RETURNING) && flight != FLIGHT_LASH) {
         trail.Draw();

@@ -8,13 +8,16 @@
 #include "engine/core/QEProp.h"
 #include "framework/PXSoundPlayer.h"
 #include "framework/PXSpline.h"
+#include "game/flow/level/PropHandle.h"
 #include "game/effects/Trails.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/boomerang/BoomerangSounds.h"
 
+class BoomerangRope;
 class BoomerangWeapon;
+class Material;
 class PXInput;
 class PXVolume;
 class TargetList;
@@ -153,6 +156,33 @@ public:
     void PlayHitSound(BoomerangMessage* m);
     void PlayDeflectSound(int materialFlags);
 
+    // The lash flight (BoomerangLash.cpp): the hook ahead, unhooking and the
+    // rope's sound.
+    void CheckForHooks();
+    void Unhook() { flags |= FLAG_UNHOOK; }
+    void SetRopeAdjusted(bool bOn) { flags = bOn ? flags | FLAG_ROPE_SOUND : flags & ~(u32)FLAG_ROPE_SOUND; }
+    void StopRopeSounds();
+    // The catch begins: its flag, the catch sound and the weapon's catch
+    // (which may reset the boomerang at once).
+    void BeginCatch();
+    // The rope back to the pool, if one was taken.
+    void ReturnRope();
+
+    // The two ropes every lash boomerang shares: a third flies without one.
+    struct Ropes {
+        enum { NUM_ROPES = 2 };
+        void Init();
+        void Deinit();
+        BoomerangRope* GetAvailableRope();
+        void ReturnRope(BoomerangRope* rope);
+
+        u32 users = 0;
+        u32 freeMask = 0;
+        BoomerangRope* ropes[NUM_ROPES] = {};
+        Material* material = nullptr;
+    };
+    static Ropes ropes;
+
     // Shadow shown (the weapon's SetShadow, ShowShadow).
     void SetShadow(bool bOn);
 
@@ -216,7 +246,9 @@ public:
     TargetList* pTargetList = nullptr; // owned; none for lash kinds
     QEProp* pHero = nullptr; // the current hero when LoadDone ran
     QEProp* pBubbles = nullptr;
-    QEProp* pHook = nullptr;
+    PropHandle pHook = {}; // its chunk may go while the boomerang hangs on it
+    BoomerangRope* pRope = nullptr; // from the pool while a lash flight has one
+    u8 bRopeUser = 0;               // counted among the pool's users
 
 private:
     // "a_motion" shown or hidden.

@@ -202,12 +202,8 @@ void Boomerang::UpdateNormalFired() {
     ScaleRang();
     const float lead = pWeapon ? pWeapon->catchLeadTime : 0.0f;
     if ((1.0f - t) * flightTime <= lead && !(flags & FLAG_CATCH_STARTED)) {
-        flags |= FLAG_CATCH_STARTED;
-        CatchSound();
-        if (pWeapon) {
-            pWeapon->StartCatch(this);
-        }
         flags &= ~(u32)FLAG_THROW_SOUND;
+        BeginCatch();
     }
     // The catch may have reset the boomerang.
     if (state != STATE_FIRED) {

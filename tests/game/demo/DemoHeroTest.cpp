@@ -5,6 +5,7 @@
 // looks at it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -573,9 +574,9 @@ TEST_F(DemoHero, TheCourseSlidesHoldsAndKnocksTheHeroBack) {
 namespace {
 
 // The course's lava patch burns the hero standing on it (an unblockable
-// hurt that knocks it up and leaves it invincible); against the climbable
-// wall the hero pushes but does not climb while its hands read not ready.
-TEST_F(DemoHero, TheCoursesLavaBurnsAndItsClimbableWallIsNotClimbedYet) {
+// hurt that knocks it up and leaves it invincible); pushed against the
+// climbable wall with both boomerangs in hand, the hero climbs it.
+TEST_F(DemoHero, TheCoursesLavaBurnsAndItsClimbableWallIsClimbed) {
     ASSERT_TRUE(RunUntilReady());
     Zu* hero = DemoZu();
     ASSERT_NE(hero, nullptr);
@@ -604,19 +605,27 @@ TEST_F(DemoHero, TheCoursesLavaBurnsAndItsClimbableWallIsNotClimbedYet) {
     TeleportHero(QEVector(-50.0f, 300.0f, -1260.0f), 3.14159265f, 20);
     GameCamera2* camera = (GameCamera2*)hero->GetCamera();
     bool againstWall = false;
-    for (int i = 0; i < 40; i++) {
-        // North (+Z): the stick in the camera's frame.
+    bool climbed = false;
+    float climbY = 0.0f, topY = 0.0f;
+    for (int i = 0; i < 60; i++) {
+        // North (+Z): the stick in the camera's frame; on the wall, up.
         const QEVector3 look = camera->GetXZDir();
         const QEVector3 right = QEVector(look.z, 0.0f, -look.x);
-        pad.leftStickX = right.z;
-        pad.leftStickY = look.z;
+        const bool climbing = hero->GetState() == Zu::STATE_CLIMB;
+        pad.leftStickX = climbing ? 0.0f : right.z;
+        pad.leftStickY = climbing ? 1.0f : look.z;
         Frame();
         againstWall = againstWall || hero->TestWallID(0x100000);
-        EXPECT_NE(hero->GetState(), Zu::STATE_CLIMB) << "frame " << i;
+        if (hero->GetState() == Zu::STATE_CLIMB && !climbed) {
+            climbed = true;
+            climbY = topY = hero->GetPos().y;
+        }
+        topY = std::max(topY, hero->GetPos().y);
     }
     pad.leftStickX = pad.leftStickY = 0.0f;
     EXPECT_TRUE(againstWall) << "pushed against the climbable wall at z " << hero->GetPos().z;
-    EXPECT_EQ(hero->climbWallTime, 0.0f) << "no climb time while the hands are not ready";
+    EXPECT_TRUE(climbed);
+    EXPECT_GT(topY, climbY + 20.0f) << "the stick climbs it";
 }
 
 } // namespace

@@ -330,7 +330,7 @@ TEST_F(ZuStateTest, StandInStatesOfTheRealTable) {
     const struct {
         int from, want;
     } cases[] = {
-        {Zu::STATE_DEATH, Zu::STATE_DEATH}, {Zu::STATE_CLIMB, Zu::STATE_IDLE}, {Zu::STATE_MOVE, Zu::STATE_IDLE},
+        {Zu::STATE_DEATH, Zu::STATE_DEATH}, {Zu::STATE_VEHICLE, Zu::STATE_IDLE}, {Zu::STATE_MOVE, Zu::STATE_IDLE},
         {Zu::STATE_IDLE, Zu::STATE_IDLE},   {Zu::STATE_UNDER_WATER, Zu::STATE_IDLE},
     };
     for (const auto& c : cases) {
