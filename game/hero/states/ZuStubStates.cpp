@@ -4,8 +4,3 @@
 
 void ZuLandStubState::Transition() { pZu->TryChangeState(true, Zu::STATE_IDLE, nullptr, false); }
 
-void ZuAirStubState::Transition() {
-    if (!pZu->AirToWaterTransition()) {
-        pZu->TryChangeState(pZu->OnFloor(), Zu::STATE_IDLE, nullptr, false);
-    }
-}
