@@ -19,6 +19,7 @@
 #include "game/menus/LevelSelect.h"
 #include "game/menus/OptionsScreens.h"
 #include "game/menus/PauseMap.h"
+#include "game/menus/ControlOptions.h"
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
 #include "game/menus/StoneScreens.h"
@@ -248,11 +249,17 @@ void PauseMenu_ShowSlotSelectScreen() {
 
 namespace {
 
+// The controller page for a player's cart (1, 2) or plane (3, 4), when the
+// menu's file has it.
 void ShowConfiguration(int selector) {
     Pause();
     PauseMenu_Reset(nullptr, true);
-    // The configuration screen sets its selector from here once it exists.
-    (void)selector;
+    ControlConfigScreen* page =
+        pPauseMenuSystem ? ui_cast<ControlConfigScreen*>(pPauseMenuSystem->FindChild("ControlConfig")) : nullptr;
+    if (page) {
+        page->configMode = selector;
+        pPauseMenuSystem->ChangeScreen(page);
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"
 #include "game/hero/boomerang/BoomerangManager.h"
+#include "game/menus/ControlOptions.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/PausePages.h"
 #include "game/menus/PauseScreens.h"
@@ -181,6 +182,9 @@ const char kTestPauseUi[] = R"(pause {
         UIText {
             id = Message
         }
+    }
+    ControlConfigScreen {
+        id = ControlConfig
     }
     RangInfoScreen {
         id = RangInfo
@@ -720,6 +724,27 @@ TEST_F(PausePagesTest, AnAutosaveMessageReplacesTheWarningAndWaitsOutTheShopsPau
     Frames(Step, 2);
     EXPECT_TRUE(gb.bPaused);
     EXPECT_EQ(Top(), Screen<UIScreen>("AutosaveError")) << "held until the shop let go";
+}
+
+TEST_F(PauseMenuTest, ACartOrAPlanePausesOnItsPlayersControllerLayout) {
+    const struct {
+        void (*show)(int);
+        int player;
+        int mode;
+    } cases[] = {{PauseMenu_ShowCartConfigurationScreen, 0, 1}, {PauseMenu_ShowCartConfigurationScreen, 1, 2},
+                 {PauseMenu_ShowDadadaConfigurationScreen, 0, 3}, {PauseMenu_ShowDadadaConfigurationScreen, 1, 4}};
+    for (const auto& c : cases) {
+        c.show(c.player);
+        Frames(Step, 10);
+        EXPECT_TRUE(gb.bPaused);
+        auto* page = Screen<ControlConfigScreen>("ControlConfig");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(Top(), page) << c.mode;
+        EXPECT_EQ(page->configMode, c.mode);
+        PauseMenu_GetSystem()->ClearStack(nullptr);
+        Frames(Step, 2);
+        gb.SetGamePaused(false, nullptr, nullptr, 0);
+    }
 }
 
 TEST_F(PausePagesTest, TheBoomerangPageNamesTheFirstBoomerangAndSpinsUntilTheSecondStickTakesOver) {
