@@ -22,22 +22,6 @@ namespace {
 
 class DemoBreakablesRun : public DemoHeroRun {
 protected:
-    // The chunk's props of that type, in its list order.
-    static std::vector<QEProp*> PropsOf(const char* chunkName, const char* type) {
-        std::vector<QEProp*> out;
-        ChunkInfo* info = Level::GetChunkByName(chunkName);
-        QELevelChunk* chunk = info ? info->GetLevelChunk() : nullptr;
-        if (!chunk) {
-            return out;
-        }
-        QEProp* head = ((QEDistanceLevelChunk*)chunk)->GetDynamicHead();
-        for (QEProp* p = head->pNext; p != head; p = p->pNext) {
-            if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, type)) {
-                out.push_back(p);
-            }
-        }
-        return out;
-    }
     // Throws every 45 frames from 300 south of the prop facing north (or
     // from 300 west facing east), until done says so or 20 throws have gone.
     template <class Done> int ThrowAt(QEProp* target, Done done, bool bFromWest = false) {
@@ -62,8 +46,8 @@ protected:
 
 TEST_F(DemoBreakablesRun, CampThrowsBreakAPotAndThreeBurstTheBarrelKnockingTheHeroBack) {
     ASSERT_TRUE(RunUntilReady() && StreamIn("camp"));
-    std::vector<QEProp*> pots = PropsOf("camp", "DemoPot");
-    std::vector<QEProp*> barrels = PropsOf("camp", "DemoBarrel");
+    std::vector<QEProp*> pots = DemoChunkProps("camp", "DemoPot");
+    std::vector<QEProp*> barrels = DemoChunkProps("camp", "DemoBarrel");
     ASSERT_EQ(pots.size(), 3u);
     ASSERT_EQ(barrels.size(), 1u);
     // The pot east of the way in (the other two stand by the patrols).
@@ -99,7 +83,7 @@ TEST_F(DemoBreakablesRun, CampThrowsBreakAPotAndThreeBurstTheBarrelKnockingTheHe
 
 TEST_F(DemoBreakablesRun, GateSignTopplesAwayFromItsKnockerAsTheHeroWalksPast) {
     ASSERT_TRUE(RunUntilReady() && StreamIn("camp"));
-    std::vector<QEProp*> signs = PropsOf("camp", "DemoKnockSign");
+    std::vector<QEProp*> signs = DemoChunkProps("camp", "DemoKnockSign");
     ASSERT_EQ(signs.size(), 1u);
     KnockableSign* sign = (KnockableSign*)signs[0];
     TeleportHero(QEVector(-60.0f, 30.0f, 1950.0f), 3.14159265f, 5);
@@ -117,7 +101,7 @@ TEST_F(DemoBreakablesRun, GateSignTopplesAwayFromItsKnockerAsTheHeroWalksPast) {
 
 TEST_F(DemoBreakablesRun, MeadowSignpostWobblesWhenThrownAt) {
     ASSERT_TRUE(RunUntilReady());
-    std::vector<QEProp*> signs = PropsOf("meadow", "DemoSignPost");
+    std::vector<QEProp*> signs = DemoChunkProps("meadow", "DemoSignPost");
     ASSERT_EQ(signs.size(), 1u);
     SignPost* sign = (SignPost*)signs[0];
     ASSERT_EQ(sign->state, BaseSignPost::STATE_STANDING);

@@ -53,22 +53,6 @@ protected:
     }
     AttackerServices savedAttackers;
     bool StartWithTheCamp() { return RunUntilReady() && StreamIn("camp"); }
-    // The camp's grunts, in the chunk's list order.
-    static std::vector<Enemy*> Grunts() {
-        std::vector<Enemy*> out;
-        ChunkInfo* info = Level::GetChunkByName("camp");
-        QELevelChunk* chunk = info ? info->GetLevelChunk() : nullptr;
-        if (!chunk) {
-            return out;
-        }
-        QEProp* head = ((QEDistanceLevelChunk*)chunk)->GetDynamicHead();
-        for (QEProp* p = head->pNext; p != head; p = p->pNext) {
-            if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, "DemoGrunt")) {
-                out.push_back((Enemy*)p);
-            }
-        }
-        return out;
-    }
     // The trace's states of the four grunts, in the order of Grunts.
     static bool TracedStates(int states[4]) {
         char line[1024];
@@ -83,7 +67,7 @@ protected:
 
 TEST_F(DemoCampRun, TheGruntsIdleOrPatrolSleepAndTheDroppedOneDiesAsItLands) {
     ASSERT_TRUE(StartWithTheCamp());
-    std::vector<Enemy*> grunts = Grunts();
+    std::vector<Enemy*> grunts = DemoChunkPropsAs<Enemy>("camp", "DemoGrunt");
     ASSERT_EQ(grunts.size(), 4u);
     Enemy* dropped = nullptr;
     for (Enemy* g : grunts) {
@@ -162,7 +146,7 @@ TEST_F(DemoCampRun, TheGruntsIdleOrPatrolSleepAndTheDroppedOneDiesAsItLands) {
 // wakes the sleeper within 1000 of it and shows the camp's beacon.
 TEST_F(DemoCampRun, ThrowsFlinchAGruntAndTheThirdKillsItWakingTheSleeperAndLightingTheBeacon) {
     ASSERT_TRUE(StartWithTheCamp());
-    std::vector<Enemy*> grunts = Grunts();
+    std::vector<Enemy*> grunts = DemoChunkPropsAs<Enemy>("camp", "DemoGrunt");
     ASSERT_EQ(grunts.size(), 4u);
     // The middle one is the one whose OnDeath shows the beacon; the trace
     // lists the grunts in the chunk's order, as Grunts does.
@@ -226,7 +210,7 @@ TEST_F(DemoCampRun, ThrowsFlinchAGruntAndTheThirdKillsItWakingTheSleeperAndLight
 // its fist with the lunge, and the blow knocks the hero back and hurts it.
 TEST_F(DemoCampRun, AGruntChasesTheHeroAndItsPunchKnocksTheHeroBack) {
     ASSERT_TRUE(StartWithTheCamp());
-    std::vector<Enemy*> grunts = Grunts();
+    std::vector<Enemy*> grunts = DemoChunkPropsAs<Enemy>("camp", "DemoGrunt");
     ASSERT_EQ(grunts.size(), 4u);
     LandEnemy* middle = nullptr; // its OnDeath lights the beacon
     for (Enemy* e : grunts) {

@@ -37,22 +37,6 @@ protected:
         gb.collectList.Deinit();
         ChunkManager::pMessageListHook = savedHook;
     }
-    // The props of that type in the chunk, in the chunk's list order.
-    static std::vector<Crate*> Of(const char* chunkName, const char* typeName) {
-        std::vector<Crate*> out;
-        ChunkInfo* info = Level::GetChunkByName(chunkName);
-        QELevelChunk* chunk = info ? info->GetLevelChunk() : nullptr;
-        if (!chunk) {
-            return out;
-        }
-        QEProp* head = ((QEDistanceLevelChunk*)chunk)->GetDynamicHead();
-        for (QEProp* p = head->pNext; p != head; p = p->pNext) {
-            if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, typeName)) {
-                out.push_back((Crate*)p);
-            }
-        }
-        return out;
-    }
     static float GroundBelow(const QEVector3& at) {
         QECollisionResult hit;
         hit.Init();
@@ -66,7 +50,7 @@ protected:
 
 TEST_F(DemoCrateRun, ThrowsBreakAMeadowCrateAndItsOpalsArcOut) {
     ASSERT_TRUE(RunUntilReady());
-    std::vector<Crate*> crates = Of("meadow", "Crate");
+    std::vector<Crate*> crates = DemoChunkPropsAs<Crate>("meadow", "Crate");
     ASSERT_EQ(crates.size(), 3u);
     for (Crate* c : crates) {
         // Standing on the meadow, whole and holding its collision.
@@ -113,7 +97,7 @@ TEST_F(DemoCrateRun, ThrowsBreakAMeadowCrateAndItsOpalsArcOut) {
 
 TEST_F(DemoCrateRun, TheFloatingCrateBobsAndTheCampHoldsTheExplosiveCrateAndTheEgg) {
     ASSERT_TRUE(RunUntilReady());
-    std::vector<Crate*> bobbing = Of("meadow", "BobCrate");
+    std::vector<Crate*> bobbing = DemoChunkPropsAs<Crate>("meadow", "BobCrate");
     ASSERT_EQ(bobbing.size(), 1u);
     float low = 1e9f, high = -1e9f;
     for (int i = 0; i < 60; i++) {
@@ -123,10 +107,10 @@ TEST_F(DemoCrateRun, TheFloatingCrateBobsAndTheCampHoldsTheExplosiveCrateAndTheE
     }
     EXPECT_GT(high - low, 5.0f) << "it bobs";
     ASSERT_TRUE(StreamIn("camp"));
-    std::vector<Crate*> tnt = Of("camp", "TNTCrate");
+    std::vector<Crate*> tnt = DemoChunkPropsAs<Crate>("camp", "TNTCrate");
     ASSERT_EQ(tnt.size(), 1u);
     EXPECT_NE(tnt[0]->pShockWave, nullptr);
-    std::vector<Crate*> eggs = Of("camp", "SpyEgg");
+    std::vector<Crate*> eggs = DemoChunkPropsAs<Crate>("camp", "SpyEgg");
     ASSERT_EQ(eggs.size(), 1u);
     EXPECT_EQ(eggs[0]->state, Crate::STATE_IDLE);
 }

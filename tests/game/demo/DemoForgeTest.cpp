@@ -37,24 +37,8 @@ const float kNorth = 3.14159265f; // a yaw facing +Z
 class DemoForgeRun : public DemoHeroRun {
 protected:
     bool StartWithTheForge() { return RunUntilReady() && StreamIn("forge"); }
-    // The chunk's dynamic props of that descriptor, in placement order.
-    static std::vector<QEProp*> Props(const char* chunkName, const char* descriptor) {
-        std::vector<QEProp*> out;
-        ChunkInfo* info = Level::GetChunkByName(chunkName);
-        QELevelChunk* chunk = info ? info->GetLevelChunk() : nullptr;
-        if (!chunk) {
-            return out;
-        }
-        QEProp* head = ((QEDistanceLevelChunk*)chunk)->GetDynamicHead();
-        for (QEProp* p = head->pNext; p != head; p = p->pNext) {
-            if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, descriptor)) {
-                out.push_back(p);
-            }
-        }
-        return out;
-    }
     static QEProp* One(const char* descriptor) {
-        std::vector<QEProp*> props = Props("forge", descriptor);
+        std::vector<QEProp*> props = DemoChunkProps("forge", descriptor);
         return props.size() == 1 ? props[0] : nullptr;
     }
 };
@@ -195,7 +179,7 @@ TEST_F(DemoForgeRun, SquibsLandOnTheGroundRoundTheHero) {
 // scenery's: at its place, shown, and drawn last.
 TEST_F(DemoForgeRun, TheMeadowsHeatHazeIsAPlacedHeatWave) {
     ASSERT_TRUE(RunUntilReady());
-    std::vector<QEProp*> waves = Props("meadow", "HeatWave");
+    std::vector<QEProp*> waves = DemoChunkProps("meadow", "HeatWave");
     ASSERT_EQ(waves.size(), 1u);
     HeatWave* haze = (HeatWave*)waves[0];
     EXPECT_NEAR(haze->GetPos().x, -2600.0f, 1e-3f);
@@ -292,7 +276,7 @@ TEST_F(DemoForgeRun, TheLaserSweepsTheFloorLeavingMarks) {
 // that turn onto the hero and explode on it or the ground nearby.
 TEST_F(DemoForgeRun, ASalvoOfThreeMissilesTurnsOntoTheHero) {
     ASSERT_TRUE(StartWithTheForge());
-    std::vector<QEProp*> pool = Props("forge", "ForgeMissile");
+    std::vector<QEProp*> pool = DemoChunkProps("forge", "ForgeMissile");
     ASSERT_EQ(pool.size(), 6u);
     DemoMissileLauncher* launcher = (DemoMissileLauncher*)One("prop_missilelauncher");
     ASSERT_NE(launcher, nullptr);

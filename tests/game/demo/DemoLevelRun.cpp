@@ -6,6 +6,7 @@
 #include "engine/collision/QECollision.h"
 #include "engine/core/FileSys.h"
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEDistanceLevelChunk.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEPackage.h"
 #include "engine/core/QERand.h"
@@ -256,6 +257,22 @@ void DemoHeroRun::TeleportHero(const QEVector3& to, float yaw, int frames) {
     for (int i = 0; i < frames; i++) {
         Frame();
     }
+}
+
+std::vector<QEProp*> DemoChunkProps(const char* chunkName, const char* typeName) {
+    std::vector<QEProp*> out;
+    ChunkInfo* info = Level::GetChunkByName(chunkName);
+    QELevelChunk* chunk = info ? info->GetLevelChunk() : nullptr;
+    if (!chunk) {
+        return out;
+    }
+    QEProp* head = ((QEDistanceLevelChunk*)chunk)->GetDynamicHead();
+    for (QEProp* p = head->pNext; p != head; p = p->pNext) {
+        if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, typeName)) {
+            out.push_back(p);
+        }
+    }
+    return out;
 }
 
 void DemoPicture_Clear() { Golden_ClearEfb(GXColor{0, 0, 0, 255}); }

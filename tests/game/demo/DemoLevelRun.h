@@ -5,6 +5,8 @@
 // state. The tests and the demo level's benchmark share it.
 #pragma once
 
+#include <vector>
+
 #include <cmath>
 
 #include "engine/core/DiscFixture.h"
@@ -122,6 +124,17 @@ void DemoGame_LevelFrame();
 void DemoGame_DrawLevel();
 // The in-game state and the level ended, as leaving the level does.
 void DemoGame_StopLevel();
+
+// The dynamic props of that type in the named chunk, in the chunk's list
+// order; none while the chunk is not in.
+std::vector<QEProp*> DemoChunkProps(const char* chunkName, const char* typeName);
+template <class T> std::vector<T*> DemoChunkPropsAs(const char* chunkName, const char* typeName) {
+    std::vector<T*> out;
+    for (QEProp* p : DemoChunkProps(chunkName, typeName)) {
+        out.push_back(static_cast<T*>(p));
+    }
+    return out;
+}
 
 // The picture of the demo tests: the EFB cleared to black at the far depth,
 // and the pixels of rows top .. bottom - 1 of the 512 x 448 picture that are
