@@ -19,6 +19,7 @@
 #include "engine/core/QESceneManager.h"
 #include "framework/PXInput.h"
 #include "game/flow/HeroDouble.h"
+#include "game/flow/WorkingChunkDouble.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/messages/MessageMap.h"
@@ -80,12 +81,7 @@ protected:
             receivers[i].chunkIndex = -1;
             QESceneManager::PropResolver_Add(&receivers[i], "receiver");
         }
-        record.Init();
-        record.msgMemSize = 1024;
-        record.Initialise();
-        slot.pChunk = &record;
-        chunk.pUserData = &slot;
-        gQE.SetWorkingChunk(&chunk);
+        loading.Start();
         desc.Init();
         controlTextBox.Init();
     }
@@ -95,8 +91,7 @@ protected:
         }
         props.clear();
         controlTextBox.Deinit();
-        gQE.SetWorkingChunk(nullptr);
-        record.Deinitialise();
+        loading.Stop();
         QESceneManager::PropResolver_Deinit();
         gb = GameGlobals();
         HudUITest::TearDown();
@@ -141,9 +136,7 @@ protected:
     Hero hero;
     PXInput pad;
     Receiver receivers[3];
-    ChunkInfo record;
-    ChunkSlotInfo slot = {};
-    QEDistanceLevelChunk chunk;
+    WorkingChunkDouble loading;
     QEPropDescriptor desc;
     std::vector<std::unique_ptr<CompiledIni>> inis;
     std::vector<std::unique_ptr<QEProp>> props;

@@ -14,6 +14,7 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "game/flow/HeroDouble.h"
+#include "game/flow/WorkingChunkDouble.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
@@ -35,12 +36,7 @@ protected:
         HudUITest::SetUp();
         gb = GameGlobals();
         gb.pHeroInterface = &hero;
-        record.Init();
-        record.msgMemSize = 1024;
-        record.Initialise();
-        slot.pChunk = &record;
-        chunk.pUserData = &slot;
-        gQE.SetWorkingChunk(&chunk);
+        loading.Start();
         desc.Init();
         gUpdateTimeDelta = 1.0f / 30.0f;
     }
@@ -50,8 +46,7 @@ protected:
         }
         fences.clear();
         TriggerProp::ClearStatics();
-        gQE.SetWorkingChunk(nullptr);
-        record.Deinitialise();
+        loading.Stop();
         gb = GameGlobals();
         HudUITest::TearDown();
     }
@@ -80,9 +75,7 @@ protected:
     }
 
     Driver hero;
-    ChunkInfo record;
-    ChunkSlotInfo slot = {};
-    QEDistanceLevelChunk chunk;
+    WorkingChunkDouble loading;
     RaradarTriggerBoxDescriptor desc;
     std::vector<std::unique_ptr<CompiledIni>> inis;
     std::vector<std::unique_ptr<RaradarTriggerBox>> fences;

@@ -20,6 +20,7 @@
 #include "framework/PXInput.h"
 #include "framework/PXPath.h"
 #include "game/flow/HeroDouble.h"
+#include "game/flow/WorkingChunkDouble.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/messages/GameMessages.h"
@@ -90,12 +91,7 @@ protected:
             receivers[i].chunkIndex = -1;
             QESceneManager::PropResolver_Add(&receivers[i], "receiver");
         }
-        record.Init();
-        record.msgMemSize = 1024;
-        record.Initialise();
-        slot.pChunk = &record;
-        chunk.pUserData = &slot;
-        gQE.SetWorkingChunk(&chunk);
+        loading.Start();
         desc.Init();
         noListDesc.Init();
         input.Init(INPUT_PAD0);
@@ -110,8 +106,7 @@ protected:
         EXPECT_EQ(TriggerProp::pFirstTrigger, nullptr) << "every trigger leaves the list at Deinit";
         EXPECT_EQ(TriggerProp::pFirstActiveTrigger, nullptr);
         TriggerProp::ClearStatics();
-        gQE.SetWorkingChunk(nullptr);
-        record.Deinitialise();
+        loading.Stop();
         QESceneManager::PropResolver_Deinit();
         gTriggerPropServices = {};
         gb = GameGlobals();
@@ -166,9 +161,7 @@ protected:
     InputController controller;
     bool bPress = false;
     Receiver receivers[3];
-    ChunkInfo record;
-    ChunkSlotInfo slot = {};
-    QEDistanceLevelChunk chunk;
+    WorkingChunkDouble loading;
     TriggerPropDescriptor desc;
     TriggerNoActiveListDescriptor noListDesc;
     std::vector<std::unique_ptr<CompiledIni>> inis;
