@@ -1,16 +1,19 @@
 // The homing missile over the movers' room (floor y = 0 for x in -100..100,
 // z in -500..100, open toward -Z): launching and the salvo's lead slots and
 // sounds, steering, the fall to cruise speed, the player's unscaled time,
-// the arc, hitting the hero, the explosion's message and slot, and the
-// shrink-out flag.
+// the arc, hitting the hero, the explosion's message and slot, the
+// shrink-out flag, and the under-water missile held under the surface and
+// going off as it leaves the water.
 #include <gtest/gtest.h>
 
 #include <math.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "TraversalWorld.h"
 #include "engine/core/System_GC.h"
+#include "framework/support/PondDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/PropMessages.h"
 #include "game/traversal/ZeveviMissile.h"
@@ -22,6 +25,8 @@ const char* const kTypes = "[Missile]\nalias = CLS_ZeveviMissile\nModel = Missil
                            "AutoSeekTime = 0\nMaxSpeed = 600\nMinSpeed = 400\n"
                            "[Looper]\nalias = CLS_ZeveviMissile\nbLoopingMissile = true\ncollisionOffTime = 100\n"
                            "bNewTargetOffset = true\nAutoSeekTime = 0\n"
+                           "[Diver]\nalias = CLS_ZeveviMissile\nbUnderWaterOnly = true\ncollisionOffTime = 100\n"
+                           "AutoSeekTime = 0\n"
                            "[ZeveviMissileSmoke]\nalias = CLS_ZeveviMissileSmoke\n"
                            "[ZeveviMissileFlash]\nalias = CLS_ZeveviMissileFlash\n";
 
@@ -38,7 +43,7 @@ protected:
     void SetUp() override {
         TraversalWorld::SetUp();
         StartScene(kTypes);
-        LoadChunk(Pool("Missile", 9) + Pool("Seeker", 1) + Pool("Looper", 1));
+        LoadChunk(Pool("Missile", 9) + Pool("Seeker", 1) + Pool("Looper", 1) + Pool("Diver", 1));
         for (QEProp* p : scene.props) {
             if (p->pDescriptor && p->pDescriptor->searchMask & PROP_ExplodeMsg) {
                 static_cast<ZeveviMissile*>(p)->LoadDone(0, 0, nullptr);
@@ -215,6 +220,35 @@ TEST_F(MissileWorld, TouchingTheHeroHurtsAndExplodesAndTheBlastReachesNeighbours
     TestFlagMsg test(MSG_PROJECTILE_TEST_FLAG);
     M(3)->Message(&test);
     EXPECT_EQ(test.bFlag, 1);
+}
+
+TEST_F(MissileWorld, AnUnderWaterMissileIsHeldUnderTheSurfaceAndGoesOffAsItLeavesTheWater) {
+    Pond pond(QEVector(0, 0, -300), 400.0f); // x and y -200 to 200, z -500 to -100
+    ZeveviMissile* diver = M(0, "Diver");
+    ZeveviMissile* plain = M(1);
+    // Both straight across the pond: the plain one flies on past its side.
+    Fire(diver, QEVector(0, 50, -300), QEVector(1, 0, 0), false);
+    Fire(plain, QEVector(0, 50, -300), QEVector(1, 0, 0), false);
+    EXPECT_TRUE(diver->bUnderWater);
+    EXPECT_FALSE(plain->bUnderWater) << "only the under-water type swims";
+    int frames = 0;
+    while (diver->GetState() == ZEVEVI_FLYING && frames < 300) {
+        Fly(diver, 1);
+        Fly(plain, 1);
+        frames++;
+    }
+    EXPECT_EQ(diver->GetState(), ZEVEVI_HIDDEN) << "it went off leaving the water";
+    EXPECT_GT(diver->position.x, 150.0f) << "not before the side";
+    EXPECT_LT(diver->position.x, 250.0f);
+    EXPECT_EQ(plain->GetState(), ZEVEVI_FLYING);
+    // Climbing, it never rises past the surface.
+    Fire(diver, QEVector(0, 50, -300), QEVector(0, 1, 0), false);
+    float highest = diver->position.y;
+    for (int i = 0; i < 120 && diver->GetState() == ZEVEVI_FLYING; i++) {
+        Fly(diver, 1);
+        highest = std::max(highest, diver->position.y);
+    }
+    EXPECT_LE(highest, 200.0f);
 }
 
 TEST_F(MissileWorld, TheShrinkOutFlagScalesTheModelOverTheLastHalfSecond) {
