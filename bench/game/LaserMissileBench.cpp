@@ -60,6 +60,7 @@ struct LaserMissileScene {
         gUpdateTimeDelta = 1.0f / 60.0f;
         gb.gameTime = 0.0f;
         QERand_SetSeed(3);
+        laserType.name = nullptr; // a descriptor the scene did not make has no name to free
         laserType.Init();
         laserType.bSpawnEffectsOnHit = false; // no scene to make the sparks
         laserType.LoadDone();

@@ -48,7 +48,7 @@ public:
 
 struct Crowd {
     BenchScene disc;
-    QEPropDescriptor type;
+    QEPropDescriptor type{}; // no name: Deinit frees only what the scene gave
     std::vector<std::unique_ptr<Answerer>> props;
     Tools_SendMessageHelper helper;
     AutoTarget target;

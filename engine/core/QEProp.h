@@ -203,8 +203,9 @@ public:
 
     // Fields in the order the engine documents them. Before CreateGeometry
     // the four geometry fields hold names read from the ini (or set by
-    // derived descriptors).
-    char* name;
+    // derived descriptors). The name is the scene manager's (Deinit frees
+    // it): a descriptor made elsewhere starts without one.
+    char* name = nullptr;
     f32 maxUpdateDist;
     f32 maxDrawDist;
     u32 searchMask;
