@@ -291,6 +291,11 @@ void UIImage::LoadResources() {
     }
 }
 
+void UIImage::ReleaseTextureName() {
+    UIStringTable_Remove(textureName);
+    textureName = nullptr;
+}
+
 void UIImage::FreeResources() {
     if (pMaterial) {
         pMaterial->Destroy();
@@ -369,6 +374,11 @@ void UIModel::LoadResources() {
             HideHelpers(pModel);
         }
     }
+}
+
+void UIModel::ReleaseModelName() {
+    UIStringTable_Remove(modelName);
+    modelName = nullptr;
 }
 
 void UIModel::FreeResources() {

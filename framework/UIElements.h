@@ -74,6 +74,10 @@ public:
     void EnableZWrite(bool bOn);
     void EnableZRead(bool bOn);
 
+    // The texture name loaded gives way (back to the string table) to a
+    // picture the owner supplies.
+    void ReleaseTextureName();
+
     const char* textureName;
     Material* pMaterial;
     f32 uLeft, vTop, uRight, vBottom;
@@ -103,6 +107,10 @@ public:
     // Camera at the origin looking down +z; the model at the context's
     // screen position at depth 1000 (z + 1), y mirrored.
     void UpdateMatrix(RenderContext* ctx);
+
+    // The model name loaded gives way (back to the string table) to a model
+    // the owner supplies.
+    void ReleaseModelName();
 
     const char* modelName;
     Model* pModel;

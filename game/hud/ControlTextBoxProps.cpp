@@ -1,6 +1,5 @@
 #include "game/hud/ControlTextBoxProps.h"
 
-#include <ctype.h>
 #include <new>
 #include <string.h>
 
@@ -23,15 +22,7 @@ constexpr int kGroupBlockLength = 10; // the digit follows these letters
 // The field begins with the name, in any case.
 bool FieldBegins(const QEIniLine* line, const char* name) {
     const char* field = line->GetFieldName();
-    if (!field) {
-        return false;
-    }
-    for (; *name; name++, field++) {
-        if (tolower((unsigned char)*field) != tolower((unsigned char)*name)) {
-            return false;
-        }
-    }
-    return true;
+    return field && strnicmp(field, name, (int)strlen(name)) == 0;
 }
 
 } // namespace
@@ -226,8 +217,9 @@ void QueryChunkBoxProp::LoadDone() {
     rangVolume.Init(unit);
     for (int i = 0; i < CHUNKS; i++) {
         const char* name = chunkNames[i];
-        pChunks[i] = name && Str_CompareIgnoreCase(name, "none") != 0 ? Level::GetChunkByName(name) : nullptr;
-        if (name && !pChunks[i] && Str_CompareIgnoreCase(name, "none") != 0) {
+        const bool bNamed = name && Str_CompareIgnoreCase(name, "none") != 0;
+        pChunks[i] = bNamed ? Level::GetChunkByName(name) : nullptr;
+        if (bNamed && !pChunks[i]) {
             OSReport("query box %d: no chunk \"%s\"\n", (int)id, name);
         }
         chunkNames[i] = nullptr; // the names were the load's

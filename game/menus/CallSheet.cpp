@@ -126,8 +126,7 @@ void CallSheetScreen::ClearItemImages() {
     // The icons are the missions' objects', set while the sheet shows.
     for (int i = 0; i < ITEM_BACKGROUNDS; i++) {
         if (itemImages[i]) {
-            UIStringTable_Remove(itemImages[i]->textureName);
-            itemImages[i]->textureName = nullptr;
+            itemImages[i]->ReleaseTextureName();
             itemImages[i]->pMaterial = nullptr;
         }
     }

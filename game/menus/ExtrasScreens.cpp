@@ -80,8 +80,7 @@ void ConceptArtScreen::Resolve() {
     UIScreen::Resolve();
     image = ui_cast<UIImage*>(FindChild("Image"));
     if (image) {
-        UIStringTable_Remove(image->textureName);
-        image->textureName = nullptr;
+        image->ReleaseTextureName();
     }
     indexText = ui_cast<UIText*>(FindChild("Index"));
     if (indexText) {

@@ -86,8 +86,7 @@ void RangInfoScreen::Resolve() {
         descText->UseText(description);
     }
     if (rangModel) {
-        UIStringTable_Remove(rangModel->modelName);
-        rangModel->modelName = nullptr; // it shows the boomerang's own model
+        rangModel->ReleaseModelName(); // it shows the boomerang's own model
     }
 }
 

@@ -98,8 +98,7 @@ void StoneSelectScreen::Resolve() {
 
 void StoneSelectScreen::LoadResources() {
     if (rangModel) {
-        UIStringTable_Remove(rangModel->modelName);
-        rangModel->modelName = nullptr; // it shows the boomerang's own model
+        rangModel->ReleaseModelName(); // it shows the boomerang's own model
     }
     TransitionScreen::LoadResources();
 }
@@ -197,13 +196,11 @@ void SlotSelectScreen::Resolve() {
 
 void SlotSelectScreen::LoadResources() {
     if (rangModel) {
-        UIStringTable_Remove(rangModel->modelName);
-        rangModel->modelName = nullptr;
+        rangModel->ReleaseModelName();
     }
     for (UIObject* b = buttons ? buttons->GetChildList() : nullptr; b; b = b->pNext) {
         if (UIImage* icon = ChildOf<UIImage>(b, "StoneIcon")) {
-            UIStringTable_Remove(icon->textureName);
-            icon->textureName = nullptr; // the stones' own icons
+            icon->ReleaseTextureName(); // the stones' own icons
         }
     }
     TransitionScreen::LoadResources();

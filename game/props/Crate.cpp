@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/collision/QECollision.h"
+#include "engine/core/QEString.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
@@ -72,7 +73,7 @@ int CountCollisionSubObjects(Model* model) {
     int n = 0;
     for (int i = 0; model && i < model->GetNmbrOfSubObjects(SUBOBJECT_MESH); i++) {
         const char* name = model->GetSubObjectName(SUBOBJECT_MESH, i);
-        n += name && strncasecmp(name, "C_", 2) == 0 ? 1 : 0;
+        n += name && strnicmp(name, "C_", 2) == 0 ? 1 : 0;
     }
     return n;
 }
@@ -181,7 +182,7 @@ int Crate::FindContentsRow(const char* name) {
         return 0;
     }
     for (int i = 0; i < kContentsRows; i++) {
-        if (strcasecmp(name, kContents[i].name) == 0) {
+        if (Str_CompareIgnoreCase(name, kContents[i].name) == 0) {
             return i;
         }
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/collision/QECollisionManager.h"
+#include "engine/core/QEString.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/render/Model.h"
@@ -129,7 +130,7 @@ void ShatterObject::LoadDone() {
     if (model && pType->remainingCollision[0]) {
         for (int i = 0; i < model->GetNmbrOfSubObjects(SUBOBJECT_MESH); i++) {
             const char* n = model->GetSubObjectName(SUBOBJECT_MESH, i);
-            if (n && strncasecmp(n, "C_", 2) == 0 && strcasecmp(n, pType->remainingCollision) == 0) {
+            if (n && strnicmp(n, "C_", 2) == 0 && Str_CompareIgnoreCase(n, pType->remainingCollision) == 0) {
                 remainingSubObject = i;
             }
         }
