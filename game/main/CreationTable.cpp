@@ -10,6 +10,7 @@
 #include "game/camera/CameraOverride.h"
 #include "game/camera/CameraOverrideVolume.h"
 #include "game/props/MapVolume.h"
+#include "game/props/WaterVolume.h"
 #include "game/props/ObjectivePointer.h"
 #include "game/props/PropGroupVolume.h"
 #include "game/props/SoundProps.h"
@@ -30,7 +31,6 @@
 #include "game/demo/DemoStateTrace.h"
 #include "game/demo/DemoCameraTrigger.h"
 #include "game/demo/DemoHeroTrigger.h"
-#include "game/demo/DemoWaterVolume.h"
 #include "game/demo/DemoMissileLauncher.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoUIGallery.h"
@@ -112,6 +112,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_PXWaterVolume", DescriptorCreatorHelper<PXWaterVolumeDescriptor>::Create,
      PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_MapVolume", DescriptorCreatorHelper<MapVolumeDescriptor>::Create, PropCreatorHelper<MapVolume>::Create},
+    {"CLS_WaterVolume", DescriptorCreatorHelper<WaterVolumeDescriptor>::Create,
+     PropCreatorHelper<WaterVolume>::Create},
     {"CLS_PropGroupVolume", DescriptorCreatorHelper<PropGroupVolumeDescriptor>::Create,
      PropCreatorHelper<PropGroupVolume>::Create},
     {"CLS_PXDropShadow", DescriptorCreatorHelper<PXDropShadowDescriptor>::Create,
@@ -389,8 +391,6 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoCameraTrigger", TriggerPropDescriptor_Create, DemoCameraTrigger_Create},
     {"CLS_DemoHeroTrigger", TriggerPropDescriptor_Create, DemoHeroTrigger_Create},
-    {"CLS_DemoWaterVolume", DescriptorCreatorHelper<DemoWaterVolumeDescriptor>::Create,
-     PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
     {"CLS_DemoUIGallery", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoUIGallery_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,

@@ -67,6 +67,25 @@ void MapVolume::Resolve() {
     mapDepth = 2.0f * volume.GetDepth();
 }
 
+void MapVolume::Message(QEMessage* message) {
+    if (message->id == MSG_MAP_WORLD_EXTENT) {
+        Level::SetupWorldMinMax(nullptr);
+        LevelInfo* level = Level::GetCurrentLevel();
+        // Without loaded terrain the bounds stay empty or inverted: the box's own
+        // extents are kept rather than a negative map.
+        if (level && level->worldMin.x < level->worldMax.x && level->worldMin.z < level->worldMax.z) {
+            mapWidth = level->worldMax.x - level->worldMin.x;
+            mapDepth = level->worldMax.z - level->worldMin.z;
+        }
+    }
+    QEProp::Message(message);
+}
+
+void MapVolume::ClearStatics() {
+    pCurrMap = nullptr;
+    MapVolumeDescriptor::pFirstDesc = nullptr;
+}
+
 void MapVolume::Deinit() {
     if (pMapMaterial) {
         if (pCurrMap == pMapMaterial) {

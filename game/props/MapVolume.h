@@ -37,6 +37,9 @@ public:
 class MapVolume : public QEProp {
 public:
     enum { NAME_LENGTH = 64 };
+    // Asks the volume to cover the whole level: its map then spans the
+    // world bounds of the level's loaded terrain.
+    enum { MSG_MAP_WORLD_EXTENT = 34 };
 
     // No material, not resolved, the level being loaded.
     void Init() override;
@@ -46,8 +49,13 @@ public:
     void LoadDone() override;
     // The map's extents (twice the box's half sizes).
     void Resolve() override;
+    // 34: the map's extents become the level's world extent in X and Z
+    // (kept when no terrain is loaded); then the base's.
+    void Message(QEMessage* message) override;
     // Clears pCurrMap when it is this volume's picture.
     void Deinit() override;
+    // The picture and the list head, as a level starts.
+    static void ClearStatics();
 
     // The first volume of the current level holding pos (newest descriptor,
     // then first instance); its picture becomes pCurrMap. Null when none.

@@ -1,4 +1,5 @@
 #include "game/props/TriggerProp.h"
+#include "game/props/MapVolume.h"
 #include "game/props/PropGroupVolume.h"
 #include "game/props/WeatherProp.h"
 
@@ -470,5 +471,6 @@ void TriggerProp::InstallServices() {
         PropGroupVolume::ClearStatics();
         WeatherProp::ClearStatics();
         CheckPoint::ClearStatics();
+        MapVolume::ClearStatics();
     };
 }

@@ -593,6 +593,19 @@ TEST_F(MapTest, VolumesOfTheCurrentLevelAreFoundNewestFirstAndGiveTheirPicture) 
     EXPECT_EQ(MapVolume::IsWithin(QEVector(-300.0f, 0.0f, 0.0f)), nullptr);
 }
 
+TEST_F(MapTest, AWorldExtentAskedWithoutTerrainKeepsTheBoxsExtents) {
+    // The level's bounds come from the terrain of its ready slots; with
+    // none loaded they are left inverted, which must not give the map a
+    // negative size.
+    TestVolume v(QEVector(0.0f, 0.0f, 0.0f), 800.0f);
+    QESimpleMessage extent;
+    extent.id = MapVolume::MSG_MAP_WORLD_EXTENT;
+    v.volume.Message(&extent);
+    EXPECT_GT(level.level.worldMin.x, level.level.worldMax.x) << "no terrain: the bounds stay inverted";
+    EXPECT_FLOAT_EQ(v.volume.mapWidth, 800.0f);
+    EXPECT_FLOAT_EQ(v.volume.mapDepth, 800.0f);
+}
+
 TEST_F(MapTest, AFlatVolumeOrALevelScaleOfZeroIsTakenAsOne) {
     TestVolume flat(QEVector(0.0f, 0.0f, 0.0f), 1000.0f);
     flat.volume.mapWidth = 0.0f;
