@@ -421,6 +421,14 @@ void Hud_Map_SetDotProp(UIObject* dot, QEProp* prop) {
     }
 }
 
+void Hud_Map_SetDotMission(UIObject* dot, Mission* mission) {
+    if (MapDot* d = ui_cast<MapDot*>(dot)) {
+        // A dot of no mission asks for the highlight whatever is active.
+        d->mission = mission;
+        d->bHighlight = mission == nullptr;
+    }
+}
+
 void Hud_Map_AddDot(UIObject* dot, bool) {
     UIContainer* dots = MapDots();
     if (dots && dot && !dot->pParent) {
@@ -505,6 +513,7 @@ void Hud_Install() {
     gHudServices.OpalHudGetOpalMultiplier = OpalHud_GetOpalMultiplier;
     gHudServices.PickupHudCollected = PickupHud_Collected;
     gHudServices.MapDotSetProp = Hud_Map_SetDotProp;
+    gHudServices.MapDotSetMission = Hud_Map_SetDotMission;
     gHudServices.MapAddDot = Hud_Map_AddDot;
     gHudServices.MapRemoveDot = Hud_Map_RemoveDot;
     BoomerangHud_InstallServices();

@@ -26,6 +26,7 @@ class OpalCounter;
 class PickupHud;
 class QEProp;
 class UIContainer;
+class Mission;
 class UIObject;
 
 enum HudAlignment { HUD_CENTRE = 0, HUD_LEFT = 1, HUD_RIGHT = 2 };
@@ -70,6 +71,7 @@ void Hud_Map_AddDot(UIObject* dot, bool bFront);
 void Hud_Map_RemoveDot(UIObject* dot);
 // The prop a map dot follows (nothing for an object that is not a MapDot).
 void Hud_Map_SetDotProp(UIObject* dot, QEProp* prop);
+void Hud_Map_SetDotMission(UIObject* dot, Mission* mission);
 // kind 0 paw print, 1 extra life; the health paw shows while on foot.
 void PickupHud_Collected(const QEVector3& worldPos, const QEVector3& rotation, int kind);
 void NuvexiumOrbHud_CollectLetter(const QEVector3&, const QEVector3&, float);

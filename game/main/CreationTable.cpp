@@ -10,6 +10,7 @@
 #include "game/camera/CameraOverride.h"
 #include "game/camera/CameraOverrideVolume.h"
 #include "game/props/MapVolume.h"
+#include "game/props/MissionPosition.h"
 #include "game/props/WaterVolume.h"
 #include "game/props/ObjectivePointer.h"
 #include "game/props/PropGroupVolume.h"
@@ -112,6 +113,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_PXWaterVolume", DescriptorCreatorHelper<PXWaterVolumeDescriptor>::Create,
      PropCreatorHelper<PXWaterVolume>::Create},
     {"CLS_MapVolume", DescriptorCreatorHelper<MapVolumeDescriptor>::Create, PropCreatorHelper<MapVolume>::Create},
+    {"CLS_MissionPosition", ExDescriptorCreatorHelper<MissionPosition, MissionPositionDescriptor>::Create,
+     ExPropCreatorHelper<MissionPosition, MissionPositionDescriptor>::Create},
     {"CLS_WaterVolume", DescriptorCreatorHelper<WaterVolumeDescriptor>::Create,
      PropCreatorHelper<WaterVolume>::Create},
     {"CLS_PropGroupVolume", DescriptorCreatorHelper<PropGroupVolumeDescriptor>::Create,

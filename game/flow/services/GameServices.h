@@ -12,6 +12,7 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 
+class Mission;
 class Model;
 class PXInput;
 class QELevelChunk;
@@ -276,6 +277,9 @@ struct HudServices {
     void (*MapDotSetProp)(UIObject* dot, QEProp* prop);
     void (*MapAddDot)(UIObject* dot, bool bAddLast);
     void (*MapRemoveDot)(UIObject* dot);
+    // A mission position's dot: bound to its mission for the highlight, or
+    // (null) marked as having none.
+    void (*MapDotSetMission)(UIObject* dot, Mission* mission);
     // What props, enemies and the hero put on the HUD: a radar blip, the
     // control-stick picture, the health paw kept on screen (or not) and sent
     // away showing value, the collection screen for a claimed prop. Null:
