@@ -284,7 +284,9 @@ void LaserMissileSeeds() {
 
 // The volumes' and sound props' keys: nine overlays and a name past its
 // field, fog values, a dome, weather types known and not, ticker times of
-// 0 and below, mission ids naming no mission.
+// 0 and below, mission ids naming no mission, water kinds and map numbers,
+// mission-position kinds known and not, a dot property and its too-long
+// name.
 const char* const kVolumeFixture =
     "grove {\n  pos = 0 0 0\n  scale = 100 100 100\n  enableZone = 2\n  overlay1 = a\n  overlay2 = b\n"
     "  overlay3 = c\n  overlay4 = d\n  overlay5 = e\n  overlay6 = f\n  overlay7 = g\n  overlay8 = h\n"
@@ -292,8 +294,10 @@ const char* const kVolumeFixture =
     "  bUseFog = true\n  fogNearPlane = -5\n  fogFarPlane = 0\n  fogColor = 0.1 0.2 0.3\n  rampTime = 0\n"
     "  propDistanceMultiplier = 3\n  envDome = FE_CloudDome\n  type = rain\n  bActive = true\n"
     "  TotalTickingTime = 0\n  WarningSoundDelay = -1\n  bEnableSound = true\n  MusicName = Second\n"
-    "  missionID = m999\n}\n"
-    "odd {\n  type = hail\n  bActive = true\n  TotalTickingTime = -3\n  overlay = a\n  enableZone = -1\n"
+    "  missionID = m999\n  volumeType = lava ocean\n  MapNumber = 3\n  postype = waiting\n"
+    "  dotPropertyName = dot\n  retryColour = 0 0 1\n  *MapDot = dot {\n    colour = 1 0 0 1\n  }\n}\n"
+    "odd {\n  volumeType = swamp\n  postype = sideways\n  bEnabled = false\n"
+    "  dotPropertyName = abcdefghijklmnopqrstuvwxyz0123456789\n  type = hail\n  bActive = true\n  TotalTickingTime = -3\n  overlay = a\n  enableZone = -1\n"
     "  retryMissionID = m1\n  MusicName = abcdefghijklmnopqrstuvwxyz0123456789abcdefghij\n}\n";
 
 void VolumeSeeds() {

@@ -25,6 +25,10 @@
 #include "game/props/PropGroupVolume.h"
 #include "game/props/SoundProps.h"
 #include "game/props/WeatherProp.h"
+#include "game/props/MapVolume.h"
+#include "game/props/MissionPosition.h"
+#include "game/props/WaterVolume.h"
+#include "framework/PXWaterVolume.h"
 
 namespace {
 
@@ -68,13 +72,23 @@ template <class D> D* Type(QEIni* ini, QEIniLine* section) {
 void ReadVolumes(QEIni* ini, QEIniLine* section) {
     PropGroupVolume::ClearStatics();
     WeatherProp::ClearStatics();
+    MapVolume::ClearStatics();
     PropGroupVolumeDescriptor* volumes = Type<PropGroupVolumeDescriptor>(ini, section);
     SoundTickerDescriptor* tickers = Type<SoundTickerDescriptor>(ini, section);
     MusicBoxDescriptor* boxes = Type<MusicBoxDescriptor>(ini, section);
     QEPropDescriptor* plain = Type<QEPropDescriptor>(ini, section);
     PXSoundPropDescriptor* sounds = Type<PXSoundPropDescriptor>(ini, section);
     ObjectivePointerDescriptor* pointers = Type<ObjectivePointerDescriptor>(ini, section);
+    WaterVolumeDescriptor* waters = Type<WaterVolumeDescriptor>(ini, section);
+    MapVolumeDescriptor* maps = Type<MapVolumeDescriptor>(ini, section);
+    // A property prop's instance data lies past the object: made by its row.
+    typedef PXPropExCreationRow<MissionPositionDescriptor, MissionPosition> PositionRow;
+    MissionPositionDescriptor* positions = (MissionPositionDescriptor*)PositionRow::CreateDescriptor();
+    positions->Init();
+    positions->ParseGMSection(ini, section);
+    positions->LoadDone();
     std::vector<QEProp*> props;
+    std::vector<QEProp*> rowProps;
     for (int i = 0; i < 2; i++) {
         PropGroupVolume* v = Place<PropGroupVolume>(volumes, ini, section);
         v->pNextInstance = volumes->pFirstInstance;
@@ -85,10 +99,30 @@ void ReadVolumes(QEIni* ini, QEIniLine* section) {
         props.push_back(Place<WeatherProp>(plain, ini, section));
         props.push_back(Place<EnvironmentFX>(plain, ini, section));
         props.push_back(Place<SoundProp>(sounds, ini, section));
+        WaterVolume* w = Place<WaterVolume>(waters, ini, section);
+        w->pNextInstance = waters->pFirstInstance;
+        waters->pFirstInstance = w;
+        props.push_back(w);
+        MapVolume* m = Place<MapVolume>(maps, ini, section);
+        m->pNextInstance = maps->pFirstInstance;
+        maps->pFirstInstance = m;
+        props.push_back(m);
+        MissionPosition* position = (MissionPosition*)PositionRow::CreateProp(positions);
+        position->pDescriptor = positions;
+        position->Init();
+        for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+            position->LoadLine(l);
+        }
+        position->LoadDone();
+        rowProps.push_back(position);
     }
     ObjectivePointer* pointer = Place<ObjectivePointer>(pointers, ini, section);
     props.push_back(pointer);
     CheckOverlays();
+    for (QEProp* p : rowProps) {
+        p->Resolve();
+        p->Reset();
+    }
     for (QEProp* p : props) {
         p->Resolve();
         p->Reset();
@@ -102,6 +136,14 @@ void ReadVolumes(QEIni* ini, QEIniLine* section) {
         for (QEProp* p : props) {
             EventMessage::SendTo(p, kMessages[step], nullptr);
         }
+        for (QEProp* p : rowProps) {
+            EventMessage::SendTo(p, kMessages[step], nullptr);
+        }
+        float surface = 0.0f;
+        int kinds = 0;
+        PXWaterVolume::IsWithin(points[step % 3], &surface, &kinds);
+        PXWaterVolume::GetWaterSurface(points[step % 3]);
+        MapVolume::IsWithin(points[step % 3]);
         for (int frame = 0; frame < 3; frame++) {
             gb.gameTime += gUpdateTimeDelta;
             for (QEProp* p : props) {
@@ -114,14 +156,24 @@ void ReadVolumes(QEIni* ini, QEIniLine* section) {
         p->Deinit();
         delete p;
     }
+    for (QEProp* p : rowProps) {
+        p->Deinit();
+        p->~QEProp();
+        ::operator delete((void*)p);
+    }
     volumes->pFirstInstance = nullptr;
+    waters->pFirstInstance = nullptr;
+    maps->pFirstInstance = nullptr;
     CheckOverlays();
     for (QEPropDescriptor* d : {(QEPropDescriptor*)volumes, (QEPropDescriptor*)tickers, (QEPropDescriptor*)boxes,
-                                plain, (QEPropDescriptor*)sounds, (QEPropDescriptor*)pointers}) {
+                                plain, (QEPropDescriptor*)sounds, (QEPropDescriptor*)pointers,
+                                (QEPropDescriptor*)waters, (QEPropDescriptor*)maps, (QEPropDescriptor*)positions}) {
         d->Deinit();
         delete d;
     }
     Check(PropGroupVolumeDescriptor::pFirstDesc == nullptr);
+    Check(PXWaterVolumeDescriptor::pFirstDesc == nullptr);
+    Check(MapVolumeDescriptor::pFirstDesc == nullptr);
     Check(WeatherProp::activeWeatherProp == nullptr);
     PropGroupVolume::ClearStatics();
 }
