@@ -134,6 +134,10 @@ bool Zu::HandleOwnMessage(QEMessage* msg) {
         TryChangeState(GetState() != STATE_GRIND_RAIL && ZuGrind_Rideable(rail), STATE_GRIND_RAIL, &ride, false);
         break;
     }
+    case MSG_TO_RUZEZIDIR:
+        // Already swinging, the state takes the new hook itself.
+        TryChangeState(GetState() != STATE_RUZEZIDIR, STATE_RUZEZIDIR, msg, false);
+        break;
     case MSG_CAN_ENTER_CLOSE_COMBAT:
         ((CanEnterCloseCombatMessage*)msg)->bReply = CanEnterCloseCombat() ? 1 : 0;
         break;

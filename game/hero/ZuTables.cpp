@@ -13,6 +13,7 @@
 #include "game/hero/states/ZuJumpState.h"
 #include "game/hero/states/ZuLaunchState.h"
 #include "game/hero/states/ZuMoveState.h"
+#include "game/hero/states/ZuRuzezidirState.h"
 #include "game/hero/states/ZuSlideState.h"
 #include "game/hero/states/ZuClimbState.h"
 #include "game/hero/states/ZuStubStates.h"
@@ -41,7 +42,7 @@ const ZuStateCreatorTableEntry Zu::stateCreators[Zu::NUM_STATES] = {
     {&ZuStateCreator<ZuGrindRailState>::Create, "GrindRail", 15, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuClimbState>::Create, "Climb", 16, Zu::MEDIUM_AIR},
     {&ZuStateCreator<ZuLandStubState>::Create, "WaterSlide", 17, Zu::MEDIUM_LAND},
-    {&ZuStateCreator<ZuLandStubState>::Create, "Ruzezidir", 18, Zu::MEDIUM_NONE},
+    {&ZuStateCreator<ZuRuzezidirState>::Create, "Ruzezidir", 18, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuLandStubState>::Create, "Vehicle", 19, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuCloseCombatState>::Create, "CloseCombat", 20, Zu::MEDIUM_NONE},
 };
