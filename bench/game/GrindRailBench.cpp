@@ -3,7 +3,7 @@
 // spline, the tube with its ground-colour rays, posts every 200 from a post
 // model and about 1,000 capsules; ms_per_rail. Each build gets a collision
 // manager of its own (capsules live until their manager goes), set up and
-// ended outside the timing.
+// ended outside the timing. The cap model is left out (no "P1114_EndCap").
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -98,6 +98,8 @@ void BM_GrindRailBuild(benchmark::State& state) {
     state.counters["capsules"] = capsules;
     state.counters["posts"] = posts;
 }
-BENCHMARK(BM_GrindRailBuild)->Unit(benchmark::kMillisecond);
+// The main heap takes no block back, so the builds are counted: each keeps
+// about half a megabyte until the program ends.
+BENCHMARK(BM_GrindRailBuild)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
