@@ -13,6 +13,7 @@
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/ToolsSpline.h"
+#include "game/flow/services/GameGlobals.h"
 #include "game/props/ChunkDescriptorList.h"
 #include "platform/os.h"
 
@@ -357,7 +358,8 @@ void GrindRail::Draw() {
         tube.Draw();
     }
     if (pPostModel && postPositions.count > 0) {
-        View* view = View::GetCurrent();
+        // The main view's camera, the one the level is seen from.
+        View* view = gb.pView ? gb.pView : View::GetCurrent();
         const QEVector3 camera = view ? view->cameraPosition : QEVector(0.0f, 0.0f, 0.0f);
         const float far = pDescriptor ? pDescriptor->maxDrawDist : 0.0f;
         for (int k = 0; k < postPositions.count; k++) {
