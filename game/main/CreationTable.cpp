@@ -91,12 +91,12 @@
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
-#include "game/standins/StandInGrindRail.h"
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandInRuzezidirHook.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
+#include "game/traversal/GrindRail.h"
 #include "game/traversal/ZeveviMissile.h"
 
 // Rows for the classes that exist; a class no level data names may be left
@@ -165,8 +165,7 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create},
     {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
-    {"CLS_GrindRail", ExDescriptorCreatorHelper<GrindRail, GamePropDescriptor>::Create,
-     ExPropCreatorHelper<GrindRail, GamePropDescriptor>::Create},
+    {"CLS_GrindRail", DescriptorCreatorHelper<GrindRailDescriptor>::Create, PropCreatorHelper<GrindRail>::Create},
     {"CLS_Target", ExDescriptorCreatorHelper<Target, TargetDescriptor>::Create,
      ExPropCreatorHelper<Target, TargetDescriptor>::Create},
     {"CLS_Button", ExDescriptorCreatorHelper<Button, TargetDescriptor>::Create,

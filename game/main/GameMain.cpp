@@ -48,6 +48,7 @@
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/traversal/GrindRail.h"
 #include "game/traversal/MobilePlatform.h"
 #include "game/hud/Hud.h"
 #include "game/menus/FrontEnd.h"
@@ -106,6 +107,7 @@ void Game_Init() {
     gCrateServices.BoomerangVelocity = [](QEProp* rang) { return static_cast<Boomerang*>(rang)->GetVelocity(); };
     gHeroRangHits.Explosion = Explosion_SpawnAt;
     gHeroBody.MobilePlatformIsDescriptor = MobilePlatformDescriptor::IsDescriptor;
+    GrindRail::InstallHeroEntries();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.FootDust = [](const QEVector3& pos, const QEVector4& colour, int material) {

@@ -31,8 +31,6 @@ QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 // The hero's effect props, made by class name (StandInHeroEffects.cpp).
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 
-// The grind rail's neighbour entries for the hero (StandInGrindRail.cpp).
-void StandInGrindRail_Install();
 // The lash hooks' answers to the hero (StandInRuzezidirHook.h).
 void StandInRuzezidirHook_Install();
 
@@ -48,6 +46,5 @@ inline void StandIns_Install() {
     Enemies_Install();
     StandInMech_Install();
     StandInPropIce_Install();
-    StandInGrindRail_Install();
     StandInRuzezidirHook_Install();
 }

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     LaserMissileSeeds();
     VolumeSeeds();
     HeroPropsSeeds();
+    RailBridgeLiftSeeds();
     CollectableSeeds();
     ShatterableSeeds();
     CrateSeeds();

@@ -78,5 +78,6 @@ void PlatformSeeds();
 void LaserMissileSeeds();
 void VolumeSeeds();
 void HeroPropsSeeds();
+void RailBridgeLiftSeeds();
 void CollectableSeeds();
 void CrateSeeds();

@@ -306,21 +306,32 @@ void VolumeSeeds() {
 }
 
 // The checkpoint's placement keys: one with a camera point, one whose
-// camera point is on it, one with no position; the grind rail's: a loop,
-// a rail of one waypoint ridden both ways, one of two equal waypoints.
+// camera point is on it, one with no position.
 const char* const kHeroPropsFixture =
     "spawn {\n  pos = 100 0 0\n  rot = 0 1.57 0\n  bLevelSpawn = true\n  bInvisible = false\n"
     "  camera {\n    cameraSource = 100 200 400\n  }\n}\n"
     "onTop {\n  pos = 5 5 5\n  camera {\n    cameraSource = 5 5 5\n  }\n  bInvisible = true\n}\n"
-    "bare {\n  bLevelSpawn\n  camera {\n    cameraSource = x\n  }\n}\n"
-    "loop {\n  pos = 0 100 0\n  bLooping = true\n  radius = 10\n  leanAmount = 400\n"
-    "  waypoint = 0 100 0\n  waypoint = 400 100 0\n  waypoint = 400 100 400\n}\n"
-    "single {\n  doubleDirection = true\n  usable = false\n  waypoint = 5 5 5\n}\n"
-    "flat {\n  waypoint = 1 1 1\n  waypoint = 1 1 1\n  radius = nan\n}\n";
+    "bare {\n  bLevelSpawn\n  camera {\n    cameraSource = x\n  }\n}\n";
+
+// The rail's keys: a loop with posts, a rail of one waypoint, one of two
+// equal waypoints, zero and negative spacings, a huge length.
+const char* const kRailBridgeLiftFixture =
+    "loop {\n  materialID = STEEP\n  pos = 0 100 0\n  bLooping = true\n  radius = 10\n  postModel = RailPost\n"
+    "  waypoints {\n    waypoint = 0 100 0\n    waypoint = 400 100 0\n    waypoint = 400 100 400\n  }\n}\n"
+    "single {\n  doubleDirection = true\n  bGrindable = false\n  waypoints {\n    waypoint = 5 5 5\n  }\n}\n"
+    "flat {\n  postSpacing = 0\n  postModel = RailPost\n  radius = nan\n  numsides = 40\n"
+    "  waypoints {\n    waypoint = 1 1 1\n    waypoint = 1 1 1\n  }\n}\n"
+    "far {\n  postSpacing = -5\n  metresPerTexture = 0\n  bCap = true\n  postModel = none\n"
+    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 1e30 0 0\n  }\n  waypoints {\n  }\n}\n";
 
 void HeroPropsSeeds() {
     Put("HeroPropsFuzz", "writer-keys.txt", Text(std::string("#") + kHeroPropsFixture));
     PutCompiled("HeroPropsFuzz", "writer-keys.bni", kHeroPropsFixture, "props.ini");
+}
+
+void RailBridgeLiftSeeds() {
+    Put("RailBridgeLiftFuzz", "writer-keys.txt", Text(std::string("#") + kRailBridgeLiftFixture));
+    PutCompiled("RailBridgeLiftFuzz", "writer-keys.bni", kRailBridgeLiftFixture, "props.ini");
 }
 
 // Every key of the collectable types and their placements, then empty,

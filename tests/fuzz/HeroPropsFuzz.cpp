@@ -4,10 +4,7 @@
 // "bInvisible", the "camera" block for the checkpoint). Each prop is reset,
 // asked what the hero asks of it, told what the hero tells it, updated
 // for a few frames and taken down: a checkpoint told "FunctionOn" is the
-// current one until it goes, and no direction it gives holds a NaN. A
-// grind rail ("waypoint", "radius", "leanAmount", "doubleDirection",
-// "bLooping", "usable") is ridden by the hero only when its spline has two
-// waypoints and a length, and every point along it is a number.
+// current one until it goes, and no direction it gives holds a NaN.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +17,6 @@
 #include "framework/PropFlags.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/CheckPoint.h"
-#include "game/hero/states/ZuGrindRailState.h"
-#include "game/standins/StandInGrindRail.h"
 #include "game/standins/StandInHeroProps.h"
 
 namespace {
@@ -118,33 +113,9 @@ void ReadHeroTriggers(QEIni* ini, QEIniLine* section) {
     TakeDown(pickup, d);
 }
 
-void ReadGrindRail(QEIni* ini, QEIniLine* section) {
-    GrindRail::Install();
-    GamePropDescriptor* d = nullptr;
-    GrindRail* rail = Place<GrindRail>(ini, section, &d);
-    Check(rail->numWaypoints >= 0 && rail->numWaypoints <= GrindRail::MAX_WAYPOINTS);
-    Check(std::isfinite(rail->info.radius) && std::isfinite(rail->info.leanAmount));
-    const bool bRideable = ZuGrind_Rideable(rail);
-    Check(bRideable == (rail->bHasSpline != 0));
-    if (bRideable) {
-        for (float t = 0.0f; t <= 1.0f; t += 0.125f) {
-            const QEVector3 at = rail->spline.GetPosition(t);
-            const QEVector3 v = rail->spline.GetVelocity(t);
-            Check(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
-            Check(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
-        }
-    }
-    for (int frame = 0; frame < 4; frame++) {
-        gb.gameTime += gUpdateTimeDelta;
-        rail->Update();
-    }
-    TakeDown(rail, d);
-}
-
 void ReadAll(QEIni* ini, QEIniLine* section) {
     ReadCheckPoint(ini, section);
     ReadHeroTriggers(ini, section);
-    ReadGrindRail(ini, section);
 }
 
 } // namespace

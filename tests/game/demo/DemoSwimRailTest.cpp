@@ -12,7 +12,7 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
 #include "game/hero/states/ZuGrindRailState.h"
-#include "game/standins/StandInGrindRail.h"
+#include "game/traversal/GrindRail.h"
 #include "support/Golden.h"
 
 namespace {
@@ -21,7 +21,7 @@ class DemoSwimRail : public DemoHeroRun {
 protected:
     void SetUp() override {
         savedTraversal = gHeroTraversal;
-        GrindRail::Install();
+        GrindRail::InstallHeroEntries();
         DemoHeroRun::SetUp();
     }
     void TearDown() override {

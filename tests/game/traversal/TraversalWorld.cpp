@@ -11,6 +11,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/traversal/GenericLaser.h"
+#include "game/traversal/GrindRail.h"
 #include "game/traversal/ZeveviMissile.h"
 
 namespace {
@@ -72,6 +73,7 @@ QEPropCreationTable gRows[] = {
     {"CLS_OUPLaserMarkList", DescriptorCreatorHelper<OUPLaserMarkListDescriptor>::Create,
      PropCreatorHelper<OUPLaserMarkList>::Create},
     {"CLS_MissileTrail", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<MissileTrail>::Create},
+    {"CLS_GrindRail", DescriptorCreatorHelper<GrindRailDescriptor>::Create, PropCreatorHelper<GrindRail>::Create},
     {nullptr, nullptr, nullptr},
 };
 
