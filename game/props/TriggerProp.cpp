@@ -1,9 +1,12 @@
 #include "game/props/TriggerProp.h"
+
 #include "game/props/PropGroupVolume.h"
+#include "game/props/Viduv.h"
 #include "game/props/WeatherProp.h"
 
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
+#include "game/props/Doduz.h"
 #include "game/props/DropPoint.h"
 
 #include "engine/core/QEChunkSceneManager.h"
@@ -470,5 +473,7 @@ void TriggerProp::InstallServices() {
         PropGroupVolume::ClearStatics();
         WeatherProp::ClearStatics();
         CheckPoint::ClearStatics();
+        DoduzDescriptor::ClearStatics();
+        ViduvDescriptor::ClearStatics();
     };
 }

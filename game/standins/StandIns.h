@@ -36,6 +36,9 @@ void StandInGrindRail_Install();
 // The lash hooks' answers to the hero (StandInRuzezidirHook.h).
 void StandInRuzezidirHook_Install();
 
+// The stone pick-up's type entries (StandInRangStone.h).
+void StandInRangStone_Install();
+
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
     Zu_InstallServices();
@@ -50,4 +53,5 @@ inline void StandIns_Install() {
     StandInPropIce_Install();
     StandInGrindRail_Install();
     StandInRuzezidirHook_Install();
+    StandInRangStone_Install();
 }
