@@ -21,6 +21,8 @@
 #include "game/flow/services/GameServices.h"
 #include "game/props/Opal.h"
 #include "game/props/PropMaker.h"
+#include "game/props/TriggerProp.h"
+#include "game/props/Viduv.h"
 
 namespace {
 
@@ -267,6 +269,19 @@ TEST_F(DoduzTest, OnlyTheFirstIdleListIsTaken) {
     DoduzDescriptor* d = maker.Type<DoduzDescriptor, Doduz>("animsIdle = idleA idleB\nanimsIdle = idleB\n");
     EXPECT_EQ(d->idleCount, 2);
     EXPECT_STREQ(d->pIdleNames[0], "idleA");
+}
+
+TEST_F(DoduzTest, ALevelLoadForgetsTheBilbyAndViduvTypeLists) {
+    const PropServices saved = gPropServices;
+    TriggerProp::InstallServices();
+    Type();
+    maker.Type<ViduvDescriptor, Viduv>("");
+    ASSERT_NE(DoduzDescriptor::pFirstDesc, nullptr);
+    ASSERT_NE(ViduvDescriptor::pFirstDesc, nullptr);
+    gPropServices.ClearLevelStatics();
+    EXPECT_EQ(DoduzDescriptor::pFirstDesc, nullptr);
+    EXPECT_EQ(ViduvDescriptor::pFirstDesc, nullptr);
+    gPropServices = saved;
 }
 
 } // namespace
