@@ -17,6 +17,8 @@
 #include "engine/render/QEAnimScript.h"
 #include "framework/PXInput.h"
 #include "framework/PropFlags.h"
+#include "game/actors/ShadowQueue.h"
+#include "game/flow/CutsceneSystemDouble.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/records/GameData.h"
@@ -52,6 +54,8 @@ public:
     void Message(QEMessage* m) override { begun += m->id == MSG_CUTSCENE_BEGIN ? 1 : 0; }
     int begun = 0;
 };
+
+CutsceneSystemDouble gCutscenes;
 
 QEProp* gCurrentCutscene = nullptr;
 int gSaves = 0;
@@ -245,6 +249,26 @@ TEST_F(ViduvTest, WithoutTwoDifferentIdlesTheChoiceGivesUpAfterEightDraws) {
     EXPECT_EQ(script.GetCurrentAnim(), nullptr);
     v->animScript = nullptr;
     script.Deinit();
+}
+
+TEST_F(ViduvTest, ANormalModeCutsceneHidesItAndItsShadow) {
+    struct Case {
+        bool bPlaying;
+        int mode;
+        int shadows;
+    };
+    ShadowQueue queue;
+    gb.pDropShadow = &queue.shadow;
+    gCutsceneServices.GetMainSystem = [] { return static_cast<CutsceneSystem*>(&gCutscenes); };
+    Viduv* v = Make();
+    for (const Case& c : {Case{false, 0, 1}, Case{true, 0, 0}, Case{true, 1, 1}}) {
+        gCutscenes.bPlaying = c.bPlaying;
+        gCutscenes.mode = c.mode;
+        queue.shadow.Reset();
+        v->Draw();
+        EXPECT_EQ(queue.shadow.GetQueuedCount(), c.shadows) << "playing " << c.bPlaying << " mode " << c.mode;
+    }
+    gb.pDropShadow = nullptr;
 }
 
 } // namespace
