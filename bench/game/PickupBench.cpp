@@ -86,6 +86,7 @@ struct Field {
     Field() {
         ini.Load("[thing]\n");
         gb.SetHero(&hero);
+        letters.pDescriptor = nullptr;
         letters.Init();
         gPropEffectServices.SpawnLetter = [](QEProp*, const QEVector3&, float) { gLetters++; };
         orbType.name = nullptr;

@@ -282,6 +282,7 @@ TEST_F(PicnicBasketTest, ABurningBasketBreaksIntoFlamesAndTheFlamesCatchUpBounde
         return true;
     };
     QEProp effect;
+    effect.pDescriptor = nullptr;
     effect.Init();
     b->pFireEffect = &effect;
     gb.gameTime += 60.0f; // a minute out of update

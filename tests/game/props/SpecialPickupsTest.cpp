@@ -21,6 +21,7 @@ protected:
         GetGameData()->GetCollectableData(NuvexiumOrbDescriptor::RECORD)->Setup(8);
         gRewardOpals = gRewardCalls = gLetters = 0;
         gRewardBeeps = true;
+        letters.pDescriptor = nullptr;
         letters.Init();
         gHudServices.OpalHudCollectedMissionReward = [](int opals, bool bBeeps) {
             gRewardOpals += opals;

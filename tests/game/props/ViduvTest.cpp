@@ -80,6 +80,7 @@ protected:
         HeroAt(1000.0f);
         GetGameData()->GetCollectableData(ViduvDescriptor::RECORD)->Setup(32);
         QESceneManager::PropResolver_Init();
+        cutscene.pDescriptor = nullptr;
         cutscene.Init();
         cutscene.id = 40;
         QESceneManager::PropResolver_Add(&cutscene, "cutscene");
