@@ -55,6 +55,15 @@ void SpawnPickupSparkle(QEProp* sparkles, const QEVector3& pos, const QEVector4&
     }
 }
 
+void SpawnLetter(QEProp* letters, const QEVector3& pos, float scale) {
+    // The letters live in the system's own space.
+    if (NuvexLetterPS* ps = static_cast<NuvexLetterPS*>(letters)) {
+        QEVector3 local = pos - *ps->matrix.Translation3();
+        local.w = 1.0f;
+        ps->SpawnParticle(local, scale);
+    }
+}
+
 // The crates' fire, sparks and shock-wave event.
 bool SpawnCrateFire(QEProp* fire, const QEVector3& pos, float angle, const QEVector3& velocity, float life) {
     if (!fire) {
@@ -117,6 +126,7 @@ void Effects_Install() {
     gPropEffectServices.AttachSmoke = AttachSmoke;
     gPropEffectServices.SpawnWaterSplash = SpawnPropSplash;
     gPropEffectServices.SpawnPickupSparkle = SpawnPickupSparkle;
+    gPropEffectServices.SpawnLetter = SpawnLetter;
     gCharacterServices.SpawnWaterSplash = SpawnCharacterSplash;
     gPropEffectServices.CreateTrail = GlideTrail_ServiceCreate;
     gPropEffectServices.ClearTrail = GlideTrail_ServiceClear;

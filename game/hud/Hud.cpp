@@ -512,6 +512,7 @@ void Hud_Install() {
     gHudServices.OpalHudCollectedMissionReward = OpalHud_CollectedMissionReward;
     gHudServices.OpalHudGetOpalMultiplier = OpalHud_GetOpalMultiplier;
     gHudServices.PickupHudCollected = PickupHud_Collected;
+    gHudServices.OrbHudCollectLetter = NuvexiumOrbHud_CollectLetter;
     gHudServices.MapDotSetProp = Hud_Map_SetDotProp;
     gHudServices.MapDotSetMission = Hud_Map_SetDotMission;
     gHudServices.MapAddDot = Hud_Map_AddDot;

@@ -79,7 +79,11 @@
 #include "game/props/TriggerProp.h"
 #include "game/props/CollectableSpawner.h"
 #include "game/props/ControllerProp.h"
+#include "game/props/Doduz.h"
 #include "game/props/Opal.h"
+#include "game/props/PicnicBasket.h"
+#include "game/props/SpecialPickups.h"
+#include "game/props/Viduv.h"
 #include "game/props/SpyEgg.h"
 #include "game/props/LODFadeProp.h"
 #include "game/props/ParticleEmitter.h"
@@ -91,6 +95,7 @@
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
+#include "game/standins/StandInRangStone.h"
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandInRuzezidirHook.h"
 #include "game/standins/StandIns.h"
@@ -209,6 +214,21 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_OpalRenderProp", DescriptorCreatorHelper<OpalRenderPropDescriptor>::Create,
      PropCreatorHelper<OpalRenderProp>::Create},
     {"CLS_OpalBag", DescriptorCreatorHelper<OpalBagDescriptor>::Create, PropCreatorHelper<OpalBag>::Create},
+    {"CLS_NuvexiumOrb", DescriptorCreatorHelper<NuvexiumOrbDescriptor>::Create, PropCreatorHelper<NuvexiumOrb>::Create},
+    {"CLS_PickupFrame", DescriptorCreatorHelper<PickupFrameDescriptor>::Create, PropCreatorHelper<PickupFrame>::Create},
+    {"CLS_Doduz", ExDescriptorCreatorHelper<Doduz, DoduzDescriptor>::Create,
+     ExPropCreatorHelper<Doduz, DoduzDescriptor>::Create},
+    {"CLS_PicnicBasket", ExDescriptorCreatorHelper<PicnicBasket, PicnicBasketDescriptor>::Create,
+     ExPropCreatorHelper<PicnicBasket, PicnicBasketDescriptor>::Create},
+    {"CLS_QuarterPieBonus", DescriptorCreatorHelper<QuarterPieBonusDescriptor>::Create,
+     PropCreatorHelper<QuarterPieBonus>::Create},
+    {"CLS_FullPieBonus", DescriptorCreatorHelper<FullPieBonusDescriptor>::Create, PropCreatorHelper<FullPieBonus>::Create},
+    {"CLS_Viduv", ExDescriptorCreatorHelper<Viduv, ViduvDescriptor>::Create,
+     ExPropCreatorHelper<Viduv, ViduvDescriptor>::Create},
+    {"CLS_DancingViduv", ExDescriptorCreatorHelper<DancingViduv, DancingViduvDescriptor>::Create,
+     ExPropCreatorHelper<DancingViduv, DancingViduvDescriptor>::Create},
+    {"CLS_RangStone", DescriptorCreatorHelper<StandInRangStoneDescriptor>::Create,
+     PropCreatorHelper<StandInRangStone>::Create},
     {"CLS_CollectableSpawner", DescriptorCreatorHelper<CollectableSpawnerDescriptor>::Create,
      PropCreatorHelper<CollectableSpawner>::Create},
     {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},

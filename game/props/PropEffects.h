@@ -70,6 +70,9 @@ struct PropEffectServices {
     void (*SpawnLeaf)(QEProp* leafEffect, const QEVector3& pos, bool bScatter, float life);
     // One pick-up sparkle of the "SpecialPickupPS" prop at pos (world).
     void (*SpawnPickupSparkle)(QEProp* sparkles, const QEVector3& pos, const QEVector4& colour, float size);
+    // One letter sparkle of the "NuvexLetterPS" prop at pos (world), of
+    // that scale.
+    void (*SpawnLetter)(QEProp* letters, const QEVector3& pos, float scale);
     // A hit flash of the level's hit-effect prop at pos, of that size; kind
     // 1 a hit, 0 a block.
     void (*SpawnHitEffect)(QEProp* hitFX, const QEVector3& pos, float size, int kind);

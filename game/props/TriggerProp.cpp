@@ -1,10 +1,13 @@
 #include "game/props/TriggerProp.h"
+
 #include "game/props/MapVolume.h"
 #include "game/props/PropGroupVolume.h"
+#include "game/props/Viduv.h"
 #include "game/props/WeatherProp.h"
 
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
+#include "game/props/Doduz.h"
 #include "game/props/DropPoint.h"
 
 #include "engine/core/QEChunkSceneManager.h"
@@ -472,5 +475,7 @@ void TriggerProp::InstallServices() {
         WeatherProp::ClearStatics();
         CheckPoint::ClearStatics();
         MapVolume::ClearStatics();
+        DoduzDescriptor::ClearStatics();
+        ViduvDescriptor::ClearStatics();
     };
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEPackage.h"
@@ -17,6 +18,7 @@
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameServices.h"
 #include "platform/os.h"
 
@@ -24,6 +26,11 @@ namespace {
 const int kCutsceneBegin = 297;
 // The prop whose track plays (one at a time: the camera follows one track).
 StandInCutsceneProp* gpPlaying = nullptr;
+// The timed prop playing, and the one that played last.
+StandInCutsceneProp* gpTimed = nullptr;
+const QEProp* gpLastTimed = nullptr;
+
+void Broadcast(QEMessage* message) { gQE.SendMessage(message, PROP_CutScene, true, nullptr, 0.0f, false); }
 
 // The track's own actors are lit where they stand, as the level's props
 // are; the player leaves their drawing to this while it is installed.
@@ -66,7 +73,32 @@ void StandInCutsceneProp::Init() {
 }
 
 bool StandInCutsceneProp::LoadLine(QEIniLine* line) {
-    return line->LoadInt("cutscene1", &cutscene) || QEProp::LoadLine(line);
+    return line->LoadInt("cutscene1", &cutscene) || line->LoadFloat("seconds", &seconds) || QEProp::LoadLine(line);
+}
+
+bool StandInCutsceneProp::TimedPlaying() { return gpTimed != nullptr; }
+
+bool StandInCutsceneProp::IsCurrent(const QEProp* prop) { return prop && prop == gpLastTimed; }
+
+void StandInCutsceneProp::StartTimed() {
+    OSReport("cutscene prop: plays cutscene %d for %.1f s\n", (int)cutscene, (double)seconds);
+    bTimed = true;
+    endTime = gb.gameTime + seconds;
+    gpTimed = this;
+    gpLastTimed = this;
+    QEMessage start{MSG_CUTSCENE_START};
+    Broadcast(&start);
+}
+
+void StandInCutsceneProp::EndTimed() {
+    bTimed = false;
+    if (gpTimed == this) {
+        gpTimed = nullptr;
+    }
+    CutsceneStopMsg stop;
+    stop.bSkipped = bSkipNext ? 1 : 0;
+    bSkipNext = false;
+    Broadcast(&stop);
 }
 
 void StandInCutsceneProp::LoadDone() {
@@ -75,6 +107,12 @@ void StandInCutsceneProp::LoadDone() {
 }
 
 void StandInCutsceneProp::Message(QEMessage* message) {
+    if (message->id == kCutsceneBegin && seconds > 0.0f) {
+        if (!bTimed) {
+            StartTimed();
+        }
+        return;
+    }
     if (message->id != kCutsceneBegin || bRunning) {
         QEProp::Message(message);
         return;
@@ -90,6 +128,12 @@ void StandInCutsceneProp::Message(QEMessage* message) {
 }
 
 void StandInCutsceneProp::Update() {
+    if (bTimed) {
+        if (gb.gameTime >= endTime) {
+            EndTimed();
+        }
+        return;
+    }
     if (!bRunning) {
         return;
     }
@@ -162,6 +206,12 @@ void StandInCutsceneProp::Deinit() {
     }
     if (gpPlaying == this) {
         gpPlaying = nullptr;
+    }
+    if (gpTimed == this) {
+        gpTimed = nullptr;
+    }
+    if (gpLastTimed == this) {
+        gpLastTimed = nullptr;
     }
     QEProp::Deinit();
 }

@@ -6,6 +6,11 @@
 // the track's subtitle lines in the game font. Nothing else of a cutscene
 // shows: the hero keeps its controls and walks on. Key: "cutscene1" (int,
 // the cutscene number).
+//
+// With "seconds" (float, above 0) it plays no track: it only "plays" for
+// that long, broadcasting the cutscene start (118) and then the stop (119,
+// skipped when bSkipNext was set), and the idle cutscene system reports
+// it as playing and as the current cutscene meanwhile.
 #pragma once
 
 #include "engine/core/QEProp.h"
@@ -31,9 +36,20 @@ public:
     s32 cutscene = 0;
     bool bRunning = false;
     bool bCameraHeld = false;
+    f32 seconds = 0.0f;
+    f32 endTime = 0.0f;
+    bool bTimed = false;    // a timed play is running
+    bool bSkipNext = false; // the next timed play ends as skipped (tests)
+
+    // A timed play runs (the idle system plays while it does), and the prop
+    // whose play runs or ended last.
+    static bool TimedPlaying();
+    static bool IsCurrent(const QEProp* prop);
 
 private:
     void Finish();
+    void StartTimed();
+    void EndTimed();
 };
 
 QEProp* StandInCutsceneProp_Create(QEPropDescriptor* descriptor);

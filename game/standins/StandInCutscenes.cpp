@@ -1,4 +1,5 @@
-// Cutscenes: none plays; the system is idle (state 0) for good, no request
+// Cutscenes: none plays but the timed stand-in cutscene props (reported as
+// playing while they run); the system is idle (state 0) for good, no request
 // is ever held, no preloaded cutscene holds on to a chunk, and a mission
 // cutscene only logs its name and number. Its subtitle pass shows those of
 // the stand-in cutscene prop's track, and the location caption a trigger
@@ -48,7 +49,8 @@ public:
     void Deinit() override {}
     void Update() override {}
     void Draw() override {}
-    bool IsPlaying() override { return false; }
+    // A timed stand-in cutscene prop is all that ever plays.
+    bool IsPlaying() override { return StandInCutsceneProp::TimedPlaying(); }
     bool IsRunning() override { return false; }
     int GetState() override { return 0; }
     void DrawSubtitles() override {
@@ -79,6 +81,7 @@ void StandInCutscenes_Install() {
     gCutsceneServices.CutsceneState = CutsceneState;
     gCutsceneServices.CutscenePlay = CutscenePlay;
     gCutsceneServices.PreloadUnload = PreloadUnload;
+    gCutsceneServices.IsCurrentCutsceneProp = [](QEProp* prop) { return StandInCutsceneProp::IsCurrent(prop); };
     gTriggerPropServices.LocationSetTextID = LocationSetTextID;
     gCaptionId = 0;
 }

@@ -34,6 +34,9 @@ QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 // The lash hooks' answers to the hero (StandInRuzezidirHook.h).
 void StandInRuzezidirHook_Install();
 
+// The stone pick-up's type entries (StandInRangStone.h).
+void StandInRangStone_Install();
+
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
     Zu_InstallServices();
@@ -47,4 +50,5 @@ inline void StandIns_Install() {
     StandInMech_Install();
     StandInPropIce_Install();
     StandInRuzezidirHook_Install();
+    StandInRangStone_Install();
 }

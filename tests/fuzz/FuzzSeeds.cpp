@@ -131,5 +131,6 @@ int main(int argc, char** argv) {
     CollectableSeeds();
     ShatterableSeeds();
     CrateSeeds();
+    PickupSeeds();
     return gFailures ? 1 : 0;
 }

@@ -81,3 +81,4 @@ void HeroPropsSeeds();
 void RailBridgeLiftSeeds();
 void CollectableSeeds();
 void CrateSeeds();
+void PickupSeeds();

@@ -377,6 +377,23 @@ void CrateSeeds() {
     PutCompiled("CrateFuzz", "writer-keys.bni", kCrateFixture, "crates.ini");
 }
 
+// Every key of the special pick-ups and their placements, then idle lists
+// of no and many names, idle types past them and odd rewards and types.
+const char* const kPickupFixture =
+    "Bilby {\n  animRescued = rescued\n  animsIdle = idleA idleB\n  reward = 300\n  rescueMusicTrack = Tune\n"
+    "  musicRescueDelayTime = 0.5\n  mapItemID = m1\n  idleType = 1\n  type = 2\n  OpalReward = 40\n"
+    "  StoneReward = 2\n  StoneNumber = 3\n  ViduvNumber = 1\n  CutscenePropID = 9\n  noBonusPassProp = roof\n"
+    "  rangHitPhrase.mask = vd%02d\n  rangHitPhrase.count = 3\n  Trigger {\n    radius = 200\n  }\n}\n"
+    "odd {\n  animsIdle\n  animsIdle = a b c d e f g h i j k l m n o p q r s t u v w x y z\n  idleType = 999\n"
+    "  type = -7\n  reward = -5\n  musicRescueDelayTime = -1\n  OpalReward = -100\n  StoneReward = 9999\n"
+    "  StoneNumber = -2\n  ViduvNumber = 100000\n  noBonusPassProp = averyveryverylongnamethatdoesnotfitanywhere\n"
+    "}\n";
+
+void PickupSeeds() {
+    Put("PickupFuzz", "writer-keys.txt", Text(std::string("#") + kPickupFixture));
+    PutCompiled("PickupFuzz", "writer-keys.bni", kPickupFixture, "pickups.ini");
+}
+
 // Card records as MemoryCardFuzz reads them (flags, free blocks, free
 // files, saves; per slot the preview, time stamp, length and flags; the
 // operation, the autosave's stamp and slot; then a card text): a prepared

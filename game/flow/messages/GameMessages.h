@@ -287,8 +287,9 @@ struct WarpStartMessage : QEMessage {
 // 119 (MSG_CUTSCENE_STOP): the cutscene ended.
 struct CutsceneStopMsg : QEMessage {
     static constexpr s32 kId = MSG_CUTSCENE_STOP;
-    CutsceneStopMsg() : word(0) { id = kId; }
+    CutsceneStopMsg() : word(0), bSkipped(0) { id = kId; }
     s32 word;
+    u8 bSkipped; // the player skipped it
 };
 
 // 226: the hero boarded the mech that sends it; 227: it left it. The mech

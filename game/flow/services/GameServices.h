@@ -178,8 +178,10 @@ struct HeroServices {
 
 // Gameplay props.
 struct PropServices {
-    // A rang stone pick-up's stone type (0 to 11). Null: -1 (no type).
+    // A rang stone pick-up's stone type (0 to 11), and its setting. Null:
+    // -1 (no type), nothing.
     int (*RangStoneGetType)(QEProp* stone);
+    void (*RangStoneSetType)(QEProp* stone, int stoneType);
     // Frees the shops' temporary memory (leaving a pause). Null: nothing.
     void (*ShopFreeAllTempMemory)();
     // Culls the prop-group volumes at a camera position. Null: nothing.
@@ -232,6 +234,9 @@ struct HudServices {
     // A health pick-up (0 paw print, 1 extra life) flies from the world to
     // the health paw. Null: nothing.
     void (*PickupHudCollected)(const QEVector3& worldPos, const QEVector3& rotation, int kind);
+    // A collected orb's place, turn and scale for the orb display (which
+    // shows nothing of it yet). Null: nothing.
+    void (*OrbHudCollectLetter)(const QEVector3& pos, const QEVector3& rotation, float scale);
     // The boomerang display: the first-person sight, its infrared tint,
     // the name caption hidden at once, the selection wheel opened or
     // closed and its state. Null: nothing, closed.
@@ -427,6 +432,9 @@ struct CutsceneServices {
     bool (*PreloadUnload)(QELevelChunk* chunk);
     // The preload cutscene system, made once. Null: none.
     CutsceneSystem* (*GetPreloadSystem)();
+    // The cutscene now playing (or just ended) is the cutscene prop's own
+    // (its number and mission name). Null: it never is.
+    bool (*IsCurrentCutsceneProp)(QEProp* cutsceneProp);
 };
 
 // Friendly characters and wildlife.
