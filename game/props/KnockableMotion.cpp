@@ -254,7 +254,11 @@ bool Knockable::UpdateSphereCollision(int* count, QEVector3* normal, float*) {
     *normal = n;
     if (n.Dot(velocity) < 0.0f) {
         const QEVector3 bounced = velocity - NProjection(velocity, n) * 1.2f;
-        body.AddImpulse(c, (bounced - velocity) * body.inverseMass, kWhite);
+        // The impulse is the momentum change (Mechanics divides it by the
+        // mass): a velocity change divided by the mass again would leave the
+        // bounce a ten-thousandth of itself at mass 100, and gravity would
+        // drive the resting sphere's speed down without end.
+        body.AddImpulse(c, (bounced - velocity) * GetDescriptor()->mass, kWhite);
     }
     return true;
 }
@@ -262,6 +266,9 @@ bool Knockable::UpdateSphereCollision(int* count, QEVector3* normal, float*) {
 void Knockable::UpdateSphere() {
     KnockableDescriptor* d = GetDescriptor();
     const float dt = gUpdateTimeDelta;
+    // The body turns about the sphere's centre: its impulses and drag act
+    // there.
+    centre = position + ApplyRotMatrix(QEVector(0.0f, d->objectRadius, 0.0f), pLocalToWorld);
     body.UpdateAsSphere(d->objectRadius, dt);
     body.UpdateMatrix(dt, 1.0f);
     velocity = body.velocity.ToVector3();
@@ -270,6 +277,7 @@ void Knockable::UpdateSphere() {
     if (UpdateSphereCollision(&count, &normal, nullptr)) {
         Frag(&velocity);
     }
+    centre = position + ApplyRotMatrix(QEVector(0.0f, d->objectRadius, 0.0f), pLocalToWorld);
     UpdateResistance(dt);
     rotation = SphereAngles(*pLocalToWorld);
 }
