@@ -45,7 +45,7 @@ struct Field {
         Mdl_Write(CrateModel(1), &mdl, &mdg, &error);
         files.push_back({"Barrel.mdl", mdl});
         files.push_back({"Barrel.mdg", mdg});
-        files.push_back({"floor_all.cgr", Bench_FloorCgr(20, 200.0f, -2000.0f, 200.0f)});
+        files.push_back({"floor_all.cgr", Bench_FloorCgr(50, 400.0f, -10000.0f, 400.0f)});
         if (!engine.Start(files)) {
             return false;
         }
