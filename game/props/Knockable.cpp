@@ -11,6 +11,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"
+#include "engine/core/System_GC.h"
 #include "engine/core/QEString.h"
 #include "engine/render/Model.h"
 #include "framework/PXPath.h"
@@ -346,6 +347,14 @@ void Knockable::Knock(const QEVector3& v, QEVector3* spinAxis, bool force, bool 
             const float turn = Sgn(QERand_Float(-1.0f, 1.0f)) * QERand_Float(1.0f, 3.0f);
             body.angularVelocity = QEVector(*spinAxis * turn, 0.0f);
         }
+    }
+    if (mode == MODE_BOX) {
+        // The box keeps the last frame's displacement between frames and
+        // moves only by its body: left as a velocity, the knock would be
+        // read as sixty times itself and act only as drag, pulling the box
+        // towards the blast.
+        body.velocity = QEVector(velocity, 0.0f);
+        velocity = velocity * gUpdateTimeDelta;
     }
     knockState = STATE_MOVING;
     if (playSound) {

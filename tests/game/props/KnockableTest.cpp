@@ -249,6 +249,16 @@ TEST_F(KnockableTest, ABoxDroppedFrom50RestsWithin3sAtEveryStepWithoutGainingEne
     }
 }
 
+TEST_F(KnockableTest, AKnockedBoxMovesAwayAtTheKnocksSpeed) {
+    Knockable* k = Make(Type("useSphere = false\n"), P3(0, 0, 0));
+    Knock(k, P3(600, 0, 0));
+    Run(k, 1);
+    EXPECT_NEAR(k->velocity.x / kDt, 600.0f, 60.0f);
+    Run(k, 9);
+    EXPECT_GT(k->position.x, 40.0f);
+    EXPECT_TRUE(Finite(k->pLocalToWorld));
+}
+
 TEST_F(KnockableTest, ASphereSettlesOnTheFloorAndAnAlmostStillContactKeepsItsPlace) {
     KnockableDescriptor* type = Type("useSphere = true\n");
     Knockable* k = Make(type, P3(0, 60, 0));
