@@ -284,10 +284,35 @@ void Knockable::Deinit() {
     }
 }
 
+bool Knockable::SharesModifiedPath() const {
+    if (!follow.bModifyPathOnKnock || !pDescriptor) {
+        return false;
+    }
+    for (QEProp* p = pDescriptor->pFirstInstance; p; p = p->pNextInstance) {
+        if (p == this) {
+            continue;
+        }
+        const Knockable* other = static_cast<const Knockable*>(p);
+        for (int i = 0; i < PATH_COUNT; i++) {
+            QEProp* path = follow.paths[i].GetProp();
+            for (int j = 0; path && j < PATH_COUNT; j++) {
+                if (other->follow.paths[j].GetProp() == path) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 void Knockable::Resolve() {
     GameProp::Resolve();
     if (objectiveId >= 1) {
         pObjective = QESceneManager::PropResolver_Resolve(objectiveId);
+    }
+    // The flight rewrites the path's own spline for every prop on it.
+    if (SharesModifiedPath()) {
+        OSReport("knockable %d: \"bModifyPathOnKnock\" on a path another knockable of its type uses\n", id);
     }
 }
 

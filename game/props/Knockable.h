@@ -116,6 +116,9 @@ public:
     void SendHitMessage(QEProp* prop);
     void UpdateKnockSound();
     int GetFollowPathCount() const;
+    // With "bModifyPathOnKnock": whether another knockable of the type is
+    // on one of its paths (warned about at Resolve).
+    bool SharesModifiedPath() const;
     // The spline of the current path's prop, or null.
     PXUniformSpline* GetCurrentSpline() const;
     KnockableDescriptor* GetDescriptor() const { return (KnockableDescriptor*)pDescriptor; }

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     HeroPropsSeeds();
     CollectableSeeds();
     ShatterableSeeds();
+    KnockableSeeds();
     CrateSeeds();
     return gFailures ? 1 : 0;
 }

@@ -8,8 +8,7 @@
 // again: no matrix may hold a NaN and the sub-object lists keep their end
 // mark.
 //
-// Seeds: the demo's knockable types (data/demo/props/knockables.ini) and
-// any compiled prop section.
+// Seeds: tests/fuzz/FuzzSeedsProps.cpp (KnockableSeeds).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

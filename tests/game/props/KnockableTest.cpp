@@ -368,6 +368,23 @@ TEST_F(KnockablePathTest, AKnockFliesThePathIn2sTurningAndRollingThenItIsIgnored
     EXPECT_EQ(k->position.x, 0.0f);
 }
 
+TEST_F(KnockablePathTest, TwoPropsOnOnePathThatRewritesItAreFound) {
+    KnockableDescriptor* type = Type("");
+    Knockable* a = maker.Load<KnockableDescriptor, Knockable>(type, "splinePath1ID = 500\nbModifyPathOnKnock = true\n");
+    Knockable* b = maker.Load<KnockableDescriptor, Knockable>(type, "splinePath2ID = 500\n");
+    Knockable* alone = maker.Load<KnockableDescriptor, Knockable>(Type(""), "splinePath1ID = 500\nbModifyPathOnKnock = true\n");
+    for (Knockable* k : {a, b, alone}) {
+        k->pNextInstance = k->pDescriptor->pFirstInstance;
+        k->pDescriptor->pFirstInstance = k;
+    }
+    EXPECT_TRUE(a->SharesModifiedPath());
+    EXPECT_FALSE(b->SharesModifiedPath()); // it does not rewrite the path
+    EXPECT_FALSE(alone->SharesModifiedPath()); // the only one of its type
+    for (Knockable* k : {a, b, alone}) {
+        k->pDescriptor->pFirstInstance = nullptr;
+    }
+}
+
 TEST_F(KnockablePathTest, APathOfOneNodeDoesNotStartTheFlight) {
     path.segment.spline.numNodes = 1;
     Knockable* k = Make(Type(""), P3(0, 0, 0), "splinePath1ID = 500\n");
