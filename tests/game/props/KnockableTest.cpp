@@ -192,6 +192,42 @@ TEST_F(KnockableTest, TheSimpleModeStopsOnTheFloorAndBouncesOffTheWall) {
     EXPECT_LT(wall->position.x, 500.0f);
 }
 
+TEST_F(KnockableTest, TheSimpleModePassesIgnoredPropsAndIsPushedOffOthersByHalfItsSpeed) {
+    struct Case {
+        u32 mask;
+        bool bPasses;
+    } cases[] = {{PROP_Prop | PROP_RaradarIgnore, true}, {PROP_Prop, false}};
+    for (const Case& c : cases) {
+        QEPropDescriptor blockerType{};
+        blockerType.searchMask = c.mask;
+        QEProp blocker{};
+        blocker.pDescriptor = &blockerType;
+        QECollisionInfo info;
+        info.prop = &blocker;
+        QEVector3 at = P3(100, 40, 0);
+        owned[0]->AddSphere(&at, 30.0f, 0.0f, QEVector4{1, 1, 1, 1}, QECOLLISION_MODE_DYNAMIC, &info, 0);
+        owned[0]->Update();
+        Knockable* k = Make(Type("bUseSimplePhysics = true\nobjectRadius = 10\ngravity = 0\n"), P3(0, 30, 0));
+        Knock(k, P3(600, 0, 0));
+        int frames = 0;
+        for (; frames < 12 && k->velocity.x > 599.0f; frames++) {
+            Run(k, 1);
+        }
+        if (c.bPasses) {
+            EXPECT_EQ(frames, 12) << c.mask;
+            EXPECT_GT(k->position.x, 100.0f) << c.mask;
+        } else {
+            // At the contact: pushed along its normal (about -X) by half its
+            // speed, and put on the blocker's surface.
+            EXPECT_LT(frames, 12) << c.mask;
+            EXPECT_NEAR(k->velocity.x, 300.0f, 40.0f) << c.mask;
+            EXPECT_LT(k->position.x, 71.0f) << c.mask;
+        }
+        info.enabled = 0;
+        owned[0]->Update();
+    }
+}
+
 TEST_F(KnockableTest, FragableTypesBreakOnTheirFirstHitInEveryPhysicalMode) {
     const char* modes[] = {"bUseSimplePhysics = true\n", "useSphere = true\n", "useSphere = false\n"};
     for (const char* m : modes) {
