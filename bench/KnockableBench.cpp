@@ -1,7 +1,7 @@
 // Knockable props:
 //
 //   BM_KnockablesAfterOneBlast  50 knockables (20 boxes, 20 spheres, 10
-//                               simple barrels) on a floor, all knocked by
+//                               simple barrels; 60-unit drums) on a floor, all knocked by
 //                               one explosion, then frames of update until
 //                               every one rests (or 10 s pass); the time is
 //                               per frame. Counters: frames to rest, and the
@@ -21,12 +21,28 @@
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"
 #include "framework/PXShatter2.h"
-#include "framework/ShatterModels.h"
+#include "tools/mdl/MdlWriter.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/Knockable.h"
 #include "game/props/PropMessages.h"
 
 namespace {
+
+// A 60-unit drum standing on its origin.
+MdlModel Drum() {
+    MdlModel m;
+    m.materials = {"drum"};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    MdlSubObject s;
+    s.name = "body";
+    const float size[3] = {60.0f, 60.0f, 60.0f}, at[3] = {0.0f, 30.0f, 0.0f};
+    MdlPart part;
+    part.material = 0;
+    Mdl_AddBox(&part, size, at, white);
+    s.parts.push_back(part);
+    m.subObjects.push_back(s);
+    return m;
+}
 
 const char* const kTypes[3] = {"[thing]\nModel = Barrel\nuseSphere = false\n", "[thing]\nModel = Barrel\n",
                                "[thing]\nModel = Barrel\nbUseSimplePhysics = true\n"};
@@ -42,7 +58,7 @@ struct Field {
         std::vector<RkvInputFile> files;
         std::vector<u8> mdl, mdg;
         std::string error;
-        Mdl_Write(CrateModel(1), &mdl, &mdg, &error);
+        Mdl_Write(Drum(), &mdl, &mdg, &error);
         files.push_back({"Barrel.mdl", mdl});
         files.push_back({"Barrel.mdg", mdg});
         files.push_back({"floor_all.cgr", Bench_FloorCgr(50, 400.0f, -10000.0f, 400.0f)});

@@ -285,13 +285,19 @@ TEST_F(KnockableTest, ABoxDroppedFrom50RestsWithin3sAtEveryStepWithoutGainingEne
     }
 }
 
-TEST_F(KnockableTest, AKnockedBoxMovesAwayAtTheKnocksSpeed) {
+TEST_F(KnockableTest, AKnockedBoxMovesAwayAtTheKnocksSpeedAndComesToRest) {
     Knockable* k = Make(Type("useSphere = false\n"), P3(0, 0, 0));
     Knock(k, P3(600, 0, 0));
     Run(k, 1);
     EXPECT_NEAR(k->velocity.x / kDt, 600.0f, 60.0f);
     Run(k, 9);
     EXPECT_GT(k->position.x, 40.0f);
+    // It slides and tumbles to rest short of the wall.
+    for (int i = 0; i < 180 && k->knockState == Knockable::STATE_MOVING; i++) {
+        Run(k, 1);
+    }
+    EXPECT_EQ(k->knockState, Knockable::STATE_REST);
+    EXPECT_LT(k->position.x, 500.0f);
     EXPECT_TRUE(Finite(k->pLocalToWorld));
 }
 
