@@ -9,11 +9,14 @@
 #include "game/actors/PropCreator.h"
 #include "game/camera/CameraOverride.h"
 #include "game/camera/CameraOverrideVolume.h"
+#include "game/props/Destructable.h"
+#include "game/props/Knockable.h"
 #include "game/props/MapVolume.h"
 #include "game/props/MissionPosition.h"
 #include "game/props/WaterVolume.h"
 #include "game/props/ObjectivePointer.h"
 #include "game/props/PropGroupVolume.h"
+#include "game/props/RigidBodyProp.h"
 #include "game/props/SoundProps.h"
 #include "game/props/WeatherProp.h"
 #include "game/camera/GameCamera2.h"
@@ -201,6 +204,12 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DropPointGroup", DropPointGroupDescriptor_Create, DropPointGroup_Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
+    {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,
+     ExPropCreatorHelper<Knockable, KnockableDescriptor>::Create},
+    {"CLS_Destructable", ExDescriptorCreatorHelper<Destructable, DestructableDescriptor>::Create,
+     ExPropCreatorHelper<Destructable, DestructableDescriptor>::Create},
+    {"CLS_RigidBodyProp", ExDescriptorCreatorHelper<RigidBodyProp, RigidBodyPropDescriptor>::Create,
+     ExPropCreatorHelper<RigidBodyProp, RigidBodyPropDescriptor>::Create},
     {"CLS_SpyEgg", ExDescriptorCreatorHelper<SpyEgg, SpyEggDescriptor>::Create,
      ExPropCreatorHelper<SpyEgg, SpyEggDescriptor>::Create},
     {"CLS_LODFadeProp", ExDescriptorCreatorHelper<LODFadeProp, LODFadePropDescriptor>::Create,

@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     RailBridgeLiftSeeds();
     CollectableSeeds();
     ShatterableSeeds();
+    KnockableSeeds();
     CrateSeeds();
     PickupSeeds();
     return gFailures ? 1 : 0;

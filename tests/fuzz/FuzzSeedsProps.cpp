@@ -603,3 +603,22 @@ void ShatterableSeeds() {
     Put("ShatterableFuzz", "fixture.txt", Text(std::string("#") + kShatterableFixture));
     PutCompiled("ShatterableFuzz", "fixture.bni", kShatterableFixture, "breakables.ini");
 }
+
+// Knockables of each motion, a destructable and rigid bodies: zero masses
+// and radii, an unknown "Message" name, path ids naming nothing, a
+// breakable pot's lists with a name the model lacks, "destructableState"
+// out of range and "RigidBodyType" words known and not.
+const char* const kKnockableFixture =
+    "barrel {\n  Model = DemoBarrel\n  bUseSimplePhysics = true\n  objectRadius = 0\n  mass = 0\n"
+    "  Message = NoSuchMessage\n  bDoExplosion = true\n  splinePath1ID = 7\n  bModifyPathOnKnock = true\n}\n"
+    "box {\n  Model = DemoBarrel\n  useSphere = false\n  mass = -5\n  minExplodeVel = 1e30\n"
+    "  rangAbility = earth fire\n  hitPoints = 3\n  destructableState = 9\n  RigidBodyType = BOX\n}\n"
+    "pot {\n  Model = DemoPot\n  bFragable = true\n  shatterUpVel = 400\n  remainingCollision = C_Pot\n"
+    "  unshattered {\n    M_Pot\n    nothing\n  }\n  shattered {\n    M_Stump\n  }\n"
+    "  eventFrag = frag\n  animExplode = nosuch\n  destructableState = -2\n  RigidBodyType = cube\n}\n"
+    "ball {\n  objectRadius = 20\n  RigidBodyType = sphere\n  gravity = 0\n  bounce = 5\n}\n";
+
+void KnockableSeeds() {
+    Put("KnockableFuzz", "fixture.txt", Text(std::string("#") + kKnockableFixture));
+    PutCompiled("KnockableFuzz", "fixture.bni", kKnockableFixture, "knockables.ini");
+}
