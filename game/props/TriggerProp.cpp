@@ -4,7 +4,9 @@
 
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
+#include "game/props/CounterObjective.h"
 #include "game/props/DropPoint.h"
+#include "game/props/EnemySpawner.h"
 
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
@@ -470,5 +472,7 @@ void TriggerProp::InstallServices() {
         PropGroupVolume::ClearStatics();
         WeatherProp::ClearStatics();
         CheckPoint::ClearStatics();
+        EnemySpawner::ClearStatics();
+        CounterObjective::bInitiallyActive = false;
     };
 }

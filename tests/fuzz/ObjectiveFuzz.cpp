@@ -71,7 +71,7 @@ void CheckScript(QEIni* ini, QEIniLine* section) {
     for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
         s.LoadLine(l);
     }
-    Check(s.GetStepCount() >= 0 && s.GetStepCount() <= EventMessage::MAX_BLOCKS);
+    Check(s.GetStepCount() >= 0 && s.GetStepCount() <= (int)EventMessage::MAX_BLOCKS);
     s.SimpleMessage(268);
     Check((s.nextStep >= 0 && s.nextStep <= s.GetStepCount()) || !s.IsFunctioning());
     s.Deinit();
