@@ -445,6 +445,10 @@ void LevelObjective::Message(QEMessage* message) {
             Abort();
         }
         return;
+    case MSG_TEXT_BOX_NO:
+    case MSG_TEXT_BOX_CLOSED:
+        End();
+        break;
     case MSG_MISSION_CHANGED: {
         const MissionChangedMessage* m = reinterpret_cast<const MissionChangedMessage*>(message);
         if (pMission && m->missionId == pMission->id) {

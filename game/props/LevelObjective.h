@@ -54,6 +54,8 @@ public:
         MSG_HERO_DIED = 83,
         MSG_HERO_BACK = 84,
         MSG_QUIT_MINIGAME = 124,
+        MSG_TEXT_BOX_NO = 187,
+        MSG_TEXT_BOX_CLOSED = 188,
         MSG_MISSION_CHANGED = 189,
         MSG_MISSION_RESET = 190,
         MSG_OBJECTIVE_ACTIVATE = 283,

@@ -249,6 +249,11 @@ TEST_F(LevelObjectiveTest, QuitFromThePauseMenuAbortsAMinigame) {
     Send(o, LevelObjective::MSG_QUIT_MINIGAME);
     EXPECT_EQ(Got(), Log({"abort", "end"}));
     EXPECT_EQ(gb.pMinigame, nullptr);
+    // The message box answered no, or closed, ends it too.
+    for (int answer : {LevelObjective::MSG_TEXT_BOX_NO, LevelObjective::MSG_TEXT_BOX_CLOSED}) {
+        Send(o, answer);
+        EXPECT_EQ(Got(), Log({"end"}));
+    }
 }
 
 } // namespace
