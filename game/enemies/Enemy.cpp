@@ -10,6 +10,7 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
+#include "engine/core/QESceneManager.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
@@ -17,6 +18,7 @@
 #include "game/camera/GameCamera2Messages.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/props/EnemySpawner.h"
 #include "platform/os.h"
 
 const float Enemy::RUZEZIDIR_ROT_SPEED = 31.4159f;
@@ -181,9 +183,16 @@ void Enemy::Resolve() {
         pLeader = p && p->pDescriptor && (p->pDescriptor->searchMask & PROP_Enemy) ? (Enemy*)p : nullptr;
     }
     if (spawnerID != 0) {
-        // Spawners register their enemies once they exist; until then the
-        // enemy waits, deactivated, for a spawn that does not come.
-        OSReport("Enemy: spawnerID %d is not served yet; the enemy stays deactivated\n", (int)spawnerID);
+        // The spawner brings the enemy in; until then it waits, switched
+        // off. An id naming no spawner leaves it waiting for good.
+        QEProp* p = QESceneManager::PropResolver_GetTable() ? QESceneManager::PropResolver_Resolve(spawnerID) : nullptr;
+        EnemySpawner* spawner = EnemySpawner::Find(p);
+        pSpawner = spawner;
+        if (spawner) {
+            spawner->AddSpawnItem(this);
+        } else {
+            OSReport("Enemy: spawnerID %d names no spawner; the enemy stays deactivated\n", (int)spawnerID);
+        }
         Deactivate();
     }
 }
@@ -227,8 +236,8 @@ void Enemy::Reset() {
     bFirstUpdatePending = true;
     d->characterFlags &= ~(u32)CHARACTER_FLAG_GLUE_TO_GROUND;
     // The character's reset switched it on again: a spawner's enemy waits
-    // for its spawn.
-    if (spawnerID != 0 && !pSpawner) {
+    // for its spawn (which switches it on after this reset).
+    if (spawnerID != 0) {
         Deactivate();
     }
 }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "game/hud/ControlTextBox.h"
+#include "game/hud/ObjectiveHud.h"
 
 #include "engine/core/System_GC.h"
 #include "framework/UIElements.h"
@@ -520,6 +521,7 @@ void Hud_Install() {
     BoomerangHud_InstallServices();
     ControlCommandProp_InstallServices();
     ControlTextBox_InstallServices();
+    ObjectiveHud_InstallServices();
     gHeroHud.HealthSetOnScreen = [](bool bOn, bool bAnimated) { Hud_HealthSetOnScreen(bOn, bAnimated); };
     gHeroHud.HealthForceExit = [](float life) { Hud_HealthForceExit(life); };
     gHeroHud.MapShow = Hud_Map_Show;

@@ -77,6 +77,13 @@
 #include "game/props/Connector.h"
 #include "game/props/CameraCollideProp.h"
 #include "game/props/DropPoint.h"
+#include "game/props/EnemySpawner.h"
+#include "game/props/CounterObjective.h"
+#include "game/props/LevelObjective.h"
+#include "game/props/M2Mission.h"
+#include "game/props/MissionProp.h"
+#include "game/props/RadizuCoopObjective.h"
+#include "game/props/ScriptProp.h"
 #include "game/props/Gate.h"
 #include "game/props/Target.h"
 #include "game/props/TriggerProp.h"
@@ -202,6 +209,14 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Connector", DescriptorCreatorHelper<QEPropDescriptor>::Create, Connector_Create},
     {"CLS_DropPoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, DropPoint_Create},
     {"CLS_DropPointGroup", DropPointGroupDescriptor_Create, DropPointGroup_Create},
+    {"CLS_ScriptProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, ScriptProp_Create},
+    {"CLS_MissionProp", MissionPropDescriptor_Create, MissionProp_Create},
+    {"CLS_CounterObjective", DescriptorCreatorHelper<QEPropDescriptor>::Create, CounterObjective_Create},
+    {"CLS_LevelObjective", DescriptorCreatorHelper<QEPropDescriptor>::Create, LevelObjective_Create},
+    {"CLS_EnemySpawner", DescriptorCreatorHelper<QEPropDescriptor>::Create, EnemySpawner_Create},
+    {"CLS_SpawnPoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, SpawnPoint_Create},
+    {"CLS_M2Mission", M2MissionDescriptor_Create, M2Mission_Create},
+    {"CLS_RadizuCoopObjective", DescriptorCreatorHelper<QEPropDescriptor>::Create, RadizuCoopObjective_Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
     {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,

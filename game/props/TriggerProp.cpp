@@ -8,7 +8,9 @@
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
 #include "game/props/Doduz.h"
+#include "game/props/CounterObjective.h"
 #include "game/props/DropPoint.h"
+#include "game/props/EnemySpawner.h"
 
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
@@ -477,5 +479,7 @@ void TriggerProp::InstallServices() {
         MapVolume::ClearStatics();
         DoduzDescriptor::ClearStatics();
         ViduvDescriptor::ClearStatics();
+        EnemySpawner::ClearStatics();
+        CounterObjective::bInitiallyActive = false;
     };
 }

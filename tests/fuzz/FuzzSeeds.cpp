@@ -133,5 +133,6 @@ int main(int argc, char** argv) {
     KnockableSeeds();
     CrateSeeds();
     PickupSeeds();
+    ObjectiveSeeds();
     return gFailures ? 1 : 0;
 }

@@ -83,3 +83,4 @@ void RailBridgeLiftSeeds();
 void CollectableSeeds();
 void CrateSeeds();
 void PickupSeeds();
+void ObjectiveSeeds();

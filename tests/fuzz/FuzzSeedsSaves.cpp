@@ -394,6 +394,25 @@ void PickupSeeds() {
     PutCompiled("PickupFuzz", "writer-keys.bni", kPickupFixture, "pickups.ini");
 }
 
+// A section as every reader of ObjectiveFuzz takes it: script steps out of
+// order and past 9, wave lines short and long, the objective's flags (all
+// of them), a spawner's tables and limits, a spawn point's keys.
+const char* const kObjectiveFixture =
+    "camp {\n  WaveData {\n    wave = 3 2 0 0 4 1 0\n    wave = 5\n    wave = 1 1 1 1 1 1 1 9 9 9\n  }\n"
+    "  Message {\n    Message2 {\n      message = Enable\n      targetID = 1\n    }\n"
+    "    Message0 {\n      message = FunctionOn\n      targetID = 1\n    }\n"
+    "    Message9 {\n      message = none\n    }\n  }\n  delay = 0\n  bDelayEachMessage = true\n"
+    "  bFunctioning = true\n  missionID = m1\n  ActiveScript = 1\n  typeFlags = 2147483647\n"
+    "  countGoal = 3\n  timeGoal = 31\n  counterType = 1\n  counterStayTimer = -1\n  maxCount = 2\n"
+    "  bInitiallyActive = true\n  maxSpawnPoints = 3\n  maxSpawnItems = -4\n  maxActive = 2\n"
+    "  spawnDelay = 0\n  spawnerID = 6\n  bScreenMaskWithHero = true\n  spawnZone = 2\n"
+    "  SpawnerID01 = 6\n  AttackPropID = 1\n}\n";
+
+void ObjectiveSeeds() {
+    Put("ObjectiveFuzz", "writer-keys.txt", Text(std::string("#") + kObjectiveFixture));
+    PutCompiled("ObjectiveFuzz", "writer-keys.bni", kObjectiveFixture, "objectives.ini");
+}
+
 // Card records as MemoryCardFuzz reads them (flags, free blocks, free
 // files, saves; per slot the preview, time stamp, length and flags; the
 // operation, the autosave's stamp and slot; then a card text): a prepared

@@ -295,6 +295,19 @@ struct HudServices {
     bool (*HudHealthSetOnScreen)(bool bOn, bool bAnimate);
     bool (*HudHealthForceExit)(float value);
     void (*HudStartCollectorScreen)(QEProp* collected);
+    // A level objective's clock and counter: the clock counting down from
+    // its start, the counter numbers ("current/total", type 1) or a row of
+    // pictures (type 2); made with their resources, shown in the HUD's
+    // centre and taken out, faded and destroyed by their owner. The clock's
+    // frame counts it down and gives the seconds left. Null: no items.
+    UIObject* (*ObjectiveTimerCreate)();
+    void (*ObjectiveTimerStart)(UIObject* timer, float seconds);
+    float (*ObjectiveTimerUpdate)(UIObject* timer);
+    UIObject* (*ObjectiveCounterCreate)(int type, const char* material, int goal, bool bCountDown);
+    void (*ObjectiveCounterSet)(UIObject* counter, int value);
+    void (*ObjectiveItemSetAlpha)(UIObject* item, float alpha);
+    void (*ObjectiveItemShow)(UIObject* item, bool bShow);
+    void (*ObjectiveItemDestroy)(UIObject* item);
 };
 
 // The four functions of a game state.

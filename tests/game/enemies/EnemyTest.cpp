@@ -14,6 +14,7 @@
 
 #include "engine/core/IniFixture.h"
 #include "engine/core/QEHeap.h"
+#include "engine/core/QESceneManager.h"
 #include "engine/core/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
@@ -30,6 +31,7 @@
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/props/EnemySpawner.h"
 #include "game/enemies/EnemyWorld.h"
 
 namespace {
@@ -70,6 +72,35 @@ TEST_F(EnemyWorld, ResetGivesFullHealthAndIdleOrSleepAndTheCameraHearsOfHiddenEn
     TestEnemy* spawned = Place(d, "pos = 80 0 -200\nspawnerID = 9\n");
     EXPECT_FALSE(spawned->IsActive()) << "a spawner's enemy waits, deactivated, for its spawn";
     EXPECT_EQ(spawned->GetState(), Enemy::STATE_NONE);
+}
+
+TEST_F(EnemyWorld, AnEnemyNamingASpawnerRegistersWithItAndWaitsForItsSpawn) {
+    QESceneManager::PropResolver_Init();
+    EnemySpawner spawner;
+    spawner.pDescriptor = nullptr;
+    spawner.Init();
+    spawner.id = 9;
+    spawner.chunkIndex = -1;
+    spawner.maxSpawnItems = 2;
+    spawner.LoadDone();
+    QESceneManager::PropResolver_Add(&spawner, "spawner");
+    QEProp other;
+    other.pDescriptor = nullptr;
+    other.Init();
+    other.id = 8;
+    other.chunkIndex = -1;
+    QESceneManager::PropResolver_Add(&other, "other");
+    EnemyDescriptor* d = Type();
+    TestEnemy* spawned = Place(d, "pos = 80 0 -200\nspawnerID = 9\n");
+    TestEnemy* stray = Place(d, "pos = 0 0 -200\nspawnerID = 8\n");
+    EXPECT_EQ(spawner.spawnItemCount, 1) << "a prop that is no spawner takes nobody";
+    EXPECT_FALSE(spawned->IsActive());
+    EXPECT_FALSE(stray->IsActive());
+    EXPECT_EQ(spawner.FindFreeSpawnItem(), spawned);
+    spawned->Reset();
+    EXPECT_FALSE(spawned->IsActive()) << "a reset does not bring it in";
+    spawner.Deinit();
+    QESceneManager::PropResolver_Deinit();
 }
 
 TEST_F(EnemyWorld, TheStateLockHoldsTheSuperStateAndDeactivateClearsIt) {
