@@ -37,7 +37,8 @@ int Zu::GatherOwnRangs(Boomerang** out, int max) {
     for (int side = 0; side < RANG_NUM_SIDES && n < max; side++) {
         BoomerangWeapon* w = rangManager.GetCurrentWeapon(side);
         for (int i = 0; w && i < BoomerangWeapon::MAX_RANGS && n < max; i++) {
-            if (Boomerang* b = w->GetRang(i)) {
+            Boomerang* b = w->GetRang(i);
+            if (b && b->pLocalToWorld) {
                 out[n++] = b;
             }
         }
