@@ -4,9 +4,12 @@
 // and the fireflies' point on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "engine/collision/QECloth.h"
 #include "engine/render/QEParticleSystem.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/ZuAirRig.h"
@@ -280,6 +283,50 @@ TEST_F(ZuEffectsWorld, APieBonusSparklesForHalfASecondAndAWarpLandingForOne) {
     gb.gameTime += gUpdateTimeDelta;
     bare->UpdateParticleEffects();
     EXPECT_TRUE(log.sparkles.empty());
+}
+
+// ------------------------------------------------------------ cloth spheres
+
+TEST_F(ZuEffectsWorld, EachHeroKeepsAndGivesBackItsOwnClothSpheres) {
+    // The pool is small: the second hero gets what the first left (none
+    // beyond the pool: -1), and freeing it frees only that.
+    Zu* first = Hero(V(3000, 0, 0));
+    Zu* second = Hero(V(3100, 0, 0));
+    ASSERT_TRUE(first->bClothCollisionInit);
+    for (int sphere : first->clothSphere) {
+        ASSERT_GE(sphere, 0);
+        EXPECT_TRUE(QECloth::sweepSpheres[sphere].flags.bAllocated);
+        EXPECT_EQ(QECloth::sweepSpheres[sphere].group, 1) << "it ignores the hero's own cloth";
+    }
+    int given = 0;
+    for (int sphere : second->clothSphere) {
+        if (sphere >= 0) {
+            given++;
+            EXPECT_EQ(std::count(std::begin(first->clothSphere), std::end(first->clothSphere), sphere), 0);
+        }
+    }
+    EXPECT_LT(given, Zu::NUM_CLOTH_SPHERES);
+    second->EnableClothCollision(false); // a hero short of spheres works with what it has
+    second->UpdateClothCollision();
+    second->DeinitClothCollision();
+    for (int sphere : first->clothSphere) {
+        EXPECT_TRUE(QECloth::sweepSpheres[sphere].flags.bAllocated) << "the first hero's stay";
+    }
+    // Hidden, the hero's spheres rest at the origin, off.
+    first->EnableClothCollision(false);
+    for (int sphere : first->clothSphere) {
+        const SoftSweepSphere& s = QECloth::sweepSpheres[sphere];
+        EXPECT_FALSE(s.flags.bActive);
+        EXPECT_FLOAT_EQ(s.radius, 40.0f);
+        EXPECT_NEAR(s.current.Magnitude(), 0.0f, 1e-6f);
+    }
+    int held[Zu::NUM_CLOTH_SPHERES];
+    std::copy(std::begin(first->clothSphere), std::end(first->clothSphere), held);
+    first->DeinitClothCollision();
+    for (int i = 0; i < Zu::NUM_CLOTH_SPHERES; i++) {
+        EXPECT_FALSE(QECloth::sweepSpheres[held[i]].flags.bAllocated);
+        EXPECT_EQ(first->clothSphere[i], -1);
+    }
 }
 
 // ------------------------------------------------------------ the opal magnet and the fireflies
