@@ -720,6 +720,13 @@ public:
     int WarpShieldLevel();
     // The rainbow effect of the 4 s of invincibility.
     void StartRainbow();
+    // The draw's lights at the hands: the fire kind's flicker at ready
+    // hands, the gauntlet's glow at the left (lights[0] left, [1] right;
+    // null where none was made).
+    void AddRangLights(GameLight** lights);
+    // The warp shield's model on the hero, at warp level 3 while it has
+    // energy or was just hit.
+    void DrawWarpShield();
 };
 
 // Game flow's questions about the player's hero's boomerangs (the kinds in

@@ -11,7 +11,9 @@
 
 #include "engine/collision/QECloth.h"
 #include "engine/render/QEParticleSystem.h"
+#include "game/flow/records/RadizuStone.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/ZuAirRig.h"
 
 namespace {
@@ -283,6 +285,50 @@ TEST_F(ZuEffectsWorld, APieBonusSparklesForHalfASecondAndAWarpLandingForOne) {
     gb.gameTime += gUpdateTimeDelta;
     bare->UpdateParticleEffects();
     EXPECT_TRUE(log.sparkles.empty());
+}
+
+// ------------------------------------------------------------ the hands' lights
+
+TEST_F(ZuEffectsWorld, AFireKindLightsTheReadyHandsWithAFlicker) {
+    Zu* z = Hero(V(3000, 0, 0));
+    HandsReady(z);
+    RadizuStoneAbility fire = {};
+    RadizuStoneCollection stones = {};
+    BoomerangDescriptor kind;
+    stones.pBasicAbility = &fire;
+    kind.collection = &stones;
+    hands[0].pDescriptor = &kind;
+    struct Case {
+        const char* what;
+        u32 stone;
+        bool bLights;
+    } cases[] = {{"fire", RANG_FIRE | 1, true}, {"no fire, no glow", RANG_ULTRA | 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fire.flags = c.stone;
+        stones.CalculateCurrentAbilities();
+        GameLight* lights[2] = {};
+        z->AddRangLights(lights);
+        if (!c.bLights) {
+            EXPECT_EQ(lights[0], nullptr);
+            EXPECT_EQ(lights[1], nullptr);
+            continue;
+        }
+        const Zu::RefPoints wings[2] = {Zu::REFPT_WING_L, Zu::REFPT_WING_R};
+        for (int side = 0; side < 2; side++) {
+            ASSERT_NE(lights[side], nullptr) << side;
+            EXPECT_FLOAT_EQ(lights[side]->radius, 1000.0f);
+            EXPECT_NEAR((lights[side]->GetPos() - z->GetRefPos(wings[side])).Magnitude(), 0.0f, 1e-3f);
+            // (1, 0.6, 0.1) times one flicker in [0.8, 1].
+            const QEVector4 colour = lights[side]->GetColor();
+            EXPECT_GE(colour.x, 0.8f - 1e-5f);
+            EXPECT_LE(colour.x, 1.0f);
+            EXPECT_NEAR(colour.y, 0.6f * colour.x, 1e-5f);
+            EXPECT_NEAR(colour.z, 0.1f * colour.x, 1e-5f);
+            GameLightManager::RemoveDynamicLight(lights[side]);
+        }
+    }
+    hands[0].pDescriptor = nullptr;
 }
 
 // ------------------------------------------------------------ cloth spheres
