@@ -70,6 +70,11 @@ struct HeroEffectsNeighbour {
     // The speed-line overlay of the hero's effects prop fades in (out).
     // Null: nothing.
     void (*SpeedLines)(Zu* hero, bool bOn);
+    // One sparkle of the hero's general particles at pos moving at vel;
+    // the sparkles' preset colour (0 the warp flower's, 1 the pie bonus's).
+    // Null: nothing.
+    void (*GeneralParticlesSpawn)(QEProp* particles, const QEVector3& pos, const QEVector3& vel, float size);
+    void (*GeneralParticlesSetColour)(QEProp* particles, int preset);
 };
 
 // Friendly characters and wildlife.
@@ -82,6 +87,10 @@ struct HeroCritterNeighbour {
     // Where that slot's boomerang is; the slot switched off. Null: nothing.
     void (*SetWeaponPosition)(int slot, const QEVector3& pos);
     void (*DisableWeapon)(int slot);
+    // The firefly field (the hero's "CSZuFly") and its critters moved to
+    // pos; the field switched on or off. Null: nothing.
+    void (*FieldMoveTo)(QEProp* field, const QEVector3& pos);
+    void (*FieldEnable)(QEProp* field, bool bOn);
 };
 
 // The walking mech, asked about the one the hero rides. Every entry takes

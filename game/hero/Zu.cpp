@@ -1,4 +1,5 @@
 #include "game/hero/Zu.h"
+#include "game/hero/ZuEffectsProp.h"
 
 #include <cstdio>
 
@@ -137,9 +138,9 @@ void Zu::LoadDone() {
         shake.Init(this, 100.0f, 30.0f, false, 0.4f);
         pCamera->Message(&shake);
     }
-    // The effects prop comes with the effects work; until then it stays
-    // null and every use of it is skipped.
-    pEffectsProp = nullptr;
+    // Null when the level has no "ZuEffectsProp": every use is skipped.
+    QESceneManager* effectsScene = QESceneManager::GetInstance();
+    pEffectsProp = effectsScene ? static_cast<ZuEffectsProp*>(effectsScene->CreateProp("ZuEffectsProp")) : nullptr;
     if (gb.pAttackManager) {
         gb.pAttackManager->AddAttackObject(this, 2, 0, nullptr, 0);
         gb.pAttackManager->UpdateAttackInfo(this, GetCollideCentre(), GetCollideRadius(), IsInvincible(),

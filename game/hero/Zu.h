@@ -62,29 +62,40 @@ public:
     QEVector3 pyr = {};
 };
 
-// The opal magnet: collectables drawn in from further away for a while.
+// The opal magnet: for 20 s the hero collects from 500 away and a stream
+// of particles flows in toward it.
 class ZuOpalMagnet {
 public:
     void Init(Matrix* heroMatrix);
     void Deinit();
+    // The particle system asked of the scene manager by name (deferred).
     void LoadDone();
     void Resolve();
     void Reset();
-    // Active for 20 s from now.
+    // Active for 20 s from now (again from now when active already).
     void Activate();
     bool IsActive();
-    // lift: the hero's shock-wave height.
+    // lift: the hero's shock-wave height. One particle every 0.02 s of the
+    // clock while active, several in a long frame; none without a system
+    // or when its pool is empty, but the timing still runs.
     void Update(float lift);
     float GetCurrentRange();
 
+    QEProp* pParticleSystem = nullptr; // a QEParticleSystem by its data
+    Tools_Timer activeUntil = {};
+    f32 emitInterval = 0.02f;
+    f32 nextEmit = 0.0f;
+    f32 clock = 0.0f;
     Matrix* pHeroMatrix = nullptr;
-    f32 endTime = 0.0f;
-    f32 range[2] = {};
+    QEPropDescriptor* pOpalDescriptor = nullptr;
 };
 
-// The fireflies around the hero's head.
+// The fireflies that circle in front of the hero in a special idle: the
+// level's critter field "CSZuFly" (none: the swarm's point still moves,
+// nothing is shown).
 class ZuFlies {
 public:
+    enum { STATE_FOLLOWING = 0, STATE_LEAVING = 1, STATE_PARKED = 2 };
     void Init();
     void Deinit();
     void Resolve(Matrix* heroMatrix);
@@ -92,8 +103,11 @@ public:
     void Disable();
     void Update(float lift);
 
+    QEProp* pCritterField = nullptr;
+    s32 state = STATE_PARKED;
     Matrix* pHeroMatrix = nullptr;
-    u8 bEnabled = 0;
+    // Where the field is (it follows this point).
+    QEVector3 fieldPos = {};
 };
 
 // The hero's looping sounds, five slots (slots outside 0..4 are ignored).
@@ -175,8 +189,11 @@ public:
     // Event numbers: indices into animEvents.
     enum AnimEvents {
         EVENT_BITE_HEAD_ON = 0, EVENT_BITE_HEAD_OFF = 1, EVENT_RANG_ZU_RIGHT_ON = 5, EVENT_RANG_ZU_LEFT_ON = 7,
-        EVENT_LEFT_TOE = 8, EVENT_LEFT_FOOT = 9, EVENT_RIGHT_TOE = 10, EVENT_RIGHT_FOOT = 11, EVENT_TRAIL_OFF = 14, EVENT_LOOK_AT_ON = 21, EVENT_LOOK_AT_OFF = 22, EVENT_FLIES_ON = 23,
-        EVENT_FLIES_OFF = 24, EVENT_BEGIN_MELEE_TRAIL = 35
+        EVENT_LEFT_TOE = 8, EVENT_LEFT_FOOT = 9, EVENT_RIGHT_TOE = 10, EVENT_RIGHT_FOOT = 11, EVENT_TRAIL_ON = 13,
+        EVENT_TRAIL_OFF = 14, EVENT_C_TRAIL_ON = 15, EVENT_C_TRAIL_OFF = 16, EVENT_LC_TRAIL_ON = 17,
+        EVENT_RC_TRAIL_ON = 18, EVENT_LC_TRAIL_OFF = 19, EVENT_RC_TRAIL_OFF = 20, EVENT_LOOK_AT_ON = 21,
+        EVENT_LOOK_AT_OFF = 22, EVENT_FLIES_ON = 23, EVENT_FLIES_OFF = 24, EVENT_BREATH = 34,
+        EVENT_BEGIN_MELEE_TRAIL = 35
     };
 
     Zu();
@@ -430,6 +447,11 @@ public:
     // Effects.
     void UpdateEffects(QEVector3* previousPos);
     void SpawnSplash(QEVector3* previousPos, float depth);
+    // The bubbles breathed out under water.
+    void UpdateBubbles();
+    // The entry splash's size for a vertical velocity: 0 slower than 300
+    // downward, capped at 1000.
+    static float EntrySplashSize(float velocityY);
     void UpdateShockwavePosition();
     void DisplayGeneralParticles();
     void SetWarpFlowerLaunch();
@@ -438,8 +460,18 @@ public:
     void UpdateParticleEffects();
     void EmitNoDamage(QEVector3 pos);
     void EmitHit(QEVector3 pos);
+    // The effects prop's glow drawn or not (first person hides it).
+    void SetGlowVisible(bool bOn);
+    // The trail and breath events (13 to 20, 34) on the effects prop.
+    void EffectsPropEvent(int event);
     void EnableClothCollision(bool on);
     void UpdateClothCollision();
+    // The cloth moved with a hero that jumped from oldMatrix by offset,
+    // keeping its shape.
+    void TeleportCloth(const QEVector3& offset, Matrix* oldMatrix);
+    // The hero's own boomerangs of the held kind, left hand then right, at
+    // most max of them; their number.
+    int GatherOwnRangs(Boomerang** out, int max);
     void AddUnderwaterDust();
     void SpawnBiteyBiteBiteTrail(const QEVector3& dir);
 
@@ -511,9 +543,18 @@ public:
 
     QEWake wake;
     s32 wakeMode = 0;
+    // This frame's water test of UpdateEffects, which the draw's light
+    // reads (testing again there would burn the hero twice in harmful
+    // water).
+    u8 bEffectsInWater = 0;
+    f32 effectsDepth = 0.0f;
     QEVector4 bodyPos = {};
     f32 lastAnimateTime = -1.0f;
     u8 bClothCollisionInit = 0;
+    // The cloth sweep spheres this hero was given (-1: none): 0 keeps the
+    // cloth off the head, 1 to 8 off the hero's own boomerangs.
+    enum { NUM_CLOTH_SPHERES = 9 };
+    s32 clothSphere[NUM_CLOTH_SPHERES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     ImmediateFSM<Zu> mediumFSM;
     u8 bWasInAir = 0;
     ZuCollisionObject* pCollisionObject = nullptr; // owned
@@ -679,6 +720,13 @@ public:
     int WarpShieldLevel();
     // The rainbow effect of the 4 s of invincibility.
     void StartRainbow();
+    // The draw's lights at the hands: the fire kind's flicker at ready
+    // hands, the gauntlet's glow at the left (lights[0] left, [1] right;
+    // null where none was made).
+    void AddRangLights(GameLight** lights);
+    // The warp shield's model on the hero, at warp level 3 while it has
+    // energy or was just hit.
+    void DrawWarpShield();
 };
 
 // Game flow's questions about the player's hero's boomerangs (the kinds in

@@ -106,9 +106,19 @@ void Zu::ProcessAnimationEvent(int event) {
                                            QEVector(1.0f, 1.0f, 1.0f, 1.0f));
         }
         break;
+    case EVENT_TRAIL_ON:
+    case EVENT_TRAIL_OFF:
+    case EVENT_C_TRAIL_ON:
+    case EVENT_C_TRAIL_OFF:
+    case EVENT_LC_TRAIL_ON:
+    case EVENT_RC_TRAIL_ON:
+    case EVENT_LC_TRAIL_OFF:
+    case EVENT_RC_TRAIL_OFF:
+    case EVENT_BREATH:
+        EffectsPropEvent(event);
+        break;
     default:
-        // The boomerang hands, the trails and the breath come with the
-        // boomerangs and the effects prop.
+        // The boomerang hands come with the boomerangs.
         break;
     }
     stateMachine.ProcessAnimEvent((u32)event);

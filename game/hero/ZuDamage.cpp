@@ -14,6 +14,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
+#include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuUtils.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 
@@ -234,9 +235,13 @@ void Zu::UpdateVorrachGlow() {
         return;
     }
     vorrachGlowTimer -= gUpdateTimeDelta;
+    ZuGlowEffect* glow = pEffectsProp ? pEffectsProp->pGlow : nullptr;
     if (vorrachGlowTimer <= 0.0f) {
         vorrachGlowTimer = 0.0f;
+        if (glow) {
+            glow->TurnOff();
+        }
+    } else if (glow && GetDesc()->HasGauntlet()) {
+        glow->TurnOn();
     }
-    // The glow itself (on while the timer runs and the hero has the
-    // gauntlet, off when it runs out) is the effects prop's.
 }

@@ -11,13 +11,20 @@
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
+#include "engine/core/QERand.h"
 #include "game/hero/AutoTarget.h"
+#include "game/hero/ZuEffectsProp.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
 
 namespace {
 
 enum { PROPFLAG_HERO_DRAWN = 8, NEARBY_PROP_TYPES = 0x22e };
 
 const float kGrassPushRadius = 100.0f;
+const float kRangLightRadius = 1000.0f;
+const QEVector4 kFireLight = {1.0f, 0.6f, 0.1f, 1.0f};
+// The gauntlet's glow light (its level from the effects prop's glow).
+const QEVector4 kGlowLight = {0.45f, 0.75f, 1.0f, 1.0f};
 const float kVehicleCollectRadius = 1200.0f;
 
 // Between updates the matrix carries the shock wave's lift for display.
@@ -164,8 +171,17 @@ void Zu::Draw() {
             saved[i] = pModel->colour[i];
         }
     }
+    GameLight* rangLights[2] = {};
+    AddRangLights(rangLights);
     SetLighting();
     GameLightManager::SetLights(GetCollideCentre(), QEVector(saved[0], saved[1], saved[2], saved[3]), &lightHint);
+    for (GameLight* light : rangLights) {
+        // Made dynamic and fill-only, so gone again once the lights are set.
+        if (light && (light->flags & (GAMELIGHT_DYNAMIC | GAMELIGHT_FILL_ONLY)) ==
+                         (GAMELIGHT_DYNAMIC | GAMELIGHT_FILL_ONLY)) {
+            GameLightManager::RemoveDynamicLight(light);
+        }
+    }
     const float savedAlpha = saved[3];
     if (pModel) {
         // The lights are made for the doubled colour.
@@ -194,7 +210,45 @@ void Zu::Draw() {
             pModel->colour[i] = saved[i];
         }
     }
+    DrawWarpShield();
     bodyPos = QEVector(GetNodePos(NODE_WAIST), 1.0f);
+}
+
+void Zu::AddRangLights(GameLight** lights) {
+    const bool ready[2] = {rangManager.IsReady(0), rangManager.IsReady(1)};
+    ZuGlowEffect* glowEffect = pEffectsProp ? pEffectsProp->pGlow : nullptr;
+    const float glow = glowEffect && glowEffect->target > 0.0f ? 0.5f * glowEffect->level : -1.0f;
+    const BoomerangDescriptor* held = rangManager.GetCurrentRangDescriptor();
+    const bool fire = held && (held->GetCurrentAbilities() & RANG_FIRE) && (ready[0] || ready[1]);
+    const QEVector3 wingL = GetRefPos(REFPT_WING_L), wingR = GetRefPos(REFPT_WING_R);
+    if (fire) {
+        // The flicker draws from the shared generator, once a drawn frame
+        // with fire in hand, so the replays' count of draws stays fixed.
+        const float k = QERand_Float(0.8f, 1.0f);
+        const QEVector4 flame = QEVector(kFireLight.x * k, kFireLight.y * k, kFireLight.z * k, kFireLight.w * k);
+        if (ready[1]) {
+            lights[1] = GameLightManager::AddDynamicLight(wingR, kRangLightRadius, flame, nullptr, true);
+        }
+        if (ready[0]) {
+            const QEVector4 c = glow > 0.0f ? flame * (1.0f - glow) + kGlowLight * glow : flame;
+            lights[0] = GameLightManager::AddDynamicLight(wingL, kRangLightRadius, c, nullptr, true);
+            return;
+        }
+    }
+    if (glow > 0.0f) {
+        lights[0] = GameLightManager::AddDynamicLight(wingL, kRangLightRadius, kGlowLight * (2.0f * glow), nullptr,
+                                                      true);
+    }
+}
+
+void Zu::DrawWarpShield() {
+    Model* shield = GetDesc()->pWarpShieldModel;
+    if (!shield || WarpShieldLevel() < 3 || (shieldEnergy <= 0.0f && shieldHitTime <= 0.0f) || !pLocalToWorld) {
+        return;
+    }
+    *shield->GetLocalToWorld() = *pLocalToWorld;
+    shield->SetLocalToWorldDirty();
+    shield->Draw();
 }
 
 void Zu::Hide() {

@@ -17,11 +17,13 @@
 #include "game/hero/Zu.h"
 #include "game/hero/ZuDescriptor.h"
 #include "game/hero/boomerang/Boomerang.h"
+#include "game/hero/states/ZuVehicleState.h"
 
 namespace {
 
 enum {
-    MSG_PIE_QUARTER = 64, MSG_PIE_FULL = 65, MSG_CAMERA_TAKEN = 71, MSG_FULL_HEALTH = 100, MSG_CANCEL_WARP_LANDING = 134,
+    MSG_PIE_QUARTER = 64, MSG_PIE_FULL = 65, MSG_OPAL_MAGNET = 66, MSG_CAMERA_TAKEN = 71, MSG_FULL_HEALTH = 100,
+    MSG_CANCEL_WARP_LANDING = 134, MSG_CONTROLS_OFF = 256, MSG_MOVEMENT_OFF = 258,
     MSG_BURN = 230, MSG_HERO_CAMERA_SHAKE = 334, MSG_DIE = 342, MSG_RESET_HEALTH = 347, MSG_GET_GAUNTLET = 367,
     MSG_TAKE_GAUNTLET = 368, MSG_SET_INVINCIBLE = 398, MSG_SHADOWS_ON = 164,
     MSG_SHADOWS_OFF = 165, MSG_DRAW_ON = 264, MSG_ENABLE = 277, MSG_DISABLE = 278,
@@ -170,6 +172,23 @@ bool Zu::PlayMessage(QEMessage* msg) {
             SetPieBonusCollected();
         }
         break;
+    case MSG_OPAL_MAGNET:
+        opalMagnet.Activate();
+        break;
+    case OnVehicleMsg::kId: {
+        // A ride without its rider script or animation is refused (the
+        // accepted flag stays clear).
+        OnVehicleMsg* board = static_cast<OnVehicleMsg*>(msg);
+        const int state = GetState();
+        const bool allowed = state != STATE_DEATH && state != STATE_VEHICLE && bFunctionOn && bActive &&
+                             !RadizuActivated() && ZuVehicleState::CanBoard(board);
+        if (TryChangeState(allowed, STATE_VEHICLE, msg, false)) {
+            SimpleMessage(MSG_MOVEMENT_OFF);
+            SimpleMessage(MSG_CONTROLS_OFF);
+            board->bAccepted = 1;
+        }
+        break;
+    }
     case MSG_CAMERA_TAKEN:
         // Also what a land death's 83 once was said to be; the death sends
         // 83, and this row stays the camera's.

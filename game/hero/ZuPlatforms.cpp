@@ -20,6 +20,7 @@
 #include "game/hero/Zu.h"
 #include "game/hero/ZuUtils.h"
 #include "game/hero/ZuCollisionObject.h"
+#include "game/hero/ZuEffectsProp.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 
 namespace {
@@ -220,9 +221,11 @@ void Zu::UpdateBoomerangsWithoutThrow() {
 void Zu::TeleportEffects(const QEVector3& offset, Matrix* oldMatrix) {
     lightHint.Init();
     rangManager.Teleport(offset);
-    // The glide trails, the boomerangs' ropes and the cloth's transform
-    // follow with the effects prop, the boomerang chain and the cloth work.
+    if (pEffectsProp) {
+        pEffectsProp->TeleportTrails(offset);
+    }
     ResetClothCollision();
+    TeleportCloth(offset, oldMatrix);
 }
 
 void Zu::StableReposition(const QEVector3& pos, float yaw, bool resetCamera, bool changeState) {
@@ -324,21 +327,6 @@ void Zu::CheckForKnockBack(ContextInfo& hits, float amount) {
 }
 
 // ------------------------------------------------------------ ground probe and shock wave
-
-void Zu::UpdateEffects(QEVector3* previousPos) {
-    // The water at the hero (harmful water burns it here); the water
-    // effects (wake, ripples, splashes, bubbles) come with the hero's
-    // effects. Then the surfaces that knock the hero back (underfoot at no
-    // cost) and the shock-wave lift.
-    float depth = 0.0f;
-    InWater(&depth, &wakeMode);
-    if (pCollisionObject) {
-        CheckForKnockBack(pCollisionObject->floor, 0.0f);
-        CheckForKnockBack(pCollisionObject->wall, 1.0f);
-        CheckForKnockBack(pCollisionObject->roof, 1.0f);
-    }
-    UpdateShockwavePosition();
-}
 
 void Zu::ColorZuFromGround(float amount) {
     groundProbeResult.Init();

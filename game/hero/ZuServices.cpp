@@ -5,7 +5,9 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
+#include "game/hero/ZuEffectsProp.h"
 
 namespace {
 
@@ -35,6 +37,26 @@ QEProp* RangTargetProp() {
     return zu ? zu->GetRangTargetProp() : nullptr;
 }
 
+void EmitNoDamage(const QEVector3& pos) {
+    if (Zu* zu = CurrentZu()) {
+        zu->EmitNoDamage(pos);
+    }
+}
+
+// The effects prop is the hero's own: the hero's states reach it here.
+void ShowSpeedLines(Zu* zu, bool bOn) {
+    if (zu->pEffectsProp && bOn) {
+        zu->pEffectsProp->speedLines.Enable();
+    } else if (zu->pEffectsProp) {
+        zu->pEffectsProp->speedLines.Disable();
+    }
+}
+
+void CombatTrailsOff(ZuEffectsProp* effects) {
+    effects->SetMaterialTrail(ZuEffectsProp::LEFT, false);
+    effects->SetMaterialTrail(ZuEffectsProp::RIGHT, false);
+}
+
 } // namespace
 
 QEPropDescriptor* Zu_CreateDescriptor() { return DescriptorCreatorHelper<ZuDescriptor>::Create(); }
@@ -48,5 +70,8 @@ void Zu_InstallServices() {
     gHeroServices.IsInFirstPerson = InFirstPerson;
     gHeroServices.UpdateBoomerangs = UpdateBoomerangs;
     gHeroServices.GetRangTargetProp = RangTargetProp;
+    gHeroServices.EmitNoDamage = EmitNoDamage;
+    gHeroEffects.SpeedLines = ShowSpeedLines;
+    gHeroEffects.CombatTrailsOff = CombatTrailsOff;
     ZuBoomerangs_InstallServices();
 }

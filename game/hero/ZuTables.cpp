@@ -7,6 +7,7 @@
 #include "game/hero/states/ZuCloseCombatState.h"
 #include "game/hero/states/ZuDeathState.h"
 #include "game/hero/states/ZuFallState.h"
+#include "game/hero/states/ZuFirstPersonState.h"
 #include "game/hero/states/ZuGrindRailState.h"
 #include "game/hero/states/ZuHurtState.h"
 #include "game/hero/states/ZuIdleState.h"
@@ -18,6 +19,7 @@
 #include "game/hero/states/ZuClimbState.h"
 #include "game/hero/states/ZuStubStates.h"
 #include "game/hero/states/ZuUnderWaterState.h"
+#include "game/hero/states/ZuVehicleState.h"
 #include "game/hero/states/ZuWarpState.h"
 #include "game/hero/states/ZuWaterSurfaceState.h"
 
@@ -32,7 +34,7 @@ const ZuStateCreatorTableEntry Zu::stateCreators[Zu::NUM_STATES] = {
     {&ZuStateCreator<ZuBiteState>::Create, "Bite", 5, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuSlideState>::Create, "Slide", 6, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuWarpState>::Create, "Warp", 7, Zu::MEDIUM_LAND},
-    {&ZuStateCreator<ZuLandStubState>::Create, "FirstPerson", 8, Zu::MEDIUM_NONE},
+    {&ZuStateCreator<ZuFirstPersonState>::Create, "FirstPerson", 8, Zu::MEDIUM_NONE},
     {&ZuStateCreator<ZuWaterSurfaceState>::Create, "WaterSurface", 9, Zu::MEDIUM_WATER_SURFACE},
     {&ZuStateCreator<ZuUnderWaterState>::Create, "UnderWater", 10, Zu::MEDIUM_UNDER_WATER},
     {&ZuStateCreator<ZuHurtState>::Create, "Hurt", 11, Zu::MEDIUM_NONE},
@@ -43,7 +45,7 @@ const ZuStateCreatorTableEntry Zu::stateCreators[Zu::NUM_STATES] = {
     {&ZuStateCreator<ZuClimbState>::Create, "Climb", 16, Zu::MEDIUM_AIR},
     {&ZuStateCreator<ZuLandStubState>::Create, "WaterSlide", 17, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuRuzezidirState>::Create, "Ruzezidir", 18, Zu::MEDIUM_NONE},
-    {&ZuStateCreator<ZuLandStubState>::Create, "Vehicle", 19, Zu::MEDIUM_LAND},
+    {&ZuStateCreator<ZuVehicleState>::Create, "Vehicle", 19, Zu::MEDIUM_LAND},
     {&ZuStateCreator<ZuCloseCombatState>::Create, "CloseCombat", 20, Zu::MEDIUM_NONE},
 };
 

@@ -102,6 +102,7 @@
 #include "game/props/FlameMine.h"
 #include "game/props/Shatterable.h"
 #include "game/props/SignPost.h"
+#include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/standins/StandInCutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
@@ -403,6 +404,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_LockOnTarget", LockOnTarget_CreateDescriptor, LockOnTarget_Create},
     // Hero and boomerangs.
     {"CLS_Zu", Zu_CreateDescriptor, Zu_Create},
+    {"CLS_ZuEffectsProp", nullptr, PropCreatorHelper<ZuEffectsProp>::Create},
+    {"CLS_ZuGlowEffect", DescriptorCreatorHelper<PXPropDescriptor>::Create, PropCreatorHelper<ZuGlowEffect>::Create},
     {"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create},
     // Heads-up display.
     {"CLS_ControlCommandProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
@@ -421,6 +424,8 @@ QEPropCreationTable gCreationTable[] = {
     // Stand-ins of the game's areas, until each lands: the effect props the
     // hero makes by class name, and the boomerangs' shared element systems.
     {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
+    {"CLS_OpalMagnetParticleSystem", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     StandInOpalMagnetPS_Create},
     {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCutsceneProp_Create},
     {"CLS_ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},

@@ -30,6 +30,7 @@
 #include "game/effects/LiquidParticles.h"
 #include "game/effects/MeleeTrails.h"
 #include "game/effects/RainbowEffect.h"
+#include "game/effects/SpawnedParticles.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
 #include "game/hero/Hero.h"
@@ -124,6 +125,15 @@ void Game_Init() {
     gHeroEffects.MeleeTrailsResolveAnims = MeleeTrails_ServiceResolveAnims;
     gHeroEffects.MeleeTrailsEnable = MeleeTrails_ServiceEnable;
     gHeroEffects.MeleeTrailsEnableAnchored = MeleeTrails_ServiceEnableAnchored;
+    // The hero's "ZuGeneralParticles" is the effects' GeneralParticles (its data's class).
+    gHeroEffects.GeneralParticlesSpawn = [](QEProp* particles, const QEVector3& pos, const QEVector3& vel,
+                                            float size) {
+        QEVector3 v = vel;
+        static_cast<GeneralParticles*>(particles)->Spawn(pos, &v, size);
+    };
+    gHeroEffects.GeneralParticlesSetColour = [](QEProp* particles, int preset) {
+        static_cast<GeneralParticles*>(particles)->SetColour((GeneralParticlesPresetColour)preset);
+    };
     PXControlsGameInterface controls = {};
     controls.GetInputs = GetInputs;
     controls.GetGameState = GetGameState;

@@ -1,6 +1,5 @@
-// Visual effects: the rope-bridge test, the hit flashes, soot marks and the
-// hero's no-damage effect stand in until rope bridges and those effects
-// land.
+// Visual effects: the rope-bridge test, the hit flashes and soot marks
+// stand in until rope bridges and those effects land.
 #include "game/flow/services/GameServices.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/props/PropEffects.h"
@@ -21,10 +20,6 @@ void SootSpawner_Spawn(QEProp*, const QEVector3& pos, float size) {
     OSReport("effects: soot at %.0f %.0f %.0f size %.2f\n", pos.x, pos.y, pos.z, size);
 }
 
-void Zu_EmitNoDamage(const QEVector3& pos) {
-    OSReport("effects: no damage at %.0f %.0f %.0f\n", pos.x, pos.y, pos.z);
-}
-
 } // namespace
 
 void StandInEffects_Install() {
@@ -32,5 +27,4 @@ void StandInEffects_Install() {
     gHeroEffects.SpawnHitEffect = HitFX_SpawnHitEffect;
     gPropEffectServices.SpawnHitEffect = HitFX_SpawnHitEffect;
     gPropEffectServices.SpawnSoot = SootSpawner_Spawn;
-    gHeroServices.EmitNoDamage = Zu_EmitNoDamage;
 }

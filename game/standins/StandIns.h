@@ -30,6 +30,7 @@ QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 
 // The hero's effect props, made by class name (StandInHeroEffects.cpp).
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
+QEProp* StandInOpalMagnetPS_Create(QEPropDescriptor* d);
 
 // The lash hooks' answers to the hero (StandInRuzezidirHook.h).
 void StandInRuzezidirHook_Install();

@@ -7,6 +7,9 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QEVector.h"
 
+class Animation;
+class QEAnimScript;
+struct Matrix;
 struct QECollisionResult;
 
 enum GameMessageId {
@@ -22,6 +25,12 @@ enum GameMessageId {
     MSG_HERO_DEATH = 83,
     // The HUD map asks the hero which way to draw its arrow (GetMapDirMsg).
     MSG_GET_MAP_DIR = 116,
+    // A vehicle that carries the hero (the crab): it boards the hero
+    // (OnVehicleMsg), seats it every frame (UpdatedVehicleDataMsg) and
+    // lets it off (29, the id alone).
+    MSG_ON_VEHICLE = 28,
+    MSG_OFF_VEHICLE = 29,
+    MSG_UPDATED_VEHICLE_DATA = 30,
     // Cutscene start notices (122 comes from outside and means the same as
     // 118) and the stop notice.
     MSG_CUTSCENE_START = 118,
@@ -173,6 +182,37 @@ struct GetMapDirMsg : QEMessage {
     static constexpr s32 kId = MSG_GET_MAP_DIR;
     GetMapDirMsg() : dir{0.0f, 0.0f, 1.0f, 0.0f} { id = kId; }
     QEVector3 dir;
+};
+
+// 28: a vehicle offers the hero a ride; the hero sets bAccepted when it
+// boarded. The rider plays the vehicle's animation through a script on the
+// template of pRiderScript.
+struct OnVehicleMsg : QEMessage {
+    static constexpr s32 kId = MSG_ON_VEHICLE;
+    OnVehicleMsg()
+        : word(0), pAnimation(nullptr), pRiderScript(nullptr), pVehicle(nullptr), bAccepted(0), kind(0) {
+        id = kId;
+    }
+    s32 word;
+    Animation* pAnimation;
+    QEAnimScript* pRiderScript;
+    QEProp* pVehicle;
+    u8 bAccepted;
+    s8 kind; // 3: the crab
+};
+
+// 30: where the rider sits this frame and how the vehicle moves.
+struct UpdatedVehicleDataMsg : QEMessage {
+    static constexpr s32 kId = MSG_UPDATED_VEHICLE_DATA;
+    enum { STEER_NONE = 0, STEER_LEFT = 1, STEER_RIGHT = 2 };
+    enum { SPEED_STILL = 0, SPEED_SLOW = 1, SPEED_FAST = 2 };
+    enum { DIR_FORWARD = 1, DIR_REVERSE = 2 };
+    UpdatedVehicleDataMsg() : word(0), pSeat(nullptr), steering(0), speed(0), direction(DIR_FORWARD) { id = kId; }
+    s32 word;
+    Matrix* pSeat; // the seat's world matrix
+    u8 steering;
+    u8 speed;
+    u8 direction;
 };
 
 // A query with a flag byte preset false that the receiver may set.

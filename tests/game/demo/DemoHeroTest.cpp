@@ -23,6 +23,7 @@
 #include "game/flow/states/SplitScreen.h"
 #include "game/hero/HeroInterface.h"
 #include "game/hero/Zu.h"
+#include "game/hero/ZuEffectsProp.h"
 #include "game/standins/StandIns.h"
 #include "support/Golden.h"
 
@@ -94,7 +95,8 @@ TEST_F(DemoHero, TheHeroIdlesAtItsStartWithItsRedLeftSideOnTheLeft) {
         EXPECT_NE(effect->pDescriptor, nullptr);
     }
     EXPECT_STREQ(hero->pSparkPS->pDescriptor->name, "SparkPS");
-    EXPECT_EQ(hero->pEffectsProp, nullptr) << "the effects prop comes with the effects";
+    ASSERT_NE(hero->pEffectsProp, nullptr) << "the effects prop, made by name";
+    EXPECT_NE(hero->pEffectsProp->pGlow, nullptr) << "with its glow";
     // Its names found under the data's prefixes.
     for (int i = 0; i < Zu::NUM_NODES; i++) {
         EXPECT_GE(hero->nodeIndex[i], 0) << Zu::pNodeNames[i];

@@ -145,6 +145,9 @@ TEST_F(ZuAnimationTest, FiredEventsReachTheHeroExceptInTheVehicle) {
         SCOPED_TRACE(bVehicle ? "vehicle" : "idle");
         Zu* zu = ScriptedZu();
         zu->TryChangeState(true, bVehicle ? Zu::STATE_VEHICLE : Zu::STATE_IDLE, nullptr, false);
+        // The ride stops the hero's own scripts; stepped all the same, their
+        // events still do not reach it.
+        zu->abilities |= ZU_ABILITY_ANIMATE;
         gUpdateTimeDelta = 1.0f / 60.0f;
         zu->SetAnim(kRightCatch, 0.0f, Zu::ANIM_SCRIPT_WHOLE_BODY, 0);
         const QEAnimScript& body = zu->animScript[Zu::ANIM_SCRIPT_WHOLE_BODY];

@@ -323,15 +323,17 @@ TEST_F(ZuStateTest, BadStateIdAssertsOrIsIgnored) {
 }
 
 // The real table: the spawn waits for a checkpoint (there is none here);
-// Move with the stick at rest, the climb's stand-in on the ground and the
-// water ones out of water hand over to Idle in their first frame.
+// Move with the stick at rest and the water ones out of water hand over to
+// Idle in their first frame; the ride waits for its vehicle's word (last:
+// boarding empties the contact lists).
 TEST_F(ZuStateTest, StandInStatesOfTheRealTable) {
     Zu* real = PlaceZu(zu->GetDesc());
     const struct {
         int from, want;
     } cases[] = {
-        {Zu::STATE_DEATH, Zu::STATE_DEATH}, {Zu::STATE_VEHICLE, Zu::STATE_IDLE}, {Zu::STATE_MOVE, Zu::STATE_IDLE},
-        {Zu::STATE_IDLE, Zu::STATE_IDLE},   {Zu::STATE_UNDER_WATER, Zu::STATE_IDLE},
+        {Zu::STATE_DEATH, Zu::STATE_DEATH},     {Zu::STATE_MOVE, Zu::STATE_IDLE},
+        {Zu::STATE_IDLE, Zu::STATE_IDLE},       {Zu::STATE_UNDER_WATER, Zu::STATE_IDLE},
+        {Zu::STATE_VEHICLE, Zu::STATE_VEHICLE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Zu::stateCreators[c.from].name);
