@@ -130,5 +130,6 @@ int main(int argc, char** argv) {
     CollectableSeeds();
     ShatterableSeeds();
     CrateSeeds();
+    CritterFieldSeeds();
     return gFailures ? 1 : 0;
 }

@@ -80,3 +80,4 @@ void VolumeSeeds();
 void HeroPropsSeeds();
 void CollectableSeeds();
 void CrateSeeds();
+void CritterFieldSeeds();
