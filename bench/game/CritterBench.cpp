@@ -99,8 +99,13 @@ void BM_FireflyField(benchmark::State& state) {
         state.SkipWithError("the floor's disc did not start");
         return;
     }
-    CSCritterFieldFirefly* f = scene.Add(count, QEVector(0.0f, 150.0f, 0.0f), 1200.0f, 150.0f);
+    // Off the floor's grid lines: a ray down a triangle edge finds no floor.
+    CSCritterFieldFirefly* f = scene.Add(count, QEVector(130.0f, 150.0f, 70.0f), 1200.0f, 150.0f);
     f->Resolve();
+    if (!f->GetCollision()->IsReady()) {
+        state.SkipWithError("the field found no floor");
+        return;
+    }
     scene.Frame();
     for (auto _ : state) {
         scene.Frame();
@@ -120,7 +125,7 @@ void BM_CritterReadyFrame(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 10; i++) {
-        scene.Add(8, QEVector(-3000.0f + 600.0f * (float)i, 150.0f, 0.0f), 3000.0f, 100.0f);
+        scene.Add(8, QEVector(-2870.0f + 600.0f * (float)i, 150.0f, 70.0f), 3000.0f, 100.0f);
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -132,6 +137,11 @@ void BM_CritterReadyFrame(benchmark::State& state) {
             f->Update();
         }
     }
+    int ready = 0;
+    for (CSCritterFieldFirefly* f : scene.fields) {
+        ready += f->GetCollision()->IsReady() ? 1 : 0;
+    }
+    state.counters["fields_ready"] = (double)ready;
     state.counters["samples_per_field"] =
         (double)(scene.fields[0]->collision.samplesX * scene.fields[0]->collision.samplesZ);
     state.counters["ms_per_ready_frame"] = benchmark::Counter(

@@ -67,7 +67,7 @@ void CSCritter::Update() {
     // time since it died: an old critter may come back at once.
     if (bDead && field->DeadCrittersRespawn() && timer >= d->deadCritterRespawnDelay && !bSeen) {
         QEVector3* hero = CSCritterFieldDescriptor::GetHeroPosition();
-        const float far = 100.0f * d->deadCritterRespawnDistance;
+        const float far = d->deadCritterRespawnDistance; // in units: scaled at load
         if (!hero || (*hero - *GetPosition()).Dot() >= far * far) {
             bDead = false;
             bActive = true;

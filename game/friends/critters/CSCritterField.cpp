@@ -33,6 +33,8 @@ const int kMaxCritters = 4096;
 // The field type's box when its section gives none: the unit cube.
 BoundingVolume gUnitVolume = {{-0.5f, -0.5f, -0.5f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f}};
 
+// The distance keys are given in hundreds of units and held in units: the
+// scaling is done here once, not again where they are used.
 bool LoadScaled(QEIniLine* line, const char* key, float* out) {
     if (!line->LoadFloat(key, out)) {
         return false;
@@ -171,10 +173,15 @@ QECollisionManager* CSCritterFieldDescriptor::GetCollisionManager() {
 // ---------------------------------------------------------------------------
 // The hooks.
 
+namespace {
+// The slots live as long as the program, not in a heap that a restart of
+// the engine's heaps would take away under them.
+CSWeaponSlot gWeaponSlots[CS_WEAPON_SLOTS];
+
+} // namespace
+
 void CritterSystem_Init(float* clock) {
-    if (!CSCritterFieldDescriptor::pWeaponData) {
-        CSCritterFieldDescriptor::pWeaponData = QEHeap_NewZeroedArray<CSWeaponSlot>(CS_WEAPON_SLOTS);
-    }
+    CSCritterFieldDescriptor::pWeaponData = gWeaponSlots;
     std::memset((void*)CSCritterFieldDescriptor::pWeaponData, 0, sizeof(CSWeaponSlot) * CS_WEAPON_SLOTS);
     CSCritterFieldDescriptor::pGameTime = clock;
     CSCritterFieldDescriptor::pSceneManager = &gQE;
@@ -482,7 +489,7 @@ bool CSCritterField::IsReactionInducingHeroNear(CSCritter* critter) {
     if (!d->bReactToHero || !hero) {
         return false;
     }
-    const float reach = CSCritterFieldDescriptor::GetHeroRadius() + critter->GetRadius() + 100.0f * d->reactionActivateDistance;
+    const float reach = CSCritterFieldDescriptor::GetHeroRadius() + critter->GetRadius() + d->reactionActivateDistance;
     if ((*hero - *critter->GetPosition()).Magnitude() >= reach) {
         return false;
     }
@@ -572,7 +579,7 @@ QEVector3 CSCritterField::GeneratePositionAwayFromHero(CSCritter* critter, bool 
         return at;
     }
     const float distance = CSCritterFieldDescriptor::GetHeroRadius() + critter->GetRadius() +
-                           100.0f * GetDescriptor()->reactionMovementDistance;
+                           GetDescriptor()->reactionMovementDistance;
     return GeneratePositionUsingDirection(at, Normalise(at - *hero), distance, 0.0f, 0.0f, bClip, bSnap);
 }
 

@@ -94,10 +94,12 @@ protected:
         CritterSystem_LevelUnload();
         CollisionWorld::TearDown();
     }
-    // A flat floor at height y under x, z in -1000..1000, registered.
+    // A flat floor at height y under x in -1000..1100, z in -1000..1000,
+    // registered. Not square: a ray straight down the diagonal where its
+    // two triangles meet (through the fields' centres) finds neither.
     void Floor(float y) {
         std::vector<SoupTri> tris;
-        FloorTris(&tris, -1000, -1000, 1000, 1000, y);
+        FloorTris(&tris, -1000, -1000, 1100, 1000, y);
         AddCgr("glade_all", tris, 200);
         BeginWorld();
         ManagerOf({"glade"});
