@@ -27,7 +27,10 @@ public:
     bool LoadLine(QEIniLine* line) override;
     float GetFloor(const QEVector3& pos, bool flag) override;
     QEVector3 GetFloorNormal(const QEVector3& pos, bool flag) override;
-    QEVector4 GetFloorColour(const QEVector3& pos, bool flag);
+    // The base's three-flag form stays; this one asks it with the third
+    // flag true.
+    using PXPreCalcCollision::GetFloorColour;
+    virtual QEVector4 GetFloorColour(const QEVector3& pos, bool flag);
     u32 GetFloorMaterialID(const QEVector3& pos, bool flag) override;
     bool IsReady() const { return calculated; }
     // Whether a prop is a critter field (its flag bit).
