@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEPrimitive.h"
+#include "engine/render/QEShape.h"
 #include "engine/render/View.h"
 #include "framework/PXDropShadow.h"
 #include "framework/PXMath.h"
@@ -76,7 +77,19 @@ void CSCritter::Update() {
     bSeen = false;
 }
 
-void CSCritter::DrawDebug() {}
+// The first collision sphere: blue in an odd grid cell, red in an even one,
+// white in none (this field keeps no grid).
+void CSCritter::DrawDebug() {
+    const QEVector3 at = *GetCollisionSpherePosition(0);
+    const QEVector4 sphere = {at.x, at.y, at.z, GetCollisionSphereRadius(0)};
+    QEVector4 colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (gridCell >= 0) {
+        colour = gridCell & 1 ? QEVector4{0.0f, 0.0f, 1.0f, 1.0f} : QEVector4{1.0f, 0.0f, 0.0f, 1.0f};
+    }
+    Matrix identity;
+    identity.SetIdentity();
+    QEShape_DrawSphere(sphere, 5, 7, colour, identity, true);
+}
 
 float CSCritter::GetRadius() const {
     Model* m = GetFieldDescriptor()->pModel;

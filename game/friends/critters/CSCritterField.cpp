@@ -10,7 +10,9 @@
 #include "engine/core/QERand.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/BoundingVolume.h"
+#include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEShape.h"
 #include "framework/PXDropShadow.h"
 #include "framework/PXPath.h"
 #include "framework/PXSound.h"
@@ -601,6 +603,20 @@ QEVector3 CSCritterField::ClipPositionToField(const QEVector3& point, QEVector3*
     }
     const QEVector3 r = QEVector(n.x * 0.5f + t.x, l.y, n.z * 0.5f + t.z);
     return ApplyMatrix(ClampToBox(r), &localToWorld);
+}
+
+void CSCritterField::DrawDebug() {
+    // Yellow while a thrown weapon is inside the box, else white; the rim
+    // that ClipPositionToField slides points along in green.
+    const QEVector4 box = bWeaponInside ? QEVector4{1.0f, 1.0f, 0.0f, 1.0f} : QEVector4{1.0f, 1.0f, 1.0f, 1.0f};
+    // Untextured: the sprites' glow has no alpha at its corners.
+    Material::UseNone(0);
+    QEShape_DrawBox(QEVector(-0.5f, -0.5f, -0.5f), QEVector(0.5f, 0.5f, 0.5f), box, localToWorld, true);
+    QEShape_DrawPlane(QEVector(0.0f, 0.0f, 0.0f), QEVector(0.0f, 0.1f, 0.0f), 0.5f, QEVector4{0.0f, 1.0f, 0.0f, 1.0f},
+                      localToWorld, true);
+    for (int i = 0; i < critterCount; i++) {
+        ppCritters[i]->DrawDebug();
+    }
 }
 
 void CSCritterField::AdjustFieldAndCritterPositions(const QEVector3& centre) {
