@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/core/QESceneManager.h"
 #include "framework/PXPath.h"
 
 namespace {
@@ -167,6 +168,34 @@ TEST_F(CritterField, TheDeadReturnOutOfViewAndFarFromTheHero) {
     g->At(0)->Kill();
     g->Update();
     EXPECT_TRUE(g->At(0)->bDead) << "the field keeps its dead";
+}
+
+// "collisionCritterFieldID" hands the floor queries to that field's
+// sampler; an id that names no critter field answers from the field's own.
+TEST_F(CritterField, FloorQueriesGoToTheNamedFieldsSampler) {
+    Floor(0.0f);
+    QESceneManager::PropResolver_Init();
+    auto* d = Type("");
+    auto* low = Place(d, QEVector(30, 50, 40), QEVector(400, 100, 400), "ID = 41\n");
+    auto* asks = Place(d, QEVector(30, 50, 40), QEVector(400, 100, 400), "collisionCritterFieldID = 41\n");
+    auto* lost = Place(d, QEVector(30, 50, 40), QEVector(400, 100, 400), "collisionCritterFieldID = 999\n");
+    low->Resolve();
+    ASSERT_TRUE(low->GetCollision()->IsReady());
+    const QEVector3 at = QEVector(50, 0, 60);
+    // The samples sit a hair above the floor at 0.
+    EXPECT_NEAR(low->GetCollision()->GetFloor(at, true), 0.0f, 0.2f);
+    EXPECT_NEAR(asks->GetCollision()->GetFloor(at, true), 0.0f, 0.2f) << "the named field's samples";
+    EXPECT_FALSE(asks->GetCollision()->IsReady()) << "its own never taken";
+    // Its own samples do not exist yet: the sampler's default, the box's y.
+    EXPECT_EQ(lost->GetCollision()->GetFloor(at, true), 50.0f);
+    lost->Resolve();
+    EXPECT_NEAR(lost->GetCollision()->GetFloor(at, true), 0.0f, 0.2f) << "its own samples once taken";
+    for (CSCritterField* f : fields) {
+        f->Deinit(); // out of the resolver before it goes
+        delete f;
+    }
+    fields.clear();
+    QESceneManager::PropResolver_Deinit();
 }
 
 TEST_F(CritterField, PlacementKeys) {
