@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+#include "engine/render/Model.h"
+
 namespace {
 
 class Critters : public CritterWorld {};
@@ -103,6 +105,36 @@ TEST_F(Critters, FirefliesDriftFromTargetToTargetInsideTheirBox) {
     }
     EXPECT_GT(retargeted, 8) << "each arrival picks a new point";
     EXPECT_FALSE(f->GetCritter(0)->bDead) << "a firefly never flees nor dies";
+}
+
+// A model of three sub-objects drawn one per frame: 0, 1, 2, then 0 again;
+// out of the view it draws nothing and the flip-book waits.
+TEST_F(Critters, SubObjectsFlipOnePerDrawnFrame) {
+    AddModel("Moth", BoxModel({"wood"}, {{0}, {0}, {0}}));
+    Floor(-5.0f);
+    auto* d = Type<CSCritterFieldDescriptor>("bAnimateUsingSubObjects = true\nbUseRefPoints = false\n"
+                                             "minimumScale = 1\nmaximumScale = 1\n");
+    d->pModel = Model::Create("Moth");
+    ASSERT_NE(d->pModel, nullptr);
+    auto* f = Place(d, QEVector(0, 0, 0), QEVector(20, 20, 20), "");
+    f->Resolve();
+    CSAnimatedCritter moth(f);
+    moth.Init();
+    ASSERT_NE(moth.pModel, nullptr);
+    std::vector<int> shown;
+    for (int frame = 0; frame < 4; frame++) {
+        moth.Draw();
+        EXPECT_TRUE(moth.bVisible && moth.bSeen);
+        shown.push_back(moth.lastSubObject);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 0}));
+    moth.SetPosition(QEVector(0, 0, -500)); // behind the camera
+    moth.Draw();
+    EXPECT_FALSE(moth.bVisible || moth.bSeen);
+    EXPECT_EQ(moth.subObjectFrame, 1) << "no step while unseen";
+    moth.Deinit();
+    d->pModel->Destroy();
+    d->pModel = nullptr;
 }
 
 } // namespace
