@@ -267,7 +267,6 @@ void CSCritterField::Init() {
     timer = 0.0f;
     bHeroMoved = false;
     heroPosition = previousHeroPosition = QEVector(0.0f, 0.0f, 0.0f);
-    readyResets = 0;
     QEProp::Init();
     flags |= (u32)CS_CRITTER_FIELD_FLAG;
     collision.Init(this, &GetDescriptor()->collisionDescriptor);
@@ -397,7 +396,6 @@ void CSCritterField::Update() {
             for (int i = 0; i < critterCount; i++) {
                 ppCritters[i]->Reset();
             }
-            readyResets++;
         }
         return;
     }

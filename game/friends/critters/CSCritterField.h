@@ -163,8 +163,6 @@ public:
     bool bHeroMoved;
     QEVector3 heroPosition;
     QEVector3 previousHeroPosition;
-    // Resets run when the sampler became ready (for the life cycle's tests).
-    int readyResets;
 
 protected:
     // Critter i of this field's species (the species' LoadDone calls it for
