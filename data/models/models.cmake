@@ -66,6 +66,7 @@
 #   ForgeMachine the forge's machine block, sparks bursting over it
 #   LFX_FireBlob a blob of the forge's burning liquid (fx_fireblob)
 #   fx_liquidfire  its flames' four frames (scripts/forge-pictures.py)
+#   fx_firefly   the glade's firefly glow, four frames (scripts/glade-pictures.py)
 #   LavaRing     the fire ring, an annulus on its root node (its spread in
 #                   data/anims)
 #   IceDisc      the ice ring's disc, diameter 1

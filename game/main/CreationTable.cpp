@@ -39,6 +39,7 @@
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
+#include "game/friends/critters/CSFirefly.h"
 #include "game/enemies/LandEnemy.h"
 #include "game/enemies/Vorrath02.h"
 #include "game/enemies/Vorrith.h"
@@ -430,6 +431,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
+    {"CLS_CSCritterFieldFirefly", CSCritterFieldFirefly_CreateDescriptor, CSCritterFieldFirefly_Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},

@@ -52,6 +52,7 @@
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/MobilePlatform.h"
 #include "game/hud/Hud.h"
+#include "game/friends/Friends.h"
 #include "game/menus/FrontEnd.h"
 #include "game/props/CollectableSpawner.h"
 #include "game/props/Shatterable.h"
@@ -96,6 +97,7 @@ void Game_InitSystem() {
 
 void Game_Init() {
     StandIns_Install();
+    Friends_Install();
     Menus_Install();
     StandInMenus_AfterMenus();
     Props_Install();

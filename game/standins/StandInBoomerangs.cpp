@@ -1,7 +1,7 @@
-// Stand-ins for what the boomerangs ask of areas not built yet: the critters' weapon
-// slots (none free), the three shared element particle systems, props
-// that make no particles, and the hit effects, which log
-// what they would show (no ice, iceberg or hot rock).
+// Stand-ins for what the boomerangs ask of areas not built yet: the three
+// shared element particle systems, props that make no particles, and the
+// hit effects, which log what they would show (no ice, iceberg or hot
+// rock).
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEProp.h"
 #include "platform/os.h"
@@ -16,12 +16,6 @@ public:
     // No particle free.
     void* CreateParticle() { return nullptr; }
 };
-
-int EnableWeapon(int, float) { return -1; }
-
-void SetWeaponPosition(int, const QEVector3&) {}
-
-void DisableWeapon(int) {}
 
 void WaterSplash(const QEVector3& p, float size, float height) {
     OSReport("effects: water splash at (%.0f, %.0f, %.0f) size %.1f\n", p.x, p.y, p.z, size);
@@ -39,9 +33,6 @@ QEProp* ThunderRing(const QEVector3& c, const QEVector3&, float radius, QEProp*)
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor*) { return QE_NEW StandInElementPS(); }
 
 void StandInBoomerangs_Install() {
-    gHeroCritters.EnableWeapon = EnableWeapon;
-    gHeroCritters.SetWeaponPosition = SetWeaponPosition;
-    gHeroCritters.DisableWeapon = DisableWeapon;
     gHeroRangHits.WaterSplash = WaterSplash;
     gHeroRangHits.Spark = Spark;
     gHeroRangHits.ThunderRing = ThunderRing;

@@ -1,5 +1,5 @@
 // Minimal neighbours of game flow, one file per neighbouring area (hero,
-// props, HUD, menus, effects, cutscenes, critters, the mech), each filling
+// props, HUD, menus, effects, cutscenes, the mech), each filling
 // its record of game/flow/services/GameServices.h (or the hero's, in
 // game/hero/HeroNeighbours.h). Each goes when its area lands. The real
 // hero fills its own services (Zu_InstallServices) with them.
@@ -19,11 +19,10 @@ void StandInEffects_Install();
 void StandInCutscenes_Install();
 // The location caption's text id while it shows, else 0.
 int StandInLocation_GetShowing();
-void StandInCritters_Install();
 void StandInMech_Install();
 // Ice crystals, boomerang abilities, wood chips and leaves.
 void StandInPropIce_Install();
-// The boomerangs' neighbours (the name caption, the critters' weapon slots).
+// The boomerangs' neighbours (the name caption).
 void StandInBoomerangs_Install();
 // The shared element particle systems' creation-table rows.
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
@@ -46,7 +45,6 @@ inline void StandIns_Install() {
     StandInMenus_Install();
     StandInEffects_Install();
     StandInCutscenes_Install();
-    StandInCritters_Install();
     Enemies_Install();
     StandInMech_Install();
     StandInPropIce_Install();

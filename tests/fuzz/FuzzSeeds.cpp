@@ -134,5 +134,6 @@ int main(int argc, char** argv) {
     CrateSeeds();
     PickupSeeds();
     ObjectiveSeeds();
+    CritterFieldSeeds();
     return gFailures ? 1 : 0;
 }

@@ -84,3 +84,4 @@ void CollectableSeeds();
 void CrateSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
+void CritterFieldSeeds();

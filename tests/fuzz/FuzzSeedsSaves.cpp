@@ -413,6 +413,42 @@ void ObjectiveSeeds() {
     PutCompiled("ObjectiveFuzz", "writer-keys.bni", kObjectiveFixture, "objectives.ini");
 }
 
+// Every key of a firefly field type, its sampler, sounds and movement
+// block, then placements with embedded waypoints, odd enumeration names
+// and counts of either sign and any size.
+const char* const kCritterFieldFixture =
+    "Fireflies {\n  bLighting = true\n  minimumScale = 0.5\n  maximumScale = 2\n  materialFrameCount = 4\n"
+    "  materialFPS = 8\n  materialFrameWidth = 0.25\n  textureMappingCount = 4\n  bDrawDropShadow = true\n"
+    "  bAnimationMatrixCaching = true\n  bTextureMappingRandom = true\n  bReactToEachOther = true\n"
+    "  bCauseOtherCrittersToReact = true\n  bReactToOtherCritters = true\n  bReactToMessagingObstacles = true\n"
+    "  bReactToHero = true\n  bReactToWeapons = true\n  reactionActivateDistance = 1\n"
+    "  reactionMovementDistance = 2\n  bReceiveMessagingCapability = true\n  bCanCritterDie = true\n"
+    "  bDeadCrittersRespawn = true\n  deadCritterRespawnDistance = 3\n  deadCritterRespawnDelay = 0.5\n"
+    "  bDrawUsingBlobs = true\n  bAnimateUsingSubObjects = false\n  bGridEnabled = false\n"
+    "  critterSoundSystemEnabled = false\n  bSoundsEnabled = true\n  bUseRefPoints = false\n"
+    "  bSampleGround = true\n  bSampleGroundNormal = true\n  bIntersectingCFCritterObstacles = true\n"
+    "  collisionYOffset = 2\n  soundReaction = 5\n"
+    "  movementSettingsFly.velocityDirection = MovementVelocityDirection_TargetXY\n"
+    "  movementSettingsFly.rotationPitch = MovementRotation_Linear\n"
+    "  movementSettingsFly.rotationYaw = MovementRotation_Nowhere\n"
+    "  movementSettingsFly.movementSpeed = 0.5\n  movementSettingsFly.rotationSpeed = 3.1 3.14159 0\n"
+    "  movementSettingsFly.bPerformJitter = true\n  movementSettingsFly.jitterSpeed = 1 2 3\n"
+    "  movementSettingsFly.jitterScale = 1 1 1\n  movementSettingsFly.bSnapToGround = true\n"
+    "  movementSettingsFly.bSnapToGroundNormal = true\n  movementSettingsFly.bUseTurnRadius = true\n"
+    "  movementSettingsFly.bScaleRotationSpeed = true\n  movementSettingsFly.jumpHeight = 0.5\n"
+    "  movementSettingsFly.arrivalDistance = 0.1\n  movementSettingsFly.bMaintainUpAxis = true\n"
+    "  critterCount = 24\n  scale = 400 200 400\n  textureMapping = 2\n  gridLength = 50\n"
+    "  collisionCritterFieldID = 9\n  waypoints1 = 5\n  bDeadCrittersRespawn = false\n"
+    "  embeddedWaypoints {\n    waypoint = 0 0 0\n    waypoint = 100 0 0\n    waypoint = 100 0 100\n  }\n}\n"
+    "odd {\n  critterCount = -7\n  embeddedWaypoints1 {\n  }\n  movementSettingsFly.velocityDirection\n"
+    "  movementSettingsFly.movementSpeed = 0\n  movementSettingsFly.bScaleRotationSpeed = true\n}\n"
+    "huge {\n  critterCount = 2000000000\n  scale = 0 0 0\n  materialFrameCount = 0\n}\n";
+
+void CritterFieldSeeds() {
+    Put("CritterFieldFuzz", "writer-keys.txt", Text(std::string("#") + kCritterFieldFixture));
+    PutCompiled("CritterFieldFuzz", "writer-keys.bni", kCritterFieldFixture, "critters.ini");
+}
+
 // Card records as MemoryCardFuzz reads them (flags, free blocks, free
 // files, saves; per slot the preview, time stamp, length and flags; the
 // operation, the autosave's stamp and slot; then a card text): a prepared

@@ -271,6 +271,9 @@ void Level::Deinit() {
         gb.pChunkManager->Deinit();
     }
     ForgetGameSpecificProps();
+    if (gCritterServices.CritterSystemLevelUnload) {
+        gCritterServices.CritterSystemLevelUnload();
+    }
     if (plankonType >= 0 && gEffectServices.WeatherDeinitType) {
         gEffectServices.WeatherDeinitType(plankonType);
     }

@@ -461,6 +461,9 @@ struct CritterServices {
     // Delivers the message to the ambient critters within radius of centre
     // (enemies tell them where they stand, 4096). Null: nothing.
     void (*CritterSystemSendMessage)(QEMessage* message, const QEVector3& centre, float radius);
+    // The level goes: the critters forget its hero and drop shadow. Null:
+    // nothing.
+    void (*CritterSystemLevelUnload)();
 };
 
 // Walking mech.

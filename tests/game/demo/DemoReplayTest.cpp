@@ -96,7 +96,7 @@ std::string ReadFile(const std::string& path) {
 
 // Plays the pad script headless on the demo disc with the state trace on.
 void Play(TestFolder& folder, const char* script, int frames, std::vector<TraceLine>* trace,
-          size_t minLines = 100, const char* tv = "ntsc") {
+          size_t minLines = 100, const char* tv = "ntsc", const char* level = "level=Demo01") {
     ASSERT_FALSE(folder.Path().empty());
     const std::string pad = folder.File("replay.pad");
     std::ofstream(pad) << script;
@@ -104,7 +104,7 @@ void Play(TestFolder& folder, const char* script, int frames, std::vector<TraceL
     game.dir = folder.Path();
     game.args = {"--headless", "--frames", std::to_string(frames), "--disc", QE_DEMO_DISC,
                  "--output", folder.File("out"), "--pad-script", pad, "--screenshot", folder.File("last.png"),
-                 "--tv", tv, "level=Demo01", "stateTrace"};
+                 "--tv", tv, level, "stateTrace"};
     // Played natively under the memory checker: hundreds of frames of play
     // there would outlast the test; the level's own runs check its memory.
     game.bChecked = false;
@@ -610,3 +610,25 @@ TEST(DemoReplay, TheCampsLoadingScreenIsTheFlyBy) {
     Golden_ExpectPicture("demo_camp_loading.png", w, h, rgb);
 }
 
+namespace {
+
+// The glade (level Demo03) at dusk: the hero lands at its spawn point and
+// walks north under the low firefly field into the clearing.
+const char kGladeScript[] = "300 0 stick=0,57\n"
+                            "420 0 stick=0,0\n";
+const int kGladeFrames = 260;
+
+} // namespace
+
+// The replay plays the same frame by frame, its last picture the sprites
+// over the hills ahead.
+TEST(DemoReplay, APadScriptWalksTheHeroIntoTheGladeUnderItsFireflies) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kGladeScript, kGladeFrames, &trace, 100, "ntsc", "level=Demo03"));
+    EXPECT_EQ(Currents(trace), "glade") << "the level's one chunk";
+    const TraceLine& last = trace.back();
+    EXPECT_TRUE(last.Loaded("glade")) << last.text;
+    EXPECT_GT(last.hero[2], trace.front().hero[2] + 200.0f) << "walked north: " << last.text;
+    ExpectStoredReplay(folder, trace, "demo_glade_replay_state.txt", "demo_glade_replay.png");
+}
