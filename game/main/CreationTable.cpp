@@ -88,7 +88,7 @@
 #include "game/props/Shatterable.h"
 #include "game/props/SignPost.h"
 #include "game/hero/ZuServices.h"
-#include "game/standins/StandInCutsceneProp.h"
+#include "game/cutscene/CutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
 #include "game/standins/StandInGrindRail.h"
 #include "game/standins/StandInHeroProps.h"
@@ -373,7 +373,7 @@ QEPropCreationTable gCreationTable[] = {
     // Stand-ins of the game's areas, until each lands: the effect props the
     // hero makes by class name, and the boomerangs' shared element systems.
     {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
-    {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCutsceneProp_Create},
+    {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, CutsceneProp_Create},
     {"CLS_ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},

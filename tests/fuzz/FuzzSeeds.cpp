@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     HeroPropsSeeds();
     CollectableSeeds();
     ShatterableSeeds();
+    CutscenePropSeeds();
     CrateSeeds();
     return gFailures ? 1 : 0;
 }

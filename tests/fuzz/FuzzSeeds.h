@@ -53,6 +53,7 @@ void PathSeeds(const std::string& data);
 void PathPropertySeeds();
 void ParticleSeeds();
 void ShatterableSeeds();
+void CutscenePropSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();

@@ -107,9 +107,9 @@ public:
 };
 
 // A cutscene system (the main one and the preload one).
-class CutsceneSystem {
+class CutsceneSystemBase {
 public:
-    virtual ~CutsceneSystem() {}
+    virtual ~CutsceneSystemBase() {}
     virtual void Init() = 0;
     virtual void Deinit() = 0;
     virtual void Update() = 0;
@@ -409,7 +409,7 @@ struct EffectServices {
 // Cutscenes.
 struct CutsceneServices {
     // The main cutscene system, made once. Null: none.
-    CutsceneSystem* (*GetMainSystem)();
+    CutsceneSystemBase* (*GetMainSystem)();
     // A cutscene is playing. Null: false.
     bool (*CutsceneActive)();
     // The cutscene system holds a request. Null: false.
@@ -422,7 +422,7 @@ struct CutsceneServices {
     // it always does.
     bool (*PreloadUnload)(QELevelChunk* chunk);
     // The preload cutscene system, made once. Null: none.
-    CutsceneSystem* (*GetPreloadSystem)();
+    CutsceneSystemBase* (*GetPreloadSystem)();
 };
 
 // Friendly characters and wildlife.
