@@ -380,7 +380,12 @@ void CutsceneSystem::Forget(CutsceneObject* object) {
         return;
     }
     if (pCurrent == object) {
+        // Abort leaves a preload as it is: one for a prop that goes is
+        // unloaded too.
         Abort(true);
+        if (GetState() == PreLoading || GetState() == Waiting) {
+            SetState(Unloading);
+        }
         pCurrent = nullptr;
     }
     if (pQueuedObject == object) {
