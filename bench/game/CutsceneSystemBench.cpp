@@ -5,8 +5,11 @@
 // preloaded track and for one loaded on demand.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include "bench/BenchDisc.h"
 #include "engine/core/QEPackage.h"
+#include "engine/core/Translation.h"
 #include "game/cutscene/CutsceneProp.h"
 #include "game/cutscene/CutsceneSystem.h"
 #include "game/flow/services/GameGlobals.h"
@@ -40,6 +43,7 @@ void Start(BenchScene& scene, int frames) {
     PXTP_SetSoundCalls(&kSilent);
     gUpdateTimeDelta = 1.0f / 60.0f;
     gb.cutscenesEnabled = true;
+    gCurrentLanguage = TRANSLATION_ENGLISH; // no language file: the code alone
     gEffectServices.LetterBoxIsIn = LetterBoxIn;
     CutsceneSystem::GetMain()->Init();
     CutsceneSystem::GetPreload()->Init();
@@ -51,6 +55,7 @@ void Stop() {
     CutsceneSystem::GetMain()->Deinit();
     gb.pCutsceneSystem = nullptr;
     gEffectServices.LetterBoxIsIn = nullptr;
+    gCurrentLanguage = -1;
     PXTP_SetSoundCalls(nullptr);
     QEPackage_DeInitModule();
 }
@@ -81,16 +86,19 @@ void BM_CutsceneSystemFrame(benchmark::State& state) {
     const bool bPlaying = state.range(0) != 0;
     CutsceneObject object;
     object.number[0] = 1;
+    snprintf(object.missionName, sizeof object.missionName, "D1"); // no level runs
     if (bPlaying) {
         CutsceneSystem::GetMain()->Play(object, false);
         FramesToPlay(CutsceneSystem::GetMain());
     }
+    // Whether the measured frames began with the track playing (a long run
+    // may reach its end).
+    state.counters["playing"] = CutsceneSystem::GetMain()->IsPlaying() ? 1 : 0;
     for (auto _ : state) {
         Frame();
     }
     state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["playing"] = CutsceneSystem::GetMain()->IsPlaying() ? 1 : 0;
     Stop();
 }
 BENCHMARK(BM_CutsceneSystemFrame)->Arg(0)->Arg(1);
@@ -107,12 +115,13 @@ void BM_CutsceneStartLatency(benchmark::State& state) {
         prop->pDescriptor = nullptr;
         prop->Init();
         prop->object.number[0] = 1;
+        snprintf(prop->object.missionName, sizeof prop->object.missionName, "D1");
         QESimpleMessage m;
         m.data = 0;
         if (bPreloaded) {
             m.id = MSG_CUTSCENE_PRELOAD;
             prop->Message(&m);
-            while (CutsceneSystem::GetMain()->GetState() != CutsceneSystem::Waiting) {
+            for (int i = 0; i < 100000 && CutsceneSystem::GetMain()->GetState() != CutsceneSystem::Waiting; i++) {
                 Frame();
                 OSYieldThread();
             }
@@ -124,8 +133,9 @@ void BM_CutsceneStartLatency(benchmark::State& state) {
                           ? 0
                           : FramesToPlay(CutsceneSystem::GetMain()));
         CutsceneSystem::GetMain()->Abort(true);
-        while (CutsceneSystem::GetMain()->GetState() != CutsceneSystem::Idle) {
+        for (int i = 0; i < 100000 && CutsceneSystem::GetMain()->GetState() != CutsceneSystem::Idle; i++) {
             Frame();
+            OSYieldThread();
         }
         prop->Deinit();
         delete prop;
