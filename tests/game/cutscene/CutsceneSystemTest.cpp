@@ -91,7 +91,11 @@ TEST_F(CutsceneSystemTest, ANormalCutsceneRunsItsStepsInOrder) {
     EXPECT_FALSE(object.bActive);
     EXPECT_FLOAT_EQ(hero.last.position.z, 300.0f);
     EXPECT_FLOAT_EQ(hero.last.yaw, 1.5f);
-    EXPECT_EQ(hero.last.bMasked, 0) << "not frozen";
+    // The four flag bytes 0, the freeze flag (off), 1, 1 after the teleport's 0.
+    const u8 bytes[] = {hero.last.bTeleport, hero.last.bChangeState, hero.last.bMasked, hero.last.bResetCamera,
+                        hero.last.bMusic};
+    const u8 expected[] = {0, 0, 0, 1, 1};
+    EXPECT_EQ(memcmp(bytes, expected, sizeof bytes), 0);
     EXPECT_FLOAT_EQ(camera.held.z, 300.0f) << "along cameraSource to heroPos";
 
     Calls().clear();
