@@ -664,22 +664,22 @@ QEAnim* Character::GetCurrentAnim() const { return animScript ? animScript->GetC
 // ---------------------------------------------------------------- cutscenes
 
 bool Character::CutscenePlayingNormal() const {
-    CutsceneSystem* c = gb.pCutsceneSystem;
+    CutsceneSystemBase* c = gb.pCutsceneSystem;
     return c && c->IsPlaying() && c->GetMode() == 0;
 }
 
 bool Character::CutscenePlayingAsync() const {
-    CutsceneSystem* c = gb.pCutsceneSystem;
+    CutsceneSystemBase* c = gb.pCutsceneSystem;
     return c && c->IsPlaying() && c->GetMode() == 1;
 }
 
 bool Character::CutsceneIsLoading() const {
-    CutsceneSystem* c = gb.pCutsceneSystem;
+    CutsceneSystemBase* c = gb.pCutsceneSystem;
     return c && c->GetState() > 1 && c->GetMode() == 0;
 }
 
 bool Character::CutsceneLoading() const {
-    CutsceneSystem* c = gb.pCutsceneSystem;
+    CutsceneSystemBase* c = gb.pCutsceneSystem;
     if (!c) {
         return false;
     }
@@ -688,7 +688,7 @@ bool Character::CutsceneLoading() const {
 }
 
 bool Character::CutsceneActive() const {
-    CutsceneSystem* c = gb.pCutsceneSystem;
+    CutsceneSystemBase* c = gb.pCutsceneSystem;
     return c && c->GetState() != 0;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/QEVector.h"
 #include "framework/PXDataMessage.h"
 #include "game/camera/PXCameraMessages.h"
+#include "game/flow/CutsceneObject.h" // HoldGivenDirectionMessage (1079)
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/messages/GameMessages.h"
 
@@ -244,17 +245,6 @@ struct FirstPersonEnterMessage : QESimpleMessage {
         yaw = startYaw;
         pitch = startPitch;
         eyeHeight = height;
-    }
-};
-
-// 1079 starts the hold, 1080 changes the direction for a frame.
-struct HoldGivenDirectionMessage : QESimpleMessage {
-    QEVector3 direction;
-
-    HoldGivenDirectionMessage() { data = 0; }
-    void Init(int messageId, const QEVector3& dir) {
-        id = messageId;
-        direction = dir;
     }
 };
 

@@ -16,7 +16,7 @@ namespace {
 constexpr u32 kExclamationLoaded = 0x4000;
 
 bool CutsceneUnderWay() {
-    CutsceneSystem* cs = gb.pCutsceneSystem;
+    CutsceneSystemBase* cs = gb.pCutsceneSystem;
     return cs && cs->IsLoaded() && cs->GetState() != 0;
 }
 

@@ -289,7 +289,7 @@ bool Zu::CanUseBoomerangSelectionScreen() {
     if (!bRangSelectPressed || bRangSelectBlocked) {
         return false;
     }
-    CutsceneSystem* cutscenes = gb.pCutsceneSystem;
+    CutsceneSystemBase* cutscenes = gb.pCutsceneSystem;
     if (cutscenes && cutscenes->IsPlaying() && cutscenes->GetMode() != 1) {
         return false;
     }

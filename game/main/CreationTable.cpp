@@ -105,7 +105,7 @@
 #include "game/props/SignPost.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
-#include "game/standins/StandInCutsceneProp.h"
+#include "game/cutscene/CutsceneProp.h"
 #include "game/standins/StandInEnemies.h"
 #include "game/standins/StandInRangStone.h"
 #include "game/standins/StandInHeroProps.h"
@@ -427,7 +427,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_ZuWaterDrop", nullptr, StandInZuWaterDrop_Create},
     {"CLS_OpalMagnetParticleSystem", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
      StandInOpalMagnetPS_Create},
-    {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCutsceneProp_Create},
+    {"CLS_CutsceneProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, CutsceneProp_Create},
     {"CLS_ZuChronoRangPS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},

@@ -42,7 +42,7 @@ int Walk(int i, int step) {
 }
 
 bool CutsceneInProgress() {
-    CutsceneSystem* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     return cs && cs->GetState() != 0;
 }
 

@@ -43,7 +43,7 @@ UIModel* FindModel(UIContainer* screen, const char* name) { return ui_cast<UIMod
 
 // The game's cutscene system plays a cutscene (its states from 5 on).
 bool CutscenePlaying() {
-    CutsceneSystem* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     return cs && cs->IsRunning() && cs->GetState() >= 5;
 }
 

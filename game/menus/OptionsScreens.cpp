@@ -127,7 +127,7 @@ void OptionRows_FormatInt(int stringId, int value, char* out, size_t size) {
 }
 
 bool OptionRows_CutsceneUnderWay() {
-    CutsceneSystem* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     return cs && cs->IsPlaying() && cs->GetState() != 0;
 }
 

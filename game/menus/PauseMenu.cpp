@@ -54,7 +54,7 @@ const char* pPendingAutosaveScreen = nullptr;
 UIScreen* Top() { return pPauseMenuSystem ? pPauseMenuSystem->GetCurrentScreen() : nullptr; }
 
 bool CutscenePlaying() {
-    CutsceneSystem* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     return cs && cs->IsPlaying();
 }
 

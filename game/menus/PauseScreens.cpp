@@ -75,7 +75,7 @@ void PauseMenu_RestartRaceOption(bool bAllow) { bRestartRaceOption = bAllow; }
 bool PauseMenu_RestartRaceAllowed() { return bRestartRaceOption; }
 
 bool PauseScreens_OrdinaryCutscene() {
-    CutsceneSystem* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     // A briefing (mode 2) plays under the menu and is no obstacle.
     return cs && cs->IsPlaying() && cs->GetState() != 0 && cs->GetMode() != 2;
 }
@@ -215,8 +215,8 @@ void TransitionScreen::Draw(const RenderContext& ctx) {
 
 namespace {
 
-CutsceneSystem* ActiveCutscene() {
-    CutsceneSystem* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+CutsceneSystemBase* ActiveCutscene() {
+    CutsceneSystemBase* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     return cs && cs->GetState() != 0 ? cs : nullptr;
 }
 
@@ -224,12 +224,12 @@ CutsceneSystem* ActiveCutscene() {
 
 void BriefingScreen::Update() {
     UIScreen::Update();
-    CutsceneSystem* cs = ActiveCutscene();
+    CutsceneSystemBase* cs = ActiveCutscene();
     if (!cs || cs->GetMode() != 2) {
         return;
     }
     cs->Update();
-    if (CutsceneSystem* preload = gCutsceneServices.GetPreloadSystem ? gCutsceneServices.GetPreloadSystem() : nullptr) {
+    if (CutsceneSystemBase* preload = gCutsceneServices.GetPreloadSystem ? gCutsceneServices.GetPreloadSystem() : nullptr) {
         preload->Update();
     }
     GetMissionData()->UpdateQueuedCutscene();
@@ -237,7 +237,7 @@ void BriefingScreen::Update() {
 }
 
 void BriefingScreen::Draw(const RenderContext& ctx) {
-    CutsceneSystem* cs = ActiveCutscene();
+    CutsceneSystemBase* cs = ActiveCutscene();
     View* main = gb.pView;
     if (!cs || !main) {
         UIContainer::Draw(ctx);
@@ -384,7 +384,7 @@ bool ExitLevelAllowed() {
     if (gHudServices.CollectionScreenActive && gHudServices.CollectionScreenActive()) {
         return false;
     }
-    CutsceneSystem* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     if (cs && cs->IsPlaying() && cs->IsRunning()) {
         return false;
     }
@@ -514,7 +514,7 @@ void PauseScreens_LeaveLevel() {
     if (gb.pScreenMask) {
         gb.pScreenMask->SetState(ScreenMask::HELD, true);
     }
-    CutsceneSystem* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* cs = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     if (cs) {
         cs->Abort(true);
     }

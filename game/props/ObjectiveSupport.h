@@ -8,7 +8,7 @@
 
 // A cutscene player is loaded and not idle.
 inline bool ObjectiveCutsceneInProgress() {
-    CutsceneSystem* s = gb.pCutsceneSystem;
+    CutsceneSystemBase* s = gb.pCutsceneSystem;
     return s && s->IsLoaded() && s->GetState() != 0;
 }
 

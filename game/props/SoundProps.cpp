@@ -281,7 +281,7 @@ void MusicBox::UpdateStartMissionMusic() {
     if (!bMissionMusicWanted || bPlaying) {
         return;
     }
-    CutsceneSystem* cutscenes = gb.pCutsceneSystem;
+    CutsceneSystemBase* cutscenes = gb.pCutsceneSystem;
     const bool bCutscene = cutscenes && cutscenes->GetState() != 0 && cutscenes->IsLoaded();
     if (!bCutscene) {
         SendSelf(this, MSG_PLAY_MUSIC);

@@ -36,7 +36,7 @@ CollectableData* ViduvRecord() {
 
 // A normal-mode cutscene is playing.
 bool NormalCutscenePlaying() {
-    CutsceneSystem* system = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* system = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     return system && system->IsPlaying() && system->GetMode() == 0;
 }
 

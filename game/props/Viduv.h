@@ -11,12 +11,11 @@
 #include "framework/InputRegistry.h"
 #include "game/flow/audio/PhrasePlayer.h"
 #include "game/flow/level/TriggerObject.h"
+#include "game/flow/messages/GameMessages.h"
 #include "game/props/ChunkDescriptorList.h"
 #include "game/props/GameProp.h"
 
 class Collectable;
-
-enum ViduvMessageId { MSG_CUTSCENE_BEGIN = 297 };
 
 class ViduvDescriptor : public GamePropDescriptor {
 public:

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/enemies/Enemies.h"
+#include "game/cutscene/CutsceneSystem.h"
 #include "game/hero/ZuServices.h"
 
 class QEProp;
@@ -16,9 +17,6 @@ void StandInMenus_Install();
 // After the menus' install: the demo's sound starts with their card module.
 void StandInMenus_AfterMenus();
 void StandInEffects_Install();
-void StandInCutscenes_Install();
-// The location caption's text id while it shows, else 0.
-int StandInLocation_GetShowing();
 void StandInMech_Install();
 // Ice crystals, boomerang abilities, wood chips and leaves.
 void StandInPropIce_Install();
@@ -44,7 +42,7 @@ inline void StandIns_Install() {
     StandInProps_Install();
     StandInMenus_Install();
     StandInEffects_Install();
-    StandInCutscenes_Install();
+    CutsceneSystem_Install();
     Enemies_Install();
     StandInMech_Install();
     StandInPropIce_Install();

@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     CollectableSeeds();
     ShatterableSeeds();
     KnockableSeeds();
+    CutscenePropSeeds();
     CrateSeeds();
     PickupSeeds();
     ObjectiveSeeds();

@@ -622,3 +622,27 @@ void KnockableSeeds() {
     Put("KnockableFuzz", "fixture.txt", Text(std::string("#") + kKnockableFixture));
     PutCompiled("KnockableFuzz", "fixture.bni", kKnockableFixture, "knockables.ini");
 }
+
+// A cutscene prop with every key, one with blocks missing, and one with
+// names past their fields.
+const char* const kCutscenePropFixture =
+    "[prop_cutscene] {\n  ID = 40\n  bLevelIntro = true\n  bPreload = true\n  bUseChunkMem = false\n"
+    "  bBlankScreenAtStart = true\n  bEnabled = true\n  camera {\n    cameraSource = 1 2 3\n"
+    "    cameraTarget = 4 5 6\n  }\n  cutscene {\n    disabledZone = 4\n    cutscene1 = 4\n    altCutscene1 = 5\n"
+    "    fixachronCutscene1 = false\n    bSnapLetterbox = true\n    bBlankScreenAfter = true\n    bSetHeroPos = true\n"
+    "    bSetCameraPos = true\n    bYesNoOption = true\n    heroPos = 10 20 30\n    heroLookYaw = 1.5\n"
+    "    signPost = 9\n    bLeaveHeroVisible = true\n    bUseLoadingScreen = true\n"
+    "    onCompletion {\n      message = Open\n      targetID = 580\n    }\n    onActivation {\n      message = Close\n"
+    "      targetID = 580\n    }\n    onPreLoaded {\n      message = Open\n      targetID = 1\n    }\n"
+    "    onNotLoaded {\n      message = Open\n      targetID = 2\n    }\n    onPlay {\n      message = Open\n"
+    "      targetID = 3\n    }\n    onStop {\n      message = Open\n      targetID = 4\n    }\n    onYes {\n"
+    "      message = Open\n      targetID = 5\n    }\n    onNo {\n      message = Close\n      targetID = 5\n    }\n"
+    "    missionName = M3\n    camera {\n      cameraSource = 7 8 9\n    }\n  }\n}\n"
+    "[prop_bare] {\n  ID = 41\n  cutscene\n  camera\n}\n"
+    "[prop_long] {\n  cutscene {\n    cutscene1 = 123456789\n    missionName = ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n"
+    "    disabledZone = -1\n  }\n}\n";
+
+void CutscenePropSeeds() {
+    Put("CutscenePropFuzz", "fixture.txt", Text(std::string("#") + kCutscenePropFixture));
+    PutCompiled("CutscenePropFuzz", "fixture.bni", kCutscenePropFixture, "cutscene.ini");
+}

@@ -30,7 +30,7 @@ void CheckData(MissionData* d) {
     for (int i = 0; i < d->GetMissionCount(); i++) {
         Mission* m = d->GetMission(i);
         Check(m->pOwner == d);
-        Check(m->cutscene.name[CutsceneObject::NAME_SIZE - 1] == 0);
+        Check(m->cutscene.missionName[CutsceneObject::MISSION_NAME_SIZE - 1] == 0);
         for (int k = 0; k < m->primary.GetObjectCount(); k++) {
             Check(IsObject(d, m->primary.GetObjectArray()[k]));
         }

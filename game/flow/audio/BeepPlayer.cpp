@@ -77,7 +77,7 @@ void BeepPlayer::Update() {
     if (!bPlaying) {
         return;
     }
-    CutsceneSystem* cutscene = gb.pCutsceneSystem;
+    CutsceneSystemBase* cutscene = gb.pCutsceneSystem;
     if (bWaitInCutscenes && cutscene && cutscene->IsRunning() && cutscene->GetState() != 0) {
         return;
     }

@@ -39,11 +39,19 @@ enum ChunkManagerMessageId {
     MSG_TELEPORT_CAMERA_BY_OFFSET = 1143,
 };
 
-// MSG_TELEPORT: move the hero to a position and yaw.
+// MSG_TELEPORT: move a prop (the hero) to a position and yaw.
 struct TeleportMsg : QEMessage {
+    TeleportMsg() : word(0), position{0.0f, 0.0f, 0.0f, 0.0f}, yaw(0.0f), bTeleport(0) { id = 0; }
+    void Init(const QEVector3& pos, f32 headingYaw) {
+        id = MSG_TELEPORT;
+        position = pos;
+        yaw = headingYaw;
+        bTeleport = 0;
+    }
     s32 word;
     QEVector3 position;
     f32 yaw;
+    u8 bTeleport;
 };
 
 // MSG_TELEPORT_CAMERA_BY_OFFSET: the camera sets bHandled when it took the
@@ -55,25 +63,22 @@ struct TeleportCameraByOffsetMessage : QEMessage {
 };
 
 // MSG_STABLE_REPOSITION_HERO: re-place the hero safely at a position, at
-// once or behind the closing screen mask.
-struct StableRepositionHero : QEMessage {
+// once or behind the closing screen mask. The four flag bytes are, in order,
+// 0, the caller's freeze (masked) flag, 1 and 1 whatever a caller's names
+// for them.
+struct StableRepositionHero : TeleportMsg {
+    StableRepositionHero() : bChangeState(0), bMasked(0), bResetCamera(0), bMusic(0) {}
     // The masked flag as given; the state kept, the camera reset and the
     // music stopped by a closing mask.
     void Init(const QEVector3& pos, f32 headingYaw, bool bMaskedFlag) {
+        TeleportMsg::Init(pos, headingYaw);
         id = MSG_STABLE_REPOSITION_HERO;
         word = 0;
-        position = pos;
-        yaw = headingYaw;
-        bTeleport = 0;
         bChangeState = 0;
         bMasked = bMaskedFlag ? 1 : 0;
         bResetCamera = 1;
         bMusic = 1;
     }
-    s32 word;
-    QEVector3 position;
-    f32 yaw;
-    u8 bTeleport;    // TeleportMsg's flag byte
     u8 bChangeState; // the hero picks the state that suits the spot
     u8 bMasked;      // wait for the screen mask to close first
     u8 bResetCamera;

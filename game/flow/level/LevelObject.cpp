@@ -182,8 +182,8 @@ void Level::LoadGlobalResources() {
     if (gHudServices.ControlTextBoxInit) {
         gHudServices.ControlTextBoxInit();
     }
-    CutsceneSystem* main = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
-    CutsceneSystem* preload = gCutsceneServices.GetPreloadSystem ? gCutsceneServices.GetPreloadSystem() : nullptr;
+    CutsceneSystemBase* main = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* preload = gCutsceneServices.GetPreloadSystem ? gCutsceneServices.GetPreloadSystem() : nullptr;
     if (main) {
         main->Init();
     }
@@ -258,8 +258,8 @@ void Level::Deinit() {
     QEShockWave_Disable();
     QEGrass_LevelDeinit();
     FreeTempMemory();
-    CutsceneSystem* main = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
-    CutsceneSystem* preload = gCutsceneServices.GetPreloadSystem ? gCutsceneServices.GetPreloadSystem() : nullptr;
+    CutsceneSystemBase* main = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* preload = gCutsceneServices.GetPreloadSystem ? gCutsceneServices.GetPreloadSystem() : nullptr;
     if (preload) {
         preload->Deinit();
     }

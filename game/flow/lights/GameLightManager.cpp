@@ -98,7 +98,7 @@ QEVector3 LevelThirdLightDir(const QEVector3& fallback) {
 }
 
 bool CutscenePlaying() {
-    CutsceneSystem* system = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    CutsceneSystemBase* system = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
     return system != nullptr && system->IsPlaying();
 }
 

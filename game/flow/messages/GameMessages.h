@@ -51,6 +51,9 @@ enum GameMessageId {
     MSG_PLAY_STARTS = 133,
     // A boomerang hits a prop (game/actors/CharacterMessages.h).
     MSG_BOOMERANG = 141,
+    // "CutsceneBegin": a cutscene prop plays its cutscene (a Viduv's
+    // trigger and level data send it).
+    MSG_CUTSCENE_BEGIN = 297,
     // Broadcast to every prop of the ready chunks when the game pauses and
     // resumes (GameGlobals::SetGamePaused).
     MSG_GAME_PAUSED = 149,

@@ -407,7 +407,7 @@ void Shop::LoadDone(MissionData& data) {
 
 void Mission::Init(MissionDataMemory* m) {
     MissionDataObject::Init(m);
-    memset(&cutscene, 0, sizeof(cutscene));
+    cutscene = CutsceneObject();
     failureParams.Init();
     briefingParams.Init();
     secondaryParams.Init();
@@ -455,9 +455,10 @@ void Mission::LoadDone(MissionData& data) {
     initialActivationCount = activationCount;
     initialCompletionCount = completionCount;
     // Bounded: a number of 100 or more needs more than the three
-    // characters the name was once given.
-    snprintf(cutscene.name, sizeof(cutscene.name), "%c%02d", (char)MissionData_IDLetter(id),
-             (int)((u32)id & 0xFFFFFFu));
+    // characters the name was once given; seven fit.
+    char full[16];
+    snprintf(full, sizeof full, "%c%02d", (char)MissionData_IDLetter(id), (int)((u32)id & 0xFFFFFFu));
+    snprintf(cutscene.missionName, sizeof(cutscene.missionName), "%.7s", full);
 }
 
 void Mission::Reset() {
@@ -507,7 +508,7 @@ bool Mission::SetStatus(int s, bool bPlayCutscene, QEProp* prop) {
             if (rewardId && completionCount <= 1) {
                 Item* reward = pOwner->FindItem(rewardId);
                 if (!reward) {
-                    OSReport("Mission %s: its reward names no item\n", cutscene.name);
+                    OSReport("Mission %s: its reward names no item\n", cutscene.missionName);
                 } else if (!reward->ObjectGained()) {
                     AddTo(&reward->numGiven, 1);
                 }
@@ -577,9 +578,9 @@ bool Mission::PlayCutscene(int kind, QEProp* prop) {
     if (gCutsceneServices.CutsceneHoldsRequest && gCutsceneServices.CutsceneHoldsRequest()) {
         return false;
     }
-    cutscene.pTexture = pCutsceneTexture;
-    cutscene.entryFlag = (kind == CS_ZOVUZE_INTRO || kind == CS_ZOVUZE_REMINDER) ? 1 : 0;
-    cutscene.cutsceneNumber = kind + 1;
+    cutscene.pBriefingBackground = pCutsceneTexture;
+    cutscene.briefing[cutscene.entryIndex] = kind == CS_ZOVUZE_INTRO || kind == CS_ZOVUZE_REMINDER;
+    cutscene.number[cutscene.entryIndex] = kind + 1;
     if (pOwner) {
         pOwner->QueueCutscene(&cutscene);
     }

@@ -11,6 +11,7 @@
 // singly. Main thread only.
 #pragma once
 
+#include "game/flow/CutsceneObject.h"
 #include "game/flow/records/ControlTextParameters.h"
 #include "platform/types.h"
 
@@ -19,15 +20,6 @@ class MissionData;
 class QEIni;
 class QEProp;
 struct QEIniLine;
-
-// A mission's cutscene reference, handed to the cutscene system.
-struct CutsceneObject {
-    enum { NAME_SIZE = 16 };
-    s32 cutsceneNumber; // the selected entry: kind + 1
-    u8 entryFlag;       // the current entry's flag byte
-    Material* pTexture;
-    char name[NAME_SIZE]; // the mission's letter and number
-};
 
 // Object ids.
 bool MissionData_GetMissionIDNumber(const char* text, int* out);
@@ -229,7 +221,7 @@ public:
     // The status for 2, 3 or 4 on a retry (5, 6, 7) once completed.
     int Retry(int s) const { return completionCount ? s + 3 : s; }
 
-    CutsceneObject cutscene = {};
+    CutsceneObject cutscene; // its letter and number name the track
     Material* pCutsceneTexture = nullptr;
     ControlTextParameters failureParams = {};
     ControlTextParameters briefingParams = {};

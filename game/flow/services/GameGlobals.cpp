@@ -148,7 +148,7 @@ void GameGlobals::Init() {
     numPlayers = 1;
     gameMode = 4;
     bShowTrophy = true;
-    bTriggerActed = bInShop = bPauseLocked = bObjectiveRunning = false;
+    bTriggerActed = bInShop = bPauseLocked = bNoPause = bObjectiveRunning = false;
     pausedFrameTime = 1.0f / 60.0f;
     timeScale[0] = timeScale[1] = 1.0f;
     warpCameraMask = 1;

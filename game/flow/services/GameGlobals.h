@@ -18,7 +18,7 @@ class BaseHeroInterface;
 class BlockPropManager;
 class ChunkManager;
 struct ChunkInfo;
-class CutsceneSystem;
+class CutsceneSystemBase;
 class FloatingHealthBar;
 class InputRegistry;
 class MasterMusicBox;
@@ -115,7 +115,7 @@ public:
     BaseHeroInterface* pHeroInterface; // per level
     QEProp* pHero;                     // per level
     QEVector4* pZuBodyPos;             // per level: the enabled hero's body position, or null
-    CutsceneSystem* pCutsceneSystem;   // per level
+    CutsceneSystemBase* pCutsceneSystem;   // per level
     InputRegistry* pInputRegistry;     // per level: the global registry while a level runs
     float levelValues[3];              // per level
     float gameTime;                    // seconds of level updates
@@ -172,6 +172,7 @@ public:
 
     bool bPaused;     // per level
     bool bPauseLocked;
+    bool bNoPause; // per level: a cutscene preloaded into a chunk plays, the pause menu stays shut
     bool bInShop;
     float pausedFrameTime;
     QEProp* pPlayerVehicles[2]; // per level

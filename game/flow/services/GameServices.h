@@ -108,9 +108,9 @@ public:
 };
 
 // A cutscene system (the main one and the preload one).
-class CutsceneSystem {
+class CutsceneSystemBase {
 public:
-    virtual ~CutsceneSystem() {}
+    virtual ~CutsceneSystemBase() {}
     virtual void Init() = 0;
     virtual void Deinit() = 0;
     virtual void Update() = 0;
@@ -431,7 +431,7 @@ struct EffectServices {
 // Cutscenes.
 struct CutsceneServices {
     // The main cutscene system, made once. Null: none.
-    CutsceneSystem* (*GetMainSystem)();
+    CutsceneSystemBase* (*GetMainSystem)();
     // A cutscene is playing. Null: false.
     bool (*CutsceneActive)();
     // The cutscene system holds a request. Null: false.
@@ -444,9 +444,9 @@ struct CutsceneServices {
     // it always does.
     bool (*PreloadUnload)(QELevelChunk* chunk);
     // The preload cutscene system, made once. Null: none.
-    CutsceneSystem* (*GetPreloadSystem)();
-    // The cutscene now playing (or just ended) is the cutscene prop's own
-    // (its number and mission name). Null: it never is.
+    CutsceneSystemBase* (*GetPreloadSystem)();
+    // The cutscene now playing (or just ending) is the cutscene prop's own.
+    // Null: it never is.
     bool (*IsCurrentCutsceneProp)(QEProp* cutsceneProp);
 };
 

@@ -74,7 +74,7 @@ CutsceneInfo* NextShopCutscene(CutsceneInfo* cutscene, const char* shopId) {
 }
 
 bool CutsceneBusy() {
-    CutsceneSystem* cs = gb.pCutsceneSystem;
+    CutsceneSystemBase* cs = gb.pCutsceneSystem;
     return cs && cs->IsLoaded() && cs->GetState() != 0;
 }
 
@@ -196,7 +196,7 @@ void PlayChunkCutscenes() {
         as.state = 4;
         return;
     }
-    if (CutsceneSystem* cs = gb.pCutsceneSystem) {
+    if (CutsceneSystemBase* cs = gb.pCutsceneSystem) {
         ChunkInfo* current = Level::GetCurrentChunk();
         if (as.pCutsceneInfo->bPreload) {
             cs->AutoLevelSwitchSetPreload(current ? current->GetLevelChunk() : nullptr);
@@ -247,7 +247,7 @@ void FindShopCutscenes() {
 }
 
 void PlayShopCutscenes() {
-    CutsceneSystem* cs = gb.pCutsceneSystem;
+    CutsceneSystemBase* cs = gb.pCutsceneSystem;
     if (cs) {
         cs->Update();
     }
@@ -267,7 +267,7 @@ void PlayShopCutscenes() {
 }
 
 void CloseShop() {
-    if (CutsceneSystem* cs = gb.pCutsceneSystem) {
+    if (CutsceneSystemBase* cs = gb.pCutsceneSystem) {
         cs->SetActorResolveCallback(nullptr);
     }
     MessageShop(PROPFLAG_MSG_FUNCTION_OFF);

@@ -40,19 +40,26 @@ constexpr int CONTROL_INFO = ZU_SELECT;
 
 bool JustPressed(const PXInput* input, int control) { return input && input->WasPressed(control); }
 
-CutsceneSystem* MainCutscenes() { return gb.pCutsceneSystem; }
-CutsceneSystem* PreloadCutscenes() {
+CutsceneSystemBase* MainCutscenes() { return gb.pCutsceneSystem; }
+CutsceneSystemBase* PreloadCutscenes() {
     return gCutsceneServices.GetPreloadSystem ? gCutsceneServices.GetPreloadSystem() : nullptr;
 }
 
-bool LoadedAndRunning(CutsceneSystem* cs) { return cs && cs->IsLoaded() && cs->IsRunning(); }
+bool LoadedAndRunning(CutsceneSystemBase* cs) { return cs && cs->IsLoaded() && cs->IsRunning(); }
 
+// The main system, then the preload one, once each whichever is in charge
+// (a prop makes the preload system the current one while it plays).
 void UpdateCutscenes() {
-    if (CutsceneSystem* cs = MainCutscenes()) {
-        cs->Update();
+    CutsceneSystemBase* main = gCutsceneServices.GetMainSystem ? gCutsceneServices.GetMainSystem() : nullptr;
+    if (!main) {
+        main = MainCutscenes();
     }
-    if (CutsceneSystem* cs = PreloadCutscenes()) {
-        cs->Update();
+    if (main) {
+        main->Update();
+    }
+    CutsceneSystemBase* preload = PreloadCutscenes();
+    if (preload && preload != main) {
+        preload->Update();
     }
 }
 
@@ -94,7 +101,7 @@ void Pause() {
 // Pad presses that open the pause menu or one of its screens; the first
 // that applies is taken.
 void ExaminePauseRequests() {
-    if ((gb.bPaused && gb.pauseOwner != PAUSE_OWNER_SPECIAL) || gb.bPauseLocked || AutosaveRunning()) {
+    if ((gb.bPaused && gb.pauseOwner != PAUSE_OWNER_SPECIAL) || gb.bPauseLocked || gb.bNoPause || AutosaveRunning()) {
         return;
     }
     const LevelInfo* level = Level::GetCurrentLevel();
@@ -267,7 +274,7 @@ void InGame_Update() {
         gb.pScreenMask->Update();
     }
 
-    CutsceneSystem* main = MainCutscenes();
+    CutsceneSystemBase* main = MainCutscenes();
     if (LoadedAndRunning(main)) {
         // The cutscene hides the HUD.
     } else if (main && main->IsLoaded() && main->GetState() > 1) {
@@ -289,7 +296,7 @@ bool CanUpdateLevel() {
         MechSelectionOpen()) {
         return false;
     }
-    CutsceneSystem* main = MainCutscenes();
+    CutsceneSystemBase* main = MainCutscenes();
     return !(LoadedAndRunning(main) && main->GetMode() != 1);
 }
 
@@ -383,7 +390,7 @@ void DrawLevelThroughCamera(GameCameraBase* cam) {
         }
     } wobbleOff;
 
-    CutsceneSystem* main = MainCutscenes();
+    CutsceneSystemBase* main = MainCutscenes();
     if (main && main->IsPlaying() && main->GetMode() != 1) {
         Level::fov = main->GetCameraFOV();
         Level::clipNear = main->GetCameraNearPlane();
@@ -428,8 +435,8 @@ void InGame_DrawOverlays() {
     }
     Material::SetFogColour(0);
 
-    CutsceneSystem* main = MainCutscenes();
-    CutsceneSystem* preload = PreloadCutscenes();
+    CutsceneSystemBase* main = MainCutscenes();
+    CutsceneSystemBase* preload = PreloadCutscenes();
     if (main && main->IsLoaded() && main->GetState() != 0 && main->GetMode() == 2) {
         main->DrawSubtitles();
         return;
@@ -476,7 +483,7 @@ void InGame_DrawOverlays() {
 }
 
 void InGame_DrawWarpEffect(unsigned int cameraBit) {
-    CutsceneSystem* main = MainCutscenes();
+    CutsceneSystemBase* main = MainCutscenes();
     if (main && main->IsLoaded() && main->GetState() != 0 && main->GetMode() == 2) {
         return;
     }

@@ -20,7 +20,7 @@ enum { LOADER_DONE = 5, CONTROL_PROMPT = 12 };
 
 // The cutscene system's states in which a cutscene is loading under the
 // loading screen.
-bool CutsceneLoading(CutsceneSystem* cs) {
+bool CutsceneLoading(CutsceneSystemBase* cs) {
     if (!cs || !cs->IsLoaded()) {
         return false;
     }
@@ -73,7 +73,7 @@ void LoadingScreen::Update() {
         return;
     }
     if (LoadLevel_GetState() == LOADER_DONE) {
-        CutsceneSystem* cs = gb.pCutsceneSystem;
+        CutsceneSystemBase* cs = gb.pCutsceneSystem;
         if (gGMState.currState != GAMESTATE_LOAD_FRONT_END && !CutsceneLoading(cs) && !(cs && cs->IsPlaying())) {
             if (MissionData* missions = GetMissionData()) {
                 missions->Update();

@@ -195,7 +195,7 @@ TEST_F(CharacterChunk, APlatformIdRidesThePropItResolvesToAndAnUnknownIdNothing)
 // ------------------------------------------------------------------ world
 
 // A cutscene system whose playing state and mode the test sets.
-class FakeCutscenes : public CutsceneSystem {
+class FakeCutscenes : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}

@@ -270,11 +270,12 @@ std::string CampScript() {
 
 // The walk past the platform into the brook's cutscene: the replay's walk,
 // then on south-eastwards off the platform's far end into the trigger sphere
-// east of the pool, which plays csDemo01_01EN; the run ends in the tool camera's
-// close-up after its hard cut, the guide waving and the welcome line still up,
-// the hero walking on.
+// east of the pool, which plays csDemo01_01EN once its package is in and the
+// letter box has slid in; the run ends in the tool camera's close-up after
+// its hard cut, the guide waving and the welcome line still up, the hero
+// held where the cutscene found him.
 const char kCutsceneScript[] = "1500 0 stick=38,44\n";
-const int kCutsceneFrames = 935;
+const int kCutsceneFrames = 966;
 
 // The last frames of play, the hero riding with the stick let go.
 const size_t kRideFrames = 60;
@@ -479,8 +480,8 @@ TEST(DemoReplay, WalkingIntoTheBrooksTriggerPlaysTheCutsceneWithTheGameCamera) {
     EXPECT_TRUE(bCut) << "the tool camera's 81-unit jump";
     const TraceLine& last = trace.back();
     EXPECT_FLOAT_EQ(last.camera[1], 160.0f) << "the last frame in the tool camera: " << last.text;
-    EXPECT_GT(std::hypot(last.hero[0] - entered.hero[0], last.hero[2] - entered.hero[2]), 500.0f)
-        << "the hero walked on";
+    EXPECT_LT(std::hypot(last.hero[0] - entered.hero[0], last.hero[2] - entered.hero[2]), 1.0f)
+        << "the hero's controls are off while it plays";
     ExpectStoredReplay(folder, trace, "demo_cutscene_replay_state.txt", "demo_cutscene_tool.png");
 }
 

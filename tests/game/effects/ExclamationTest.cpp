@@ -15,7 +15,7 @@
 
 namespace {
 
-class StubCutscenes : public CutsceneSystem {
+class StubCutscenes : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}
@@ -58,7 +58,7 @@ protected:
     QEVector3 friendPos = QEVector(10.0f, 0.0f, 5.0f);
     QEVector3 heroPos = QEVector(-40.0f, 0.0f, 0.0f);
     float savedDt = 0.0f, savedTime = 0.0f;
-    CutsceneSystem* savedCutscenes = nullptr;
+    CutsceneSystemBase* savedCutscenes = nullptr;
 };
 
 TEST_F(ExclamationTest, SpawnFillsEveryFreeSlotAndAFullPropShowsNoOther) {

@@ -4,7 +4,7 @@
 
 #include "game/flow/services/GameServices.h"
 
-class CutsceneSystemDouble : public CutsceneSystem {
+class CutsceneSystemDouble : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}

@@ -42,7 +42,7 @@ std::vector<bool> gLetterBox; // each activation: in or out
 
 void RecordLetterBox(bool bIn, bool) { gLetterBox.push_back(bIn); }
 
-class FakeCutscenes : public CutsceneSystem {
+class FakeCutscenes : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}
@@ -55,7 +55,7 @@ public:
 };
 
 FakeCutscenes gCutscenes;
-CutsceneSystem* MainCutscenes() { return &gCutscenes; }
+CutsceneSystemBase* MainCutscenes() { return &gCutscenes; }
 
 class FlyBy : public MenusTest {
 protected:
@@ -109,7 +109,7 @@ protected:
 
     UISystem* system = nullptr;
     void (*savedLetterBox)(bool, bool) = nullptr;
-    CutsceneSystem* (*savedCutscenes)() = nullptr;
+    CutsceneSystemBase* (*savedCutscenes)() = nullptr;
 };
 
 TEST_F(FlyBy, CameraPointsAlternateBetweenTwoAndStayOnOneOrTheOrigin) {

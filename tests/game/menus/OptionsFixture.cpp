@@ -21,7 +21,7 @@ std::vector<std::string>& OptionsTest::EngineCalls() {
 
 namespace {
 
-CutsceneSystem* MainCutscene() { return &OptionsTest::cutscene; }
+CutsceneSystemBase* MainCutscene() { return &OptionsTest::cutscene; }
 
 void Record(const char* format, double a, double b = 0.0) {
     char text[64];

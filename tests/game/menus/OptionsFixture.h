@@ -13,7 +13,7 @@
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameServices.h"
 
-class CutsceneDouble : public CutsceneSystem {
+class CutsceneDouble : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}
@@ -59,5 +59,5 @@ protected:
     PXSoundEngine savedEngine;
     GameSettings savedSettings;
     CameraData savedCamera;
-    CutsceneSystem* (*savedCutscene)() = nullptr;
+    CutsceneSystemBase* (*savedCutscene)() = nullptr;
 };

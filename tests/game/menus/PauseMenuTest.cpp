@@ -535,7 +535,7 @@ TEST_F(PauseMenuTest, RestartingCostsOneHundredOpalsInTheMainGameNeverBelowNothi
 }
 
 // Stands in for a cutscene in progress: a briefing is mode 2.
-class CutsceneDouble : public CutsceneSystem {
+class CutsceneDouble : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}
@@ -561,7 +561,7 @@ public:
 };
 
 CutsceneDouble gCutscene;
-CutsceneSystem* GetCutscene() { return &gCutscene; }
+CutsceneSystemBase* GetCutscene() { return &gCutscene; }
 
 class PausePagesTest : public PauseMenuTest {
 protected:
@@ -575,7 +575,7 @@ protected:
         gCutsceneServices.GetMainSystem = savedCutscenes;
         PauseMenuTest::TearDown();
     }
-    CutsceneSystem* (*savedCutscenes)() = nullptr;
+    CutsceneSystemBase* (*savedCutscenes)() = nullptr;
 };
 
 TEST_F(PausePagesTest, TheQuestionIsUnansweredUntilAskedAndAnsweredAndAStartCloseAnswersNo) {

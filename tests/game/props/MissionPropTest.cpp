@@ -19,7 +19,7 @@ using Log = std::vector<std::string>;
 const char* kScripts = "UnavailableScript = 1\nAvailableScript = 2\nWaitingScript = 3\nActiveScript = 4\n"
                        "FulfilledScript = 5\nCompletedScript = 6\nClosedScript = 7\n";
 
-class PlayingCutscene : public CutsceneSystem {
+class PlayingCutscene : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}

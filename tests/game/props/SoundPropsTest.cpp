@@ -340,7 +340,7 @@ TEST_F(SoundPropsTest, ASoundPropWithOnlyAMissionIdPlaysWhileItRuns) {
 
 // ------------------------------------------------------------------ music box
 
-class Cutscenes : public CutsceneSystem {
+class Cutscenes : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}

@@ -260,7 +260,7 @@ TEST_F(ViduvTest, ANormalModeCutsceneHidesItAndItsShadow) {
     };
     ShadowQueue queue;
     gb.pDropShadow = &queue.shadow;
-    gCutsceneServices.GetMainSystem = [] { return static_cast<CutsceneSystem*>(&gCutscenes); };
+    gCutsceneServices.GetMainSystem = [] { return static_cast<CutsceneSystemBase*>(&gCutscenes); };
     Viduv* v = Make();
     for (const Case& c : {Case{false, 0, 1}, Case{true, 0, 0}, Case{true, 1, 1}}) {
         gCutscenes.bPlaying = c.bPlaying;

@@ -93,7 +93,7 @@ TEST_F(BeeperTest, APlayerWithoutASoundPlaysNothing) {
     EXPECT_EQ(Rec().stops.size(), 1u);
 }
 
-class PlayingCutscene : public CutsceneSystem {
+class PlayingCutscene : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}

@@ -60,7 +60,7 @@ public:
     float videoFov = 0.0f;
 };
 
-class CutsceneDouble : public CutsceneSystem {
+class CutsceneDouble : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}

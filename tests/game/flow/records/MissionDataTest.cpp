@@ -33,7 +33,7 @@ protected:
             gLog->calls.push_back("textbox " + std::to_string(p->stringId[0]));
         };
         gCutsceneServices.CutscenePlay = [](CutsceneObject* c) {
-            gLog->calls.push_back(std::string("play ") + c->name + " " + std::to_string(c->cutsceneNumber));
+            gLog->calls.push_back(std::string("play ") + c->missionName + " " + std::to_string(c->GetNumber()));
         };
         gMenuServices.AutosaveActivate = [] { gLog->calls.push_back("autosave"); };
         gProgressServices.PlayDeathSting = [] { gLog->calls.push_back("death"); };
@@ -84,7 +84,7 @@ TEST_F(MissionDataTest, LoadsObjectsKeysAndReferences) {
     EXPECT_EQ(m52->typeFlags, (u32)(Mission::TYPE_RESCUE | Mission::TYPE_ALLOW_RETRY));
     EXPECT_TRUE(m52->HasCutscene(Mission::CS_FIRST_PASS_SUCCESS));
     EXPECT_FALSE(m52->HasCutscene(Mission::CS_REPLAY_INTRO));
-    EXPECT_STREQ(m52->cutscene.name, "m52");
+    EXPECT_STREQ(m52->cutscene.missionName, "m52");
     Shop* shop = d->FindShop(Id("S1"));
     ASSERT_NE(shop, nullptr);
     ASSERT_EQ(shop->itemCount, 2);
@@ -108,8 +108,8 @@ TEST_F(MissionDataTest, ArenaHoldsManyObjectsAndLongNumbers) {
     ASSERT_EQ(d->GetMissionCount(), 100);
     EXPECT_LE(d->memory.used, d->memory.size);
     EXPECT_EQ(d->GetShop(0)->itemCount, 3);
-    EXPECT_STREQ(FindMission("m99")->cutscene.name, "m99");
-    EXPECT_STREQ(FindMission("m194")->cutscene.name, "m194");
+    EXPECT_STREQ(FindMission("m99")->cutscene.missionName, "m99");
+    EXPECT_STREQ(FindMission("m194")->cutscene.missionName, "m194");
 }
 
 TEST_F(MissionDataTest, PreconditionsGateAvailableAndActivated) {
@@ -209,8 +209,8 @@ TEST_F(MissionDataTest, CutscenesQueueOneAtATimeAndFailuresShowTheTextBox) {
     Mission* m52 = FindMission("m52");
     EXPECT_TRUE(m52->MakeWaiting(true, nullptr));
     EXPECT_EQ(d->pQueuedCutscene, &m52->cutscene);
-    EXPECT_EQ(m52->cutscene.entryFlag, 1) << "zovuzeIntro";
-    CutsceneObject other = {};
+    EXPECT_TRUE(m52->cutscene.briefing[0]) << "zovuzeIntro";
+    CutsceneObject other;
     EXPECT_FALSE(d->QueueCutscene(&other)) << "a second cutscene is refused while one waits";
     d->Update();
     EXPECT_TRUE(log.calls.empty());

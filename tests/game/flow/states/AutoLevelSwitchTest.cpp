@@ -43,7 +43,7 @@ public:
 };
 
 // Busy for the next busyCalls calls after each Play.
-class CutsceneDouble : public CutsceneSystem {
+class CutsceneDouble : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}

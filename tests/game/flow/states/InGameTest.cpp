@@ -40,7 +40,7 @@ public:
 
 // A cutscene system with settable answers that records the frame time its
 // updates saw.
-class CutscenesDouble : public CutsceneSystem {
+class CutscenesDouble : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}

@@ -13,7 +13,7 @@
 namespace {
 
 // A cutscene system that remembers the camera it was handed.
-class CameraTakingCutscenes : public CutsceneSystem {
+class CameraTakingCutscenes : public CutsceneSystemBase {
 public:
     void Init() override {}
     void Deinit() override {}
