@@ -35,7 +35,12 @@
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
+#include "game/enemies/FlameTrap.h"
 #include "game/enemies/LandEnemy.h"
+#include "game/enemies/LaserTurret.h"
+#include "game/enemies/MovingTraps.h"
+#include "game/enemies/Trap.h"
+#include "game/enemies/TrapSpawnPool.h"
 #include "game/enemies/Vorrath02.h"
 #include "game/enemies/Vorrith.h"
 #include "game/effects/Exclamation.h"
@@ -368,6 +373,20 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_LandEnemy", LandEnemy_CreateDescriptor, LandEnemy_Create},
     {"CLS_Vorrath02", Vorrath02_CreateDescriptor, Vorrath02_Create},
     {"CLS_Vorrith", Vorrith_CreateDescriptor, Vorrith_Create},
+    {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
+     PropCreatorHelper<CollapsableTrap>::Create},
+    {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,
+     PropCreatorHelper<FlamingPropeller>::Create},
+    {"CLS_TempleRoller", ExDescriptorCreatorHelper<TempleRoller, TempleRollerDescriptor>::Create,
+     PropCreatorHelper<TempleRoller>::Create},
+    {"CLS_FlameTrap", ExDescriptorCreatorHelper<FlameTrap, FlameTrapDescriptor>::Create,
+     PropCreatorHelper<FlameTrap>::Create},
+    {"CLS_LaserTurret", ExDescriptorCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create,
+     PropCreatorHelper<LaserTurret>::Create},
+    {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,
+     PropCreatorHelper<TrapSpawnPool>::Create},
+    {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
+    {"CLS_StandInBoulder", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInBoulder_Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the

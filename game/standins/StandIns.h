@@ -35,6 +35,11 @@ QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 void StandInGrindRail_Install();
 // The lash hooks' answers to the hero (StandInRuzezidirHook.h).
 void StandInRuzezidirHook_Install();
+// The traps' beam and boulder, made by class name, and the hero's answers
+// to the traps (StandInTraps.cpp).
+QEProp* StandInLaser_Create(QEPropDescriptor* d);
+QEProp* StandInBoulder_Create(QEPropDescriptor* d);
+void StandInTraps_Install();
 
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
@@ -50,4 +55,5 @@ inline void StandIns_Install() {
     StandInPropIce_Install();
     StandInGrindRail_Install();
     StandInRuzezidirHook_Install();
+    StandInTraps_Install();
 }
