@@ -5,6 +5,7 @@
 
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
+#include "engine/core/System_GC.h"
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"

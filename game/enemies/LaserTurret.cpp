@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/QEIni.h"
+#include "engine/core/System_GC.h"
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"

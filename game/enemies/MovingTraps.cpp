@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/QEIni.h"
+#include "engine/core/System_GC.h"
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"

@@ -8,6 +8,7 @@
 
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEMatrix.h"
+#include "engine/core/System_GC.h"
 #include "engine/render/QEPrimitive.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"

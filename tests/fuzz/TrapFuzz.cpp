@@ -22,6 +22,7 @@
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/props/PropMessages.h"
 
 namespace {
 

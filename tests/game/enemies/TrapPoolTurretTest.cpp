@@ -151,10 +151,26 @@ public:
 
 class PoolTest : public TrapTest {
 protected:
+    // An engine prop, made as a chunk makes one (its descriptor parsed,
+    // its placement lines read), its pool filled with the test's boulders.
     TrapSpawnPool* Pool(const std::string& lines) {
-        auto* d = maker.Type<TrapSpawnPoolDescriptor, TrapSpawnPool>("propName = boulder\n");
-        TrapSpawnPool* p = maker.Load<TrapSpawnPoolDescriptor, TrapSpawnPool>(
-            d, "numberInPool = 3\nwaypoints {\n  waypoint = 0 0 0\n  waypoint = 1200 0 0\n}\n" + lines);
+        QEIni* type = maker.Ini("[thing]\npropName = boulder\n");
+        auto* d = new TrapSpawnPoolDescriptor;
+        d->Init();
+        d->ParseGMSection(type, type->GetFirstLine());
+        d->LoadDone();
+        maker.Adopt(d);
+        QEIni* place = maker.Ini("[placement]\nnumberInPool = 3\nwaypoints {\n  waypoint = 0 0 0\n"
+                                 "  waypoint = 1200 0 0\n}\n" +
+                                 lines);
+        TrapSpawnPool* p = new (::operator new(sizeof(TrapSpawnPool))) TrapSpawnPool();
+        maker.Adopt(p);
+        p->pDescriptor = d;
+        p->Init();
+        for (QEIniLine* l = place->GetNextLine(place->GetFirstLine()); l; l = place->GetNextLine(l)) {
+            p->LoadLine(l);
+        }
+        p->LoadDone();
         for (int i = 0; i < 3; i++) {
             p->pool[i] = &boulders[i];
         }
