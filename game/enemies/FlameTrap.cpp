@@ -227,6 +227,7 @@ void FlameTrap::FindLight() {
     bLightLooked = true;
     PXProperty* p = GetDescriptor()->propertySet.Find("light");
     if (p && p->GetClassInfo() == &GameLightProperty::classInfo) {
+        PropertyContextHelper context(this); // the light is this prop's instance
         light = static_cast<GameLightProperty*>(p)->GetParent();
     }
 }

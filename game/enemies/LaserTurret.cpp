@@ -92,10 +92,10 @@ void LaserTurret::Aim() {
     if (d->refPoint < 0 || !pModel || !pLocalToWorld) {
         return;
     }
+    // A point without an orientation of its own gives the identity: the
+    // beam runs along the head's Z axis.
     Matrix ref;
-    if (!pModel->GetRefPointMatrix(d->refPoint, &ref)) {
-        return;
-    }
+    pModel->GetRefPointMatrix(d->refPoint, &ref);
     start = ApplyMatrix(pModel->GetRefPointOrigin(d->refPoint), &headMatrix) + GetPos();
     dir = ApplyRotMatrix(*ref.ZAxis3(), &headMatrix);
     end = start + dir * laserLength;

@@ -5,7 +5,6 @@
 // traced frame by frame, and the arena is pictured as the player sees it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,15 +14,34 @@
 #include "game/enemies/MovingTraps.h"
 #include "game/enemies/Trap.h"
 #include "game/enemies/TrapSpawnPool.h"
+#include "game/flow/services/GameGlobals.h"
 #include "support/Golden.h"
+#include "engine/core/QELevelChunk.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 
 namespace {
 
 class DemoArenaRun : public DemoHeroRun {
 protected:
+    // The level the "level=Demo02" switch starts.
     void SetUp() override {
-        commandLine = "level=Demo02";
+        pStartLevelName = "Demo02";
         DemoHeroRun::SetUp();
+    }
+    void TearDown() override {
+        DemoHeroRun::TearDown();
+        pStartLevelName = nullptr;
+    }
+    // The arena's one level chunk loaded (the level's second level slot
+    // stays empty until a later chunk joins it).
+    bool RunUntilTrapsReady() {
+        ChunkInfo* traps = Level::GetChunkByName("traps");
+        for (int frame = 0; frame < 300 && !(traps && traps->GetLevelChunk() && traps->GetLevelChunk()->IsReady());
+             frame++) {
+            Frame();
+        }
+        return traps && traps->GetLevelChunk() && traps->GetLevelChunk()->IsReady();
     }
     template <class T> T* One(const char* type) {
         std::vector<T*> all = DemoChunkPropsAs<T>("traps", type);
@@ -45,7 +63,7 @@ struct ArenaFrame {
 };
 
 TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
-    ASSERT_TRUE(RunUntilReady());
+    ASSERT_TRUE(RunUntilTrapsReady());
     CollapsableTrap* slab = One<CollapsableTrap>("trap_slab");
     FlameTrap* flame = One<FlameTrap>("trap_flame");
     FlamingPropeller* propeller = One<FlamingPropeller>("trap_propeller");
@@ -92,14 +110,16 @@ TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
     }
     EXPECT_EQ(slabStates.substr(0, 5), "13241") << "retracted, collapsing, collapsed, retracting, retracted";
     EXPECT_LT(trace.back().heroY, 60.0f) << "the hero fell through to the ground";
-    // The jets: the first alone first, both later, each off again.
-    bool bFirstAlone = false, bBoth = false, bOffAgain = false;
-    for (size_t i = 1; i < trace.size(); i++) {
-        bFirstAlone |= trace[i].jets == "#.";
-        bBoth |= trace[i].jets == "##";
-        bOffAgain |= bBoth && trace[i].jets[0] == '.';
+    // The jets' changes.
+    std::string jets;
+    for (const ArenaFrame& f : trace) {
+        if (jets.size() < 2 || jets.substr(jets.size() - 2) != f.jets) {
+            jets += f.jets;
+        }
     }
-    EXPECT_TRUE(bFirstAlone && bBoth && bOffAgain);
+    // Both nozzles restart together as the chunk starts updating the trap
+    // (-3): lit, off after 3 s, lit again 2 s later.
+    EXPECT_EQ(jets.substr(0, 8), "..##..##");
     // The propeller's burst after 4 s, the roller's travel, a boulder out.
     float top = 0.0f;
     for (const ArenaFrame& f : trace) {
@@ -109,7 +129,9 @@ TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
     EXPECT_GT(trace.back().roller.z - trace.front().roller.z, 500.0f);
     EXPECT_EQ(trace[30 * 3].boulders, 0);
     EXPECT_GE(trace.back().boulders, 1);
-    // As the player sees it: the arena from behind the hero.
+    // As the player sees it: from south of the floor, looking south-east
+    // past the open flap at the propeller's burning tips and its smoke.
+    TeleportHero(QEVector(-2850.0f, 20.0f, -300.0f), 1.5707964f, 60);
     Frame(true);
     Golden_ExpectEfbPicture("demo_arena_traps.png");
 }

@@ -71,8 +71,9 @@ TEST_F(TurretTest, FixedSensesTurnOneWayAndThreeHoldsHeadAndBeamStill) {
 }
 
 TEST_F(TurretTest, TheSenseIsTestedEveryMinRotationTimeAndFlipsAQuarterOfTheTime) {
-    // Certain flips show when the tests happen: every 25 frames at 30 Hz
-    // (past 0.8 s).
+    // Certain flips show when the tests happen: once the time since the
+    // last one passes 0.8 s, 24 or 25 frames at 30 Hz as the frame times
+    // add up.
     LaserTurret* sure = Turret("direction = 2\nchangeProbability = 1\n");
     int last = sure->turning;
     std::vector<int> flips;
@@ -83,7 +84,10 @@ TEST_F(TurretTest, TheSenseIsTestedEveryMinRotationTimeAndFlipsAQuarterOfTheTime
             last = sure->turning;
         }
     }
-    EXPECT_EQ(flips, (std::vector<int>{25, 50, 75, 100}));
+    ASSERT_EQ(flips.size(), 4u);
+    for (size_t i = 0; i < flips.size(); i++) {
+        EXPECT_NEAR(flips[i] - (i ? flips[i - 1] : 0), 24.5, 0.5) << i;
+    }
 
     // A test every frame, 10,000 of them.
     QERand_SetSeed(1234);
@@ -189,9 +193,10 @@ TEST_F(PoolTest, FreeBouldersGoEveryPeriodAndABusyPoolReleasesTheFirstFreedAtOnc
     ASSERT_EQ(boulders[0].released.size(), 1u);
     ASSERT_EQ(boulders[1].released.size(), 1u);
     ASSERT_EQ(boulders[2].released.size(), 1u);
+    // Each period starts at the frame of the last release.
     EXPECT_NEAR(boulders[0].released[0], 3.0f, 0.05f);
-    EXPECT_NEAR(boulders[1].released[0], 6.0f, 0.05f);
-    EXPECT_NEAR(boulders[2].released[0], 9.0f, 0.05f);
+    EXPECT_NEAR(boulders[1].released[0] - boulders[0].released[0], 3.0f, 0.05f);
+    EXPECT_NEAR(boulders[2].released[0] - boulders[1].released[0], 3.0f, 0.05f);
     EXPECT_FALSE(boulders[0].IsDisabled());
     EXPECT_EQ(boulders[0].pPool, p);
     // All busy since 9 s, the release due at 12 s waits; the second comes
