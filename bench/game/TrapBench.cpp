@@ -69,11 +69,27 @@ template <class D, class P> struct Made {
     }
 };
 
-// The hero as the attack target: its prop receives the burns and hurts.
+// The hero's prop as the attack target: it receives the burns and hurts.
+class TargetProp : public QEProp {
+public:
+    TargetProp() {
+        pDescriptor = nullptr;
+        pModel = nullptr;
+        flags = 0;
+        id = 0;
+        chunkIndex = -1;
+        groupMask = 1;
+        matrix.SetIdentity();
+        pLocalToWorld = &matrix;
+    }
+    void Message(QEMessage*) override { hits++; }
+    Matrix matrix;
+    int hits = 0;
+};
 class Target : public HeroDouble {
 public:
-    void Message(QEMessage*) override { hits++; }
-    int hits = 0;
+    QEProp* GetProp() override { return &target; }
+    TargetProp target;
 };
 
 struct Room {
@@ -90,8 +106,7 @@ struct Room {
         gb.SetHero(&hero);
         manager.Init();
         gb.pAttackManager = &manager;
-        hero.prop.chunkIndex = -1;
-        manager.AddAttackObject(&hero.prop, ATTACK_PRIORITY_DEFAULT, ATTACK_AREA_POINT, nullptr, 0);
+        manager.AddAttackObject(&hero.target, ATTACK_PRIORITY_DEFAULT, ATTACK_AREA_POINT, nullptr, 0);
         flames.Type("FlameRefPoints = 4\n");
         propellers.Type("");
         for (int i = 0; i < kFlames; i++) {
@@ -105,11 +120,12 @@ struct Room {
                              QEVector(300.0f * std::cos(a), 0.0f, 300.0f * std::sin(a)));
         }
     }
-    // The hero walks a slow circle through the ring.
+    // The hero walks a slow circle over the flame traps (their jets stand
+    // straight up without a model), inside the propellers.
     void MoveHero() {
         const float t = gb.gameTime * 0.3f;
-        hero.matrix.SetTranslation(QEVector(450.0f * std::cos(t), 0.0f, 450.0f * std::sin(t)));
-        manager.UpdateAttackInfo(&hero.prop, hero.GetPos() + QEVector(0.0f, 60.0f, 0.0f), 40.0f, false,
+        hero.target.matrix.SetTranslation(QEVector(600.0f * std::cos(t), 0.0f, 600.0f * std::sin(t)));
+        manager.UpdateAttackInfo(&hero.target, hero.GetPos() + QEVector(0.0f, 60.0f, 0.0f), 40.0f, false,
                                  QEVector(0.0f, 0.0f, 1.0f), nullptr, false, false, false, false, false);
     }
     void Stop() {
@@ -136,7 +152,7 @@ void BM_TrapFrame(benchmark::State& state) {
     }
     state.counters["us_per_frame"] =
         benchmark::Counter((double)state.iterations() * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["hits_per_frame"] = (double)room.hero.hits / (double)state.iterations();
+    state.counters["hits_per_frame"] = (double)room.hero.target.hits / (double)state.iterations();
     room.Stop();
 }
 BENCHMARK(BM_TrapFrame);
