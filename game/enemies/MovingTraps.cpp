@@ -33,16 +33,6 @@ QEVector3 RandomUnit() {
 
 int RefIndex(Model* model, const char* name) { return model ? model->GetRefPointIndex(name) : -1; }
 
-// A particle system made by deferred creation follows its owner's matrix
-// and culling box.
-void FollowOwner(QEProp* ps, QEProp* owner) {
-    if (!ps || !owner->pLocalToWorld) {
-        return;
-    }
-    ps->pLocalToWorld = owner->pLocalToWorld;
-    ps->flags = owner->flags;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ propeller
@@ -80,6 +70,9 @@ void FlamingPropeller::LoadDone() {
         anim->SetNodeMatrix(propNode, &propMatrix, false);
     }
     angle = 0.0f;
+    // The two systems keep their own (identity) matrices: smoke and flames
+    // are spawned at world positions, which a system drawing through this
+    // prop's matrix would move again.
     if (QESceneManager* scene = QESceneManager::GetInstance()) {
         scene->CreatePropDeferred("BlackSmokePS", &smokePS);
         scene->CreatePropDeferred("PropFlamePS", &flamePS);
@@ -94,12 +87,6 @@ void FlamingPropeller::LoadDone() {
     const QEVector3 scale = loadInfo.scale;
     worldPivot = (pLocalToWorld ? GetPos() : loadInfo.pos) +
                  QEVector(pivot.x * scale.x, pivot.y * scale.y, pivot.z * scale.z);
-}
-
-void FlamingPropeller::Resolve() {
-    GameProp::Resolve();
-    FollowOwner(smokePS, this);
-    FollowOwner(flamePS, this);
 }
 
 void FlamingPropeller::Reset() {

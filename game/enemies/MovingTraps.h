@@ -25,7 +25,6 @@ public:
     bool LoadLine(QEIniLine* line) override;
     void LoadDone() override;
     void Deinit() override;
-    void Resolve() override;
     void Reset() override;
     void PropUpdate() override;
     void Message(QEMessage* message) override;

@@ -163,9 +163,9 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
     // The marker is written once the walk has brought every level's chunks
     // through its two slots: Demo01's six, then those of the race and
-    // battle levels (the virtual clock makes every run the same; the walk
-    // ends between frames 990 and 1000).
-    game.args = {"--headless", "--frames", "1080", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // battle levels and the traps' arena (the virtual clock makes every run
+    // the same; the walk ends between frames 1100 and 1105).
+    game.args = {"--headless", "--frames", "1200", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
