@@ -60,8 +60,15 @@ public:
         collisionStart = 0.0f;
         bOn = false;
         colour = QEVector4{1.0f, 0.15f, 0.1f, 1.0f};
+        // A matrix of its own, at the beam's start: the chunk updates and
+        // draws a dynamic prop by its distance.
+        matrix.SetIdentity();
+        pLocalToWorld = &matrix;
     }
     void Update() override {
+        if (pStart) {
+            matrix.SetTranslation(*pStart);
+        }
         BaseHeroInterface* hero = gb.pHeroInterface;
         if (!bOn || !pStart || !pEnd || !hero || hero->IsInvincible()) {
             return;
@@ -98,6 +105,7 @@ public:
     float collisionStart;
     bool bOn;
     QEVector4 colour;
+    Matrix matrix;
 };
 
 // Free until a pool releases it; it then rolls along the pool's spline at

@@ -15,6 +15,8 @@
 #include "game/enemies/Trap.h"
 #include "game/enemies/TrapSpawnPool.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
+#include "game/standins/StandIns.h"
 #include "support/Golden.h"
 #include "engine/core/QELevelChunk.h"
 #include "game/flow/level/Level.h"
@@ -25,14 +27,22 @@ namespace {
 class DemoArenaRun : public DemoHeroRun {
 protected:
     // The level the "level=Demo02" switch starts.
+    // The traps' neighbours as start-up installs them (the beam).
     void SetUp() override {
         pStartLevelName = "Demo02";
+        savedEffects = gEffectServices;
+        savedHeroServices = gHeroServices;
+        StandInTraps_Install();
         DemoHeroRun::SetUp();
     }
     void TearDown() override {
         DemoHeroRun::TearDown();
+        gEffectServices = savedEffects;
+        gHeroServices = savedHeroServices;
         pStartLevelName = nullptr;
     }
+    EffectServices savedEffects = {};
+    HeroServices savedHeroServices = {};
     // The arena's one level chunk loaded (the level's second level slot
     // stays empty until a later chunk joins it).
     bool RunUntilTrapsReady() {
