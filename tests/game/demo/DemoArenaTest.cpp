@@ -1,8 +1,9 @@
 // The arena (level Demo02) as the game runs it: the hero drops onto the
-// collapsing floor and through it, the flame box's jets cycle, the
-// propeller spins and bursts, the roller rolls its path, the turret sweeps
-// its beam and the spawn pool rolls out a boulder; every trap's state is
-// traced frame by frame, and the arena is pictured as the player sees it.
+// collapsing floor and through it (and later stands on its plank, which is
+// safe), the flame box's jets cycle, the propeller spins and bursts, the
+// roller rolls its path, the turret sweeps its beam and the spawn pool
+// rolls out a boulder; every trap's state is traced frame by frame, and
+// the arena is pictured as the player sees it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,8 +140,16 @@ TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
     EXPECT_GT(trace.back().roller.z - trace.front().roller.z, 500.0f);
     EXPECT_EQ(trace[30 * 3].boulders, 0);
     EXPECT_GE(trace.back().boulders, 1);
+    // Standing on the plank leaves the closed floor be.
+    for (int i = 0; i < 200 && slab->GetState() != CollapsableTrap::CT_RETRACTED; i++) {
+        Frame();
+    }
+    ASSERT_EQ(slab->GetState(), CollapsableTrap::CT_RETRACTED);
+    TeleportHero(QEVector(-2900.0f, 200.0f, 150.0f), 1.5707964f, 60);
+    EXPECT_GT(DemoZu()->GetPos().y, 150.0f) << "on the plank";
+    EXPECT_EQ(slab->GetState(), CollapsableTrap::CT_RETRACTED) << "the plank is safe";
     // As the player sees it: from south of the floor, looking south-east
-    // past the open flap at the propeller's burning tips and its smoke.
+    // at the propeller's burning tips and its smoke.
     TeleportHero(QEVector(-2850.0f, 20.0f, -300.0f), 1.5707964f, 60);
     Frame(true);
     Golden_ExpectEfbPicture("demo_arena_traps.png");
