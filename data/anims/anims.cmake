@@ -13,6 +13,10 @@
 #            frames 0-40
 #   LavaRing  the fire ring's one node, spreading over frames 0-42 (1.4 s);
 #            its script's one anim "Spread"
+#   TrapSlab  the arena's collapsing floor: its flap's four anims (closed,
+#            fall, open, rise)
+#   TrapPropeller  the arena's propeller: its "Z_Prop" node, turned by the
+#            prop itself
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})

@@ -74,6 +74,11 @@
 #                   pieces and an "M_Stump" left standing
 #   DemoSignPost, DemoKnockSign   the walk's signpost (with "r_look_pos")
 #                   and the camp gate's knockable sign (board "M_Board")
+#   TrapSlab, TrapNozzle, TrapPropeller, TrapDrum, TrapTurret   the arena's
+#                   traps (level Demo02): the collapsing floor ("C_Floor",
+#                   "C_Plank"), the flame box, the propeller on "Z_Prop", the
+#                   roller's drum and the laser turret's head "M_Head"
+#   traps_ground, traps_bounds.soup   the arena's flat floor and its walls
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -130,6 +135,19 @@ function(qe_demo_subobject_cgr model subobject)
   set(QE_DATA_FILES ${QE_DATA_FILES} ${cgr} ${model}_01.cgr PARENT_SCOPE)
   set(QE_DATA_FILES_DEPENDS ${QE_DATA_FILES_DEPENDS} ${cgr} PARENT_SCOPE)
 endfunction()
+# The same for a model whose collision sub-object is its index-th.
+function(qe_demo_subobject_cgr_at model subobject index)
+  set(cgr ${QE_MODEL_STAGE}/${model}_${index}.cgr)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/models/${model}.txt)
+  add_custom_command(
+    OUTPUT ${cgr}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_MODEL_STAGE}
+    COMMAND mkcgr ${cgr} --model ${source} --subobject ${subobject}
+    DEPENDS mkcgr ${source}
+    COMMENT "Building collision model ${model}_${index}")
+  set(QE_DATA_FILES ${QE_DATA_FILES} ${cgr} ${model}_${index}.cgr PARENT_SCOPE)
+  set(QE_DATA_FILES_DEPENDS ${QE_DATA_FILES_DEPENDS} ${cgr} PARENT_SCOPE)
+endfunction()
 # The level's crates ("C_crate") and the brook's moving platform ("C_slab").
 qe_demo_subobject_cgr(LevelCrate C_crate)
 # The meadow's breakable crates.
@@ -144,6 +162,14 @@ qe_demo_subobject_cgr(YardLift C_car)
 qe_demo_subobject_cgr(ForgeMachine C_machine)
 # The meadow's shake bush ("C_bush"), which the hero stands on.
 qe_demo_subobject_cgr(MeadowBush C_bush)
+# The arena's traps: the flame box, the roller's drum and the turret's base
+# collide as a whole; the collapsing floor's two pieces are its sub-objects
+# 1 and 2.
+qe_demo_subobject_cgr(TrapNozzle C_Box)
+qe_demo_subobject_cgr(TrapDrum C_Drum)
+qe_demo_subobject_cgr(TrapTurret C_Base)
+qe_demo_subobject_cgr(TrapSlab C_Floor)
+qe_demo_subobject_cgr_at(TrapSlab C_Plank 02)
 # A vehicle fence's unit wall ("C_plane").
 qe_demo_subobject_cgr(p6002_collisionplane C_plane)
 # The breakables' bodies and the knockable sign's board.

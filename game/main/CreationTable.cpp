@@ -40,7 +40,12 @@
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/friends/critters/CSFirefly.h"
+#include "game/enemies/FlameTrap.h"
 #include "game/enemies/LandEnemy.h"
+#include "game/enemies/LaserTurret.h"
+#include "game/enemies/MovingTraps.h"
+#include "game/enemies/Trap.h"
+#include "game/enemies/TrapSpawnPool.h"
 #include "game/enemies/Vorrath02.h"
 #include "game/enemies/Vorrith.h"
 #include "game/effects/Exclamation.h"
@@ -420,6 +425,20 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_LandEnemy", LandEnemy_CreateDescriptor, LandEnemy_Create},
     {"CLS_Vorrath02", Vorrath02_CreateDescriptor, Vorrath02_Create},
     {"CLS_Vorrith", Vorrith_CreateDescriptor, Vorrith_Create},
+    {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
+     ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
+    {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create},
+    {"CLS_TempleRoller", ExDescriptorCreatorHelper<TempleRoller, TempleRollerDescriptor>::Create,
+     ExPropCreatorHelper<TempleRoller, TempleRollerDescriptor>::Create},
+    {"CLS_FlameTrap", ExDescriptorCreatorHelper<FlameTrap, FlameTrapDescriptor>::Create,
+     ExPropCreatorHelper<FlameTrap, FlameTrapDescriptor>::Create},
+    {"CLS_LaserTurret", ExDescriptorCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create,
+     ExPropCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create},
+    {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,
+     PropCreatorHelper<TrapSpawnPool>::Create},
+    {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
+    {"CLS_StandInBoulder", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInBoulder_Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     CollisionModelSeeds(stage);
     GamePropSeeds();
     GateSeeds();
+    TrapSeeds();
     PlatformSeeds();
     LaserMissileSeeds();
     VolumeSeeds();

@@ -76,6 +76,7 @@ void MemoryCardSeeds();
 void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
 void GateSeeds();
+void TrapSeeds();
 void PlatformSeeds();
 void LaserMissileSeeds();
 void VolumeSeeds();

@@ -237,6 +237,30 @@ void GateSeeds() {
     PutCompiled("GateFuzz", "writer-keys.bni", kGateFixture, "gates.ini");
 }
 
+// Collapse words with and without "-" and unknown ones, zero and negative
+// times; nozzle counts of none, some and many with a turning part named
+// and not; a propeller's burst times of zero and negative; a roller on no
+// path and with a zero roll time; turrets of every direction, without a
+// reference point and with an unknown sub-object.
+const char* const kTrapFixture =
+    "slab {\n  collapseType = foot- rang explode- closeable bogus - closeable-\n  timeToCollapse = -1\n"
+    "  timeToRetract = 0\n  RemainingColName = C_none\n  SafeSubObjectName = \n  bStartCollapsing = true\n}\n"
+    "flame {\n  FlameRefPoints = 3\n  RotateSubObject = head\n  offTime = 0\n  onTime = -2\n  delay = 1e30\n"
+    "  HeightOffset = -500\n  flameHeight = 0\n  startOffset = nan\n}\n"
+    "many {\n  FlameRefPoints = 100000\n}\nnone {\n  FlameRefPoints = -4\n  RotateSubObject = head\n}\n"
+    "spin {\n  fastSpeedTime = -1\n  timeBetweenFastSpins = 0\n  RotationSpeed = 1e38\n"
+    "  StartingAngle = -7\n}\n"
+    "roll {\n  rollTime = 0\n  MoveTime = 0\n  PauseTime = -1\n  pathSegment = 77\n  LoopingPath = true\n"
+    "  bKnockToSafePos = true\n}\n"
+    "turret {\n  direction = 2\n  changeProbability = 2\n  minRotationTime = -1\n  laserLength = -5\n"
+    "  subObjectName = nosuch\n}\nstill {\n  direction = 3\n  refPointName = r_none\n}\n"
+    "odd {\n  direction = 9\n  rotationRate = inf\n}\n";
+
+void TrapSeeds() {
+    Put("TrapFuzz", "writer-keys.txt", Text(std::string("#") + kTrapFixture));
+    PutCompiled("TrapFuzz", "writer-keys.bni", kTrapFixture, "traps.ini");
+}
+
 // Paths of 0 to 2 and coincident waypoints, zero and negative speeds and
 // periods, platformID chains and a cycle, every mode.
 const char* const kPlatformFixture =

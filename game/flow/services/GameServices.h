@@ -174,6 +174,12 @@ struct HeroServices {
     // The hero's no-damage effect at pos (a hit that did nothing). Null:
     // none.
     void (*EmitNoDamage)(const QEVector3& pos);
+    // Whether one of the hero's current floor contacts lies on that
+    // sub-object of prop (a trap's safe plank). Null: not.
+    bool (*FloorContactOnSubObject)(QEProp* prop, int subObject);
+    // A point light on the hero for this frame (a burning blade tip). Null:
+    // none.
+    void (*ApplyPointLight)(const QEVector3& pos, float radius, const QEVector4& colour);
 };
 
 // Gameplay props.
@@ -426,6 +432,13 @@ struct EffectServices {
                         QEProp* prop);
     void (*ShadowSetVisible)(void* shadow, bool bVisible);
     void (*ShadowDeinit)(void* shadow);
+    // A beam prop ("ShieldTurretLaser"): the points it reads each frame
+    // (kept by the caller; start may equal end), the model it belongs to
+    // and where along it collision starts (0..1); switched on and off.
+    // Null: no beam.
+    void (*LaserSetPosPtr)(QEProp* laser, QEVector3* start, QEVector3* end, Model* model, float collisionStart);
+    void (*LaserStart)(QEProp* laser);
+    void (*LaserEnd)(QEProp* laser);
 };
 
 // Cutscenes.

@@ -163,9 +163,9 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
     // The marker is written once the walk has brought every level's chunks
     // through its two slots: Demo01's six, those of the race and battle
-    // levels, then Demo03's glade (the virtual clock makes every run the
-    // same; the walk ends between frames 1100 and 1110).
-    game.args = {"--headless", "--frames", "1200", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // levels, the traps' arena, then Demo03's glade (the virtual clock
+    // makes every run the same).
+    game.args = {"--headless", "--frames", "1400", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;

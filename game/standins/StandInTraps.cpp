@@ -1,0 +1,184 @@
+// The traps' neighbours until their own areas land: the "ShieldTurretLaser"
+// beam (a line between two points the owner keeps, hurting the hero where
+// it crosses his collision sphere), the boulder the arena's spawn pool
+// releases (it rolls along the pool's path and is free again at its end),
+// and the hero's answers the traps ask for (his floor contacts on a prop's
+// sub-object, a point light on him).
+#include <cmath>
+
+#include "engine/core/QEHeap.h"
+#include "engine/core/QEMatrix.h"
+#include "engine/core/System_GC.h"
+#include "engine/render/QEPrimitive.h"
+#include "framework/PropFlags.h"
+#include "game/actors/CollisionObject.h"
+#include "game/actors/HurtMessage.h"
+#include "game/enemies/TrapSpawnPool.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
+#include "game/hero/Hero.h"
+#include "game/hero/Zu.h"
+#include "game/hero/ZuCollisionObject.h"
+#include "game/standins/StandIns.h"
+
+namespace {
+
+// How far a point lies from the segment a..b; a segment of no length is
+// its start point.
+float SegmentDistance(const QEVector3& a, const QEVector3& b, const QEVector3& p) {
+    const QEVector3 ab = b - a;
+    const float len = ab.Dot();
+    float t = len > 1e-6f ? (p - a).Dot(ab) / len : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return std::sqrt((a + ab * t - p).Dot());
+}
+
+bool FloorContactOnSubObject(QEProp* prop, int subObject) {
+    Zu* zu = static_cast<Zu*>(gb.GetZu());
+    CollisionObject* col = zu ? (CollisionObject*)zu->pCollisionObject : nullptr;
+    if (!col || !col->floor.results) {
+        return false;
+    }
+    for (int i = 0; i < col->floor.count; i++) {
+        const QECollisionResult& r = col->floor.results[i];
+        if (r.subObject == subObject && r.GetProp() == prop) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class StandInLaser : public QEProp {
+public:
+    static constexpr float kHeroHitWidth = 10.0f;
+
+    void Init() override {
+        QEProp::Init();
+        pStart = pEnd = nullptr;
+        collisionStart = 0.0f;
+        bOn = false;
+        colour = QEVector4{1.0f, 0.15f, 0.1f, 1.0f};
+        // A matrix of its own, at the beam's start: the chunk updates and
+        // draws a dynamic prop by its distance.
+        matrix.SetIdentity();
+        pLocalToWorld = &matrix;
+    }
+    void Update() override {
+        if (pStart) {
+            matrix.SetTranslation(*pStart);
+        }
+        BaseHeroInterface* hero = gb.pHeroInterface;
+        if (!bOn || !pStart || !pEnd || !hero || hero->IsInvincible()) {
+            return;
+        }
+        const QEVector3 a = *pStart + (*pEnd - *pStart) * collisionStart;
+        if (SegmentDistance(a, *pEnd, hero->GetCollideCentre()) < hero->GetCollideRadius() + kHeroHitWidth) {
+            HurtMessage hurt;
+            QEVector3 push = *pEnd - *pStart;
+            push.y = 0.0f;
+            push = push.Dot() > 1e-6f ? Normalise(push) * 200.0f : QEVector(0.0f, 0.0f, 0.0f);
+            hurt.Init(HurtMessage::TYPE_KNOCK_BACK, this, push, false, HurtMessage::RUMBLE_LIGHT, 1.0f, false, true);
+            hero->Message(&hurt);
+        }
+    }
+    void Draw() override {
+        if (!bOn || !pStart || !pEnd) {
+            return;
+        }
+        Matrix identity;
+        identity.SetIdentity();
+        QEPrimitive(QEPRIM_LINES | QEPRIM_UNLIT | QEPRIM_NO_MATERIAL, 0);
+        QESetMatrix(identity);
+        QEBegin(2);
+        QESetColor(colour);
+        QESetPosition(*pStart);
+        QESetColor(colour);
+        QESetPosition(*pEnd);
+        QEEnd();
+        QEEndPrimitive();
+    }
+
+    QEVector3* pStart;
+    QEVector3* pEnd;
+    float collisionStart;
+    bool bOn;
+    QEVector4 colour;
+    Matrix matrix;
+};
+
+// Free until a pool releases it; it then rolls along the pool's spline at
+// 300 units a second, turning, and is free (and disabled) at its end.
+class StandInBoulder : public QEProp {
+public:
+    static constexpr float kSpeed = 300.0f;
+
+    void Init() override {
+        QEProp::Init();
+        pPool = nullptr;
+        travelled = 0.0f;
+        spin = 0.0f;
+        matrix.SetIdentity();
+    }
+    void LoadDone() override {
+        QEProp::LoadDone();
+        if (!pLocalToWorld) {
+            pLocalToWorld = &matrix;
+        }
+    }
+    void Message(QEMessage* m) override {
+        if (m->id == MSG_SPAWN_REQUEST) {
+            SpawnRequestMsg* ask = static_cast<SpawnRequestMsg*>(m);
+            ask->bAccepted = pPool == nullptr;
+        } else if (m->id == MSG_SPAWN) {
+            pPool = static_cast<SpawnMsg*>(m)->pPool;
+            travelled = 0.0f;
+        }
+        QEProp::Message(m);
+    }
+    void Update() override {
+        if (!pPool || pPool->waypoints.GetNumPoints() < 1) {
+            return;
+        }
+        travelled += gUpdateTimeDelta * kSpeed;
+        spin += gUpdateTimeDelta * kSpeed / (pPool->radius > 1.0f ? pPool->radius : 1.0f);
+        const float total = pPool->waypoints.GetFirstPoint()->w;
+        QEVector3 at = pPool->waypoints.GetFirstPoint()->GetPos();
+        pPool->waypoints.GetPositionAlongPath(total > 0.0f ? travelled / total : 1.0f, at);
+        Matrix turn;
+        turn.SetRotationPitch(spin);
+        Matrix scaled;
+        scaled.Scale3x3(&turn, pPool->scale);
+        *pLocalToWorld = scaled;
+        pLocalToWorld->SetTranslation(at);
+        if (travelled >= total) {
+            pPool = nullptr;
+            Disable();
+        }
+    }
+
+    TrapSpawnPool* pPool;
+    float travelled;
+    float spin;
+    Matrix matrix;
+};
+
+QEProp* StandInLaser_Create(QEPropDescriptor*) { return QE_NEW StandInLaser(); }
+QEProp* StandInBoulder_Create(QEPropDescriptor*) { return QE_NEW StandInBoulder(); }
+
+void StandInTraps_Install() {
+    gEffectServices.LaserSetPosPtr = [](QEProp* laser, QEVector3* start, QEVector3* end, Model*, float from) {
+        StandInLaser* l = static_cast<StandInLaser*>(laser);
+        l->pStart = start;
+        l->pEnd = end;
+        l->collisionStart = from;
+    };
+    gEffectServices.LaserStart = [](QEProp* laser) {
+        static_cast<StandInLaser*>(laser)->bOn = true;
+        laser->Enable();
+    };
+    gEffectServices.LaserEnd = [](QEProp* laser) { static_cast<StandInLaser*>(laser)->bOn = false; };
+    gHeroServices.FloorContactOnSubObject = FloorContactOnSubObject;
+    gHeroServices.ApplyPointLight = Hero_ApplyPointLight;
+}

@@ -1,0 +1,100 @@
+// Fuzzes the trap readers: every section of any ini (text when the first
+// byte is '#', else a compiled image) is read as the type of each of the
+// collapsing floor, the flame trap, the propeller, the roller and the
+// turret, and the section's sub-lines as one placement of each
+// ("collapseType" words, nozzle counts, times and rates, path ids,
+// directions). Each is sent footsteps, boomerangs, blasts, attack requests
+// (invincible or not) and the update and function messages while it
+// updates for a few frames, and taken down: no matrix may hold a NaN.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "FuzzPropSections.h"
+#include "engine/core/QEIni.h"
+#include "engine/core/System_GC.h"
+#include "framework/PropFlags.h"
+#include "game/enemies/FlameTrap.h"
+#include "game/enemies/LaserTurret.h"
+#include "game/enemies/MovingTraps.h"
+#include "game/enemies/Trap.h"
+#include "game/flow/messages/GameMessages.h"
+#include "game/flow/messages/HeroMessages.h"
+#include "game/flow/properties/AttackManager.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/props/PropMessages.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) {
+        abort();
+    }
+}
+
+void CheckMatrix(const QEProp* p) {
+    if (p->pLocalToWorld) {
+        for (float v : p->pLocalToWorld->m) {
+            Check(!std::isnan(v));
+        }
+    }
+}
+
+void Frames(QEProp* p) {
+    const int named[] = {QEPROP_MSG_UPDATE_ON, PROPFLAG_MSG_FUNCTION_OFF, PROPFLAG_MSG_FUNCTION_ON,
+                         QEPROP_MSG_UPDATE_OFF, 271, 2};
+    for (int frame = 0; frame < 16; frame++) {
+        if (frame % 4 == 0) {
+            FootStepMessage step;
+            p->Message(&step);
+            BoomerangMessage rang;
+            p->Message(&rang);
+            ExplodeMsg blast;
+            p->Message(&blast);
+        }
+        AttackRequestMsg ask;
+        ask.Init(nullptr, QEVector((float)(frame * 37 % 300) - 150.0f, 60.0f, 0.0f), 40.0f, frame % 3 == 0,
+                 QEVector(0.0f, 0.0f, 1.0f), 2, false, false, false, false, false);
+        p->Message(&ask);
+        p->SimpleMessage(named[frame % (sizeof named / sizeof named[0])]);
+        gb.gameTime += gUpdateTimeDelta;
+        p->Update();
+        CheckMatrix(p);
+    }
+}
+
+template <class D, class P> void Read(QEIni* ini, QEIniLine* section) {
+    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->CreateGeometry();
+    d->LoadDone();
+    P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
+    p->pDescriptor = d;
+    p->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        p->LoadLine(l);
+    }
+    p->CreateGeometry();
+    p->LoadDone();
+    p->Resolve();
+    p->Reset();
+    Frames(p);
+    p->Deinit();
+    p->~P();
+    ::operator delete((void*)p);
+    d->Deinit();
+    delete d;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return Fuzz_ReadPropSections(data, size, "traps.ini", 4, [](QEIni* ini, QEIniLine* l) {
+        Read<CollapsableTrapDescriptor, CollapsableTrap>(ini, l);
+        Read<FlameTrapDescriptor, FlameTrap>(ini, l);
+        Read<GamePropDescriptor, FlamingPropeller>(ini, l);
+        Read<TempleRollerDescriptor, TempleRoller>(ini, l);
+        Read<LaserTurretDescriptor, LaserTurret>(ini, l);
+    });
+}

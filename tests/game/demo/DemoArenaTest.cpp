@@ -1,0 +1,158 @@
+// The arena (level Demo02) as the game runs it: the hero drops onto the
+// collapsing floor and through it (and later stands on its plank, which is
+// safe), the flame box's jets cycle, the propeller spins and bursts, the
+// roller rolls its path, the turret sweeps its beam and the spawn pool
+// rolls out a boulder; every trap's state is traced frame by frame, and
+// the arena is pictured as the player sees it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoLevelRun.h"
+#include "game/enemies/FlameTrap.h"
+#include "game/enemies/LaserTurret.h"
+#include "game/enemies/MovingTraps.h"
+#include "game/enemies/Trap.h"
+#include "game/enemies/TrapSpawnPool.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
+#include "game/standins/StandIns.h"
+#include "support/Golden.h"
+#include "engine/core/QELevelChunk.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
+
+namespace {
+
+class DemoArenaRun : public DemoHeroRun {
+protected:
+    // The level the "level=Demo02" switch starts.
+    // The traps' neighbours as start-up installs them (the beam).
+    void SetUp() override {
+        pStartLevelName = "Demo02";
+        savedEffects = gEffectServices;
+        savedHeroServices = gHeroServices;
+        StandInTraps_Install();
+        DemoHeroRun::SetUp();
+    }
+    void TearDown() override {
+        DemoHeroRun::TearDown();
+        gEffectServices = savedEffects;
+        gHeroServices = savedHeroServices;
+        pStartLevelName = nullptr;
+    }
+    EffectServices savedEffects = {};
+    HeroServices savedHeroServices = {};
+    // The arena's one level chunk loaded (the level's second level slot
+    // stays empty until a later chunk joins it).
+    bool RunUntilTrapsReady() {
+        ChunkInfo* traps = Level::GetChunkByName("traps");
+        for (int frame = 0; frame < 300 && !(traps && traps->GetLevelChunk() && traps->GetLevelChunk()->IsReady());
+             frame++) {
+            Frame();
+        }
+        return traps && traps->GetLevelChunk() && traps->GetLevelChunk()->IsReady();
+    }
+    template <class T> T* One(const char* type) {
+        std::vector<T*> all = DemoChunkPropsAs<T>("traps", type);
+        return all.size() == 1 ? all[0] : nullptr;
+    }
+};
+
+// One frame of the arena: the floor's state, each jet (. unlit or off, #
+// on), the propeller's speed, the roller's place, the turret's sense and
+// the boulders out.
+struct ArenaFrame {
+    int slab;
+    std::string jets;
+    float spin;
+    QEVector3 roller;
+    int turning;
+    int boulders;
+    float heroY;
+};
+
+TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
+    ASSERT_TRUE(RunUntilTrapsReady());
+    CollapsableTrap* slab = One<CollapsableTrap>("trap_slab");
+    FlameTrap* flame = One<FlameTrap>("trap_flame");
+    FlamingPropeller* propeller = One<FlamingPropeller>("trap_propeller");
+    TempleRoller* roller = One<TempleRoller>("trap_roller");
+    LaserTurret* turret = One<LaserTurret>("trap_turret");
+    TrapSpawnPool* pool = One<TrapSpawnPool>("trap_pool");
+    ASSERT_NE(slab, nullptr);
+    ASSERT_NE(flame, nullptr);
+    ASSERT_NE(propeller, nullptr);
+    ASSERT_NE(roller, nullptr);
+    ASSERT_NE(turret, nullptr);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(flame->NozzleCount(), 2);
+    EXPECT_NE(flame->flamePS, nullptr) << "the level's flame system";
+    EXPECT_GE(propeller->propNode, 0) << "its Z_Prop node";
+    EXPECT_NE(turret->laser, nullptr) << "its beam";
+    EXPECT_GT(roller->pathSegment, 0) << "on its path";
+    EXPECT_FALSE(pool->bBroken);
+
+    std::vector<ArenaFrame> trace;
+    for (int i = 0; i < 30 * 9; i++) {
+        Frame();
+        ArenaFrame f;
+        f.slab = slab->GetState();
+        for (int n = 0; n < flame->NozzleCount(); n++) {
+            f.jets += flame->flames[n].state == FlameTrap::FLAME_ON ? '#' : '.';
+        }
+        f.spin = propeller->spinSpeed;
+        f.roller = roller->position;
+        f.turning = turret->turning;
+        f.boulders = 0;
+        for (int b = 0; b < pool->numberInPool; b++) {
+            f.boulders += pool->pool[b] && !pool->pool[b]->IsDisabled();
+        }
+        f.heroY = DemoZu() ? DemoZu()->GetPos().y : 0.0f;
+        trace.push_back(f);
+    }
+    // The floor: set off by the hero's landing, open, closed again.
+    std::string slabStates;
+    for (const ArenaFrame& f : trace) {
+        if (slabStates.empty() || slabStates.back() != '0' + f.slab) {
+            slabStates += (char)('0' + f.slab);
+        }
+    }
+    EXPECT_EQ(slabStates.substr(0, 5), "13241") << "retracted, collapsing, collapsed, retracting, retracted";
+    EXPECT_LT(trace.back().heroY, 60.0f) << "the hero fell through to the ground";
+    // The jets' changes.
+    std::string jets;
+    for (const ArenaFrame& f : trace) {
+        if (jets.size() < 2 || jets.substr(jets.size() - 2) != f.jets) {
+            jets += f.jets;
+        }
+    }
+    // Both nozzles restart together as the chunk starts updating the trap
+    // (-3): lit, off after 3 s, lit again 2 s later.
+    EXPECT_EQ(jets.substr(0, 8), "..##..##");
+    // The propeller's burst after 4 s, the roller's travel, a boulder out.
+    float top = 0.0f;
+    for (const ArenaFrame& f : trace) {
+        top = f.spin > top ? f.spin : top;
+    }
+    EXPECT_FLOAT_EQ(top, FlamingPropeller::MAX_SPIN_SPEED);
+    EXPECT_GT(trace.back().roller.z - trace.front().roller.z, 500.0f);
+    EXPECT_EQ(trace[30 * 3].boulders, 0);
+    EXPECT_GE(trace.back().boulders, 1);
+    // Standing on the plank leaves the closed floor be.
+    for (int i = 0; i < 200 && slab->GetState() != CollapsableTrap::CT_RETRACTED; i++) {
+        Frame();
+    }
+    ASSERT_EQ(slab->GetState(), CollapsableTrap::CT_RETRACTED);
+    TeleportHero(QEVector(-2900.0f, 200.0f, 150.0f), 1.5707964f, 60);
+    EXPECT_GT(DemoZu()->GetPos().y, 150.0f) << "on the plank";
+    EXPECT_EQ(slab->GetState(), CollapsableTrap::CT_RETRACTED) << "the plank is safe";
+    // As the player sees it: from south of the floor, looking south-east
+    // at the propeller's burning tips and its smoke.
+    TeleportHero(QEVector(-2850.0f, 20.0f, -300.0f), 1.5707964f, 60);
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_arena_traps.png");
+}
+
+} // namespace
