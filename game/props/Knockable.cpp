@@ -27,11 +27,11 @@
 #include "game/props/Crate.h"
 #include "game/props/PropEffects.h"
 #include "game/props/PropMessages.h"
+#include "game/props/SubObjectNameLists.h"
 #include "platform/os.h"
 
 namespace {
 
-const char* const kListFields[KnockableDescriptor::LIST_COUNT] = {"unshattered", "shattering", "shattered"};
 
 // 1 carrying the sign bit of x: -1 for negative values and for -0.
 float Sgn(float x) { return std::signbit(x) ? -1.0f : 1.0f; }
@@ -109,23 +109,7 @@ bool KnockableDescriptor::LoadLine(QEIniLine* line) {
         hitMessage = text ? globalMessageMap.GetIdFromString(text) : 0;
         return true;
     }
-    for (int l = 0; l < LIST_COUNT; l++) {
-        if (!line->IsField(kListFields[l])) {
-            continue;
-        }
-        QEIni* ini = line->GetIni();
-        for (QEIniLine* sub = ini ? ini->GetSubLine(line) : nullptr; sub; sub = ini->GetNextLine(sub)) {
-            const char* subName = sub->GetFieldName();
-            if (!subName) {
-                continue;
-            }
-            if (nameCounts[l] >= MAX_NAMES) {
-                OSReport("knockable: \"%s\" past %d names in \"%s\" skipped\n", subName, MAX_NAMES, kListFields[l]);
-                continue;
-            }
-            snprintf(names[l][nameCounts[l]], NAME_LENGTH, "%s", subName);
-            nameCounts[l]++;
-        }
+    if (SubObjectNameLists_LoadLine(line, names, nameCounts, "knockable")) {
         return true;
     }
     if (line->LoadFloat("shatterUpVel", &shatterUpVel) || line->LoadFloat("shatterPower", &shatterPower) ||
@@ -156,7 +140,7 @@ void KnockableDescriptor::LoadDone() {
             if (pModel && pModel->SubObjectExists(SUBOBJECT_MESH, names[l][i], &index) && index >= 0) {
                 lists[l][1 + n++] = (unsigned short)index;
             } else {
-                OSReport("knockable: no sub-object \"%s\" in \"%s\"\n", names[l][i], kListFields[l]);
+                OSReport("knockable: no sub-object \"%s\" in \"%s\"\n", names[l][i], kSubObjectListFields[l]);
             }
         }
         lists[l][0] = (unsigned short)n;

@@ -11,11 +11,11 @@
 #include "framework/PXPropEx.h"
 #include "framework/PXProperty.h"
 #include "framework/PXSound.h"
+#include "game/props/SubObjectNameLists.h"
 #include "platform/os.h"
 
 namespace {
 
-const char* const kListFields[ShatterObjectDescriptor::LIST_COUNT] = {"unshattered", "shattering", "shattered"};
 
 void ClearList(ShatterObjectDescriptor::SubObjectList* list) {
     list->entries[0] = 0;
@@ -60,28 +60,9 @@ bool ShatterObjectDescriptor::LoadLine(QEIniLine* line) {
         PXSound_LoadLine(line, "sndShatter", &sndShatter);
         return true;
     }
-    for (int l = 0; l < LIST_COUNT; l++) {
-        if (!line->IsField(kListFields[l])) {
-            continue;
-        }
-        QEIni* ini = line->GetIni();
-        for (QEIniLine* sub = ini ? ini->GetSubLine(line) : nullptr; sub; sub = ini->GetNextLine(sub)) {
-            const char* subName = sub->GetFieldName();
-            if (!subName) {
-                continue;
-            }
-            // The list holds 16 indices and its end mark; a longer list
-            // keeps its first 16 names.
-            if (sNameCounts[l] >= MAX_NAMES) {
-                OSReport("shatter: \"%s\" past %d names in \"%s\" skipped\n", subName, MAX_NAMES, kListFields[l]);
-                continue;
-            }
-            snprintf(sNames[l][sNameCounts[l]], NAME_LENGTH, "%s", subName);
-            sNameCounts[l]++;
-        }
-        return true;
-    }
-    return false;
+    // The list holds 16 indices and its end mark: a longer list keeps its
+    // first 16 names.
+    return SubObjectNameLists_LoadLine(line, sNames, sNameCounts, "shatter");
 }
 
 void ShatterObjectDescriptor::LoadDone(Model* model, const char*) {

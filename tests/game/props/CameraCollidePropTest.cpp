@@ -5,27 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "InfoCamera.h"
 #include "game/camera/PXCameraMessages.h"
-#include "game/flow/CameraDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/SplitScreen.h"
 
 namespace {
-
-// Keeps the collision info each message names.
-class InfoCamera : public CameraDouble {
-public:
-    void Message(QEMessage* m) override {
-        CameraDouble::Message(m);
-        if (m->id == MSG_CAMERA_ADD_COLLISION_ITEM) {
-            added = static_cast<AddCameraCollisionItemMessage*>(m)->pInfo;
-        } else if (m->id == MSG_CAMERA_REMOVE_COLLISION_ITEM) {
-            removed = static_cast<RemoveCameraCollisionItemMessage*>(m)->value;
-        }
-    }
-    QECollisionInfo* added = nullptr;
-    QECollisionInfo* removed = nullptr;
-};
 
 TEST(CameraCollideProp, JoinsTheGameCameraAtLoadAndLeavesEveryActiveCamera) {
     gb = GameGlobals();

@@ -10,28 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "InfoCamera.h"
 #include "engine/core/IniFixture.h"
 #include "framework/PropFlags.h"
 #include "game/camera/PXCameraMessages.h"
-#include "game/flow/CameraDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/SplitScreen.h"
 
 namespace {
-
-class InfoCamera : public CameraDouble {
-public:
-    void Message(QEMessage* m) override {
-        CameraDouble::Message(m);
-        if (m->id == MSG_CAMERA_ADD_COLLISION_ITEM) {
-            added = static_cast<AddCameraCollisionItemMessage*>(m)->pInfo;
-        } else if (m->id == MSG_CAMERA_REMOVE_COLLISION_ITEM) {
-            removed = static_cast<RemoveCameraCollisionItemMessage*>(m)->value;
-        }
-    }
-    QECollisionInfo* added = nullptr;
-    QECollisionInfo* removed = nullptr;
-};
 
 // A type from its lines and its volumes, loaded as a chunk loads them
 // (linked newest first), all taken down by Clear.
