@@ -21,7 +21,8 @@ public:
     // while the level is 0.
     void Draw() override;
     // The glow at p, its level smoothed toward the target, then the base's
-    // update.
+    // update (which stays callable as it was).
+    using PXProp::Update;
     void Update(const QEVector3& p);
     void TurnOn() { target = 1.0f; }
     void TurnOff() { target = 0.0f; }

@@ -68,3 +68,30 @@ struct FuzzPropExSet {
         descriptors.clear();
     }
 };
+
+// One type read from a section and one prop placed from the section's
+// lines, resolved and reset; play(p) runs it; then both are taken down.
+template <class D, class P, class Play>
+void FuzzPropEx_ReadOne(QEIni* ini, QEIniLine* section, Play play) {
+    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->CreateGeometry();
+    d->LoadDone();
+    P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
+    p->pDescriptor = d;
+    p->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        p->LoadLine(l);
+    }
+    p->CreateGeometry();
+    p->LoadDone();
+    p->Resolve();
+    p->Reset();
+    play(p);
+    p->Deinit();
+    p->~P();
+    ::operator delete((void*)p);
+    d->Deinit();
+    delete d;
+}

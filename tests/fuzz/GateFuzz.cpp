@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzPropEx.h"
 #include "FuzzPropSections.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
@@ -65,27 +66,7 @@ void Frames(QEProp* p) {
 }
 
 template <class D, class P> void Read(QEIni* ini, QEIniLine* section) {
-    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-    d->Init();
-    d->ParseGMSection(ini, section);
-    d->CreateGeometry();
-    d->LoadDone();
-    P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
-    p->pDescriptor = d;
-    p->Init();
-    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-        p->LoadLine(l);
-    }
-    p->CreateGeometry();
-    p->LoadDone();
-    p->Resolve();
-    p->Reset();
-    Frames(p);
-    p->Deinit();
-    p->~P();
-    ::operator delete((void*)p);
-    d->Deinit();
-    delete d;
+    FuzzPropEx_ReadOne<D, P>(ini, section, [](P* p) { Frames(p); });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzPropEx.h"
 #include "FuzzPropSections.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
@@ -68,38 +69,20 @@ void Attacks(QEProp* p) {
 }
 
 template <class D, class P> void Read(QEIni* ini, QEIniLine* section, void (*start)(P*)) {
-    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-    d->Init();
-    d->ParseGMSection(ini, section);
-    d->CreateGeometry();
-    d->LoadDone();
-    P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
-    p->pDescriptor = d;
-    p->Init();
-    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-        p->LoadLine(l);
-    }
-    p->CreateGeometry();
-    p->LoadDone();
-    p->Resolve();
-    p->Reset();
-    if (start) {
-        start(p);
-    }
-    for (int frame = 0; frame < 6; frame++) {
-        if (frame == 2) {
-            Attacks(p);
+    FuzzPropEx_ReadOne<D, P>(ini, section, [start](P* p) {
+        if (start) {
+            start(p);
         }
-        gb.gameTime += gUpdateTimeDelta;
-        p->Update();
-        p->Draw();
-        CheckMatrix(p);
-    }
-    p->Deinit();
-    p->~P();
-    ::operator delete((void*)p);
-    d->Deinit();
-    delete d;
+        for (int frame = 0; frame < 6; frame++) {
+            if (frame == 2) {
+                Attacks(p);
+            }
+            gb.gameTime += gUpdateTimeDelta;
+            p->Update();
+            p->Draw();
+            CheckMatrix(p);
+        }
+    });
 }
 
 } // namespace
