@@ -79,6 +79,8 @@ protected:
         gEnemyServices = {};
         gEnemyServices.ShooterExitSwappedState = [](QEProp* s) { gExited.push_back(s); };
         gExited.clear();
+        ASSERT_TRUE(gAttackManager.AddAttackObject(&victim, 2, ATTACK_AREA_POINT, nullptr, 0));
+        SetDifficulty(0.5f);
     }
     void TearDown() override {
         for (FutureFrill* f : troopers) {
@@ -121,8 +123,31 @@ protected:
         QEAnimScript* s = f->GetAnimScript();
         return s && s->GetCurrentAnim() ? s->GetCurrentAnimName() : "";
     }
+    // The victim offered at pos (the hero's request), taken in at once.
+    void Offer(FutureFrill* f, const QEVector3& pos) {
+        victimMatrix.SetTranslation(pos);
+        gAttackManager.UpdateAttackInfo(&victim, pos, 30.0f, false, QEVector(0, 0, 0), nullptr, true, false, false,
+                                        true, true);
+        AttackRequestMsg m = EnemyWorld::Offer(pos);
+        f->Message(&m);
+    }
+    // Settled on the floor, then in Attack with the hero at the offset.
+    FutureFrill* Engaged(const QEVector3& heroOffset, const std::string& lines = "") {
+        FutureFrill* f = Trooper("pos = 0 0 0\n", TrooperType(lines));
+        FallToFloor(f);
+        feet = f->GetPos();
+        Offer(f, feet + heroOffset);
+        f->SetState(Enemy::STATE_ATTACK, true);
+        return f;
+    }
+    void Frame(FutureFrill* f, const QEVector3& heroOffset) {
+        Offer(f, feet + heroOffset);
+        f->Update();
+        f->GetDescriptor()->Update();
+    }
     void SetDifficulty(float v) { GetGameData()->header.dda.value[GameDDA::DDA_INGAME] = v; }
 
+    QEVector3 feet = V(0, 0, 0);
     EnemyServices savedServices;
     std::vector<FutureFrill*> troopers;
     std::vector<FutureFrillDescriptor*> trooperTypes;
@@ -458,6 +483,71 @@ TEST_F(Troopers, TheRunBehindTheShieldEndsCrouchedInCover) {
     Play(f, 10.0f, [&] { return f->GetState() != Enemy::STATE_OTHER; });
     EXPECT_EQ(Enemy::STATE_IDLE, f->GetState());
     EXPECT_LT(FlatDistance(f->GetPos(), cover), 95.0f);
+}
+
+TEST_F(Troopers, AChaseIntoAWallGivesUpForFiveSeconds) {
+    const struct {
+        float wall;
+        int superState;
+    } cases[] = {{0.9f, Enemy::STATE_ATTACK}, {1.1f, Enemy::STATE_PATROL}};
+    for (const auto& c : cases) {
+        FutureFrill* f = Engaged(V(0, 0, -800));
+        ASSERT_EQ(FutureFrill::Attack_Chase, f->GetSubState());
+        f->wallTime = c.wall;
+        Frame(f, V(0, 0, -800));
+        EXPECT_EQ(c.superState, f->GetState()) << c.wall;
+        if (c.superState == Enemy::STATE_PATROL) {
+            EXPECT_NEAR(5.0f, f->noticeCooldown, 0.05f);
+        } else {
+            EXPECT_EQ(FutureFrill::Attack_Chase, f->GetSubState());
+        }
+    }
+}
+
+TEST_F(Troopers, InCloseCombatOnlyTheBoomerangsTargetKeepsChasing) {
+    gb.closeCombat.mode = true;
+    for (bool bTarget : {true, false}) {
+        FutureFrill* f = Engaged(V(0, 0, -800));
+        gRangTarget = bTarget ? f : nullptr;
+        f->stateTime = 1.0f; // past the first half second that always holds
+        Frame(f, V(0, 0, -800));
+        if (bTarget) {
+            EXPECT_EQ(Enemy::STATE_ATTACK, f->GetState());
+        } else {
+            // The difficulty roll (0.5: Alert).
+            EXPECT_EQ(Enemy::STATE_ALERT, f->GetState());
+        }
+    }
+    gRangTarget = nullptr;
+}
+
+TEST_F(Troopers, TheMeleeStrikesEveryFrameInReachFourInFiveBlockable) {
+    const QEVector3 hero = V(0, 60, -45);
+    int frames = 0;
+    int strikes = 0;
+    FutureFrill* f = Engaged(hero, "meleeHitRange = 80\n");
+    victim.hurts.clear();
+    for (int round = 0; round < 40; round++) {
+        f->SetSubState(FutureFrill::Attack_Melee, true);
+        for (int i = 0; i < 20 && f->GetSubState() == FutureFrill::Attack_Melee; i++) {
+            const size_t before = victim.hurts.size();
+            // The request is renewed before each update and used up by it.
+            Offer(f, feet + hero);
+            const bool bReach = f->CheckMeleeHitHero(1, nullptr);
+            f->Update();
+            frames += bReach ? 1 : 0;
+            strikes += victim.hurts.size() > before ? 1 : 0;
+        }
+    }
+    ASSERT_GT(frames, 100);
+    EXPECT_NEAR(frames, strikes, frames / 20) << "a blow on each frame in reach";
+    int blockable = 0;
+    for (const HurtMessage& h : victim.hurts) {
+        blockable += h.bBlockable ? 1 : 0;
+    }
+    const float share = (float)blockable / (float)victim.hurts.size();
+    EXPECT_GT(share, 0.7f);
+    EXPECT_LT(share, 0.9f);
 }
 
 } // namespace
