@@ -16,6 +16,7 @@
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/records/GameData.h"
+#include "game/flow/services/GameGlobals.h"
 
 EnemyServices gEnemyServices = {};
 
@@ -141,15 +142,15 @@ const PXStateMachine<Enemy>::State FutureFrill::attackStates[FutureFrill::NUM_SU
     {FF(Attack_PreMeleeEnter), FF(Attack_PreMeleeExit), FF(Attack_PreMeleeUpdate)},
     {FF(Attack_MeleeEnter), FF(Attack_MeleeExit), FF(Attack_MeleeUpdate)},
     {FF(Attack_WaitEnter), FF(Attack_WaitExit), FF(Attack_WaitUpdate)},
-    // The mech's leap, clinging and fall, the turret's run and manning and
-    // the sudden appearance are not built yet: a row without handlers
+    // The mech's leap, clinging and fall and the sudden appearance are not
+    // built yet: a row without handlers
     // leaves the trooper standing in it.
     {nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr},
     {FF(Other_RunBehindShieldEnter), FF(Other_RunBehindShieldExit), FF(Other_RunBehindShieldUpdate)},
-    {nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr},
+    {FF(Other_RunBehindWeaponEnter), FF(Other_RunBehindWeaponExit), FF(Other_RunBehindWeaponUpdate)},
+    {FF(Other_UseWeaponEnter), FF(Other_UseWeaponExit), FF(Other_UseWeaponUpdate)},
     {nullptr, nullptr, nullptr},
     {FF(Other_SleepEnter), FF(Other_SleepExit), FF(Other_SleepUpdate)},
     {FF(Other_FallEnter), FF(Other_FallExit), FF(Other_FallUpdate)},
@@ -331,7 +332,7 @@ bool FutureFrill::CoverReaction(const QEVector3& threat) {
         }
         return false;
     }
-    if (pShieldTurret && gEnemyServices.TurretIsStarted && !gEnemyServices.TurretIsStarted(pShieldTurret)) {
+    if (pShieldTurret && gEnemyServices.TurretIsStarted && !TurretStarted()) {
         pendingSubState = Other_RunBehindWeapon;
         SetState(STATE_OTHER, true);
         return true;
@@ -464,7 +465,32 @@ void FutureFrill::AlertEnter() {
     yawMode = 2;
 }
 
-void FutureFrill::AlertUpdate() { Enemy::AlertUpdate(); }
+void FutureFrill::AlertUpdate() {
+    const EnemyAttackRequestInfo& r = attackRequest;
+    FutureFrillDescriptor* d = GetDescriptor();
+    if (!AnimFinished()) {
+        // In close combat a trooper whose turn it is not jumps back out of
+        // the way of one that comes too near.
+        if (r.bInRegion && r.flatDistSq < 1.3f * d->StartMeleeRangeSq(&attackRequest) && gb.closeCombat.mode &&
+            !IsMainAttacker()) {
+            knockBackSource = r.targetPos;
+            SetState(STATE_FLINCH, true);
+        }
+        return;
+    }
+    if (!r.bActive || !Visible()) {
+        SetState(STATE_IDLE, true);
+    } else if (pShieldTurret && gEnemyServices.TurretIsStarted && !TurretStarted()) {
+        pendingSubState = Other_RunBehindWeapon;
+        SetState(STATE_OTHER, true);
+    } else if (r.bInRegion && r.flatDistSq < d->startAttackRange && IsMainAttacker()) {
+        SetState(STATE_ATTACK, true);
+    } else if (r.flatDistSq < d->remainAlertRange) {
+        PlayAnim(QERand_Int(0, 2) == 0 ? FutureFrillDescriptor::ATTACK_IDLE01 : FutureFrillDescriptor::ATTACK_IDLE02);
+    } else {
+        SetState(STATE_IDLE, true);
+    }
+}
 
 void FutureFrill::FlinchEnter() {
     moveTarget = knockBackSource;

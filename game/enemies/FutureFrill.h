@@ -19,7 +19,14 @@ class FutureFrill;
 // turret, the weapon shooter a pooled trooper stands for); start-up fills
 // what exists, a null entry does nothing.
 struct EnemyServices {
+    // The shield turret a trooper mans (a traversal prop).
+    void (*TurretStart)(QEProp* turret);
+    void (*TurretStop)(QEProp* turret);
     bool (*TurretIsStarted)(QEProp* turret);
+    void (*TurretSetTarget)(QEProp* turret, const QEVector3& target);
+    // Where its operator stands, and the way the operator faces.
+    QEVector3 (*TurretGetFrillPos)(QEProp* turret);
+    float (*TurretGetFrillYaw)(QEProp* turret);
     // The shooter a pooled trooper stood for is told that it died.
     void (*ShooterExitSwappedState)(QEProp* shooter);
 };
@@ -165,6 +172,12 @@ public:
     void Other_RunBehindShieldEnter();
     void Other_RunBehindShieldUpdate();
     void Other_RunBehindShieldExit();
+    void Other_RunBehindWeaponEnter();
+    void Other_RunBehindWeaponUpdate();
+    void Other_RunBehindWeaponExit();
+    void Other_UseWeaponEnter();
+    void Other_UseWeaponUpdate();
+    void Other_UseWeaponExit();
 
     s32 startMode;
     bool bSecondDeathAnim;
@@ -199,6 +212,10 @@ protected:
     // sight and this trooper's turn in close combat.
     bool KeepAttacking();
     bool InMeleeStart();
+    // The turret's answers, each a no without the service or the turret.
+    bool TurretStarted() const;
+    QEVector3 TurretOperatorPos() const;
+    void AimTurretAtHero();
     void PlayAnim(int anim, float tween = 0.15f, float speed = 1.0f);
     void RandomIdle();
     // Shield (80%) or an idle turret, against threat; true when taken.

@@ -28,7 +28,7 @@ float FlatDistance(const QEVector3& a, const QEVector3& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
 }
 
-// Every fixed clip but "Idle03", each ten frames long.
+// Every fixed clip but "Idle03" and the mech's, each ten frames long.
 const char* const kTrooperScript = "mesh trooper\nskeleton trooper\n"
                                    "anim run\n0-20\ncycle loop\n"
                                    "anim Idle01\n20-30\nanim Idle02\n30-40\n"
@@ -36,7 +36,7 @@ const char* const kTrooperScript = "mesh trooper\nskeleton trooper\n"
                                    "anim Death01\n60-70\nanim Death02\n70-80\n"
                                    "anim Melee01\n80-90\nevent Attack 84-86\nanim Melee02\n90-100\n"
                                    "anim Dodge01\n100-110\nanim JumpStart\n110-120\nanim JumpLoop\n120-130\n"
-                                   "cycle loop\n";
+                                   "cycle loop\nanim Joystick\n130-140\ncycle loop\n";
 
 const char* const kTrooperLines = "[trooper]\nBadFile = trooper\nbaseIdleAnim = Idle01\nbaseRunAnim = run\n"
                                   "baseAlertAnim = AttackIdle01\nbaseDeathAnim = Death01\n"
@@ -46,6 +46,33 @@ const char* const kTrooperLines = "[trooper]\nBadFile = trooper\nbaseIdleAnim = 
 typedef PXPropExCreationRow<FutureFrillDescriptor, FutureFrill> TrooperRow;
 
 std::vector<QEProp*> gExited;
+
+// The shield turret as the traversal's would answer: where its operator
+// stands, whether it runs, and what it was told.
+struct TurretRecord {
+    bool bStarted = false;
+    int starts = 0;
+    int stops = 0;
+    int aims = 0;
+    QEVector3 operatorPos = QEVector(0, 0, 0);
+};
+TurretRecord gTurret;
+
+void InstallTurret() {
+    gTurret = TurretRecord();
+    gEnemyServices.TurretStart = [](QEProp*) {
+        gTurret.bStarted = true;
+        gTurret.starts++;
+    };
+    gEnemyServices.TurretStop = [](QEProp*) {
+        gTurret.bStarted = false;
+        gTurret.stops++;
+    };
+    gEnemyServices.TurretIsStarted = [](QEProp*) { return gTurret.bStarted; };
+    gEnemyServices.TurretSetTarget = [](QEProp*, const QEVector3&) { gTurret.aims++; };
+    gEnemyServices.TurretGetFrillPos = [](QEProp*) { return gTurret.operatorPos; };
+    gEnemyServices.TurretGetFrillYaw = [](QEProp*) { return 0.5f; };
+}
 
 class Troopers : public EnemyRules {
 protected:
@@ -64,7 +91,7 @@ protected:
         std::vector<AnmNode> nodes(1);
         nodes[0].name = "root";
         nodes[0].keys.resize(2);
-        nodes[0].keys[1].frame = 130;
+        nodes[0].keys[1].frame = 140;
         std::vector<u8> anm, ang;
         std::string error;
         ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
@@ -144,6 +171,11 @@ protected:
         Offer(f, feet + heroOffset);
         f->Update();
         f->GetDescriptor()->Update();
+    }
+    template <class Stop> void Fight(FutureFrill* f, float seconds, const QEVector3& heroOffset, Stop stop) {
+        for (float t = 0.0f; t < seconds && !stop(); t += gUpdateTimeDelta) {
+            Frame(f, heroOffset);
+        }
     }
     void SetDifficulty(float v) { GetGameData()->header.dda.value[GameDDA::DDA_INGAME] = v; }
 
@@ -548,6 +580,65 @@ TEST_F(Troopers, TheMeleeStrikesEveryFrameInReachFourInFiveBlockable) {
     const float share = (float)blockable / (float)victim.hurts.size();
     EXPECT_GT(share, 0.7f);
     EXPECT_LT(share, 0.9f);
+}
+
+TEST_F(Troopers, InCloseCombatAnotherTrooperJumpsBackFromAnApproach) {
+    gb.closeCombat.mode = true;
+    for (bool bTarget : {true, false}) {
+        FutureFrill* f = Engaged(V(0, 0, -60));
+        gRangTarget = bTarget ? f : nullptr;
+        f->SetState(Enemy::STATE_ALERT, true);
+        ASSERT_FALSE(f->AnimFinished());
+        Frame(f, V(0, 0, -60));
+        EXPECT_EQ(bTarget ? Enemy::STATE_ALERT : Enemy::STATE_FLINCH, f->GetState()) << bTarget;
+    }
+    gRangTarget = nullptr;
+}
+
+TEST_F(Troopers, AnAlertTrooperMansAnIdleTurretAndStopsItWhenDone) {
+    InstallTurret();
+    Victim turret;
+    Matrix turretMatrix;
+    turretMatrix.SetIdentity();
+    turretMatrix.SetTranslation(V(60, 0, 40));
+    turret.pLocalToWorld = &turretMatrix;
+    gTurret.operatorPos = V(60, 0, 0);
+    FutureFrill* f = Engaged(V(0, 0, -600));
+    f->pShieldTurret = &turret;
+    f->SetState(Enemy::STATE_ALERT, true);
+    Fight(f, 3.0f, V(0, 0, -600), [&] { return f->GetState() != Enemy::STATE_ALERT; });
+    ASSERT_EQ(Enemy::STATE_OTHER, f->GetState());
+    EXPECT_EQ(FutureFrill::Other_RunBehindWeapon, f->GetSubState());
+    Fight(f, 6.0f, V(0, 0, -600), [&] { return f->GetSubState() != FutureFrill::Other_RunBehindWeapon; });
+    ASSERT_EQ(FutureFrill::Other_UseWeapon, f->GetSubState());
+    EXPECT_EQ(1, gTurret.starts);
+    EXPECT_EQ(1, gTurret.aims);
+    EXPECT_STREQ("Joystick", AnimName(f));
+    // Re-aimed every 3 s, let go after 10.
+    Fight(f, 12.0f, V(0, 0, -600), [&] { return f->GetState() != Enemy::STATE_OTHER; });
+    EXPECT_EQ(Enemy::STATE_IDLE, f->GetState());
+    EXPECT_EQ(4, gTurret.aims);
+    EXPECT_EQ(1, gTurret.stops);
+    EXPECT_LT(FlatDistance(f->GetPos(), gTurret.operatorPos), 30.0f);
+}
+
+TEST_F(Troopers, ATurretStartedByAnotherStopsTheRun) {
+    InstallTurret();
+    Victim turret;
+    Matrix turretMatrix;
+    turretMatrix.SetIdentity();
+    turret.pLocalToWorld = &turretMatrix;
+    FutureFrill* f = Engaged(V(0, 0, -600));
+    f->pShieldTurret = &turret;
+    f->pendingSubState = FutureFrill::Other_RunBehindWeapon;
+    f->SetState(Enemy::STATE_OTHER, true);
+    gTurret.bStarted = true;
+    Frame(f, V(0, 0, -600));
+    EXPECT_EQ(Enemy::STATE_IDLE, f->GetState());
+    // A started turret draws nobody from the alert either.
+    f->SetState(Enemy::STATE_ALERT, true);
+    Fight(f, 3.0f, V(0, 0, -600), [&] { return f->GetState() != Enemy::STATE_ALERT; });
+    EXPECT_NE(Enemy::STATE_OTHER, f->GetState());
 }
 
 } // namespace
