@@ -12,11 +12,13 @@
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
 #include "framework/PropFlags.h"
+#include "framework/PXMath.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/props/Projectile.h"
 
 EnemyServices gEnemyServices = {};
 
@@ -151,7 +153,7 @@ const PXStateMachine<Enemy>::State FutureFrill::attackStates[FutureFrill::NUM_SU
     {FF(Other_RunBehindShieldEnter), FF(Other_RunBehindShieldExit), FF(Other_RunBehindShieldUpdate)},
     {FF(Other_RunBehindWeaponEnter), FF(Other_RunBehindWeaponExit), FF(Other_RunBehindWeaponUpdate)},
     {FF(Other_UseWeaponEnter), FF(Other_UseWeaponExit), FF(Other_UseWeaponUpdate)},
-    {nullptr, nullptr, nullptr},
+    {FF(Other_SuddenAppearanceEnter), FF(Other_SuddenAppearanceExit), FF(Other_SuddenAppearanceUpdate)},
     {FF(Other_SleepEnter), FF(Other_SleepExit), FF(Other_SleepUpdate)},
     {FF(Other_FallEnter), FF(Other_FallExit), FF(Other_FallUpdate)},
 };
@@ -357,6 +359,13 @@ void FutureFrill::Message(QEMessage* message) {
             SetState(STATE_RUN, true);
             return;
         }
+        if (state == STATE_WAIT && enemyType == 3) {
+            pendingSubState = Other_SuddenAppearance;
+            Activate();
+            flags |= PROPFLAG_UPDATING;
+            SetState(STATE_OTHER, true);
+            return;
+        }
         break;
     case kBoomerangHit:
         bSecondDeathAnim = true;
@@ -441,10 +450,17 @@ void FutureFrill::RandomIdle() { PlayAnim(FutureFrillDescriptor::IDLE01 + QERand
 
 void FutureFrill::IdleEnter() { RandomIdle(); }
 
-void FutureFrill::IdleUpdate() {
+bool FutureFrill::Notice() {
     if (noticeCooldown == 0.0f && attackRequest.bActive && attackRequest.flatDistSq < GetDescriptor()->alertRange &&
-        IsThisVisible(attackRequest.targetPos, true, true)) {
+        Visible()) {
         DDARoll(true);
+        return true;
+    }
+    return false;
+}
+
+void FutureFrill::IdleUpdate() {
+    if (Notice()) {
         return;
     }
     if (AnimFinished()) {
@@ -457,6 +473,56 @@ void FutureFrill::WaitEnter() { RandomIdle(); }
 void FutureFrill::WaitUpdate() {
     if (AnimFinished()) {
         RandomIdle();
+    }
+    if (enemyType != 3 && Notice()) {
+        return;
+    }
+    if (enemyType == 2 && pLeader && pLeader->GetState() == STATE_RUN) {
+        SetState(STATE_RUN, true);
+    }
+}
+
+void FutureFrill::RunEnter() {
+    PlayBaseAnim(EnemyBaseAnims::RUN, 0.15f, 1.0f);
+    moveSpeed = 320.0f;
+    moveMode = 1;
+    turnRateLinear = CHASE_ROTSPEED;
+    yawMode = 1;
+    if (enemyType == 1) {
+        pathParameter = 0.0f;
+        splinePoint = HasWaypoints() ? waypointPath.spline.nodes[0].GetPosition() : GetPos();
+        SetTargetPosPtr(&splinePoint);
+    } else if (enemyType == 2 && pLeader) {
+        moveTarget = pLeader->GetPos();
+        SetTargetPosPtr(&moveTarget);
+        countdownTimer = 0.0f;
+    } else {
+        StopMovement();
+    }
+}
+
+void FutureFrill::RunUpdate() {
+    const EnemyAttackRequestInfo& r = attackRequest;
+    if (r.bActive && r.bInRegion && r.flatDistSq < GetDescriptor()->startAttackRange && Visible()) {
+        SetState(STATE_ATTACK, true);
+    } else if (enemyType == 1 && HasWaypoints()) {
+        UpdateSplinePos(nullptr);
+        if (pathParameter >= 1.0f) {
+            SetState(STATE_IDLE, true);
+        }
+    } else if (enemyType == 2 && pLeader) {
+        moveTarget = pLeader->GetPos();
+        countdownTimer -= gUpdateTimeDelta;
+        if (countdownTimer <= 0.0f) {
+            countdownTimer = QERand_Float(0.8f, 1.2f);
+            targetOffset = GetRandomVectorXZ(100.0f, 200.0f);
+        }
+        const int leader = pLeader->GetState();
+        if (leader != STATE_RUN && leader != STATE_ATTACK) {
+            SetState(STATE_IDLE, true);
+        }
+    } else {
+        SetState(STATE_IDLE, true);
     }
 }
 
@@ -577,6 +643,37 @@ void FutureFrill::Other_FallExit() {
     // The drop ship's collision counts again once the trooper has left it.
     pIgnoredCollision = nullptr;
 }
+
+void FutureFrill::Other_SuddenAppearanceEnter() {
+    if (HasWaypoints()) {
+        jumpGoal = waypointPath.spline.nodes[0].GetPosition();
+    } else {
+        const float yaw = movement.rotation.y;
+        jumpGoal = GetPos() + QEVector(-std::sin(yaw), 0.0f, -std::cos(yaw)) * 400.0f;
+    }
+    QEVector3 launch;
+    CalculateRequiredVelocity(launch, GetPos(), jumpGoal, movement.gravity, 350.0f);
+    movement.velocity.y = launch.y;
+    targetYaw = PXMath_GetYaw(jumpGoal - GetPos());
+    moveSpeed = std::sqrt(launch.x * launch.x + launch.z * launch.z);
+    moveTarget = jumpGoal;
+    SetTargetPosPtr(&moveTarget);
+    moveMode = 2;
+    yawMode = 2;
+    turnRateSmooth = 9.0f;
+    PlayAnim(FutureFrillDescriptor::JUMP_START, 0.15f, 1.5f);
+}
+
+void FutureFrill::Other_SuddenAppearanceUpdate() {
+    if (AnimFinished()) {
+        PlayAnim(FutureFrillDescriptor::JUMP_LOOP, 0.0f, 1.5f);
+    }
+    if (movement.velocity.y <= 0.0f && collision.HasHitFloor()) {
+        DDARoll(true);
+    }
+}
+
+void FutureFrill::Other_SuddenAppearanceExit() { StopMovement(); }
 
 void FutureFrill::CalculateBehindShieldPos(const QEVector3& threat, const QEVector3& shield) {
     QEVector3 a, b;

@@ -125,6 +125,8 @@ public:
     void DeathEnter() override;
     void DeathUpdate() override;
     void DeathExit() override;
+    void RunEnter() override;
+    void RunUpdate() override;
     void WaitEnter() override;
     void WaitUpdate() override;
     void AttackEnter() override;
@@ -163,6 +165,9 @@ public:
     void Attack_WaitEnter();
     void Attack_WaitUpdate();
     void Attack_WaitExit();
+    void Other_SuddenAppearanceEnter();
+    void Other_SuddenAppearanceUpdate();
+    void Other_SuddenAppearanceExit();
     void Other_SleepEnter();
     void Other_SleepUpdate();
     void Other_SleepExit();
@@ -212,6 +217,9 @@ protected:
     // sight and this trooper's turn in close combat.
     bool KeepAttacking();
     bool InMeleeStart();
+    // The notice rule: no cooldown, an active request within alertRange,
+    // in sight: the difficulty roll. True when it fired.
+    bool Notice();
     // The turret's answers, each a no without the service or the turret.
     bool TurretStarted() const;
     QEVector3 TurretOperatorPos() const;

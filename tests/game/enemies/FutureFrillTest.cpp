@@ -641,4 +641,51 @@ TEST_F(Troopers, ATurretStartedByAnotherStopsTheRun) {
     EXPECT_NE(Enemy::STATE_OTHER, f->GetState());
 }
 
+TEST_F(Troopers, SwitchedOnALeaperJumpsToItsFirstWaypointAndRollsOnLanding) {
+    FutureFrill* f = Trooper("pos = 0 0 40\nenemyType = 3\nwaypoints {\n waypoint = 0 0 -60\n waypoint = 50 0 -60\n}\n");
+    FallToFloor(f);
+    ASSERT_EQ(Enemy::STATE_WAIT, f->GetState());
+    // Waiting, it notices nothing.
+    Offer(f, f->GetPos() + V(0, 0, -300));
+    f->Update();
+    EXPECT_EQ(Enemy::STATE_WAIT, f->GetState());
+    QEMessage on = {};
+    on.id = 268;
+    f->flags |= PROPFLAG_UPDATING;
+    f->Message(&on);
+    ASSERT_EQ(Enemy::STATE_OTHER, f->GetState());
+    EXPECT_EQ(FutureFrill::Other_SuddenAppearance, f->GetSubState());
+    EXPECT_GT(f->movement.velocity.y, 0.0f);
+    EXPECT_STREQ("JumpStart", AnimName(f));
+    Play(f, 4.0f, [&] { return f->GetState() != Enemy::STATE_OTHER; });
+    EXPECT_EQ(Enemy::STATE_ALERT, f->GetState());
+    EXPECT_LT(FlatDistance(f->GetPos(), V(0, 0, -60)), 40.0f);
+}
+
+TEST_F(Troopers, AFollowerRunsWhenItsLeaderRuns) {
+    FutureFrill* leader = Trooper("pos = 0 0 0\nenemyType = 1\n");
+    FutureFrill* f = Trooper("pos = 50 0 0\nenemyType = 2\n");
+    f->pLeader = leader;
+    // The hero far beyond notice.
+    const QEVector3 far = V(0, 0, -5000);
+    Offer(f, far);
+    f->Update();
+    EXPECT_EQ(Enemy::STATE_WAIT, f->GetState());
+    QEMessage on = {};
+    on.id = 268;
+    leader->flags |= PROPFLAG_UPDATING;
+    leader->Message(&on);
+    ASSERT_EQ(Enemy::STATE_RUN, leader->GetState());
+    Offer(f, far);
+    f->Update();
+    EXPECT_EQ(Enemy::STATE_RUN, f->GetState());
+    // Without a path the leader stops at once, and the follower with it.
+    Offer(leader, far);
+    leader->Update();
+    EXPECT_EQ(Enemy::STATE_IDLE, leader->GetState());
+    Offer(f, far);
+    f->Update();
+    EXPECT_EQ(Enemy::STATE_IDLE, f->GetState());
+}
+
 } // namespace
