@@ -14,6 +14,8 @@
 #include "engine/render/QEAnimScript.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
+#include "engine/core/QESceneManager.h"
+#include "game/enemies/DisguisedEnemy.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/FutureFrill.h"
 #include "game/actors/CharacterMessages.h"
@@ -686,6 +688,112 @@ TEST_F(Troopers, AFollowerRunsWhenItsLeaderRuns) {
     Offer(f, far);
     f->Update();
     EXPECT_EQ(Enemy::STATE_IDLE, f->GetState());
+}
+
+// The disguise: a prop that notes the messages it is sent.
+class Barrel : public Victim {
+public:
+    void Message(QEMessage* m) override { ids.push_back(m->id); }
+    std::vector<int> ids;
+};
+
+int gAutosaves = 0;
+
+class Disguised : public Troopers {
+protected:
+    void SetUp() override {
+        Troopers::SetUp();
+        QESceneManager::PropResolver_Init();
+        barrelMatrix.SetIdentity();
+        barrelMatrix.SetTranslation(V(30, 0, 40));
+        barrel.pLocalToWorld = &barrelMatrix;
+        barrel.id = 5;
+        barrel.chunkIndex = -1;
+        QESceneManager::PropResolver_Add(&barrel, "barrel");
+        Items()->Setup(8);
+        gAutosaves = 0;
+        gEnemyServices.AutosaveActivate = [] {
+            gAutosaves++;
+            return true;
+        };
+    }
+    void TearDown() override {
+        Items()->Free();
+        QESceneManager::PropResolver_Deinit();
+        Troopers::TearDown();
+    }
+    static CollectableData* Items() { return GetGameData()->GetCollectableData(GameData::COLLECT_DISGUISED_FRILL); }
+    DisguisedEnemy* Place(const std::string& placement) {
+        FutureFrillDescriptor* d = TrooperType();
+        DisguisedEnemy* e = (DisguisedEnemy*)DisguisedEnemy_Create(d);
+        CharacterPlacement_Load(e, d, placement);
+        troopers.push_back(e);
+        return e;
+    }
+    // Dies and is done with: the item is marked as the death ends.
+    static void Kill(DisguisedEnemy* e) {
+        e->SetState(Enemy::STATE_DEATH, true);
+        e->SetState(Enemy::STATE_NONE, true);
+    }
+    Barrel barrel;
+    Matrix barrelMatrix;
+};
+
+TEST_F(Disguised, WithoutADisguiseItIsATrooperWhoseDeathsMarkItsItemOnce) {
+    DisguisedEnemy* e = Place("pos = 0 0 0\ncollectedItemID = 3\n");
+    e->Update();
+    EXPECT_NE(Enemy::STATE_NONE, e->GetState());
+    EXPECT_FALSE(e->IsDisguised());
+    Kill(e);
+    EXPECT_TRUE(Items()->GetCollected(3));
+    EXPECT_EQ(1, gAutosaves);
+    // Killed again after a respawn: nothing more is marked or saved.
+    e->Respawn();
+    Kill(e);
+    EXPECT_EQ(1, gAutosaves);
+}
+
+TEST_F(Disguised, DisguisedItFollowsItsPropUntouchableAndUnlockable) {
+    DisguisedEnemy* e = Place("pos = 0 0 0\ndisguisePropID = 5\ncollectedItemID = 1\n");
+    ASSERT_EQ(&barrel, e->GetDisguiseProp());
+    e->Update();
+    ASSERT_EQ(Enemy::STATE_IDLE, e->GetState());
+    EXPECT_TRUE(e->IsDisguised());
+    EXPECT_FALSE(e->IsCollisionEnabled());
+    EXPECT_NEAR(30.0f, e->GetPos().x, 0.01f);
+    EXPECT_NEAR(40.0f, e->GetPos().z, 0.01f);
+    ASSERT_FALSE(camera.dead.empty());
+    EXPECT_EQ(e, camera.dead.back().prop);
+    EXPECT_TRUE(camera.dead.back().bAdd);
+    ASSERT_FALSE(barrel.ids.empty());
+    EXPECT_EQ(277, barrel.ids.back());
+    // The barrel moves: the trooper with it.
+    barrelMatrix.SetTranslation(V(-20, 0, 10));
+    e->Update();
+    EXPECT_NEAR(-20.0f, e->GetPos().x, 0.01f);
+    const int health = e->health;
+    ExplodeMsg explosion;
+    explosion.bFlag0 = 1; // a lethal one
+    e->Message(&explosion);
+    EXPECT_EQ(health, e->health);
+    EXPECT_EQ(Enemy::STATE_IDLE, e->GetState());
+    // Outside an active mission it is never revealed.
+    e->Draw();
+    EXPECT_FALSE(e->bRevealed);
+}
+
+TEST_F(Disguised, OnceItsItemIsTakenItStaysDormant) {
+    Items()->SetCollected(2);
+    DisguisedEnemy* e = Place("pos = 0 0 0\ndisguisePropID = 5\ncollectedItemID = 2\n");
+    e->Update();
+    EXPECT_EQ(Enemy::STATE_NONE, e->GetState());
+    EXPECT_FALSE(e->IsCollisionEnabled());
+    ASSERT_FALSE(barrel.ids.empty());
+    EXPECT_EQ(278, barrel.ids.back());
+    // Not updated at all afterwards.
+    const float t = e->stateTime;
+    e->Update();
+    EXPECT_EQ(t, e->stateTime);
 }
 
 } // namespace

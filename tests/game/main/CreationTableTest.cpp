@@ -15,6 +15,7 @@
 #include "engine/core/QEString.h"
 #include "framework/PXPropEx.h"
 #include "game/flow/level/ChunkManager.h"
+#include "game/enemies/DisguisedEnemy.h"
 #include "game/enemies/FlameTrap.h"
 #include "game/enemies/FutureFrill.h"
 #include "game/enemies/LandEnemy.h"
@@ -158,6 +159,8 @@ TEST_F(CreationTable, EveryEnemyAndTrapRowMakesItsClassAndDescriptor) {
         {"CLS_Vorrath02", VTableOf<Vorrath02>(), VTableOf<Vorrath02Descriptor>()},
         {"CLS_Vorrith", VTableOf<Vorrith>(), VTableOf<VorrithDescriptor>()},
         {"CLS_FutureFrill", VTableOf<FutureFrill>(), VTableOf<FutureFrillDescriptor>()},
+        // It shares the trooper's descriptor class.
+        {"CLS_DisguisedEnemy", VTableOf<DisguisedEnemy>(), VTableOf<FutureFrillDescriptor>()},
         {"CLS_FutureFrillPool", VTableOf<FutureFrillPool>(), VTableOf<QEPropDescriptor>()},
         {"CLS_TrapSpawnPool", VTableOf<TrapSpawnPool>(), VTableOf<TrapSpawnPoolDescriptor>()},
         {"CLS_CollapsableTrap", VTableOf<CollapsableTrap>(), VTableOf<CollapsableTrapDescriptor>()},
