@@ -25,7 +25,6 @@ EnemyServices gEnemyServices = {};
 namespace {
 
 const int kFunctionOn = 268;
-const int kLeaveUpdatedSet = -4;
 const int kExplosion = 2;
 const int kSwallowed = 5;
 const int kTouched = 9;
