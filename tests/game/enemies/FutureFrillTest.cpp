@@ -16,7 +16,9 @@
 #include "game/actors/CollisionObject.h"
 #include "engine/core/QESceneManager.h"
 #include "game/enemies/DisguisedEnemy.h"
+#include "engine/render/View.h"
 #include "game/enemies/EnemyRules.h"
+#include "game/flow/records/MissionData.h"
 #include "game/enemies/FutureFrill.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/GameMessages.h"
@@ -794,6 +796,72 @@ TEST_F(Disguised, OnceItsItemIsTakenItStaysDormant) {
     const float t = e->stateTime;
     e->Update();
     EXPECT_EQ(t, e->stateTime);
+}
+
+RadizuStoneCollection* gHeld = nullptr;
+bool gFirstPerson = false;
+
+TEST_F(Disguised, TheUltraBoomerangRevealsItInViewDuringTheMission) {
+    // A view from the hero's place looking down -z, 90 degrees each way.
+    View view;
+    Frustum& f = view.worldFrustum;
+    f.apex = V(0, 0, 0);
+    f.forward = V(0, 0, -1);
+    f.nearDist = 1.0f;
+    f.farDist = 20000.0f;
+    f.left = V(0.7071f, 0, -0.7071f);
+    f.right = V(-0.7071f, 0, -0.7071f);
+    f.bottom = V(0, 0.7071f, -0.7071f);
+    f.top = V(0, -0.7071f, -0.7071f);
+    View* savedView = View::pCurrentView;
+    View::pCurrentView = &view;
+    const HeroServices saved = gHeroServices;
+    gHeroServices.GetCurrentRangStones = [] { return gHeld; };
+    gHeroServices.IsInFirstPerson = [] { return gFirstPerson; };
+    const int kUltra = DisguisedEnemy::ULTRA_ABILITY;
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> stones;
+        bool bFirstPerson;
+        int missionStatus;
+        QEVector3 barrelAt;
+        bool bRevealed;
+    } cases[] = {
+        {"level 2 in view", {{kUltra, 2}}, false, Mission::ACTIVATED, V(0, 0, -400), true},
+        {"level 2 on a retry", {{kUltra, 2}}, false, Mission::RETRY_ACTIVATED, V(0, 0, -400), true},
+        {"level 1 needs first person", {{kUltra, 1}}, false, Mission::ACTIVATED, V(0, 0, -400), false},
+        {"level 1 in first person", {{kUltra, 1}}, true, Mission::ACTIVATED, V(0, 0, -400), true},
+        {"no ultra stone", {{0x8, 2}}, false, Mission::ACTIVATED, V(0, 0, -400), false},
+        {"behind the camera", {{kUltra, 2}}, false, Mission::ACTIVATED, V(0, 0, 400), false},
+        {"beyond the draw distance", {{kUltra, 2}}, false, Mission::ACTIVATED, V(0, 0, -6000), false},
+        {"before the mission", {{kUltra, 2}}, false, Mission::AVAILABLE, V(0, 0, -400), false},
+    };
+    for (const auto& c : cases) {
+        Stones held(c.stones);
+        gHeld = &held.collection;
+        gFirstPerson = c.bFirstPerson;
+        victimMatrix.SetTranslation(V(0, 0, 0));
+        barrelMatrix.SetTranslation(c.barrelAt);
+        barrel.flags = PROPFLAG_UPDATING;
+        Mission mission;
+        mission.status = c.missionStatus;
+        DisguisedEnemy* e = Place("pos = 0 0 0\ndisguisePropID = 5\n");
+        e->pDescriptor->maxDrawDist = 5000.0f;
+        e->pMission = &mission;
+        e->Update();
+        e->Draw();
+        EXPECT_EQ(c.bRevealed, e->bRevealed) << c.what;
+        if (c.bRevealed) {
+            // The next idle update re-enters Idle unmasked.
+            e->Update();
+            EXPECT_FALSE(e->IsDisguised()) << c.what;
+            EXPECT_TRUE(e->IsCollisionEnabled()) << c.what;
+            EXPECT_EQ(278, barrel.ids.back()) << c.what;
+        }
+        e->pMission = nullptr;
+    }
+    gHeroServices = saved;
+    View::pCurrentView = savedView;
 }
 
 } // namespace
