@@ -803,7 +803,8 @@ bool gFirstPerson = false;
 
 TEST_F(Disguised, TheUltraBoomerangRevealsItInViewDuringTheMission) {
     // A view from the hero's place looking down -z, 90 degrees each way.
-    View view;
+    View view = View();
+    view.Init();
     Frustum& f = view.worldFrustum;
     f.apex = V(0, 0, 0);
     f.forward = V(0, 0, -1);
