@@ -7,6 +7,12 @@
 // sight). Reports us per enemy per frame and sight rays per frame (about
 // 32 / 5). The bench has no animation scripts, so the "Attack" event never
 // fires and the reach test is not part of the figure.
+//
+// The same fight with 32 drop-ship troopers (the chase, wind-up, melee or
+// backing off, the difficulty roll when the target is lost) reports us per
+// trooper per frame; a further figure times a thrown boomerang's message
+// (8) to all 32 standing guard, each with a shield rock to take cover
+// behind.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,7 +27,9 @@
 #include "framework/PXProp.h"
 #include "framework/PropFlags.h"
 #include "game/enemies/Enemies.h"
+#include "game/enemies/FutureFrill.h"
 #include "game/enemies/LandEnemy.h"
+#include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {
@@ -29,7 +37,13 @@ namespace {
 constexpr int GRID = 64, ENEMIES = 32;
 const float kCell = 20.0f;
 
-typedef PXPropExCreationRow<LandEnemyDescriptor, LandEnemy> LandRow;
+const char* const kGruntType =
+    "[grunt]\nalertRange = 2000\nremainAlertRange = 2000\nTimeShareFrequency = 5\n"
+    "bUseCharOffsetCentre = true\nbaseRangedAnim = ranged\ntaunt02Anim = t2\ntaunt03Anim = t3\n"
+    "attackPatternMelee {\n refNode = r_fist\n moveAttack_Distance = 60\n moveAttack_FrameStart = 4\n"
+    " moveAttack_FrameEnd = 10\n}\n";
+const char* const kTrooperType = "[trooper]\nalertRange = 2000\nremainAlertRange = 2000\nTimeShareFrequency = 5\n"
+                                 "bUseCharOffsetCentre = true\nmeleeLeftRefPt = l_hand\nmeleeRightRefPt = r_hand\n";
 
 QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
 
@@ -45,16 +59,17 @@ public:
     }
 };
 
-struct Fight {
+template <class D, class E> struct Fight {
+    typedef PXPropExCreationRow<D, E> Row;
     BenchScene scene;
     QECollisionManager manager;
     CompiledIni ini;
-    LandEnemyDescriptor* type = nullptr;
-    LandEnemy* enemies[ENEMIES] = {};
+    D* type = nullptr;
+    E* enemies[ENEMIES] = {};
     Hero hero;
     Matrix heroMatrix;
 
-    bool Start() {
+    bool Start(const char* typeLines) {
         std::vector<SoupTri> tris;
         BenchTerrain_AddGrid(&tris, GRID, kCell);
         const bool bDisc = scene.Start({MakeFile("benchfight_all.cgr", CgrBytes(tris, 100.0f))});
@@ -71,18 +86,15 @@ struct Fight {
         heroMatrix.SetIdentity();
         hero.pLocalToWorld = &heroMatrix;
         gAttackManager.AddAttackObject(&hero, 2, ATTACK_AREA_POINT, nullptr, 0);
-        ini.Load("[grunt]\nalertRange = 2000\nremainAlertRange = 2000\nTimeShareFrequency = 5\n"
-                 "bUseCharOffsetCentre = true\nbaseRangedAnim = ranged\ntaunt02Anim = t2\ntaunt03Anim = t3\n"
-                 "attackPatternMelee {\n refNode = r_fist\n moveAttack_Distance = 60\n moveAttack_FrameStart = 4\n"
-                 " moveAttack_FrameEnd = 10\n}\n");
-        type = (LandEnemyDescriptor*)LandRow::CreateDescriptor();
+        ini.Load(typeLines);
+        type = (D*)Row::CreateDescriptor();
         type->Init();
         type->ParseGMSection(&ini.ini, ini.ini.GetFirstLine());
         type->CreateGeometry();
         type->LoadDone();
         type->Resolve();
         for (int i = 0; i < ENEMIES; i++) {
-            LandEnemy* e = (LandEnemy*)LandRow::CreateProp(type);
+            E* e = (E*)Row::CreateProp(type);
             e->pDescriptor = type;
             e->Init();
             const float x = -420.0f + 120.0f * (float)(i % 8), z = -240.0f + 120.0f * (float)(i / 8);
@@ -96,16 +108,16 @@ struct Fight {
             enemies[i] = e;
         }
         Frame(0);
-        for (LandEnemy* e : enemies) {
+        for (E* e : enemies) {
             e->SetState(Enemy::STATE_ATTACK, true);
         }
         return true;
     }
     void Stop() {
-        for (LandEnemy*& e : enemies) {
+        for (E*& e : enemies) {
             if (e) {
                 e->Deinit();
-                e->~LandEnemy();
+                e->~E();
                 ::operator delete((void*)e);
                 e = nullptr;
             }
@@ -126,7 +138,7 @@ struct Fight {
                                         false, false, true, true);
         type->Update();
         int rays = 0;
-        for (LandEnemy* e : enemies) {
+        for (E* e : enemies) {
             rays += type->IsTimeShareTurn(e->timeShareSlot) ? 1 : 0;
             e->bDrawn = true;
             e->Update();
@@ -135,9 +147,12 @@ struct Fight {
     }
 };
 
+typedef Fight<LandEnemyDescriptor, LandEnemy> LandFight;
+typedef Fight<FutureFrillDescriptor, FutureFrill> TrooperFight;
+
 void BM_LandEnemyFight(benchmark::State& state) {
-    Fight fight;
-    if (!fight.Start()) {
+    LandFight fight;
+    if (!fight.Start(kGruntType)) {
         state.SkipWithError("no world");
         fight.Stop();
         return;
@@ -153,5 +168,61 @@ void BM_LandEnemyFight(benchmark::State& state) {
     fight.Stop();
 }
 BENCHMARK(BM_LandEnemyFight)->Unit(benchmark::kMicrosecond);
+
+void BM_TrooperFight(benchmark::State& state) {
+    TrooperFight fight;
+    if (!fight.Start(kTrooperType)) {
+        state.SkipWithError("no world");
+        fight.Stop();
+        return;
+    }
+    int frame = 1;
+    for (auto _ : state) {
+        fight.Frame(frame++);
+    }
+    state.counters["us/trooper/frame"] = benchmark::Counter((double)ENEMIES * (double)state.iterations() * 1e-6,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    fight.Stop();
+}
+BENCHMARK(BM_TrooperFight)->Unit(benchmark::kMicrosecond);
+
+// Each trooper takes cover four times in five (its route worked out), the
+// rest stay; they stand guard again between broadcasts, untimed.
+void BM_TrooperBoomerangThrown(benchmark::State& state) {
+    TrooperFight fight;
+    if (!fight.Start(kTrooperType)) {
+        state.SkipWithError("no world");
+        fight.Stop();
+        return;
+    }
+    Hero rock;
+    Matrix rockMatrix;
+    rockMatrix.SetIdentity();
+    rockMatrix.SetTranslation(V(0, BenchTerrain_Height(0, 0), 0));
+    rock.pLocalToWorld = &rockMatrix;
+    for (FutureFrill* e : fight.enemies) {
+        e->pShield = &rock;
+    }
+    BoomerangThrownMsg thrown(&fight.hero);
+    long covered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (FutureFrill* e : fight.enemies) {
+            e->SetState(Enemy::STATE_IDLE, true);
+        }
+        state.ResumeTiming();
+        for (FutureFrill* e : fight.enemies) {
+            e->Message(&thrown);
+        }
+        state.PauseTiming();
+        for (FutureFrill* e : fight.enemies) {
+            covered += e->GetState() == Enemy::STATE_OTHER ? 1 : 0;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["covered/broadcast"] = (double)covered / (double)state.iterations();
+    fight.Stop();
+}
+BENCHMARK(BM_TrooperBoomerangThrown)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -42,6 +42,8 @@
 #include "game/friends/critters/CSFirefly.h"
 #include "game/enemies/FlameTrap.h"
 #include "game/enemies/LandEnemy.h"
+#include "game/enemies/DisguisedEnemy.h"
+#include "game/enemies/FutureFrill.h"
 #include "game/enemies/LaserTurret.h"
 #include "game/enemies/MovingTraps.h"
 #include "game/enemies/Trap.h"
@@ -433,6 +435,9 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<TempleRoller, TempleRollerDescriptor>::Create},
     {"CLS_FlameTrap", ExDescriptorCreatorHelper<FlameTrap, FlameTrapDescriptor>::Create,
      ExPropCreatorHelper<FlameTrap, FlameTrapDescriptor>::Create},
+    {"CLS_DisguisedEnemy", DisguisedEnemy_CreateDescriptor, DisguisedEnemy_Create},
+    {"CLS_FutureFrill", FutureFrill_CreateDescriptor, FutureFrill_Create},
+    {"CLS_FutureFrillPool", FutureFrillPool_CreateDescriptor, FutureFrillPool_Create},
     {"CLS_LaserTurret", ExDescriptorCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create,
      ExPropCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create},
     {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,

@@ -269,7 +269,19 @@ const char* const kLandEnemyFixture =
     "GroundToWall = g2w\nJumpOff = off\nJumpLoop\nJumpLand = land\nfallDeathHeight = -100\n"
     "attackPatternMelee\n";
 
+// Trooper types: both strike points (one the model lacks), placements of
+// every role with shield and turret ids naming nothing, pools of 0, 3 and
+// a negative count.
+const char* const kTrooperFixture =
+    "[trooper] {\n  pos = 0 0 0\n  enemyType = 2\n  leaderID = 7\n  shieldID = 99\n  weaponID = -3\n"
+    "  createCount = 3\n}\nmeleeLeftRefPt = l_hand\nmeleeRightRefPt = nothing\nbaseIdleAnim = Idle01\n"
+    "[runner] {\n  pos = 0 100 0\n  enemyType = 1\n  createCount = -4\n  waypoints {\n    waypoint = 0 0 0\n  }\n}\n"
+    "[leaper] {\n  pos = 5 0 5\n  enemyType = 3\n  createCount = 0\n}\nmeleeLeftRefPt\n"
+    "[odd] {\n  pos = 0 0 0\n  enemyType = 9\n}\n";
+
 void EnemySeeds() {
+    Put("TrooperFuzz", "fixture.txt", Text(std::string("#") + kTrooperFixture));
+    PutCompiled("TrooperFuzz", "fixture.bni", kTrooperFixture, "global.model");
     Put("EnemyDescriptorFuzz", "fixture.txt", Text(std::string("#") + kEnemyFixture));
     PutCompiled("EnemyDescriptorFuzz", "fixture.bni", kEnemyFixture, "global.model");
     Put("LandEnemyFuzz", "fixture.txt", Text(std::string("#") + kLandEnemyFixture));

@@ -15,6 +15,16 @@
 #include "engine/core/QEString.h"
 #include "framework/PXPropEx.h"
 #include "game/flow/level/ChunkManager.h"
+#include "game/enemies/DisguisedEnemy.h"
+#include "game/enemies/FlameTrap.h"
+#include "game/enemies/FutureFrill.h"
+#include "game/enemies/LandEnemy.h"
+#include "game/enemies/LaserTurret.h"
+#include "game/enemies/MovingTraps.h"
+#include "game/enemies/Trap.h"
+#include "game/enemies/TrapSpawnPool.h"
+#include "game/enemies/Vorrath02.h"
+#include "game/enemies/Vorrith.h"
 #include "game/flow/level/PropCreation.h"
 #include "platform/os.h"
 #include "support/TestPlatform.h"
@@ -118,6 +128,59 @@ TEST_F(CreationTable, PropertySetPropsAreSizedByTheirDescriptorAt64ByteAlignment
     EXPECT_EQ((uintptr_t)p % 64, 0u);
     p->~QEProp();
     operator delete(p, __FILE__, __LINE__);
+}
+
+const QEPropCreationTable* Row(const char* name) {
+    for (int i = 0; i < CreationTable_GetRowCount(); i++) {
+        if (Str_CompareIgnoreCase(gCreationTable[i].name, name) == 0) {
+            return &gCreationTable[i];
+        }
+    }
+    return nullptr;
+}
+
+// The table of virtual operations of a freshly built T: what a factory's
+// object must carry to be a T (no type information in the game).
+template <class T> const void* VTableOf() {
+    void* block = aligned_alloc(64, (sizeof(T) + 63) & ~(size_t)63);
+    T* t = new (block) T();
+    const void* table = *(const void* const*)t;
+    free(block);
+    return table;
+}
+
+TEST_F(CreationTable, EveryEnemyAndTrapRowMakesItsClassAndDescriptor) {
+    const struct {
+        const char* name;
+        const void* prop;
+        const void* descriptor;
+    } rows[] = {
+        {"CLS_LandEnemy", VTableOf<LandEnemy>(), VTableOf<LandEnemyDescriptor>()},
+        {"CLS_Vorrath02", VTableOf<Vorrath02>(), VTableOf<Vorrath02Descriptor>()},
+        {"CLS_Vorrith", VTableOf<Vorrith>(), VTableOf<VorrithDescriptor>()},
+        {"CLS_FutureFrill", VTableOf<FutureFrill>(), VTableOf<FutureFrillDescriptor>()},
+        // It shares the trooper's descriptor class.
+        {"CLS_DisguisedEnemy", VTableOf<DisguisedEnemy>(), VTableOf<FutureFrillDescriptor>()},
+        {"CLS_FutureFrillPool", VTableOf<FutureFrillPool>(), VTableOf<QEPropDescriptor>()},
+        {"CLS_TrapSpawnPool", VTableOf<TrapSpawnPool>(), VTableOf<TrapSpawnPoolDescriptor>()},
+        {"CLS_CollapsableTrap", VTableOf<CollapsableTrap>(), VTableOf<CollapsableTrapDescriptor>()},
+        {"CLS_FlameTrap", VTableOf<FlameTrap>(), VTableOf<FlameTrapDescriptor>()},
+        {"CLS_LaserTurret", VTableOf<LaserTurret>(), VTableOf<LaserTurretDescriptor>()},
+        {"CLS_TempleRoller", VTableOf<TempleRoller>(), VTableOf<TempleRollerDescriptor>()},
+    };
+    for (const auto& r : rows) {
+        const QEPropCreationTable* row = Row(r.name);
+        ASSERT_NE(row, nullptr) << r.name;
+        ASSERT_NE(row->pCreateDescriptor, nullptr) << r.name;
+        QEPropDescriptor* d = row->pCreateDescriptor();
+        ASSERT_NE(d, nullptr) << r.name;
+        EXPECT_EQ(r.descriptor, *(const void* const*)d) << r.name << "'s descriptor";
+        QEProp* p = row->pCreateProp(d);
+        ASSERT_NE(p, nullptr) << r.name;
+        EXPECT_EQ(r.prop, *(const void* const*)p) << r.name;
+    }
+    // A trap is only ever one of its derived classes.
+    EXPECT_EQ(Row("CLS_Trap"), nullptr);
 }
 
 } // namespace
