@@ -24,7 +24,6 @@ namespace {
 const float kGiveUpWallTime = 2.0f;
 const float kShortCheckInterval = 1.0f;
 const float kLongCheckInterval = 20.0f;
-const float kFacingAngle = 0.3141592f;
 const float kBreathRadius = 50.0f;
 const float kLongFlameSpeed = 400.0f;
 const float kHeadDrop = 15.0f;

@@ -249,7 +249,8 @@ const char* const kEnemyFixture =
     "TimeShareFrequency = 0\nmaxHealth = -5\nbImmortal = true\nbUseCharOffsetCentre = true\n";
 
 // Ground enemy types, taken in turn as a LandEnemy, a Vorrath02, a
-// Vorrith, the two swimmers, the crab and the winged enemy: every pattern
+// Vorrith, the two swimmers, the crab, the winged enemy and the lava
+// enemy: every pattern
 // block (a refNode of six names, sub-lines it does not know, a window
 // backwards and one of equal frames), the animation keys with names no
 // script holds, placements with AttackWall and bRiseFromGround, swimmers
@@ -277,7 +278,11 @@ const char* const kLandEnemyFixture =
     "[crab] {\n  pos = 0 0 0\n  bRiseFromGround = true\n}\n"
     "attackDelay = 0\n"
     "[wing] {\n  pos = 0 0 0\n}\n"
-    "attackDelay = -1\n";
+    "attackDelay = -1\n"
+    "[lava] {\n  pos = 0 0 0\n}\n"
+    "rangeLongChance = 100\nrangedChance = 100\nstartAttackRangeLong = 5000\nminStartRunDistance = -3\n"
+    "timeBetweenProjectilesLR = -1\nprojectileName = no_such_rock\nLongRangeAnim_Loop = missing\n"
+    "sndRun = no_such_sound\nshortRangeAttackLength = 1e30\n";
 
 void EnemySeeds() {
     Put("EnemyDescriptorFuzz", "fixture.txt", Text(std::string("#") + kEnemyFixture));

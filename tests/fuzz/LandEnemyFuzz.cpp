@@ -1,7 +1,7 @@
 // Fuzzes the ground enemies' types and placements: any ini (text when the
 // first byte is '#', else a compiled image) is read as type sections, the
 // first as a LandEnemy, then a Vorrath02, a Vorrith, the two swimmers, the
-// crab and the winged enemy, and so on round (attack pattern blocks with
+// crab, the winged enemy and the lava enemy, and so on round (attack pattern blocks with
 // any sub-lines, refNode lines of any length, animation names the script
 // lacks); a section's sub-lines place one enemy (the Vorrith's AttackWall
 // and the crab's bRiseFromGround among them), which is offered the hero,
@@ -25,6 +25,7 @@
 #include "framework/PropFlags.h"
 #include "game/enemies/Enemies.h"
 #include "game/enemies/LandEnemy.h"
+#include "game/enemies/LavaVorr.h"
 #include "game/enemies/LavaVorrUnderLava.h"
 #include "game/enemies/VorrCrab.h"
 #include "game/enemies/Vorrath02.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-const int kMaxDescriptors = 9;
+const int kMaxDescriptors = 10;
 
 void Check(bool ok) {
     if (!ok) {
@@ -61,6 +62,7 @@ const Kind kKinds[] = {
     {Vorrath_UnderWater_CreateDescriptor, Vorrath_UnderWater_Create},
     {VorrCrab_CreateDescriptor, VorrCrab_Create},
     {WingVorr_CreateDescriptor, WingVorr_Create},
+    {LavaVorr_CreateDescriptor, LavaVorr_Create},
 };
 const int kKindCount = (int)(sizeof(kKinds) / sizeof(kKinds[0]));
 const int kFirstSwimmer = 3;
@@ -106,9 +108,16 @@ void Place(const Kind& kind, LandEnemyDescriptor* d, QEIni* ini, QEIniLine* sect
         d->Update();
         Check(Finite(e->GetPos()) || !Finite(e->movement.startPosition.ToVector3()));
         Check(std::isfinite(e->flightParam) && e->rangedCooldown >= 0.0f);
+        if (&kind == &kKinds[kKindCount - 1]) {
+            const int throwers = ((LavaVorrDescriptor*)d)->longRangeAttackers;
+            Check(throwers >= 0 && throwers <= 2);
+        }
     }
     gUpdateTimeDelta = dt;
     e->Deinit();
+    if (&kind == &kKinds[kKindCount - 1]) {
+        Check(((LavaVorrDescriptor*)d)->longRangeAttackers == 0); // the only one of its type is gone
+    }
     e->~LandEnemy();
     ::operator delete((void*)e);
 }
