@@ -172,6 +172,12 @@ void LavaVorrBlobFX::LoadDone() {
     }
 }
 
+void LavaVorrBlobFX::Resolve(QECollisionInfo* owner) {
+    if (pEmitter) {
+        ((LiquidFX*)pEmitter)->pOwnerSwitch = owner;
+    }
+}
+
 void LavaVorrBlobFX::StartBlob(const QEVector3& at, const QEVector3& vel, const QEVector3& dir, float blobSize,
                                float duration) {
     position = at;
@@ -248,6 +254,11 @@ void LavaVorr::Deinit() {
         otherKind = OTHER_NONE;
     }
     LandEnemy::Deinit();
+}
+
+void LavaVorr::Resolve() {
+    LandEnemy::Resolve();
+    blob.Resolve(&collisionInfo);
 }
 
 void LavaVorr::Update() {

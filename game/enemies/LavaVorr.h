@@ -92,6 +92,8 @@ public:
     static const char* const kEmitterName; // "FlameFootStep"
     void Init();
     void LoadDone();
+    // The emitter's blobs look past the owner's own collision record.
+    void Resolve(QECollisionInfo* owner);
     void StartBlob(const QEVector3& position, const QEVector3& velocity, const QEVector3& direction, float size,
                    float duration);
     void Update();
@@ -125,6 +127,7 @@ public:
     // Lowers the type's long-range count for an enemy released in that
     // attack, then the ground enemy's.
     void Deinit() override;
+    void Resolve() override;
     void Update() override;
     // Fire is dropped; the rest is the ground enemy's.
     void Message(QEMessage* message) override;
