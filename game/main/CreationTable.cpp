@@ -50,6 +50,10 @@
 #include "game/enemies/TrapSpawnPool.h"
 #include "game/enemies/Vorrath02.h"
 #include "game/enemies/Vorrith.h"
+#include "game/enemies/LavaVorr.h"
+#include "game/enemies/LavaVorrUnderLava.h"
+#include "game/enemies/VorrCrab.h"
+#include "game/enemies/WingVorr.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -427,6 +431,12 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_LandEnemy", LandEnemy_CreateDescriptor, LandEnemy_Create},
     {"CLS_Vorrath02", Vorrath02_CreateDescriptor, Vorrath02_Create},
     {"CLS_Vorrith", Vorrith_CreateDescriptor, Vorrith_Create},
+    {"CLS_LavaVorr", LavaVorr_CreateDescriptor, LavaVorr_Create},
+    {"CLS_LavaVorrProjectile", LavaVorrProjectile_CreateDescriptor, LavaVorrProjectile_Create},
+    {"CLS_LavaVorr_UnderLava", LavaVorr_UnderLava_CreateDescriptor, LavaVorr_UnderLava_Create},
+    {"CLS_Vorrath_UnderWater", Vorrath_UnderWater_CreateDescriptor, Vorrath_UnderWater_Create},
+    {"CLS_WingVorr", WingVorr_CreateDescriptor, WingVorr_Create},
+    {"CLS_VorrCrab", VorrCrab_CreateDescriptor, VorrCrab_Create},
     {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
      ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
     {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,

@@ -248,10 +248,13 @@ const char* const kEnemyFixture =
     "    waypoint = 400 0 400\n    waypoint = 0 0 0\n  }\n  spawnerID = 9\n  EnemyRegionRadius = -1\n}\n"
     "TimeShareFrequency = 0\nmaxHealth = -5\nbImmortal = true\nbUseCharOffsetCentre = true\n";
 
-// Ground enemy types, taken in turn as a LandEnemy, a Vorrath02 and a
-// Vorrith: every pattern block (a refNode of six names, sub-lines it does
-// not know, a window backwards and one of equal frames), the animation
-// keys with names no script holds, placements with AttackWall.
+// Ground enemy types, taken in turn as a LandEnemy, a Vorrath02, a
+// Vorrith, the two swimmers, the crab, the winged enemy and the lava
+// enemy: every pattern
+// block (a refNode of six names, sub-lines it does not know, a window
+// backwards and one of equal frames), the animation keys with names no
+// script holds, placements with AttackWall and bRiseFromGround, swimmers
+// whose lines ask for gravity and a small radius.
 const char* const kLandEnemyFixture =
     "[grunt] {\n  pos = 0 0 -200\n  waypoints {\n    waypoint = 0 0 -200\n    waypoint = 300 0 -200\n  }\n}\n"
     "attackDelay = 0.5\nchaseMoveSpeed = 250\nchaseRotSpeed = 90\nturnToRotSpeed = 6\nrangedChance = 30\n"
@@ -267,7 +270,19 @@ const char* const kLandEnemyFixture =
     "attackPatternRanged {\n  refNode = r_orb\n}\n"
     "[climber] {\n  pos = 0 0 0\n  AttackWall = true\n}\n"
     "GroundToWall = g2w\nJumpOff = off\nJumpLoop\nJumpLand = land\nfallDeathHeight = -100\n"
-    "attackPatternMelee\n";
+    "attackPatternMelee\n"
+    "[swimmer] {\n  pos = 0 -100 0\n}\n"
+    "movementGravity = -980\ncharaColRadius = 20\ncharaColOffsetY = 40\nalertRange = 3000\n"
+    "[diver] {\n  pos = 0 50 -30\n}\n"
+    "attackPatternMelee {\n  moveAttack_Distance = 900\n  moveAttack_FrameStart = 0\n  moveAttack_FrameEnd = 1\n}\n"
+    "[crab] {\n  pos = 0 0 0\n  bRiseFromGround = true\n}\n"
+    "attackDelay = 0\n"
+    "[wing] {\n  pos = 0 0 0\n}\n"
+    "attackDelay = -1\n"
+    "[lava] {\n  pos = 0 0 0\n}\n"
+    "rangeLongChance = 100\nrangedChance = 100\nstartAttackRangeLong = 5000\nminStartRunDistance = -3\n"
+    "timeBetweenProjectilesLR = -1\nprojectileName = no_such_rock\nLongRangeAnim_Loop = missing\n"
+    "sndRun = no_such_sound\nshortRangeAttackLength = 1e30\n";
 
 // Trooper types: both strike points (one the model lacks), placements of
 // every role with shield and turret ids naming nothing, pools of 0, 3 and

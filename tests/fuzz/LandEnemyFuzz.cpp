@@ -1,11 +1,13 @@
 // Fuzzes the ground enemies' types and placements: any ini (text when the
 // first byte is '#', else a compiled image) is read as type sections, the
-// first as a LandEnemy, the second as a Vorrath02, the third as a Vorrith
-// and so on round (attack pattern blocks with any sub-lines, refNode lines
-// of any length, animation names the script lacks); a section's sub-lines
-// place one enemy (the Vorrith's AttackWall among them), which is offered
-// the hero, sent into its attack, thrown out by another enemy (now and
-// then onto its own feet) and run for a few frames. Whatever is read, a
+// first as a LandEnemy, then a Vorrath02, a Vorrith, the two swimmers, the
+// crab, the winged enemy and the lava enemy, and so on round (attack pattern blocks with
+// any sub-lines, refNode lines of any length, animation names the script
+// lacks); a section's sub-lines place one enemy (the Vorrith's AttackWall
+// and the crab's bRiseFromGround among them), which is offered the hero,
+// sent into its attack, thrown out by another enemy (now and then onto its
+// own feet), woken, set on fire and run for a few frames. Whatever is
+// read, a swimmer's type floats with a radius of 150, a
 // pattern lunges only with a window whose last frame is after its first,
 // counts at most five hit points, the idle count stays 1 to 3, and nothing
 // the enemy computes is NaN.
@@ -23,12 +25,16 @@
 #include "framework/PropFlags.h"
 #include "game/enemies/Enemies.h"
 #include "game/enemies/LandEnemy.h"
+#include "game/enemies/LavaVorr.h"
+#include "game/enemies/LavaVorrUnderLava.h"
+#include "game/enemies/VorrCrab.h"
 #include "game/enemies/Vorrath02.h"
 #include "game/enemies/Vorrith.h"
+#include "game/enemies/WingVorr.h"
 
 namespace {
 
-const int kMaxDescriptors = 9;
+const int kMaxDescriptors = 10;
 
 void Check(bool ok) {
     if (!ok) {
@@ -52,7 +58,14 @@ const Kind kKinds[] = {
     {LandEnemy_CreateDescriptor, LandEnemy_Create},
     {Vorrath02_CreateDescriptor, Vorrath02_Create},
     {Vorrith_CreateDescriptor, Vorrith_Create},
+    {LavaVorr_UnderLava_CreateDescriptor, LavaVorr_UnderLava_Create},
+    {Vorrath_UnderWater_CreateDescriptor, Vorrath_UnderWater_Create},
+    {VorrCrab_CreateDescriptor, VorrCrab_Create},
+    {WingVorr_CreateDescriptor, WingVorr_Create},
+    {LavaVorr_CreateDescriptor, LavaVorr_Create},
 };
+const int kKindCount = (int)(sizeof(kKinds) / sizeof(kKinds[0]));
+const int kFirstSwimmer = 3;
 
 void Place(const Kind& kind, LandEnemyDescriptor* d, QEIni* ini, QEIniLine* section, int round) {
     LandEnemy* e = (LandEnemy*)kind.create(d);
@@ -85,15 +98,26 @@ void Place(const Kind& kind, LandEnemyDescriptor* d, QEIni* ini, QEIniLine* sect
             QEMessage faster = {};
             faster.id = (round & 2) ? LandEnemy::MSG_INCREASE_SPEED : LandEnemy::MSG_NORMAL_SPEED;
             e->Message(&faster);
+        } else if (frame == 5) {
+            QEMessage wake = {};
+            wake.id = (round & 4) ? PROPFLAG_MSG_FUNCTION_ON : 230;
+            e->Message(&wake);
         }
         e->Update();
         e->Draw();
         d->Update();
         Check(Finite(e->GetPos()) || !Finite(e->movement.startPosition.ToVector3()));
         Check(std::isfinite(e->flightParam) && e->rangedCooldown >= 0.0f);
+        if (&kind == &kKinds[kKindCount - 1]) {
+            const int throwers = ((LavaVorrDescriptor*)d)->longRangeAttackers;
+            Check(throwers >= 0 && throwers <= 2);
+        }
     }
     gUpdateTimeDelta = dt;
     e->Deinit();
+    if (&kind == &kKinds[kKindCount - 1]) {
+        Check(((LavaVorrDescriptor*)d)->longRangeAttackers == 0); // the only one of its type is gone
+    }
     e->~LandEnemy();
     ::operator delete((void*)e);
 }
@@ -121,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!l->GetSectionName()) {
             continue;
         }
-        const Kind& kind = kKinds[round % 3];
+        const int which = round % kKindCount;
+        const Kind& kind = kKinds[which];
         LandEnemyDescriptor* d = (LandEnemyDescriptor*)kind.createDescriptor();
         d->Init();
         d->ParseGMSection(&ini, l);
@@ -133,6 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckPattern(d->attackPatternMeleeLarge);
         CheckPattern(d->attackPatternRanged);
         Check(d->idleCount >= 1 && d->idleCount <= 3);
+        if (which == kFirstSwimmer || which == kFirstSwimmer + 1) {
+            Check(d->movementDesc.gravity == 0.0f && d->collisionRadius == 150.0f && d->collisionOffsetY == 0.0f);
+        }
         if (l->GetNmbrOfSubLines() > 0) {
             d->Resolve();
             Place(kind, d, &ini, l, round);
