@@ -307,8 +307,11 @@ void FlameTrap::UpdateFlame(int i) {
     }
     f.end = f.start + f.worldDir * f.length;
     if (light) {
-        light->SetPos(f.start + QEVector(QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f),
-                                         QERand_Float(-1.0f, 1.0f)));
+        // One draw a statement: argument order is the compiler's.
+        const float x = QERand_Float(-1.0f, 1.0f);
+        const float y = QERand_Float(-1.0f, 1.0f);
+        const float z = QERand_Float(-1.0f, 1.0f);
+        light->SetPos(f.start + QEVector(x, y, z));
         light->flags |= GAMELIGHT_ACTIVE;
     }
 }
@@ -333,8 +336,17 @@ void FlameTrap::EmitFire(int i) {
     p->position = ApplyRotMatrix(f.start - *ps->matrix.Translation3(), &inv);
     p->rotation = QERand_Float(&viewSeed, -kPi, kPi);
     p->scale = 3.5f * flameScale;
-    QEVector3 v = f.localDir + QEVector(QERand_Float(-0.1f, 0.1f), QERand_Float(-0.1f, 0.1f), QERand_Float(-0.1f, 0.1f));
-    v = QEVector(v.x * QERand_Float(0.3f, 0.5f), v.y * QERand_Float(0.3f, 0.5f), v.z * QERand_Float(0.3f, 0.5f));
+    // One draw a statement, in x, y, z order (argument order is the
+    // compiler's).
+    float jitter[3], speed[3];
+    for (float& j : jitter) {
+        j = QERand_Float(-0.1f, 0.1f);
+    }
+    for (float& s : speed) {
+        s = QERand_Float(0.3f, 0.5f);
+    }
+    QEVector3 v = f.localDir + QEVector(jitter[0], jitter[1], jitter[2]);
+    v = QEVector(v.x * speed[0], v.y * speed[1], v.z * speed[2]);
     if (p->pData) {
         QEParticleSystem::Data(p)->velocity = v * (900.0f + 4.0f * HeightOffset);
     }

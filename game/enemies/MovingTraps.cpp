@@ -26,8 +26,13 @@ namespace {
 constexpr f32 kTwoPi = 6.2831853f;
 constexpr f32 kPi = 3.1415927f;
 
+// Each draw of its own statement: the order of a call's arguments is the
+// compiler's, and the level's random sequence must not depend on it.
 QEVector3 RandomUnit() {
-    QEVector3 v = QEVector(QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f), QERand_Float(-1.0f, 1.0f));
+    const float x = QERand_Float(-1.0f, 1.0f);
+    const float y = QERand_Float(-1.0f, 1.0f);
+    const float z = QERand_Float(-1.0f, 1.0f);
+    QEVector3 v = QEVector(x, y, z);
     return v.Dot() > 1e-6f ? Normalise(v) : QEVector(0.0f, 1.0f, 0.0f);
 }
 
@@ -162,8 +167,9 @@ void FlamingPropeller::Emit() {
     if (nextSmoke < gb.gameTime) {
         nextSmoke = gb.gameTime + 0.1f;
         if (smokePS) {
-            static_cast<BlackSmokePS*>(smokePS)->SpawnParticle(RefWorld(smokeRef) + RandomUnit() * 5.0f,
-                                                               QEVector(0.0f, QERand_Float(20.0f, 90.0f), 0.0f), 0.5f);
+            const QEVector3 at = RefWorld(smokeRef) + RandomUnit() * 5.0f;
+            const float rise = QERand_Float(20.0f, 90.0f);
+            static_cast<BlackSmokePS*>(smokePS)->SpawnParticle(at, QEVector(0.0f, rise, 0.0f), 0.5f);
         }
     }
     for (int k = 0; k < 2; k++) {

@@ -80,7 +80,9 @@ void ZuOpalMagnet::Update(float lift) {
             continue;
         }
         // From a shell round the hero, flowing in toward it.
-        const QEVector3 d = QERand_UnitVector() * QERand_Float(0.2f, 0.95f);
+        // The direction drawn before the depth (one draw a statement).
+        const QEVector3 dir = QERand_UnitVector();
+        const QEVector3 d = dir * QERand_Float(0.2f, 0.95f);
         p->position += d * (kStreamRadius + kStreamSpread) + QEVector(0.0f, kStreamLift + lift, 0.0f);
         p->colour = QEVector(0.02f, 0.45f, 1.0f, 1.0f);
         QEParticleSystem::ParticleData* data = QEParticleSystem::Data(p);

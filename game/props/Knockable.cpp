@@ -353,7 +353,9 @@ void Knockable::Knock(const QEVector3& v, QEVector3* spinAxis, bool force, bool 
     if (mode == MODE_SPHERE) {
         body.velocity = QEVector(velocity * 0.5f, 0.0f);
         if (spinAxis) {
-            const float turn = Sgn(QERand_Float(-1.0f, 1.0f)) * QERand_Float(1.0f, 3.0f);
+            // The sign drawn before the size (one draw a statement).
+            const float sign = Sgn(QERand_Float(-1.0f, 1.0f));
+            const float turn = sign * QERand_Float(1.0f, 3.0f);
             body.angularVelocity = QEVector(*spinAxis * turn, 0.0f);
         }
     }

@@ -461,7 +461,10 @@ void PicnicBasket::HeldFlame() {
         p.x += QERand_Float(-25.0f, 25.0f);
         p.z += QERand_Float(-25.0f, 25.0f);
         p.y = position.y - baseHeight;
-        const QEVector3 v = QEVector(QERand_Float(-20.0f, 20.0f), 120.0f, QERand_Float(-20.0f, 20.0f));
+        // x before z: one draw a statement (argument order is the compiler's).
+        const float vx = QERand_Float(-20.0f, 20.0f);
+        const float vz = QERand_Float(-20.0f, 20.0f);
+        const QEVector3 v = QEVector(vx, 120.0f, vz);
         if (gCrateServices.SpawnFire) {
             gCrateServices.SpawnFire(pFireEffect, p, QERand_Float(-kPi, kPi), v, 2.0f);
         }
@@ -526,7 +529,9 @@ void PicnicBasket::Shattering() {
             QEVector3 p = pShatter->GetLocalFragmentPosition(i);
             p.x += QERand_Float(-8.0f, 8.0f);
             p.z += QERand_Float(-8.0f, 8.0f);
-            const QEVector3 v = QEVector(QERand_Float(-15.0f, 15.0f), 80.0f, QERand_Float(-15.0f, 15.0f));
+            const float vx = QERand_Float(-15.0f, 15.0f);
+            const float vz = QERand_Float(-15.0f, 15.0f);
+            const QEVector3 v = QEVector(vx, 80.0f, vz);
             gCrateServices.SpawnFire(pFireEffect, p, QERand_Float(-kPi, kPi), v, 0.7f);
         }
     }

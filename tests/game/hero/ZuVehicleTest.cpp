@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/Model.h"
+#include "game/actors/HurtMessage.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/messages/GameMessages.h"
@@ -195,8 +196,11 @@ TEST_F(ZuVehicleWorld, TheVehicleTakesTheHitsAndTheMaskedRepositions) {
     Zu* z = Aboard(&s);
     for (int id : {10, 250, 251, 336}) {
         vehicle.ids.clear();
+        // A hurt is a whole hurt message: the vehicle reads it as one.
+        HurtMessage hurt;
+        hurt.Init(2, nullptr, V(0, 0, 0), false, HurtMessage::RUMBLE_STRONG, 1.0f, false, true);
         QEMessage m = {id};
-        s.Message(&m);
+        s.Message(id == HurtMessage::ID ? static_cast<QEMessage*>(&hurt) : &m);
         EXPECT_EQ(vehicle.ids, std::vector<int>{id});
     }
     QEMessage enable = {335};
