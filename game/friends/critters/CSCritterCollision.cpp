@@ -7,7 +7,7 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/render/Material.h"
-#include "game/enemies/EnemyMessages.h"
+#include "game/friends/critters/CritterMessages.h"
 #include "game/friends/critters/CSCritter.h"
 #include "game/friends/critters/CSCritterField.h"
 

@@ -87,13 +87,14 @@ void CSCritterFieldDescriptor::Init() {
     flags = (u32)CS_CRITTER_FIELD_FLAG;
     collisionDescriptor.Init();
     gridDescriptor.Init();
+    gridSoundDescriptor.Init();
     pNextCritterDescriptor = pDescriptorListHead;
     pDescriptorListHead = this;
 }
 
 bool CSCritterFieldDescriptor::LoadLine(QEIniLine* line) {
     return QEPropDescriptor::LoadLine(line) || collisionDescriptor.LoadLine(line) ||
-           gridDescriptor.LoadLine(line) || soundDescriptor.LoadLine(line) || line->LoadBool("bLighting", &bLighting) ||
+           gridDescriptor.LoadLine(line) || gridSoundDescriptor.LoadLine(line) || soundDescriptor.LoadLine(line) || line->LoadBool("bLighting", &bLighting) ||
            line->LoadFloat("minimumScale", &minimumScale) || line->LoadFloat("maximumScale", &maximumScale) ||
            line->LoadInt("materialFrameCount", &materialFrameCount) || line->LoadInt("materialFPS", &materialFPS) ||
            line->LoadFloat("materialFrameWidth", &materialFrameWidth) ||
@@ -154,6 +155,7 @@ void CSCritterFieldDescriptor::Deinit() {
             break;
         }
     }
+    gridSoundDescriptor.Deinit();
     QEPropDescriptor::Deinit();
 }
 
@@ -265,6 +267,7 @@ void CSCritterField::Init() {
     bWeaponInside = false;
     pSound = nullptr;
     pGrid = nullptr;
+    pGridSound = nullptr;
     bGridDimensionsLive = true;
     waypointIds[0] = waypointIds[1] = -1;
     pPaths[0] = pPaths[1] = nullptr;
@@ -338,6 +341,11 @@ void CSCritterField::LoadDone() {
         pGrid = QE_NEW CSCritterGrid;
         pGrid->Init(this, &d->gridDescriptor);
     }
+    if (d->critterSoundSystemEnabled) {
+        pGridSound = QE_NEW CSCritterGridSoundSystem;
+        pGridSound->Init(this);
+        pGridSound->LoadDone();
+    }
     if (d->bSoundsEnabled) {
         pSound = QE_NEW CSCritterSound;
         pSound->Init(this, &d->soundDescriptor);
@@ -399,6 +407,11 @@ void CSCritterField::Deinit() {
         delete pGrid;
         pGrid = nullptr;
     }
+    if (pGridSound) {
+        pGridSound->Deinit();
+        delete pGridSound;
+        pGridSound = nullptr;
+    }
     delete pSound;
     pSound = nullptr;
 }
@@ -424,6 +437,9 @@ void CSCritterField::Update() {
                 pGrid->UpdateCellLocation(c);
             }
         }
+    }
+    if (pGridSound) {
+        pGridSound->Update();
     }
     timer += gUpdateTimeDelta;
     collision.Update();
@@ -493,6 +509,9 @@ void CSCritterField::Draw() {
 void CSCritterField::Message(QEMessage* message) {
     QEProp::Message(message);
     collision.Message(message);
+    if (pGridSound) {
+        pGridSound->Message(message);
+    }
 }
 
 int CSCritterField::GetCritterIndex(CSCritter* critter) const {

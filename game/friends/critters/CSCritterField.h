@@ -12,6 +12,7 @@
 #include "engine/render/Model.h"
 #include "game/friends/critters/CSCritterCollision.h"
 #include "game/friends/critters/CSCritterGrid.h"
+#include "game/friends/critters/CSCritterGridSound.h"
 
 class CSCritter;
 class CSCritterSound;
@@ -60,6 +61,7 @@ public:
 
     CSCritterCollisionDescriptor collisionDescriptor;
     CSCritterGridDescriptor gridDescriptor;
+    CSCritterGridSoundSystemDescriptor gridSoundDescriptor;
     CSCritterSoundDescriptor soundDescriptor;
     bool bLighting;
     float minimumScale;
@@ -162,6 +164,7 @@ public:
     CSCritterCollision collision;
     CSCritterSound* pSound;
     CSCritterGrid* pGrid;
+    CSCritterGridSoundSystem* pGridSound;
     bool bGridDimensionsLive;
     int waypointIds[2];
     PXPathSegment* pPaths[2];
