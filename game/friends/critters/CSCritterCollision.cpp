@@ -89,8 +89,12 @@ void CSCritterCollision::InitObstacles() {
     BuildObstacles(found, std::clamp(n, 0, (int)CS_OBSTACLE_SEARCH_MAX));
 }
 
+// Built once: the collision manager keeps pointers into the own records
+// (the added spheres' collision info) until the chunk goes.
 void CSCritterCollision::BuildObstacles(QEProp** found, int foundCount) {
-    FreeObstacles();
+    if (bObstaclesReady) {
+        return;
+    }
     CSCritterFieldDescriptor* d = field->GetDescriptor();
     CSCritterCollisionDescriptor* cd = &d->collisionDescriptor;
     const auto isOther = [&](QEProp* p) { return p != (QEProp*)field && IsObstaclePropCritterField(p); };

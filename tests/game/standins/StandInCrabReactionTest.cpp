@@ -15,6 +15,8 @@ namespace {
 struct Touched : QEProp {
     Matrix m;
     Touched() {
+        pDescriptor = nullptr;
+        QEProp::Init();
         m.SetIdentity();
         pLocalToWorld = &m;
     }
@@ -34,6 +36,7 @@ protected:
     void SetUp() override { QESceneManager::PropResolver_Init(); }
     void TearDown() override { QESceneManager::PropResolver_Deinit(); }
     static void Place(StandInCrabReaction* crab, const QEVector3& at, const std::string& lines) {
+        crab->pDescriptor = nullptr;
         crab->Init();
         CompiledIni ini(lines);
         for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
