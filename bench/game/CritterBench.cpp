@@ -185,9 +185,9 @@ void BM_CritterBroadcast(benchmark::State& state) {
 BENCHMARK(BM_CritterBroadcast)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // 40 enemies walk through 30 fields, each announcing itself every frame
-// (4096); the fields keep the nearest five, forget those that leave and
-// update their critters. Per frame: the announcements and the fields'
-// updates.
+// (4096); the fields keep the nearest five and forget those that leave.
+// The fields hold no critters, so a frame is the announcements and the
+// fields' own updates.
 struct WalkingEnemy : QEProp {
     Matrix m;
     WalkingEnemy() {
@@ -207,7 +207,7 @@ void BM_CritterObstacleMessages(benchmark::State& state) {
     scene.type.bReceiveMessagingCapability = true;
     for (int i = 0; i < 30; i++) {
         CSCritterFieldFirefly* f = scene.Add(
-            8, QEVector(-3470.0f + 250.0f * (float)i, 150.0f, (float)((i % 5) * 600 - 1170)), 400.0f, 150.0f);
+            0, QEVector(-3470.0f + 250.0f * (float)i, 150.0f, (float)((i % 5) * 600 - 1170)), 400.0f, 150.0f);
         f->pNextInstance = scene.type.pFirstInstance;
         scene.type.pFirstInstance = f;
         f->Resolve();
