@@ -1,9 +1,11 @@
 // The critter fields: a firefly field of 64, 256 and 1,024 critters over a
 // sampled floor, updated and drawn (steering, jitter, the facing quads)
 // per critter; the ready frame of ten fields sampling 32 x 32 floors at
-// once; and broadcasts from 40 senders over 30 fields.
+// once; broadcasts from 40 senders over 30 fields; and 40 moving enemies
+// announcing themselves to 30 fields that track them as obstacles.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "game/friends/critters/CSFirefly.h"
+#include "game/friends/critters/CritterMessages.h"
 
 namespace {
 
@@ -180,5 +183,68 @@ void BM_CritterBroadcast(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CritterBroadcast)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// 40 enemies walk through 30 fields, each announcing itself every frame
+// (4096); the fields keep the nearest five and forget those that leave.
+// The fields hold no critters, so a frame is the announcements and the
+// fields' own updates.
+struct WalkingEnemy : QEProp {
+    Matrix m;
+    WalkingEnemy() {
+        m.SetIdentity();
+        pModel = nullptr;
+        pLocalToWorld = &m;
+    }
+};
+
+void BM_CritterObstacleMessages(benchmark::State& state) {
+    CritterScene scene;
+    if (!scene.Start()) {
+        state.SkipWithError("the floor's disc did not start");
+        return;
+    }
+    scene.type.bReactToMessagingObstacles = true;
+    scene.type.bReceiveMessagingCapability = true;
+    for (int i = 0; i < 30; i++) {
+        CSCritterFieldFirefly* f = scene.Add(
+            0, QEVector(-3470.0f + 250.0f * (float)i, 150.0f, (float)((i % 5) * 600 - 1170)), 400.0f, 150.0f);
+        f->pNextInstance = scene.type.pFirstInstance;
+        scene.type.pFirstInstance = f;
+        f->Resolve();
+        f->GetCollision()->BuildObstacles(nullptr, 0);
+    }
+    std::vector<std::unique_ptr<WalkingEnemy>> enemies;
+    for (int i = 0; i < 40; i++) {
+        enemies.push_back(std::make_unique<WalkingEnemy>());
+    }
+    float walked = 0.0f;
+    CSObstacleMSG announce;
+    announce.bPresent = true;
+    auto frame = [&]() {
+        walked += 5.0f;
+        for (int i = 0; i < 40; i++) {
+            const float x = -4000.0f + 200.0f * (float)i + std::fmod(walked + 37.0f * (float)i, 800.0f);
+            enemies[i]->m.SetTranslation(QEVector(x, 0.0f, (float)((i % 7) * 500 - 1500)));
+            announce.pObstacle = enemies[i].get();
+            CritterSystem_SendMessage(&announce, *enemies[i]->GetPosPtr(), 400.0f);
+        }
+        scene.Frame();
+    };
+    frame();
+    for (auto _ : state) {
+        frame();
+        benchmark::ClobberMemory();
+    }
+    int tracked = 0;
+    for (CSCritterFieldFirefly* f : scene.fields) {
+        tracked += f->GetCollision()->GetMessageObstacleCount();
+    }
+    scene.type.pFirstInstance = nullptr;
+    state.counters["obstacles_tracked"] = (double)tracked;
+    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Bench_CountFrameBytes(state, 60, frame);
+}
+BENCHMARK(BM_CritterObstacleMessages)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -117,6 +117,7 @@
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
+#include "game/standins/StandInCrabReaction.h"
 #include "game/standins/StandInEnemies.h"
 #include "game/standins/StandInRangStone.h"
 #include "game/standins/StandInHeroProps.h"
@@ -454,6 +455,7 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<TrapSpawnPool>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
     {"CLS_StandInBoulder", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInBoulder_Create},
+    {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},
     // Stand-ins of the game's areas, until each lands: the effect props the

@@ -347,3 +347,17 @@ struct HeroToRadizuMsg : QEMessage {
     s32 word;
     void* pRadizu; // the mech (a Radizu)
 };
+
+// 4097: a vehicle (or a stand-in) tells a prop where it touched it; the
+// racing-turtle field answers it.
+struct CSReactionMSG : QEMessage {
+    static constexpr s32 kId = 4097;
+    CSReactionMSG() : word(0), pProp(nullptr), position{} { id = kId; }
+    void Init(QEProp* prop, const QEVector3& pos) {
+        pProp = prop;
+        position = pos;
+    }
+    s32 word;
+    QEProp* pProp; // the prop the reaction is meant for
+    QEVector3 position;
+};

@@ -1,5 +1,6 @@
 #include "game/friends/critters/CSCritterField.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -85,13 +86,15 @@ void CSCritterFieldDescriptor::Init() {
     QEPropDescriptor::Init();
     flags = (u32)CS_CRITTER_FIELD_FLAG;
     collisionDescriptor.Init();
+    gridDescriptor.Init();
+    gridSoundDescriptor.Init();
     pNextCritterDescriptor = pDescriptorListHead;
     pDescriptorListHead = this;
 }
 
 bool CSCritterFieldDescriptor::LoadLine(QEIniLine* line) {
     return QEPropDescriptor::LoadLine(line) || collisionDescriptor.LoadLine(line) ||
-           soundDescriptor.LoadLine(line) || line->LoadBool("bLighting", &bLighting) ||
+           gridDescriptor.LoadLine(line) || gridSoundDescriptor.LoadLine(line) || soundDescriptor.LoadLine(line) || line->LoadBool("bLighting", &bLighting) ||
            line->LoadFloat("minimumScale", &minimumScale) || line->LoadFloat("maximumScale", &maximumScale) ||
            line->LoadInt("materialFrameCount", &materialFrameCount) || line->LoadInt("materialFPS", &materialFPS) ||
            line->LoadFloat("materialFrameWidth", &materialFrameWidth) ||
@@ -120,6 +123,7 @@ bool CSCritterFieldDescriptor::LoadLine(QEIniLine* line) {
 
 void CSCritterFieldDescriptor::LoadDone() {
     QEPropDescriptor::LoadDone();
+    gridDescriptor.LoadDone();
     if (bReactToMessagingObstacles) {
         bReceiveMessagingCapability = true;
     }
@@ -151,6 +155,7 @@ void CSCritterFieldDescriptor::Deinit() {
             break;
         }
     }
+    gridSoundDescriptor.Deinit();
     QEPropDescriptor::Deinit();
 }
 
@@ -261,6 +266,9 @@ void CSCritterField::Init() {
     textureMapping = -1;
     bWeaponInside = false;
     pSound = nullptr;
+    pGrid = nullptr;
+    pGridSound = nullptr;
+    bGridDimensionsLive = true;
     waypointIds[0] = waypointIds[1] = -1;
     pPaths[0] = pPaths[1] = nullptr;
     bOwnPath[0] = bOwnPath[1] = false;
@@ -329,6 +337,15 @@ void CSCritterField::LoadDone() {
     if (d->bDrawUsingBlobs) {
         pBlobs = QEHeap_NewZeroedArray<Model::Blob>(critterCount);
     }
+    if (d->bGridEnabled) {
+        pGrid = QE_NEW CSCritterGrid;
+        pGrid->Init(this, &d->gridDescriptor);
+    }
+    if (d->critterSoundSystemEnabled) {
+        pGridSound = QE_NEW CSCritterGridSoundSystem;
+        pGridSound->Init(this);
+        pGridSound->LoadDone();
+    }
     if (d->bSoundsEnabled) {
         pSound = QE_NEW CSCritterSound;
         pSound->Init(this, &d->soundDescriptor);
@@ -385,6 +402,16 @@ void CSCritterField::Deinit() {
     ppCritters = nullptr;
     pBlobs = nullptr;
     critterCount = 0;
+    if (pGrid) {
+        pGrid->Deinit();
+        delete pGrid;
+        pGrid = nullptr;
+    }
+    if (pGridSound) {
+        pGridSound->Deinit();
+        delete pGridSound;
+        pGridSound = nullptr;
+    }
     delete pSound;
     pSound = nullptr;
 }
@@ -400,6 +427,20 @@ void CSCritterField::Update() {
         return;
     }
     QEProp::Update();
+    if (pGrid && bGridDimensionsLive) {
+        UpdateGridDimensions(true, true);
+        for (int i = 0; i < critterCount; i++) {
+            CSCritter* c = ppCritters[i];
+            if (c->bDead) {
+                c->gridCell = -1;
+            } else {
+                pGrid->UpdateCellLocation(c);
+            }
+        }
+    }
+    if (pGridSound) {
+        pGridSound->Update();
+    }
     timer += gUpdateTimeDelta;
     collision.Update();
     bWeaponInside = false;
@@ -428,6 +469,23 @@ void CSCritterField::Update() {
     }
 }
 
+void CSCritterField::UpdateGridDimensions(bool bSkipDead, bool bActiveOnly) {
+    QEVector3 lo = QEVector(10000000.0f, 0.0f, 10000000.0f);
+    QEVector3 hi = QEVector(-10000000.0f, 0.0f, -10000000.0f);
+    for (int i = 0; i < critterCount; i++) {
+        CSCritter* c = ppCritters[i];
+        if ((bSkipDead && c->bDead) || (bActiveOnly && !c->bActive)) {
+            continue;
+        }
+        const QEVector3* p = c->GetPosition();
+        lo.x = std::min(lo.x, p->x);
+        lo.z = std::min(lo.z, p->z);
+        hi.x = std::max(hi.x, p->x);
+        hi.z = std::max(hi.z, p->z);
+    }
+    pGrid->SetDimensions(lo, hi);
+}
+
 Model::Blob* CSCritterField::NextBlob() {
     return pBlobs && blobCount < critterCount ? &pBlobs[blobCount++] : nullptr;
 }
@@ -451,6 +509,9 @@ void CSCritterField::Draw() {
 void CSCritterField::Message(QEMessage* message) {
     QEProp::Message(message);
     collision.Message(message);
+    if (pGridSound) {
+        pGridSound->Message(message);
+    }
 }
 
 int CSCritterField::GetCritterIndex(CSCritter* critter) const {

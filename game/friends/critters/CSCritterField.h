@@ -11,6 +11,8 @@
 #include "engine/core/QEVector.h"
 #include "engine/render/Model.h"
 #include "game/friends/critters/CSCritterCollision.h"
+#include "game/friends/critters/CSCritterGrid.h"
+#include "game/friends/critters/CSCritterGridSound.h"
 
 class CSCritter;
 class CSCritterSound;
@@ -58,6 +60,8 @@ public:
     static float* GetGameTime() { return pGameTime; }
 
     CSCritterCollisionDescriptor collisionDescriptor;
+    CSCritterGridDescriptor gridDescriptor;
+    CSCritterGridSoundSystemDescriptor gridSoundDescriptor;
     CSCritterSoundDescriptor soundDescriptor;
     bool bLighting;
     float minimumScale;
@@ -125,6 +129,9 @@ public:
     PXPathSegment* GetPathSegment(int i) const { return i >= 0 && i < 2 ? pPaths[i] : nullptr; }
     float GetTimer() const { return timer; }
     float GetRadius() const { return radius; }
+    CSCritterGrid* GetGrid() { return pGrid; }
+    // The grid's corners from the critters that pass the filters.
+    void UpdateGridDimensions(bool bSkipDead, bool bActiveOnly);
 
     CSCritter* GetClosestCritter(const QEVector3& point, bool bSkipDead, bool bSkipInactive);
     bool IsReactionInducingHeroNear(CSCritter* critter);
@@ -156,6 +163,9 @@ public:
     bool bWeaponInside;
     CSCritterCollision collision;
     CSCritterSound* pSound;
+    CSCritterGrid* pGrid;
+    CSCritterGridSoundSystem* pGridSound;
+    bool bGridDimensionsLive;
     int waypointIds[2];
     PXPathSegment* pPaths[2];
     bool bOwnPath[2];
