@@ -11,6 +11,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/traversal/GenericLaser.h"
+#include "game/traversal/Elevator.h"
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/ZeveviMissile.h"
 
@@ -74,6 +75,8 @@ QEPropCreationTable gRows[] = {
      PropCreatorHelper<OUPLaserMarkList>::Create},
     {"CLS_MissileTrail", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<MissileTrail>::Create},
     {"CLS_GrindRail", DescriptorCreatorHelper<GrindRailDescriptor>::Create, PropCreatorHelper<GrindRail>::Create},
+    {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
+     ExPropCreatorHelper<Elevator, ElevatorDescriptor>::Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -124,6 +127,8 @@ void TraversalWorld::SetUp() {
                                 {"R_Smoke03_Target", {60, 0, 0}}}));
     // The laser's blast and a missile with its smoke point.
     AddModel("P0214_LazerBlast", Slab(10, 10, 10, {}, {}));
+    // A lift: the post and its collision as sub-objects.
+    AddModel("Lift", Slab(200, 20, 200, {"m_Post", "c_collide01"}, {}));
     AddModel("Missile", Slab(10, 10, 40, {}, {{"R_Smoke", {0, 0, 20}}}));
     ColObjWorld::SetUp();
     QEParticleSystem_InitModule(4800);
