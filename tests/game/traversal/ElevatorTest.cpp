@@ -13,6 +13,7 @@
 #include "TraversalWorld.h"
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
+#include "game/actors/CharacterServices.h"
 #include "game/traversal/Elevator.h"
 
 namespace {
@@ -215,6 +216,39 @@ TEST_F(ElevatorWorld, RidersFollowTheOvershootOnArrival) {
     }
     EXPECT_GT(highest, 1.0f) << "the lift overshoots its stop";
     EXPECT_FLOAT_EQ(e->height, 400.0f);
+}
+
+// A crystal double: the link field the host's list runs through; a
+// shattered crystal leaves its host's list, as the real one does.
+struct Crystal : RiderProp {
+    void Message(QEMessage* m) override {
+        RiderProp::Message(m);
+        if (m->id == MSG_SHATTER && host) {
+            host->RemoveIceCrystal(this);
+        }
+    }
+    QEProp* link = nullptr;
+    GameProp* host = nullptr;
+};
+
+TEST_F(ElevatorWorld, IceOnTheLiftShattersAsSoonAsItMoves) {
+    const CharacterServices saved = gCharacterServices;
+    gCharacterServices.IceCrystalLink = [](QEProp* c) { return &static_cast<Crystal*>(c)->link; };
+    Elevator* e = Place("Called");
+    Crystal a, b;
+    b.SetPos(300.0f, 0.0f, 0.0f); // apart: a new crystal shatters its close neighbours
+    a.host = b.host = e;
+    e->AddIceCrystal(&a);
+    e->AddIceCrystal(&b);
+    Frames(e, 60);
+    EXPECT_EQ(e->IceCrystalCount(), 2) << "a waiting lift keeps its ice";
+    EXPECT_EQ(a.Count(MSG_SHATTER) + b.Count(MSG_SHATTER), 0);
+    Send(e, MSG_ELEVATOR_UP);
+    Frames(e, 1);
+    EXPECT_EQ(a.Count(MSG_SHATTER), 1);
+    EXPECT_EQ(b.Count(MSG_SHATTER), 1);
+    EXPECT_EQ(e->IceCrystalCount(), 0);
+    gCharacterServices = saved;
 }
 
 TEST_F(ElevatorWorld, ALiftWithoutItsPostStandsStill) {
