@@ -119,6 +119,7 @@
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
 #include "game/traversal/GrindRail.h"
+#include "game/traversal/PressurePad.h"
 #include "game/traversal/Elevator.h"
 #include "game/traversal/ZeveviMissile.h"
 
@@ -191,6 +192,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_GrindRail", DescriptorCreatorHelper<GrindRailDescriptor>::Create, PropCreatorHelper<GrindRail>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
      ExPropCreatorHelper<Elevator, ElevatorDescriptor>::Create},
+    {"CLS_PressurePad", ExDescriptorCreatorHelper<PressurePad, PressurePadDescriptor>::Create,
+     ExPropCreatorHelper<PressurePad, PressurePadDescriptor>::Create},
     {"CLS_Target", ExDescriptorCreatorHelper<Target, TargetDescriptor>::Create,
      ExPropCreatorHelper<Target, TargetDescriptor>::Create},
     {"CLS_Button", ExDescriptorCreatorHelper<Button, TargetDescriptor>::Create,

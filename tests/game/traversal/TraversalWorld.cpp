@@ -13,6 +13,7 @@
 #include "game/traversal/GenericLaser.h"
 #include "game/traversal/Elevator.h"
 #include "game/traversal/GrindRail.h"
+#include "game/traversal/PressurePad.h"
 #include "game/traversal/ZeveviMissile.h"
 
 namespace {
@@ -77,6 +78,8 @@ QEPropCreationTable gRows[] = {
     {"CLS_GrindRail", DescriptorCreatorHelper<GrindRailDescriptor>::Create, PropCreatorHelper<GrindRail>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
      ExPropCreatorHelper<Elevator, ElevatorDescriptor>::Create},
+    {"CLS_PressurePad", ExDescriptorCreatorHelper<PressurePad, PressurePadDescriptor>::Create,
+     ExPropCreatorHelper<PressurePad, PressurePadDescriptor>::Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -129,6 +132,8 @@ void TraversalWorld::SetUp() {
     AddModel("P0214_LazerBlast", Slab(10, 10, 10, {}, {}));
     // A lift: the post and its collision as sub-objects.
     AddModel("Lift", Slab(200, 20, 200, {"m_Post", "c_collide01"}, {}));
+    // A floor pad with its button.
+    AddModel("Pad", Slab(100, 10, 100, {"button"}, {}));
     AddModel("Missile", Slab(10, 10, 40, {}, {{"R_Smoke", {0, 0, 20}}}));
     ColObjWorld::SetUp();
     QEParticleSystem_InitModule(4800);
