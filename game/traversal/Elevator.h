@@ -30,7 +30,9 @@ public:
     f32 maxDownSpeed; // units per frame
     f32 waitTime;
     f32 postHeight;
-    f32 moveSoundFadeOutTime; // a distance before the stop, in units
+    // One value, two uses: the move sound is let go this
+    // many units before a stop, and fades out over this many seconds.
+    f32 moveSoundFadeOutTime;
     s32 moveSound;            // PXSOUND_NO_SOUND when unset
     s32 stopSound;
     s32 postIndex;    // "m_Post", -1 when missing
