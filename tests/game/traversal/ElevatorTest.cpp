@@ -7,11 +7,9 @@
 #include <math.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "TraversalWorld.h"
-#include "framework/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterServices.h"
 #include "game/traversal/Elevator.h"
@@ -24,48 +22,17 @@ const char* const kTypes = "[Lift]\nalias = CLS_Elevator\nModel = Lift\nwaitTime
                            "stopSound = Clunk\nmoveSoundFadeOutTime = 40\n"
                            "[Postless]\nalias = CLS_Elevator\nModel = Slab\nwaitTime = 1\n";
 
-// Sound events "s<id>" known to the engine as id; plays and stops recorded.
-struct Voices {
-    std::vector<int> played;
-    std::vector<int> playing;
-    int nextHandle = 1;
-};
-Voices* gVoices = nullptr;
-
 class ElevatorWorld : public TraversalWorld {
 protected:
     void SetUp() override {
         TraversalWorld::SetUp();
-        voices = Voices{};
-        gVoices = &voices;
-        PXSoundEngine engine = PXSound_GetEngine();
-        engine.GetID = [](const char* name) { return name && name[0] == 's' ? atoi(name + 1) : 0; };
-        engine.Play3d = [](int id, u8, QEVector3*, f32, f32) {
-            gVoices->played.push_back(id);
-            gVoices->playing.push_back(gVoices->nextHandle);
-            return gVoices->nextHandle++;
-        };
-        engine.IsVoicePlaying = [](int h) {
-            return std::find(gVoices->playing.begin(), gVoices->playing.end(), h) != gVoices->playing.end();
-        };
-        engine.Stop3d = [](int h) {
-            gVoices->playing.erase(std::remove(gVoices->playing.begin(), gVoices->playing.end(), h),
-                                   gVoices->playing.end());
-        };
-        engine.Update3d = [](int, int, QEVector3*) {};
-        PXSound_SetEngine(&engine);
-        soundIni.Load("[events]\nGroupIndex 7\nSoundEvent Hum\nmaterial 0\nsound s7\n"
-                      "GroupIndex 9\nSoundEvent Clunk\nmaterial 0\nsound s9\n");
-        EXPECT_TRUE(PXSound_LoadEvents(&soundIni.ini, 0));
-        PXSound_SetListenerPos(nullptr);
+        StartVoices();
         crateType.pFirstInstance = barrelType.pFirstInstance = nullptr;
         StartScene(kTypes);
     }
     void TearDown() override {
         TraversalWorld::TearDown();
-        PXSound_DeinitModule();
-        PXSound_SetEngine(nullptr);
-        gVoices = nullptr;
+        StopVoices();
     }
 
     Elevator* Place(const char* type, const char* keys = "") {
@@ -92,8 +59,6 @@ protected:
         return out;
     }
 
-    Voices voices;
-    CompiledIni soundIni;
     // Outlive the lifts: a lift puts its riders' type off when taken down.
     QEPropDescriptor crateType, barrelType;
 };

@@ -1,8 +1,12 @@
 // The floor pad without animations (each phase ends on its next update):
 // what counts as a touch (145 within 50 units, 75 on a pad with a button
 // within 40), OnAttach on the first arrival down and OnDetach on the first
-// arrival back up, held touches keeping it down, and FunctionOff freezing it.
+// arrival back up, held touches keeping it down, its sounds, and FunctionOff
+// freezing it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "TraversalWorld.h"
 #include "engine/collision/QECollision.h"
@@ -14,7 +18,9 @@
 namespace {
 
 const char* const kTypes = "[Pad]\nalias = CLS_PressurePad\nModel = Pad\nbuttonCollision = button\n"
-                           "[Plain]\nalias = CLS_PressurePad\nModel = Pad\n";
+                           "[Plain]\nalias = CLS_PressurePad\nModel = Pad\n"
+                           "[Loud]\nalias = CLS_PressurePad\nModel = Pad\nsoundClick = Tick\nsoundMoving = Hum\n"
+                           "soundActive = Clunk\n";
 
 enum { MSG_OPENED = 501, MSG_CLOSED = 502 };
 
@@ -22,12 +28,17 @@ class PadWorld : public TraversalWorld {
 protected:
     void SetUp() override {
         TraversalWorld::SetUp();
+        StartVoices();
         StartScene(kTypes);
         target = Rider(0, 0, 0);
         target->id = 40;
         QESceneManager::PropResolver_Add(target, "target");
         body = Rider(0, 0, 0);
         hero.prop = body;
+    }
+    void TearDown() override {
+        TraversalWorld::TearDown();
+        StopVoices();
     }
     PressurePad* Place(const char* type) {
         LoadChunk(std::string("[") + type + "] {\n pos = 0 0 0\n}\n");
@@ -47,6 +58,10 @@ protected:
         info.prop = owner;
         CollisionObjectCollideMsg bump(&info, nullptr);
         p->Message(&bump);
+    }
+
+    bool Playing(int handle) const {
+        return handle && std::find(voices.playing.begin(), voices.playing.end(), handle) != voices.playing.end();
     }
 
     RiderProp* target = nullptr;
@@ -101,6 +116,26 @@ TEST_F(PadWorld, HeldTouchesKeepItDownAndTheEventsAlternate) {
     Frames(p, 3);
     EXPECT_EQ(target->Count(MSG_OPENED), 2) << "pressed again";
     EXPECT_EQ(target->Count(MSG_CLOSED), 2);
+}
+
+TEST_F(PadWorld, TheMovingSoundPlaysWhileItMovesTheActiveOneWhileDownAndAClickAtEachEnd) {
+    PressurePad* p = Place("Loud");
+    Push(p);
+    EXPECT_EQ(voices.played, (std::vector<int>{7})) << "moving";
+    Push(p);
+    Frames(p, 1);
+    EXPECT_EQ(voices.played, (std::vector<int>{7, 11, 9})) << "down: a click, then the active sound";
+    EXPECT_EQ(p->movingVoice, 0) << "the moving sound stopped";
+    const int active = p->activeVoice;
+    EXPECT_TRUE(Playing(active));
+    Frames(p, 1);
+    EXPECT_EQ(voices.played, (std::vector<int>{7, 11, 9, 7})) << "released";
+    EXPECT_FALSE(Playing(active)) << "the active sound stopped on leaving the down position";
+    const int moving = p->movingVoice;
+    EXPECT_TRUE(Playing(moving));
+    Frames(p, 1);
+    EXPECT_EQ(voices.played, (std::vector<int>{7, 11, 9, 7, 11})) << "up: a click";
+    EXPECT_FALSE(Playing(moving));
 }
 
 TEST_F(PadWorld, FunctionOffFreezesThePadAndItIgnoresTouches) {
