@@ -126,6 +126,8 @@
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
 #include "game/traversal/GrindRail.h"
+#include "game/traversal/PressurePad.h"
+#include "game/traversal/Elevator.h"
 #include "game/traversal/ZeveviMissile.h"
 
 // Rows for the classes that exist; a class no level data names may be left
@@ -195,6 +197,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
     {"CLS_GrindRail", DescriptorCreatorHelper<GrindRailDescriptor>::Create, PropCreatorHelper<GrindRail>::Create},
+    {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
+     ExPropCreatorHelper<Elevator, ElevatorDescriptor>::Create},
+    {"CLS_PressurePad", ExDescriptorCreatorHelper<PressurePad, PressurePadDescriptor>::Create,
+     ExPropCreatorHelper<PressurePad, PressurePadDescriptor>::Create},
     {"CLS_Target", ExDescriptorCreatorHelper<Target, TargetDescriptor>::Create,
      ExPropCreatorHelper<Target, TargetDescriptor>::Create},
     {"CLS_Button", ExDescriptorCreatorHelper<Button, TargetDescriptor>::Create,

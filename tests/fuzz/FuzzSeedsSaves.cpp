@@ -346,7 +346,15 @@ const char* const kRailBridgeLiftFixture =
     "flat {\n  postSpacing = 0\n  postModel = RailPost\n  radius = nan\n  numsides = 40\n"
     "  waypoints {\n    waypoint = 1 1 1\n    waypoint = 1 1 1\n  }\n}\n"
     "far {\n  postSpacing = -5\n  metresPerTexture = 0\n  bCap = true\n  postModel = none\n"
-    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 1e30 0 0\n  }\n  waypoints {\n  }\n}\n";
+    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 1e30 0 0\n  }\n  waypoints {\n  }\n}\n"
+    // Lifts: cycling, called, heights reversed, zero and huge speeds, and pads
+    // with a button name and sounds but no model, anims or light.
+    "lift {\n  maxHeight = 300\n  minHeight = 20\n  waitTime = 0.1\n  moveSoundFadeOutTime = 30\n"
+    "  startHeight = 900\n  Acceleration = 60\n}\n"
+    "called {\n  waitTime = 0\n  maxUpSpeed = 0\n  maxDownSpeed = 1e30\n  WaitTime = 0\n}\n"
+    "reversed {\n  maxHeight = -50\n  minHeight = 400\n  postHeight = -1\n  Acceleration = -5\n}\n"
+    "pad {\n  buttonCollision = button\n  pressAnim = Press\n  releaseAnim = missing\n"
+    "  soundClick = none\n  OnAttach {\n    event {\n      message = Open\n      targetID = 3\n    }\n  }\n}\n";
 
 void HeroPropsSeeds() {
     Put("HeroPropsFuzz", "writer-keys.txt", Text(std::string("#") + kHeroPropsFixture));

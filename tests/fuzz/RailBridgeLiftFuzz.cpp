@@ -7,15 +7,30 @@
 // every point is a number, posts only when it has a post model, never
 // more capsules than its length asks for, and its collision byte follows
 // Enable and Disable.
+//
+// The same sections are then read as an elevator (its post moved without
+// a model: the heights, speeds and waits of any value, reversed heights,
+// riders of two types) and as a pressure pad (no animations, sounds or
+// light, a hero double standing on it then leaving), run through calls and
+// switches and taken down: the lift's height stays a number whenever its
+// type's numbers are, and a pad is never both up and down.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "FuzzPropSections.h"
 #include "engine/core/QEIni.h"
+#include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
+#include "game/actors/CollisionObject.h"
+#include "game/actors/PlatformObject.h"
+#include "game/flow/messages/HeroMessages.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/traversal/Elevator.h"
 #include "game/traversal/GrindRail.h"
+#include "game/traversal/PressurePad.h"
 
 namespace {
 
@@ -69,8 +84,141 @@ void ReadGrindRail(QEIni* ini, QEIniLine* section) {
     delete d;
 }
 
+// A hero standing at the origin of a bare prop.
+class FuzzHero : public BaseHeroInterface {
+public:
+    int GetHeroType() override { return 0; }
+    QEProp* GetProp() override { return prop; }
+    void Message(QEMessage*) override {}
+    void Enable() override {}
+    void Disable() override {}
+    PXInput* GetInput() override { return nullptr; }
+    bool IsInvincible() override { return false; }
+    bool IsDieing() override { return false; }
+    QEProp* prop = nullptr;
+};
+
+// A bare prop of a type of its own, standing where its matrix says.
+struct FuzzBody {
+    FuzzBody() {
+        type.pFirstInstance = &prop;
+        prop.pDescriptor = nullptr;
+        prop.Init();
+        prop.pDescriptor = &type;
+        prop.pNextInstance = nullptr;
+        prop.chunkIndex = -1;
+        matrix.SetIdentity();
+        prop.pLocalToWorld = &matrix;
+    }
+    QEPropDescriptor type;
+    QEProp prop;
+    Matrix matrix;
+};
+
+template <class D, class P> P* Make(QEIni* ini, QEIniLine* section, D** out) {
+    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->CreateGeometry();
+    d->LoadDone();
+    *out = d;
+    return (P*)PXPropExCreationRow<D, P>::CreateProp(d);
+}
+
+template <class D, class P> void Load(P* p, D* d, QEIni* ini, QEIniLine* section) {
+    p->pDescriptor = d;
+    p->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        p->LoadLine(l);
+    }
+    p->CreateGeometry();
+    p->LoadDone();
+    p->Resolve();
+    p->Reset();
+}
+
+template <class D, class P> void TakeDown(P* p, D* d) {
+    p->Deinit();
+    p->~P();
+    ::operator delete((void*)p);
+    d->Deinit();
+    delete d;
+}
+
+void Board(QEProp* lift, QEProp* rider, int id) {
+    PlatformAttachDetachMsg m;
+    m.Init(id, rider, nullptr, false);
+    lift->Message(&m);
+}
+
+void ReadElevator(QEIni* ini, QEIniLine* section) {
+    ElevatorDescriptor* d = nullptr;
+    Elevator* e = Make<ElevatorDescriptor, Elevator>(ini, section, &d);
+    // Without a model the type is refused; the post's motion is still
+    // worth running, so it is let through (nothing is installed on a model).
+    d->bUsable = true;
+    Load(e, d, ini, section);
+    const bool bFinite = std::isfinite(d->maxHeight) && std::isfinite(d->minHeight) &&
+                         std::isfinite(d->maxUpSpeed) && std::isfinite(d->maxDownSpeed) &&
+                         std::isfinite(d->postHeight) && std::isfinite(e->acceleration) &&
+                         std::isfinite(e->startHeight) && std::fabs(d->maxUpSpeed) < 1e6f &&
+                         std::fabs(d->maxDownSpeed) < 1e6f && std::fabs(e->acceleration) < 1e6f;
+    FuzzBody crate, barrel;
+    e->SimpleMessage(QEPROP_MSG_UPDATE_ON);
+    const int calls[] = {MSG_ELEVATOR_UP, MSG_ELEVATOR_DOWN, PROPFLAG_MSG_FUNCTION_OFF, PROPFLAG_MSG_FUNCTION_ON};
+    for (int frame = 0; frame < 240; frame++) {
+        if (frame == 10) Board(e, &crate.prop, MSG_PLATFORM_ATTACH);
+        if (frame == 20) Board(e, nullptr, MSG_PLATFORM_ATTACH);
+        if (frame == 30) Board(e, &barrel.prop, MSG_PLATFORM_ATTACH);
+        if (frame == 40) Board(e, &barrel.prop, MSG_PLATFORM_DETACH);
+        if (frame == 41) Board(e, &barrel.prop, MSG_PLATFORM_DETACH);
+        if (frame % 37 == 0) e->SimpleMessage(calls[(frame / 37) % 4]);
+        gb.gameTime += gUpdateTimeDelta;
+        e->Update();
+        Check(!bFinite || std::isfinite(e->height));
+        Check(e->riderCount >= 0);
+    }
+    Board(e, &crate.prop, MSG_PLATFORM_ATTACH);
+    TakeDown(e, d);
+}
+
+void ReadPressurePad(QEIni* ini, QEIniLine* section) {
+    PressurePadDescriptor* d = nullptr;
+    PressurePad* p = Make<PressurePadDescriptor, PressurePad>(ini, section, &d);
+    Load(p, d, ini, section);
+    FuzzBody body;
+    FuzzHero hero;
+    hero.prop = &body.prop;
+    BaseHeroInterface* saved = gb.pHeroInterface;
+    gb.pHeroInterface = &hero;
+    QECollisionInfo own;
+    own.prop = p;
+    for (int frame = 0; frame < 60; frame++) {
+        body.matrix.SetTranslation(QEVector(frame < 30 ? 10.0f : 500.0f, 0.0f, 0.0f));
+        if (frame % 3 == 0) {
+            ApplyForceMsg push(QEVector(0.0f, 0.0f, 0.0f), QEVector(0.0f, -1.0f, 0.0f));
+            p->Message(&push);
+        } else {
+            CollisionObjectCollideMsg bump(&own, nullptr);
+            p->Message(&bump);
+        }
+        if (frame == 45) p->SimpleMessage(PROPFLAG_MSG_FUNCTION_OFF);
+        if (frame == 50) p->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+        gb.gameTime += gUpdateTimeDelta;
+        p->Update();
+        Check(!(p->bUp && p->bDown));
+    }
+    p->Reset();
+    gb.pHeroInterface = saved;
+    TakeDown(p, d);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return Fuzz_ReadPropSections(data, size, "props.ini", 8, ReadGrindRail);
+    return Fuzz_ReadPropSections(data, size, "props.ini", 8, [](QEIni* ini, QEIniLine* l) {
+        ReadGrindRail(ini, l);
+        ReadElevator(ini, l);
+        ReadPressurePad(ini, l);
+    });
 }

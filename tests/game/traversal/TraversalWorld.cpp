@@ -1,22 +1,30 @@
 #include "TraversalWorld.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEParticleSystem.h"
+#include "framework/PXSound.h"
 #include "game/effects/LaserMarks.h"
 #include "game/effects/SpawnedParticles.h"
 #include "game/effects/Trails.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/traversal/GenericLaser.h"
+#include "game/traversal/Elevator.h"
 #include "game/traversal/GrindRail.h"
+#include "game/traversal/PressurePad.h"
 #include "game/traversal/ZeveviMissile.h"
 
 namespace {
 
 const uint8_t kWhite[4] = {255, 255, 255, 255};
+
+Voices* gVoices = nullptr;
 
 // A box w x h x d centred on the origin as sub-object "slab", with the
 // named extra sub-objects (small boxes) and reference points.
@@ -74,6 +82,10 @@ QEPropCreationTable gRows[] = {
      PropCreatorHelper<OUPLaserMarkList>::Create},
     {"CLS_MissileTrail", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<MissileTrail>::Create},
     {"CLS_GrindRail", DescriptorCreatorHelper<GrindRailDescriptor>::Create, PropCreatorHelper<GrindRail>::Create},
+    {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
+     ExPropCreatorHelper<Elevator, ElevatorDescriptor>::Create},
+    {"CLS_PressurePad", ExDescriptorCreatorHelper<PressurePad, PressurePadDescriptor>::Create,
+     ExPropCreatorHelper<PressurePad, PressurePadDescriptor>::Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -124,6 +136,10 @@ void TraversalWorld::SetUp() {
                                 {"R_Smoke03_Target", {60, 0, 0}}}));
     // The laser's blast and a missile with its smoke point.
     AddModel("P0214_LazerBlast", Slab(10, 10, 10, {}, {}));
+    // A lift: the post and its collision as sub-objects.
+    AddModel("Lift", Slab(200, 20, 200, {"m_Post", "c_collide01"}, {}));
+    // A floor pad with its button.
+    AddModel("Pad", Slab(100, 10, 100, {"button"}, {}));
     AddModel("Missile", Slab(10, 10, 40, {}, {{"R_Smoke", {0, 0, 20}}}));
     ColObjWorld::SetUp();
     QEParticleSystem_InitModule(4800);
@@ -209,4 +225,36 @@ RiderProp* TraversalWorld::Rider(float x, float y, float z) {
     riders.push_back(std::make_unique<RiderProp>());
     riders.back()->SetPos(x, y, z);
     return riders.back().get();
+}
+
+void TraversalWorld::StartVoices() {
+    voices = Voices{};
+    gVoices = &voices;
+    PXSoundEngine engine = PXSound_GetEngine();
+    engine.GetID = [](const char* name) { return name && name[0] == 's' ? atoi(name + 1) : 0; };
+    engine.Play3d = [](int id, u8, QEVector3*, f32, f32) {
+        gVoices->played.push_back(id);
+        gVoices->playing.push_back(gVoices->nextHandle);
+        return gVoices->nextHandle++;
+    };
+    engine.IsVoicePlaying = [](int h) {
+        return std::find(gVoices->playing.begin(), gVoices->playing.end(), h) != gVoices->playing.end();
+    };
+    engine.Stop3d = [](int h) {
+        gVoices->playing.erase(std::remove(gVoices->playing.begin(), gVoices->playing.end(), h),
+                               gVoices->playing.end());
+    };
+    engine.Update3d = [](int, int, QEVector3*) {};
+    PXSound_SetEngine(&engine);
+    soundIni.Load("[events]\nGroupIndex 7\nSoundEvent Hum\nmaterial 0\nsound s7\n"
+                  "GroupIndex 9\nSoundEvent Clunk\nmaterial 0\nsound s9\n"
+                  "GroupIndex 11\nSoundEvent Tick\nmaterial 0\nsound s11\n");
+    EXPECT_TRUE(PXSound_LoadEvents(&soundIni.ini, 0));
+    PXSound_SetListenerPos(nullptr);
+}
+
+void TraversalWorld::StopVoices() {
+    PXSound_DeinitModule();
+    PXSound_SetEngine(nullptr);
+    gVoices = nullptr;
 }

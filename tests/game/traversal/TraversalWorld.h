@@ -71,6 +71,13 @@ public:
     std::vector<HurtMessage> hurts;
 };
 
+// The sound engine's plays and stops, for the tests that listen.
+struct Voices {
+    std::vector<int> played; // event ids, in order
+    std::vector<int> playing; // handles
+    int nextHandle = 1;
+};
+
 class TraversalWorld : public ColObjWorld {
 protected:
     static constexpr float kDt = 1.0f / 60.0f;
@@ -92,6 +99,9 @@ protected:
     void Frames(QEProp* p, int n) { Frames(std::vector<QEProp*>{p}, n); }
     static void Send(QEProp* p, int id);
     RiderProp* Rider(float x, float y, float z);
+    // Sound events "Hum" (7), "Clunk" (9) and "Tick" (11), recorded in voices.
+    void StartVoices();
+    void StopVoices();
 
     TestScene scene;
     bool bSceneUp = false;
@@ -102,4 +112,6 @@ protected:
     ShadowQueue* pShadows = nullptr;
     HeroDouble hero;
     float savedDt = 0.0f;
+    Voices voices;
+    CompiledIni soundIni;
 };
