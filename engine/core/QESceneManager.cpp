@@ -204,6 +204,11 @@ QEProp* QESceneManager::CreateProp(const char* name) {
 
 void QESceneManager::CreatePropDeferred(const char* name, QEProp** out) {
     *out = nullptr;
+    // A manager not yet set up has no ring to queue the request in.
+    if (!pDeferredRing) {
+        OSReport("QESceneManager: deferred prop \"%s\" refused: no request ring\n", name ? name : "(null)");
+        return;
+    }
     QEDeferredProp& e = pDeferredRing[deferredHead];
     // An entry still holding a name means the ring has come round to its tail.
     if (e.name[0]) {

@@ -101,6 +101,9 @@ public:
     // Other are the species'; the base's Attack only joins the attack list.
     virtual void IdleEnter();
     virtual void IdleUpdate();
+    // The idle's rest once nothing is noticed: the patrol roll at the end
+    // of the idle clip, and the sleep timer.
+    void IdleRest();
     virtual void IdleExit();
     virtual void PatrolEnter();
     virtual void PatrolUpdate();

@@ -148,6 +148,10 @@ void Enemy::IdleUpdate() {
         SetState(STATE_ALERT, true);
         return;
     }
+    IdleRest();
+}
+
+void Enemy::IdleRest() {
     if (AnimFinished()) {
         if (patrolChance != 0 && Tools_RollPercent(patrolChance)) {
             SetState(STATE_PATROL, true);

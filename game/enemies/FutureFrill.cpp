@@ -697,6 +697,10 @@ bool FutureFrill::ArrivedAt(const QEVector3& point) {
 
 void FutureFrill::Other_RunBehindShieldEnter() {
     CalculateBehindShieldPos(threatPoint, PosOf(pShield, GetPos()));
+    StartRoute();
+}
+
+void FutureFrill::StartRoute() {
     routeLeg = 0;
     PlayBaseAnim(EnemyBaseAnims::RUN, 0.15f, 1.4f);
     moveTarget = routePoints[0];

@@ -177,6 +177,8 @@ public:
     void Other_FallUpdate();
     void Other_FallExit();
     void Other_RunBehindShieldEnter();
+    // Off along routePoints from its first leg, running.
+    void StartRoute();
     void Other_RunBehindShieldUpdate();
     void Other_RunBehindShieldExit();
     void Other_RunBehindWeaponEnter();

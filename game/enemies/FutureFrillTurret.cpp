@@ -31,15 +31,7 @@ void FutureFrill::AimTurretAtHero() {
 
 void FutureFrill::Other_RunBehindWeaponEnter() {
     CalculateBehindWeaponPos(PosOf(pShieldTurret, GetPos()), TurretOperatorPos());
-    routeLeg = 0;
-    PlayBaseAnim(EnemyBaseAnims::RUN, 0.15f, 1.4f);
-    moveTarget = routePoints[0];
-    SetTargetPosPtr(&moveTarget);
-    moveSpeed = 400.0f;
-    moveMode = 1;
-    yawMode = 2;
-    turnRateSmooth = 12.0f;
-    wallTime = 0.0f;
+    StartRoute();
 }
 
 void FutureFrill::Other_RunBehindWeaponUpdate() {

@@ -104,20 +104,7 @@ void LavaVorr_UnderLava::IdleUpdate() {
         SetState(Tools_RollDifficultyAlert() ? STATE_ALERT : STATE_ATTACK, true);
         return;
     }
-    if (AnimFinished()) {
-        if (patrolChance != 0 && Tools_RollPercent(patrolChance)) {
-            SetState(STATE_PATROL, true);
-            return;
-        }
-        PlayBaseAnim(EnemyBaseAnims::IDLE, kBlend, 1.0f);
-    }
-    if (bSleepingEnemy) {
-        sleepTimer -= gUpdateTimeDelta;
-        if (sleepTimer <= 0.0f) {
-            sleepTimer = 0.0f;
-            SetState(STATE_SLEEP, true);
-        }
-    }
+    IdleRest();
 }
 
 void LavaVorr_UnderLava::PatrolUpdate() { Enemy::PatrolUpdate(); }

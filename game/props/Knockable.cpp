@@ -242,8 +242,10 @@ void Knockable::LoadDone() {
         centre = b ? ApplyMatrix(b->GetCentre(), pLocalToWorld) : *pLocalToWorld->Translation3();
         body.Init(pLocalToWorld, d->mass, &centre);
     } else {
+        // A type without a model still moves its own matrix (the physical
+        // modes turn and carry it); without one the modes never run.
         centre = position;
-        body.Init(nullptr, d->mass, &centre);
+        body.Init(pLocalToWorld, d->mass, &centre);
     }
     ChooseMode();
     if (d->bFragable && pModel) {

@@ -6,7 +6,7 @@
 
 class CSCritter;
 class CSCritterField;
-class QEIniLine;
+struct QEIniLine;
 
 class CSCritterGridDescriptor {
 public:
