@@ -56,6 +56,8 @@ const char* const kGameHelp =
     "  demolog           log the demo level's counters every two seconds\n"
     "  cameraDebug       show the camera's state lines (state, processes, collision,\n"
     "                    points, distances, angles) over the picture\n"
+    "  critterdebug      draw each critter field's box (yellow while a thrown\n"
+    "                    boomerang is inside), its rim and its critters\n"
     "  level=NAME        skip the front end: a new game in the level's start chunk\n"
     "  chunk=NAME        skip the front end: a new game in the chunk\n"
     "  frontend-         skip the front end: a new game in the start chunk; without a\n"

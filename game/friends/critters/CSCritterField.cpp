@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
@@ -254,6 +255,7 @@ void CSSound_SetCameraMatrix(const Matrix*) {}
 // The field.
 
 void CSCritterField::Init() {
+    bDrawDebug = System_GetCommandLineParameter("critterdebug", false) != nullptr;
     localToWorld.SetIdentity();
     worldToLocal.SetIdentity();
     size = QEVector(0.0f, 0.0f, 0.0f);
@@ -504,6 +506,9 @@ void CSCritterField::Draw() {
         d->pModel->Blob_Draw(blobCount, pBlobs, -1);
     }
     blobCount = 0;
+    if (bDrawDebug) {
+        DrawDebug();
+    }
 }
 
 void CSCritterField::Message(QEMessage* message) {

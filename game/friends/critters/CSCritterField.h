@@ -161,6 +161,7 @@ public:
     int blobCount;
     int textureMapping;
     bool bWeaponInside;
+    bool bDrawDebug; // the "critterdebug" switch, read at Init
     CSCritterCollision collision;
     CSCritterSound* pSound;
     CSCritterGrid* pGrid;
