@@ -234,8 +234,8 @@ void DisguisedEnemy::DeathExit() {
     CollectableData* items = Items();
     if (collectedItemID >= 0 && items && !items->GetCollected(collectedItemID)) {
         items->SetCollected(collectedItemID);
-        if (gEnemyServices.AutosaveActivate) {
-            gEnemyServices.AutosaveActivate();
+        if (gMenuServices.AutosaveActivate) {
+            gMenuServices.AutosaveActivate();
         }
     }
 }

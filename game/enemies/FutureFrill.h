@@ -29,8 +29,6 @@ struct EnemyServices {
     float (*TurretGetFrillYaw)(QEProp* turret);
     // The shooter a pooled trooper stood for is told that it died.
     void (*ShooterExitSwappedState)(QEProp* shooter);
-    // The menus' autosave, after a disguised trooper's item is marked.
-    bool (*AutosaveActivate)();
 };
 extern EnemyServices gEnemyServices;
 

@@ -714,16 +714,16 @@ protected:
         QESceneManager::PropResolver_Add(&barrel, "barrel");
         Items()->Setup(8);
         gAutosaves = 0;
-        gEnemyServices.AutosaveActivate = [] {
-            gAutosaves++;
-            return true;
-        };
+        savedMenus = gMenuServices;
+        gMenuServices.AutosaveActivate = [] { gAutosaves++; };
     }
     void TearDown() override {
         Items()->Free();
         QESceneManager::PropResolver_Deinit();
+        gMenuServices = savedMenus;
         Troopers::TearDown();
     }
+    MenuServices savedMenus = {};
     static CollectableData* Items() { return GetGameData()->GetCollectableData(GameData::COLLECT_DISGUISED_FRILL); }
     DisguisedEnemy* Place(const std::string& placement) {
         FutureFrillDescriptor* d = TrooperType();
