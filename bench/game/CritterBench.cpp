@@ -167,7 +167,8 @@ void BM_CritterBroadcast(benchmark::State& state) {
         f->pNextInstance = scene.type.pFirstInstance;
         scene.type.pFirstInstance = f;
     }
-    QEMessage obstacle = {4096};
+    // A whole record: a field that keeps obstacles reads past the id.
+    CSObstacleMSG obstacle;
     std::vector<QEVector3> senders;
     for (int i = 0; i < 40; i++) {
         senders.push_back(QEVector(-4000.0f + 200.0f * (float)i, 0.0f, (float)((i % 7) * 500 - 1500)));
