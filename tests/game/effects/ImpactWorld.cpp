@@ -9,6 +9,7 @@
 #include "game/flow/properties/GameProperties.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/SplitScreen.h"
+#include "support/RecordedVoices.h"
 
 namespace {
 
@@ -22,13 +23,7 @@ const char* const kSoundEvents = "[events]\n"
                                  "GroupIndex 515\nSoundEvent Beam\nmaterial 0\nsound s515\n"
                                  "GroupIndex 1112\nSoundEvent Rumble\nmaterial 0\nsound s1112\n";
 
-struct Voices {
-    std::vector<int> played;  // engine ids, in order
-    std::vector<int> playing; // handles
-    std::vector<int> stopped; // handles
-    int nextHandle = 1;
-};
-Voices* gVoices = nullptr;
+RecordedVoices gVoiceLog;
 
 } // namespace
 
@@ -41,33 +36,7 @@ void RecordingCamera::Message(QEMessage* m) {
 
 void ImpactWorld::SetUp() {
     EffectsWorld::SetUp();
-    static Voices voices;
-    voices = Voices{};
-    gVoices = &voices;
-    PXSoundEngine engine = PXSound_GetEngine();
-    engine.GetID = [](const char* name) { return name && name[0] == 's' ? atoi(name + 1) : 0; };
-    engine.Play3d = [](int id, u8, QEVector3*, f32, f32) {
-        gVoices->played.push_back(id);
-        gVoices->playing.push_back(gVoices->nextHandle);
-        return gVoices->nextHandle++;
-    };
-    engine.PlayV = [](int id, u8, u8) {
-        gVoices->played.push_back(id);
-        return gVoices->nextHandle++;
-    };
-    engine.IsVoicePlaying = [](int h) {
-        return std::find(gVoices->playing.begin(), gVoices->playing.end(), h) != gVoices->playing.end();
-    };
-    engine.Stop3d = [](int h) {
-        gVoices->stopped.push_back(h);
-        gVoices->playing.erase(std::remove(gVoices->playing.begin(), gVoices->playing.end(), h),
-                               gVoices->playing.end());
-    };
-    engine.Update3d = [](int, int, QEVector3*) {};
-    PXSound_SetEngine(&engine);
-    soundIni.Load(kSoundEvents);
-    EXPECT_TRUE(PXSound_LoadEvents(&soundIni.ini, 0));
-    PXSound_SetListenerPos(nullptr);
+    gVoiceLog.Start(&soundIni, kSoundEvents);
 
     camera.pDescriptor = nullptr;
     camera.Init();
@@ -87,19 +56,17 @@ void ImpactWorld::TearDown() {
     gSplitScreen.Deinit();
     gSplitScreen.active = false;
     gb.pCamera = nullptr;
-    PXSound_DeinitModule();
-    PXSound_SetEngine(nullptr);
-    gVoices = nullptr;
+    gVoiceLog.Stop();
 }
 
 std::vector<int> ImpactWorld::TakeSounds() {
     std::vector<int> out;
-    out.swap(gVoices->played);
+    out.swap(gVoiceLog.played);
     return out;
 }
 
-std::vector<int> ImpactWorld::StoppedVoices() { return gVoices->stopped; }
+std::vector<int> ImpactWorld::StoppedVoices() { return gVoiceLog.stopped; }
 
 bool ImpactWorld::VoicePlaying(int handle) {
-    return std::find(gVoices->playing.begin(), gVoices->playing.end(), handle) != gVoices->playing.end();
+    return std::find(gVoiceLog.playing.begin(), gVoiceLog.playing.end(), handle) != gVoiceLog.playing.end();
 }

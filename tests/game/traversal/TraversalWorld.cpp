@@ -24,8 +24,6 @@ namespace {
 
 const uint8_t kWhite[4] = {255, 255, 255, 255};
 
-Voices* gVoices = nullptr;
-
 // A box w x h x d centred on the origin as sub-object "slab", with the
 // named extra sub-objects (small boxes) and reference points.
 MdlModel Slab(float w, float h, float d, const std::vector<std::string>& extras,
@@ -228,33 +226,9 @@ RiderProp* TraversalWorld::Rider(float x, float y, float z) {
 }
 
 void TraversalWorld::StartVoices() {
-    voices = Voices{};
-    gVoices = &voices;
-    PXSoundEngine engine = PXSound_GetEngine();
-    engine.GetID = [](const char* name) { return name && name[0] == 's' ? atoi(name + 1) : 0; };
-    engine.Play3d = [](int id, u8, QEVector3*, f32, f32) {
-        gVoices->played.push_back(id);
-        gVoices->playing.push_back(gVoices->nextHandle);
-        return gVoices->nextHandle++;
-    };
-    engine.IsVoicePlaying = [](int h) {
-        return std::find(gVoices->playing.begin(), gVoices->playing.end(), h) != gVoices->playing.end();
-    };
-    engine.Stop3d = [](int h) {
-        gVoices->playing.erase(std::remove(gVoices->playing.begin(), gVoices->playing.end(), h),
-                               gVoices->playing.end());
-    };
-    engine.Update3d = [](int, int, QEVector3*) {};
-    PXSound_SetEngine(&engine);
-    soundIni.Load("[events]\nGroupIndex 7\nSoundEvent Hum\nmaterial 0\nsound s7\n"
-                  "GroupIndex 9\nSoundEvent Clunk\nmaterial 0\nsound s9\n"
-                  "GroupIndex 11\nSoundEvent Tick\nmaterial 0\nsound s11\n");
-    EXPECT_TRUE(PXSound_LoadEvents(&soundIni.ini, 0));
-    PXSound_SetListenerPos(nullptr);
+    voices.Start(&soundIni, "[events]\nGroupIndex 7\nSoundEvent Hum\nmaterial 0\nsound s7\n"
+                            "GroupIndex 9\nSoundEvent Clunk\nmaterial 0\nsound s9\n"
+                            "GroupIndex 11\nSoundEvent Tick\nmaterial 0\nsound s11\n");
 }
 
-void TraversalWorld::StopVoices() {
-    PXSound_DeinitModule();
-    PXSound_SetEngine(nullptr);
-    gVoices = nullptr;
-}
+void TraversalWorld::StopVoices() { voices.Stop(); }

@@ -21,6 +21,7 @@
 #include "game/actors/ShadowQueue.h"
 #include "game/flow/services/GameServices.h"
 #include "game/traversal/AirLockElevator.h"
+#include "support/RecordedVoices.h"
 
 // A prop that rides: it answers 205 with its position, moves where 126
 // puts it, answers 247 as the special rider when told to, and records
@@ -71,13 +72,6 @@ public:
     std::vector<HurtMessage> hurts;
 };
 
-// The sound engine's plays and stops, for the tests that listen.
-struct Voices {
-    std::vector<int> played; // event ids, in order
-    std::vector<int> playing; // handles
-    int nextHandle = 1;
-};
-
 class TraversalWorld : public ColObjWorld {
 protected:
     static constexpr float kDt = 1.0f / 60.0f;
@@ -112,6 +106,6 @@ protected:
     ShadowQueue* pShadows = nullptr;
     HeroDouble hero;
     float savedDt = 0.0f;
-    Voices voices;
+    RecordedVoices voices;
     CompiledIni soundIni;
 };
