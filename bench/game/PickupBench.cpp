@@ -13,6 +13,7 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
+#include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/Doduz.h"
@@ -23,25 +24,6 @@
 namespace {
 
 long gLetters = 0;
-
-class FarHero : public BaseHeroInterface {
-public:
-    FarHero() {
-        matrix.SetIdentity();
-        matrix.SetTranslation(QEVector(5000.0f, 0.0f, 5000.0f));
-        prop.pLocalToWorld = &matrix;
-    }
-    int GetHeroType() override { return 0; }
-    QEProp* GetProp() override { return &prop; }
-    void Message(QEMessage*) override {}
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
-    bool IsDieing() override { return false; }
-    Matrix matrix;
-    QEProp prop;
-};
 
 template <class D, class P> struct ExRow {
     static D* Type(QEIni* ini) {
@@ -74,7 +56,7 @@ template <class D, class P> struct ExRow {
 
 struct Field {
     CompiledIni ini;
-    FarHero hero;
+    HeroDouble hero; // 5000 away (set in the set-up)
     QEProp letters;
     NuvexiumOrbDescriptor orbType;
     std::vector<NuvexiumOrb*> orbs;
@@ -85,6 +67,7 @@ struct Field {
 
     Field() {
         ini.Load("[thing]\n");
+        hero.matrix.SetTranslation(QEVector(5000.0f, 0.0f, 5000.0f));
         gb.SetHero(&hero);
         letters.pDescriptor = nullptr;
         letters.Init();
