@@ -25,12 +25,12 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
-#include "game/enemies/Enemies.h"
-#include "game/enemies/Enemy.h"
-#include "game/enemies/EnemyMessages.h"
+#include "game/enemies/base/Enemies.h"
+#include "game/enemies/base/Enemy.h"
+#include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/CollectableSpawner.h"
-#include "game/props/PropMessages.h"
+#include "game/props/pickups/CollectableSpawner.h"
+#include "game/props/base/PropMessages.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "framework/PXShatter2.h"
 #include "tools/mdl/MdlWriter.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/Knockable.h"
-#include "game/props/PropMessages.h"
+#include "game/props/breakables/Knockable.h"
+#include "game/props/base/PropMessages.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
 #include "framework/PropFlags.h"
-#include "game/enemies/Enemies.h"
-#include "game/enemies/FutureFrill.h"
-#include "game/enemies/LandEnemy.h"
+#include "game/enemies/base/Enemies.h"
+#include "game/enemies/troopers/FutureFrill.h"
+#include "game/enemies/land/LandEnemy.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 

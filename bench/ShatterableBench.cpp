@@ -24,8 +24,8 @@
 #include "engine/render/View.h"
 #include "framework/PXShatter2.h"
 #include "framework/ShatterModels.h"
-#include "game/props/FlameMine.h"
-#include "game/props/Shatterable.h"
+#include "game/props/hits/FlameMine.h"
+#include "game/props/breakables/Shatterable.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/core/System_GC.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/Opal.h"
+#include "game/props/pickups/Opal.h"
 
 namespace {
 

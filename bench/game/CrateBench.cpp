@@ -19,7 +19,7 @@
 #include "game/flow/HeroDouble.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/SpyEgg.h"
+#include "game/props/pickups/SpyEgg.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "bench/game/MenuBenchScene.h"
 #include "engine/core/QEIni.h"
-#include "game/menus/Credits.h"
-#include "game/menus/OptionsScreens.h"
+#include "game/menus/frontend/Credits.h"
+#include "game/menus/pause/OptionsScreens.h"
 #include "tools/ini/IniCompiler.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "bench/game/MenuBenchScene.h"
 #include "engine/core/QERand.h"
 #include "game/flow/states/LoadLevel.h"
-#include "game/menus/FlyByLoadScreen.h"
+#include "game/menus/frontend/FlyByLoadScreen.h"
 
 namespace {
 

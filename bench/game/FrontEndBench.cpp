@@ -16,8 +16,8 @@
 #include "engine/render/Model.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"
-#include "game/menus/FrontEnd.h"
-#include "game/menus/TitleScreens.h"
+#include "game/menus/frontend/FrontEnd.h"
+#include "game/menus/frontend/TitleScreens.h"
 
 namespace {
 

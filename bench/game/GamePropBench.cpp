@@ -23,8 +23,8 @@
 #include "engine/core/System_GC.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/ControllerProp.h"
-#include "game/props/StaticFXProp.h"
+#include "game/props/base/ControllerProp.h"
+#include "game/props/base/StaticFXProp.h"
 
 namespace {
 

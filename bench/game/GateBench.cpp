@@ -13,9 +13,9 @@
 #include "engine/core/System_GC.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/CheckPoint.h"
-#include "game/props/Gate.h"
-#include "game/props/Target.h"
+#include "game/props/mission/CheckPoint.h"
+#include "game/props/hits/Gate.h"
+#include "game/props/hits/Target.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/LoadLevel.h"
-#include "game/menus/FlyByLoadScreen.h"
+#include "game/menus/frontend/FlyByLoadScreen.h"
 #include "platform/gx.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/Map.h"
 #include "game/hud/MechHud.h"
-#include "game/props/MapVolume.h"
+#include "game/props/volumes/MapVolume.h"
 #include "platform/gxinspect.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "framework/PXPropEx.h"
 #include "game/actors/Character.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/EnemySpawner.h"
-#include "game/props/LevelObjective.h"
+#include "game/props/mission/EnemySpawner.h"
+#include "game/props/mission/LevelObjective.h"
 
 namespace {
 

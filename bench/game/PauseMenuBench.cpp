@@ -9,8 +9,8 @@
 #include "bench/game/MenuBenchScene.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"
-#include "game/menus/PauseMenu.h"
-#include "game/menus/PauseScreens.h"
+#include "game/menus/pause/PauseMenu.h"
+#include "game/menus/pause/PauseScreens.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/hud/BoomerangWheel.h"
 #include "game/hud/CollectionScreen.h"
 #include "game/hud/UIShapes.h"
-#include "game/menus/GameTotals.h"
+#include "game/menus/pause/GameTotals.h"
 
 namespace {
 

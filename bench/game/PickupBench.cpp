@@ -16,10 +16,10 @@
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
-#include "game/props/Doduz.h"
-#include "game/props/PicnicBasket.h"
-#include "game/props/PropEffects.h"
-#include "game/props/SpecialPickups.h"
+#include "game/props/pickups/Doduz.h"
+#include "game/props/pickups/PicnicBasket.h"
+#include "game/props/base/PropEffects.h"
+#include "game/props/pickups/SpecialPickups.h"
 
 namespace {
 

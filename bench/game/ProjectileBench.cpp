@@ -26,7 +26,7 @@
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
-#include "game/props/Projectile.h"
+#include "game/props/hits/Projectile.h"
 
 namespace {
 

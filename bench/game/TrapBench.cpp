@@ -15,8 +15,8 @@
 
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
-#include "game/enemies/FlameTrap.h"
-#include "game/enemies/MovingTraps.h"
+#include "game/enemies/traps/FlameTrap.h"
+#include "game/enemies/traps/MovingTraps.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/GameGlobals.h"

@@ -15,7 +15,7 @@
 #include "framework/PXInput.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/TriggerProp.h"
+#include "game/props/mission/TriggerProp.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "game/flow/HeroDouble.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/ObjectivePointer.h"
-#include "game/props/PropGroupVolume.h"
+#include "game/props/mission/ObjectivePointer.h"
+#include "game/props/volumes/PropGroupVolume.h"
 
 namespace {
 

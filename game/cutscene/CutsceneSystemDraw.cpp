@@ -21,7 +21,7 @@
 #include "game/flow/ScreenMask.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/TriggerProp.h"
+#include "game/props/mission/TriggerProp.h"
 
 using namespace cutscene_detail;
 

@@ -6,7 +6,7 @@
 // ids, such as a distance set's).
 #pragma once
 
-#include "game/props/TriggerProp.h"
+#include "game/props/mission/TriggerProp.h"
 
 class DemoCameraTrigger : public TriggerSphereProp {
 public:

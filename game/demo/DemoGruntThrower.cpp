@@ -3,7 +3,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "framework/PropFlags.h"
-#include "game/enemies/LandEnemy.h"
+#include "game/enemies/land/LandEnemy.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 

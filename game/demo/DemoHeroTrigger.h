@@ -5,7 +5,7 @@
 // screen mask (63, which also picks the state that suits the spot).
 #pragma once
 
-#include "game/props/TriggerProp.h"
+#include "game/props/mission/TriggerProp.h"
 
 class DemoHeroTrigger : public TriggerSphereProp {
 public:

@@ -6,7 +6,7 @@
 // nothing to hold (bNoGrip).
 #pragma once
 
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 
 class DemoOpalCrate : public GameProp {
 public:

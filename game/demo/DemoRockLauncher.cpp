@@ -6,7 +6,7 @@
 #include "game/flow/messages/MessageMap.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 
 void DemoRockLauncher::Init() {
     PXPropEx::Init();

@@ -5,7 +5,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
-#include "game/props/SignPost.h"
+#include "game/props/base/SignPost.h"
 #include "platform/os.h"
 
 void DemoSignKnocker::Init() {

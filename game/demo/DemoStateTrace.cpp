@@ -15,7 +15,7 @@
 #include "game/camera/PXCameraStates.h"
 #include "game/effects/LiquidFX.h"
 #include "game/effects/SatelliteStrike.h"
-#include "game/enemies/Enemy.h"
+#include "game/enemies/base/Enemy.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/services/GameCamera.h"

@@ -15,9 +15,9 @@
 #include "game/effects/Wakes.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
-#include "game/props/Crate.h"
-#include "game/props/PropEffects.h"
-#include "game/props/TriggerProp.h"
+#include "game/props/pickups/Crate.h"
+#include "game/props/base/PropEffects.h"
+#include "game/props/mission/TriggerProp.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine/core/QEProp.h"
-#include "game/props/PropEffects.h"
+#include "game/props/base/PropEffects.h"
 
 class Material;
 class Model;

@@ -9,7 +9,7 @@
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
-#include "game/props/KeyedFields.h"
+#include "game/props/base/KeyedFields.h"
 #include "platform/os.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEVector.h"
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 
 class Material;
 class QEAnimScript;

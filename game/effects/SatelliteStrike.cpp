@@ -10,7 +10,7 @@
 #include "game/effects/Explosion.h"
 #include "game/effects/ShockWave.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 
 namespace {
 

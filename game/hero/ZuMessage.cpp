@@ -14,7 +14,7 @@
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 
 #include "game/flow/services/GameServices.h"
-#include "game/props/Collectable.h"
+#include "game/props/pickups/Collectable.h"
 
 namespace {
 

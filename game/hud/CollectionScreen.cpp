@@ -17,7 +17,7 @@
 #include "game/hud/HudItem.h"
 #include "game/hud/UIShapes.h"
 #include "game/hud/UITools.h"
-#include "game/props/Collectable.h"
+#include "game/props/pickups/Collectable.h"
 
 UI_DEFINE_DESCRIPTOR(IconsCircle, "IconsCircle", &UIContainer::descriptor);
 UI_DEFINE_DESCRIPTOR(CollectionScreen, "CollectionScreen", &UIContainer::descriptor);

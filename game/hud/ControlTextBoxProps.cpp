@@ -11,7 +11,7 @@
 #include "game/flow/services/GameServices.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hud/ControlTextBox.h"
-#include "game/props/Connector.h"
+#include "game/props/base/Connector.h"
 #include "platform/os.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/hud/ControlTextBox.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIShapes.h"
-#include "game/props/MapVolume.h"
+#include "game/props/volumes/MapVolume.h"
 #include "platform/os.h"
 
 UI_DEFINE_DESCRIPTOR(MapDot, "MapDot", &UIImage::descriptor);

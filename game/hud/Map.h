@@ -1,5 +1,5 @@
 // The HUD's radar map: a square picture of the map volume the tracked point
-// is in (game/props/MapVolume.h), coloured arrows (slots) for the player and
+// is in (game/props/volumes/MapVolume.h), coloured arrows (slots) for the player and
 // racers, and dots for props of interest. It follows the tracked point, the
 // window stopping at the picture's edge; steps its zoom on the pad's
 // `extra` and `extra2`; grows into a large centred map in 0.125 s and

@@ -12,7 +12,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hud/UIShapes.h"
-#include "game/props/MapVolume.h"
+#include "game/props/volumes/MapVolume.h"
 
 UI_DEFINE_DESCRIPTOR(RaceMap, "RaceMap", &Map::descriptor);
 UI_DEFINE_DESCRIPTOR(OverworldMap, "OverworldMap", &Map::descriptor);

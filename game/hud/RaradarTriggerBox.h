@@ -10,7 +10,7 @@
 
 #include "engine/collision/QECollision.h"
 #include "game/hud/ControlCommandProp.h"
-#include "game/props/TriggerProp.h"
+#include "game/props/mission/TriggerProp.h"
 
 class Model;
 

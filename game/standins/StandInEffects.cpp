@@ -2,7 +2,7 @@
 // stand in until rope bridges and those effects land.
 #include "game/flow/services/GameServices.h"
 #include "game/hero/HeroNeighbours.h"
-#include "game/props/PropEffects.h"
+#include "game/props/base/PropEffects.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 

@@ -18,7 +18,7 @@
 #pragma once
 
 #include "framework/PXSpline.h"
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 
 class StandInWarpFlower : public GameProp {
 public:

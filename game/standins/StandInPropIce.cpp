@@ -10,8 +10,8 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
-#include "game/props/GameProp.h"
-#include "game/props/PropEffects.h"
+#include "game/props/base/GameProp.h"
+#include "game/props/base/PropEffects.h"
 #include "game/standins/StandIns.h"
 #include "platform/os.h"
 

@@ -3,7 +3,7 @@
 // bit. Row "CLS_RangStone".
 #pragma once
 
-#include "game/props/Collectable.h"
+#include "game/props/pickups/Collectable.h"
 
 class StandInRangStoneDescriptor : public CollectableDescriptor {
 public:

@@ -6,7 +6,7 @@
 // the hero in. Type words "Prop Hook" list it for the request.
 #pragma once
 
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 
 class RuzezidirHookDescriptor : public GamePropDescriptor {
 public:

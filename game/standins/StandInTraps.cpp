@@ -13,7 +13,7 @@
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/HurtMessage.h"
-#include "game/enemies/TrapSpawnPool.h"
+#include "game/enemies/traps/TrapSpawnPool.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/Hero.h"

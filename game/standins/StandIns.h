@@ -5,7 +5,7 @@
 // hero fills its own services (Zu_InstallServices) with them.
 #pragma once
 
-#include "game/enemies/Enemies.h"
+#include "game/enemies/base/Enemies.h"
 #include "game/cutscene/CutsceneSystem.h"
 #include "game/hero/ZuServices.h"
 

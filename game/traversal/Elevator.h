@@ -8,7 +8,7 @@
 #pragma once
 
 #include "framework/PXSoundPlayer.h"
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 
 enum {
     MSG_ELEVATOR_UP = 400,

@@ -26,7 +26,7 @@
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 
 int GenericLaser::rayCount = 0;
 

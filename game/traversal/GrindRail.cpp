@@ -14,7 +14,7 @@
 #include "game/actors/CollisionObject.h"
 #include "game/actors/ToolsSpline.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/ChunkDescriptorList.h"
+#include "game/props/base/ChunkDescriptorList.h"
 #include "platform/os.h"
 
 GrindRailDescriptor* GrindRailDescriptor::pFirstDesc = nullptr;

@@ -15,7 +15,7 @@
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
-#include "game/props/ChunkDescriptorList.h"
+#include "game/props/base/ChunkDescriptorList.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "framework/PXSoundPlayer.h"
 #include "game/actors/PlatformObject.h"
 #include "game/flow/messages/HeroMessages.h" // CollisionInfoRequest (130)
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 
 class BlackSmokePS;
 

@@ -9,7 +9,7 @@
 
 #include "framework/PXStateMachine.h"
 #include "game/flow/messages/EventMessage.h"
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 
 struct QEAnim;
 struct GameLight;

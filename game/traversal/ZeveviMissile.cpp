@@ -24,7 +24,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/services/Tools.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/core/QEVector.h"
 #include "game/actors/CollisionObject.h"
 #include "game/flow/messages/EventMessage.h"
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 
 class MissileTrail;
 class PXSoundFader;

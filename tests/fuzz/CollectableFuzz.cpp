@@ -19,8 +19,8 @@
 #include "framework/PXCutsceneMessages.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/CollectableSpawner.h"
-#include "game/props/Opal.h"
+#include "game/props/pickups/CollectableSpawner.h"
+#include "game/props/pickups/Opal.h"
 
 namespace {
 

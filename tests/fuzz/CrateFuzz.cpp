@@ -13,8 +13,8 @@
 #include "FuzzPropSections.h"
 #include "game/actors/CharacterServices.h"
 #include "game/flow/messages/HeroMessages.h"
-#include "game/props/Collectable.h"
-#include "game/props/SpyEgg.h"
+#include "game/props/pickups/Collectable.h"
+#include "game/props/pickups/SpyEgg.h"
 
 namespace {
 

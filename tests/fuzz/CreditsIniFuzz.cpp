@@ -11,7 +11,7 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
-#include "game/menus/Credits.h"
+#include "game/menus/frontend/Credits.h"
 
 namespace {
 

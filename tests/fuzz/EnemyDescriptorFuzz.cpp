@@ -19,8 +19,8 @@
 #include "engine/render/ModelModules.h"
 #include "framework/PXPropEx.h"
 #include "framework/PropFlags.h"
-#include "game/enemies/Enemies.h"
-#include "game/enemies/Enemy.h"
+#include "game/enemies/base/Enemies.h"
+#include "game/enemies/base/Enemy.h"
 #include "game/flow/records/RadizuStone.h"
 
 namespace {

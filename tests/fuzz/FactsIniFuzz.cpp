@@ -9,7 +9,7 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
-#include "game/menus/PausePages.h"
+#include "game/menus/pause/PausePages.h"
 
 namespace {
 

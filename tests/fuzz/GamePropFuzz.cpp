@@ -17,9 +17,9 @@
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/LODFadeProp.h"
-#include "game/props/ParticleEmitter.h"
-#include "game/props/StaticFXProp.h"
+#include "game/props/base/LODFadeProp.h"
+#include "game/props/base/ParticleEmitter.h"
+#include "game/props/base/StaticFXProp.h"
 
 namespace {
 

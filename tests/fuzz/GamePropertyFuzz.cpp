@@ -20,7 +20,7 @@
 #include "framework/PXPropEx.h"
 #include "game/flow/level/GameProps.h"
 #include "game/flow/audio/PhrasePlayer.h"
-#include "game/props/Projectile.h"
+#include "game/props/hits/Projectile.h"
 
 namespace {
 

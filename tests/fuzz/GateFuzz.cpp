@@ -18,10 +18,10 @@
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/AnimatedProp.h"
-#include "game/props/CheckPoint.h"
-#include "game/props/Gate.h"
-#include "game/props/Target.h"
+#include "game/props/base/AnimatedProp.h"
+#include "game/props/mission/CheckPoint.h"
+#include "game/props/hits/Gate.h"
+#include "game/props/hits/Target.h"
 
 namespace {
 

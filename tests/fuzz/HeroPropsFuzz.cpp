@@ -16,7 +16,7 @@
 #include "framework/PXProp.h"
 #include "framework/PropFlags.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/CheckPoint.h"
+#include "game/props/mission/CheckPoint.h"
 #include "game/standins/StandInHeroProps.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "FuzzPropSections.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"
-#include "game/props/Destructable.h"
-#include "game/props/PropMessages.h"
-#include "game/props/RigidBodyProp.h"
+#include "game/props/breakables/Destructable.h"
+#include "game/props/base/PropMessages.h"
+#include "game/props/breakables/RigidBodyProp.h"
 
 namespace {
 

@@ -23,14 +23,14 @@
 #include "engine/render/ModelModules.h"
 #include "framework/PXPropEx.h"
 #include "framework/PropFlags.h"
-#include "game/enemies/Enemies.h"
-#include "game/enemies/LandEnemy.h"
-#include "game/enemies/LavaVorr.h"
-#include "game/enemies/LavaVorrUnderLava.h"
-#include "game/enemies/VorrCrab.h"
-#include "game/enemies/Vorrath02.h"
-#include "game/enemies/Vorrith.h"
-#include "game/enemies/WingVorr.h"
+#include "game/enemies/base/Enemies.h"
+#include "game/enemies/land/LandEnemy.h"
+#include "game/enemies/land/LavaVorr.h"
+#include "game/enemies/land/LavaVorrUnderLava.h"
+#include "game/enemies/land/VorrCrab.h"
+#include "game/enemies/land/Vorrath02.h"
+#include "game/enemies/land/Vorrith.h"
+#include "game/enemies/land/WingVorr.h"
 
 namespace {
 

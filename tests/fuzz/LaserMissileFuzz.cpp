@@ -17,7 +17,7 @@
 #include "framework/PXProp.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 #include "game/traversal/GenericLaser.h"
 #include "game/traversal/ZeveviMissile.h"
 

@@ -24,8 +24,8 @@
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hud/Maps.h"
-#include "game/menus/LevelScreens.h"
-#include "game/menus/LevelSelect.h"
+#include "game/menus/frontend/LevelScreens.h"
+#include "game/menus/frontend/LevelSelect.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "engine/core/Translation.h"
 #include "framework/PXMemoryCard.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/menus/Autosave.h"
-#include "game/menus/MCActionScreen.h"
-#include "game/menus/MCScreens.h"
-#include "game/menus/MemoryCard.h"
+#include "game/menus/saves/Autosave.h"
+#include "game/menus/saves/MCActionScreen.h"
+#include "game/menus/saves/MCScreens.h"
+#include "game/menus/saves/MemoryCard.h"
 
 namespace {
 

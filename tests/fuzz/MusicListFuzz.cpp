@@ -10,7 +10,7 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
-#include "game/menus/ExtrasScreens.h"
+#include "game/menus/frontend/ExtrasScreens.h"
 
 namespace {
 

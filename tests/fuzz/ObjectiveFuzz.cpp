@@ -13,12 +13,12 @@
 
 #include "FuzzPropSections.h"
 #include "engine/core/QESceneManager.h"
-#include "game/props/CounterObjective.h"
-#include "game/props/EnemySpawner.h"
-#include "game/props/LevelObjective.h"
-#include "game/props/M2Mission.h"
-#include "game/props/MissionProp.h"
-#include "game/props/ScriptProp.h"
+#include "game/props/mission/CounterObjective.h"
+#include "game/props/mission/EnemySpawner.h"
+#include "game/props/mission/LevelObjective.h"
+#include "game/props/mission/M2Mission.h"
+#include "game/props/mission/MissionProp.h"
+#include "game/props/mission/ScriptProp.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
-#include "game/props/Crate.h"
-#include "game/props/Doduz.h"
-#include "game/props/PicnicBasket.h"
-#include "game/props/PropMessages.h"
-#include "game/props/SpecialPickups.h"
-#include "game/props/Viduv.h"
+#include "game/props/pickups/Crate.h"
+#include "game/props/pickups/Doduz.h"
+#include "game/props/pickups/PicnicBasket.h"
+#include "game/props/base/PropMessages.h"
+#include "game/props/pickups/SpecialPickups.h"
+#include "game/props/pickups/Viduv.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "framework/PXPropEx.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/HeroMessages.h"
-#include "game/props/FlameMine.h"
-#include "game/props/Shatterable.h"
-#include "game/props/SignPost.h"
+#include "game/props/hits/FlameMine.h"
+#include "game/props/breakables/Shatterable.h"
+#include "game/props/base/SignPost.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
-#include "game/enemies/FlameTrap.h"
-#include "game/enemies/LaserTurret.h"
-#include "game/enemies/MovingTraps.h"
-#include "game/enemies/Trap.h"
+#include "game/enemies/traps/FlameTrap.h"
+#include "game/enemies/traps/LaserTurret.h"
+#include "game/enemies/traps/MovingTraps.h"
+#include "game/enemies/traps/Trap.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/Connector.h"
-#include "game/props/TriggerProp.h"
+#include "game/props/base/Connector.h"
+#include "game/props/mission/TriggerProp.h"
 #include "game/hud/ControlTextBoxProps.h"
 #include "game/hud/RaradarTriggerBox.h"
 

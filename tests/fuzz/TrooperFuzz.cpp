@@ -18,8 +18,8 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelModules.h"
 #include "framework/PropFlags.h"
-#include "game/enemies/Enemies.h"
-#include "game/enemies/FutureFrill.h"
+#include "game/enemies/base/Enemies.h"
+#include "game/enemies/troopers/FutureFrill.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 

@@ -2,5 +2,5 @@
 // stand (4096) and reactions meant for a field (4097).
 #pragma once
 
-#include "game/enemies/EnemyMessages.h"
+#include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/messages/GameMessages.h"

@@ -17,7 +17,7 @@
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangManager.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
 #include "game/hero/ZuCollisionObject.h"
-#include "game/props/CheckPoint.h"
+#include "game/props/mission/CheckPoint.h"
 #include "platform/os.h"
 
 namespace {

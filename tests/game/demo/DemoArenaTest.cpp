@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "DemoLevelRun.h"
-#include "game/enemies/FlameTrap.h"
-#include "game/enemies/LaserTurret.h"
-#include "game/enemies/MovingTraps.h"
-#include "game/enemies/Trap.h"
-#include "game/enemies/TrapSpawnPool.h"
+#include "game/enemies/traps/FlameTrap.h"
+#include "game/enemies/traps/LaserTurret.h"
+#include "game/enemies/traps/MovingTraps.h"
+#include "game/enemies/traps/Trap.h"
+#include "game/enemies/traps/TrapSpawnPool.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"

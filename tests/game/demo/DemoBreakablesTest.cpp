@@ -14,8 +14,8 @@
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/hero/Zu.h"
-#include "game/props/Shatterable.h"
-#include "game/props/SignPost.h"
+#include "game/props/breakables/Shatterable.h"
+#include "game/props/base/SignPost.h"
 #include "support/Golden.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/GameData.h"
 #include "game/hero/Zu.h"
-#include "game/props/Collectable.h"
-#include "game/props/CollectableSpawner.h"
-#include "game/props/SpyEgg.h"
+#include "game/props/pickups/Collectable.h"
+#include "game/props/pickups/CollectableSpawner.h"
+#include "game/props/pickups/SpyEgg.h"
 
 namespace {
 

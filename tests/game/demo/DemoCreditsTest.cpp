@@ -7,7 +7,7 @@
 #include "DemoLevelRun.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/Translation.h"
-#include "game/menus/Credits.h"
+#include "game/menus/frontend/Credits.h"
 
 namespace {
 

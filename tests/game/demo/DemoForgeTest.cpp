@@ -25,7 +25,7 @@
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
-#include "game/props/CheckPoint.h"
+#include "game/props/mission/CheckPoint.h"
 #include "game/traversal/GenericLaser.h"
 #include "game/traversal/ZeveviMissile.h"
 #include "support/Golden.h"

@@ -5,7 +5,7 @@
 
 #include "DemoLevelRun.h"
 #include "engine/core/QESceneManager.h"
-#include "game/props/Gate.h"
+#include "game/props/hits/Gate.h"
 #include "support/Golden.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "game/flow/states/GameStateMachine.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/states/LoadingScreen.h"
-#include "game/menus/FrontEnd.h"
+#include "game/menus/frontend/FrontEnd.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
 

@@ -14,7 +14,7 @@
 #include "game/demo/DemoRockLauncher.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
-#include "game/props/Projectile.h"
+#include "game/props/hits/Projectile.h"
 #include "game/hero/Zu.h"
 #include "game/standins/StandIns.h"
 

@@ -11,10 +11,10 @@
 #include "engine/core/QESceneManager.h"
 #include "engine/render/QEParticleSystem.h"
 #include "game/flow/records/MissionData.h"
-#include "game/props/ControllerProp.h"
-#include "game/props/LODFadeProp.h"
-#include "game/props/ParticleEmitter.h"
-#include "game/props/StaticFXProp.h"
+#include "game/props/base/ControllerProp.h"
+#include "game/props/base/LODFadeProp.h"
+#include "game/props/base/ParticleEmitter.h"
+#include "game/props/base/StaticFXProp.h"
 #include "support/Golden.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "game/demo/DemoLevel.h"
-#include "game/props/TriggerProp.h"
+#include "game/props/mission/TriggerProp.h"
 
 namespace {
 

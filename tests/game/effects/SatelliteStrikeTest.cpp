@@ -11,7 +11,7 @@
 #include "game/effects/SatelliteStrike.h"
 #include "game/effects/ShockWave.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 
 namespace {
 

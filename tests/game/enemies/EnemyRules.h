@@ -12,8 +12,8 @@
 #include "game/enemies/EnemyWorld.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/records/GameData.h"
-#include "game/props/CollectableSpawner.h"
-#include "game/props/PropEffects.h"
+#include "game/props/pickups/CollectableSpawner.h"
+#include "game/props/base/PropEffects.h"
 
 namespace {
 

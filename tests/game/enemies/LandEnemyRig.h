@@ -13,7 +13,7 @@
 #include "engine/render/ModelFixture.h"
 #include "engine/render/QEAnimScript.h"
 #include "game/enemies/EnemyRules.h"
-#include "game/enemies/LandEnemy.h"
+#include "game/enemies/land/LandEnemy.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
 

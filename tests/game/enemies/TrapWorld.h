@@ -13,7 +13,7 @@
 #include "engine/core/QESceneManager.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
-#include "game/enemies/Trap.h"
+#include "game/enemies/traps/Trap.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/props/BreakableWorld.h"
 

@@ -4,7 +4,7 @@
 // never finding itself, and the grid's cells, neighbours and capacity.
 #include "CritterWorld.h"
 
-#include "game/enemies/EnemyMessages.h"
+#include "game/enemies/base/EnemyMessages.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/hero/ZuPlayRig.h"
 #include "game/hero/states/ZuDeathState.h"
 #include "framework/PropFlags.h"
-#include "game/props/CheckPoint.h"
+#include "game/props/mission/CheckPoint.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/flow/records/MissionData.h"
 #include "game/hud/CollectionScreen.h"
 #include "game/hud/UITools.h"
-#include "game/props/Collectable.h"
+#include "game/props/pickups/Collectable.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "game/hud/Maps.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIShapes.h"
-#include "game/props/MapVolume.h"
+#include "game/props/volumes/MapVolume.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hud/UIGroups.h"
-#include "game/menus/FrontEnd.h"
+#include "game/menus/frontend/FrontEnd.h"
 
 class LevelMenusTest : public MenusTest {
 protected:

@@ -10,12 +10,12 @@
 #include "framework/support/Pads.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
-#include "game/menus/Autosave.h"
-#include "game/menus/MCActionScreen.h"
-#include "game/menus/MCScreens.h"
-#include "game/menus/MemoryCard.h"
+#include "game/menus/saves/Autosave.h"
+#include "game/menus/saves/MCActionScreen.h"
+#include "game/menus/saves/MCScreens.h"
+#include "game/menus/saves/MemoryCard.h"
 #include "game/hud/UIGroups.h"
-#include "game/menus/PauseMenu.h"
+#include "game/menus/pause/PauseMenu.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/Hud.h"
 #include "game/hud/UIGroups.h"
-#include "game/menus/FrontEnd.h"
-#include "game/menus/Language.h"
+#include "game/menus/frontend/FrontEnd.h"
+#include "game/menus/frontend/Language.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"
-#include "game/menus/OptionsScreens.h"
+#include "game/menus/pause/OptionsScreens.h"
 
 UISystem* OptionsTest::pSystem = nullptr;
 CutsceneDouble OptionsTest::cutscene;

@@ -13,8 +13,8 @@
 #include "framework/PXShatter2.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/HurtMessage.h"
-#include "game/props/PropEffects.h"
-#include "game/props/Shatterable.h"
+#include "game/props/base/PropEffects.h"
+#include "game/props/breakables/Shatterable.h"
 
 // A boomerang kind: its ability bits and the stone level of each.
 class FakeRang : public QEProp {

@@ -21,7 +21,7 @@
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
-#include "game/props/Collectable.h"
+#include "game/props/pickups/Collectable.h"
 
 inline QEVector3 P3(float x, float y, float z) { return QEVector(x, y, z); }
 

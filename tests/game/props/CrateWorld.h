@@ -14,12 +14,12 @@
 #include "framework/PXShatter2.h"
 #include "game/actors/CharacterServices.h"
 #include "game/flow/CameraDouble.h"
-#include "game/props/CollectableSpawner.h"
+#include "game/props/pickups/CollectableSpawner.h"
 #include "CollectableWorld.h"
-#include "game/props/Crate.h"
-#include "game/props/PropEffects.h"
+#include "game/props/pickups/Crate.h"
+#include "game/props/base/PropEffects.h"
 #include "PropMaker.h"
-#include "game/props/SpyEgg.h"
+#include "game/props/pickups/SpyEgg.h"
 #include "tools/mdl/MdlWriter.h"
 
 // A model of boxes of side `side`, stacked along X from the origin.

@@ -15,7 +15,7 @@
 #include "engine/core/System_GC.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/properties/AttackManager.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 #include "game/traversal/GenericLaser.h"
 
 namespace {

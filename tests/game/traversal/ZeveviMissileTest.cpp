@@ -15,7 +15,7 @@
 #include "engine/core/System_GC.h"
 #include "framework/support/PondDouble.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 #include "game/traversal/ZeveviMissile.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
-#include "game/props/PropEffects.h"
+#include "game/props/base/PropEffects.h"
 #include "game/props/PropMaker.h"
-#include "game/props/StaticFXProp.h"
+#include "game/props/base/StaticFXProp.h"
 
 namespace {
 

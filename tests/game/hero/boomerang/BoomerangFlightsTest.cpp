@@ -18,7 +18,7 @@
 #include "game/flow/messages/MessagePropList.h"
 #include "game/hero/AutoTarget.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 
 namespace {
 
