@@ -127,6 +127,7 @@
 #include "game/traversal/GenericLaser.h"
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/PressurePad.h"
+#include "game/traversal/RopeBridge.h"
 #include "game/traversal/Elevator.h"
 #include "game/traversal/ZeveviMissile.h"
 
@@ -197,6 +198,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
     {"CLS_GrindRail", DescriptorCreatorHelper<GrindRailDescriptor>::Create, PropCreatorHelper<GrindRail>::Create},
+    {"CLS_RopeBridge", DescriptorCreatorHelper<RopeBridgeDescriptor>::Create, PropCreatorHelper<RopeBridge>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
      ExPropCreatorHelper<Elevator, ElevatorDescriptor>::Create},
     {"CLS_PressurePad", ExDescriptorCreatorHelper<PressurePad, PressurePadDescriptor>::Create,

@@ -50,6 +50,7 @@
 #include "game/flow/services/Tools.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/traversal/GrindRail.h"
+#include "game/traversal/RopeBridge.h"
 #include "game/traversal/MobilePlatform.h"
 #include "game/hud/Hud.h"
 #include "game/friends/Friends.h"
@@ -111,6 +112,7 @@ void Game_Init() {
     gHeroRangHits.Explosion = Explosion_SpawnAt;
     gHeroBody.MobilePlatformIsDescriptor = MobilePlatformDescriptor::IsDescriptor;
     GrindRail::InstallHeroEntries();
+    RopeBridge_InstallHeroEntries();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.FootDust = [](const QEVector3& pos, const QEVector4& colour, int material) {

@@ -1,5 +1,5 @@
-// Visual effects: the rope-bridge test, the hit flashes and soot marks
-// stand in until rope bridges and those effects land.
+// Visual effects: the hit flashes and soot marks stand in until those
+// effects land.
 #include "game/flow/services/GameServices.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/props/base/PropEffects.h"
@@ -7,9 +7,6 @@
 #include "platform/os.h"
 
 namespace {
-
-// No rope bridges yet.
-bool RopeBridge_IsDescriptor(QEPropDescriptor*) { return false; }
 
 // The game's hit flashes until the effects area draws them: logged.
 void HitFX_SpawnHitEffect(QEProp*, const QEVector3& pos, float scale, int kind) {
@@ -23,7 +20,6 @@ void SootSpawner_Spawn(QEProp*, const QEVector3& pos, float size) {
 } // namespace
 
 void StandInEffects_Install() {
-    gHeroBody.RopeBridgeIsDescriptor = RopeBridge_IsDescriptor;
     gHeroEffects.SpawnHitEffect = HitFX_SpawnHitEffect;
     gPropEffectServices.SpawnHitEffect = HitFX_SpawnHitEffect;
     gPropEffectServices.SpawnSoot = SootSpawner_Spawn;

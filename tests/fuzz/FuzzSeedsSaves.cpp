@@ -347,6 +347,14 @@ const char* const kRailBridgeLiftFixture =
     "  waypoints {\n    waypoint = 1 1 1\n    waypoint = 1 1 1\n  }\n}\n"
     "far {\n  postSpacing = -5\n  metresPerTexture = 0\n  bCap = true\n  postModel = none\n"
     "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 1e30 0 0\n  }\n  waypoints {\n  }\n}\n"
+    // Bridges: a sagging one, a taut short one, three waypoints, a sag of
+    // nan and a spacing that asks for millions of planks.
+    "bridge {\n  materialID = WOOD\n  plankModel = Plank\n  plankSpacing = 40\n  sagAmount = 0.3\n"
+    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 600 50 200\n  }\n}\n"
+    "taut {\n  sagAmount = -1\n  waypoints {\n    waypoint = 0 0 0\n    waypoint = 0 0 120\n"
+    "    waypoint = 9 9 9\n  }\n}\n"
+    "sagless {\n  sagAmount = nan\n  plankSpacing = 0.001\n  waypoints {\n    waypoint = 0 0 0\n"
+    "    waypoint = 0 0 1e7\n  }\n}\n"
     // Lifts: cycling, called, heights reversed, zero and huge speeds, and pads
     // with a button name and sounds but no model, anims or light.
     "lift {\n  maxHeight = 300\n  minHeight = 20\n  waitTime = 0.1\n  moveSoundFadeOutTime = 30\n"

@@ -8,6 +8,12 @@
 // more capsules than its length asks for, and its collision byte follows
 // Enable and Disable.
 //
+// The same sections are read as a rope bridge (two waypoints or fewer or
+// more, any spacing and sag, no plank model) and run near the camera with
+// pushes anywhere and ice messages: every node stays a number whenever the
+// placement's numbers are of a sane size, and both ends stay where they
+// were put.
+//
 // The same sections are then read as an elevator (its post moved without
 // a model: the heights, speeds and waits of any value, reversed heights,
 // riders of two types) and as a pressure pad (no animations, sounds or
@@ -31,6 +37,8 @@
 #include "game/traversal/Elevator.h"
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/PressurePad.h"
+#include "game/traversal/RopeBridge.h"
+#include "engine/render/View.h"
 
 namespace {
 
@@ -81,6 +89,56 @@ void ReadGrindRail(QEIni* ini, QEIniLine* section) {
     delete rail;
     d->Deinit();
     Check(GrindRailDescriptor::pFirstDesc == nullptr);
+    delete d;
+}
+
+void ReadRopeBridge(QEIni* ini, QEIniLine* section) {
+    RopeBridge_InstallHeroEntries();
+    RopeBridgeDescriptor* d = new RopeBridgeDescriptor();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->CreateGeometry();
+    d->LoadDone();
+    Check(RopeBridge_IsDescriptor(d) && gHeroBody.RopeBridgeIsDescriptor(d));
+    RopeBridge* b = new RopeBridge();
+    b->pDescriptor = d;
+    b->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        b->LoadLine(l);
+    }
+    b->CreateGeometry();
+    b->LoadDone();
+    b->Resolve();
+    b->Reset();
+    Check(b->plankCount >= 0 && b->plankCount <= RopeBridge::kMaxPlanks);
+    Check((b->plankCount > 0) == (b->nodes != nullptr));
+    View view;
+    view.Init();
+    view.cameraPosition = b->start;
+    View* savedView = gb.pView;
+    gb.pView = &view;
+    const bool bSane = std::fabs(b->sagAmount) < 1e3f && b->start.MagSquared() < 1e12f &&
+                       b->end.MagSquared() < 1e12f;
+    for (int frame = 0; frame < 20 && b->plankCount > 0; frame++) {
+        const float t = (float)(frame % 7) / 6.0f;
+        const QEVector3 at = b->start + (b->end - b->start) * t + QEVector((float)(frame - 10) * 30.0f, 0.0f, 0.0f);
+        ApplyForceMsg push(at, QEVector(0.0f, -500.0f * (float)frame, 100.0f));
+        b->Message(&push);
+        if (frame == 5) b->SimpleMessage(PXPROP_MSG_CAMERA_FADE);
+        if (frame == 6) b->SimpleMessage(MSG_SHATTER);
+        gb.gameTime += gUpdateTimeDelta;
+        b->Update();
+        b->Draw();
+        Check(b->nodes[0].pos.x == 0.0f && b->nodes[0].pos.y == 0.0f && b->nodes[0].pos.z == 0.0f);
+        for (int i = 0; bSane && i <= b->plankCount; i++) {
+            Check(Finite(b->nodes[i].pos));
+        }
+    }
+    gb.pView = savedView;
+    b->Deinit();
+    delete b;
+    d->Deinit();
+    Check(!RopeBridge_IsDescriptor(d));
     delete d;
 }
 
@@ -218,6 +276,7 @@ void ReadPressurePad(QEIni* ini, QEIniLine* section) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return Fuzz_ReadPropSections(data, size, "props.ini", 8, [](QEIni* ini, QEIniLine* l) {
         ReadGrindRail(ini, l);
+        ReadRopeBridge(ini, l);
         ReadElevator(ini, l);
         ReadPressurePad(ini, l);
     });

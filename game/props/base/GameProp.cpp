@@ -1,4 +1,5 @@
 #include "game/props/base/GameProp.h"
+#include "game/props/base/IceCrystalList.h"
 
 #include "game/props/base/ControllerProp.h"
 
@@ -59,17 +60,6 @@ bool LoadFloat(QEIniLine* line, const char* key, f32* out) {
     }
     line->AsFloat(0, out);
     return true;
-}
-
-QEProp** CrystalLink(QEProp* crystal) {
-    return gCharacterServices.IceCrystalLink ? gCharacterServices.IceCrystalLink(crystal) : nullptr;
-}
-
-void SendShatter(QEProp* crystal) {
-    QESimpleMessage shatter;
-    shatter.id = MSG_SHATTER;
-    shatter.data = 0;
-    crystal->Message(&shatter);
 }
 
 // The scene manager's view of the prop, or its own disabled bit without one.
@@ -413,63 +403,32 @@ void GameProp::HandleSpawnIce(QEMessage* message) {
     }
     if (pIceCrystals &&
         (material & (GamePropDescriptor::MATERIAL_NO_AREA_ICE | GamePropDescriptor::MATERIAL_SHATTER_AT_ONCE))) {
-        SendShatter(pIceCrystals);
+        IceCrystalList_Shatter(pIceCrystals);
     }
 }
 
 void GameProp::AddIceCrystal(QEProp* crystal) {
-    QEProp** link = crystal ? CrystalLink(crystal) : nullptr;
-    if (!link) {
+    if (!IceCrystalList_Link(crystal)) {
         return;
     }
     const QEVector3 at = crystal->GetPos();
     // Each link is taken before the shatter: the crystal unlinks itself.
     for (QEProp* c = pIceCrystals; c;) {
-        QEProp** next = CrystalLink(c);
+        QEProp** next = IceCrystalList_Link(c);
         QEProp* after = next ? *next : nullptr;
         if (c != crystal && (c->GetPos() - at).Dot() < 10000.0f) {
-            SendShatter(c);
+            IceCrystalList_Shatter(c);
         }
         c = after;
     }
-    *link = pIceCrystals;
-    pIceCrystals = crystal;
+    IceCrystalList_Push(&pIceCrystals, crystal);
 }
 
-void GameProp::RemoveIceCrystal(QEProp* crystal) {
-    for (QEProp** at = &pIceCrystals; *at;) {
-        QEProp** next = CrystalLink(*at);
-        if (*at == crystal) {
-            *at = next ? *next : nullptr;
-            if (next) {
-                *next = nullptr;
-            }
-            return;
-        }
-        if (!next) {
-            return;
-        }
-        at = next;
-    }
-}
+void GameProp::RemoveIceCrystal(QEProp* crystal) { IceCrystalList_Remove(&pIceCrystals, crystal); }
 
-int GameProp::IceCrystalCount() const {
-    int n = 0;
-    for (QEProp* c = pIceCrystals; c && n < 1 << 16; n++) {
-        QEProp** next = CrystalLink(c);
-        c = next ? *next : nullptr;
-    }
-    return n;
-}
+int GameProp::IceCrystalCount() const { return IceCrystalList_Count(pIceCrystals); }
 
-// Bounded by the count taken first: a crystal that does not unlink itself
-// cannot hold the loop; whatever is left is dropped from the list.
-void GameProp::ShatterIceCrystals() {
-    for (int n = IceCrystalCount(); n > 0 && pIceCrystals; n--) {
-        SendShatter(pIceCrystals);
-    }
-    pIceCrystals = nullptr;
-}
+void GameProp::ShatterIceCrystals() { IceCrystalList_ShatterAll(&pIceCrystals); }
 
 void GameProp::DestroyIceCrystals() {
     for (int n = IceCrystalCount(); n > 0 && pIceCrystals && gCharacterServices.DestroyIceCrystal; n--) {

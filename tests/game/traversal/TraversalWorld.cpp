@@ -18,6 +18,7 @@
 #include "game/traversal/Elevator.h"
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/PressurePad.h"
+#include "game/traversal/RopeBridge.h"
 #include "game/traversal/ZeveviMissile.h"
 
 namespace {
@@ -84,6 +85,7 @@ QEPropCreationTable gRows[] = {
      ExPropCreatorHelper<Elevator, ElevatorDescriptor>::Create},
     {"CLS_PressurePad", ExDescriptorCreatorHelper<PressurePad, PressurePadDescriptor>::Create,
      ExPropCreatorHelper<PressurePad, PressurePadDescriptor>::Create},
+    {"CLS_RopeBridge", DescriptorCreatorHelper<RopeBridgeDescriptor>::Create, PropCreatorHelper<RopeBridge>::Create},
     {nullptr, nullptr, nullptr},
 };
 
@@ -139,6 +141,8 @@ void TraversalWorld::SetUp() {
     // A floor pad with its button.
     AddModel("Pad", Slab(100, 10, 100, {"button"}, {}));
     AddModel("Missile", Slab(10, 10, 40, {}, {{"R_Smoke", {0, 0, 20}}}));
+    // A bridge plank and its collision.
+    AddModel("Plank", Slab(80, 4, 40, {"C_Collide"}, {}));
     ColObjWorld::SetUp();
     QEParticleSystem_InitModule(4800);
     savedDt = gUpdateTimeDelta;
