@@ -72,7 +72,7 @@ void BM_RopeBridgeFrame(benchmark::State& state) {
     }
     View view;
     view.Init();
-    view.cameraPosition = QEVector(300.0f, 0.0f, 1000.0f);
+    view.cameraMatrix.SetTranslation(QEVector(300.0f, 0.0f, 1000.0f));
     View* savedView = gb.pView;
     gb.pView = &view;
     const float savedDt = gUpdateTimeDelta;

@@ -158,6 +158,9 @@ qe_demo_subobject_cgr(YardFloater C_float)
 qe_demo_subobject_cgr(YardSlab C_slab)
 qe_demo_subobject_cgr(YardStep C_step)
 qe_demo_subobject_cgr(YardLift C_car)
+# The yard's rope bridge: its planks and its two banks.
+qe_demo_subobject_cgr(YardPlank C_Collide)
+qe_demo_subobject_cgr(YardBank C_bank)
 # The forge's machine block ("C_machine").
 qe_demo_subobject_cgr(ForgeMachine C_machine)
 # The meadow's shake bush ("C_bush"), which the hero stands on.

@@ -358,9 +358,10 @@ void GrindRail::Draw() {
         tube.Draw();
     }
     if (pPostModel && postPositions.count > 0) {
-        // The main view's camera, the one the level is seen from.
+        // The main view's camera, the one the level is seen from (its
+        // matrix: cameraPosition is left behind by cameras that set it).
         View* view = gb.pView ? gb.pView : View::GetCurrent();
-        const QEVector3 camera = view ? view->cameraPosition : QEVector(0.0f, 0.0f, 0.0f);
+        const QEVector3 camera = view ? *view->cameraMatrix.Translation3() : QEVector(0.0f, 0.0f, 0.0f);
         const float far = pDescriptor ? pDescriptor->maxDrawDist : 0.0f;
         for (int k = 0; k < postPositions.count; k++) {
             const QEVector3 p = *postPositions.Get(k);

@@ -17,8 +17,10 @@
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
+#include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/hero/Hero.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
 #include "game/hero/ZuCollisionObject.h"
@@ -474,11 +476,11 @@ int RopeBridge::PlankOfContact(const QECollisionResult* contact) const {
 const QECollisionResult* RopeBridge::HeroContact() const {
     // The mech's floor joins when the walking mech is the hero; until then
     // only the hero rides.
-    if (!pHero || pHero != gb.GetZu() || !gb.pHeroInterface || gb.pHeroInterface->GetHeroType() != 0) {
+    if (!gb.pHeroInterface || gb.pHeroInterface->GetHeroType() != 0) {
         return nullptr;
     }
-    Zu* zu = static_cast<Zu*>(pHero);
-    if (!zu->pCollisionObject || zu->GetState() == kHeroDeathState) {
+    Zu* zu = (Zu*)Hero_Find(pHero);
+    if (!zu || !zu->pCollisionObject || zu->GetState() == kHeroDeathState) {
         return nullptr;
     }
     return zu->pCollisionObject->floor.LastResult();
@@ -498,9 +500,17 @@ void RopeBridge::Update() {
     if (fade == 1.0f) {
         flags &= ~PROPFLAG_FADING;
     }
+    // The game camera, which the main view follows; without one the main
+    // view's own matrix (cameraPosition is left behind by cameras that set
+    // the matrix).
     View* view = gb.pView ? gb.pView : View::GetCurrent();
-    const QEVector3 camera = view ? view->cameraPosition : QEVector(0.0f, 0.0f, 0.0f);
-    Zu* zu = pHero && pHero == gb.GetZu() ? static_cast<Zu*>(pHero) : nullptr;
+    GameCameraBase* gameCamera = gb.GetCamera();
+    const QEVector3 camera = gameCamera ? gameCamera->GetPosition()
+                             : view     ? *view->cameraMatrix.Translation3()
+                                        : QEVector(0.0f, 0.0f, 0.0f);
+    // The hero of the moment: a bridge of a start chunk loads before it.
+    pHero = gb.GetZu();
+    Zu* zu = (Zu*)Hero_Find(pHero);
     // A steered boomerang takes the camera off the hero.
     const bool bRangCam = zu && !zu->bCameraFollow;
     switch (ChooseDetail(camera, bRangCam, zu ? zu->GetPos() : QEVector(0.0f, 0.0f, 0.0f))) {
@@ -536,7 +546,7 @@ void RopeBridge::Draw() {
         return;
     }
     View* view = View::GetCurrent();
-    const QEVector3 c = view ? view->cameraPosition : QEVector(0.0f, 0.0f, 0.0f);
+    const QEVector3 c = view ? *view->cameraMatrix.Translation3() : QEVector(0.0f, 0.0f, 0.0f);
     const float d0 = planks[0].pModel ? (planks[0].pModel->GetWorldCentre() - c).Magnitude() : 0.0f;
     const int last = plankCount - 1;
     const float d1 = planks[last].pModel ? (planks[last].pModel->GetWorldCentre() - c).Magnitude() : d0;

@@ -114,7 +114,7 @@ void ReadRopeBridge(QEIni* ini, QEIniLine* section) {
     Check((b->plankCount > 0) == (b->nodes != nullptr));
     View view;
     view.Init();
-    view.cameraPosition = b->start;
+    view.cameraMatrix.SetTranslation(b->start);
     View* savedView = gb.pView;
     gb.pView = &view;
     const bool bSane = std::fabs(b->sagAmount) < 1e3f && b->start.MagSquared() < 1e12f &&

@@ -1,8 +1,9 @@
 // The yard north of the brook, streamed in as the game streams it: its
 // floating platform with its smoke, propeller and shadow and the step that
 // rides it, the slabs running their paths half a trip apart or round a
-// loop, and the hero standing on the floating platform tilting it and
-// carried by the step when the floating one moves.
+// loop, the hero standing on the floating platform tilting it and
+// carried by the step when the floating one moves, and the rope bridge
+// sagging under the hero and carrying it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,11 +16,24 @@
 #include "game/flow/level/LevelInfo.h"
 #include "framework/PropFlags.h"
 #include "game/traversal/AirLockElevator.h"
+#include "game/traversal/RopeBridge.h"
+#include "game/hero/ZuCollisionObject.h"
+#include "game/hero/HeroNeighbours.h"
 
 namespace {
 
 class DemoYardRun : public DemoHeroRun {
 protected:
+    // The hero asks the bridge's type test, as Game_Init installs it.
+    void SetUp() override {
+        savedBody = gHeroBody;
+        RopeBridge_InstallHeroEntries();
+        DemoHeroRun::SetUp();
+    }
+    void TearDown() override {
+        DemoHeroRun::TearDown();
+        gHeroBody = savedBody;
+    }
     bool StartWithTheYard() { return RunUntilReady() && StreamIn("brook") && StreamIn("yard"); }
     // The prop of that descriptor and id in the yard.
     static QEProp* YardProp(const char* descriptor, int id) {
@@ -36,6 +50,7 @@ protected:
         }
         return nullptr;
     }
+    HeroBodyNeighbour savedBody = {};
 };
 
 TEST_F(DemoYardRun, TheYardsPlatformsStandAsPlacedAndRun) {
@@ -133,6 +148,36 @@ TEST_F(DemoYardRun, TheHeroOnTheFloatingPlatformTiltsItAndTheStepRidesAlong) {
     // beside it, the smoke at the edges and the yard's slabs beyond.
     Frame(true);
     Golden_ExpectEfbPicture("demo_yard_float.png");
+}
+
+TEST_F(DemoYardRun, TheRopeBridgeSagsUnderTheHeroAndCarriesIt) {
+    ASSERT_TRUE(StartWithTheYard());
+    RopeBridge* bridge = (RopeBridge*)YardProp("prop_yardbridge", 168);
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_EQ(bridge->plankCount, 8);
+    ASSERT_NE(bridge->planks[0].pModel, nullptr);
+    // On the south bank, beside the bridge, while the rope comes to rest.
+    TeleportHero(QEVector(3600.0f, 200.0f, 2200.0f), 3.14159265f, 150);
+    EXPECT_EQ(bridge->riddenPlank, -1);
+    EXPECT_TRUE(bridge->planks[0].collisionInfo.enabled) << "coloured, the planks collide";
+    const float restY = bridge->nodes[4].pos.y;
+    // Dropped onto the middle plank, facing north along the bridge.
+    const QEVector3 mid = ApplyMatrix(bridge->nodes[4].pos, &bridge->bridgeFrame);
+    TeleportHero(QEVector(mid.x, mid.y + 60.0f, mid.z), 3.14159265f, 60);
+    ASSERT_TRUE(DemoZuOnFloor());
+    EXPECT_TRUE(RopeBridge_IsDescriptor(bridge->pDescriptor));
+    EXPECT_EQ(DemoZu()->OnRopeBridge(), bridge) << "the hero stands on the bridge";
+    EXPECT_GE(bridge->riddenPlank, 2);
+    EXPECT_LE(bridge->riddenPlank, 5);
+    EXPECT_LT(bridge->nodes[4].pos.y, restY - 2.0f) << "the rope sags under the hero";
+    EXPECT_NEAR(DemoZu()->GetPos().y, bridge->carriedHeroPos.y, 40.0f) << "carried with its plank";
+    // As the player sees it: the hero on the sagging planks between the banks.
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_yard_bridge.png");
+    // Back on the south bank, nothing rides it.
+    TeleportHero(QEVector(3600.0f, 200.0f, 2200.0f), 3.14159265f, 30);
+    EXPECT_EQ(bridge->riddenPlank, -1);
+    EXPECT_EQ(DemoZu()->OnRopeBridge(), nullptr);
 }
 
 } // namespace

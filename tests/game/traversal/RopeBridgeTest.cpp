@@ -53,7 +53,7 @@ protected:
         savedServices = gCharacterServices;
         gCharacterServices.IceCrystalLink = LinkOf;
         view.Init();
-        view.cameraPosition = QEVector(0.0f, 100.0f, 150.0f);
+        view.cameraMatrix.SetTranslation(QEVector(0.0f, 100.0f, 150.0f));
         gb.pView = &view;
         StartScene(kTypes);
     }
@@ -275,13 +275,13 @@ TEST_F(RopeBridgeWorld, TheRateFollowsTheCameraAndTheRopeFreezesInTheDistance) {
                   c.detail)
             << c.distance << " " << c.bRangCam << " " << c.heroDistance;
     }
-    view.cameraPosition = centre + QEVector(5000.0f, 0.0f, 0.0f);
+    view.cameraMatrix.SetTranslation(centre + QEVector(5000.0f, 0.0f, 0.0f));
     Frames(b, 1);
     const float y = b->nodes[3].pos.y;
     b->ApplyForce(QEVector(0.0f, 0.0f, 190.0f), QEVector(0.0f, -3000.0f, 0.0f));
     Frames(b, 5);
     EXPECT_EQ(b->nodes[3].pos.y, y) << "frozen in its last shape";
-    view.cameraPosition = centre + QEVector(1000.0f, 0.0f, 0.0f);
+    view.cameraMatrix.SetTranslation(centre + QEVector(1000.0f, 0.0f, 0.0f));
     Frames(b, 1);
     EXPECT_NE(b->nodes[3].pos.y, y) << "the cheaper rate runs";
 }
