@@ -40,6 +40,8 @@
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/friends/critters/CSFirefly.h"
+#include "game/enemies/BladeTrap.h"
+#include "game/enemies/Boulder.h"
 #include "game/enemies/FlameTrap.h"
 #include "game/enemies/LandEnemy.h"
 #include "game/enemies/DisguisedEnemy.h"
@@ -459,6 +461,10 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create},
     {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,
      PropCreatorHelper<TrapSpawnPool>::Create},
+    {"CLS_BladeTrap", ExDescriptorCreatorHelper<BladeTrap, BladeTrapDescriptor>::Create,
+     ExPropCreatorHelper<BladeTrap, BladeTrapDescriptor>::Create},
+    {"CLS_Boulder", ExDescriptorCreatorHelper<Boulder, BoulderDescriptor>::Create,
+     ExPropCreatorHelper<Boulder, BoulderDescriptor>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
     {"CLS_StandInBoulder", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInBoulder_Create},
     {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
