@@ -48,6 +48,7 @@
 #include "game/enemies/FutureFrill.h"
 #include "game/enemies/LaserTurret.h"
 #include "game/enemies/MovingTraps.h"
+#include "game/enemies/ScrubTurkey.h"
 #include "game/enemies/Trap.h"
 #include "game/enemies/TrapSpawnPool.h"
 #include "game/enemies/Vorrath02.h"
@@ -446,6 +447,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Vorrath_UnderWater", Vorrath_UnderWater_CreateDescriptor, Vorrath_UnderWater_Create},
     {"CLS_WingVorr", WingVorr_CreateDescriptor, WingVorr_Create},
     {"CLS_VorrCrab", VorrCrab_CreateDescriptor, VorrCrab_Create},
+    {"CLS_ScrubTurkey", ScrubTurkey_CreateDescriptor, ScrubTurkey_Create},
     {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
      ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
     {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,

@@ -16,11 +16,14 @@
 #include "framework/PXPropEx.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/enemies/DisguisedEnemy.h"
+#include "game/enemies/BladeTrap.h"
+#include "game/enemies/Boulder.h"
 #include "game/enemies/FlameTrap.h"
 #include "game/enemies/FutureFrill.h"
 #include "game/enemies/LandEnemy.h"
 #include "game/enemies/LaserTurret.h"
 #include "game/enemies/MovingTraps.h"
+#include "game/enemies/ScrubTurkey.h"
 #include "game/enemies/Trap.h"
 #include "game/enemies/TrapSpawnPool.h"
 #include "game/enemies/Vorrath02.h"
@@ -163,6 +166,9 @@ TEST_F(CreationTable, EveryEnemyAndTrapRowMakesItsClassAndDescriptor) {
         {"CLS_DisguisedEnemy", VTableOf<DisguisedEnemy>(), VTableOf<FutureFrillDescriptor>()},
         {"CLS_FutureFrillPool", VTableOf<FutureFrillPool>(), VTableOf<QEPropDescriptor>()},
         {"CLS_TrapSpawnPool", VTableOf<TrapSpawnPool>(), VTableOf<TrapSpawnPoolDescriptor>()},
+        {"CLS_BladeTrap", VTableOf<BladeTrap>(), VTableOf<BladeTrapDescriptor>()},
+        {"CLS_Boulder", VTableOf<Boulder>(), VTableOf<BoulderDescriptor>()},
+        {"CLS_ScrubTurkey", VTableOf<ScrubTurkey>(), VTableOf<ScrubTurkeyDescriptor>()},
         {"CLS_CollapsableTrap", VTableOf<CollapsableTrap>(), VTableOf<CollapsableTrapDescriptor>()},
         {"CLS_FlameTrap", VTableOf<FlameTrap>(), VTableOf<FlameTrapDescriptor>()},
         {"CLS_LaserTurret", VTableOf<LaserTurret>(), VTableOf<LaserTurretDescriptor>()},
