@@ -1,5 +1,5 @@
 // The scrub turkey on the grunt's body and clips over the enemies' floor,
-// on a straight path of four points (junctions at both ends): waiting for
+// on a straight path of four points down the room (junctions at both ends): waiting for
 // its mission, startled but never hurt, the alert delay growing with the
 // bites it sees, running to the junction and stopping there once the hero
 // is out of range, a path type without paths, and its prizes.
@@ -56,8 +56,10 @@ protected:
         gb.pHeroInterface = &biter;
         PXPathManager::Init(4);
         path.Init();
-        pathIni.Load("type = 1\nwaypoints {\n waypoint = 0 0 0\n waypoint = 300 0 0\n waypoint = 600 0 0\n"
-                     " waypoint = 900 0 0\n}\n");
+        // Down the room's floor (x -100 to 100, z -500 to 100), clear of
+        // its step.
+        pathIni.Load("type = 1\nwaypoints {\n waypoint = -60 0 50\n waypoint = -60 0 -100\n"
+                     " waypoint = -60 0 -250\n waypoint = -60 0 -450\n}\n");
         for (QEIniLine* l = pathIni->GetFirstLine(); l; l = pathIni->GetNextLine(l)) {
             path.LoadLine(l, "waypoints");
         }
@@ -137,15 +139,20 @@ std::vector<int>* TurkeyTest::stones = nullptr;
 
 TEST_F(TurkeyTest, ItWaitsUntilItsOwnMissionChanges) {
     HeroAt(100.0f, 0.0f);
-    ScrubTurkey* t = Place("pos = 0 0 0\nmissionID = 7\n", false);
+    ScrubTurkey* t = Place("pos = 0 0 0\nmissionID = M07\n", false);
+    const int mission = t->missionIDs.during;
+    ASSERT_NE(mission, 0);
     Run(t, 60);
     EXPECT_LE(t->GetState(), Enemy::STATE_NONE);
-    MissionChangedMessage other = {MSG_MISSION_CHANGED, 8, 1, 0};
+    MissionChangedMessage other = {MSG_MISSION_CHANGED, mission + 1, 1, 0};
     t->Message((QEMessage*)&other);
     EXPECT_LE(t->GetState(), Enemy::STATE_NONE);
-    MissionChangedMessage own = {MSG_MISSION_CHANGED, 7, 1, 0};
+    EXPECT_LE(t->stateMachine.GetLastState(), Enemy::STATE_NONE);
+    MissionChangedMessage own = {MSG_MISSION_CHANGED, mission, 1, 0};
     t->Message((QEMessage*)&own);
-    EXPECT_EQ(t->GetState(), Enemy::STATE_IDLE);
+    // Idle first; the mission gating that follows then switches it by the
+    // mission's status, which this room leaves unset.
+    EXPECT_TRUE(t->GetState() == Enemy::STATE_IDLE || t->stateMachine.GetLastState() == Enemy::STATE_IDLE);
 }
 
 TEST_F(TurkeyTest, BoomerangsAndBlastsStartleItOncePerFlinchAndNeverHurtIt) {
@@ -195,27 +202,29 @@ TEST_F(TurkeyTest, TheAlertDelayGrowsWithTheBitesItSeesTowardTwoSeconds) {
 }
 
 TEST_F(TurkeyTest, ItRunsToTheNextJunctionAndStopsThereOnceTheHeroIsOutOfRange) {
-    HeroAt(-450.0f, 0.0f);
-    ScrubTurkey* t = Place("pos = 0 0 0\nPathType = 1\n");
+    // The hero 350 away, inside the start-attack range of 600.
+    HeroAt(-60.0f, 400.0f);
+    ScrubTurkey* t = Place("pos = -60 0 50\nPathType = 1\n");
     ASSERT_TRUE(t->HasPath());
     std::vector<int> states;
-    float maxX = 0.0f, xWhenFar = -1.0f;
-    for (int i = 0; i < 30 * 12 && (states.empty() || states.back() != Enemy::STATE_ALERT || maxX < 100.0f); i++) {
+    float minZ = 50.0f;
+    bool bRanOutOfRange = false;
+    for (int i = 0; i < 30 * 12 && (states.size() < 3 || states.back() != Enemy::STATE_ALERT); i++) {
         Run(t, 1);
         if (states.empty() || states.back() != t->GetState()) {
             states.push_back(t->GetState());
         }
-        maxX = std::max(maxX, t->GetPos().x);
-        if (xWhenFar < 0.0f && t->GetState() == Enemy::STATE_RUN && t->GetPos().x > 300.0f) {
-            xWhenFar = t->GetPos().x; // the hero is 750 away by now, and it runs on
-        }
+        minZ = std::min(minZ, t->GetPos().z);
+        // Past the middle point the hero is over 600 away; only a junction
+        // makes it look.
+        bRanOutOfRange |= t->GetState() == Enemy::STATE_RUN && t->GetPos().z < -220.0f;
     }
-    ASSERT_GE(states.size(), 3u);
+    ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(states[0], Enemy::STATE_ALERT);
     EXPECT_EQ(states[1], Enemy::STATE_RUN);
-    EXPECT_EQ(states.back(), Enemy::STATE_ALERT);
-    EXPECT_GT(xWhenFar, 300.0f);
-    EXPECT_GT(maxX, 800.0f) << "it stopped at the far junction";
+    EXPECT_EQ(states[2], Enemy::STATE_ALERT);
+    EXPECT_TRUE(bRanOutOfRange);
+    EXPECT_LT(minZ, -350.0f) << "it stopped at the far junction";
     EXPECT_FLOAT_EQ(t->runSpeed, 0.9f * 200.0f) << "an unhurried arrival ambles on";
 }
 
@@ -245,12 +254,12 @@ TEST_F(TurkeyTest, ItDropsItsPrizeOrTheBagWhenThePrizeWasCollected) {
 
     prize.ids.clear();
     data->GetCollectableData(3)->SetCollected(2);
-    ScrubTurkey* again = Place("pos = 80 0 0\ncollectType = 1\ncollectID = 2\n");
+    ScrubTurkey* again = Place("pos = -60 0 -200\ncollectType = 1\ncollectID = 2\n");
     again->SetState(Enemy::STATE_DEATH, true);
     EXPECT_TRUE(prize.ids.empty());
     ASSERT_EQ(bag.ids.size(), 1u);
     EXPECT_EQ(bag.ids[0], ScrubTurkey::MSG_BE_COLLECTED);
-    EXPECT_FLOAT_EQ(bag.position.x, 80.0f);
+    EXPECT_FLOAT_EQ(bag.position.z, -200.0f);
     EXPECT_EQ(bag.flags & PROPFLAG_ENABLED, (u32)PROPFLAG_ENABLED);
     data->GetCollectableData(3)->Free();
 }
