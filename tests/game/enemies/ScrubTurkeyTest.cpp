@@ -202,30 +202,43 @@ TEST_F(TurkeyTest, TheAlertDelayGrowsWithTheBitesItSeesTowardTwoSeconds) {
 }
 
 TEST_F(TurkeyTest, ItRunsToTheNextJunctionAndStopsThereOnceTheHeroIsOutOfRange) {
-    // The hero 350 away, inside the start-attack range of 600.
-    HeroAt(-60.0f, 400.0f);
-    ScrubTurkey* t = Place("pos = -60 0 50\nPathType = 1\n");
-    ASSERT_TRUE(t->HasPath());
-    std::vector<int> states;
-    float minZ = 50.0f;
-    bool bRanOutOfRange = false;
-    for (int i = 0; i < 30 * 12 && (states.size() < 3 || states.back() != Enemy::STATE_ALERT); i++) {
-        Run(t, 1);
-        if (states.empty() || states.back() != t->GetState()) {
-            states.push_back(t->GetState());
+    // The hero 350 away, inside the start-attack range of 600. The second
+    // run is startled on its way: 10 % faster until the junction, where it
+    // takes its own speed again rather than ambling.
+    for (bool bStartled : {false, true}) {
+        HeroAt(-60.0f, 400.0f);
+        ScrubTurkey* t = Place("pos = -60 0 50\nPathType = 1\n");
+        ASSERT_TRUE(t->HasPath());
+        std::vector<int> states;
+        float minZ = 50.0f;
+        bool bRanOutOfRange = false;
+        for (int i = 0; i < 30 * 12 && (states.size() < 3 || states.back() != Enemy::STATE_ALERT); i++) {
+            Run(t, 1);
+            if (states.empty() || states.back() != t->GetState()) {
+                states.push_back(t->GetState());
+                if (bStartled && t->GetState() == Enemy::STATE_RUN) {
+                    BoomerangMessage rang;
+                    t->Message(&rang);
+                    EXPECT_EQ(t->GetCurrentAnim(), t->GetDescriptor()->anims[ScrubTurkeyDescriptor::ANIM_RUN_FLINCH]);
+                }
+            }
+            if (bStartled && t->GetState() == Enemy::STATE_RUN) {
+                EXPECT_FLOAT_EQ(t->runSpeed, 220.0f) << "hurried all the way to the junction";
+            }
+            minZ = std::min(minZ, t->GetPos().z);
+            // Past the middle point the hero is over 600 away; only a
+            // junction makes it look.
+            bRanOutOfRange |= t->GetState() == Enemy::STATE_RUN && t->GetPos().z < -220.0f;
         }
-        minZ = std::min(minZ, t->GetPos().z);
-        // Past the middle point the hero is over 600 away; only a junction
-        // makes it look.
-        bRanOutOfRange |= t->GetState() == Enemy::STATE_RUN && t->GetPos().z < -220.0f;
+        ASSERT_EQ(states.size(), 3u) << bStartled;
+        EXPECT_EQ(states[0], Enemy::STATE_ALERT);
+        EXPECT_EQ(states[1], Enemy::STATE_RUN);
+        EXPECT_EQ(states[2], Enemy::STATE_ALERT);
+        EXPECT_TRUE(bRanOutOfRange) << bStartled;
+        EXPECT_LT(minZ, -350.0f) << "it stopped at the far junction";
+        EXPECT_FLOAT_EQ(t->runSpeed, bStartled ? 200.0f : 0.9f * 200.0f) << bStartled;
+        EXPECT_FALSE(t->bHurried);
     }
-    ASSERT_EQ(states.size(), 3u);
-    EXPECT_EQ(states[0], Enemy::STATE_ALERT);
-    EXPECT_EQ(states[1], Enemy::STATE_RUN);
-    EXPECT_EQ(states[2], Enemy::STATE_ALERT);
-    EXPECT_TRUE(bRanOutOfRange);
-    EXPECT_LT(minZ, -350.0f) << "it stopped at the far junction";
-    EXPECT_FLOAT_EQ(t->runSpeed, 0.9f * 200.0f) << "an unhurried arrival ambles on";
 }
 
 TEST_F(TurkeyTest, APathTypeWithoutPathsLeavesItAlert) {
