@@ -6,3 +6,6 @@
 #include "platform/types.h"
 
 u64 BenchCollision_Queries();
+// The rays and the sphere sweeps alone.
+u64 BenchCollision_Rays();
+u64 BenchCollision_Sweeps();

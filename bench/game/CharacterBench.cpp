@@ -85,6 +85,8 @@ int Wrap_Sphere(const QEVector3& centre, float radius, QECollisionResult* result
 }
 
 u64 BenchCollision_Queries() { return gRays + gSweeps + gSpheres; }
+u64 BenchCollision_Rays() { return gRays; }
+u64 BenchCollision_Sweeps() { return gSweeps; }
 
 namespace {
 

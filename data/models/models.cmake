@@ -72,6 +72,8 @@
 #   IceDisc      the ice ring's disc, diameter 1
 #   DemoPot, DemoBarrel   the breakables: a body, its "C_" collision, "f_"
 #                   pieces and an "M_Stump" left standing
+#   DemoBoulder  the traps' boulder: a rock about its centre and its "f_"
+#                   pieces
 #   DemoSignPost, DemoKnockSign   the walk's signpost (with "r_look_pos")
 #                   and the camp gate's knockable sign (board "M_Board")
 #   TrapSlab, TrapNozzle, TrapPropeller, TrapDrum, TrapTurret   the arena's

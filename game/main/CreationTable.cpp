@@ -40,12 +40,15 @@
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/friends/critters/CSFirefly.h"
+#include "game/enemies/traps/BladeTrap.h"
+#include "game/enemies/traps/Boulder.h"
 #include "game/enemies/traps/FlameTrap.h"
 #include "game/enemies/land/LandEnemy.h"
 #include "game/enemies/troopers/DisguisedEnemy.h"
 #include "game/enemies/troopers/FutureFrill.h"
 #include "game/enemies/traps/LaserTurret.h"
 #include "game/enemies/traps/MovingTraps.h"
+#include "game/enemies/traps/ScrubTurkey.h"
 #include "game/enemies/traps/Trap.h"
 #include "game/enemies/traps/TrapSpawnPool.h"
 #include "game/enemies/land/Vorrath02.h"
@@ -446,6 +449,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Vorrath_UnderWater", Vorrath_UnderWater_CreateDescriptor, Vorrath_UnderWater_Create},
     {"CLS_WingVorr", WingVorr_CreateDescriptor, WingVorr_Create},
     {"CLS_VorrCrab", VorrCrab_CreateDescriptor, VorrCrab_Create},
+    {"CLS_ScrubTurkey", ScrubTurkey_CreateDescriptor, ScrubTurkey_Create},
     {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
      ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
     {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,
@@ -461,8 +465,11 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create},
     {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,
      PropCreatorHelper<TrapSpawnPool>::Create},
+    {"CLS_BladeTrap", ExDescriptorCreatorHelper<BladeTrap, BladeTrapDescriptor>::Create,
+     ExPropCreatorHelper<BladeTrap, BladeTrapDescriptor>::Create},
+    {"CLS_Boulder", ExDescriptorCreatorHelper<Boulder, BoulderDescriptor>::Create,
+     ExPropCreatorHelper<Boulder, BoulderDescriptor>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
-    {"CLS_StandInBoulder", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInBoulder_Create},
     {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},

@@ -1,9 +1,7 @@
 // The traps' neighbours until their own areas land: the "ShieldTurretLaser"
 // beam (a line between two points the owner keeps, hurting the hero where
-// it crosses his collision sphere), the boulder the arena's spawn pool
-// releases (it rolls along the pool's path and is free again at its end),
-// and the hero's answers the traps ask for (his floor contacts on a prop's
-// sub-object, a point light on him).
+// it crosses his collision sphere), and the hero's answers the traps ask
+// for (his floor contacts on a prop's sub-object, a point light on him).
 #include <cmath>
 
 #include "engine/core/QEHeap.h"
@@ -13,7 +11,6 @@
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/HurtMessage.h"
-#include "game/enemies/traps/TrapSpawnPool.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/Hero.h"
@@ -108,64 +105,7 @@ public:
     Matrix matrix;
 };
 
-// Free until a pool releases it; it then rolls along the pool's spline at
-// 300 units a second, turning, and is free (and disabled) at its end.
-class StandInBoulder : public QEProp {
-public:
-    static constexpr float kSpeed = 300.0f;
-
-    void Init() override {
-        QEProp::Init();
-        pPool = nullptr;
-        travelled = 0.0f;
-        spin = 0.0f;
-        matrix.SetIdentity();
-    }
-    void LoadDone() override {
-        QEProp::LoadDone();
-        if (!pLocalToWorld) {
-            pLocalToWorld = &matrix;
-        }
-    }
-    void Message(QEMessage* m) override {
-        if (m->id == MSG_SPAWN_REQUEST) {
-            SpawnRequestMsg* ask = static_cast<SpawnRequestMsg*>(m);
-            ask->bAccepted = pPool == nullptr;
-        } else if (m->id == MSG_SPAWN) {
-            pPool = static_cast<SpawnMsg*>(m)->pPool;
-            travelled = 0.0f;
-        }
-        QEProp::Message(m);
-    }
-    void Update() override {
-        if (!pPool || pPool->waypoints.GetNumPoints() < 1) {
-            return;
-        }
-        travelled += gUpdateTimeDelta * kSpeed;
-        spin += gUpdateTimeDelta * kSpeed / (pPool->radius > 1.0f ? pPool->radius : 1.0f);
-        const float total = pPool->waypoints.GetFirstPoint()->w;
-        QEVector3 at = pPool->waypoints.GetFirstPoint()->GetPos();
-        pPool->waypoints.GetPositionAlongPath(total > 0.0f ? travelled / total : 1.0f, at);
-        Matrix turn;
-        turn.SetRotationPitch(spin);
-        Matrix scaled;
-        scaled.Scale3x3(&turn, pPool->scale);
-        *pLocalToWorld = scaled;
-        pLocalToWorld->SetTranslation(at);
-        if (travelled >= total) {
-            pPool = nullptr;
-            Disable();
-        }
-    }
-
-    TrapSpawnPool* pPool;
-    float travelled;
-    float spin;
-    Matrix matrix;
-};
-
 QEProp* StandInLaser_Create(QEPropDescriptor*) { return QE_NEW StandInLaser(); }
-QEProp* StandInBoulder_Create(QEPropDescriptor*) { return QE_NEW StandInBoulder(); }
 
 void StandInTraps_Install() {
     gEffectServices.LaserSetPosPtr = [](QEProp* laser, QEVector3* start, QEVector3* end, Model*, float from) {

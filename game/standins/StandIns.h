@@ -31,10 +31,9 @@ QEProp* StandInOpalMagnetPS_Create(QEPropDescriptor* d);
 
 // The lash hooks' answers to the hero (StandInRuzezidirHook.h).
 void StandInRuzezidirHook_Install();
-// The traps' beam and boulder, made by class name, and the hero's answers
-// to the traps (StandInTraps.cpp).
+// The traps' beam, made by class name, and the hero's answers to the
+// traps (StandInTraps.cpp).
 QEProp* StandInLaser_Create(QEPropDescriptor* d);
-QEProp* StandInBoulder_Create(QEPropDescriptor* d);
 void StandInTraps_Install();
 
 // The stone pick-up's type entries (StandInRangStone.h).

@@ -254,7 +254,15 @@ const char* const kTrapFixture =
     "  bKnockToSafePos = true\n}\n"
     "turret {\n  direction = 2\n  changeProbability = 2\n  minRotationTime = -1\n  laserLength = -5\n"
     "  subObjectName = nosuch\n}\nstill {\n  direction = 3\n  refPointName = r_none\n}\n"
-    "odd {\n  direction = 9\n  rotationRate = inf\n}\n";
+    "odd {\n  direction = 9\n  rotationRate = inf\n}\n"
+    "blade {\n  animExtend = nosuch\n  bDisplayAsTrap = false\n  extendedTime = 0\n  retractedTime = -1\n"
+    "  bStartOpen = true\n  bStayExtended = true\n  bSpawnDust = true\n  bRotate = false\n}\n"
+    "pool {\n  bRoll = true\n  propName = anything\n  numberInPool = 2\n  timeComplete = 0\n  spawnTime = 0\n"
+    "  waypoints {\n    waypoint = 0 0 0\n  }\n}\n"
+    "hops {\n  numberInPool = 2\n  bounceLength = 0\n  bounceTime = 0\n  bounceHeight = 120\n  bounceDropOff = 10\n"
+    "  dropPos = 0 500 0\n  waypoints {\n    waypoint = 0 0 0\n    waypoint = 0 0 0\n    waypoint = 10 0 0\n  }\n}\n"
+    "bird {\n  collectType = 99\n  collectID = -5\n  PathType = 1000\n  runSpeed = 0\n  DustEvent02 = step\n}\n"
+    "stone {\n  collectType = 14\n  PathType = -1\n}\n";
 
 void TrapSeeds() {
     Put("TrapFuzz", "writer-keys.txt", Text(std::string("#") + kTrapFixture));

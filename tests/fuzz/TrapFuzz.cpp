@@ -1,9 +1,11 @@
 // Fuzzes the trap readers: every section of any ini (text when the first
 // byte is '#', else a compiled image) is read as the type of each of the
-// collapsing floor, the flame trap, the propeller, the roller and the
-// turret, and the section's sub-lines as one placement of each
-// ("collapseType" words, nozzle counts, times and rates, path ids,
-// directions). Each is sent footsteps, boomerangs, blasts, attack requests
+// collapsing floor, the flame trap, the propeller, the roller, the turret,
+// the blade trap and the scrub turkey, and the section's sub-lines as one
+// placement of each ("collapseType" words, nozzle counts, times and rates,
+// path ids, directions, prize kinds and path types); and as a spawn pool
+// of two boulders of the section's type (waypoint blocks of any length,
+// zero times and lengths, any "propName"), which releases them. Each is sent footsteps, boomerangs, blasts, attack requests
 // (invincible or not) and the update and function messages while it
 // updates for a few frames, and taken down: no matrix may hold a NaN.
 #include <cmath>
@@ -15,9 +17,13 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
+#include "game/enemies/traps/BladeTrap.h"
+#include "game/enemies/traps/Boulder.h"
 #include "game/enemies/traps/FlameTrap.h"
 #include "game/enemies/traps/LaserTurret.h"
 #include "game/enemies/traps/MovingTraps.h"
+#include "game/enemies/traps/ScrubTurkey.h"
+#include "game/enemies/traps/TrapSpawnPool.h"
 #include "game/enemies/traps/Trap.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
@@ -68,6 +74,56 @@ template <class D, class P> void Read(QEIni* ini, QEIniLine* section) {
     FuzzPropEx_ReadOne<D, P>(ini, section, [](P* p) { Frames(p); });
 }
 
+// The section as a pool's type and placement, with two boulders of the
+// section's type in it; the pool releases them every frame it may, each is
+// sent a bare "Spawn" too, and everything runs a few seconds.
+void ReadPool(QEIni* ini, QEIniLine* section) {
+    FuzzPropEx_ReadOne<BoulderDescriptor, Boulder>(ini, section, [ini, section](Boulder* first) {
+        TrapSpawnPoolDescriptor d;
+        d.Init();
+        d.ParseGMSection(ini, section);
+        TrapSpawnPool pool;
+        pool.pDescriptor = &d;
+        pool.Init();
+        for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+            pool.LoadLine(l);
+        }
+        pool.LoadDone();
+        Boulder second;
+        second.pDescriptor = first->pDescriptor;
+        second.Init();
+        second.CreateGeometry();
+        second.LoadDone();
+        Boulder* boulders[2] = {first, &second};
+        for (int i = 0; i < pool.numberInPool && i < 2; i++) {
+            pool.pool[i] = boulders[i];
+        }
+        pool.Resolve();
+        SpawnMsg bare;
+        second.Message(&bare);
+        for (int frame = 0; frame < 90; frame++) {
+            gb.gameTime += gUpdateTimeDelta;
+            pool.Update();
+            for (Boulder* b : boulders) {
+                if (!b->IsDisabled()) {
+                    AttackRequestMsg ask;
+                    ask.Init(nullptr, QEVector(0.0f, 0.0f, 0.0f), 40.0f, frame % 3 == 0, QEVector(0.0f, 0.0f, 1.0f),
+                             2, frame % 2 == 0, false, false, false, false);
+                    b->Message(&ask);
+                    b->Update();
+                    CheckMatrix(b);
+                }
+            }
+        }
+        for (int i = 0; i < pool.numberInPool && i < 2; i++) {
+            pool.pool[i] = nullptr;
+        }
+        second.Deinit();
+        pool.Deinit();
+        d.Deinit();
+    });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -77,5 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Read<GamePropDescriptor, FlamingPropeller>(ini, l);
         Read<TempleRollerDescriptor, TempleRoller>(ini, l);
         Read<LaserTurretDescriptor, LaserTurret>(ini, l);
+        Read<BladeTrapDescriptor, BladeTrap>(ini, l);
+        Read<ScrubTurkeyDescriptor, ScrubTurkey>(ini, l);
+        ReadPool(ini, l);
     });
 }

@@ -11,6 +11,7 @@
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/props/base/PropEffects.h"
 
 namespace {
 
@@ -50,6 +51,18 @@ void Trap::Message(QEMessage* message) {
         static_cast<AttackRequestMsg*>(message)->numAttackers++;
     }
     GameProp::Message(message);
+}
+
+void Trap::EmitDust(int count, float size, const QEVector3& pos, const QEVector3& dir, const QEVector4& colour) {
+    enum : u32 { DUST_MATERIAL = 16 };
+    if (gPropEffectServices.EmitGroundParticles && gb.pFootParticles) {
+        gPropEffectServices.EmitGroundParticles(gb.pFootParticles, count, size, pos, dir, colour, DUST_MATERIAL);
+    }
+}
+
+QEVector4 Trap::ModelColour() const {
+    return pModel ? QEVector(pModel->colour[0], pModel->colour[1], pModel->colour[2], pModel->colour[3])
+                  : QEVector(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 // ------------------------------------------------------------------ descriptor

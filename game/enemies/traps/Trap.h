@@ -19,6 +19,12 @@ public:
     void PropUpdate() override;
     // 138 counts this trap as one more receiver of the request.
     void Message(QEMessage* message) override;
+
+    // Plain dust of the level's foot particles (ground bits 16: no leaves,
+    // no step velocity, no goop); nothing without them.
+    static void EmitDust(int count, float size, const QEVector3& pos, const QEVector3& dir, const QEVector4& colour);
+    // The model's colour (white without a model).
+    QEVector4 ModelColour() const;
 };
 
 class CollapsableTrapDescriptor : public GamePropDescriptor {

@@ -87,14 +87,19 @@ void TrapSpawnPool::Deinit() {
     pool = nullptr;
 }
 
+void TrapSpawnPool::Refuse(const char* why) {
+    printf("TrapSpawnPool %d: %s, disabled\n", id, why);
+    bBroken = true;
+    propFlags &= ~(unsigned)PROPFLAG_UPDATING;
+}
+
 void TrapSpawnPool::Resolve() {
     QEProp* first = pool && numberInPool > 0 ? pool[0] : nullptr;
     const int n = waypoints.GetNumPoints();
-    if (!first || n < 1) {
-        // Nothing to read the size or the path from: the pool stays quiet.
-        printf("TrapSpawnPool %d: %s, disabled\n", id, first ? "no waypoints" : "no pooled prop");
-        bBroken = true;
-        propFlags &= ~(unsigned)PROPFLAG_UPDATING;
+    if (!first || n < 2) {
+        // Nothing to read the size from, or no path to travel: a released
+        // prop reads the first and the last waypoint.
+        Refuse(first ? "fewer than two waypoints" : "no pooled prop");
         QEProp::Resolve();
         return;
     }
@@ -129,6 +134,18 @@ void TrapSpawnPool::Resolve() {
     // Without a bounce length there is no number of bounces.
     const f32 span = std::sqrt((waypoints.GetLastPoint()->GetPos() - firstPos).Dot());
     numBounces = bounceLength > 0.0f ? span / bounceLength : 0.0f;
+    // A released prop divides by these times and by the hop count each
+    // frame; such a pool would send it nowhere (0/0 passes any clamp).
+    if (GetDescriptor()->bRoll) {
+        if (timeComplete <= 0) {
+            Refuse("a rolling pool needs a timeComplete above 0");
+        }
+    } else if (bounceLength <= 0.0f || bounceTime <= 0.0f || numBounces < 1.0f) {
+        Refuse("a hopping pool needs a bounceLength and a bounceTime above 0 and at least one hop");
+    }
+    if (!bBroken && n == 2 && !bDrop) {
+        printf("TrapSpawnPool %d: two waypoints and no drop, its props burst where they start\n", id);
+    }
 }
 
 void TrapSpawnPool::Reset() {

@@ -80,5 +80,10 @@ public:
     f32 bolFallSpeed;
     f32 bounceDropOff;
     unsigned int propFlags;
-    bool bBroken; // no pooled prop or no waypoint at Resolve: it releases nothing
+    // Refused at Resolve (no pooled prop, fewer than two waypoints, or times
+    // and hops that a released prop would divide by zero): it releases nothing.
+    bool bBroken;
+
+private:
+    void Refuse(const char* why);
 };

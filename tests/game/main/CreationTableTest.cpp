@@ -16,11 +16,14 @@
 #include "framework/PXPropEx.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/enemies/troopers/DisguisedEnemy.h"
+#include "game/enemies/traps/BladeTrap.h"
+#include "game/enemies/traps/Boulder.h"
 #include "game/enemies/traps/FlameTrap.h"
 #include "game/enemies/troopers/FutureFrill.h"
 #include "game/enemies/land/LandEnemy.h"
 #include "game/enemies/traps/LaserTurret.h"
 #include "game/enemies/traps/MovingTraps.h"
+#include "game/enemies/traps/ScrubTurkey.h"
 #include "game/enemies/traps/Trap.h"
 #include "game/enemies/traps/TrapSpawnPool.h"
 #include "game/enemies/land/Vorrath02.h"
@@ -163,6 +166,9 @@ TEST_F(CreationTable, EveryEnemyAndTrapRowMakesItsClassAndDescriptor) {
         {"CLS_DisguisedEnemy", VTableOf<DisguisedEnemy>(), VTableOf<FutureFrillDescriptor>()},
         {"CLS_FutureFrillPool", VTableOf<FutureFrillPool>(), VTableOf<QEPropDescriptor>()},
         {"CLS_TrapSpawnPool", VTableOf<TrapSpawnPool>(), VTableOf<TrapSpawnPoolDescriptor>()},
+        {"CLS_BladeTrap", VTableOf<BladeTrap>(), VTableOf<BladeTrapDescriptor>()},
+        {"CLS_Boulder", VTableOf<Boulder>(), VTableOf<BoulderDescriptor>()},
+        {"CLS_ScrubTurkey", VTableOf<ScrubTurkey>(), VTableOf<ScrubTurkeyDescriptor>()},
         {"CLS_CollapsableTrap", VTableOf<CollapsableTrap>(), VTableOf<CollapsableTrapDescriptor>()},
         {"CLS_FlameTrap", VTableOf<FlameTrap>(), VTableOf<FlameTrapDescriptor>()},
         {"CLS_LaserTurret", VTableOf<LaserTurret>(), VTableOf<LaserTurretDescriptor>()},

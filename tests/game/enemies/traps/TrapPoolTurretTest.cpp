@@ -165,7 +165,8 @@ protected:
         d->LoadDone();
         maker.Adopt(d);
         QEIni* place = maker.Ini("[placement]\nnumberInPool = 3\nwaypoints {\n  waypoint = 0 0 0\n"
-                                 "  waypoint = 1200 0 0\n}\n" +
+                                 "  waypoint = 1200 0 0\n}\n"
+                                 "bounceLength = 400\nbounceTime = 1\n" +
                                  lines);
         TrapSpawnPool* p = new (::operator new(sizeof(TrapSpawnPool))) TrapSpawnPool();
         maker.Adopt(p);
@@ -227,6 +228,7 @@ TEST_F(PoolTest, AZeroDropPosStartsOnTheFirstWaypointWithoutADrop) {
     EXPECT_FLOAT_EQ(p->dropPos.y, p->waypoints.GetFirstPoint()->y);
     EXPECT_FALSE(p->bDrop);
     EXPECT_EQ(p->numBounces, 0.0f); // no bounce length, no bounces
+    EXPECT_TRUE(p->bBroken) << "and a hopping pool without them is refused";
     EXPECT_FLOAT_EQ(p->GetPos().x, 600.0f); // the pool sits at the path's mean
 
     TrapSpawnPool* high = Pool("dropPos = 0 500 0\nbounceLength = 400\n");
