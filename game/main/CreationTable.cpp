@@ -54,6 +54,10 @@
 #include "game/enemies/LavaVorrUnderLava.h"
 #include "game/enemies/VorrCrab.h"
 #include "game/enemies/WingVorr.h"
+#include "game/enemies/Shark.h"
+#include "game/enemies/Barracuda.h"
+#include "game/enemies/Croc.h"
+#include "game/enemies/MorayEel.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -444,6 +448,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Vorrath_UnderWater", Vorrath_UnderWater_CreateDescriptor, Vorrath_UnderWater_Create},
     {"CLS_WingVorr", WingVorr_CreateDescriptor, WingVorr_Create},
     {"CLS_VorrCrab", VorrCrab_CreateDescriptor, VorrCrab_Create},
+    {"CLS_Shark", Shark_CreateDescriptor, Shark_Create},
+    {"CLS_Barracuda", Barracuda_CreateDescriptor, Barracuda_Create},
+    {"CLS_Croc", Croc_CreateDescriptor, Croc_Create},
+    {"CLS_MorayEel", MorayEel_CreateDescriptor, MorayEel_Create},
     {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
      ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
     {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,
