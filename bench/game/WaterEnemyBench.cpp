@@ -153,10 +153,12 @@ struct Pool {
         PXProp_InitModule(&info);
         Enemies_Install();
         gAttackManager.Init();
+        // The prey is the attack manager's target, as the hero is.
+        const bool bPrey = gAttackManager.AddAttackObject(&prey, 2, ATTACK_AREA_POINT, nullptr, 0);
         gCharacterServices = {};
         gUpdateTimeDelta = 1.0f / 30.0f;
         pond = std::make_unique<Pond>(V(0.0f, kPondY, 0.0f), 1400.0f);
-        return bDisc && bGround;
+        return bDisc && bGround && bPrey;
     }
     template <class D> D* Type(QEPropDescriptor* (*create)(), const std::string& lines, const char* model) {
         inis.push_back(std::make_unique<CompiledIni>());
@@ -198,6 +200,8 @@ struct Pool {
             if (bOffer) {
                 const QEVector3 at = e->GetPos() + V(0.0f, 0.0f, -800.0f);
                 prey.matrix.SetTranslation(at);
+                gAttackManager.UpdateAttackInfo(&prey, at, 30.0f, false, V(0, 0, 0), nullptr, true, false, false, true,
+                                                true);
                 AttackRequestMsg m;
                 m.Init(&prey, at, 30.0f, false, V(0, 0, 0), 2, true, false, false, true, true);
                 e->Message(&m);
