@@ -183,7 +183,10 @@ TEST_F(SharkTest, BitesPunchesAndSwallowsPassItByAProjectileHurtsLikeAnExplosion
     shot.pProjectile = &boomerang;
     shot.bOwnedByHero = 1;
     s->Message(&shot);
-    EXPECT_LT(s->health, health) << "the projectile hurts through its explosion";
+    // Kept as the game has it: the explosion's damage and then the
+    // projectile's own, and the explosion's knock-back.
+    EXPECT_EQ(s->health, health - 2) << "the projectile hurts as an explosion, and as itself";
+    EXPECT_EQ(s->GetState(), Enemy::STATE_FLINCH) << "knocked back as by an explosion";
 }
 
 TEST_F(SharkTest, AfterALungeItIgnoresTheHeroForEightSeconds) {
