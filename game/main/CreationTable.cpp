@@ -40,15 +40,12 @@
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/friends/critters/CSFirefly.h"
-#include "game/enemies/traps/BladeTrap.h"
-#include "game/enemies/traps/Boulder.h"
 #include "game/enemies/traps/FlameTrap.h"
 #include "game/enemies/land/LandEnemy.h"
 #include "game/enemies/troopers/DisguisedEnemy.h"
 #include "game/enemies/troopers/FutureFrill.h"
 #include "game/enemies/traps/LaserTurret.h"
 #include "game/enemies/traps/MovingTraps.h"
-#include "game/enemies/traps/ScrubTurkey.h"
 #include "game/enemies/traps/Trap.h"
 #include "game/enemies/traps/TrapSpawnPool.h"
 #include "game/enemies/land/Vorrath02.h"
@@ -57,6 +54,10 @@
 #include "game/enemies/land/LavaVorrUnderLava.h"
 #include "game/enemies/land/VorrCrab.h"
 #include "game/enemies/land/WingVorr.h"
+#include "game/enemies/water/Shark.h"
+#include "game/enemies/water/Barracuda.h"
+#include "game/enemies/water/Croc.h"
+#include "game/enemies/water/MorayEel.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -450,6 +451,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_WingVorr", WingVorr_CreateDescriptor, WingVorr_Create},
     {"CLS_VorrCrab", VorrCrab_CreateDescriptor, VorrCrab_Create},
     {"CLS_ScrubTurkey", ScrubTurkey_CreateDescriptor, ScrubTurkey_Create},
+    {"CLS_Shark", Shark_CreateDescriptor, Shark_Create},
+    {"CLS_Barracuda", Barracuda_CreateDescriptor, Barracuda_Create},
+    {"CLS_Croc", Croc_CreateDescriptor, Croc_Create},
+    {"CLS_MorayEel", MorayEel_CreateDescriptor, MorayEel_Create},
     {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
      ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
     {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,

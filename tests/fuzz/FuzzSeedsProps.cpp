@@ -294,6 +294,24 @@ const char* const kTrooperFixture =
     "[leaper] {\n  pos = 5 0 5\n  enemyType = 3\n  createCount = 0\n}\nmeleeLeftRefPt\n"
     "[odd] {\n  pos = 0 0 0\n  enemyType = 9\n}\n";
 
+// Water species types, taken in turn as a Shark, a Barracuda, a Croc and a
+// MorayEel: the shark's keys with animations no script holds and a body
+// the type cannot keep, croctype 1, 0 and a word, eels with a prefix naming
+// nothing, one past any node name, none at all, and ranges of 0 and below.
+const char* const kWaterEnemyFixture =
+    "[shark] {\n  pos = 0 -500 0\n  waypoints {\n    waypoint = 0 -500 0\n    waypoint = 400 -500 0\n  }\n}\n"
+    "animSwim = swim\nanimFlinchA = nothing\nanimTurn\nanimMelee = bite\nAttackyOffset = -1e30\n"
+    "charaColRadius = 3\nmovementGravity = -980\nfallDeathHeight = -50\n"
+    "[cuda] {\n  pos = 0 -200 0\n  respawnTime = 2\n}\nbUseQuickHeadDetection = true\nstartAttackRange = 0\n"
+    "[croc] {\n  pos = 0 0 0\n  croctype = 1\n}\nstartMeleeRange = -5\n"
+    "[eel] {\n  pos = 0 50 0\n  bSpawnsOpals = true\n}\nNodePrefix = nothing_here\nextensionRange = 0\n"
+    "biteRange = 0\nmeleeHitRange = 0\n"
+    "[shark2] {\n  pos = 1e30 0 0\n}\n"
+    "[cuda2]\n"
+    "[croc2] {\n  pos = 0 0 0\n  croctype = water\n}\n"
+    "[eel2] {\n  pos = 0 0 0\n}\nNodePrefix = "
+    "a_prefix_far_longer_than_any_node_name_the_eel_could_ever_have_in_its_skeleton\nextensionRange = -300\n";
+
 void EnemySeeds() {
     Put("TrooperFuzz", "fixture.txt", Text(std::string("#") + kTrooperFixture));
     PutCompiled("TrooperFuzz", "fixture.bni", kTrooperFixture, "global.model");
@@ -301,6 +319,8 @@ void EnemySeeds() {
     PutCompiled("EnemyDescriptorFuzz", "fixture.bni", kEnemyFixture, "global.model");
     Put("LandEnemyFuzz", "fixture.txt", Text(std::string("#") + kLandEnemyFixture));
     PutCompiled("LandEnemyFuzz", "fixture.bni", kLandEnemyFixture, "global.model");
+    Put("WaterEnemyFuzz", "fixture.txt", Text(std::string("#") + kWaterEnemyFixture));
+    PutCompiled("WaterEnemyFuzz", "fixture.bni", kWaterEnemyFixture, "global.model");
 }
 
 // Hero types: every key of the hero descriptor on the fixture model (a

@@ -235,6 +235,9 @@ public:
     void SpawnOpals(const QEVector3& at, int count);
     // The knock-back source 10 units behind the enemy.
     QEVector3 BehindSelf();
+    // Species whose death ends without DeathUpdate never send "OnDeath":
+    // a placement that lists one is told so (once, at load).
+    void WarnUnsentOnDeath(const char* className);
 
     // Fields in the order the game documents them.
     QEVector3 centre;
