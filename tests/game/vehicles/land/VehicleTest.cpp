@@ -191,3 +191,36 @@ TEST_F(VehicleTest, FullThrottleDrivesAheadAndBouncesOffTheWall) {
     EXPECT_NEAR(v->GetPos().y, 1.0f, 2.0f) << "on the floor";
     EXPECT_NEAR(v->GetPos().z, 0.0f, 1.0f) << "straight ahead";
 }
+
+TEST_F(VehicleTest, TheTypeReadsItsKeysAndRefusesAMaxSpeedOfNoSize) {
+    VehicleDescriptor* plain = maker.Type<VehicleDescriptor, Vehicle>("Model = TestBuggy\n");
+    EXPECT_EQ(plain->AccelerationRate, 100.0f);
+    EXPECT_EQ(plain->pPhysics->maxSpeed, 500.0f);
+    EXPECT_EQ(plain->pPhysics->rotateRate, 7.5f) << "1.5 times 5";
+    EXPECT_EQ(plain->collision.radius, 50.0f);
+    EXPECT_EQ(plain->collision.maxIterations, 10);
+    EXPECT_EQ(plain->controlScheme, VehicleDescriptor::SCHEME_BUTTON);
+    EXPECT_EQ(plain->searchMask & (PROP_Controllable | PROP_Vehicle | PROP_ExplodeMsg),
+              (u32)(PROP_Controllable | PROP_Vehicle | PROP_ExplodeMsg));
+    EXPECT_EQ(plain->sounds.sndPowerUp, 378);
+
+    VehicleDescriptor* buggy = BuggyType("BounceOffRate = 0.5\n");
+    EXPECT_EQ(buggy->pPhysics->maxSpeed, 1200.0f);
+    EXPECT_EQ(buggy->pPhysics->rotateRate, 2.5f);
+    EXPECT_EQ(buggy->collision.heightOffset, 20.0f) << "the second radius follows the first";
+    EXPECT_STREQ(buggy->refPointBL, "r_buggy_bl");
+    CountingVehicle* v = Buggy(buggy);
+    EXPECT_EQ(v->pBoxCollision->wallRestitution, 1.5f);
+    EXPECT_EQ(v->pBoxCollision->speedThreshold, 1000.0f);
+    EXPECT_EQ(v->pBoxCollision->ignoredTypes, (u32)PROP_Knockable);
+    EXPECT_EQ(v->pBoxCollision->fastIgnoredTypes, (u32)PROP_Ignorable);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_GE(v->refPointIndex[i], 0) << i;
+    }
+
+    for (const char* bad : {"MaxSpeed = 0\n", "MaxSpeed = -5\n"}) {
+        SCOPED_TRACE(bad);
+        VehicleDescriptor* d = maker.Type<VehicleDescriptor, Vehicle>(std::string("Model = TestBuggy\n") + bad);
+        EXPECT_EQ(d->pPhysics->maxSpeed, 1.0f) << "a divisor: raised to 1";
+    }
+}
