@@ -82,7 +82,7 @@ struct Yard {
     BenchPropSettings props;
     VehicleDescriptor* pType = nullptr;
     std::vector<Vehicle*> vehicles;
-    std::vector<PXInput> inputs;
+    PXInput inputs[16]; // one per vehicle made
 
     bool Start();
     Vehicle* Make(const QEVector3& at, float yaw);
@@ -127,7 +127,6 @@ bool Yard::Start() {
     pType->ParseGMSection(&typeIni.ini, typeIni.ini.GetFirstLine());
     pType->CreateGeometry();
     pType->LoadDone();
-    inputs.reserve(32);
     return bDisc && bGround && pType->pModel != nullptr;
 }
 
@@ -142,10 +141,10 @@ Vehicle* Yard::Make(const QEVector3& at, float yaw) {
     v->LoadDone();
     v->Resolve();
     v->Reset();
-    inputs.emplace_back();
-    inputs.back().Init(INPUT_PAD0);
-    inputs.back().controls[Vehicle::CONTROL_ACCELERATE] = 1.0f;
-    v->pInput = &inputs.back();
+    PXInput* input = &inputs[vehicles.size()];
+    input->Init(INPUT_PAD0);
+    input->controls[Vehicle::CONTROL_ACCELERATE] = 1.0f;
+    v->pInput = input;
     vehicles.push_back(v);
     return v;
 }
@@ -162,7 +161,7 @@ void BM_VehicleUpdate(benchmark::State& state) {
     const QEVector3 at[3] = {V(-300, 0, 1000), V(kWallX - 40, 0, 1000), V(0, 0, -kHalf + 150)};
     Vehicle* v = yard.Make(at[course], 0.0f);
     if (course == 1) {
-        yard.inputs.back().leftStickX = -0.3f;
+        yard.inputs[0].leftStickX = -0.3f;
     }
     Yard::Restart(v);
     u64 queries = 0;

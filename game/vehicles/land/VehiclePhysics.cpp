@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
 
 QEVector3 Flat(const QEVector3& v) { return QEVector(v.x, 0.0f, v.z); }
