@@ -8,6 +8,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/BoundingVolume.h"
 #include "engine/render/Model.h"
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
@@ -344,13 +345,15 @@ void Vehicle::LoadDone() {
 }
 
 void Vehicle::SetupCollision() {
-    if (!pLocalToWorld) {
-        return; // nothing to box without a model
+    // The box is the model's: a type whose model is missing moves
+    // without one.
+    BoundingVolume* box = pModel ? pModel->GetBoundingVolume(SUBOBJECT_MESH, -1) : nullptr;
+    if (!pLocalToWorld || !box) {
+        return;
     }
     VehicleDescriptor* d = GetDescriptor();
     pBoxCollision = QE_NEW BoxCollisionObject();
-    pBoxCollision->Init(&d->collision, pLocalToWorld, pModel ? pModel->GetBoundingVolume(SUBOBJECT_MESH, -1) : nullptr,
-                        &collisionInfo, d->AddDynamicCollision != 0, false, 5);
+    pBoxCollision->Init(&d->collision, pLocalToWorld, box, &collisionInfo, d->AddDynamicCollision != 0, false, 5);
     pBoxCollision->SetOwner(this);
     // The box's names for the vehicle's bounce factor, shatter speed and
     // pass-through and smash-through masks.

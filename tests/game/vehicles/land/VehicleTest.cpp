@@ -1,11 +1,12 @@
 // The vehicle base in the yard: its state machine and hand-over to the
 // player (the hero's ids, the player slots), what it sends to the props it
 // touches at each speed, the ground normal under its reference points,
-// the speed answer, and a drive into the wall.
+// the speed answer, a drive into the wall and malformed types.
 #include "game/vehicles/land/Vehicle.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "VehicleWorld.h"
@@ -222,5 +223,34 @@ TEST_F(VehicleTest, TheTypeReadsItsKeysAndRefusesAMaxSpeedOfNoSize) {
         SCOPED_TRACE(bad);
         VehicleDescriptor* d = maker.Type<VehicleDescriptor, Vehicle>(std::string("Model = TestBuggy\n") + bad);
         EXPECT_EQ(d->pPhysics->maxSpeed, 1.0f) << "a divisor: raised to 1";
+    }
+}
+
+TEST_F(VehicleTest, MalformedTypesStillDriveWithoutNaNs) {
+    const char* const types[] = {
+        "Model = NoSuchModel\nMaxSpeed = 0\n",
+        "Model = TestBuggy\nMaxSpeed = -5\nAccelerationRate = -800\nGravity = 980\nBrakingPower = -1\n",
+        "Model = TestBuggy\nrefPointF = nosuch\nrefPointBL\nObjectRadius = 0\nRotateRate = 0\n",
+        "Model = TestBuggy\nNoSuchKey = 1\nMaxSpeed = words\nbUpdateRollWithGround = false\n",
+    };
+    for (const char* lines : types) {
+        SCOPED_TRACE(lines);
+        VehicleDescriptor* type = maker.Type<VehicleDescriptor, CountingVehicle>(lines);
+        ASSERT_GT(type->pPhysics->maxSpeed, 0.0f);
+        CountingVehicle* v = Buggy(type, 0.0f, 0.0f);
+        v->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+        for (int frame = 0; frame < 30; frame++) {
+            input.controls[Vehicle::CONTROL_ACCELERATE] = frame < 20 ? 1.0f : 0.0f;
+            input.controls[Vehicle::CONTROL_BRAKE] = frame >= 20 ? 1.0f : 0.0f;
+            input.leftStickX = frame % 2 ? 1.0f : -0.5f;
+            gUpdateTimeDelta = frame == 10 ? 0.0f : kDt; // one frame of no time
+            Frames(v, 1);
+            const QEVector3 vel = v->pPhysics->velocity;
+            ASSERT_TRUE(std::isfinite(vel.x) && std::isfinite(vel.y) && std::isfinite(vel.z)) << frame;
+            ASSERT_TRUE(std::isfinite(v->pPhysics->rotation.y)) << frame;
+        }
+        gUpdateTimeDelta = kDt;
+        v->SimpleMessage(PROPFLAG_MSG_FUNCTION_OFF);
+        EXPECT_EQ(gb.GetTimeAttackPlayer(0), nullptr);
     }
 }
