@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,7 +81,8 @@ protected:
 
     void SetUp() override {
         std::vector<SoupTri> tris;
-        // Material 3 (word 8): the tilt probes skip words 1, 2 and 4.
+        // Material 3 (word 8): the tilt probes skip surfaces of the words
+        // 1, 2 and 4.
         FloorTris(&tris, -3000.0f, -3000.0f, 3000.0f, 3000.0f, 0.0f, nullptr, 3);
         SoupTri a, b;
         a.a = V3(2000, 0, -3000);
@@ -132,10 +132,9 @@ protected:
     }
     // Placed at (x, 0, z) facing yaw, loaded, resolved and reset (Idle,
     // switched off), reading the test's input.
-    CountingVehicle* Buggy(VehicleDescriptor* type, float x = 0.0f, float z = 0.0f, float yaw = 0.0f,
-                           float y = 0.0f) {
+    CountingVehicle* Buggy(VehicleDescriptor* type, float x = 0.0f, float z = 0.0f, float yaw = 0.0f) {
         char lines[128];
-        snprintf(lines, sizeof lines, "pos = %g %g %g\nrot = 0 %g 0\n", x, y, z, yaw);
+        snprintf(lines, sizeof lines, "pos = %g 0 %g\nrot = 0 %g 0\n", x, z, yaw);
         CountingVehicle* v = maker.Make<VehicleDescriptor, CountingVehicle>(type, lines);
         v->pInput = &input;
         return v;
