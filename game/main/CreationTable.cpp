@@ -136,6 +136,8 @@
 #include "game/traversal/PressurePad.h"
 #include "game/traversal/RopeBridge.h"
 #include "game/traversal/Elevator.h"
+#include "game/vehicles/land/SpeedPowerup.h"
+#include "game/vehicles/land/Vehicle.h"
 #include "game/traversal/ZeveviMissile.h"
 
 // Rows for the classes that exist; a class no level data names may be left
@@ -491,6 +493,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_CSCritterFieldFirefly", CSCritterFieldFirefly_CreateDescriptor, CSCritterFieldFirefly_Create},
+    {"CLS_Vehicle", ExDescriptorCreatorHelper<Vehicle, VehicleDescriptor>::Create,
+     ExPropCreatorHelper<Vehicle, VehicleDescriptor>::Create},
+    {"CLS_SpeedPowerup", ExDescriptorCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     CollectableSeeds();
     ShatterableSeeds();
     KnockableSeeds();
+    VehicleDescriptorSeeds();
     CutscenePropSeeds();
     CrateSeeds();
     PickupSeeds();

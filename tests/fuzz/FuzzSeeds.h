@@ -54,6 +54,7 @@ void PathPropertySeeds();
 void ParticleSeeds();
 void ShatterableSeeds();
 void KnockableSeeds();
+void VehicleDescriptorSeeds();
 void CutscenePropSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();

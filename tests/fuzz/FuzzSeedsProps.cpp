@@ -670,6 +670,27 @@ void KnockableSeeds() {
     PutCompiled("KnockableFuzz", "fixture.bni", kKnockableFixture, "knockables.ini");
 }
 
+// A vehicle type with every key, one with a zero and one with negative
+// numbers, one with unknown names and reference points the model lacks,
+// and a boost pad.
+const char* const kVehicleFixture =
+    "[CarBuggy] {\n  Model = DemoBarrel\n  AccelerationRate = 800\n  MaxSpeed = 1200\n  RotateRate = 0.5\n"
+    "  TurnRadiusFactor = 0.5\n  Gravity = -980\n  ObjectRadius = 40\n  TurnDistance = 50\n  BrakingPower = 0.9\n"
+    "  BounceOffRate = 0.3\n  bUseGameCamera = false\n  AddDynamicCollision = false\n  bCanAlterPitch = true\n"
+    "  refPointF = r_buggy_front\n  refPointBL = r_buggy_bl\n  refPointBR = r_buggy_br\n  shadow = s\n"
+    "  bUpdateRollWithGround = true\n  KartNumber = 7\n  sndPowerUp = NoSuchSound\n  bEngineSound = true\n"
+    "  engineSoundMinPitch = 0.5\n  normalSkidVol = 300\n  cameraIndex = -1\n  IgnoreID = 12\n}\n"
+    "[zero] {\n  Model = DemoBarrel\n  MaxSpeed = 0\n  AccelerationRate = 0\n  RotateRate = 0\n  ObjectRadius = 0\n}\n"
+    "[negative] {\n  Model = DemoBarrel\n  MaxSpeed = -5\n  AccelerationRate = -800\n  Gravity = 980\n"
+    "  BrakingPower = -1\n  ObjectRadius = -10\n  speedIncrease = -3\n  speedIncreaseDuration = -1\n  cameraIndex = 3\n}\n"
+    "[unknown] {\n  Model = NoSuchModel\n  refPointF = nosuch\n  refPointBL\n  NoSuchKey = 1\n  MaxSpeed = words\n}\n"
+    "[pad] {\n  Model = DemoBarrel\n  speedIncrease = 0.5\n  speedIncreaseDuration = 2\n}\n";
+
+void VehicleDescriptorSeeds() {
+    Put("VehicleDescriptorFuzz", "fixture.txt", Text(std::string("#") + kVehicleFixture));
+    PutCompiled("VehicleDescriptorFuzz", "fixture.bni", kVehicleFixture, "vehicles.ini");
+}
+
 // A cutscene prop with every key, one with blocks missing, and one with
 // names past their fields.
 const char* const kCutscenePropFixture =

@@ -284,6 +284,10 @@ struct IsWithInMessage {
     s32 kind;
     s32 value;
     QEVector3 position;
+    // The race manager's query: the racer asking and the vehicle an
+    // obstruction tells (a boost pad sends it its boost).
+    QEProp* pAsker = nullptr;
+    QEProp* pVehicle = nullptr;
 };
 
 // MSG_COLLECT_REQUEST: the collector's request, sent every frame to the
