@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/QEMatrix.h"
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 
 struct IsWithInMessage;
 

@@ -20,7 +20,7 @@
 #include "game/effects/Wakes.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 #include "game/vehicles/land/VehicleMessages.h"
 #include "platform/os.h"
 

@@ -10,7 +10,7 @@
 #include "game/actors/CollisionObject.h"
 #include "game/effects/ScreenEffects.h"
 #include "game/hero/HeroNeighbours.h"
-#include "game/props/GameProp.h"
+#include "game/props/base/GameProp.h"
 #include "game/vehicles/land/VehiclePhysics.h"
 
 class PXCamera;

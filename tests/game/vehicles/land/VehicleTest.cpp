@@ -13,7 +13,7 @@
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"
-#include "game/props/PropMessages.h"
+#include "game/props/base/PropMessages.h"
 #include "game/vehicles/land/VehicleMessages.h"
 
 using VehicleTest = VehicleWorld;
