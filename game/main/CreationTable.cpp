@@ -96,6 +96,7 @@
 #include "game/props/MissionProp.h"
 #include "game/props/RadizuCoopObjective.h"
 #include "game/props/ScriptProp.h"
+#include "game/props/ArenaShop.h"
 #include "game/props/Gate.h"
 #include "game/props/Target.h"
 #include "game/props/TriggerProp.h"
@@ -237,6 +238,12 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_SpawnPoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, SpawnPoint_Create},
     {"CLS_M2Mission", M2MissionDescriptor_Create, M2Mission_Create},
     {"CLS_RadizuCoopObjective", DescriptorCreatorHelper<QEPropDescriptor>::Create, RadizuCoopObjective_Create},
+    {"CLS_ShopProp", ExDescriptorCreatorHelper<ShopProp, ShopPropDescriptor>::Create,
+     ExPropCreatorHelper<ShopProp, ShopPropDescriptor>::Create},
+    {"CLS_ArenaShopProp", ExDescriptorCreatorHelper<ArenaShopProp, ArenaShopPropDescriptor>::Create,
+     ExPropCreatorHelper<ArenaShopProp, ArenaShopPropDescriptor>::Create},
+    {"CLS_RadizuRunShop", ExDescriptorCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create,
+     ExPropCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
     {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,

@@ -1,6 +1,7 @@
 #include "game/props/CollectableSpawner.h"
 #include "game/props/ObjectivePointer.h"
 #include "game/props/PropGroupVolume.h"
+#include "game/props/ShopProp.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,6 +33,7 @@ void Props_Install() {
     TriggerProp::InstallServices();
     PropGroupVolume::InstallServices();
     ObjectivePointer::InstallServices();
+    ShopProp::InstallServices();
 }
 
 void CollectableSpawnerDescriptor::Init() {

@@ -2,6 +2,7 @@
 
 #include "game/props/MapVolume.h"
 #include "game/props/PropGroupVolume.h"
+#include "game/props/ShopProp.h"
 #include "game/props/Viduv.h"
 #include "game/props/WeatherProp.h"
 
@@ -481,5 +482,6 @@ void TriggerProp::InstallServices() {
         ViduvDescriptor::ClearStatics();
         EnemySpawner::ClearStatics();
         CounterObjective::bInitiallyActive = false;
+        ShopPropDescriptor::ClearStatics();
     };
 }

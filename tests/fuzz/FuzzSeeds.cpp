@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     ShatterableSeeds();
     KnockableSeeds();
     CutscenePropSeeds();
+    ShopSeeds();
     CrateSeeds();
     PickupSeeds();
     ObjectiveSeeds();

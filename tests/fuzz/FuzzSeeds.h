@@ -55,6 +55,7 @@ void ParticleSeeds();
 void ShatterableSeeds();
 void KnockableSeeds();
 void CutscenePropSeeds();
+void ShopSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();
