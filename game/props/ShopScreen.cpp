@@ -319,6 +319,9 @@ void ShopProp::UpdateControls() {
             pPurchaseGroup->SendMessage(UIMSG_SHOW);
             pPurchaseGroup->SendMessage(UIMSG_RESET);
             pPurchaseGroup->SendMessage(UIMSG_ENABLE);
+            // Every dialog opens on "no", as the first one did.
+            pPurchaseButtons->SetSelection(0);
+            bConfirmSelected = false;
         } else if (!bConfirmSelected) {
             CloseDialog();
         } else {

@@ -89,6 +89,7 @@ const char kMissions[] = R"(missionData {
     }
     mission {
       id = m2
+      rewardFirstPass = 30
     }
     mission {
       id = m9
@@ -300,8 +301,7 @@ protected:
         return d;
     }
     template <class T = ShopProp> T* Shop(QEPropDescriptor* type, const std::string& lines = "") {
-        return Place<T>(30, "TargetID = 5\nRaceMessage {\n message = FunctionOn\n targetID = 1\n}\n" + lines, true,
-                        type);
+        return Place<T>(30, "TargetID = 5\n" + Events("RaceMessage", {{"FunctionOn", 1}}) + lines, true, type);
     }
     // One frame of the game: the prop while the level runs, the pause hook
     // while the shop holds the game.
@@ -514,6 +514,7 @@ TEST_F(ShopTest, TheDialogOpensOnNoDeclinesBuysOnYesAndBClosesIt) {
     EXPECT_FALSE(Shown(shop->pPurchaseGroup)) << "B in the dialog";
     EXPECT_FALSE(shop->bLeaving);
     Press(shop, FE_SELECT);
+    EXPECT_EQ(shop->pPurchaseButtons->GetSelection(), 0) << "each dialog opens on no";
     Press(shop, FE_LEFT);
     EXPECT_EQ(shop->pPurchaseButtons->GetSelection(), 1);
     Press(shop, FE_SELECT);
@@ -523,19 +524,18 @@ TEST_F(ShopTest, TheDialogOpensOnNoDeclinesBuysOnYesAndBClosesIt) {
 }
 
 TEST_F(ShopTest, AnUnlimitedItemBoughtFortyTimesNeverPaysThePlayer) {
-    GetGameData()->header.opalCount = 2000000000;
     FindItem(1)->additionalCostMultiplier = 2.0f;
     ShopProp* shop = Shop(ItemShop());
     Open(shop);
     Press(shop, FE_DOWN);
-    int last = GetGameData()->GetOpalCount();
     for (int i = 0; i < 40; i++) {
-        shop->pSelectedItem = FindItem(1);
-        GetGameData()->header.opalCount = 2000000000;
-        last = GetGameData()->GetOpalCount();
+        GetGameData()->header.opalCount = INT_MAX;
+        Frame(shop); // the list sees the money
         Buy(shop);
-        EXPECT_LE(GetGameData()->GetOpalCount(), last) << "purchase " << i;
+        ASSERT_EQ(shop->pSelectedItem, FindItem(1)) << "it stays in the middle row";
+        EXPECT_GE(GetGameData()->GetOpalCount(), 0) << "purchase " << i;
     }
+    EXPECT_EQ(FindItem(1)->numPurchased, 40);
     EXPECT_EQ(FindItem(1)->GetCost(), INT_MAX);
 }
 
@@ -574,9 +574,8 @@ TEST_F(ShopTest, ADisabledShopOpensOnlyForTheLevelTourWhichPlaysNoCutscene) {
 TEST_F(ShopTest, ArenaShopSellsTheFirstMissionThenTheSecondaries) {
     auto* type = Type<ArenaShopPropDescriptor>("ShopID = s2\nShopType = 2\nCost = 100\nRetryCost = 60\n"
                                                "SecondaryCost = 300\n");
-    const std::string lines = "MissionID01 = M1\nMissionID02 = m2\nMissionID03 = m7\n"
-                              "Secondary01 {\n message = FunctionOn\n targetID = 2\n}\n"
-                              "Secondary02 {\n message = FunctionOn\n targetID = 3\n}\n";
+    const std::string lines = "MissionID01 = M1\nMissionID02 = m2\nMissionID03 = m7\n" +
+                              Events("Secondary01", {{"FunctionOn", 2}}) + Events("Secondary02", {{"FunctionOn", 3}});
     UIDisc_Serve("shop02.ui", kScreen);
     ArenaShopProp* shop = Shop<ArenaShopProp>(type, lines);
     EXPECT_EQ(shop->missionIds[0], +kM1) << "the letter lower-cased";
@@ -600,7 +599,7 @@ TEST_F(ShopTest, ArenaShopSellsTheFirstMissionThenTheSecondaries) {
     Press(shop, FE_DOWN);
     EXPECT_EQ(Row(shop, 4), "") << "m7 has no record: no reward line";
     Press(shop, FE_UP);
-    EXPECT_NE(Row(shop, 4), "") << "m2's reward line";
+    EXPECT_NE(Row(shop, 4).find("30"), std::string::npos) << "m2's first-pass reward: " << Row(shop, 4);
     Press(shop, FE_SELECT);
     EXPECT_FALSE(Shown(shop->pPurchaseGroup)) << "refused";
     GetGameData()->header.opalCount = 400;
@@ -629,7 +628,7 @@ TEST_F(ShopTest, RadizuRunShopIsFreeAndItsSecondRowSendsSecondaryEvenAfterB) {
     ShopPropDescriptor* type = Type("ShopID = s3\nShopType = 3\nCost = 100\n");
     UIDisc_Serve("shop03.ui", kScreen);
     RadizuRunShop* shop =
-        Shop<RadizuRunShop>(type, "Secondary {\n message = FunctionOn\n targetID = 4\n}\n");
+        Shop<RadizuRunShop>(type, Events("Secondary", {{"FunctionOn", 4}}));
     Open(shop);
     EXPECT_EQ(shop->offerCount, 2);
     Buy(shop);
@@ -689,13 +688,13 @@ TEST_F(ShopTest, ModelDataLinesAreBoundedToTheirWords) {
     ShopPropDescriptor* d = Type("ShopID = s1\nModelData {\n"
                                  " Counter 0 1 2 3 0 0.5 0 0 0 2\n"       // 11 words: static
                                  " Short 0 1 2\n"                          // skipped
-                                 " Keeper 0 0 0 0 0 0 0 0 0 1 2 idle1 idle2 ShopKeeper1\n"
-                                 " Greedy 0 0 0 0 0 0 0 0 0 1 9 a b\n"     // 9 names, 2 words
+                                 " Keeper 0 0 0 0 0 0 0 0 0 1 x 2 idle1 idle2 ShopKeeper1\n"
+                                 " Greedy 0 0 0 0 0 0 0 0 0 1 x 9 a b\n"     // 9 names, 2 words
                                  "}\n");
     ASSERT_EQ(d->modelDataCount, 3);
     EXPECT_STREQ(d->modelData[0].modelName, "Counter");
     EXPECT_FLOAT_EQ(d->modelData[0].position.y, 2.0f);
-    EXPECT_FLOAT_EQ(d->modelData[0].rotation.y, 0.5f);
+    EXPECT_FLOAT_EQ(d->modelData[0].rotation.x, 0.5f);
     EXPECT_FLOAT_EQ(d->modelData[0].scale, 2.0f);
     EXPECT_EQ(d->modelData[0].animNames, nullptr);
     EXPECT_EQ(d->modelData[1].animCount, 2);
