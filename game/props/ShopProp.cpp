@@ -1004,25 +1004,24 @@ bool ShopProp::SendRaceMessage() {
 }
 
 void ShopProp::FreeTempMemory() {
-    if (state != STATE_IN_STORE) {
+    // Only a shop whose keeper is still talking holds temporary memory.
+    void* player = pCutscenePlayer;
+    const int s = PlayerState(player);
+    if (state != STATE_IN_STORE || s == PLAYER_IDLE) {
         return;
     }
-    if (void* player = pCutscenePlayer) {
-        const int s = PlayerState(player);
-        if (s != PLAYER_IDLE) {
-            if (s != PLAYER_UNLOADING_WHILE_LOADING && s != PLAYER_UNLOADING_AFTER_PARSING) {
-                gShopServices.PlayerUnload(player);
-            }
-            for (int polls = 0; polls < PACKAGE_CANCEL_POLLS; polls++) {
-                const int now = PlayerState(player);
-                if (now != PLAYER_UNLOADING_WHILE_LOADING && now != PLAYER_UNLOADING_AFTER_PARSING) {
-                    break;
-                }
-                gShopServices.PlayerUpdate(player);
-            }
-            gShopServices.PlayerDeinit(player);
-        }
+    if (s != PLAYER_UNLOADING_WHILE_LOADING && s != PLAYER_UNLOADING_AFTER_PARSING) {
+        gShopServices.PlayerUnload(player);
     }
+    // Bounded: a player that never finishes unloading is let go all the same.
+    for (int polls = 0; polls < PACKAGE_CANCEL_POLLS; polls++) {
+        const int now = PlayerState(player);
+        if (now != PLAYER_UNLOADING_WHILE_LOADING && now != PLAYER_UNLOADING_AFTER_PARSING) {
+            break;
+        }
+        gShopServices.PlayerUpdate(player);
+    }
+    gShopServices.PlayerDeinit(player);
     FreeUpdate(true);
 }
 

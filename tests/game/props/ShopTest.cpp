@@ -484,6 +484,27 @@ TEST_F(ShopTest, TheTopRowStaysWithinTheListAndAnItemAtItsMaximumShowsSoldOut) {
     EXPECT_EQ(FindItem(2)->numPurchased, 1);
 }
 
+TEST_F(ShopTest, FreeingTemporaryMemoryUnloadsTheTalkingKeeperAndClosesTheShop) {
+    ShopPropDescriptor* type = ItemShop();
+    ShopProp* shop = Shop(type);
+    type->pFirstInstance = shop; // as its chunk would list it
+    shop->pNextInstance = nullptr;
+    Send(shop, PROPFLAG_MSG_FUNCTION_ON);
+    for (int i = 0; i < 40 && ShopPropDescriptor::pShopProp != shop; i++) {
+        Frame(shop);
+    }
+    ASSERT_NE(player.state, 0) << "the greeting plays";
+    ShopProp::FreeAllTempMemory();
+    EXPECT_EQ(player.state, 0);
+    EXPECT_EQ(shop->state, ShopProp::STATE_CLOSED);
+    EXPECT_EQ(shop->pUISystem, nullptr);
+    EXPECT_EQ(ShopPropDescriptor::pShopProp, nullptr);
+    EXPECT_FALSE(gb.bPaused);
+    ShopProp::FreeAllTempMemory(); // nothing left to free
+    EXPECT_EQ(shop->state, ShopProp::STATE_CLOSED);
+    type->pFirstInstance = nullptr;
+}
+
 TEST_F(ShopTest, AnUnaffordableItemIsRefusedWithItsCutsceneAndNothingCharged) {
     GetGameData()->header.opalCount = 10;
     ShopProp* shop = Shop(ItemShop());
