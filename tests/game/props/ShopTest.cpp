@@ -665,6 +665,51 @@ TEST_F(ShopTest, RadizuRunShopIsFreeAndItsSecondRowSendsSecondaryEvenAfterB) {
     EXPECT_EQ(Take(), std::vector<std::string>({"FunctionOn@4/30"}));
 }
 
+TEST_F(ShopTest, XOpensTheItemScreenOfAKnownItemAndAOrBLeavesIt) {
+    ShopProp* shop = Shop(ItemShop());
+    Open(shop);
+    ASSERT_NE(shop->pItemScreen, nullptr);
+    Press(shop, ShopProp::FE_ITEM_INFO);
+    EXPECT_EQ(shop->pUISystem->GetCurrentScreen(), shop->pItemScreen);
+    EXPECT_EQ(static_cast<ShopItemScreen*>(shop->pItemScreen)->pItem, FindItem(2));
+    EXPECT_EQ(static_cast<ShopItemScreen*>(shop->pItemScreen)->pItemName->stringId, 2) << "its title";
+    const int opals = GetGameData()->GetOpalCount();
+    // The item screen reads the trackers after the UI system refreshed them
+    // from the pad: A is given to it directly.
+    UIInputTracker* input = UIInput(-1);
+    input->prevControls[FE_SELECT] = 0.0f;
+    input->controls[FE_SELECT] = 1.0f;
+    shop->pItemScreen->Update();
+    Frames(shop, 2);
+    EXPECT_EQ(shop->pUISystem->GetCurrentScreen(), shop->pShopScreen);
+    EXPECT_EQ(GetGameData()->GetOpalCount(), opals) << "A on the item screen buys nothing";
+    Press(shop, FE_DOWN);
+    Press(shop, FE_DOWN); // the item whose precondition is unmet
+    EXPECT_EQ(shop->pSelectedItem, FindItem(3));
+    Press(shop, ShopProp::FE_ITEM_INFO);
+    EXPECT_EQ(shop->pUISystem->GetCurrentScreen(), shop->pShopScreen) << "not opened";
+}
+
+TEST_F(ShopTest, ARaceShopSellsItsEntryAndShowsTheMedalsAndTheBestTime) {
+    ShopPropDescriptor* type = Type("ShopID = s4\nShopType = 1\nCost = 100\nRaceLevel = nolevel\n");
+    UIDisc_Serve("shop04.ui", kScreen);
+    ShopProp* shop = Shop(type);
+    Open(shop);
+    EXPECT_EQ(shop->offerCount, 1);
+    EXPECT_NE(Row(shop, 0).find("100"), std::string::npos) << Row(shop, 0);
+    EXPECT_NE(Row(shop, 2).find("1000"), std::string::npos) << Row(shop, 2);
+    EXPECT_NE(Row(shop, 3).find("1500"), std::string::npos) << Row(shop, 3);
+    EXPECT_FLOAT_EQ(shop->pRowTexts[3]->attributes.scale, 0.75f);
+    EXPECT_NE(Row(shop, 4).find("-:--.--"), std::string::npos) << "a level without a time: " << Row(shop, 4);
+    EXPECT_FALSE(Shown(shop->pUpArrow));
+    Buy(shop);
+    EXPECT_EQ(GetGameData()->GetOpalCount(), 900);
+    Take();
+    Leave(shop);
+    EXPECT_EQ(Take(), std::vector<std::string>({"FunctionOn@1/30"}));
+    EXPECT_EQ(sAutosaves, 0) << "a race entry is no item";
+}
+
 TEST_F(ShopTest, TheRaceRowShowsTheBestTime) {
     char text[64];
     ShopProp::FormatBestTime(600.0f, text, sizeof text);
