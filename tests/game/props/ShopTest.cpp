@@ -271,6 +271,7 @@ protected:
         GetMissionData()->InitFromIni(&missionsIni.ini);
         GetGameData()->header.opalCount = 1000;
         GetGameData()->header.shopsVisited = 0;
+        GetGameData()->collectables[3].collected = GetGameData()->collectables[3].used = 0;
         UIDisc_Serve("shop01.ui", kScreen);
     }
     void TearDown() override {
