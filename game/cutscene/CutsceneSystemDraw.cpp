@@ -22,6 +22,7 @@
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/mission/TriggerProp.h"
+#include "game/props/shops/ShopServices.h"
 
 using namespace cutscene_detail;
 
@@ -431,4 +432,29 @@ void CutsceneSystem_Install() {
     gCutsceneServices.PreloadUnload = PreloadUnload;
     gCutsceneServices.IsCurrentCutsceneProp = IsCurrentCutsceneProp;
     gTriggerPropServices.LocationSetTextID = LocationSetTextID;
+    // The shops borrow the main system's sync-track player.
+    ShopServices& shop = gShopServices;
+    shop.CutscenePlayer = []() -> void* {
+        CutsceneSystem* cs = CutsceneSystem::GetMain();
+        return cs ? cs->GetTempra() : nullptr;
+    };
+    shop.PlayerState = [](void* p) { return (int)static_cast<PXTempraPlayer3*>(p)->GetState(); };
+    shop.PlayerStart = [](void* p, const char* file, ShopActorResolve resolve) {
+        PXTempraPlayer3* player = static_cast<PXTempraPlayer3*>(p);
+        player->Init(file, false, false, nullptr, false, false);
+        player->SetActorResolveCallback(resolve);
+    };
+    shop.PlayerUpdate = [](void* p) { static_cast<PXTempraPlayer3*>(p)->Update(); };
+    shop.PlayerPlay = [](void* p) { static_cast<PXTempraPlayer3*>(p)->Play(false); };
+    shop.PlayerIsAtEnd = [](void* p) { return static_cast<PXTempraPlayer3*>(p)->IsAtEnd(); };
+    shop.PlayerUnload = [](void* p) { static_cast<PXTempraPlayer3*>(p)->Unload(); };
+    shop.PlayerDeinit = [](void* p) { static_cast<PXTempraPlayer3*>(p)->Deinit(); };
+    shop.PlayerHasActor = [](void* p, const char* name) {
+        return static_cast<PXTempraPlayer3*>(p)->actorList.FindActor(name) != nullptr;
+    };
+    shop.SetShopByte = [](u8 value) {
+        if (CutsceneSystem* cs = CutsceneSystem::GetMain()) {
+            cs->shopByte = value;
+        }
+    };
 }

@@ -11,12 +11,14 @@
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/flow/services/Tools.h"
 #include "game/flow/states/SplitScreen.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/boomerang/BoomerangManager.h"
 #include "game/hud/ControlCommandProp.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UITools.h"
+#include "game/props/shops/ShopServices.h"
 
 UI_DEFINE_DESCRIPTOR(NonUniformScaleModel, "NonUniformScaleModel", &UIModel::descriptor);
 UI_DEFINE_DESCRIPTOR(ControlTextBox, "ControlTextBox", &UIContainer::descriptor);
@@ -649,4 +651,25 @@ void ControlTextBox_InstallServices() {
     gHudServices.GetControlTextBox = BoxGet;
     gHudServices.GetControlTextBoxView = BoxView;
     gHudServices.ControlTextBoxReleaseOwner = BoxReleaseOwner;
+    // A shop screen's own box ("BlueBox"), reached as a UI object.
+    ShopServices& shop = gShopServices;
+    shop.RegisterTextBoxType = [] { UIObjectDescriptor::Register(&ControlTextBox::descriptor); };
+    shop.TextBoxSetUp = [](UIObject* box, ControlTextParameters* params, float w, float h, float x, float y) {
+        ControlTextBox* b = static_cast<ControlTextBox*>(box);
+        b->SetParameters(params);
+        b->SetBoxSize(w, h);
+        b->SetContainerPosition(x, y);
+    };
+    shop.TextBoxActivate = [](UIObject* box, QEProp* owner) {
+        static_cast<ControlTextBox*>(box)->Activate(owner, nullptr, nullptr);
+    };
+    shop.TextBoxState = [](UIObject* box) { return (int)static_cast<ControlTextBox*>(box)->state; };
+    shop.TextBoxShowNow = [](UIObject* box) {
+        ControlTextBox* b = static_cast<ControlTextBox*>(box);
+        b->SetStateVisible();
+        b->HideLoadingText();
+    };
+    shop.TextBoxSetWideScreen = [](UIObject* box, bool bWide) {
+        Tools_EnableWideScreen(&static_cast<ControlTextBox*>(box)->view, bWide);
+    };
 }

@@ -121,6 +121,7 @@
 #include "game/props/hits/FlameMine.h"
 #include "game/props/breakables/Shatterable.h"
 #include "game/props/base/SignPost.h"
+#include "game/props/shops/ArenaShop.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -248,6 +249,12 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_SpawnPoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, SpawnPoint_Create},
     {"CLS_M2Mission", M2MissionDescriptor_Create, M2Mission_Create},
     {"CLS_RadizuCoopObjective", DescriptorCreatorHelper<QEPropDescriptor>::Create, RadizuCoopObjective_Create},
+    {"CLS_ShopProp", ExDescriptorCreatorHelper<ShopProp, ShopPropDescriptor>::Create,
+     ExPropCreatorHelper<ShopProp, ShopPropDescriptor>::Create},
+    {"CLS_ArenaShopProp", ExDescriptorCreatorHelper<ArenaShopProp, ArenaShopPropDescriptor>::Create,
+     ExPropCreatorHelper<ArenaShopProp, ArenaShopPropDescriptor>::Create},
+    {"CLS_RadizuRunShop", ExDescriptorCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create,
+     ExPropCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
     {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,

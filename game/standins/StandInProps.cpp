@@ -1,4 +1,3 @@
-// Gameplay props: no shop exists, so there is no temporary shop memory.
 // The weather module is two types, "rain" (with its rain sound) and
 // "clear": the demo scenery's rain shows while the weather is on at "rain"
 // and hides otherwise; a name no type has answers -1.
@@ -8,8 +7,6 @@
 #include "game/standins/StandIns.h"
 
 namespace {
-
-void ShopProp_FreeAllTempMemory() {}
 
 enum { WEATHER_TYPE_RAIN = 0, WEATHER_TYPE_CLEAR = 1 };
 
@@ -44,7 +41,6 @@ void Weather_Enable(bool bOn) {
 } // namespace
 
 void StandInProps_Install() {
-    gPropServices.ShopFreeAllTempMemory = ShopProp_FreeAllTempMemory;
     gWeather = StandInWeather{};
     ShowRain();
     EffectServices& e = gEffectServices;

@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     KnockableSeeds();
     VehicleDescriptorSeeds();
     CutscenePropSeeds();
+    ShopSeeds();
     CrateSeeds();
     PickupSeeds();
     ObjectiveSeeds();

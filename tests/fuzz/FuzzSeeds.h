@@ -56,6 +56,7 @@ void ShatterableSeeds();
 void KnockableSeeds();
 void VehicleDescriptorSeeds();
 void CutscenePropSeeds();
+void ShopSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();

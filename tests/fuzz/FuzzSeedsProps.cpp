@@ -714,3 +714,23 @@ void CutscenePropSeeds() {
     Put("CutscenePropFuzz", "fixture.txt", Text(std::string("#") + kCutscenePropFixture));
     PutCompiled("CutscenePropFuzz", "fixture.bni", kCutscenePropFixture, "cutscene.ini");
 }
+
+// Shops of every type and beyond, "ModelData" lines short, exact, with anim
+// counts past their words and negative, keepers past two; arena mission ids
+// upper case, bare letters, numbers only and empty.
+const char* const kShopFixture =
+    "[shop] {\n  ShopID = s1\n  ShopType = 0\n  Cost = -5\n  RaceLevel = nolevel\n  ModelData {\n"
+    "    counter 0 1 2 3 0 0 0 0 0 1\n    short 0 1\n"
+    "    keeper 0 0 0 0 0 0 0 0 0 1 2 idle1 idle2 ShopKeeper1\n"
+    "    keeper2 0 0 0 0 0 0 0 0 0 1 1 idle ShopKeeper2\n    keeper3 0 0 0 0 0 0 0 0 0 1 0 ShopKeeper3\n"
+    "    greedy 0 0 0 0 0 0 0 0 0 1 999 a\n    negative 0 0 0 0 0 0 0 0 0 1 -3 a b\n  }\n"
+    "  MissionID01 = M1\n  MissionID02 = m\n  MissionID03 = 7\n  TargetID = 4\n"
+    "  shopMusicName = AVeryLongMusicNameThatRunsPastThirtyOneCharacters\n}\n"
+    "[race] {\n  ShopID = s12\n  ShopType = 1\n  Cost = 100\n  RaceLevel = \n  RetryCost = -1\n"
+    "  SecondaryCost = 2147483647\n  Secondary01 {\n    message = Open\n    targetID = 3\n  }\n}\n"
+    "[odd] {\n  ShopID = x99999999\n  ShopType = 77\n  Secondary = 5\n  RaceMessage = Open\n}\n";
+
+void ShopSeeds() {
+    Put("ShopFuzz", "fixture.txt", Text(std::string("#") + kShopFixture));
+    PutCompiled("ShopFuzz", "fixture.bni", kShopFixture, "shops.ini");
+}

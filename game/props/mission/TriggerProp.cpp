@@ -4,6 +4,7 @@
 #include "game/props/volumes/PropGroupVolume.h"
 #include "game/props/pickups/Viduv.h"
 #include "game/props/volumes/WeatherProp.h"
+#include "game/props/shops/ShopProp.h"
 
 #include "game/props/mission/CheckPoint.h"
 #include "game/props/base/Connector.h"
@@ -481,5 +482,6 @@ void TriggerProp::InstallServices() {
         ViduvDescriptor::ClearStatics();
         EnemySpawner::ClearStatics();
         CounterObjective::bInitiallyActive = false;
+        ShopPropDescriptor::ClearStatics();
     };
 }

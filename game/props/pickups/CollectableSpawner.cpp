@@ -1,6 +1,7 @@
 #include "game/props/pickups/CollectableSpawner.h"
 #include "game/props/mission/ObjectivePointer.h"
 #include "game/props/volumes/PropGroupVolume.h"
+#include "game/props/shops/ShopProp.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,6 +33,7 @@ void Props_Install() {
     TriggerProp::InstallServices();
     PropGroupVolume::InstallServices();
     ObjectivePointer::InstallServices();
+    ShopProp::InstallServices();
 }
 
 void CollectableSpawnerDescriptor::Init() {
