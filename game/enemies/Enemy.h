@@ -235,6 +235,14 @@ public:
     void SpawnOpals(const QEVector3& at, int count);
     // The knock-back source 10 units behind the enemy.
     QEVector3 BehindSelf();
+    // Whether the animation event fired in this update (never while a rag
+    // doll plays).
+    bool EventActive(int event) const;
+    // Whether the kind of the boomerang of a 141 holds the ability: by its
+    // stones when the hero can tell them, else by the boomerang itself.
+    static bool RangKindHas(QEMessage* boomerangMessage, s32 ability);
+    // The death event list, handed on (a rider takes over its carrier's).
+    void SetDeathEvent(const EventMessage& event) { onDeath = event; }
 
     // Fields in the order the game documents them.
     QEVector3 centre;

@@ -44,8 +44,11 @@
 #include "game/enemies/LandEnemy.h"
 #include "game/enemies/DisguisedEnemy.h"
 #include "game/enemies/FutureFrill.h"
+#include "game/enemies/FutureRedaDariru.h"
+#include "game/enemies/FutureSkink.h"
 #include "game/enemies/LaserTurret.h"
 #include "game/enemies/MovingTraps.h"
+#include "game/enemies/RoboCrab.h"
 #include "game/enemies/Trap.h"
 #include "game/enemies/TrapSpawnPool.h"
 #include "game/enemies/Vorrath02.h"
@@ -455,6 +458,9 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DisguisedEnemy", DisguisedEnemy_CreateDescriptor, DisguisedEnemy_Create},
     {"CLS_FutureFrill", FutureFrill_CreateDescriptor, FutureFrill_Create},
     {"CLS_FutureFrillPool", FutureFrillPool_CreateDescriptor, FutureFrillPool_Create},
+    {"CLS_FutureRedaDariru", FutureRedaDariru_CreateDescriptor, FutureRedaDariru_Create},
+    {"CLS_RoboCrab", RoboCrab_CreateDescriptor, RoboCrab_Create},
+    {"CLS_FutureSkink", FutureSkink_CreateDescriptor, FutureSkink_Create},
     {"CLS_LaserTurret", ExDescriptorCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create,
      ExPropCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create},
     {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,
