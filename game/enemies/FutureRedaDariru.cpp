@@ -193,6 +193,7 @@ void FutureRedaDariru::Init() {
 
 void FutureRedaDariru::LoadDone() {
     Enemy::LoadDone();
+    // In place of the enemy's one-row table.
     subStateMachine.Init(attackStates, this, nullptr);
     FutureRedaDariruDescriptor* d = GetDescriptor();
     QESceneManager* scene = QESceneManager::GetInstance();

@@ -103,7 +103,6 @@ const PXStateMachine<Enemy>::State FutureSkink::subStates[FutureSkink::NUM_SUB_S
 
 void FutureSkink::Init() {
     Enemy::Init();
-    subStateMachine.Init(subStates, this, nullptr);
     otherSubState = -1;
     bBatLost = false;
     blockTarget = batPos = QEVector(0.0f, 0.0f, 0.0f);
@@ -116,6 +115,8 @@ void FutureSkink::Init() {
 
 void FutureSkink::LoadDone() {
     Enemy::LoadDone();
+    // In place of the enemy's one-row table.
+    subStateMachine.Init(subStates, this, nullptr);
     if (QESceneManager* scene = QESceneManager::GetInstance()) {
         scene->CreatePropDeferred("BlackSmokePS", &pSmoke);
         scene->CreatePropDeferred("FireParticleSystem", &pFire);

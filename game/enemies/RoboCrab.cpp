@@ -111,7 +111,6 @@ const PXStateMachine<Enemy>::State RoboCrab::subStates[RoboCrab::NUM_SUB_STATES]
 
 void RoboCrab::Init() {
     Enemy::Init();
-    subStateMachine.Init(subStates, this, nullptr);
     for (CharacterRefPoint& p : refPoints) {
         p = CharacterRefPoint();
     }
@@ -129,6 +128,8 @@ void RoboCrab::Init() {
 
 void RoboCrab::LoadDone() {
     Enemy::LoadDone();
+    // In place of the enemy's one-row table.
+    subStateMachine.Init(subStates, this, nullptr);
     if (QESceneManager* scene = QESceneManager::GetInstance()) {
         scene->CreatePropDeferred(kRiderClass, &pRider);
     }

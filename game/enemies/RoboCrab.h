@@ -42,9 +42,9 @@ public:
     static const PXStateMachine<Enemy>::State subStates[NUM_SUB_STATES];
     static const float PATROL_ROTSPEED;
     static const float CHASE_ROTSPEED;
-    static const int TASER_DAMAGE = 17;
-    static const int SND_MOVE = 586;
-    static const int SND_EXPLODE = 373;
+    static constexpr int TASER_DAMAGE = 17;
+    static constexpr int SND_MOVE = 586;
+    static constexpr int SND_EXPLODE = 373;
     static const char* const kRiderClass;
     static const char* const kTaserType;
 
