@@ -27,7 +27,6 @@
 
 namespace {
 
-const float kBlend = 0.15f;
 const float kSleepBlend = 1.5f;
 const float kDamp = 4.0f;
 const float kBackOffSpeed = -80.0f;
