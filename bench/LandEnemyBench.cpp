@@ -13,6 +13,12 @@
 // trooper per frame; a further figure times a thrown boomerang's message
 // (8) to all 32 standing guard, each with a shield rock to take cover
 // behind.
+//
+// The future levels' species fight the same way, 8 of a kind around the
+// hero: rock-throwing lizards (their throw decisions, chase and punches;
+// without a model their six extra spheres have no points to refresh),
+// robot crabs (chase, pinch, roam) and skinks (chase, swing, the pause
+// after it); each reports us per enemy per frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,6 +35,9 @@
 #include "game/enemies/base/Enemies.h"
 #include "game/enemies/troopers/FutureFrill.h"
 #include "game/enemies/land/LandEnemy.h"
+#include "game/enemies/future/FutureRedaDariru.h"
+#include "game/enemies/future/FutureSkink.h"
+#include "game/enemies/future/RoboCrab.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 
@@ -42,6 +51,8 @@ const char* const kGruntType =
     "bUseCharOffsetCentre = true\nbaseRangedAnim = ranged\ntaunt02Anim = t2\ntaunt03Anim = t3\n"
     "attackPatternMelee {\n refNode = r_fist\n moveAttack_Distance = 60\n moveAttack_FrameStart = 4\n"
     " moveAttack_FrameEnd = 10\n}\n";
+const char* const kSpeciesType = "[species]\nalertRange = 2000\nremainAlertRange = 2000\nTimeShareFrequency = 5\n"
+                                 "bUseCharOffsetCentre = true\nstartMeleeRange = 200\n";
 const char* const kTrooperType = "[trooper]\nalertRange = 2000\nremainAlertRange = 2000\nTimeShareFrequency = 5\n"
                                  "bUseCharOffsetCentre = true\nmeleeLeftRefPt = l_hand\nmeleeRightRefPt = r_hand\n";
 
@@ -66,10 +77,12 @@ template <class D, class E> struct Fight {
     CompiledIni ini;
     D* type = nullptr;
     E* enemies[ENEMIES] = {};
+    int count = ENEMIES;
     Hero hero;
     Matrix heroMatrix;
 
-    bool Start(const char* typeLines) {
+    bool Start(const char* typeLines, int n = ENEMIES) {
+        count = n;
         std::vector<SoupTri> tris;
         BenchTerrain_AddGrid(&tris, GRID, kCell);
         const bool bDisc = scene.Start({MakeFile("benchfight_all.cgr", CgrBytes(tris, 100.0f))});
@@ -93,7 +106,7 @@ template <class D, class E> struct Fight {
         type->CreateGeometry();
         type->LoadDone();
         type->Resolve();
-        for (int i = 0; i < ENEMIES; i++) {
+        for (int i = 0; i < count; i++) {
             E* e = (E*)Row::CreateProp(type);
             e->pDescriptor = type;
             e->Init();
@@ -108,8 +121,8 @@ template <class D, class E> struct Fight {
             enemies[i] = e;
         }
         Frame(0);
-        for (E* e : enemies) {
-            e->SetState(Enemy::STATE_ATTACK, true);
+        for (int i = 0; i < count; i++) {
+            enemies[i]->SetState(Enemy::STATE_ATTACK, true);
         }
         return true;
     }
@@ -138,7 +151,8 @@ template <class D, class E> struct Fight {
                                         false, false, true, true);
         type->Update();
         int rays = 0;
-        for (E* e : enemies) {
+        for (int i = 0; i < count; i++) {
+            E* e = enemies[i];
             rays += type->IsTimeShareTurn(e->timeShareSlot) ? 1 : 0;
             e->bDrawn = true;
             e->Update();
@@ -149,6 +163,30 @@ template <class D, class E> struct Fight {
 
 typedef Fight<LandEnemyDescriptor, LandEnemy> LandFight;
 typedef Fight<FutureFrillDescriptor, FutureFrill> TrooperFight;
+
+// 8 of a future species in the fight; us per enemy per frame.
+template <class D, class E> void SpeciesFight(benchmark::State& state) {
+    const int kSpecies = 8;
+    Fight<D, E> fight;
+    if (!fight.Start(kSpeciesType, kSpecies)) {
+        state.SkipWithError("no world");
+        fight.Stop();
+        return;
+    }
+    int frame = 1;
+    for (auto _ : state) {
+        fight.Frame(frame++);
+    }
+    state.counters["us/enemy/frame"] = benchmark::Counter((double)kSpecies * (double)state.iterations() * 1e-6,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    fight.Stop();
+}
+void BM_LizardFight(benchmark::State& state) { SpeciesFight<FutureRedaDariruDescriptor, FutureRedaDariru>(state); }
+void BM_RoboCrabFight(benchmark::State& state) { SpeciesFight<RoboCrabDescriptor, RoboCrab>(state); }
+void BM_SkinkFight(benchmark::State& state) { SpeciesFight<FutureSkinkDescriptor, FutureSkink>(state); }
+BENCHMARK(BM_LizardFight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoboCrabFight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkinkFight)->Unit(benchmark::kMicrosecond);
 
 void BM_LandEnemyFight(benchmark::State& state) {
     LandFight fight;

@@ -61,6 +61,9 @@
 #include "game/enemies/water/Barracuda.h"
 #include "game/enemies/water/Croc.h"
 #include "game/enemies/water/MorayEel.h"
+#include "game/enemies/future/FutureRedaDariru.h"
+#include "game/enemies/future/FutureSkink.h"
+#include "game/enemies/future/RoboCrab.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -478,6 +481,9 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DisguisedEnemy", DisguisedEnemy_CreateDescriptor, DisguisedEnemy_Create},
     {"CLS_FutureFrill", FutureFrill_CreateDescriptor, FutureFrill_Create},
     {"CLS_FutureFrillPool", FutureFrillPool_CreateDescriptor, FutureFrillPool_Create},
+    {"CLS_FutureRedaDariru", FutureRedaDariru_CreateDescriptor, FutureRedaDariru_Create},
+    {"CLS_RoboCrab", RoboCrab_CreateDescriptor, RoboCrab_Create},
+    {"CLS_FutureSkink", FutureSkink_CreateDescriptor, FutureSkink_Create},
     {"CLS_LaserTurret", ExDescriptorCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create,
      ExPropCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create},
     {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,

@@ -311,8 +311,22 @@ const char* const kWaterEnemyFixture =
     "[croc2] {\n  pos = 0 0 0\n  croctype = water\n}\n"
     "[eel2] {\n  pos = 0 0 0\n}\nNodePrefix = "
     "a_prefix_far_longer_than_any_node_name_the_eel_could_ever_have_in_its_skeleton\nextensionRange = -300\n";
+// The future species' types: every lizard key (names the model and script
+// lack, a huge rock naming nothing, radii of 0 and below), placements of
+// every crab entry type, one with waypoints, and a bare section.
+const char* const kLizardFixture =
+    "[lizard] {\n  pos = 0 0 0\n  enemyType = 3\n}\nanimIdle1 = idle\nanimThrowHugeRock = nothing\n"
+    "refPtLeftFist = l_hand\nrefPtBody = nowhere\nbThrows = true\nbPunches = false\nwalkSpeed = -5\n"
+    "colObjRadius = 0\nhugeRockDescriptor = NoSuchRock\nhugeRockThrowProbability = 2\n"
+    "cameraColOffset = 1e30\ncameraColRadius = 0\n"
+    "[runner] {\n  pos = 0 100 0\n  enemyType = 1\n  waypoints {\n    waypoint = 0 0 0\n    waypoint = 50 0 0\n  }\n}\n"
+    "cameraColRadius = -40\nbThrows = false\n"
+    "[follower] {\n  pos = 5 0 5\n  enemyType = 2\n  leaderID = 3\n  bSleepingEnemy = true\n}\n"
+    "[bare]\nrefPtRightFist\n";
 
 void EnemySeeds() {
+    Put("LizardFuzz", "fixture.txt", Text(std::string("#") + kLizardFixture));
+    PutCompiled("LizardFuzz", "fixture.bni", kLizardFixture, "global.model");
     Put("TrooperFuzz", "fixture.txt", Text(std::string("#") + kTrooperFixture));
     PutCompiled("TrooperFuzz", "fixture.bni", kTrooperFixture, "global.model");
     Put("EnemyDescriptorFuzz", "fixture.txt", Text(std::string("#") + kEnemyFixture));

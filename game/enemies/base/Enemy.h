@@ -238,6 +238,14 @@ public:
     // Species whose death ends without DeathUpdate never send "OnDeath":
     // a placement that lists one is told so (once, at load).
     void WarnUnsentOnDeath(const char* className);
+    // Whether the animation event fired in this update (never while a rag
+    // doll plays).
+    bool EventActive(int event) const;
+    // Whether the kind of the boomerang of a 141 holds the ability: by its
+    // stones when the hero can tell them, else by the boomerang itself.
+    static bool RangKindHas(QEMessage* boomerangMessage, s32 ability);
+    // The death event list, handed on (a rider takes over its carrier's).
+    void SetDeathEvent(const EventMessage& event) { onDeath = event; }
 
     // Fields in the order the game documents them.
     QEVector3 centre;
