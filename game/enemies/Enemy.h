@@ -178,6 +178,19 @@ public:
     const QEVector3& GetCentre();
     EnemyDescriptor* GetDescriptor() const { return (EnemyDescriptor*)pDescriptor; }
     bool IsDead() const { return health <= 0; }
+    // Whether the current clip passes the code event this update (never
+    // while a rag doll drives the body).
+    bool EventActive(int event) const;
+    // On a closed waypoint loop the timer runs down; at 0 the walking
+    // direction flips and it restarts at lo to hi seconds. An open path
+    // leaves both alone.
+    void UpdateLoopReversal(float* timer, float lo, float hi);
+    // The dynamic-difficulty roll: Alert (not forced) below
+    // 1000 x min(1, 1.5 - difficulty), else Attack (forced).
+    void DecisionRoll();
+    // A type that ends its death without the base's death update never
+    // sends its "OnDeath" list: a placement that gives one is told so.
+    void WarnOnDeathUnsent(const char* className) const;
 
     // The offer of the attack manager (138), taken into attackRequest.
     void HandleAttackRequest(AttackRequestMsg* request);

@@ -141,7 +141,6 @@ protected:
     // patterns' lunge windows are given so); -1 without a clip.
     int AnimFrame() const;
     bool AttackEventActive() const;
-    bool EventActive(int event) const;
     // The lunge and the blow of one pattern's attack update.
     void StrikeUpdate(const LandEnemyAttackPattern& pattern, bool bBlockable);
     void SendAttackIntent();

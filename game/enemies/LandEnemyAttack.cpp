@@ -47,10 +47,6 @@ bool LandEnemy::LostTarget() {
            !IsThisVisible(r.targetPos, GetDescriptor()->bUseVisibleAngle, true) || wallTime > kGiveUpWallTime;
 }
 
-bool LandEnemy::EventActive(int event) const {
-    return animScript && !RagDollActive() && animScript->CheckEvent(event);
-}
-
 bool LandEnemy::AttackEventActive() const { return EventActive(LandEnemyDescriptor::EVENT_ATTACK); }
 
 int LandEnemy::AnimFrame() const {
