@@ -75,7 +75,7 @@ void Bat::Init() {
 
 void Bat::LoadDone() {
     Enemy::LoadDone();
-    WarnOnDeathUnsent("Bat");
+    WarnOnDeathUnsent("Bat", "when it dies");
 }
 
 void Bat::Deinit() {

@@ -459,8 +459,8 @@ void Enemy::DecisionRoll() {
     }
 }
 
-void Enemy::WarnOnDeathUnsent(const char* className) const {
+void Enemy::WarnOnDeathUnsent(const char* className, const char* when) const {
     if (onDeath.word0 != 0) {
-        printf("%s %d: its death sends no \"OnDeath\" list; the placement's is ignored\n", className, id);
+        printf("%s %d: \"OnDeath\" is not sent %s\n", className, id, when);
     }
 }

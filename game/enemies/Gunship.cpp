@@ -192,7 +192,7 @@ void Gunship::LoadDone() {
     }
     // It does not fall while alive.
     movement.gravity = 0.0f;
-    WarnOnDeathUnsent("Gunship");
+    WarnOnDeathUnsent("Gunship", "when it dies");
 }
 
 void Gunship::Deinit() {
