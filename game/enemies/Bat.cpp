@@ -70,11 +70,12 @@ void Bat::Clear() {
 void Bat::Init() {
     Enemy::Init();
     Clear();
-    subStateMachine.Init(subStates, this, nullptr);
 }
 
 void Bat::LoadDone() {
     Enemy::LoadDone();
+    // After the base's, which puts its own table on the machine.
+    subStateMachine.Init(subStates, this, nullptr);
     WarnOnDeathUnsent("Bat", "when it dies");
 }
 

@@ -153,7 +153,6 @@ void Gunship::ClearRun() {
 
 void Gunship::Init() {
     Enemy::Init();
-    subStateMachine.Init(subStates, this, nullptr);
     for (CharacterRefPoint& p : refPoints) {
         p = CharacterRefPoint();
     }
@@ -173,6 +172,8 @@ bool Gunship::LoadLine(QEIniLine* line) {
 
 void Gunship::LoadDone() {
     Enemy::LoadDone();
+    // After the base's, which puts its own table on the machine.
+    subStateMachine.Init(subStates, this, nullptr);
     for (int i = 0; i < NUM_REF_POINTS; i++) {
         int index = -1;
         refPoints[i].nodeIndex = pModel && pModel->RefPointExists(kRefPointNames[i], &index) ? index : -1;

@@ -64,7 +64,6 @@ const PXStateMachine<Enemy>::State Spider::subStates[Spider::NUM_SUB_STATES] = {
 
 void Spider::Init() {
     Enemy::Init();
-    subStateMachine.Init(subStates, this, nullptr);
     jumpCooldown = 0.0f;
     floorNormal = QEVector(0.0f, 0.0f, 0.0f);
     chaseSound.Init(0.25f, 0.25f);
@@ -73,6 +72,8 @@ void Spider::Init() {
 
 void Spider::LoadDone() {
     Enemy::LoadDone();
+    // After the base's, which puts its own table on the machine.
+    subStateMachine.Init(subStates, this, nullptr);
     int index = -1;
     meleeRefPoint = pModel && pModel->RefPointExists("r_melee", &index) ? index : -1;
 }

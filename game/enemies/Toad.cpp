@@ -82,6 +82,11 @@ const PXStateMachine<Enemy>::State Toad::subStates[Toad::NUM_SUB_STATES] = {
 void Toad::Init() {
     Enemy::Init();
     directionTimer = 0.0f;
+}
+
+void Toad::LoadDone() {
+    Enemy::LoadDone();
+    // After the base's, which puts its own table on the machine.
     subStateMachine.Init(subStates, this, nullptr);
 }
 

@@ -40,6 +40,7 @@ public:
     static const float CHASE_ROTSPEED;
 
     void Init() override;
+    void LoadDone() override;
     void Reset() override;
     // A foot effect on "Land" (the base's post-update is not run).
     void EnemyPostUpdate() override;

@@ -54,6 +54,11 @@
 #include "game/enemies/LavaVorrUnderLava.h"
 #include "game/enemies/VorrCrab.h"
 #include "game/enemies/WingVorr.h"
+#include "game/enemies/Gunship.h"
+#include "game/enemies/Spider.h"
+#include "game/enemies/Toad.h"
+#include "game/enemies/Bat.h"
+#include "game/enemies/Leech.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -444,6 +449,12 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Vorrath_UnderWater", Vorrath_UnderWater_CreateDescriptor, Vorrath_UnderWater_Create},
     {"CLS_WingVorr", WingVorr_CreateDescriptor, WingVorr_Create},
     {"CLS_VorrCrab", VorrCrab_CreateDescriptor, VorrCrab_Create},
+    {"CLS_Gunship", Gunship_CreateDescriptor, Gunship_Create},
+    {"CLS_GunshipBullet", GunshipBullet_CreateDescriptor, GunshipBullet_Create},
+    {"CLS_Spider", Spider_CreateDescriptor, Spider_Create},
+    {"CLS_Toad", Toad_CreateDescriptor, Toad_Create},
+    {"CLS_Bat", Bat_CreateDescriptor, Bat_Create},
+    {"CLS_Leech", Leech_CreateDescriptor, Leech_Create},
     {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
      ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
     {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,
@@ -460,6 +471,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,
      PropCreatorHelper<TrapSpawnPool>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
+    {"CLS_DemonFluffyTargettingLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInTargetLaser_Create},
     {"CLS_StandInBoulder", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInBoulder_Create},
     {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
     // Menus.

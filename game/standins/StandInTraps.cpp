@@ -13,6 +13,7 @@
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/HurtMessage.h"
+#include "game/enemies/FutureFrill.h"
 #include "game/enemies/TrapSpawnPool.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -59,6 +60,7 @@ public:
         pStart = pEnd = nullptr;
         collisionStart = 0.0f;
         bOn = false;
+        bHurts = true;
         colour = QEVector4{1.0f, 0.15f, 0.1f, 1.0f};
         // A matrix of its own, at the beam's start: the chunk updates and
         // draws a dynamic prop by its distance.
@@ -70,7 +72,7 @@ public:
             matrix.SetTranslation(*pStart);
         }
         BaseHeroInterface* hero = gb.pHeroInterface;
-        if (!bOn || !pStart || !pEnd || !hero || hero->IsInvincible()) {
+        if (!bOn || !bHurts || !pStart || !pEnd || !hero || hero->IsInvincible()) {
             return;
         }
         const QEVector3 a = *pStart + (*pEnd - *pStart) * collisionStart;
@@ -104,8 +106,18 @@ public:
     QEVector3* pEnd;
     float collisionStart;
     bool bOn;
+    bool bHurts; // a targeting beam only shows where its owner aims
     QEVector4 colour;
     Matrix matrix;
+};
+
+// The gunship's targeting beam: drawn as the laser is, touching nothing.
+class StandInTargetLaser : public StandInLaser {
+public:
+    void Init() override {
+        StandInLaser::Init();
+        bHurts = false;
+    }
 };
 
 // Free until a pool releases it; it then rolls along the pool's spline at
@@ -165,6 +177,7 @@ public:
 };
 
 QEProp* StandInLaser_Create(QEPropDescriptor*) { return QE_NEW StandInLaser(); }
+QEProp* StandInTargetLaser_Create(QEPropDescriptor*) { return QE_NEW StandInTargetLaser(); }
 QEProp* StandInBoulder_Create(QEPropDescriptor*) { return QE_NEW StandInBoulder(); }
 
 void StandInTraps_Install() {
@@ -179,6 +192,9 @@ void StandInTraps_Install() {
         laser->Enable();
     };
     gEffectServices.LaserEnd = [](QEProp* laser) { static_cast<StandInLaser*>(laser)->bOn = false; };
+    // The beam has no loops of its own to silence.
+    gEnemyServices.LaserStopSounds = [](QEProp*) {};
+    gEnemyServices.LaserReset = [](QEProp* laser) { static_cast<StandInLaser*>(laser)->bOn = false; };
     gHeroServices.FloorContactOnSubObject = FloorContactOnSubObject;
     gHeroServices.ApplyPointLight = Hero_ApplyPointLight;
 }

@@ -294,6 +294,22 @@ const char* const kTrooperFixture =
     "[leaper] {\n  pos = 5 0 5\n  enemyType = 3\n  createCount = 0\n}\nmeleeLeftRefPt\n"
     "[odd] {\n  pos = 0 0 0\n  enemyType = 9\n}\n";
 
+// The small species' types in turn (gunship, spider, toad, bat, leech):
+// names of clips and points no script or model has, a hovering gunship on
+// a spline of one waypoint and one of three, a looped toad path, a bat
+// placed high, a leech with an empty waypoint block.
+const char* const kSmallEnemyFixture =
+    "[gunship] {\n  pos = 0 3000 0\n  bHoverOnSpline = true\n  waypoints {\n    waypoint = 0 3000 0\n  }\n}\n"
+    "explodeDamage = 2\nmaxHealth = 5\n"
+    "[spider] {\n  pos = 0 0 0\n}\nstartAttackRange = 900\n"
+    "[toad] {\n  pos = 0 0 0\n  waypoints {\n    waypoint = 0 0 0\n    waypoint = 300 0 0\n"
+    "    waypoint = 0 0 300\n    waypoint = 0 0 0\n  }\n}\n"
+    "animWalk = nothing\nanimRanged\npMeleeRefNode = r_none\npRangedRefNode = \n"
+    "[bat] {\n  pos = 0 900 0\n}\n"
+    "[leech] {\n  pos = 0 0 0\n  waypoints {\n  }\n}\n"
+    "[ship2] {\n  pos = 0 3000 0\n  waypoints {\n    waypoint = 0 3000 0\n    waypoint = 2000 3000 0\n"
+    "    waypoint = 2000 3000 2000\n  }\n}\nexplodeDamage = -4\n";
+
 void EnemySeeds() {
     Put("TrooperFuzz", "fixture.txt", Text(std::string("#") + kTrooperFixture));
     PutCompiled("TrooperFuzz", "fixture.bni", kTrooperFixture, "global.model");
@@ -301,6 +317,8 @@ void EnemySeeds() {
     PutCompiled("EnemyDescriptorFuzz", "fixture.bni", kEnemyFixture, "global.model");
     Put("LandEnemyFuzz", "fixture.txt", Text(std::string("#") + kLandEnemyFixture));
     PutCompiled("LandEnemyFuzz", "fixture.bni", kLandEnemyFixture, "global.model");
+    Put("SmallEnemyFuzz", "fixture.txt", Text(std::string("#") + kSmallEnemyFixture));
+    PutCompiled("SmallEnemyFuzz", "fixture.bni", kSmallEnemyFixture, "global.model");
 }
 
 // Hero types: every key of the hero descriptor on the fixture model (a
