@@ -58,6 +58,9 @@ TEST_F(SmallEnemies, ASpiderLeapsFromWithin400AndThenWaits8To12Seconds) {
         Offer(s, hero);
         s->Update();
         ASSERT_EQ(s->GetSubState(), Spider::Attack_Jump) << "the cooldown starts at 0";
+        // The room is too small for a whole leap (about 560 units): it
+        // lands at once.
+        s->SetAnim(s->GetDescriptor()->Get(SpiderDescriptor::JUMP_END), 0.0f, 1.0f, true);
         Run(s, hero, 4.0f, [&] { return s->GetSubState() != Spider::Attack_Jump; });
         ASSERT_EQ(s->GetState(), Enemy::STATE_ATTACK) << "the leap ends back in the chase";
         EXPECT_GE(s->jumpCooldown, 7.9f);
