@@ -85,6 +85,7 @@ TEST_F(Gunships, WaitsSwitchedOffUntilFunctionOn) {
 
 TEST_F(Gunships, OnlyExplosionsHurtIt) {
     Gunship* g = Make();
+    const int kills = Kills();
     Send(g, PROPFLAG_MSG_FUNCTION_ON);
     for (int id : {1, 4, 5, 9, 78}) {
         Send(g, id);
@@ -99,7 +100,7 @@ TEST_F(Gunships, OnlyExplosionsHurtIt) {
     EXPECT_EQ(g->GetState(), Enemy::STATE_DEATH);
     Send(g, 2);
     EXPECT_EQ(g->health, -1) << "a falling wreck takes no more";
-    EXPECT_EQ(Kills(), 0) << "no kill count";
+    EXPECT_EQ(Kills(), kills) << "no kill count";
 }
 
 TEST_F(Gunships, FiresBurstsOfFiveFromTenSecondsIntoThePatrol) {

@@ -246,3 +246,23 @@ TEST_F(Leeches, RidesOnlyAPlatformThatTakesItAndFollowsItsMoves) {
 }
 
 } // namespace
+
+namespace {
+
+// A paused frame (a step of 0) while clamped leaves the leech where it is:
+// no velocity from a division by the step.
+TEST_F(Leeches, APausedFrameLeavesAClampedLeechInPlace) {
+    const QEVector3 hero = V(0, 0, 0);
+    Leech* l = Clamped(hero);
+    const QEVector3 before = l->GetPos();
+    const float dt = gUpdateTimeDelta;
+    gUpdateTimeDelta = 0.0f;
+    const Matrix head = Head(V(30, 90, -60), 0.5f);
+    Offer(l, hero, HERO, &head);
+    gUpdateTimeDelta = dt;
+    const QEVector3 after = l->GetPos();
+    EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
+    EXPECT_LT((after - before).MagSquared(), 1e-6f);
+}
+
+} // namespace
