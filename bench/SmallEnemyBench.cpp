@@ -166,7 +166,8 @@ struct Sky {
         for (GunshipBullet*& b : bullets) {
             if (b) {
                 b->Deinit();
-                delete b;
+                b->~GunshipBullet();
+                ::operator delete((void*)b);
                 b = nullptr;
             }
         }

@@ -523,6 +523,8 @@ QEProp* Gunship_Create(QEPropDescriptor* descriptor) {
     return ExPropCreatorHelper<Gunship, GunshipDescriptor>::Create(descriptor);
 }
 QEPropDescriptor* GunshipBullet_CreateDescriptor() {
-    return DescriptorCreatorHelper<GunshipBulletDescriptor>::Create();
+    return ExDescriptorCreatorHelper<GunshipBullet, GunshipBulletDescriptor>::Create();
 }
-QEProp* GunshipBullet_Create(QEPropDescriptor* descriptor) { return PropCreatorHelper<GunshipBullet>::Create(descriptor); }
+QEProp* GunshipBullet_Create(QEPropDescriptor* descriptor) {
+    return ExPropCreatorHelper<GunshipBullet, GunshipBulletDescriptor>::Create(descriptor);
+}
