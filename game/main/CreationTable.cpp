@@ -64,6 +64,11 @@
 #include "game/enemies/future/FutureRedaDariru.h"
 #include "game/enemies/future/FutureSkink.h"
 #include "game/enemies/future/RoboCrab.h"
+#include "game/enemies/small/Gunship.h"
+#include "game/enemies/small/Spider.h"
+#include "game/enemies/small/Toad.h"
+#include "game/enemies/small/Bat.h"
+#include "game/enemies/small/Leech.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -470,6 +475,12 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Barracuda", Barracuda_CreateDescriptor, Barracuda_Create},
     {"CLS_Croc", Croc_CreateDescriptor, Croc_Create},
     {"CLS_MorayEel", MorayEel_CreateDescriptor, MorayEel_Create},
+    {"CLS_Gunship", Gunship_CreateDescriptor, Gunship_Create},
+    {"CLS_GunshipBullet", GunshipBullet_CreateDescriptor, GunshipBullet_Create},
+    {"CLS_Spider", Spider_CreateDescriptor, Spider_Create},
+    {"CLS_Toad", Toad_CreateDescriptor, Toad_Create},
+    {"CLS_Bat", Bat_CreateDescriptor, Bat_Create},
+    {"CLS_Leech", Leech_CreateDescriptor, Leech_Create},
     {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
      ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
     {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,
@@ -493,6 +504,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Boulder", ExDescriptorCreatorHelper<Boulder, BoulderDescriptor>::Create,
      ExPropCreatorHelper<Boulder, BoulderDescriptor>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
+    {"CLS_DemonFluffyTargettingLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInTargetLaser_Create},
     {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
     // Menus.
     {"CLS_CreditsProp", DescriptorCreatorHelper<CreditsPropDescriptor>::Create, PropCreatorHelper<CreditsProp>::Create},

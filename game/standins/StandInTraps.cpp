@@ -11,6 +11,7 @@
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/HurtMessage.h"
+#include "game/enemies/troopers/FutureFrill.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/Hero.h"
@@ -56,6 +57,7 @@ public:
         pStart = pEnd = nullptr;
         collisionStart = 0.0f;
         bOn = false;
+        bHurts = true;
         colour = QEVector4{1.0f, 0.15f, 0.1f, 1.0f};
         // A matrix of its own, at the beam's start: the chunk updates and
         // draws a dynamic prop by its distance.
@@ -67,7 +69,7 @@ public:
             matrix.SetTranslation(*pStart);
         }
         BaseHeroInterface* hero = gb.pHeroInterface;
-        if (!bOn || !pStart || !pEnd || !hero || hero->IsInvincible()) {
+        if (!bOn || !bHurts || !pStart || !pEnd || !hero || hero->IsInvincible()) {
             return;
         }
         const QEVector3 a = *pStart + (*pEnd - *pStart) * collisionStart;
@@ -101,11 +103,22 @@ public:
     QEVector3* pEnd;
     float collisionStart;
     bool bOn;
+    bool bHurts; // a targeting beam only shows where its owner aims
     QEVector4 colour;
     Matrix matrix;
 };
 
+// The gunship's targeting beam: drawn as the laser is, touching nothing.
+class StandInTargetLaser : public StandInLaser {
+public:
+    void Init() override {
+        StandInLaser::Init();
+        bHurts = false;
+    }
+};
+
 QEProp* StandInLaser_Create(QEPropDescriptor*) { return QE_NEW StandInLaser(); }
+QEProp* StandInTargetLaser_Create(QEPropDescriptor*) { return QE_NEW StandInTargetLaser(); }
 
 void StandInTraps_Install() {
     gEffectServices.LaserSetPosPtr = [](QEProp* laser, QEVector3* start, QEVector3* end, Model*, float from) {
@@ -119,6 +132,9 @@ void StandInTraps_Install() {
         laser->Enable();
     };
     gEffectServices.LaserEnd = [](QEProp* laser) { static_cast<StandInLaser*>(laser)->bOn = false; };
+    // The beam has no loops of its own to silence.
+    gEnemyServices.LaserStopSounds = [](QEProp*) {};
+    gEnemyServices.LaserReset = [](QEProp* laser) { static_cast<StandInLaser*>(laser)->bOn = false; };
     gHeroServices.FloorContactOnSubObject = FloorContactOnSubObject;
     gHeroServices.ApplyPointLight = Hero_ApplyPointLight;
 }

@@ -34,6 +34,8 @@ void StandInRuzezidirHook_Install();
 // The traps' beam, made by class name, and the hero's answers to the
 // traps (StandInTraps.cpp).
 QEProp* StandInLaser_Create(QEPropDescriptor* d);
+// The gunship's targeting beam: the same line, harmless.
+QEProp* StandInTargetLaser_Create(QEPropDescriptor* d);
 void StandInTraps_Install();
 
 // The stone pick-up's type entries (StandInRangStone.h).

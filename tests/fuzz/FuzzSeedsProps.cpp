@@ -323,6 +323,21 @@ const char* const kLizardFixture =
     "cameraColRadius = -40\nbThrows = false\n"
     "[follower] {\n  pos = 5 0 5\n  enemyType = 2\n  leaderID = 3\n  bSleepingEnemy = true\n}\n"
     "[bare]\nrefPtRightFist\n";
+// The small species' types in turn (gunship, spider, toad, bat, leech):
+// names of clips and points no script or model has, a hovering gunship on
+// a spline of one waypoint and one of three, a looped toad path, a bat
+// placed high, a leech with an empty waypoint block.
+const char* const kSmallEnemyFixture =
+    "[gunship] {\n  pos = 0 3000 0\n  bHoverOnSpline = true\n  waypoints {\n    waypoint = 0 3000 0\n  }\n}\n"
+    "explodeDamage = 2\nmaxHealth = 5\n"
+    "[spider] {\n  pos = 0 0 0\n}\nstartAttackRange = 900\n"
+    "[toad] {\n  pos = 0 0 0\n  waypoints {\n    waypoint = 0 0 0\n    waypoint = 300 0 0\n"
+    "    waypoint = 0 0 300\n    waypoint = 0 0 0\n  }\n}\n"
+    "animWalk = nothing\nanimRanged\npMeleeRefNode = r_none\npRangedRefNode = \n"
+    "[bat] {\n  pos = 0 900 0\n}\n"
+    "[leech] {\n  pos = 0 0 0\n  waypoints {\n  }\n}\n"
+    "[ship2] {\n  pos = 0 3000 0\n  waypoints {\n    waypoint = 0 3000 0\n    waypoint = 2000 3000 0\n"
+    "    waypoint = 2000 3000 2000\n  }\n}\nexplodeDamage = -4\n";
 
 void EnemySeeds() {
     Put("LizardFuzz", "fixture.txt", Text(std::string("#") + kLizardFixture));
@@ -335,6 +350,8 @@ void EnemySeeds() {
     PutCompiled("LandEnemyFuzz", "fixture.bni", kLandEnemyFixture, "global.model");
     Put("WaterEnemyFuzz", "fixture.txt", Text(std::string("#") + kWaterEnemyFixture));
     PutCompiled("WaterEnemyFuzz", "fixture.bni", kWaterEnemyFixture, "global.model");
+    Put("SmallEnemyFuzz", "fixture.txt", Text(std::string("#") + kSmallEnemyFixture));
+    PutCompiled("SmallEnemyFuzz", "fixture.bni", kSmallEnemyFixture, "global.model");
 }
 
 // Hero types: every key of the hero descriptor on the fixture model (a

@@ -6,16 +6,20 @@
 
 #include "game/enemies/base/Enemies.h"
 
+#include <cstdio>
+
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
+#include "engine/core/System_GC.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
 #include "framework/PXSound.h"
 #include "game/camera/GameCamera2Messages.h"
+#include "game/flow/records/GameData.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/mission/EnemySpawner.h"
@@ -428,4 +432,35 @@ void Enemies_Install() {
     gAttackerServices.GetAttackData = AttackDataOf;
     gAttackerServices.GetPos = PosOf;
     gAttackerServices.GetAttackWidth = AttackWidthOf;
+}
+
+bool Enemy::EventActive(int event) const { return animScript && !RagDollActive() && animScript->CheckEvent(event); }
+
+void Enemy::UpdateLoopReversal(float* timer, float lo, float hi) {
+    if (!waypointPath.bLooped) {
+        return;
+    }
+    *timer -= gUpdateTimeDelta;
+    if (*timer <= 0.0f) {
+        bReversing = !bReversing;
+        *timer = QERand_Float(lo, hi);
+    }
+}
+
+void Enemy::DecisionRoll() {
+    float f = 1.5f - GetGameData()->GetCurrentDDALevel();
+    if (f > 1.0f) {
+        f = 1.0f;
+    }
+    if ((float)QERand_Int(0, 1000) < 1000.0f * f) {
+        SetState(STATE_ALERT, false);
+    } else {
+        SetState(STATE_ATTACK, true);
+    }
+}
+
+void Enemy::WarnOnDeathUnsent(const char* className, const char* when) const {
+    if (onDeath.word0 != 0) {
+        printf("%s %d: \"OnDeath\" is not sent %s\n", className, id, when);
+    }
 }

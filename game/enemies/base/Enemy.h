@@ -22,6 +22,7 @@
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/level/BoundingRegion.h"
 #include "game/flow/messages/EventMessage.h"
+#include "game/flow/messages/GameMessages.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/services/Tools.h"
 
@@ -178,6 +179,20 @@ public:
     const QEVector3& GetCentre();
     EnemyDescriptor* GetDescriptor() const { return (EnemyDescriptor*)pDescriptor; }
     bool IsDead() const { return health <= 0; }
+    // Whether the current clip passes the code event this update (never
+    // while a rag doll drives the body).
+    bool EventActive(int event) const;
+    // On a closed waypoint loop the timer runs down; at 0 the walking
+    // direction flips and it restarts at lo to hi seconds. An open path
+    // leaves both alone.
+    void UpdateLoopReversal(float* timer, float lo, float hi);
+    // The dynamic-difficulty roll: Alert (not forced) below
+    // 1000 x min(1, 1.5 - difficulty), else Attack (forced).
+    void DecisionRoll();
+    // A type that ends its death (or some of its deaths) without the
+    // base's death update does not send its "OnDeath" list then: a
+    // placement that gives one is told when.
+    void WarnOnDeathUnsent(const char* className, const char* when) const;
 
     // The offer of the attack manager (138), taken into attackRequest.
     void HandleAttackRequest(AttackRequestMsg* request);
@@ -342,6 +357,9 @@ protected:
     void SetPosition(const QEVector3& at);
     void UpdateRagdollBackToAnimation();
     void ReleaseRagDoll();
+    // The gameplay camera's lock-on skips the enemy (bAdd) or may take it
+    // again; nothing without a camera.
+    void TellCameraDead(bool bAdd);
 
 private:
     bool MessageGated(QEMessage* message);
@@ -362,5 +380,26 @@ private:
     void UpdateAlways(float unscaledDt);
     bool StandsOnFloor();
     void LeaveAttackList();
-    void TellCameraDead(bool bAdd);
+};
+
+// Switches a prop's collision off for a query or a move and back as it was (175/176).
+class TempDisablePropCollision {
+public:
+    explicit TempDisablePropCollision(QEProp* prop) : pProp(prop) {
+        if (pProp) {
+            msg.id = MSG_COLLISION_SUSPEND;
+            msg.bFlag = 1;
+            pProp->Message(&msg);
+        }
+    }
+    ~TempDisablePropCollision() {
+        if (pProp) {
+            msg.id = MSG_COLLISION_RESTORE;
+            pProp->Message(&msg);
+        }
+    }
+
+private:
+    QEProp* pProp;
+    CollisionMsg msg;
 };

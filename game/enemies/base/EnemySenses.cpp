@@ -21,28 +21,6 @@ const int kRegionPathList = 1;
 const int kSightIgnoreWhileAttacking = 2;
 const int kMaxMeleeContacts = 5;
 
-// Switches a prop's collision off for a query and back as it was (175/176).
-class TempDisablePropCollision {
-public:
-    explicit TempDisablePropCollision(QEProp* prop) : pProp(prop) {
-        if (pProp) {
-            msg.id = MSG_COLLISION_SUSPEND;
-            msg.bFlag = 1;
-            pProp->Message(&msg);
-        }
-    }
-    ~TempDisablePropCollision() {
-        if (pProp) {
-            msg.id = MSG_COLLISION_RESTORE;
-            pProp->Message(&msg);
-        }
-    }
-
-private:
-    QEProp* pProp;
-    CollisionMsg msg;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- waypoints

@@ -29,6 +29,11 @@ struct EnemyServices {
     float (*TurretGetFrillYaw)(QEProp* turret);
     // The shooter a pooled trooper stood for is told that it died.
     void (*ShooterExitSwappedState)(QEProp* shooter);
+    // A beam prop's loops fall silent; a beam back to its state after
+    // loading (the gunship's targeting laser; its end points, model and
+    // switch go through gEffectServices).
+    void (*LaserStopSounds)(QEProp* laser);
+    void (*LaserReset)(QEProp* laser);
 };
 extern EnemyServices gEnemyServices;
 
