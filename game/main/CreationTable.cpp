@@ -84,6 +84,7 @@
 #include "game/hud/ControlCommandProp.h"
 #include "game/hud/ControlTextBoxProps.h"
 #include "game/hud/RaradarTriggerBox.h"
+#include "game/mech/Radizu.h"
 #include "game/menus/Credits.h"
 #include "game/props/CheckPoint.h"
 #include "game/props/Connector.h"
@@ -237,6 +238,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_SpawnPoint", DescriptorCreatorHelper<QEPropDescriptor>::Create, SpawnPoint_Create},
     {"CLS_M2Mission", M2MissionDescriptor_Create, M2Mission_Create},
     {"CLS_RadizuCoopObjective", DescriptorCreatorHelper<QEPropDescriptor>::Create, RadizuCoopObjective_Create},
+    {"CLS_Radizu", RadizuDescriptor_Create, Radizu_Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
     {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,
