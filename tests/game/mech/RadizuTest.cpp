@@ -1,0 +1,182 @@
+#include <math.h>
+
+#include "game/mech/RadizuWorld.h"
+
+namespace {
+
+// A hero on foot as gb hands it out, with the states that bar boarding.
+class FootHero : public BaseHeroInterface {
+public:
+    int GetHeroType() override { return type; }
+    QEProp* GetProp() override { return nullptr; }
+    void Message(QEMessage*) override {}
+    void Enable() override {}
+    void Disable() override {}
+    PXInput* GetInput() override { return nullptr; }
+    bool IsInvincible() override { return false; }
+    bool IsDieing() override { return bDieing; }
+    bool IsWarping() override { return bWarping; }
+    bool IsSpawning() override { return bSpawning; }
+    bool IsRespawning() override { return bRespawning; }
+    int type = 0;
+    bool bDieing = false, bWarping = false, bSpawning = false, bRespawning = false;
+};
+
+} // namespace
+
+TEST_F(RadizuWorld, APlacedPlainMechSleepsWithItsNodesAbsent) {
+    Radizu* m = Place(Type());
+    EXPECT_EQ(m->GetState(), Radizu::STATE_SLEEP);
+    EXPECT_EQ(m->waistNode, -1);
+    EXPECT_EQ(m->punchPivotNode, -1);
+    EXPECT_EQ(m->health, 1.0f);
+    EXPECT_FALSE(m->IsBoarded());
+    // Without a seat point the driver would sit at the mech's position.
+    const QEVector3 seat = m->GetSeatPos();
+    EXPECT_EQ(seat.x, m->GetPos().x);
+    EXPECT_EQ(seat.z, m->GetPos().z);
+    // Parked frames on the floor keep it asleep where it was placed.
+    for (int i = 0; i < 10; i++) {
+        m->Update();
+    }
+    EXPECT_EQ(m->GetState(), Radizu::STATE_SLEEP);
+    EXPECT_NEAR(m->GetPos().z, -200.0f, 1.0f);
+}
+
+TEST_F(RadizuWorld, TheGearFollowsTheStickWithItsHysteresis) {
+    Radizu* m = Place(Type());
+    struct Case {
+        float stick, hysteresis;
+        int gear;
+    };
+    const Case cases[] = {{0.0f, 0.0f, 0},   {0.33f, 0.0f, 1},   {0.3301f, 0.0f, 2}, {0.3301f, 0.005f, 1},
+                          {0.6f, 0.0f, 2},   {0.95f, 0.0f, 3},   {0.96f, 0.0f, 4},   {0.004f, 0.005f, 0},
+                          {1.5f, 0.0f, 4}};
+    for (const Case& c : cases) {
+        Stick(0.0f, c.stick);
+        EXPECT_EQ(m->GetMoveState(c.hysteresis), c.gear) << c.stick << " " << c.hysteresis;
+    }
+}
+
+TEST_F(RadizuWorld, AJumpTakesOffAt1763AndFromTheSurfaceAtFourFifthsOfIt) {
+    RadizuDescriptor* d = Type();
+    EXPECT_NEAR(Radizu_JumpSpeed(d, false), 1763.63f, 0.05f);
+    EXPECT_NEAR(Radizu_JumpSpeed(d, true), 0.8f * 1763.63f, 0.05f);
+    // Under gravity 2700 it peaks about 576 up.
+    const float v = Radizu_JumpSpeed(d, false);
+    EXPECT_NEAR(v * v / (2.0f * 2700.0f), 576.0f, 0.5f);
+}
+
+TEST_F(RadizuWorld, TheHeroInterfaceAnswersForTheMech) {
+    Radizu* m = Place(Type());
+    RadizuHeroInterface* h = m->GetHeroInterface();
+    m->health = 0.756f;
+    EXPECT_EQ(h->GetHeroType(), 1);
+    EXPECT_EQ(h->GetProp(), m);
+    EXPECT_EQ(h->GetMaxHealth(), 100);
+    EXPECT_EQ(h->GetCurrentHealth(), 75);
+    EXPECT_EQ(h->GetCollideRadius(), 80.0f);
+    EXPECT_EQ(h->GetCollisionIgnoreMaterials(), 0x220u);
+    EXPECT_EQ(h->GetExclamationYOffset(), 260.0f);
+    EXPECT_EQ(h->GetCollectHeight(), 50.0f);
+    EXPECT_TRUE(h->IsInputActive());
+    EXPECT_FALSE(h->IsSpawning());
+    EXPECT_FALSE(h->IsWarping());
+    const QEVector3 c = h->GetCollideCentre();
+    EXPECT_NEAR(c.y - m->GetPos().y, 100.0f, 0.01f);
+    EXPECT_TRUE(h->CollidingWithSphere(c + QEVector(109.9f, 0.0f, 0.0f), 30.0f));
+    EXPECT_FALSE(h->CollidingWithSphere(c + QEVector(110.1f, 0.0f, 0.0f), 30.0f));
+    // Dying in Finish, Death and Respawn; invincible outside the ridden states.
+    const int dying[] = {Radizu::STATE_FINISH, Radizu::STATE_DEATH, Radizu::STATE_RESPAWN};
+    for (int s : dying) {
+        m->stateMachine.current = s;
+        EXPECT_TRUE(h->IsDieing()) << s;
+        EXPECT_TRUE(h->IsInvincible()) << s;
+    }
+    m->stateMachine.current = Radizu::STATE_IDLE;
+    EXPECT_FALSE(h->IsDieing());
+    EXPECT_FALSE(h->IsInvincible());
+    m->stateMachine.current = Radizu::STATE_FIRST_PERSON;
+    EXPECT_TRUE(h->IsInFirstPerson());
+}
+
+TEST_F(RadizuWorld, OnlyAHeroOnFootThatIsNotDyingWarpingOrSpawningMayBoard) {
+    Radizu* m = Place(Type());
+    FootHero hero;
+    EXPECT_FALSE(m->CanZuEnterRadizu()); // no hero at all
+    gb.pHeroInterface = &hero;
+    EXPECT_TRUE(m->CanZuEnterRadizu());
+    bool FootHero::*bars[] = {&FootHero::bDieing, &FootHero::bWarping, &FootHero::bSpawning, &FootHero::bRespawning};
+    for (bool FootHero::*bar : bars) {
+        hero.*bar = true;
+        EXPECT_FALSE(m->CanZuEnterRadizu());
+        hero.*bar = false;
+    }
+    hero.type = 1; // already riding a mech
+    EXPECT_FALSE(m->CanZuEnterRadizu());
+}
+
+TEST_F(RadizuWorld, ActionWithoutTheHeroNearDoesNotBoard) {
+    Radizu* m = Place(Type());
+    FootHero hero;
+    gb.pHeroInterface = &hero;
+    InputController controller;
+    controller.input = &pad;
+    Press(ZU_ACTION, true);
+    EXPECT_FALSE(m->HandleInputMessage(&controller));
+    EXPECT_EQ(m->GetState(), Radizu::STATE_SLEEP);
+}
+
+TEST_F(RadizuWorld, ABoardedMechRunsAtFullSpeedAndPullsSlowMotionBack) {
+    Radizu* m = Place(Type());
+    m->bBoarded = true; // ridden without a driver, as in the two-player battle
+    m->SetState(Radizu::STATE_IDLE, true);
+    gb.timeScale[0] = 0.2f;
+    gUpdateTimeDelta = gb.savedFrameTime * 0.2f; // the scaled step play hands out
+    const float before = m->runningTime;
+    m->Update();
+    EXPECT_NEAR(m->runningTime - before, 1.0f / 30.0f, 1e-6f);
+    EXPECT_NEAR(gUpdateTimeDelta, gb.savedFrameTime * 0.2f, 1e-9f); // restored
+    EXPECT_GT(gb.timeScale[0], 0.2f);
+    for (int i = 0; i < 200; i++) {
+        m->Update();
+    }
+    EXPECT_EQ(gb.timeScale[0], 1.0f); // snapped within 0.0001
+    m->bBoarded = false;
+}
+
+TEST_F(RadizuWorld, ABoardedMechWalksJumpsAndLandsOnTheFloor) {
+    Radizu* m = Place(Type());
+    m->bBoarded = true;
+    m->SetState(Radizu::STATE_IDLE, true);
+    for (int i = 0; i < 5; i++) {
+        m->Update();
+    }
+    ASSERT_EQ(m->GetState(), Radizu::STATE_IDLE);
+    Stick(0.0f, 1.0f);
+    m->Update();
+    EXPECT_EQ(m->GetState(), Radizu::STATE_MOVE);
+    const float z0 = m->GetPos().z;
+    for (int i = 0; i < 10; i++) {
+        m->Update();
+    }
+    EXPECT_EQ(m->gear, 4);
+    EXPECT_NE(m->GetPos().z, z0);
+    Stick(0.0f, 0.0f);
+    m->Update();
+    EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
+    Press(ZU_JUMP, true);
+    m->Update();
+    EXPECT_EQ(m->GetState(), Radizu::STATE_JUMP);
+    Press(ZU_JUMP, true); // held: no second press
+    float top = 0.0f;
+    int frames = 0;
+    while (m->GetState() != Radizu::STATE_IDLE && frames++ < 120) {
+        m->Update();
+        top = fmaxf(top, m->GetPos().y);
+        Press(ZU_JUMP, false);
+    }
+    EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
+    EXPECT_NEAR(top, 576.0f, 40.0f);
+    m->bBoarded = false;
+}
