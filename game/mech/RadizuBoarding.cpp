@@ -82,12 +82,13 @@ bool Radizu::HandleInputMessage(InputController* controller) {
             return false;
         }
         // Only with a clear line from the hero to the mech: not through a
-        // wall.
+        // wall. A plain mech registers no body of its own to hit (its
+        // sphere has radius 0), so a line that reaches its centre without
+        // a hit is clear too.
         QECollisionResult r;
         r.Init();
-        const bool bHit = QECollision_RayCollide(hero->GetCollideCentre(), GetCollideCentre(), &r,
-                                                 (QECollisionMode)7, 0);
-        if (!bHit || !r.info || r.info->prop != this) {
+        if (QECollision_RayCollide(hero->GetCollideCentre(), GetCollideCentre(), &r, (QECollisionMode)7, 0) &&
+            (!r.info || r.info->prop != this)) {
             return false;
         }
         pDriver = (Zu*)controller->prop;
