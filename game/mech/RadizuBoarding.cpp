@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMarkerKind = 16;
 constexpr int kSeatTeleportMode = 30;
-constexpr u32 kMediumAir = 4;
+constexpr u32 kMediumAir = Zu::MEDIUM_AIR;
 constexpr int kHeroControlsOn = 257;
 
 } // namespace

@@ -124,3 +124,55 @@ TEST_F(RadizuBoarding, AMechDeletedWhileBoardedHandsTheHeroBack) {
     EXPECT_EQ(gb.pHeroInterface->GetProp(), z);
     EXPECT_EQ(z->GetPowerRadizu(), nullptr);
 }
+
+TEST_F(RadizuBoarding, LeavingThroughFinishThrowsTheHeroUpOutOfTheSeat) {
+    Zu* z = HeroAt(V(3000, 0, -50));
+    mech->Update();
+    ASSERT_TRUE(PressAction());
+    for (int i = 0; i < 3 && mech->GetState() != Radizu::STATE_IDLE; i++) {
+        mech->Update();
+    }
+    ASSERT_EQ(mech->GetState(), Radizu::STATE_IDLE);
+    mech->health = 0.0f; // "bCanExitFromRadizu" is on by default
+    mech->Update();
+    EXPECT_EQ(mech->GetState(), Radizu::STATE_FINISH);
+    mech->Update(); // the plain mech has no leaving clip: finished at once
+    EXPECT_EQ(mech->GetState(), Radizu::STATE_SLEEP);
+    EXPECT_FALSE(mech->IsBoarded());
+    EXPECT_EQ(z->GetPowerRadizu(), nullptr);
+    ASSERT_NE(gb.pHeroInterface, nullptr);
+    EXPECT_EQ(gb.pHeroInterface->GetHeroType(), 0);
+    EXPECT_EQ(z->GetMedium(), (int)Zu::MEDIUM_AIR);
+}
+
+TEST_F(RadizuBoarding, TheHerosSafePlaceFollowsTheMechIn40And90UnitSteps) {
+    Zu* z = HeroAt(V(3000, 0, -50));
+    z->SetLastSafePos(V(3000, 0, 100));
+    mech->Update();
+    ASSERT_TRUE(PressAction());
+    mech->SetState(Radizu::STATE_IDLE, true);
+    struct Step {
+        float z;
+        bool bCandidate;
+        float safeZ;
+    };
+    // From the last safe place at z = 100: a candidate once past 40, kept
+    // until the mech is 90 past it.
+    const Step steps[] = {{130.0f, false, 100.0f}, {150.0f, true, 100.0f}, {230.0f, true, 100.0f},
+                          {235.0f, true, 100.0f}, {241.0f, false, 150.0f}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.z);
+        mech->TeleportPos(V(3000, 0, s.z), nullptr);
+        mech->UpdateMovement();
+        ASSERT_TRUE(mech->collision.HasHitFloor());
+        mech->UpdateZuPosition();
+        EXPECT_EQ(mech->bSafeCandidate, s.bCandidate);
+        EXPECT_NEAR(z->GetLastSafePos().z, s.safeZ, 1.0f);
+    }
+    // A floor of any of the flags 0x10000103 gives no candidate.
+    mech->TeleportPos(V(3000, 0, 50), nullptr);
+    mech->UpdateMovement();
+    mech->collision.floor.results[mech->collision.floor.count - 1].collisionFlags |= 0x100;
+    mech->UpdateZuPosition();
+    EXPECT_FALSE(mech->bSafeCandidate);
+}

@@ -180,3 +180,91 @@ TEST_F(RadizuWorld, ABoardedMechWalksJumpsAndLandsOnTheFloor) {
     EXPECT_NEAR(top, 576.0f, 40.0f);
     m->bBoarded = false;
 }
+
+TEST_F(RadizuWorld, AParkedMechFadesOutAndBackAtItsPlacementWhenItMustVanish) {
+    // Each row: where it stands and the surface flags it stands on.
+    struct Case {
+        const char* why;
+        float x;
+        u32 floorFlags;
+    };
+    const Case cases[] = {
+        {"lava", 0.0f, 0x100},
+        {"the vanish flag", 0.0f, 0x2000000},
+        {"1.5 s without a floor", 1500.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        char placement[64];
+        snprintf(placement, sizeof(placement), "pos = %g 0 -200\n", c.x);
+        Radizu* m = Place(Type(), placement);
+        m->flags |= PROPFLAG_UPDATING;
+        int frames = 0;
+        while (m->GetState() == Radizu::STATE_SLEEP && frames++ < 60) {
+            if (c.floorFlags && m->collision.floor.count > 0) {
+                m->collision.floor.results[m->collision.floor.count - 1].collisionFlags |= c.floorFlags;
+            }
+            m->Update();
+        }
+        ASSERT_EQ(m->GetState(), Radizu::STATE_DISAPPEAR);
+        // At once on the floor's flags (its first frame finds the floor);
+        // after 1.5 s at 30 frames a second without one.
+        if (c.floorFlags) {
+            EXPECT_LE(frames, 2);
+        } else {
+            EXPECT_NEAR(frames, 45, 1);
+        }
+        // Out over 0.6 s, back at the placement, in over 1.2 s.
+        for (int i = 0; i < 9; i++) {
+            m->Update();
+        }
+        EXPECT_NEAR(m->fade, 1.0f - sinf(0.5f * 3.14159265f * 0.3f / 0.6f), 0.02f);
+        while (m->GetState() == Radizu::STATE_DISAPPEAR) {
+            m->Update();
+        }
+        EXPECT_EQ(m->GetState(), Radizu::STATE_APPEAR);
+        EXPECT_NEAR(m->GetPos().x, c.x, 1.0f);
+        EXPECT_NEAR(m->GetPos().z, -200.0f, 1.0f);
+        EXPECT_EQ(m->fade, 0.0f);
+        for (int i = 0; i < 37; i++) {
+            m->Update();
+        }
+        EXPECT_EQ(m->GetState(), Radizu::STATE_SLEEP);
+        EXPECT_EQ(m->fade, 1.0f);
+        m->TeleportPos(QEVector(0.0f, 0.0f, -200.0f), nullptr); // done with this row
+    }
+}
+
+TEST_F(RadizuWorld, FirstPersonNeedsTheButtonHeldAFifthOfASecond) {
+    Radizu* m = Place(Type());
+    m->bBoarded = true;
+    m->SetState(Radizu::STATE_IDLE, true);
+    m->Update();
+    // A tap: pressed one frame, released the next.
+    Press(ZU_FIRSTPERSON, true);
+    m->Update();
+    Press(ZU_FIRSTPERSON, false);
+    for (int i = 0; i < 10; i++) {
+        gb.gameTime += 1.0f / 30.0f;
+        m->Update();
+    }
+    EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
+    // Held: in after 0.2 s, out on release.
+    Press(ZU_FIRSTPERSON, true);
+    m->Update();
+    Press(ZU_FIRSTPERSON, true);
+    for (int i = 0; i < 5; i++) {
+        gb.gameTime += 1.0f / 30.0f;
+        m->Update();
+        EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
+    }
+    gb.gameTime += 2.0f / 30.0f;
+    m->Update();
+    EXPECT_EQ(m->GetState(), Radizu::STATE_FIRST_PERSON);
+    EXPECT_FALSE(m->bDrawBody);
+    Press(ZU_FIRSTPERSON, false);
+    m->Update();
+    EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
+    EXPECT_TRUE(m->bDrawBody);
+    m->bBoarded = false;
+}
