@@ -8,6 +8,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
+#include "engine/render/QEShockWave.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
@@ -304,6 +305,7 @@ void Radizu::Update() {
     bTransitionTaken = false;
     PreUpdate();
     stateMachine.Update(this);
+    UpdateShockWave();
     Character::Update();
     if (bBoarded) {
         UpdateCameraInfo();
@@ -539,8 +541,10 @@ void Radizu::UpdateMovement() {
             // On an edge: slide off instead of hovering on it.
             const QEVector3 up = QEVector(0.0f, 1.0f, 0.0f);
             const QEVector3 n = PXMath_Smooth(up, lastFloorNormal.ToVector3(), 6.0f, dt);
-            const QEVector3 grad = up - n * n.y; // down-slope direction scaled by the slope
-            const QEVector3 push = grad * (800.0f * (1.0f - n.y)) * dt;
+            // The up-slope gradient of the contact's plane: pushed the
+            // other way, harder the steeper it leans.
+            const QEVector3 grad = up - n * n.y;
+            const QEVector3 push = grad * (-800.0f * grad.y) * dt;
             velocity = QEVector(velocity.ToVector3() + push, 0.0f);
             move = move + push * dt;
         }
@@ -623,6 +627,26 @@ bool Radizu::TouchingLava() {
 }
 
 bool Radizu::NoOtherTriggerAround() { return true; }
+
+void Radizu::UpdateShockWave() {
+    const float before = shockWaveOffset;
+    const float dt = Step();
+    if (collision.HasHitFloor()) {
+        shockWaveOffset = GetPlatform() ? 0.0f : QEShockWave_Height(GetPos());
+        if (shockWaveOffset < 0.0f) {
+            shockWaveOffset *= 0.9f;
+        }
+    } else if (shockWaveOffset > 0.0f) {
+        shockWaveOffset = shockWaveOffset - 150.0f * dt > 0.0f ? shockWaveOffset - 150.0f * dt : 0.0f;
+    } else if (shockWaveOffset < 0.0f) {
+        shockWaveOffset = shockWaveOffset + 250.0f * dt < 0.0f ? shockWaveOffset + 250.0f * dt : 0.0f;
+    }
+    if (shockWaveOffset < 0.0f && before >= 0.0f) {
+        SendCamera(1039);
+    } else if (shockWaveOffset >= 0.0f && before < 0.0f) {
+        SendCamera(1038);
+    }
+}
 
 void Radizu::SetOnGroundFromFloor() {
     if (OnValidFloor()) {

@@ -167,6 +167,8 @@ public:
     virtual bool FinishTransition();
     virtual bool FirstPersonTransition();
     virtual bool HandleInputMessage(InputController* controller);
+    // The drawn model follows ground shock waves; the collision does not.
+    virtual void UpdateShockWave();
 
     // ------------------------------------------------------- plain
     RadizuDescriptor* GetDesc() const { return (RadizuDescriptor*)pDescriptor; }

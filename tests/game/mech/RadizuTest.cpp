@@ -1,5 +1,6 @@
 #include <math.h>
 
+#include "engine/render/QEShockWave.h"
 #include "game/mech/RadizuWorld.h"
 
 namespace {
@@ -267,4 +268,38 @@ TEST_F(RadizuWorld, FirstPersonNeedsTheButtonHeldAFifthOfASecond) {
     EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
     EXPECT_TRUE(m->bDrawBody);
     m->bBoarded = false;
+}
+
+TEST_F(RadizuWorld, AMechLeftStandingOnALedgeSlidesOffIt) {
+    Radizu* m = Place(Type(), "pos = 1005 0 -200\n");
+    m->bBoarded = true;
+    m->SetState(Radizu::STATE_IDLE, true);
+    int frames = 0;
+    while (m->GetState() != Radizu::STATE_FALL && frames++ < 150) {
+        m->Update();
+    }
+    EXPECT_EQ(m->GetState(), Radizu::STATE_FALL);
+    EXPECT_GT(m->GetPos().x, 1005.0f);
+    m->bBoarded = false;
+}
+
+TEST_F(RadizuWorld, AShockWaveLiftsTheDrawnMechButNotItsBody) {
+    Radizu* m = Place(Type());
+    m->flags |= PROPFLAG_UPDATING;
+    for (int i = 0; i < 3; i++) {
+        m->Update();
+    }
+    const QEVector3 before = m->GetPos();
+    // A ring 40 high passing under the mech.
+    QEShockWave_Set(QEVector(0.0f, 0.0f, 0.0f), 200.0f, 100.0f, 40.0f);
+    m->Update();
+    EXPECT_GT(m->shockWaveOffset, 0.0f);
+    EXPECT_NEAR(m->GetPos().y, before.y, 0.01f);
+    // A trough is followed at nine tenths.
+    QEShockWave_Set(QEVector(0.0f, 0.0f, 0.0f), 200.0f, 100.0f, -40.0f);
+    m->Update();
+    EXPECT_NEAR(m->shockWaveOffset, 0.9f * QEShockWave_Height(m->GetPos()), 0.01f);
+    QEShockWave_Disable();
+    m->Update();
+    EXPECT_EQ(m->shockWaveOffset, 0.0f);
 }
