@@ -128,6 +128,11 @@ void Radizu::SwitchToRadizu() {
     gb.pZuBodyPos = &collideCentre;
     SendCamera(1168);
     bDrawBody = true;
+    // The critters scatter from the mech now; the hero takes them back on
+    // 227.
+    if (gHeroCritters.SetHero) {
+        gHeroCritters.SetHero(this);
+    }
     if (pDriver) {
         // The pad drives the mech now.
         inputController.input = pDriver->pInput;

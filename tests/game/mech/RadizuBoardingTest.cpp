@@ -4,11 +4,14 @@
 
 #include "game/actors/CharacterPlacement.h"
 #include "game/hero/HeroInterface.h"
+#include "game/hero/HeroNeighbours.h"
 #include "game/mech/Radizu.h"
 
 namespace {
 
 typedef PXPropExCreationRow<RadizuDescriptor, Radizu> MechRow;
+
+QEProp* gCritterHero = nullptr;
 
 class RadizuBoarding : public ZuBodyWorld {
 protected:
@@ -25,6 +28,9 @@ protected:
         mech = (Radizu*)MechRow::CreateProp(type);
         CharacterPlacement_Load(mech, type, "pos = 3000 0 100\n");
         mech->flags |= PROPFLAG_UPDATING | PROPFLAG_ENABLED;
+        savedCritters = gHeroCritters;
+        gCritterHero = nullptr;
+        gHeroCritters.SetHero = [](QEProp* hero) { gCritterHero = hero; };
     }
     void TearDown() override {
         if (mech) {
@@ -34,6 +40,7 @@ protected:
         }
         type->Deinit();
         delete type;
+        gHeroCritters = savedCritters;
         gb.savedFrameTime = savedFrame;
         ZuBodyWorld::TearDown();
     }
@@ -54,6 +61,7 @@ protected:
     }
 
     float savedFrame = 0.0f;
+    HeroCritterNeighbour savedCritters = {};
     CompiledIni mechIni;
     RadizuDescriptor* type = nullptr;
     Radizu* mech = nullptr;
@@ -93,6 +101,7 @@ TEST_F(RadizuBoarding, ActionWithAClearLineBoardsAndFunctionOffPutsTheHeroBack) 
     EXPECT_EQ(gb.pHeroInterface->GetHeroType(), 1);
     EXPECT_EQ((void*)z->GetPowerRadizu(), (void*)mech); // the hero heard 226
     EXPECT_EQ(gb.pZuBodyPos, &mech->collideCentre);
+    EXPECT_EQ(gCritterHero, mech);
     EXPECT_EQ(mech->inputController.bActive, 1);
     EXPECT_EQ(z->inputController.bActive, 0);
     EXPECT_EQ(mech->GetInput(), z->GetInput());
@@ -105,6 +114,7 @@ TEST_F(RadizuBoarding, ActionWithAClearLineBoardsAndFunctionOffPutsTheHeroBack) 
     EXPECT_EQ(mech->GetState(), Radizu::STATE_IDLE);
     EXPECT_TRUE(mech->groupMask & QEPROP_DISABLED); // the mech is switched off
     EXPECT_EQ(z->GetPowerRadizu(), nullptr);      // the hero heard 227
+    EXPECT_EQ(gCritterHero, z);
     ASSERT_NE(gb.pHeroInterface, nullptr);
     EXPECT_EQ(gb.pHeroInterface->GetHeroType(), 0);
     EXPECT_EQ(z->inputController.bActive, 1);
