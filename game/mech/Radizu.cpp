@@ -360,7 +360,9 @@ void Radizu::Draw() {
     if (pModel && driverSubObject >= 0) {
         pModel->EnableSubObject(SUBOBJECT_MESH, driverSubObject, bBoarded && !IsInFirstPerson(), 0xff);
     }
-    if (!bDrawBody && !bDrawBodyOverride) {
+    // The body is hidden from the cockpit's own view (first person); a
+    // parked mech always shows.
+    if (bBoarded && !bDrawBody && !bDrawBodyOverride) {
         return;
     }
     Matrix* m = pLocalToWorld;
