@@ -9,6 +9,7 @@
 // the frames leave allocated once loaded (none).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct Yard {
     RadizuDescriptor* type = nullptr;
     Radizu* mech = nullptr;
     PXInput pad;
+    float angle = 0.0f;
     QEPropDescriptor enemyType{}; // no name: Deinit frees only what the scene gave
     std::vector<std::unique_ptr<QEProp>> enemies;
     std::vector<std::unique_ptr<Matrix>> matrices;
@@ -48,6 +50,9 @@ struct Yard {
     bool Start(int n) {
         std::vector<SoupTri> tris;
         BenchTerrain_AddGrid(&tris, GRID, kCell);
+        for (SoupTri& t : tris) {
+            t.material = 3; // a plain floor (the grid's default is no valid floor for characters)
+        }
         const bool bDisc = scene.Start({MakeFile("benchyard_all.cgr", CgrBytes(tris, 100.0f))});
         scene.StartCollision();
         if (!bDisc || !scene.AddManager(&manager, "benchyard")) {
@@ -68,6 +73,7 @@ struct Yard {
             p->pDescriptor = &enemyType;
             p->Init();
             p->groupMask = 1;
+            p->chunkIndex = -1;
             matrices.back()->SetIdentity();
             // Spread within 5000 of the mech's walk.
             const float x = (float)((i * 37) % 100 - 50) * 90.0f, z = (float)((i * 61) % 100 - 50) * 90.0f;
@@ -90,8 +96,11 @@ struct Yard {
         return true;
     }
     void Frame() {
-        // Walk a circle round the middle: the stick turns slowly.
-        pad.leftStickX = 0.3f;
+        // Walk a circle of about 400 round the middle: the stick turns 1.5
+        // radians a second.
+        angle += 0.05f;
+        pad.leftStickX = sinf(angle);
+        pad.leftStickY = cosf(angle);
         mech->Update();
         mech->Draw();
     }
