@@ -303,3 +303,33 @@ TEST_F(RadizuWorld, AShockWaveLiftsTheDrawnMechButNotItsBody) {
     m->Update();
     EXPECT_EQ(m->shockWaveOffset, 0.0f);
 }
+
+TEST_F(RadizuWorld, ASecondJumpPressGlidesAtItsTerminalSpeedUntilJumpIsReleased) {
+    Radizu* m = Place(Type());
+    m->bBoarded = true;
+    m->SetState(Radizu::STATE_IDLE, true);
+    m->Update();
+    Press(ZU_JUMP, true);
+    m->Update();
+    ASSERT_EQ(m->GetState(), Radizu::STATE_JUMP);
+    Press(ZU_JUMP, false);
+    m->Update();
+    Press(ZU_JUMP, true); // pressed again in the air
+    m->Update();
+    ASSERT_EQ(m->GetState(), Radizu::STATE_FALL);
+    for (int i = 0; i < 8; i++) {
+        Press(ZU_JUMP, true); // held
+        m->Update();
+        ASSERT_EQ(m->GetState(), Radizu::STATE_FALL);
+        EXPECT_EQ(m->subMode, (int)Radizu::SUBMODE_GLIDING);
+        EXPECT_GE(m->velocity.y, -330.0f);
+        EXPECT_LE(m->velocity.y, 330.0f); // the glide's cap holds both ways
+    }
+    EXPECT_EQ(m->terminalSpeed, 330.0f);
+    Press(ZU_JUMP, false);
+    m->Update();
+    ASSERT_EQ(m->GetState(), Radizu::STATE_FALL);
+    EXPECT_EQ(m->subMode, (int)Radizu::SUBMODE_FALLING);
+    EXPECT_EQ(m->terminalSpeed, Radizu::kTerminalSpeed);
+    m->bBoarded = false;
+}
