@@ -6,6 +6,8 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEIni.h"
+#include "engine/core/QESceneManager.h"
+#include "engine/render/QEAnimScript.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEShockWave.h"
@@ -13,6 +15,7 @@
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
 #include "game/camera/PXCamera.h"
+#include "game/effects/FootParticles.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"
 
@@ -106,6 +109,10 @@ void Radizu::Init() {
     lavaTimer = shockWaveOffset = 0.0f;
     heroInterface.pRadizu = this;
     nearby.ClearData();
+    for (QEProp*& p : pStepProps) {
+        p = nullptr;
+    }
+    footEffectPos = QEVector(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 bool Radizu::LoadLine(QEIniLine* line) {
@@ -146,9 +153,26 @@ void Radizu::LoadDone() {
     inputListener.Init(this, 5, registry);
     inputController.Init(this, nullptr, registry);
     inputController.bActive = 0;
+    // Requested by literal names: the deferred creation keeps the pointer
+    // until its queue drains.
+    if (QESceneManager* scene = QESceneManager::GetInstance()) {
+        scene->CreatePropDeferred("FX057_RadizuSnowStep", &pStepProps[STEP_SNOW]);
+        scene->CreatePropDeferred("FX057_RadizuSandStep", &pStepProps[STEP_SAND]);
+        scene->CreatePropDeferred("FX057_RadizuIceStep", &pStepProps[STEP_ICE]);
+    }
 }
 
-void Radizu::Resolve() { Character::Resolve(); }
+void Radizu::Resolve() {
+    Character::Resolve();
+    for (QEProp* p : pStepProps) {
+        if (p) {
+            p->Enable();
+            QEMessage off;
+            off.id = PROPFLAG_MSG_FUNCTION_OFF;
+            p->Message(&off);
+        }
+    }
+}
 
 void Radizu::Deinit() {
     collision.ResetResults();
@@ -327,6 +351,13 @@ void Radizu::Update() {
         UpdateZuPosition();
     }
     const int s = GetState();
+    if (s == STATE_MOVE && secondTimer > 0.1f && animScript) {
+        if (animScript->CheckEvent(RADIZU_EVENT_GROUND_HIT_LEFT)) {
+            AddFootEffect(true, false, nullptr);
+        } else if (animScript->CheckEvent(RADIZU_EVENT_GROUND_HIT_RIGHT)) {
+            AddFootEffect(false, false, nullptr);
+        }
+    }
     if (s >= STATE_IDLE && s <= STATE_OTHER) {
         nearby.StoreClosestProps(GetPos(), 5500.0f, PROP_Prop | PROP_Friend | PROP_Enemy | PROP_Trap | PROP_Hero);
     }
@@ -629,6 +660,58 @@ bool Radizu::TouchingLava() {
 }
 
 bool Radizu::NoOtherTriggerAround() { return true; }
+
+// ---------------------------------------------------------------- foot effects
+
+namespace {
+
+constexpr int kToggle = 274;
+constexpr u32 kSnowFloor = 128, kSandFloor = 16, kIceFloor = 8;
+
+} // namespace
+
+void Radizu::AddFootEffect(bool left, bool landing, float* strength) {
+    const CharacterRefPoint& foot = refPoints[left ? REF_LEFT_FOOT : REF_RIGHT_FOOT];
+    const QEVector3 at = pModel && foot.nodeIndex >= 0 ? pModel->GetNodeWorldPosition(foot.nodeIndex) : GetPos();
+    footEffectPos = QEVector(at, 1.0f);
+    const u32 floor = GetFloorID();
+    const int step = (floor & kSnowFloor) ? STEP_SNOW : (floor & kSandFloor) ? STEP_SAND : (floor & kIceFloor) ? STEP_ICE : -1;
+    if (step >= 0) {
+        if (QEProp* p = pStepProps[step]) {
+            QEMessage toggle;
+            toggle.id = kToggle;
+            p->Message(&toggle);
+        }
+        return;
+    }
+    SpawnFootEffect(at, left, landing, strength);
+}
+
+void Radizu::AddFootEffectOnLand(bool landing) {
+    for (int foot = REF_LEFT_FOOT; foot <= REF_RIGHT_FOOT; foot++) {
+        const CharacterRefPoint& p = refPoints[foot];
+        const QEVector3 at = pModel && p.nodeIndex >= 0 ? pModel->GetNodeWorldPosition(p.nodeIndex) : GetPos();
+        SpawnFootEffect(at, foot == REF_LEFT_FOOT, landing, nullptr);
+    }
+}
+
+void Radizu::SpawnFootEffect(const QEVector3& pos, bool left, bool landing, float* strength) {
+    if (InWaterDepth(nullptr)) {
+        return; // the splashes come with swimming
+    }
+    float s = 0.0f;
+    if (strength) {
+        s = *strength;
+    } else {
+        s = sqrtf(velocity.ToVector3().Dot()) / 300.0f;
+        s = s > 0.8f ? 0.8f : s;
+        s = (s < 0.3f ? 0.0f : s) * 1.7f;
+    }
+    if (gb.pRadizuFootParticles) {
+        FootParticles_ServiceEmitGround(gb.pRadizuFootParticles, 1, s, pos, QEVector(0.0f, 0.0f, 0.0f),
+                                        QEVector(1.0f, 1.0f, 1.0f, 1.0f), GetFloorID());
+    }
+}
 
 void Radizu::UpdateShockWave() {
     const float before = shockWaveOffset;

@@ -167,6 +167,11 @@ public:
     virtual bool FinishTransition();
     virtual bool FirstPersonTransition();
     virtual bool HandleInputMessage(InputController* controller);
+    // A step of one foot: the floor's snow, sand or ice step prop is
+    // toggled, any other floor gets dust (strength null: from the speed).
+    virtual void AddFootEffect(bool left, bool landing, float* strength);
+    virtual void AddFootEffectOnLand(bool landing);
+    virtual void SpawnFootEffect(const QEVector3& pos, bool left, bool landing, float* strength);
     // The drawn model follows ground shock waves; the collision does not.
     virtual void UpdateShockWave();
 
@@ -283,6 +288,10 @@ public:
     s32 framesWithoutFloor;
     f32 lavaTimer;
     f32 shockWaveOffset;
+
+    enum { STEP_SNOW = 0, STEP_SAND = 1, STEP_ICE = 2, STEP_PROPS = 3 };
+    QEProp* pStepProps[STEP_PROPS];
+    QEVector4 footEffectPos;
 
     RadizuHeroInterface heroInterface;
     InputListener inputListener;

@@ -335,6 +335,7 @@ void Radizu::FallExit() {
     airControlDamping = 0.0f;
     gravity = 2700.0f;
     terminalSpeed = kTerminalSpeed;
+    AddFootEffectOnLand(true);
     SendCamera(1091);
     if (collision.HasHitFloor() && d->sndLand != PXSOUND_NO_SOUND) {
         QEVector3 at = GetPos();

@@ -333,3 +333,55 @@ TEST_F(RadizuWorld, ASecondJumpPressGlidesAtItsTerminalSpeedUntilJumpIsReleased)
     EXPECT_EQ(m->terminalSpeed, Radizu::kTerminalSpeed);
     m->bBoarded = false;
 }
+
+namespace {
+
+// A step prop that notes the messages it gets.
+class StepProp : public QEProp {
+public:
+    StepProp() {
+        pDescriptor = nullptr;
+        pModel = nullptr;
+        pLocalToWorld = nullptr;
+        flags = 0;
+        id = 0;
+        chunkIndex = -1;
+        groupMask = 0;
+    }
+    void Message(QEMessage* m) override { ids.push_back(m->id); }
+    std::vector<int> ids;
+};
+
+} // namespace
+
+TEST_F(RadizuWorld, AStepOnSnowSandOrIceTogglesThatFloorsStepProp) {
+    Radizu* m = Place(Type());
+    m->flags |= PROPFLAG_UPDATING;
+    m->Update();
+    ASSERT_GT(m->collision.floor.count, 0);
+    StepProp props[Radizu::STEP_PROPS];
+    for (int i = 0; i < Radizu::STEP_PROPS; i++) {
+        m->pStepProps[i] = &props[i];
+    }
+    struct Case {
+        u32 floor;
+        int toggled; // -1: none, dust instead
+    };
+    const Case cases[] = {{128, Radizu::STEP_SNOW}, {16, Radizu::STEP_SAND}, {8, Radizu::STEP_ICE}, {0, -1}};
+    QECollisionResult& last = m->collision.floor.results[m->collision.floor.count - 1];
+    const u32 plain = last.collisionFlags;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floor);
+        for (StepProp& p : props) {
+            p.ids.clear();
+        }
+        last.collisionFlags = (plain & ~(128u | 16u | 8u)) | c.floor;
+        m->AddFootEffect(true, false, nullptr);
+        for (int i = 0; i < Radizu::STEP_PROPS; i++) {
+            EXPECT_EQ(props[i].ids, i == c.toggled ? std::vector<int>{274} : std::vector<int>{}) << i;
+        }
+    }
+    for (QEProp*& p : m->pStepProps) {
+        p = nullptr;
+    }
+}
