@@ -130,6 +130,7 @@
 #include "game/props/breakables/Shatterable.h"
 #include "game/props/base/SignPost.h"
 #include "game/props/shops/ArenaShop.h"
+#include "game/mech/Radizu.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -263,6 +264,7 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<ArenaShopProp, ArenaShopPropDescriptor>::Create},
     {"CLS_RadizuRunShop", ExDescriptorCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create,
      ExPropCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create},
+    {"CLS_Radizu", RadizuDescriptor_Create, Radizu_Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
     {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,

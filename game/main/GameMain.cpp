@@ -34,6 +34,7 @@
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
 #include "game/hero/Hero.h"
+#include "game/mech/Radizu.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/props/pickups/Crate.h"
 #include "game/flow/audio/BeepPlayer.h"
@@ -98,6 +99,7 @@ void Game_InitSystem() {
 
 void Game_Init() {
     StandIns_Install();
+    Mech_Install();
     Friends_Install();
     Menus_Install();
     StandInMenus_AfterMenus();

@@ -342,6 +342,18 @@ const char* const kSmallEnemyFixture =
 void EnemySeeds() {
     Put("LizardFuzz", "fixture.txt", Text(std::string("#") + kLizardFixture));
     PutCompiled("LizardFuzz", "fixture.bni", kLizardFixture, "global.model");
+// Mech types: every key, weapon words of several counts, ids before, on
+// and beyond the table, empty prefixes; two carry a placement.
+const char* const kMechFixture =
+    "[mech] {\n  pos = 0 0 -200\n  bActivateAtLevelStart = false\n  bDieOnFinish = true\n  OnStart = Open 12\n}\n"
+    "WeaponID02 = i1\nweaponNames = fist gun rocket\nWeaponID02 = i2\nWeaponID04 = i3\nWeaponID03 = i9\n"
+    "nodePrefix\nrefPtPrefix = \nsubObjectPrefix = r_\nmaxAttackAngle = 0\nCollectionHeight = -1\n"
+    "DriverAnimName = nothing\nswimWaterDepth = 1e30\nsndLand = thud\nbCanSwimSurface = true\n"
+    "[bare] {\n  pos = 0 0 0\n}\nweaponNames\nweaponNames = one\nWeaponID02 = i1\n";
+
+void EnemySeeds() {
+    Put("RadizuDescriptorFuzz", "fixture.txt", Text(std::string("#") + kMechFixture));
+    PutCompiled("RadizuDescriptorFuzz", "fixture.bni", kMechFixture, "global.model");
     Put("TrooperFuzz", "fixture.txt", Text(std::string("#") + kTrooperFixture));
     PutCompiled("TrooperFuzz", "fixture.bni", kTrooperFixture, "global.model");
     Put("EnemyDescriptorFuzz", "fixture.txt", Text(std::string("#") + kEnemyFixture));

@@ -1,0 +1,149 @@
+// The boarded mech's frame: a plain mech walking on a 72 x 72 grid terrain
+// (cells of 40 units, a gentle swell) in the Move state at full stick,
+// ridden without a driver as in the two-player battle, with N (50, 200,
+// 500) enemies listed within 5500 units for its nearby-prop store.
+//
+// BM_MechFrame/N: one iteration is the mech's Update and Draw;
+// us_per_frame, collision queries per frame (rays, sweeps and sphere tests,
+// counted through the linker's --wrap in CharacterBench.cpp) and the bytes
+// the frames leave allocated once loaded (none).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/BenchBytes.h"
+#include "bench/BenchDisc.h"
+#include "bench/BenchTerrain.h"
+#include "bench/game/BenchCollisionQueries.h"
+#include "engine/collision/QECollisionManager.h"
+#include "engine/core/DiscFixture.h"
+#include "engine/core/IniFixture.h"
+#include "engine/core/System_GC.h"
+#include "framework/PXProp.h"
+#include "framework/PropFlags.h"
+#include "game/actors/CharacterPlacement.h"
+#include "game/flow/messages/MessagePropList.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/mech/Radizu.h"
+
+namespace {
+
+constexpr int GRID = 72;
+const float kCell = 40.0f;
+
+typedef PXPropExCreationRow<RadizuDescriptor, Radizu> MechRow;
+
+struct Yard {
+    BenchScene scene;
+    QECollisionManager manager;
+    CompiledIni ini;
+    RadizuDescriptor* type = nullptr;
+    Radizu* mech = nullptr;
+    PXInput pad;
+    float angle = 0.0f;
+    QEPropDescriptor enemyType{}; // no name: Deinit frees only what the scene gave
+    std::vector<std::unique_ptr<QEProp>> enemies;
+    std::vector<std::unique_ptr<Matrix>> matrices;
+
+    bool Start(int n) {
+        std::vector<SoupTri> tris;
+        BenchTerrain_AddGrid(&tris, GRID, kCell);
+        for (SoupTri& t : tris) {
+            t.material = 3; // a plain floor (the grid's default is no valid floor for characters)
+        }
+        const bool bDisc = scene.Start({MakeFile("benchyard_all.cgr", CgrBytes(tris, 100.0f))});
+        scene.StartCollision();
+        if (!bDisc || !scene.AddManager(&manager, "benchyard")) {
+            return false;
+        }
+        static f32 minAlpha = 0.3f;
+        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+        PXProp_InitModule(&info);
+        gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+        gb.enemyList.Init("EnemyList", 50);
+        enemyType.Init();
+        enemyType.searchMask = PROP_Enemy;
+        QEProp** link = &enemyType.pFirstInstance;
+        for (int i = 0; i < n; i++) {
+            enemies.push_back(std::make_unique<QEProp>());
+            matrices.push_back(std::make_unique<Matrix>());
+            QEProp* p = enemies.back().get();
+            p->pDescriptor = &enemyType;
+            p->Init();
+            p->groupMask = 1;
+            p->chunkIndex = -1;
+            matrices.back()->SetIdentity();
+            // Spread within 5000 of the mech's walk.
+            const float x = (float)((i * 37) % 100 - 50) * 90.0f, z = (float)((i * 61) % 100 - 50) * 90.0f;
+            matrices.back()->SetTranslation(QEVector(x, 0.0f, z));
+            p->pLocalToWorld = matrices.back().get();
+            *link = p;
+            link = &p->pNextInstance;
+        }
+        gb.enemyList.Add(&enemyType);
+        type = (RadizuDescriptor*)CharacterType_Load(&ini, MechRow::CreateDescriptor, "[mech]\n");
+        mech = (Radizu*)MechRow::CreateProp(type);
+        CharacterPlacement_Load(mech, type, "pos = 0 200 0\n");
+        pad.Init(INPUT_PAD0);
+        pad.leftStickY = 1.0f;
+        pad.leftStickMagnitude = 1.0f;
+        mech->pOwnInput = &pad;
+        mech->flags |= PROPFLAG_UPDATING | PROPFLAG_VISIBLE;
+        mech->bBoarded = true;
+        mech->SetState(Radizu::STATE_IDLE, true);
+        return true;
+    }
+    void Frame() {
+        // Walk a circle of about 400 round the middle: the stick turns 1.5
+        // radians a second.
+        angle += 0.05f;
+        pad.leftStickX = sinf(angle);
+        pad.leftStickY = cosf(angle);
+        mech->Update();
+        mech->Draw();
+    }
+    ~Yard() {
+        if (mech) {
+            mech->bBoarded = false;
+            mech->Deinit();
+            mech->~Radizu();
+            ::operator delete((void*)mech);
+        }
+        if (type) {
+            type->Deinit();
+            delete type;
+        }
+        enemyType.pFirstInstance = nullptr;
+        gb.enemyList.Deinit();
+        for (auto& p : enemies) {
+            p->Deinit();
+        }
+        enemyType.Deinit();
+    }
+};
+
+void BM_MechFrame(benchmark::State& state) {
+    Yard y;
+    if (!y.Start((int)state.range(0))) {
+        state.SkipWithError("the yard did not start");
+        return;
+    }
+    for (int i = 0; i < 30; i++) {
+        y.Frame(); // into its walk
+    }
+    const u64 queries = BenchCollision_Queries();
+    for (auto _ : state) {
+        y.Frame();
+    }
+    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["queries_per_frame"] = (double)(BenchCollision_Queries() - queries) / (double)state.iterations();
+    state.counters["stored_props"] = (double)y.mech->nearby.GetCount();
+    state.counters["state"] = (double)y.mech->GetState();
+    Bench_CountFrameBytes(state, 100, [&y]() { y.Frame(); });
+}
+BENCHMARK(BM_MechFrame)->Arg(50)->Arg(200)->Arg(500);
+
+} // namespace
