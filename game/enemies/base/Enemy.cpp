@@ -459,8 +459,9 @@ void Enemy::DecisionRoll() {
     }
 }
 
-void Enemy::WarnOnDeathUnsent(const char* className, const char* when) const {
-    if (onDeath.word0 != 0) {
-        printf("%s %d: \"OnDeath\" is not sent %s\n", className, id, when);
+void Enemy::WarnOnDeathUnsent(const char* className, const char* when) {
+    EventBlock* events = nullptr;
+    if (onDeath.GetEvents(&events) > 0) {
+        OSReport("%s %d: \"OnDeath\" is not sent %s\n", className, id, when);
     }
 }

@@ -192,7 +192,7 @@ public:
     // A type that ends its death (or some of its deaths) without the
     // base's death update does not send its "OnDeath" list then: a
     // placement that gives one is told when.
-    void WarnOnDeathUnsent(const char* className, const char* when) const;
+    void WarnOnDeathUnsent(const char* className, const char* when);
 
     // The offer of the attack manager (138), taken into attackRequest.
     void HandleAttackRequest(AttackRequestMsg* request);
@@ -250,12 +250,6 @@ public:
     void SpawnOpals(const QEVector3& at, int count);
     // The knock-back source 10 units behind the enemy.
     QEVector3 BehindSelf();
-    // Species whose death ends without DeathUpdate never send "OnDeath":
-    // a placement that lists one is told so (once, at load).
-    void WarnUnsentOnDeath(const char* className);
-    // Whether the animation event fired in this update (never while a rag
-    // doll plays).
-    bool EventActive(int event) const;
     // Whether the kind of the boomerang of a 141 holds the ability: by its
     // stones when the hero can tell them, else by the boomerang itself.
     static bool RangKindHas(QEMessage* boomerangMessage, s32 ability);

@@ -95,10 +95,6 @@ bool Enemy::RangKindHas(QEMessage* boomerangMessage, s32 ability) {
     return KindHas((BoomerangMessage*)boomerangMessage, ability);
 }
 
-bool Enemy::EventActive(int event) const {
-    return animScript && !RagDollActive() && animScript->CheckEvent(event);
-}
-
 // ---------------------------------------------------------------- boomerangs
 
 void Enemy::HitEffect(const QEVector3& at, int kind) {

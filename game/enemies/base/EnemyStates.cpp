@@ -123,13 +123,6 @@ QEVector3 Enemy::HeroPosOr(const QEVector3& otherwise) {
     return gb.pHeroInterface && gb.pHeroInterface->GetProp() ? gb.pHeroInterface->GetPos() : otherwise;
 }
 
-void Enemy::WarnUnsentOnDeath(const char* className) {
-    EventBlock* events = nullptr;
-    if (onDeath.GetEvents(&events) > 0) {
-        OSReport("%s %d: \"OnDeath\" is never sent by this species\n", className, id);
-    }
-}
-
 void Enemy::KillCount() {
     if (GameData* data = GetGameData()) {
         data->IncEnemyKills(1);

@@ -104,7 +104,7 @@ void Barracuda::Init() {
 
 void Barracuda::LoadDone() {
     Enemy::LoadDone();
-    WarnUnsentOnDeath("Barracuda");
+    WarnOnDeathUnsent("Barracuda", "by this species");
     CharacterRefPoint* spheres[2] = {&tailSphere, &headSphere};
     const char* names[2] = {"R_A075_Sphere05", "R_A075_Sphere03"};
     for (int i = 0; i < 2; i++) {

@@ -109,7 +109,7 @@ bool Croc::LoadLine(QEIniLine* line) {
 
 void Croc::LoadDone() {
     Enemy::LoadDone();
-    WarnUnsentOnDeath("Croc");
+    WarnOnDeathUnsent("Croc", "by this species");
     static const char* const kNames[NUM_SPHERES] = {"r_sphere_02", "r_sphere_03", "r_sphere_05", "r_sphere_06",
                                                     "r_sphere_04"};
     for (int i = 0; i < NUM_SPHERES; i++) {

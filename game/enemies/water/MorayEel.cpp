@@ -137,7 +137,7 @@ void MorayEel::Init() {
 
 void MorayEel::CreateGeometry() {
     Enemy::CreateGeometry();
-    WarnUnsentOnDeath("MorayEel");
+    WarnOnDeathUnsent("MorayEel", "by this species");
     MorayEelDescriptor* d = GetDescriptor();
     flags |= CHARACTER_PROPFLAG_LOOK_AT;
     char name[64];

@@ -137,7 +137,7 @@ void Shark::Init() {
 
 void Shark::LoadDone() {
     Enemy::LoadDone();
-    WarnUnsentOnDeath("Shark");
+    WarnOnDeathUnsent("Shark", "by this species");
     SetNosePos();
     noseCollision.Init(&GetDescriptor()->noseColObjDesc, nosePoint, false, &collisionInfo, false, false, 0, this,
                        false);

@@ -236,9 +236,9 @@ TEST_F(Gunships, APlacementsOnDeathListIsReportedUnsent) {
         {"pos = 0 3000 0\nOnDeath {\n event {\n  message = FunctionOn\n  targetID = 3\n }\n}\n", true},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         Make(c.placement);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStderr();
         EXPECT_EQ(out.find("\"OnDeath\" is not sent") != std::string::npos, c.bWarned) << out;
     }
 }

@@ -63,7 +63,7 @@ TEST_F(WaterDeath, NoSpeciesSendsOnDeathAndAPlacementListingOneIsWarnedAbout) {
         Enemy* e = k.place(listed);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(std::string(k.name) + " "), std::string::npos) << said;
-        EXPECT_NE(said.find("\"OnDeath\" is never sent"), std::string::npos) << said;
+        EXPECT_NE(said.find("\"OnDeath\" is not sent by this species"), std::string::npos) << said;
         listener.ids.clear();
         e->SetState(Enemy::STATE_DEATH, true);
         Play(e, 5.0f, [&] { return !e->IsActive(); });
