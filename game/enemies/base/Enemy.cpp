@@ -22,6 +22,7 @@
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/Tools.h"
 #include "game/props/mission/EnemySpawner.h"
 #include "platform/os.h"
 
@@ -447,13 +448,9 @@ void Enemy::UpdateLoopReversal(float* timer, float lo, float hi) {
     }
 }
 
-void Enemy::DecisionRoll() {
-    float f = 1.5f - GetGameData()->GetCurrentDDALevel();
-    if (f > 1.0f) {
-        f = 1.0f;
-    }
-    if ((float)QERand_Int(0, 1000) < 1000.0f * f) {
-        SetState(STATE_ALERT, false);
+void Enemy::DecisionRoll(bool bForceAlert) {
+    if (Tools_RollDifficultyAlert()) {
+        SetState(STATE_ALERT, bForceAlert);
     } else {
         SetState(STATE_ATTACK, true);
     }

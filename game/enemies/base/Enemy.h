@@ -186,9 +186,9 @@ public:
     // direction flips and it restarts at lo to hi seconds. An open path
     // leaves both alone.
     void UpdateLoopReversal(float* timer, float lo, float hi);
-    // The dynamic-difficulty roll: Alert (not forced) below
-    // 1000 x min(1, 1.5 - difficulty), else Attack (forced).
-    void DecisionRoll();
+    // The dynamic-difficulty roll (Tools_RollDifficultyAlert): Alert,
+    // forced when asked, else Attack (forced).
+    void DecisionRoll(bool bForceAlert = false);
     // A type that ends its death (or some of its deaths) without the
     // base's death update does not send its "OnDeath" list then: a
     // placement that gives one is told when.

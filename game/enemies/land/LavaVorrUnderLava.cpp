@@ -101,7 +101,7 @@ void LavaVorr_UnderLava::IdleUpdate() {
     const EnemyAttackRequestInfo& r = attackRequest;
     if (noticeCooldown == 0.0f && r.bActive && r.bInRegion && r.distSq < GetDescriptor()->alertRange &&
         IsThisVisible(r.targetPos, GetDescriptor()->bUseVisibleAngle, true) && HeroInLiquid()) {
-        SetState(Tools_RollDifficultyAlert() ? STATE_ALERT : STATE_ATTACK, true);
+        DecisionRoll(true);
         return;
     }
     IdleRest();

@@ -219,7 +219,7 @@ void Vorrath02::IdleUpdate() {
     const EnemyAttackRequestInfo& r = attackRequest;
     if (noticeCooldown == 0.0f && r.bActive && (r.bInRegion || Stationary()) &&
         r.distSq < GetDescriptor()->alertRange && IsThisVisible(r.targetPos, true, true)) {
-        SetState(Tools_RollDifficultyAlert() ? STATE_ALERT : STATE_ATTACK, true);
+        DecisionRoll(true);
         return;
     }
     if (AnimFinished()) {

@@ -405,7 +405,7 @@ void FutureFrill::Message(QEMessage* message) {
                 attackRequest.bActive = true;
             }
             if (!CoverReaction(at)) {
-                DDARoll(false);
+                DecisionRoll(false);
             }
             return;
         }
@@ -425,18 +425,6 @@ void FutureFrill::Message(QEMessage* message) {
     Enemy::Message(message);
 }
 
-void FutureFrill::DDARoll(bool bForceAlert) {
-    float f = 1.5f - GetGameData()->GetCurrentDDALevel();
-    if (f > 1.0f) {
-        f = 1.0f;
-    }
-    if ((float)QERand_Int(0, 1000) < 1000.0f * f) {
-        SetState(STATE_ALERT, bForceAlert);
-    } else {
-        SetState(STATE_ATTACK, true);
-    }
-}
-
 // ---------------------------------------------------------------- super states
 
 void FutureFrill::PlayAnim(int anim, float tween, float speed) {
@@ -452,7 +440,7 @@ void FutureFrill::IdleEnter() { RandomIdle(); }
 bool FutureFrill::Notice() {
     if (noticeCooldown == 0.0f && attackRequest.bActive && attackRequest.flatDistSq < GetDescriptor()->alertRange &&
         Visible()) {
-        DDARoll(true);
+        DecisionRoll(true);
         return true;
     }
     return false;
@@ -570,7 +558,7 @@ void FutureFrill::FlinchEnter() {
 void FutureFrill::FlinchUpdate() {
     moveSpeed -= moveSpeed * (4.0f * gUpdateTimeDelta < 1.0f ? 4.0f * gUpdateTimeDelta : 1.0f);
     if (AnimFinished()) {
-        DDARoll(true);
+        DecisionRoll(true);
     }
 }
 
@@ -632,7 +620,7 @@ void FutureFrill::Other_FallUpdate() {
     }
     if (collision.HasHitFloor()) {
         movement.startPosition = QEVector(GetPos(), 1.0f);
-        DDARoll(true);
+        DecisionRoll(true);
     }
 }
 
@@ -668,7 +656,7 @@ void FutureFrill::Other_SuddenAppearanceUpdate() {
         PlayAnim(FutureFrillDescriptor::JUMP_LOOP, 0.0f, 1.5f);
     }
     if (movement.velocity.y <= 0.0f && collision.HasHitFloor()) {
-        DDARoll(true);
+        DecisionRoll(true);
     }
 }
 

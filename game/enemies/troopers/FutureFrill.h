@@ -153,9 +153,6 @@ public:
     bool DropShipMessage(QEMessage* message);
     void CalculateBehindShieldPos(const QEVector3& threat, const QEVector3& shield);
     void CalculateBehindWeaponPos(const QEVector3& turret, const QEVector3& operatorPos);
-    // With f = min(1, 1.5 - the dynamic difficulty), a draw below 1000 f
-    // gives Alert, else Attack.
-    void DDARoll(bool bForceAlert);
     FutureFrillDescriptor* GetDescriptor() const { return (FutureFrillDescriptor*)pDescriptor; }
 
     void Attack_ChaseEnter();

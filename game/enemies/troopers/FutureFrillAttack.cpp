@@ -60,7 +60,7 @@ void FutureFrill::Attack_ChaseEnter() {
 
 void FutureFrill::Attack_ChaseUpdate() {
     if (!KeepAttacking()) {
-        DDARoll(true);
+        DecisionRoll(true);
     } else if (wallTime > kWallGiveUp) {
         wallTime = 0.0f;
         noticeCooldown = kWallCooldown;
@@ -137,7 +137,7 @@ void FutureFrill::Attack_WaitEnter() {
 
 void FutureFrill::Attack_WaitUpdate() {
     if (!KeepAttacking()) {
-        DDARoll(true);
+        DecisionRoll(true);
         return;
     }
     const QEVector3 d = GetPos() - backOffPoint;

@@ -278,7 +278,7 @@ bool Barracuda::Notice(bool bPatrol) {
     if (bPatrol && (stateTime <= 1.0f || !DeepEnough())) {
         return false;
     }
-    SetState(Tools_RollDifficultyAlert() ? STATE_ALERT : STATE_ATTACK, true);
+    DecisionRoll(true);
     return true;
 }
 

@@ -244,7 +244,7 @@ bool Croc::Notice(bool bMedium) {
     if (bMedium && PXWaterVolume::IsWithin(r.targetPos, nullptr, nullptr) != IsWaterCroc()) {
         return false;
     }
-    SetState(Tools_RollDifficultyAlert() ? STATE_ALERT : STATE_ATTACK, true);
+    DecisionRoll(true);
     return true;
 }
 

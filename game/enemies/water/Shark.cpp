@@ -306,7 +306,7 @@ void Shark::SetSharkSubState(int state, bool force) {
     sharkStates.SetState(this, state, force);
 }
 
-void Shark::Noticed() { SetState(Tools_RollDifficultyAlert() ? STATE_ALERT : STATE_ATTACK, true); }
+void Shark::Noticed() { DecisionRoll(true); }
 
 // ---------------------------------------------------------------- super states
 

@@ -295,7 +295,7 @@ TEST_F(Troopers, TheDifficultyRollSendsShareToAlert) {
         int alert = 0;
         for (int i = 0; i < 400; i++) {
             f->SetState(Enemy::STATE_IDLE, true);
-            f->DDARoll(true);
+            f->DecisionRoll(true);
             alert += f->GetState() == Enemy::STATE_ALERT ? 1 : 0;
         }
         EXPECT_GE(alert, c.minAlert) << c.difficulty;
