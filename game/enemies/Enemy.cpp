@@ -5,6 +5,8 @@
 #include "game/enemies/Enemy.h"
 
 #include "game/enemies/Enemies.h"
+#include "game/enemies/FutureFrill.h"
+#include "game/enemies/WeaponShooter.h"
 
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEChunkSceneManager.h"
@@ -18,6 +20,7 @@
 #include "game/camera/GameCamera2Messages.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/props/EnemySpawner.h"
 #include "platform/os.h"
 
@@ -428,4 +431,6 @@ void Enemies_Install() {
     gAttackerServices.GetAttackData = AttackDataOf;
     gAttackerServices.GetPos = PosOf;
     gAttackerServices.GetAttackWidth = AttackWidthOf;
+    gEnemyServices.ShooterExitSwappedState = [](QEProp* shooter) { ((WeaponShooter*)shooter)->ExitSwappedState(); };
+    gPropServices.WeaponShooterNewFrame = WeaponShooter_NewFrame;
 }

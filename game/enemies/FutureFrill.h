@@ -10,6 +10,7 @@
 
 #include "framework/PXStateMachine.h"
 #include "game/actors/PropCreator.h"
+#include "game/enemies/LivePropList.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyDescriptor.h"
 
@@ -254,6 +255,7 @@ public:
 
     Tools_PropCreatorObject creator;
     s32 createCount;
+    LivePropList<FutureFrillPool> live; // a shooter box checks its pool is one
 };
 
 QEPropDescriptor* FutureFrill_CreateDescriptor();

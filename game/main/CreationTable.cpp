@@ -44,6 +44,8 @@
 #include "game/enemies/LandEnemy.h"
 #include "game/enemies/DisguisedEnemy.h"
 #include "game/enemies/FutureFrill.h"
+#include "game/enemies/WeaponShooter.h"
+#include "game/enemies/ZombieFrill.h"
 #include "game/enemies/LaserTurret.h"
 #include "game/enemies/MovingTraps.h"
 #include "game/enemies/Trap.h"
@@ -455,6 +457,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DisguisedEnemy", DisguisedEnemy_CreateDescriptor, DisguisedEnemy_Create},
     {"CLS_FutureFrill", FutureFrill_CreateDescriptor, FutureFrill_Create},
     {"CLS_FutureFrillPool", FutureFrillPool_CreateDescriptor, FutureFrillPool_Create},
+    {"CLS_WeaponShooter", WeaponShooter_CreateDescriptor, WeaponShooter_Create},
+    {"CLS_WeaponShooterBox", WeaponShooterBox_CreateDescriptor, WeaponShooterBox_Create},
+    {"CLS_ZombieFrill", ZombieFrill_CreateDescriptor, ZombieFrill_Create},
+    {"CLS_ZombieFrillPool", ZombieFrillPool_CreateDescriptor, ZombieFrillPool_Create},
     {"CLS_LaserTurret", ExDescriptorCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create,
      ExPropCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create},
     {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,
