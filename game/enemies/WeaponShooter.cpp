@@ -276,8 +276,17 @@ void WeaponShooter::Play(int anim, float tween) { SetAnim(GetDescriptor()->Get(a
 
 float WeaponShooter::FloorAt(const QEVector3& pos) { return box ? box->collision.GetFloor(pos, false) : pos.y; }
 
+bool WeaponShooter::HeroPos(QEVector3* out) {
+    if (!gb.pHeroInterface || !gb.pHeroInterface->GetProp() || !gb.pHeroInterface->GetProp()->pLocalToWorld) {
+        return false;
+    }
+    *out = gb.pHeroInterface->GetPos();
+    return true;
+}
+
 bool WeaponShooter::HeroNear(float distance) const {
-    return gb.pHero && gb.pHero->pLocalToWorld && GetPos().IsNear(gb.pHero->GetPos(), distance);
+    QEVector3 hero;
+    return HeroPos(&hero) && GetPos().IsNear(hero, distance);
 }
 
 bool WeaponShooter::CanStrafe() {
@@ -285,7 +294,8 @@ bool WeaponShooter::CanStrafe() {
         return false;
     }
     // Strafing between volleys only while the hero is out of the box.
-    return !(gb.pHero && gb.pHero->pLocalToWorld && box->collision.IsWithin(gb.pHero->GetPos()));
+    QEVector3 hero;
+    return !(HeroPos(&hero) && box->collision.IsWithin(hero));
 }
 
 bool WeaponShooter::CanPretendToBeEnemy() {
@@ -483,10 +493,15 @@ void WeaponShooter::DeadUpdate() {
     if (!(respawnTimer > d->respawnDelay) || HeroNear(d->respawnDistance)) {
         return;
     }
-    // Never back in sight of the main view.
-    View* view = View::GetCurrent();
-    if (view && pLocalToWorld && pBoundingVolume && view->worldFrustum.IsVisible(pLocalToWorld, pBoundingVolume)) {
-        return;
+    // Never back in sight of the main view (the model's bounds; its
+    // collision sphere without a model).
+    if (View* view = View::GetCurrent()) {
+        BoundingVolume* bounds = pModel ? pModel->GetBoundingVolume(-1) : nullptr;
+        const bool bSeen = bounds ? view->worldFrustum.IsVisible(pModel->GetLocalToWorld(), bounds)
+                                  : view->worldFrustum.IsVisible(GetPos(), d->collisionRadius);
+        if (bSeen) {
+            return;
+        }
     }
     SetState(Idle);
 }

@@ -161,6 +161,8 @@ public:
     void Play(int anim, float tween = 0.15f);
     float FloorAt(const QEVector3& pos);
     bool HeroNear(float distance) const;
+    // False without a hero.
+    static bool HeroPos(QEVector3* out);
 
     WeaponShooterProjectile projectiles[NUM_PROJECTILES];
     WeaponShooterBox* box;

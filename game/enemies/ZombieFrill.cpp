@@ -96,10 +96,11 @@ void ZombieFrill::Draw() {
 }
 
 bool ZombieFrill::HeroNear() const {
-    if (!gb.pHero || !gb.pHero->pLocalToWorld) {
+    QEVector3 hero;
+    if (!WeaponShooter::HeroPos(&hero)) {
         return false;
     }
-    QEVector3 d = gb.pHero->GetPos() - GetPos();
+    QEVector3 d = hero - GetPos();
     d.y = 0.0f;
     return d.MagSquared() <= NEAR_DISTANCE_SQ;
 }
