@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/QESceneManager.h"
+#include "engine/render/View.h"
 #include "framework/PropFlags.h"
 #include "game/enemies/LandEnemyRig.h"
 #include "game/enemies/WeaponShooter.h"
@@ -57,6 +58,9 @@ protected:
         ASSERT_TRUE(gAttackManager.AddAttackObject(&victim, 2, ATTACK_AREA_POINT, nullptr, 0));
         QESceneManager::PropResolver_Init();
         WeaponShooterProjectile::numThisFrame = 0;
+        // No main view unless a test makes one: the dead come back unseen.
+        savedView = View::pCurrentView;
+        View::pCurrentView = nullptr;
     }
     void TearDown() override {
         Clear();
@@ -69,6 +73,7 @@ protected:
             delete d;
         }
         QESceneManager::PropResolver_Deinit();
+        View::pCurrentView = savedView;
         LandEnemyRig::TearDown();
     }
     WeaponShooterDescriptor* ShooterType(const std::string& lines = "bEnemy = true\n") {
@@ -173,6 +178,7 @@ protected:
         return s && s->GetCurrentAnim() ? s->GetCurrentAnimName() : "";
     }
 
+    View* savedView = nullptr;
     std::vector<WeaponShooterBox*> boxes;
     std::vector<WeaponShooterBoxDescriptor*> boxTypes;
     std::vector<WeaponShooter*> shooters;

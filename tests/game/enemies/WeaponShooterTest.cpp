@@ -256,8 +256,7 @@ TEST_F(Shooters, AllDeadIsSentOnceBetweenResetsAndAtOnceForAnEmptyBox) {
             Hurt(b->GetShooter(i), WeaponShooter::MSG_EXPLODE);
         }
         Run(10.0f); // dead, then back far from the hero and unseen
-        EXPECT_EQ(b->GetAliveCount(), 2) << round << " " << b->GetShooter(0)->GetState() << " "
-                                         << b->GetShooter(1)->GetState() << " " << b->GetShooter(1)->respawnTimer;
+        EXPECT_EQ(b->GetAliveCount(), 2) << round;
     }
     EXPECT_EQ(target.ids, std::vector<int>{268}) << "once, though they came back and died again";
     b->Reset();

@@ -98,7 +98,7 @@ TEST_F(Zombies, ASummonedOneRisesOnlyAfterActionOnAndAtOnceWhenTheHeroIsFar) {
     EXPECT_EQ(near->stage, ZombieFrill::RISING);
 }
 
-TEST_F(Zombies, UnderGroundHitsDoNothingAndRisingOnlyNineIsIgnored) {
+TEST_F(Zombies, UnderGroundHitsAndAimsDoNothingButARisingOneIsATarget) {
     ZombieFrill* z = Zombie();
     Watch(z, 100.0f, 0.5f);
     const int health = z->health;
@@ -115,8 +115,9 @@ TEST_F(Zombies, UnderGroundHitsDoNothingAndRisingOnlyNineIsIgnored) {
 
     Fight(z, V(0, 0, -400), 2.0f, [&] { return z->stage == ZombieFrill::RISING; });
     ASSERT_EQ(z->stage, ZombieFrill::RISING);
-    Throw(z);
-    EXPECT_LT(z->health, health) << "a rising zombie can be hit";
+    TargetRequestMsg rising;
+    z->Message(&rising);
+    EXPECT_EQ(rising.answers.added, 1) << "a rising zombie can be aimed at";
 }
 
 TEST_F(Zombies, APoolOfThreeServesThreeAndAZombieStandsForOneShooterOnly) {
