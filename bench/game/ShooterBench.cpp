@@ -9,10 +9,9 @@
 // BM_ShooterFrame: one iteration is a level frame of the shooters: the
 // frame's shot count reset, every shooter's update (states, shots) and
 // every box's; us_per_frame is per frame of all forty, shots/s the shots
-// started per simulated second.
-// BM_ShooterBoxGridSampling: one iteration samples the floor grid of a
-// 4000 x 4000 box at grid length 100 (40 x 40 = 1,600 downward rays);
-// ms_per_grid is per whole grid.
+// started per simulated second. The boxes' floor grids stay unsampled on
+// this disc (the collision front end reports no collision at the boxes),
+// so the shooters stand at their boxes' height.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -212,24 +211,5 @@ void BM_ShooterFrame(benchmark::State& state) {
     state.counters["shots/s"] = (double)shots / ((double)state.iterations() * (double)gUpdateTimeDelta);
 }
 BENCHMARK(BM_ShooterFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-void BM_ShooterBoxGridSampling(benchmark::State& state) {
-    World w;
-    if (!w.Start()) {
-        state.SkipWithError("no world");
-        return;
-    }
-    WeaponShooterBox* b = w.Box("pos = 0 0 0\nscale = 4000 1000 4000\ngridLength = 100\n", false);
-    const int rays = b->collision.samplesX * b->collision.samplesZ;
-    for (auto _ : state) {
-        b->collision.calculated = false;
-        b->collision.Calculate();
-        benchmark::DoNotOptimize(b->collision.heights);
-    }
-    state.counters["ms_per_grid"] = benchmark::Counter((double)state.iterations() * 1e-3,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["rays"] = rays;
-}
-BENCHMARK(BM_ShooterBoxGridSampling)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
