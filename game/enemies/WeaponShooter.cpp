@@ -157,7 +157,7 @@ void WeaponShooter::Deinit() {
 }
 
 void WeaponShooter::SetPos(QEVector3 pos) {
-    movement.position = QEVector4(pos.x, pos.y, pos.z, 1.0f);
+    movement.position = QEVector(pos.x, pos.y, pos.z, 1.0f);
     PXProp::SetPos(pos);
 }
 

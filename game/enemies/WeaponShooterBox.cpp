@@ -32,7 +32,7 @@ void WeaponShooter_NewFrame() { WeaponShooterProjectile::numThisFrame = 0; }
 
 void WeaponShooterProjectile::Init(WeaponShooter* shooter, int sound) {
     start = target = position = QEVector(0.0f, 0.0f, 0.0f);
-    colour = QEVector4(0.0f, 0.0f, 0.0f, 0.0f);
+    colour = QEVector(0.0f, 0.0f, 0.0f, 0.0f);
     bActive = false;
     bExplodes = false;
     totalDistSq = elapsed = flightTime = 0.0f;
@@ -53,7 +53,7 @@ void WeaponShooterProjectile::FireProjectile(const QEVector3& from, const QEVect
     // About one shot in six rises too little to pass over the target: it
     // lands and explodes.
     bExplodes = target.y - to.y < EXPLODE_HEIGHT;
-    colour = QEVector4(1.0f, 1.0f, 1.0f, 1.0f);
+    colour = QEVector(1.0f, 1.0f, 1.0f, 1.0f);
     totalDistSq = (target - start).MagSquared();
     elapsed = 0.0f;
     // A shot fired from its own end point still flies a frame, so its
@@ -76,7 +76,7 @@ void WeaponShooterProjectile::Update() {
     if (!bExplodes) {
         float t = totalDistSq > 0.0f ? (target - position).MagSquared() / totalDistSq : 0.0f;
         t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-        colour = QEVector4(1.0f, 1.0f, 1.0f, t < FADE_FRACTION ? 5.0f * t : 1.0f);
+        colour = QEVector(1.0f, 1.0f, 1.0f, t < FADE_FRACTION ? 5.0f * t : 1.0f);
     }
     if (elapsed < flightTime) {
         return;
