@@ -69,6 +69,8 @@
 #include "game/enemies/small/Toad.h"
 #include "game/enemies/small/Bat.h"
 #include "game/enemies/small/Leech.h"
+#include "game/enemies/troopers/WeaponShooter.h"
+#include "game/enemies/troopers/ZombieFrill.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -497,6 +499,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_FutureRedaDariru", FutureRedaDariru_CreateDescriptor, FutureRedaDariru_Create},
     {"CLS_RoboCrab", RoboCrab_CreateDescriptor, RoboCrab_Create},
     {"CLS_FutureSkink", FutureSkink_CreateDescriptor, FutureSkink_Create},
+    {"CLS_WeaponShooter", WeaponShooter_CreateDescriptor, WeaponShooter_Create},
+    {"CLS_WeaponShooterBox", WeaponShooterBox_CreateDescriptor, WeaponShooterBox_Create},
+    {"CLS_ZombieFrill", ZombieFrill_CreateDescriptor, ZombieFrill_Create},
+    {"CLS_ZombieFrillPool", ZombieFrillPool_CreateDescriptor, ZombieFrillPool_Create},
     {"CLS_LaserTurret", ExDescriptorCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create,
      ExPropCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create},
     {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,

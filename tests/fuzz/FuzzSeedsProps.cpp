@@ -354,6 +354,24 @@ const char* const kMechFixture =
 void EnemySeeds() {
     Put("RadizuDescriptorFuzz", "fixture.txt", Text(std::string("#") + kMechFixture));
     PutCompiled("RadizuDescriptorFuzz", "fixture.bni", kMechFixture, "global.model");
+// Shooter, box and zombie types in turn: a shooter placed alone, boxes
+// whose target path is shorter, empty or missing, a box naming a zombie
+// pool, and a buried zombie with a pool of a negative count.
+const char* const kShooterFixture =
+    "[soldier] {\n  pos = 0 0 0\n}\nbEnemy = true\nrespawnDelay = 0\nsndWeaponFire = 1571\n"
+    "[box] {\n  pos = 0 0 0\n  scale = 4000 1000 4000\n  gridLength = 100\n"
+    "  shooterWaypoints {\n    waypoint = 0 0 0\n    waypoint = 100 0 0\n    waypoint = 200 0 0\n  }\n"
+    "  targetWaypoints {\n    waypoint = 0 0 -1000\n  }\n  shooterType = 0\n  FutureFrillPool = 5\n}\n"
+    "changeToEnemyMag = 500\nzombie = true\n"
+    "[zombie] {\n  pos = 0 0 0\n  bOutOfGround = true\n  bSummonZombie = true\n  createCount = -2\n}\n"
+    "zombieAriseAnim = rise\n"
+    "[soldier2] {\n  pos = 5 0 5\n}\nbEnemy = false\n"
+    "[lying] {\n  shooterWaypoints {\n    waypoint = 0 0 0\n  }\n  shooterType = 2\n  bRespawnDead = false\n}\n"
+    "[zombie2] {\n  pos = 0 0 0\n  createCount = 3\n}\n";
+
+void EnemySeeds() {
+    Put("ShooterFuzz", "fixture.txt", Text(std::string("#") + kShooterFixture));
+    PutCompiled("ShooterFuzz", "fixture.bni", kShooterFixture, "global.model");
     Put("TrooperFuzz", "fixture.txt", Text(std::string("#") + kTrooperFixture));
     PutCompiled("TrooperFuzz", "fixture.bni", kTrooperFixture, "global.model");
     Put("EnemyDescriptorFuzz", "fixture.txt", Text(std::string("#") + kEnemyFixture));

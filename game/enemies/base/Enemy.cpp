@@ -7,6 +7,8 @@
 #include "game/enemies/base/Enemies.h"
 
 #include <cstdio>
+#include "game/enemies/troopers/FutureFrill.h"
+#include "game/enemies/troopers/WeaponShooter.h"
 
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEChunkSceneManager.h"
@@ -24,6 +26,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/Tools.h"
 #include "game/props/mission/EnemySpawner.h"
+#include "game/flow/services/GameServices.h"
 #include "platform/os.h"
 
 const float Enemy::RUZEZIDIR_ROT_SPEED = 31.4159f;
@@ -433,6 +436,8 @@ void Enemies_Install() {
     gAttackerServices.GetAttackData = AttackDataOf;
     gAttackerServices.GetPos = PosOf;
     gAttackerServices.GetAttackWidth = AttackWidthOf;
+    gEnemyServices.ShooterExitSwappedState = [](QEProp* shooter) { ((WeaponShooter*)shooter)->ExitSwappedState(); };
+    gPropServices.WeaponShooterNewFrame = WeaponShooter_NewFrame;
 }
 
 bool Enemy::EventActive(int event) const { return animScript && !RagDollActive() && animScript->CheckEvent(event); }

@@ -248,6 +248,8 @@ public:
     void StartBlock();
     // Opals through the level's opal spawner at scatter 100.
     void SpawnOpals(const QEVector3& at, int count);
+    // Onto (true) or off the game camera's lock-on dead list (1104).
+    void TellCameraDead(bool bAdd);
     // The knock-back source 10 units behind the enemy.
     QEVector3 BehindSelf();
     // Whether the kind of the boomerang of a 141 holds the ability: by its

@@ -719,6 +719,7 @@ void FutureFrill::Other_RunBehindShieldExit() { StopMovement(); }
 
 void FutureFrillPool::Init() {
     QEProp::Init();
+    LivePropList<FutureFrillPool>::Add(this);
     createCount = 3;
 }
 
@@ -753,6 +754,7 @@ void FutureFrillPool::Reset() {
 }
 
 void FutureFrillPool::Deinit() {
+    LivePropList<FutureFrillPool>::Remove(this);
     QEProp::Deinit();
     creator.Deinit();
 }

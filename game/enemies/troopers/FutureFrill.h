@@ -12,6 +12,7 @@
 #include "game/actors/PropCreator.h"
 #include "game/enemies/base/Enemy.h"
 #include "game/enemies/base/EnemyDescriptor.h"
+#include "game/enemies/base/LivePropList.h"
 
 class FutureFrill;
 
@@ -256,6 +257,7 @@ public:
 
     Tools_PropCreatorObject creator;
     s32 createCount;
+    LivePropList<FutureFrillPool> live; // a shooter box checks its pool is one
 };
 
 QEPropDescriptor* FutureFrill_CreateDescriptor();

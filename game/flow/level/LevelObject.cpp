@@ -350,7 +350,9 @@ void Level::Update() {
         }
         return;
     }
-    // The shooters' per-frame projectile count resets here once they exist.
+    if (gPropServices.WeaponShooterNewFrame) {
+        gPropServices.WeaponShooterNewFrame();
+    }
     bUpdatingProps = true;
     gQE.Update();
     if (gPropServices.TriggerPropUpdateActiveList) {

@@ -194,6 +194,9 @@ struct PropServices {
     void (*CullPropGroups)(const QEVector3& pos, bool bFlag);
     // The trigger props' active list, once a level update. Null: nothing.
     void (*TriggerPropUpdateActiveList)();
+    // The weapon shooters' count of shots started this frame back to 0,
+    // before the props update. Null: nothing.
+    void (*WeaponShooterNewFrame)();
     // What the gameplay props keep across levels (the trigger lists, the
     // connectors' loading-screen flag) is cleared as a level starts. Null:
     // nothing.
