@@ -248,7 +248,8 @@ public:
     void StartBlock();
     // Opals through the level's opal spawner at scatter 100.
     void SpawnOpals(const QEVector3& at, int count);
-    // Onto (true) or off the game camera's lock-on dead list (1104).
+    // Onto (true) or off the game camera's lock-on dead list (1104);
+    // nothing without a camera.
     void TellCameraDead(bool bAdd);
     // The knock-back source 10 units behind the enemy.
     QEVector3 BehindSelf();
@@ -353,9 +354,6 @@ protected:
     void SetPosition(const QEVector3& at);
     void UpdateRagdollBackToAnimation();
     void ReleaseRagDoll();
-    // The gameplay camera's lock-on skips the enemy (bAdd) or may take it
-    // again; nothing without a camera.
-    void TellCameraDead(bool bAdd);
 
 private:
     bool MessageGated(QEMessage* message);
