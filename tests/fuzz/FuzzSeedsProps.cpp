@@ -339,9 +339,6 @@ const char* const kSmallEnemyFixture =
     "[ship2] {\n  pos = 0 3000 0\n  waypoints {\n    waypoint = 0 3000 0\n    waypoint = 2000 3000 0\n"
     "    waypoint = 2000 3000 2000\n  }\n}\nexplodeDamage = -4\n";
 
-void EnemySeeds() {
-    Put("LizardFuzz", "fixture.txt", Text(std::string("#") + kLizardFixture));
-    PutCompiled("LizardFuzz", "fixture.bni", kLizardFixture, "global.model");
 // Mech types: every key, weapon words of several counts, ids before, on
 // and beyond the table, empty prefixes; two carry a placement.
 const char* const kMechFixture =
@@ -351,9 +348,6 @@ const char* const kMechFixture =
     "DriverAnimName = nothing\nswimWaterDepth = 1e30\nsndLand = thud\nbCanSwimSurface = true\n"
     "[bare] {\n  pos = 0 0 0\n}\nweaponNames\nweaponNames = one\nWeaponID02 = i1\n";
 
-void EnemySeeds() {
-    Put("RadizuDescriptorFuzz", "fixture.txt", Text(std::string("#") + kMechFixture));
-    PutCompiled("RadizuDescriptorFuzz", "fixture.bni", kMechFixture, "global.model");
 // Shooter, box and zombie types in turn: a shooter placed alone, boxes
 // whose target path is shorter, empty or missing, a box naming a zombie
 // pool, and a buried zombie with a pool of a negative count.
@@ -370,6 +364,10 @@ const char* const kShooterFixture =
     "[zombie2] {\n  pos = 0 0 0\n  createCount = 3\n}\n";
 
 void EnemySeeds() {
+    Put("LizardFuzz", "fixture.txt", Text(std::string("#") + kLizardFixture));
+    PutCompiled("LizardFuzz", "fixture.bni", kLizardFixture, "global.model");
+    Put("RadizuDescriptorFuzz", "fixture.txt", Text(std::string("#") + kMechFixture));
+    PutCompiled("RadizuDescriptorFuzz", "fixture.bni", kMechFixture, "global.model");
     Put("ShooterFuzz", "fixture.txt", Text(std::string("#") + kShooterFixture));
     PutCompiled("ShooterFuzz", "fixture.bni", kShooterFixture, "global.model");
     Put("TrooperFuzz", "fixture.txt", Text(std::string("#") + kTrooperFixture));
