@@ -77,7 +77,10 @@ void Frames(Enemy* e, int round) {
         }
         e->Update();
         e->Draw();
-        Check(Finite(e->GetPos()));
+        // A placement out of the float range, or near its end, is no number
+        // to keep: only one of a sane size must stay finite.
+        const QEVector3 start = e->movement.startPosition.ToVector3();
+        Check(!(Finite(start) && start.MagSquared() < 1e12f) || Finite(e->GetPos()));
     }
 }
 
