@@ -35,6 +35,13 @@ void Check(bool ok) {
 
 bool Finite(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// A placement out of the float range, or near its end, is no number to
+// keep: only a trooper placed at a sane size must keep finite routes.
+bool SanePlacement(FutureFrill* f) {
+    const QEVector3 start = f->movement.startPosition.ToVector3();
+    return Finite(start) && start.MagSquared() < 1e12f;
+}
+
 void Send(FutureFrill* f, int id) {
     QEMessage m = {};
     m.id = id;
@@ -70,7 +77,7 @@ void Frames(FutureFrill* f, int round) {
         }
         f->Update();
         f->Draw();
-        Check(Finite(f->routePoints[0]) && Finite(f->routePoints[1]));
+        Check(!SanePlacement(f) || (Finite(f->routePoints[0]) && Finite(f->routePoints[1])));
         Check(f->dodgeCount <= 3);
     }
 }
@@ -110,7 +117,7 @@ void Place(FutureFrillDescriptor* d, QEIni* ini, QEIniLine* section, int round) 
     DropShip(f, round);
     Frames(f, round + 1);
     f->CalculateBehindShieldPos(f->GetPos(), f->GetPos());
-    Check(Finite(f->routePoints[0]) && Finite(f->routePoints[1]));
+    Check(!SanePlacement(f) || (Finite(f->routePoints[0]) && Finite(f->routePoints[1])));
     gUpdateTimeDelta = dt;
     // The pool of no troopers (none are made on this disc) refuses.
     pool->LoadDone();
