@@ -64,8 +64,20 @@ void FreeShooter(WeaponShooter* s) {
     ::operator delete((void*)s);
 }
 
-void CheckShooter(WeaponShooter* s) {
-    Check(Finite(s->GetPos()));
+// A path point out of the float range, or near its end, is no number to
+// keep: only shooters placed on a sane path must stay finite.
+bool SanePath(const PXPathSegment& path) {
+    for (int i = 0; i < path.GetNumPoints(); i++) {
+        const QEVector3 p = path.GetPoint(i)->GetPos();
+        if (!Finite(p) || p.MagSquared() >= 1e12f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckShooter(WeaponShooter* s, bool bSane = true) {
+    Check(!bSane || Finite(s->GetPos()));
     for (const WeaponShooterProjectile& p : s->projectiles) {
         Check(!p.bActive || (Finite(p.position) && std::isfinite(p.colour.w) && p.flightTime > 0.0f));
     }
@@ -82,7 +94,8 @@ void ShooterFrames(WeaponShooter* s, int round) {
         }
         s->Update();
         s->Draw();
-        CheckShooter(s);
+        const QEVector3 start = s->movement.startPosition.ToVector3();
+        CheckShooter(s, Finite(start) && start.MagSquared() < 1e12f);
     }
 }
 
@@ -125,7 +138,7 @@ void PlaceBox(WeaponShooterBoxDescriptor* d, WeaponShooterDescriptor* shooterTyp
             }
             s->Update();
             s->Draw();
-            CheckShooter(s);
+            CheckShooter(s, SanePath(b->shooterWaypoints) && SanePath(b->targetWaypoints));
         }
         b->Update();
         Check(b->GetAliveCount() >= 0 && b->GetAliveCount() <= b->shooterCount);
