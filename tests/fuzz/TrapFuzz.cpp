@@ -89,7 +89,8 @@ void ReadPool(QEIni* ini, QEIniLine* section) {
             pool.LoadLine(l);
         }
         pool.LoadDone();
-        Boulder second;
+        // Made by its row as the first is: its property data lies after it.
+        Boulder& second = *(Boulder*)PXPropExCreationRow<BoulderDescriptor, Boulder>::CreateProp(first->pDescriptor);
         second.pDescriptor = first->pDescriptor;
         second.Init();
         second.CreateGeometry();
@@ -119,6 +120,8 @@ void ReadPool(QEIni* ini, QEIniLine* section) {
             pool.pool[i] = nullptr;
         }
         second.Deinit();
+        second.~Boulder();
+        ::operator delete((void*)&second);
         pool.Deinit();
         d.Deinit();
     });
