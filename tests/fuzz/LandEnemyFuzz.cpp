@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzEnemyTypes.h"
 #include "FuzzStart.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
@@ -50,10 +51,7 @@ void CheckPattern(const LandEnemyAttackPattern& p) {
     Check(p.lungeSpeed == 0.0f || p.lungeDistance != 0.0f);
 }
 
-struct Kind {
-    QEPropDescriptor* (*createDescriptor)();
-    QEProp* (*create)(QEPropDescriptor*);
-};
+typedef FuzzEnemyKind Kind;
 const Kind kKinds[] = {
     {LandEnemy_CreateDescriptor, LandEnemy_Create},
     {Vorrath02_CreateDescriptor, Vorrath02_Create},
@@ -125,54 +123,15 @@ void Place(const Kind& kind, LandEnemyDescriptor* d, QEIni* ini, QEIniLine* sect
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool bStarted = false;
-    if (!bStarted) {
-        Fuzz_StartDisc({}, nullptr);
-        Enemies_Install();
-        bStarted = true;
-    }
-    std::vector<uint32_t> aligned;
-    QEIni ini;
-    if (!Fuzz_LoadIni(data, size, "global.model", &aligned, &ini)) {
-        return 0;
-    }
-    ModelModules_Start();
-    Fuzz_StartPropModule();
-    gAttackManager.Init();
-    std::vector<LandEnemyDescriptor*> descriptors;
-    int round = 0;
-    for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors; l = ini.GetNextLine(l)) {
-        if (!l->GetSectionName()) {
-            continue;
-        }
-        const int which = round % kKindCount;
-        const Kind& kind = kKinds[which];
-        LandEnemyDescriptor* d = (LandEnemyDescriptor*)kind.createDescriptor();
-        d->Init();
-        d->ParseGMSection(&ini, l);
-        d->pModelName = nullptr; // no models on this disc
-        d->CreateGeometry();
-        d->LoadDone();
-        descriptors.push_back(d);
-        CheckPattern(d->attackPatternMelee);
-        CheckPattern(d->attackPatternMeleeLarge);
-        CheckPattern(d->attackPatternRanged);
-        Check(d->idleCount >= 1 && d->idleCount <= 3);
-        if (which == kFirstSwimmer || which == kFirstSwimmer + 1) {
-            Check(d->movementDesc.gravity == 0.0f && d->collisionRadius == 150.0f && d->collisionOffsetY == 0.0f);
-        }
-        if (l->GetNmbrOfSubLines() > 0) {
-            d->Resolve();
-            Place(kind, d, &ini, l, round);
-        }
-        round++;
-    }
-    for (LandEnemyDescriptor* d : descriptors) {
-        d->Deinit();
-        delete d;
-    }
-    ini.Deinit();
-    ModelModules_Stop();
-    Fuzz_FreeHandedOut();
-    return 0;
+    return FuzzEnemy_ReadTypes<LandEnemyDescriptor>(
+        data, size, kKinds, kKindCount, kMaxDescriptors, [](int which, LandEnemyDescriptor* d) {
+            CheckPattern(d->attackPatternMelee);
+            CheckPattern(d->attackPatternMeleeLarge);
+            CheckPattern(d->attackPatternRanged);
+            Check(d->idleCount >= 1 && d->idleCount <= 3);
+            if (which == kFirstSwimmer || which == kFirstSwimmer + 1) {
+                Check(d->movementDesc.gravity == 0.0f && d->collisionRadius == 150.0f && d->collisionOffsetY == 0.0f);
+            }
+        },
+        [](int which, LandEnemyDescriptor* d, QEIni* ini, QEIniLine* section, int round) { Place(kKinds[which], d, ini, section, round); });
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzEnemyTypes.h"
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
@@ -36,10 +37,7 @@ void Check(bool ok) {
 
 bool Finite(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-struct Kind {
-    QEPropDescriptor* (*createDescriptor)();
-    QEProp* (*create)(QEPropDescriptor*);
-};
+typedef FuzzEnemyKind Kind;
 const Kind kKinds[] = {
     {Gunship_CreateDescriptor, Gunship_Create}, {Spider_CreateDescriptor, Spider_Create},
     {Toad_CreateDescriptor, Toad_Create},       {Bat_CreateDescriptor, Bat_Create},
@@ -99,50 +97,12 @@ void Place(int which, EnemyDescriptor* d, QEIni* ini, QEIniLine* section, int ro
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool bStarted = false;
-    if (!bStarted) {
-        Fuzz_StartDisc({}, nullptr);
-        Enemies_Install();
-        bStarted = true;
-    }
-    std::vector<uint32_t> aligned;
-    QEIni ini;
-    if (!Fuzz_LoadIni(data, size, "global.model", &aligned, &ini)) {
-        return 0;
-    }
-    ModelModules_Start();
-    Fuzz_StartPropModule();
-    gAttackManager.Init();
-    std::vector<EnemyDescriptor*> descriptors;
-    int round = 0;
-    for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors; l = ini.GetNextLine(l)) {
-        if (!l->GetSectionName()) {
-            continue;
-        }
-        const int which = round % kKindCount;
-        EnemyDescriptor* d = (EnemyDescriptor*)kKinds[which].createDescriptor();
-        d->Init();
-        d->ParseGMSection(&ini, l);
-        d->pModelName = nullptr; // no models on this disc
-        d->CreateGeometry();
-        d->LoadDone();
-        descriptors.push_back(d);
-        if (which == 2) {
-            const ToadDescriptor* t = (const ToadDescriptor*)d;
-            Check(t->meleeRefIndex == -1 && t->rangedRefIndex == -1); // no model: nothing found
-        }
-        if (l->GetNmbrOfSubLines() > 0) {
-            d->Resolve();
-            Place(which, d, &ini, l, round);
-        }
-        round++;
-    }
-    for (EnemyDescriptor* d : descriptors) {
-        d->Deinit();
-        delete d;
-    }
-    ini.Deinit();
-    ModelModules_Stop();
-    Fuzz_FreeHandedOut();
-    return 0;
+    return FuzzEnemy_ReadTypes<EnemyDescriptor>(
+        data, size, kKinds, kKindCount, kMaxDescriptors, [](int which, EnemyDescriptor* d) {
+            if (which == 2) {
+                const ToadDescriptor* t = (const ToadDescriptor*)d;
+                Check(t->meleeRefIndex == -1 && t->rangedRefIndex == -1); // no model: nothing found
+            }
+        },
+        [](int which, EnemyDescriptor* d, QEIni* ini, QEIniLine* section, int round) { Place(which, d, ini, section, round); });
 }
