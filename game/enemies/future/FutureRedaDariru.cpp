@@ -398,14 +398,6 @@ void FutureRedaDariru::CheckEnemiesAround() {
     }
 }
 
-void FutureRedaDariru::DecisionRoll(bool bForce) {
-    if (Tools_RollDifficultyAlert()) {
-        SetState(STATE_ALERT, bForce);
-    } else {
-        SetState(STATE_ATTACK, bForce);
-    }
-}
-
 void FutureRedaDariru::PlayAnim(QEAnim* anim, float blend, float speed) { SetAnim(anim, blend, speed, true); }
 
 // This species notices without the request's noticeable flag.

@@ -127,8 +127,6 @@ public:
     QEVector3 GetRockHandPos();
     // Which allies answer a boomerang target request within 600 units.
     void CheckEnemiesAround();
-    // Below 1000 x min(1, 1.5 - difficulty) of 1000: Alert, else Attack.
-    void DecisionRoll(bool bForce);
     bool IsHugeRock(const Projectile* rock) const { return rock && (QEProp*)rock == pHugeRock; }
 
     void Alert_AlertEnter();

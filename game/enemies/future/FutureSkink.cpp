@@ -161,10 +161,6 @@ bool FutureSkink::IsSubObjectShown(int which) const {
     return pModel && subObjects[which] >= 0 && pModel->IsSubObjectEnabled(SUBOBJECT_MESH, subObjects[which]);
 }
 
-void FutureSkink::DecisionRoll(bool bForce) {
-    SetState(Tools_RollDifficultyAlert() ? STATE_ALERT : STATE_ATTACK, bForce);
-}
-
 void FutureSkink::PlayAnim(int slot, float blend, float speed) {
     SetAnim(GetDescriptor()->animations.Get(slot), blend, speed, true);
 }

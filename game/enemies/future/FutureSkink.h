@@ -79,7 +79,6 @@ public:
     void OtherExit() override;
 
     FutureSkinkDescriptor* GetDescriptor() const { return (FutureSkinkDescriptor*)pDescriptor; }
-    void DecisionRoll(bool bForce);
     bool IsSubObjectShown(int which) const;
 
     void Other_LostTailEnter();

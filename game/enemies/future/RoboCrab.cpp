@@ -274,10 +274,6 @@ void RoboCrab::Respawn() {
     Sleep();
 }
 
-void RoboCrab::DecisionRoll(bool bForce) {
-    SetState(Tools_RollDifficultyAlert() ? STATE_ALERT : STATE_ATTACK, bForce);
-}
-
 void RoboCrab::PlayAnim(int anim, float blend, float speed) { SetAnim(GetDescriptor()->Get(anim), blend, speed, true); }
 
 void RoboCrab::RandomIdle() { PlayAnim(QERand_Int(0, 2) == 0 ? RoboCrabDescriptor::IDLE01 : RoboCrabDescriptor::IDLE02); }

@@ -95,7 +95,6 @@ public:
     // Home + a random horizontal direction x 250 to 500 units.
     QEVector3 FindRandomTargetPos();
     void UpdateFloorNormal();
-    void DecisionRoll(bool bForce);
 
     void Attack_ChaseEnter();
     void Attack_ChaseUpdate();
