@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzEnemyTypes.h"
 #include "FuzzStart.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
@@ -103,20 +104,11 @@ void Place(EnemyDescriptor* d, QEIni* ini, QEIniLine* section) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool bStarted = false;
-    if (!bStarted) {
-        Fuzz_StartDisc({}, nullptr);
-        Enemies_Install();
-        bStarted = true;
-    }
     std::vector<uint32_t> aligned;
     QEIni ini;
-    if (!Fuzz_LoadIni(data, size, "global.model", &aligned, &ini)) {
+    if (!FuzzEnemy_Begin(data, size, &aligned, &ini)) {
         return 0;
     }
-    ModelModules_Start();
-    Fuzz_StartPropModule();
-    gAttackManager.Init();
     std::vector<EnemyDescriptor*> descriptors;
     for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors; l = ini.GetNextLine(l)) {
         if (!l->GetSectionName()) {
@@ -139,8 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d->Deinit();
         delete d;
     }
-    ini.Deinit();
-    ModelModules_Stop();
-    Fuzz_FreeHandedOut();
+    FuzzEnemy_End(&ini);
     return 0;
 }

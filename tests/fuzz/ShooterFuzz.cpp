@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzEnemyTypes.h"
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
@@ -195,20 +196,11 @@ void PlaceZombie(ZombieFrillDescriptor* d, QEIni* ini, QEIniLine* section, int r
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool bStarted = false;
-    if (!bStarted) {
-        Fuzz_StartDisc({}, nullptr);
-        Enemies_Install();
-        bStarted = true;
-    }
     std::vector<uint32_t> aligned;
     QEIni ini;
-    if (!Fuzz_LoadIni(data, size, "global.model", &aligned, &ini)) {
+    if (!FuzzEnemy_Begin(data, size, &aligned, &ini)) {
         return 0;
     }
-    ModelModules_Start();
-    Fuzz_StartPropModule();
-    gAttackManager.Init();
     std::vector<QEPropDescriptor*> descriptors;
     WeaponShooterDescriptor* shooterType = nullptr;
     int round = 0;
@@ -271,8 +263,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d->Deinit();
         delete d;
     }
-    ini.Deinit();
-    ModelModules_Stop();
-    Fuzz_FreeHandedOut();
+    FuzzEnemy_End(&ini);
     return 0;
 }

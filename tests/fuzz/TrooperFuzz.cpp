@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzEnemyTypes.h"
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
@@ -133,20 +134,11 @@ void Place(FutureFrillDescriptor* d, QEIni* ini, QEIniLine* section, int round) 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool bStarted = false;
-    if (!bStarted) {
-        Fuzz_StartDisc({}, nullptr);
-        Enemies_Install();
-        bStarted = true;
-    }
     std::vector<uint32_t> aligned;
     QEIni ini;
-    if (!Fuzz_LoadIni(data, size, "global.model", &aligned, &ini)) {
+    if (!FuzzEnemy_Begin(data, size, &aligned, &ini)) {
         return 0;
     }
-    ModelModules_Start();
-    Fuzz_StartPropModule();
-    gAttackManager.Init();
     std::vector<FutureFrillDescriptor*> descriptors;
     int round = 0;
     for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors; l = ini.GetNextLine(l)) {
@@ -171,8 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d->Deinit();
         delete d;
     }
-    ini.Deinit();
-    ModelModules_Stop();
-    Fuzz_FreeHandedOut();
+    FuzzEnemy_End(&ini);
     return 0;
 }
