@@ -76,10 +76,11 @@
 #                   pieces
 #   DemoSignPost, DemoKnockSign   the walk's signpost (with "r_look_pos")
 #                   and the camp gate's knockable sign (board "M_Board")
-#   TrapSlab, TrapNozzle, TrapPropeller, TrapDrum, TrapTurret   the arena's
-#                   traps (level Demo02): the collapsing floor ("C_Floor",
-#                   "C_Plank"), the flame box, the propeller on "Z_Prop", the
-#                   roller's drum and the laser turret's head "M_Head"
+#   TrapSlab, TrapNozzle, TrapPropeller, TrapDrum, TrapTurret, TrapBlades
+#                   the arena's traps (level Demo02): the collapsing floor
+#                   ("C_Floor", "C_Plank"), the flame box, the propeller on
+#                   "Z_Prop", the roller's drum, the laser turret's head
+#                   "M_Head" and the blade trap's housing and blades
 #   traps_ground, traps_bounds.soup   the arena's flat floor and its walls
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.

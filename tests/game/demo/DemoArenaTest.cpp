@@ -1,15 +1,18 @@
 // The arena (level Demo02) as the game runs it: the hero drops onto the
 // collapsing floor and through it (and later stands on its plank, which is
 // safe), the flame box's jets cycle, the propeller spins and bursts, the
-// roller rolls its path, the turret sweeps its beam and the spawn pool
-// rolls out a boulder; every trap's state is traced frame by frame, and
-// the arena is pictured as the player sees it.
+// roller rolls its path, the turret sweeps its beam, the blades rise and
+// sink (a trigger holds one row out), one spawn pool rolls out a boulder
+// and the other drops one to hop along its path; every trap's state is
+// traced frame by frame, and the arena is pictured as the player sees it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "DemoLevelRun.h"
+#include "game/enemies/traps/BladeTrap.h"
+#include "game/enemies/traps/Boulder.h"
 #include "game/enemies/traps/FlameTrap.h"
 #include "game/enemies/traps/LaserTurret.h"
 #include "game/enemies/traps/MovingTraps.h"
@@ -62,9 +65,12 @@ protected:
 
 // One frame of the arena: the floor's state, each jet (. unlit or off, #
 // on), the propeller's speed, the roller's place, the turret's sense and
-// the boulders out.
+// the boulders out; the free-running blades' state and the highest hopping
+// boulder.
 struct ArenaFrame {
     int slab;
+    int blades;
+    float hopTop;
     std::string jets;
     float spin;
     QEVector3 roller;
@@ -81,6 +87,14 @@ TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
     TempleRoller* roller = One<TempleRoller>("trap_roller");
     LaserTurret* turret = One<LaserTurret>("trap_turret");
     TrapSpawnPool* pool = One<TrapSpawnPool>("trap_pool");
+    TrapSpawnPool* hops = One<TrapSpawnPool>("trap_hoppool");
+    std::vector<BladeTrap*> blades = DemoChunkPropsAs<BladeTrap>("traps", "trap_blades");
+    ASSERT_EQ(blades.size(), 2u);
+    BladeTrap* freeBlades = blades[0]->GetPos().x < -2500.0f ? blades[0] : blades[1];
+    BladeTrap* heldBlades = freeBlades == blades[0] ? blades[1] : blades[0];
+    ASSERT_NE(hops, nullptr);
+    EXPECT_FALSE(hops->bBroken);
+    EXPECT_TRUE(hops->bDrop) << "its boulders drop from dropPos";
     ASSERT_NE(slab, nullptr);
     ASSERT_NE(flame, nullptr);
     ASSERT_NE(propeller, nullptr);
@@ -110,6 +124,14 @@ TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
             f.boulders += pool->pool[b] && !pool->pool[b]->IsDisabled();
         }
         f.heroY = DemoZu() ? DemoZu()->GetPos().y : 0.0f;
+        f.blades = freeBlades->GetState();
+        f.hopTop = -1.0f;
+        for (int b = 0; b < hops->numberInPool; b++) {
+            Boulder* rock = (Boulder*)hops->pool[b];
+            if (rock && !rock->IsDisabled() && rock->GetState() == Boulder::BOL_NORMAL) {
+                f.hopTop = rock->GetPos().y > f.hopTop ? rock->GetPos().y : f.hopTop;
+            }
+        }
         trace.push_back(f);
     }
     // The floor: set off by the hero's landing, open, closed again.
@@ -140,6 +162,21 @@ TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
     EXPECT_GT(trace.back().roller.z - trace.front().roller.z, 500.0f);
     EXPECT_EQ(trace[30 * 3].boulders, 0);
     EXPECT_GE(trace.back().boulders, 1);
+    // The free blades: in, rising, out, sinking, in again, on their timing.
+    std::string bladeStates;
+    for (const ArenaFrame& f : trace) {
+        if (bladeStates.empty() || bladeStates.back() != '0' + f.blades) {
+            bladeStates += (char)('0' + f.blades);
+        }
+    }
+    EXPECT_EQ(bladeStates.substr(0, 5), "13241") << "retracted, extending, extended, retracting, retracted";
+    // The hopping pool's boulder, dropped after six seconds, leaves the
+    // ground between its hops.
+    float hopTop = -1.0f;
+    for (const ArenaFrame& f : trace) {
+        hopTop = f.hopTop > hopTop ? f.hopTop : hopTop;
+    }
+    EXPECT_GT(hopTop, 60.0f) << "a boulder hopping along the north wall";
     // Standing on the plank leaves the closed floor be.
     for (int i = 0; i < 200 && slab->GetState() != CollapsableTrap::CT_RETRACTED; i++) {
         Frame();
@@ -153,6 +190,13 @@ TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
     TeleportHero(QEVector(-2850.0f, 20.0f, -300.0f), 1.5707964f, 60);
     Frame(true);
     Golden_ExpectEfbPicture("demo_arena_traps.png");
+    // The trigger holds the other row out for as long as the hero stands
+    // in it, well past its one-second cycle, and lets it go as he leaves.
+    TeleportHero(QEVector(-1700.0f, 20.0f, -1000.0f), 0.0f, 60);
+    EXPECT_EQ(heldBlades->GetState(), BladeTrap::BT_EXTEND_IDLE);
+    EXPECT_TRUE(heldBlades->bStayExtended);
+    TeleportHero(QEVector(-2300.0f, 20.0f, -1000.0f), 0.0f, 5);
+    EXPECT_FALSE(heldBlades->bStayExtended);
 }
 
 } // namespace
