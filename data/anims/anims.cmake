@@ -17,6 +17,8 @@
 #            fall, open, rise)
 #   TrapPropeller  the arena's propeller: its "Z_Prop" node, turned by the
 #            prop itself
+#   DemoTurkey  the arena's scrub turkey: root, body and head; its seven
+#            anims (idle, alert, alertidle, run, death, flinch, runflinch)
 #   TrapBlades  the arena's blade traps: the "blades" node's four anims
 #            (retracted, extend, extended, retract)
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)

@@ -76,6 +76,8 @@
 #                   pieces
 #   DemoSignPost, DemoKnockSign   the walk's signpost (with "r_look_pos")
 #                   and the camp gate's knockable sign (board "M_Board")
+#   DemoTurkey, DemoOrb   the arena's scrub turkey (legs, body and tail,
+#                   head on their nodes) and the orb it carries
 #   TrapSlab, TrapNozzle, TrapPropeller, TrapDrum, TrapTurret, TrapBlades
 #                   the arena's traps (level Demo02): the collapsing floor
 #                   ("C_Floor", "C_Plank"), the flame box, the propeller on

@@ -5,6 +5,7 @@
 // sink (a trigger holds one row out), one spawn pool rolls out a boulder
 // and the other drops one to hop along its path; every trap's state is
 // traced frame by frame, and the arena is pictured as the player sees it.
+// Then the scrub turkey runs from the hero, and a bite catches it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/enemies/traps/Boulder.h"
 #include "game/enemies/traps/FlameTrap.h"
 #include "game/enemies/traps/LaserTurret.h"
+#include "game/enemies/traps/ScrubTurkey.h"
 #include "game/enemies/traps/MovingTraps.h"
 #include "game/enemies/traps/Trap.h"
 #include "game/enemies/traps/TrapSpawnPool.h"
@@ -197,6 +199,34 @@ TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
     EXPECT_TRUE(heldBlades->bStayExtended);
     TeleportHero(QEVector(-2300.0f, 20.0f, -1000.0f), 0.0f, 5);
     EXPECT_FALSE(heldBlades->bStayExtended);
+    // The turkey: still while the hero is far, running off along its path
+    // once he comes within its alert range, caught by a bite.
+    ScrubTurkey* turkey = One<ScrubTurkey>("DemoTurkey");
+    ASSERT_NE(turkey, nullptr);
+    ASSERT_TRUE(turkey->HasPath());
+    ASSERT_NE(turkey->pPrize, nullptr) << "its orb";
+    const QEVector3 nest = turkey->GetPos();
+    EXPECT_NE(turkey->GetState(), Enemy::STATE_RUN);
+    TeleportHero(QEVector(nest.x + 450.0f, 20.0f, nest.z), -1.5707964f, 2);
+    for (int i = 0; i < 90 && turkey->GetState() != Enemy::STATE_RUN; i++) {
+        Frame();
+    }
+    EXPECT_EQ(turkey->GetState(), Enemy::STATE_RUN);
+    for (int i = 0; i < 20; i++) {
+        Frame();
+    }
+    const QEVector3 fled = turkey->GetPos();
+    EXPECT_GT((fled - nest).Dot(), 50.0f * 50.0f) << "it ran along its path";
+    // With the hero gone it stops at the next junction; caught napping
+    // there, a bite catches it.
+    TeleportHero(QEVector(-2000.0f, 20.0f, 0.0f), -1.5707964f, 150);
+    const QEVector3 to = turkey->GetPos();
+    TeleportHero(QEVector(to.x + 70.0f, 20.0f, to.z), -1.5707964f, 0);
+    Press(ZU_BITE);
+    for (int i = 0; i < 40 && turkey->GetState() != Enemy::STATE_DEATH; i++) {
+        Frame();
+    }
+    EXPECT_EQ(turkey->GetState(), Enemy::STATE_DEATH) << "a bite catches it";
 }
 
 } // namespace
