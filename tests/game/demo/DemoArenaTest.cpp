@@ -5,7 +5,8 @@
 // sink (a trigger holds one row out), one spawn pool rolls out a boulder
 // and the other drops one to hop along its path; every trap's state is
 // traced frame by frame, and the arena is pictured as the player sees it.
-// Then the scrub turkey runs from the hero, and a bite catches it.
+// Then the scrub turkey runs from the hero, and a bite catches it and
+// brings its orb to the hero to be shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +21,11 @@
 #include "game/enemies/traps/MovingTraps.h"
 #include "game/enemies/traps/Trap.h"
 #include "game/enemies/traps/TrapSpawnPool.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/messages/MessagePropList.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/props/pickups/SpecialPickups.h"
 #include "game/standins/StandIns.h"
 #include "support/Golden.h"
 #include "engine/core/QELevelChunk.h"
@@ -33,9 +37,16 @@ namespace {
 class DemoArenaRun : public DemoHeroRun {
 protected:
     // The level the "level=Demo02" switch starts.
-    // The traps' neighbours as start-up installs them (the beam).
+    // The traps' neighbours as start-up installs them (the beam), and the
+    // game's prop list, so that the hero's collect requests reach the orb
+    // the turkey drops.
     void SetUp() override {
         pStartLevelName = "Demo02";
+        savedHook = ChunkManager::pMessageListHook;
+        ChunkManager::pMessageListHook = MessagePropList_ChunkHook;
+        gb.enemyList.Init("EnemyList", 50);
+        gb.propList.Init("PropList", 100);
+        gb.collectList.Init("CollectList", 30);
         savedEffects = gEffectServices;
         savedHeroServices = gHeroServices;
         StandInTraps_Install();
@@ -43,11 +54,16 @@ protected:
     }
     void TearDown() override {
         DemoHeroRun::TearDown();
+        gb.enemyList.Deinit();
+        gb.propList.Deinit();
+        gb.collectList.Deinit();
+        ChunkManager::pMessageListHook = savedHook;
         gEffectServices = savedEffects;
         gHeroServices = savedHeroServices;
         pStartLevelName = nullptr;
     }
     EffectServices savedEffects = {};
+    void (*savedHook)(QEPropDescriptor*, int, bool) = nullptr;
     HeroServices savedHeroServices = {};
     // The arena's one level chunk loaded (the level's second level slot
     // stays empty until a later chunk joins it).
@@ -227,6 +243,14 @@ TEST_F(DemoArenaRun, TheArenasTrapsRunAroundTheHero) {
         Frame();
     }
     EXPECT_EQ(turkey->GetState(), Enemy::STATE_DEATH) << "a bite catches it";
+    // Its orb is brought to the hero, and the collection screen holds it up
+    // (the screen lets it go on a press).
+    NuvexiumOrb* orb = (NuvexiumOrb*)turkey->pPrize;
+    ASSERT_NE(orb, nullptr);
+    for (int i = 0; i < 300 && orb->GetState() != COLLECTABLE_PRESENTING; i++) {
+        Frame();
+    }
+    EXPECT_EQ(orb->GetState(), COLLECTABLE_PRESENTING) << "the hero collects the orb";
 }
 
 } // namespace
