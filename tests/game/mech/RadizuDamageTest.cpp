@@ -1,0 +1,244 @@
+// The mech's damage and its windows of invulnerability, the clinging
+// places and the wiggle that shakes troopers off, and Death and Respawn
+// behind the screen mask, to the checkpoint.
+#include <math.h>
+
+#include <vector>
+
+#include "game/actors/HurtMessage.h"
+#include "game/flow/ScreenMask.h"
+#include "game/mech/RadizuWorld.h"
+#include "game/props/mission/CheckPoint.h"
+
+namespace {
+
+// A mask whose state the test sets; it keeps what it was asked.
+class StepMask : public ScreenMask {
+public:
+    void Update() override {}
+    void Draw() override {}
+    void SetState(int s, bool) override {
+        asked.push_back(s);
+        state = (u32)s;
+    }
+    int GetState() override { return (int)state; }
+    std::vector<int> asked;
+};
+
+class RadizuDamage : public RadizuWorld {
+protected:
+    void SetUp() override {
+        RadizuWorld::SetUp();
+        savedMask = gb.pScreenMask;
+        gb.pScreenMask = &mask;
+        savedCheckPoint = CheckPoint::pCurrentCheckPoint;
+        CheckPoint::pCurrentCheckPoint = nullptr;
+    }
+    void TearDown() override {
+        CheckPoint::pCurrentCheckPoint = savedCheckPoint;
+        gb.pScreenMask = savedMask;
+        RadizuWorld::TearDown();
+    }
+    Radizu* Riding() {
+        Radizu* m = Place(Type());
+        m->flags |= PROPFLAG_UPDATING | PROPFLAG_ENABLED;
+        m->bBoarded = true;
+        m->SetState(Radizu::STATE_IDLE, true);
+        return m;
+    }
+    static HurtMessage Hurt(float damage, bool bEvenInvincible = false) {
+        HurtMessage h;
+        h.Init(HurtMessage::TYPE_KNOCK_BACK, nullptr, V(0, 0, 300), false, HurtMessage::RUMBLE_NONE, damage,
+               bEvenInvincible, true);
+        return h;
+    }
+
+    StepMask mask;
+    ScreenMask* savedMask = nullptr;
+    CheckPoint* savedCheckPoint = nullptr;
+};
+
+} // namespace
+
+TEST_F(RadizuDamage, AHurtCostsItsShareRepliesAndForcesHurtThenHalfASecondOfSafety) {
+    Radizu* m = Riding();
+    HurtMessage h = Hurt(3.0f);
+    m->Message(&h);
+    EXPECT_NEAR(m->health, 1.0f - 0.075f, 1e-6f);
+    EXPECT_EQ(h.soundID, 500);
+    EXPECT_EQ(m->GetState(), Radizu::STATE_HURT);
+    EXPECT_EQ(m->knockBack.z, 300.0f);
+
+    HurtMessage again = Hurt(3.0f);
+    m->Message(&again);
+    EXPECT_NEAR(m->health, 0.925f, 1e-6f) << "hurting: invincible";
+    HurtMessage forced = Hurt(3.0f, true);
+    m->Message(&forced);
+    EXPECT_NEAR(m->health, 0.85f, 1e-6f) << "a hurt that hurts even the invincible";
+
+    m->SetState(Radizu::STATE_IDLE, true); // Hurt's exit: 0.5 s of safety
+    EXPECT_FLOAT_EQ(m->invulnerableTime, 0.5f);
+    HurtMessage inWindow = Hurt(3.0f);
+    m->Message(&inWindow);
+    EXPECT_NEAR(m->health, 0.85f, 1e-6f);
+    EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
+    for (int i = 0; i < 16; i++) { // a little over half a second
+        m->Update();
+    }
+    HurtMessage after = Hurt(3.0f);
+    m->Message(&after);
+    EXPECT_NEAR(m->health, 0.775f, 1e-6f);
+    EXPECT_EQ(m->GetState(), Radizu::STATE_HURT);
+}
+
+TEST_F(RadizuDamage, UnderWaterAHurtOnlyGivesTheTimerAndTinyHealthIsNone) {
+    Radizu* m = Riding();
+    m->SetState(Radizu::STATE_UNDER_WATER, true);
+    HurtMessage h = Hurt(4.0f);
+    m->Message(&h);
+    EXPECT_EQ(m->GetState(), Radizu::STATE_UNDER_WATER);
+    EXPECT_FLOAT_EQ(m->invulnerableTime, 0.5f);
+    EXPECT_NEAR(m->health, 0.9f, 1e-6f);
+
+    m->SetState(Radizu::STATE_IDLE, true);
+    m->invulnerableTime = 0.0f;
+    m->health = 0.0255f;
+    KnockMessage knock;
+    knock.Init(V(3, 0, 0), nullptr, false, false, true);
+    m->Message(&knock); // one unit, 0.025
+    EXPECT_EQ(m->health, 0.0f) << "below 0.001 is none";
+    EXPECT_FLOAT_EQ(m->knockBack.x, 10.0f) << "at least the least knock-back";
+}
+
+TEST_F(RadizuDamage, OnlyTheRiddenStatesCanBeHurtAndAParkedMechIgnoresHurts) {
+    Radizu* m = Riding();
+    for (int s = 0; s < Radizu::NUM_STATES; s++) {
+        m->bHurt = false;
+        m->invulnerableTime = 0.0f;
+        m->stateMachine.current = s; // the state alone, without its Enter
+        const bool bRidden = s >= Radizu::STATE_IDLE && s <= Radizu::STATE_OTHER;
+        EXPECT_EQ(m->IsInvincible(), !bRidden) << s;
+    }
+    Radizu* parked = Place(Type());
+    parked->flags |= PROPFLAG_UPDATING;
+    HurtMessage h = Hurt(10.0f, true);
+    parked->Message(&h);
+    EXPECT_EQ(parked->health, 1.0f);
+    EXPECT_EQ(parked->GetState(), Radizu::STATE_SLEEP);
+}
+
+TEST_F(RadizuDamage, ClingingTroopersSlowTheMechAndFindFreePlacesFacingThem) {
+    Radizu* m = Riding();
+    const struct {
+        int clinging;
+        float scale;
+    } cases[] = {{0, 1.0f}, {3, 0.5f}, {5, 1.0f / 6.0f > 0.3f ? 1.0f / 6.0f : 0.3f}, {6, 0.3f}};
+    for (const auto& c : cases) {
+        m->frillCount = c.clinging;
+        EXPECT_FLOAT_EQ(m->GetSpeedScale(), c.scale) << c.clinging;
+    }
+    // Places 1 (facing +X) and 3 (facing -X) exist; the others do not.
+    m->GetFrillNode(1)->nodeIndex = 4;
+    m->GetFrillNode(1)->matrix.SetIdentity();
+    m->GetFrillNode(1)->matrix.m[8] = 1.0f;
+    m->GetFrillNode(1)->matrix.m[10] = 0.0f;
+    m->GetFrillNode(3)->nodeIndex = 5;
+    m->GetFrillNode(3)->matrix.SetIdentity();
+    m->GetFrillNode(3)->matrix.m[8] = -1.0f;
+    m->GetFrillNode(3)->matrix.m[10] = 0.0f;
+    EXPECT_EQ(m->FindAvailableFrillNodeIndex(V(100, 0, 0)), 1);
+    EXPECT_EQ(m->FindAvailableFrillNodeIndex(V(-100, 0, 0)), 3);
+    m->GetFrillNode(3)->bOccupied = true;
+    EXPECT_EQ(m->FindAvailableFrillNodeIndex(V(-100, 0, 0)), -1) << "taken, and 1 faces away";
+    EXPECT_EQ(m->GetFrillAttackCount(), 1);
+    EXPECT_EQ(m->GetFrillNode(6), nullptr);
+}
+
+TEST_F(RadizuDamage, TroopersLetGoWhenShakenOffOrTheMechCannotCarryThem) {
+    Radizu* m = Riding();
+    EXPECT_FALSE(m->DetachFrillCheck());
+    m->wiggle = 0.71f;
+    EXPECT_TRUE(m->DetachFrillCheck());
+    m->wiggle = 0.7f;
+    EXPECT_FALSE(m->DetachFrillCheck());
+    for (int s : {Radizu::STATE_FINISH, Radizu::STATE_DEATH, Radizu::STATE_RESPAWN, Radizu::STATE_WATER_SURFACE,
+                  Radizu::STATE_UNDER_WATER}) {
+        m->stateMachine.current = s; // the state alone, without its Enter
+        EXPECT_TRUE(m->DetachFrillCheck()) << s;
+    }
+    m->stateMachine.current = Radizu::STATE_MOVE;
+    EXPECT_FALSE(m->DetachFrillCheck());
+    m->bBoarded = false;
+    EXPECT_TRUE(m->DetachFrillCheck()) << "not boarded";
+}
+
+TEST_F(RadizuDamage, SpinningTheStickShakesHoldingItStillSettles) {
+    Radizu* m = Riding();
+    // Three turns a second at 30 frames a second: a tenth of a turn a frame.
+    float a = 0.0f;
+    for (int i = 0; i < 90; i++) {
+        a += 2.0f * 3.14159265f / 10.0f;
+        Stick(sinf(a), cosf(a));
+        m->UpdateWiggleRate(0.05f);
+    }
+    EXPECT_GT(m->wiggle, 0.7f);
+    const float spun = m->wiggle;
+    // A paused frame measures nothing (the rule divides by the step).
+    gUpdateTimeDelta = 0.0f;
+    m->UpdateWiggleRate(0.05f);
+    EXPECT_EQ(m->wiggle, spun);
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    for (int i = 0; i < 60; i++) {
+        m->UpdateWiggleRate(0.05f); // held where it is
+    }
+    EXPECT_LT(m->wiggle, 0.1f);
+    Stick(0.0f, 0.0f);
+    for (int i = 0; i < 30; i++) {
+        m->UpdateWiggleRate(0.05f);
+    }
+    EXPECT_LT(m->wiggle, 0.001f);
+}
+
+TEST_F(RadizuDamage, ADriverlessMechRespawnsAtTheCheckPointBehindTheMaskAndStarts) {
+    Radizu* m = Riding();
+    m->bCanExitFromRadizu = false;
+    m->health = 0.0f;
+    ASSERT_TRUE(m->FinishTransition());
+    EXPECT_EQ(m->GetState(), Radizu::STATE_DEATH);
+    Matrix at;
+    at.SetIdentity();
+    at.SetTranslation(V(500, 10, -500));
+    CheckPoint cp{};
+    cp.pLocalToWorld = &at;
+    CheckPoint::pCurrentCheckPoint = &cp;
+    m->Update(); // Death hands over to Respawn at once
+    EXPECT_EQ(m->GetState(), Radizu::STATE_RESPAWN);
+    ASSERT_EQ(mask.asked, std::vector<int>{ScreenMask::CLOSING});
+    m->Update();
+    EXPECT_EQ(m->GetState(), Radizu::STATE_RESPAWN) << "waits while the mask closes";
+    EXPECT_NEAR(m->GetPos().x, 0.0f, 1.0f);
+    mask.state = ScreenMask::HELD;
+    m->Update();
+    // 100 behind the checkpoint (it faces -Z) and 50 up; then a fresh
+    // start instead of teleporting for ever.
+    EXPECT_NEAR(m->GetPos().x, 500.0f, 1e-3f);
+    EXPECT_NEAR(m->GetPos().z, -400.0f, 1e-3f);
+    EXPECT_GT(m->GetPos().y, 10.0f);
+    EXPECT_EQ(m->GetState(), Radizu::STATE_START);
+    EXPECT_TRUE(m->bQuickStart);
+    EXPECT_EQ(m->health, 1.0f);
+    EXPECT_EQ(mask.asked.back(), ScreenMask::OPENING);
+}
+
+TEST_F(RadizuDamage, WithoutACheckPointTheMechRespawnsAtItsPlacement) {
+    Radizu* m = Riding();
+    m->TeleportPos(V(200, 0, 100), nullptr);
+    mask.state = ScreenMask::NONE;
+    m->SetState(Radizu::STATE_RESPAWN, true);
+    EXPECT_EQ(mask.asked, std::vector<int>{ScreenMask::CLOSING});
+    mask.state = ScreenMask::NONE; // a mask that is idle does not hold it
+    m->Update();
+    EXPECT_NEAR(m->GetPos().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(m->GetPos().z, -200.0f, 1e-3f);
+    EXPECT_EQ(m->GetState(), Radizu::STATE_START);
+}
