@@ -18,7 +18,12 @@
 #include "game/mech/RadizuBay.h"
 #include "game/mech/RadizuWeaponSelectScreen.h"
 #include "game/props/mission/CheckPoint.h"
+#include "game/actors/CharacterServices.h"
 #include "game/actors/HurtMessage.h"
+#include "game/flow/level/ChunkManager.h"
+#include "game/flow/messages/HeroMessages.h"
+#include "game/flow/properties/AttackManager.h"
+#include "game/props/base/IceCrystalList.h"
 
 namespace {
 
@@ -232,6 +237,9 @@ void Radizu::Message(QEMessage* message) {
     case MSG_HERO_MOVEMENT_OFF:
     case MSG_HERO_MOVEMENT_ON:
         bPlayerControl = message->id == MSG_HERO_MOVEMENT_ON;
+        if (gb.pAttackManager) {
+            gb.pAttackManager->SetAttackable(this, bPlayerControl);
+        }
         if (pDriver) {
             pDriver->SimpleMessage(message->id);
         }
@@ -295,6 +303,43 @@ void Radizu::Message(QEMessage* message) {
         }
         break;
     }
+    case MSG_LOOK_REQUEST: {
+        LookRequestMsg* look = (LookRequestMsg*)message;
+        if (IsActive() && look->answers.added < 10) {
+            const QEVector3 at = pModel ? pModel->GetCentre() : GetPos();
+            LookRequestMsg::LookNode node = {at, at, this};
+            look->answers.Add(node);
+        }
+        break;
+    }
+    case MSG_STABLE_REPOSITION_HERO: {
+        StableRepositionHero* to = (StableRepositionHero*)message;
+        QEVector3 rot = QEVector(0.0f, to->yaw, 0.0f);
+        TeleportPos(to->position, &rot);
+        UpdateZuPosition();
+        if (to->bResetCamera) {
+            SendCamera(1137);
+        }
+        break;
+    }
+    case MSG_IS_WITHIN: {
+        IsWithInMessage* ask = (IsWithInMessage*)message;
+        if (ask->bAnswer) {
+            return; // answered already: only
+        }
+        ask->bAnswer = bHeroNear ? 1 : 0;
+        break;
+    }
+    case MSG_SPAWN_ICE:
+        if (gCharacterServices.SpawnIceCrystal && gb.pIceCrystalDesc) {
+            QEProp* crystal = gCharacterServices.SpawnIceCrystal(gb.pIceCrystalDesc, GetPos(),
+                                                                 QEVector(0.0f, 1.0f, 0.0f), this, 6.0f);
+            ((SpawnIceMessage*)message)->pSpawned = crystal;
+            if (crystal) { // an empty pool makes none
+                IceCrystalList_Shatter(crystal);
+            }
+        }
+        break;
     case MSG_DRAW_BODY_ON:
     case MSG_DRAW_BODY_OFF:
         bDrawBody = message->id == MSG_DRAW_BODY_ON;
@@ -315,6 +360,7 @@ void Radizu::Message(QEMessage* message) {
             bay->MoveRadizuToHere(true);
         }
         // On a boarded mech too, as the level asks: the rider is put out.
+        // Kept as the game has it.
         health = 0.0f;
         SetState(STATE_FINISH, true);
         break;

@@ -227,3 +227,25 @@ TEST_F(RadizuBase, PathsBeyond30SectionsAreCutAndNoPathGivesNoWall) {
     EXPECT_EQ(none->sectionCount, 0);
     none->UpdateForceField();
 }
+
+TEST_F(RadizuBase, MoveHomeBringsAParkedMechToItsBayAndFinishesItEvenWhenBoarded) {
+    hero.type = 0;
+    Radizu* m = nullptr;
+    RadizuBay* bay = BayFor(&m, V(100, 0, -200));
+    m->flags |= PROPFLAG_UPDATING;
+    RadizuBay::currentBayID = bay->id;
+    m->SimpleMessage(301);
+    EXPECT_NEAR(m->GetPos().x, -500.0f, 1e-3f);
+    EXPECT_EQ(m->GetState(), Radizu::STATE_FINISH);
+    EXPECT_EQ(m->health, 0.0f);
+    // Boarded, it stays where it is but is finished all the same: the
+    // level asks for it.
+    m->TeleportPos(V(100, 0, -200), nullptr);
+    m->bBoarded = true;
+    m->health = 1.0f;
+    m->SimpleMessage(301);
+    EXPECT_NEAR(m->GetPos().x, 100.0f, 1e-3f);
+    EXPECT_EQ(m->GetState(), Radizu::STATE_FINISH);
+    EXPECT_EQ(m->health, 0.0f);
+    m->bBoarded = false;
+}
