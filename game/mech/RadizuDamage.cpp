@@ -63,6 +63,12 @@ struct ChangeEnergyMessage : QEMessage {
     f32 amount;
 };
 
+// 230: a hit from another mech; its sender follows the usual word.
+struct MechHitMessage : QEMessage {
+    s32 word;
+    QEProp* pSender;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- frill nodes
@@ -370,8 +376,8 @@ void Radizu::Message(QEMessage* message) {
         SetState(STATE_FINISH, true);
         break;
     case MSG_MECH_HIT: {
-        QESimpleMessage* hit = (QESimpleMessage*)message;
-        if (!IsInvincible() && (QEProp*)(intptr_t)hit->data != this && health > 0.0f) {
+        MechHitMessage* hit = (MechHitMessage*)message;
+        if (!IsInvincible() && hit->pSender != this && health > 0.0f) {
             TakeDamage(d->damageUnit);
         }
         break;
