@@ -48,6 +48,7 @@ void PlayOn(QEProp* prop, QEAnim* anim) {
 
 s32 RadizuBay::currentBayID = 0;
 Material* RadizuForceField::pMaterial = nullptr;
+s32 RadizuForceField::materialUsers = 0;
 
 // ---------------------------------------------------------------- bay
 
@@ -158,6 +159,7 @@ void RadizuBay::MoveRadizuToHere(bool bOnlyIfNotDriven) {
 void RadizuForceField::Init() {
     QEProp::Init();
     bResolved = false;
+    bHoldsMaterial = false;
     pPaths = nullptr;
     sectionCount = 0;
     for (Section& s : sections) {
@@ -171,16 +173,22 @@ void RadizuForceField::Init() {
 
 void RadizuForceField::LoadDone() {
     QEProp::LoadDone();
-    if (!pMaterial) {
-        pMaterial = Material::Create("Fx_213");
+    if (!bHoldsMaterial) {
+        bHoldsMaterial = true;
+        if (materialUsers++ == 0) {
+            pMaterial = Material::Create("Fx_213");
+        }
     }
     gb.pRadizuForceField = this;
 }
 
 void RadizuForceField::Deinit() {
-    if (pMaterial) {
-        pMaterial->Destroy();
-        pMaterial = nullptr;
+    if (bHoldsMaterial) {
+        bHoldsMaterial = false;
+        if (--materialUsers == 0 && pMaterial) {
+            pMaterial->Destroy();
+            pMaterial = nullptr;
+        }
     }
     for (Section& s : sections) {
         s.hum.Reset();

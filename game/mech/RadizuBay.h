@@ -90,10 +90,15 @@ public:
     bool IsRadizuInForceFieldRange(int section, float range);
 
     bool bResolved;
+    bool bHoldsMaterial; // this field counts among the material's users
     void* pPaths;
     s32 sectionCount;
     Section sections[MAX_SECTIONS];
-    static Material* pMaterial; // "Fx_213", shared by every force field
+    // "Fx_213", shared by every force field: made by the first LoadDone and
+    // destroyed when the last field that holds it goes, so that a field
+    // taken down first does not leave the others drawing a freed material.
+    static Material* pMaterial;
+    static s32 materialUsers;
 };
 
 class RadizuBoosterDescriptor : public AnimatedPropDescriptor {

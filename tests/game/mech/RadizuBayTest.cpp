@@ -249,3 +249,24 @@ TEST_F(RadizuBase, MoveHomeBringsAParkedMechToItsBayAndFinishesItEvenWhenBoarded
     EXPECT_EQ(m->health, 0.0f);
     m->bBoarded = false;
 }
+
+TEST_F(RadizuBase, TheWallMaterialLastsWhileAnyForceFieldHoldsIt) {
+    RadizuForceField* a = Field({V(0, 0, 0), V(100, 0, 0)});
+    RadizuForceField* b = Field({});
+    a->LoadDone();
+    b->LoadDone();
+    a->LoadDone(); // a second LoadDone takes no second share
+    Material* shared = RadizuForceField::pMaterial;
+    EXPECT_EQ(RadizuForceField::materialUsers, 2);
+    a->Deinit();
+    fields.erase(fields.begin());
+    delete a;
+    EXPECT_EQ(RadizuForceField::pMaterial, shared) << "the other field still draws with it";
+    EXPECT_EQ(RadizuForceField::materialUsers, 1);
+    b->Draw();
+    b->Deinit();
+    fields.clear();
+    delete b;
+    EXPECT_EQ(RadizuForceField::pMaterial, nullptr);
+    EXPECT_EQ(RadizuForceField::materialUsers, 0);
+}
