@@ -138,9 +138,7 @@ void Radizu::Init() {
     bWeaponPending = bRecharging = false;
     aimTarget = QEVector(0.0f, 0.0f, 0.0f, 1.0f);
     aimReach = 0.0f;
-    for (QEVector4& p : aimArc) {
-        p = aimTarget;
-    }
+    aimArc.Init(aimArcNodes, kAimArcNodes, false);
     bHurt = bHurtInDeepWater = false;
     knockBack = attackerPos = QEVector(0.0f, 0.0f, 0.0f, 0.0f);
     yawTarget = pitchTarget = 0.0f;

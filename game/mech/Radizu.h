@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/InputRegistry.h"
+#include "framework/PXSpline.h"
 #include "framework/PXInput.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterRefPoint.h"
@@ -207,6 +208,10 @@ public:
     bool IsWeaponHudAvailable() const { return GetDesc()->GetWeaponCount() > 1; }
     bool CanUpdateAndDrawWeaponTargetReticule(int weapon);
     void UpdateWeaponTargetReticule(float height);
+    // A white square of 180 at the aim target in the descriptor's "FX_294".
+    void DrawWeaponTargetReticule();
+    // An arrow head, then a ribbon back along the arc fading out.
+    void DrawWeaponTargetArc(QEVector4 colour);
 
     // Damage, death and respawn (RadizuDamage.cpp).
     virtual bool IsInvincible();
@@ -372,6 +377,7 @@ public:
     QEVector4 footEffectPos;
 
     // Combat.
+    static constexpr int kAimArcNodes = 10;
     bool bPunching;
     bool bPunchQueued;
     bool bRecovering;
@@ -387,7 +393,8 @@ public:
     bool bRecharging;
     QEVector4 aimTarget;
     f32 aimReach;
-    QEVector4 aimArc[3]; // launch point, raised midpoint, target
+    PXUniformSpline aimArc; // launch point, raised midpoint, target
+    QEVector4 aimArcNodes[2 * kAimArcNodes]; // the spline's room
 
     // Damage.
     static constexpr int kFrillNodes = 6;

@@ -5,7 +5,9 @@
 #include "engine/collision/QECollision.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
+#include "engine/render/Material.h"
 #include "engine/render/QEAnimScript.h"
+#include "engine/render/QEPrimitive.h"
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
 #include "game/camera/PXCamera.h"
@@ -259,7 +261,86 @@ void Radizu::UpdateWeaponTargetReticule(float height) {
     }
     aimTarget = QEVector(target, 1.0f);
     const QEVector3 launch = pos + QEVector(0.0f, 160.0f, 0.0f);
-    aimArc[0] = QEVector(launch, 1.0f);
-    aimArc[1] = QEVector((launch + target) * 0.5f + QEVector(0.0f, height, 0.0f), 1.0f);
-    aimArc[2] = QEVector(target, 1.0f);
+    aimArc.numNodes = 0;
+    aimArc.totalLength = 0.0f;
+    aimArc.AddNode(launch);
+    aimArc.AddNode((launch + target) * 0.5f + QEVector(0.0f, height, 0.0f));
+    aimArc.AddNode(target);
+}
+
+void Radizu::DrawWeaponTargetReticule() {
+    Material* m = GetDesc()->pGlowMaterial;
+    if (!m) {
+        return;
+    }
+    const QEVector3 at = aimTarget.ToVector3();
+    QEVector3 fwd = at - GetPos();
+    fwd.y = 0.0f;
+    const float len = sqrtf(fwd.Dot());
+    fwd = len > 0.0f ? fwd * (1.0f / len) : QEVector(0.0f, 0.0f, -1.0f);
+    const QEVector3 side = QEVector(-fwd.z, 0.0f, fwd.x) * 90.0f;
+    fwd = fwd * 90.0f;
+    m->Use();
+    QEPrimitive(QEPRIM_TRIANGLESTRIP | QEPRIM_UNLIT, 0);
+    QESetMatrix(Matrix::identity);
+    QEBegin(4);
+    QESetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    QESetTexCoord1(0.0f, 0.0f);
+    QESetPosition(at - side - fwd);
+    QESetTexCoord1(1.0f, 0.0f);
+    QESetPosition(at + side - fwd);
+    QESetTexCoord1(0.0f, 1.0f);
+    QESetPosition(at - side + fwd);
+    QESetTexCoord1(1.0f, 1.0f);
+    QESetPosition(at + side + fwd);
+    QEEnd();
+    QEEndPrimitive();
+}
+
+namespace {
+
+// The ribbon's side at spline time t: across the arc, level.
+QEVector3 ArcSide(const PXUniformSpline& s, float t, float halfWidth) {
+    const QEVector3 v = s.GetVelocity(t);
+    QEVector3 side = QEVector(-v.z, 0.0f, v.x); // velocity x up
+    const float len = sqrtf(side.Dot());
+    return len > 0.0f ? side * (halfWidth / len) : QEVector(0.0f, 0.0f, 0.0f);
+}
+
+} // namespace
+
+void Radizu::DrawWeaponTargetArc(QEVector4 colour) {
+    if (aimArc.numNodes < 2) {
+        return;
+    }
+    Material::UseNone(-1);
+    QEPrimitive(QEPRIM_TRIANGLES | QEPRIM_NO_MATERIAL | QEPRIM_UNLIT, 0);
+    QESetMatrix(Matrix::identity);
+    // The arrow head from 0.9 to the end, 250 wide.
+    const QEVector3 base = aimArc.GetPosition(0.9f);
+    const QEVector3 head = ArcSide(aimArc, 0.9f, 125.0f);
+    QEBegin(3);
+    QESetColor(colour);
+    QESetPosition(base - head);
+    QESetPosition(base + head);
+    QESetPosition(aimArc.GetPosition(1.0f));
+    QEEnd();
+    // The ribbon, 80 wide, from 0.9 back to 0.02 in 45 steps, fading.
+    QEPrimitive(QEPRIM_TRIANGLESTRIP | QEPRIM_NO_MATERIAL | QEPRIM_UNLIT, 0);
+    QESetMatrix(Matrix::identity);
+    QEBegin(2 * 45);
+    float alpha = colour.w;
+    float t = 0.9f;
+    for (int i = 0; i < 45; i++, t -= 0.02f) {
+        const QEVector3 p = aimArc.GetPosition(t);
+        const QEVector3 side = ArcSide(aimArc, t, 40.0f);
+        QESetColor(colour.x, colour.y, colour.z, alpha);
+        QESetPosition(p - side);
+        QESetPosition(p + side);
+        if (alpha > 0.2f) {
+            alpha -= 0.015f;
+        }
+    }
+    QEEnd();
+    QEEndPrimitive();
 }

@@ -241,3 +241,29 @@ TEST_F(RadizuCombat, WeaponsUnlockByTheirItemsAndAChangeWaitsForThePunch) {
     m->SetCurrentWeapon(1);
     EXPECT_EQ(m->currentWeapon, 1) << "at once when not attacking";
 }
+
+TEST_F(RadizuCombat, TheReticuleLies500AheadOnTheGroundUnderAnArcFromAbove) {
+    Radizu* m = Riding("weaponNames = fx_w0 fx_w1\n");
+    EXPECT_FALSE(m->CanUpdateAndDrawWeaponTargetReticule(0)) << "throw not held";
+    Press(ZU_THROW, true);
+    EXPECT_TRUE(m->CanUpdateAndDrawWeaponTargetReticule(0));
+    EXPECT_FALSE(m->CanUpdateAndDrawWeaponTargetReticule(1)) << "not the current weapon";
+    m->TeleportPos(V(0, 0, -200), nullptr); // on the floor
+    m->UpdateWeaponTargetReticule(200.0f);
+    EXPECT_NEAR(m->aimTarget.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(m->aimTarget.z, -700.0f, 1e-3f);
+    EXPECT_NEAR(m->aimTarget.y, 5.0f, 1e-3f) << "5 above the ground the ray finds";
+    ASSERT_EQ(m->aimArc.numNodes, 3);
+    const QEVector3 start = m->aimArc.GetPosition(0.0f), end = m->aimArc.GetPosition(1.0f);
+    EXPECT_NEAR(start.y, m->GetPos().y + 160.0f, 1e-2f);
+    EXPECT_NEAR(end.z, -700.0f, 1e-2f);
+    EXPECT_GT(m->aimArc.GetPosition(0.5f).y, start.y) << "raised by the height at its middle";
+    // The reach a derived mech adds, and the torso's twist, steer it.
+    m->aimReach = 100.0f;
+    m->torsoTwist = 1.5707963f; // a quarter turn to the left
+    m->UpdateWeaponTargetReticule(200.0f);
+    EXPECT_NEAR(m->aimTarget.x, -600.0f, 1e-2f);
+    EXPECT_NEAR(m->aimTarget.z, -200.0f, 1e-2f);
+    m->DrawWeaponTargetReticule();
+    m->DrawWeaponTargetArc(QEVector(1.0f, 1.0f, 1.0f, 0.8f));
+}
