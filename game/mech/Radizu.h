@@ -228,6 +228,10 @@ public:
     void TakeDamage(float amount);
     void ZeroHealth() { health = 0.0f; }
     void SetKnockBack(const QEVector3& v);
+    // The collected item is guided in (state 3) and the collector screen
+    // opens for it: the body of the collect request (22), which the HUD
+    // also calls.
+    void StartCollectionScreen(QEProp* item);
     RadizuFrillNode* GetFrillNode(int i) { return i >= 0 && i < kFrillNodes ? &frillNodes[i] : nullptr; }
     int FindAvailableFrillNodeIndex(const QEVector3& from);
     int GetFrillAttackCount() const;

@@ -309,6 +309,13 @@ void Radizu::Message(QEMessage* message) {
         }
         break;
     }
+    case MSG_COLLECT_ME: {
+        CollectMeMsg* collect = (CollectMeMsg*)message;
+        if (collect->bClaim && collect->pItem) {
+            StartCollectionScreen(collect->pItem);
+        }
+        break;
+    }
     case MSG_LOOK_REQUEST: {
         LookRequestMsg* look = (LookRequestMsg*)message;
         if (IsActive() && look->answers.added < 10) {
@@ -395,6 +402,15 @@ void Radizu::Message(QEMessage* message) {
         break;
     }
     Character::Message(message);
+}
+
+void Radizu::StartCollectionScreen(QEProp* item) {
+    CollectableControlMsg control;
+    control.Init(GetPos(), CollectableControlMsg::STATE_IN_VEHICLE);
+    item->Message(&control);
+    if (gHudServices.HudStartCollectorScreen) {
+        gHudServices.HudStartCollectorScreen(item);
+    }
 }
 
 // ---------------------------------------------------------------- Hurt

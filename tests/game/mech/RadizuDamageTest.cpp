@@ -7,6 +7,8 @@
 
 #include "game/actors/HurtMessage.h"
 #include "game/flow/ScreenMask.h"
+#include "game/flow/messages/HeroMessages.h"
+#include "game/flow/services/GameServices.h"
 #include "game/mech/RadizuWorld.h"
 #include "game/props/mission/CheckPoint.h"
 
@@ -241,4 +243,29 @@ TEST_F(RadizuDamage, WithoutACheckPointTheMechRespawnsAtItsPlacement) {
     EXPECT_NEAR(m->GetPos().x, 0.0f, 1e-3f);
     EXPECT_NEAR(m->GetPos().z, -200.0f, 1e-3f);
     EXPECT_EQ(m->GetState(), Radizu::STATE_START);
+}
+
+TEST_F(RadizuDamage, ACollectRequestGuidesTheItemInAndOpensTheCollectorScreen) {
+    static QEProp* gShown = nullptr;
+    struct Item : QEProp {
+        void Message(QEMessage* m) override {
+            if (m->id == MSG_COLLECTABLE_CONTROL) {
+                state = ((CollectableControlMsg*)m)->state;
+            }
+        }
+        int state = -1;
+    } item;
+    HudServices saved = gHudServices;
+    gShown = nullptr;
+    gHudServices.HudStartCollectorScreen = [](QEProp* p) { gShown = p; };
+    Radizu* m = Riding();
+    CollectMeMsg ask;
+    ask.pItem = &item;
+    m->Message(&ask); // not asking
+    EXPECT_EQ(gShown, nullptr);
+    ask.bClaim = 1;
+    m->Message(&ask);
+    EXPECT_EQ(item.state, (int)CollectableControlMsg::STATE_IN_VEHICLE);
+    EXPECT_EQ(gShown, &item);
+    gHudServices = saved;
 }
