@@ -149,6 +149,7 @@ void Radizu::Init() {
     wiggle = wiggleAngle = 0.0f;
     swimSpeed = strokeReleaseTimer = 0.0f;
     strokeLevel = 0;
+    bDiveLoop = false;
     bSplashOn = true;
 }
 

@@ -418,6 +418,7 @@ public:
     f32 swimSpeed;
     s32 strokeLevel;
     f32 strokeReleaseTimer;
+    bool bDiveLoop; // diving in: the dive animation follows the dive start
     bool bSplashOn;
 
     RadizuHeroInterface heroInterface;

@@ -160,19 +160,18 @@ void Radizu::UnderWaterUpdate() {
             SetDesiredVelocity(QEVector(0.0f, 0.0f, 0.0f), kStopAccel);
             yawTarget = movement.rotation.y;
             pitchTarget = 0.13962634f;
-            strokeReleaseTimer = 0.0f; // marks the dive-start animation
+            bDiveLoop = false;
         }
-        if (strokeReleaseTimer == 0.0f) {
+        if (!bDiveLoop) {
             if (AnimFinished()) {
                 SetAnimRadizu(a.anims[RadizuAnims::DIVE_LOOP], 0.0f, 1.0f, true);
-                strokeReleaseTimer = -1.0f;
+                bDiveLoop = true;
             }
         } else {
             const float vy = PXMath_CriticalDamp(0.0f, depth - kDiveDepth, velocity.y, 9.0f, dt);
             SetDesiredVelocityVertical(vy, kStopAccel);
             movement.rotation.x = PXMath_Smooth(movement.rotation.x, pitchTarget, 6.0f, dt);
             if (AnimFinished()) {
-                strokeReleaseTimer = 0.0f;
                 subMode = SUBMODE_DRIFT;
                 bSubModeEntered = true;
             }
