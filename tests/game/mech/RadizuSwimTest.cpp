@@ -100,3 +100,19 @@ TEST_F(RadizuSwim, SurfacingOntoTheBottomDivesAgain) {
     EXPECT_EQ(m->GetState(), Radizu::STATE_UNDER_WATER);
     EXPECT_EQ(m->subMode, 9);
 }
+
+TEST_F(RadizuSwim, ADiveStartsThenDivesThenDrifts) {
+    Radizu* m = Riding("bCanSwimSurface = true\nbCanSwimUnderWater = true\n", 150.0f);
+    m->SetState(Radizu::STATE_UNDER_WATER, true);
+    EXPECT_EQ(m->subMode, 9);
+    EXPECT_EQ(m->gravity, 0.0f);
+    // The plain mech's clips are empty, so each has finished at once.
+    m->UnderWaterUpdate();
+    EXPECT_TRUE(m->bDiveLoop);
+    EXPECT_EQ(m->subMode, 9);
+    EXPECT_FLOAT_EQ(m->pitchTarget, 0.13962634f);
+    m->UnderWaterUpdate();
+    EXPECT_EQ(m->subMode, 10);
+    m->UnderWaterUpdate();
+    EXPECT_EQ(m->GetState(), Radizu::STATE_UNDER_WATER);
+}
