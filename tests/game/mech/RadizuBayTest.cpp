@@ -47,6 +47,21 @@ public:
 
 class RadizuBase : public RadizuWorld {
 protected:
+    // The bay's pad: a box 200 across (x and z -100..100), 20 tall.
+    void AddModels() override {
+        MdlModel pad;
+        pad.materials = {"bay"};
+        MdlSubObject s;
+        s.name = "pad";
+        MdlPart p;
+        p.material = 0;
+        const uint8_t white[4] = {255, 255, 255, 255};
+        const float size[3] = {200.0f, 20.0f, 200.0f}, at[3] = {0.0f, 10.0f, 0.0f};
+        Mdl_AddBox(&p, size, at, white);
+        s.parts.push_back(p);
+        pad.subObjects.push_back(s);
+        AddModel("TestBay", pad);
+    }
     void SetUp() override {
         RadizuWorld::SetUp();
         savedServices = gMechServices;
@@ -75,14 +90,14 @@ protected:
         RadizuWorld::TearDown();
     }
     // A parked mech of prop id 77 at the point and a bay of id 88 for it.
-    RadizuBay* BayFor(Radizu** mech, const QEVector3& mechAt) {
+    RadizuBay* BayFor(Radizu** mech, const QEVector3& mechAt, const std::string& bayType = "") {
         Radizu* m = Place(Type(), "pos = 0 0 -200\n");
         m->id = 77;
         m->chunkIndex = -1;
         QESceneManager::PropResolver_Add(m, "mech");
         m->TeleportPos(mechAt, nullptr);
         *mech = m;
-        RadizuBayDescriptor* d = maker.Type<RadizuBayDescriptor, RadizuBay>("");
+        RadizuBayDescriptor* d = maker.Type<RadizuBayDescriptor, RadizuBay>(bayType);
         RadizuBay* bay = maker.Make<RadizuBayDescriptor, RadizuBay>(d, "radizuID = 77\n");
         bay->id = 88;
         bay->chunkIndex = -1;
@@ -160,6 +175,29 @@ TEST_F(RadizuBase, ABaySwitchedOnWhileTheMechIsDrivenWaitsForTheRespawn) {
     bay->MoveRadizuToHere(false); // the respawn's call
     EXPECT_NEAR(m->GetPos().x, -500.0f, 1e-3f);
     EXPECT_EQ(m->fade, 1.0f);
+}
+
+TEST_F(RadizuBase, AMechParkedInsideTheBaysBoxIsLeftAloneWhateverItsHeight) {
+    hero.type = 0;
+    const struct {
+        QEVector3 at;
+        bool bMoved;
+    } cases[] = {
+        {V(-500, 0, 300), false},   {V(-420, 250, 220), false}, // inside in x and z, height ignored
+        {V(-390, 0, 300), true},    {V(-500, 0, 410), true},
+    };
+    for (const auto& c : cases) {
+        Radizu* m = nullptr;
+        RadizuBay* bay = BayFor(&m, c.at, "Model = TestBay\n");
+        ASSERT_NE(bay->pModel, nullptr);
+        m->fade = 1.0f;
+        bay->MoveRadizuToHere(true);
+        EXPECT_NEAR(m->GetPos().x, c.bMoved ? -500.0f : c.at.x, 1e-3f) << c.at.x << " " << c.at.z;
+        EXPECT_NEAR(m->GetPos().y, c.bMoved ? 30.0f : c.at.y, 1e-3f) << c.at.x << " " << c.at.z;
+        EXPECT_EQ(m->fade, c.bMoved ? 0.0f : 1.0f);
+        QESceneManager::PropResolver_Remove(m);
+        QESceneManager::PropResolver_Remove(bay);
+    }
 }
 
 TEST_F(RadizuBase, ABayWithoutItsMechDoesNothing) {

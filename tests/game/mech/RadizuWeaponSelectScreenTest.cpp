@@ -132,3 +132,31 @@ TEST_F(RadizuWheel, AChangeShowsTheCaptionForItsTimeThenItFades) {
     EXPECT_LE(frames, 45 + 6);
     EXPECT_EQ(caption->attributes.colour.w, 0.0f);
 }
+
+TEST_F(RadizuWheel, TheSlotsShowTheFirstFourWeaponsIconsAndALongerTableStopsThere) {
+    // Materials only compared, never drawn: distinct addresses will do.
+    char marks[6] = {};
+    Material* icons[6];
+    RadizuWeapons table[6] = {};
+    for (int i = 0; i < 6; i++) {
+        icons[i] = (Material*)&marks[i];
+        table[i].pMaterial = icons[i];
+    }
+    RadizuWeaponHud_SetModels(table, 6);
+    for (int i = 0; i < RadizuWeaponSelectScreen::SLOTS; i++) {
+        EXPECT_EQ(screen->nodes[i].pMaterial, icons[i]) << i;
+        if (screen->nodes[i].icon) {
+            EXPECT_EQ(screen->nodes[i].icon->pMaterial, icons[i]) << i;
+        }
+    }
+    // A null table or none at all leaves the slots as they are.
+    RadizuWeaponHud_SetModels(nullptr, 3);
+    RadizuWeaponHud_SetModels(table + 2, 0);
+    EXPECT_EQ(screen->nodes[0].pMaterial, icons[0]);
+    for (int i = 0; i < RadizuWeaponSelectScreen::SLOTS; i++) {
+        screen->nodes[i].pMaterial = nullptr;
+        if (screen->nodes[i].icon) {
+            screen->nodes[i].icon->pMaterial = nullptr;
+        }
+    }
+}
