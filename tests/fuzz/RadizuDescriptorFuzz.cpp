@@ -14,20 +14,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "FuzzPropEx.h"
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelModules.h"
+#include "framework/PXPath.h"
 #include "framework/PXPropEx.h"
 #include "framework/PropFlags.h"
-#include "game/flow/services/GameGlobals.h"
-#include "framework/PXPath.h"
 #include "game/actors/HurtMessage.h"
+#include "game/flow/services/GameGlobals.h"
 #include "game/mech/Radizu.h"
 #include "game/mech/RadizuBay.h"
-#include <cstring>
 
 namespace {
 
@@ -103,20 +104,6 @@ template <class D, class P> D* BaseType(QEIni* ini, QEIniLine* section, QEPropDe
     return d;
 }
 
-template <class P> P* BaseProp(QEPropDescriptor* d, QEIni* ini, QEIniLine* section, QEProp* (*create)(QEPropDescriptor*)) {
-    P* p = (P*)create(d);
-    p->pDescriptor = d;
-    p->Init();
-    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-        p->LoadLine(l);
-    }
-    p->CreateGeometry();
-    p->LoadDone();
-    p->Resolve();
-    p->Reset();
-    return p;
-}
-
 template <class P> void Free(P* p) {
     p->Deinit();
     p->~P();
@@ -125,7 +112,7 @@ template <class P> void Free(P* p) {
 
 void Bay(QEIni* ini, QEIniLine* section) {
     RadizuBayDescriptor* d = BaseType<RadizuBayDescriptor, RadizuBay>(ini, section, RadizuBayDescriptor_Create);
-    RadizuBay* bay = BaseProp<RadizuBay>(d, ini, section, RadizuBay_Create);
+    RadizuBay* bay = FuzzPropEx_Place<RadizuBay>(d, ini, section, RadizuBay_Create);
     d->LoadDone();
     d->PlayAnimations(true);
     bay->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
@@ -142,7 +129,7 @@ void Bay(QEIni* ini, QEIniLine* section) {
 void Booster(QEIni* ini, QEIniLine* section) {
     RadizuBoosterDescriptor* d =
         BaseType<RadizuBoosterDescriptor, RadizuBooster>(ini, section, RadizuBoosterDescriptor_Create);
-    RadizuBooster* b = BaseProp<RadizuBooster>(d, ini, section, RadizuBooster_Create);
+    RadizuBooster* b = FuzzPropEx_Place<RadizuBooster>(d, ini, section, RadizuBooster_Create);
     d->LoadDone();
     b->Reset();
     b->Update();
