@@ -180,6 +180,12 @@ void Radizu::LoadDone() {
         snprintf(name, sizeof(name), d->pPunchPivotNodeFormat, prefix);
         punchPivotNode = anim->GetNodeIndex(name);
     }
+    // The clinging places are the rig's nodes "<prefix>Frill01" to
+    // "<prefix>Frill06"; a rig without one has no place there.
+    for (int i = 0; i < kFrillNodes; i++) {
+        snprintf(name, sizeof(name), "%sFrill%02d", prefix, i + 1);
+        frillNodes[i].nodeIndex = anim ? anim->GetNodeIndex(name) : -1;
+    }
     if (anim) {
         anim->EnableCustomMatrices(true);
     }

@@ -5,12 +5,14 @@
 
 #include <vector>
 
+#include "engine/render/QEAnimScript.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameServices.h"
 #include "game/mech/RadizuWorld.h"
 #include "game/props/mission/CheckPoint.h"
+#include "tools/anm/AnmWriter.h"
 
 namespace {
 
@@ -60,7 +62,80 @@ protected:
     CheckPoint* savedCheckPoint = nullptr;
 };
 
+// A mech rig of three nodes: a root and the clinging places "m_Frill01"
+// and "m_Frill04" (the others missing), up Y at 100, 150 and 200.
+class RadizuRig : public RadizuWorld {
+protected:
+    void AddModels() override {
+        MdlModel rig = BoxModel({"steel"}, {{0}});
+        std::vector<AnmNode> nodes(3);
+        const char* names[] = {"m_Root", "m_Frill01", "m_Frill04"};
+        for (int i = 0; i < 3; i++) {
+            nodes[i].name = names[i];
+            nodes[i].parent = i == 0 ? -1 : 0;
+            nodes[i].origin[1] = 100.0f + 50.0f * (float)i;
+            nodes[i].keys.resize(1);
+            rig.nodeOrigins.push_back({0, 100.0f + 50.0f * (float)i, 0, 0});
+        }
+        std::vector<u8> anm, ang;
+        std::string error;
+        ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+        AddFile("rig.anm", anm);
+        AddFile("rig.ang", ang);
+        AddModel("rig", rig);
+        AddFile("rig.bad.bni", CompileIniText("mesh rig\nskeleton rig\n"));
+    }
+    void SetUp() override {
+        RadizuWorld::SetUp();
+        QEAnimScript_InitModule();
+    }
+    void TearDown() override {
+        // The mechs and their types let go of their scripts before the
+        // templates go.
+        for (Radizu* m : mechs) {
+            m->Deinit();
+            m->~Radizu();
+            ::operator delete((void*)m);
+        }
+        mechs.clear();
+        for (RadizuDescriptor* d : types) {
+            d->Deinit();
+            delete d;
+        }
+        types.clear();
+        QEAnimScript::templates.Deinit();
+        RadizuWorld::TearDown();
+    }
+};
+
 } // namespace
+
+TEST_F(RadizuRig, TheClingingPlacesAreTheRigsFrillNodesAndFollowThemWhenBoarded) {
+    Radizu* m = Place(Type("BadFile = rig\nnodePrefix = m_\n"));
+    ASSERT_NE(m->pModel, nullptr);
+    const int expected[6] = {1, -1, -1, 2, -1, -1};
+    for (int i = 0; i < 6; i++) {
+        EXPECT_EQ(m->GetFrillNode(i)->nodeIndex, expected[i]) << i;
+    }
+    m->flags |= PROPFLAG_UPDATING | PROPFLAG_ENABLED;
+    m->bBoarded = true;
+    m->SetState(Radizu::STATE_IDLE, true);
+    m->Update();
+    const float* place = m->GetFrillNode(3)->matrix.m;
+    const QEVector3 node = m->pModel->GetNodeWorldPosition(2);
+    EXPECT_NEAR(node.y - m->GetPos().y, 200.0f, 1e-2f);
+    EXPECT_NEAR(place[12], node.x, 1e-3f);
+    EXPECT_NEAR(place[13], node.y, 1e-3f);
+    EXPECT_NEAR(place[14], node.z, 1e-3f);
+    // Both places face the same way: the first free one takes the trooper.
+    const float* axis = m->GetFrillNode(0)->matrix.m;
+    const QEVector3 at = m->GetPos();
+    const QEVector3 ahead = V(at.x + 500.0f * axis[8], at.y + 500.0f * axis[9], at.z + 500.0f * axis[10]);
+    EXPECT_EQ(m->FindAvailableFrillNodeIndex(ahead), 0);
+    m->GetFrillNode(0)->bOccupied = true;
+    EXPECT_EQ(m->FindAvailableFrillNodeIndex(ahead), 3);
+    EXPECT_EQ(m->GetFrillAttackCount(), 1);
+}
 
 TEST_F(RadizuDamage, AHurtCostsItsShareRepliesAndForcesHurtThenHalfASecondOfSafety) {
     Radizu* m = Riding();
