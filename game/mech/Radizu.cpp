@@ -720,8 +720,13 @@ bool Radizu::InWaterDepth(float* depth) {
 
 bool Radizu::TouchingLava() {
     // Lava finishes the mech on its first contact with the default damage
-    // and interval, as the mech's damage rules intend.
-    return TestFloorID(256) || TestWallID(256);
+    // and interval, as the mech's damage rules intend: a lava floor or
+    // wall, or a volume of lava (type bit 0) it stands in.
+    if (TestFloorID(256) || TestWallID(256)) {
+        return true;
+    }
+    int types = 0;
+    return PXWaterVolume::IsWithin(GetPos(), nullptr, &types) && (types & 1) != 0;
 }
 
 bool Radizu::NoOtherTriggerAround() { return true; }

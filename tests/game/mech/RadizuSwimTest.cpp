@@ -116,3 +116,15 @@ TEST_F(RadizuSwim, ADiveStartsThenDivesThenDrifts) {
     m->UnderWaterUpdate();
     EXPECT_EQ(m->GetState(), Radizu::STATE_UNDER_WATER);
 }
+
+TEST_F(RadizuSwim, APoolOfLavaIsLavaAndItsFirstTouchTakesAllTheHealth) {
+    Radizu* m = Riding("bCanSwimSurface = true\n", 300.0f);
+    EXPECT_FALSE(m->TouchingLava()) << "water";
+    pond->desc.volumeType = 1;
+    EXPECT_TRUE(m->TouchingLava());
+    m->SetState(Radizu::STATE_WATER_SURFACE, true);
+    m->Update();
+    EXPECT_EQ(m->health, 0.0f);
+    pond->desc.volumeType = 2; // the ocean
+    EXPECT_FALSE(m->TouchingLava());
+}
