@@ -432,6 +432,10 @@ void RadizuWeaponHud_EnableRadizuWeaponSelectionScreen(bool bOn) {
         SendCamera(1045);
         pScreen->SendMessage(UIMSG_SHOW);
         pScreen->Display();
+        // The pad falls still with the world.
+        if (PXInput* input = hero ? hero->GetInput() : nullptr) {
+            input->RumbleStop();
+        }
         SendCamera(1048);
         PXSound_PauseAll(true);
     } else {

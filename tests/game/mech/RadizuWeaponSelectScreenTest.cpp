@@ -3,6 +3,8 @@
 // and the caption a change shows.
 #include "game/mech/RadizuWeaponSelectScreen.h"
 
+#include "engine/core/QERumble.h"
+
 #include "game/flow/records/MissionData.h"
 #include "game/hud/UITools.h"
 #include "game/mech/RadizuWorld.h"
@@ -89,6 +91,19 @@ TEST_F(RadizuWheel, PointingPicksAnUnlockedSlotAndLetGoOfActionCloses) {
     Frame();
     EXPECT_FALSE(RadizuWeaponHud_RadizuWeaponSelectionIsEnabled());
     EXPECT_EQ(m->GetCurrentWeapon(), 1);
+}
+
+TEST_F(RadizuWheel, OpeningTheWheelStillsTheDriversPad) {
+    Hero();
+    const bool bWasOn = QERumble_Enable(true);
+    QERumble_Play(INPUT_PAD0, 1.0f, 0.0f, 5.0f, 0, 1.0f);
+    ASSERT_EQ(effectsPlaying, 1);
+    Press(ZU_ACTION, true);
+    RadizuWeaponHud_EnableRadizuWeaponSelectionScreen(true);
+    EXPECT_TRUE(RadizuWeaponHud_RadizuWeaponSelectionIsEnabled());
+    EXPECT_EQ(effectsPlaying, 0);
+    QERumble_Reset();
+    QERumble_Enable(bWasOn);
 }
 
 TEST_F(RadizuWheel, SteppingWithOnlyTheFirstSlotGreysItAndFindsItAgain) {
