@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "engine/core/System_GC.h"
+#include "engine/render/View.h"
 #include "framework/PXInput.h"
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
@@ -408,11 +409,16 @@ void RadizuWeaponHud_Update() {
 }
 
 void RadizuWeaponHud_Draw(const RenderContext& ctx) {
+    View* view = View::GetCurrent();
+    const bool bWasOrtho = view ? view->SetOrtho(true) : false;
     if (pScreen && pScreen->bVisible) {
         pScreen->Draw(ctx);
     }
     if (pName && pName->bVisible) {
         pName->Draw(ctx);
+    }
+    if (view) {
+        view->SetOrtho(bWasOrtho);
     }
 }
 
