@@ -9,6 +9,7 @@
 #include "engine/render/Model.h"
 #include "framework/PXPath.h"
 #include "game/actors/HurtMessage.h"
+#include "game/flow/HeroDouble.h"
 #include "game/mech/RadizuWorld.h"
 #include "game/props/PropMaker.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // The current hero as the force field sees it: on foot (type 0) or a
 // mech (type 1) standing at a point; it keeps the hurts it is sent.
-class StandingHero : public BaseHeroInterface {
+class StandingHero : public HeroDouble {
 public:
     struct Body : QEProp {
         void Message(QEMessage* m) override {
@@ -26,23 +27,16 @@ public:
         }
         std::vector<HurtMessage> hurts;
     };
+    StandingHero() { body.pLocalToWorld = &matrix; }
     int GetHeroType() override { return type; }
     QEProp* GetProp() override { return &body; }
-    void Message(QEMessage*) override {}
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
-    bool IsDieing() override { return false; }
     float GetCollideRadius() override { return 80.0f; }
     void At(const QEVector3& p) {
         matrix.SetIdentity();
         matrix.SetTranslation(p);
-        body.pLocalToWorld = &matrix;
     }
     int type = 1;
     Body body;
-    Matrix matrix;
 };
 
 class RadizuBase : public RadizuWorld {
