@@ -7,9 +7,16 @@
 // us_per_frame, collision queries per frame (rays, sweeps and sphere tests,
 // counted through the linker's --wrap in CharacterBench.cpp) and the bytes
 // the frames leave allocated once loaded (none).
+//
+// BM_MechCombatFrame/N: the same frame with a punch started (the target
+// request over the stored props), its sphere query, and a force field of
+// 30 wall sections round the mech updated and drawn, the mech the game's
+// hero; the same counters.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -26,7 +33,9 @@
 #include "game/actors/CharacterPlacement.h"
 #include "game/flow/messages/MessagePropList.h"
 #include "game/flow/services/GameGlobals.h"
+#include "framework/PXPath.h"
 #include "game/mech/Radizu.h"
+#include "game/mech/RadizuBay.h"
 
 namespace {
 
@@ -145,5 +154,86 @@ void BM_MechFrame(benchmark::State& state) {
     Bench_CountFrameBytes(state, 100, [&y]() { y.Frame(); });
 }
 BENCHMARK(BM_MechFrame)->Arg(50)->Arg(200)->Arg(500);
+
+// A ring of 31 points (30 sections) of radius 700 round the yard's middle.
+struct Wall {
+    CompiledIni ini;
+    PXPathSegment path;
+    QEPropDescriptor* type = nullptr;
+    RadizuForceField* field = nullptr;
+
+    void Start() {
+        std::string text = "type = 20\nwaypoints {\n";
+        char line[96];
+        for (int i = 0; i <= RadizuForceField::MAX_SECTIONS; i++) {
+            const float a = 6.2831853f * (float)i / (float)RadizuForceField::MAX_SECTIONS;
+            snprintf(line, sizeof(line), " waypoint = %g 0 %g\n", 700.0f * sinf(a), 700.0f * cosf(a));
+            text += line;
+        }
+        text += "}\n";
+        ini.Load(text);
+        PXPathManager::Init(RadizuForceField::PATH_TYPE + 1);
+        path.Init();
+        for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
+            path.LoadLine(l, "waypoints");
+        }
+        path.LoadDone();
+        PXPathManager::AddPath(&path);
+        type = RadizuForceFieldDescriptor_Create();
+        type->Init();
+        field = (RadizuForceField*)RadizuForceField_Create(type);
+        field->pDescriptor = type;
+        field->Init();
+        field->LoadDone();
+        field->flags |= PROPFLAG_UPDATING | PROPFLAG_VISIBLE;
+    }
+    ~Wall() {
+        if (field) {
+            field->Deinit();
+            delete field;
+        }
+        if (type) {
+            type->Deinit();
+            delete type;
+        }
+        PXPathManager::RemovePath(&path);
+        path.Deinit();
+        PXPathManager::Deinit();
+    }
+};
+
+void BM_MechCombatFrame(benchmark::State& state) {
+    Yard y;
+    if (!y.Start((int)state.range(0))) {
+        state.SkipWithError("the yard did not start");
+        return;
+    }
+    Wall wall;
+    wall.Start();
+    BaseHeroInterface* savedHero = gb.pHeroInterface;
+    gb.pHeroInterface = y.mech->GetHeroInterface();
+    auto frame = [&y, &wall]() {
+        y.Frame();
+        y.mech->bPunching = false;
+        y.mech->StartPunch(false);
+        y.mech->PunchSphereCollideCheck(y.mech->GetPos() + QEVector(0.0f, 100.0f, -100.0f), 85.0f, 0);
+        wall.field->Update();
+        wall.field->Draw();
+    };
+    for (int i = 0; i < 30; i++) {
+        frame();
+    }
+    const u64 queries = BenchCollision_Queries();
+    for (auto _ : state) {
+        frame();
+    }
+    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["queries_per_frame"] = (double)(BenchCollision_Queries() - queries) / (double)state.iterations();
+    state.counters["sections"] = (double)wall.field->sectionCount;
+    Bench_CountFrameBytes(state, 100, frame);
+    gb.pHeroInterface = savedHero;
+}
+BENCHMARK(BM_MechCombatFrame)->Arg(50)->Arg(200)->Arg(500);
 
 } // namespace

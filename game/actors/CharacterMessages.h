@@ -34,7 +34,7 @@ enum : u32 {
 struct RadizuPunchMsg : QEMessage {
     RadizuPunchMsg()
         : word(0), hitSound(HIT_SOUND_OWN), pPuncher(nullptr), pHitPos(nullptr), radius(0.0f), hitType(0),
-          weaponType(-2), bInstantKill(0), bGrabbed(0) {
+          weaponType(-2), bInstantKill(0), bGrabbed(0), pResult(nullptr) {
         id = MSG_RADIZU_PUNCH;
     }
     int GetType() const { return weaponType >= 0 ? weaponType : hitType; }
@@ -47,6 +47,7 @@ struct RadizuPunchMsg : QEMessage {
     s32 weaponType;
     u8 bInstantKill;
     u8 bGrabbed; // reply: the receiver is held by the mech
+    QECollisionResult* pResult; // the contact that found the receiver, or null
 };
 
 // MSG_MISSION_RESET (190).

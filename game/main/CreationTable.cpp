@@ -133,6 +133,7 @@
 #include "game/props/base/SignPost.h"
 #include "game/props/shops/ArenaShop.h"
 #include "game/mech/Radizu.h"
+#include "game/mech/RadizuBay.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -267,6 +268,9 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RadizuRunShop", ExDescriptorCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create,
      ExPropCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create},
     {"CLS_Radizu", RadizuDescriptor_Create, Radizu_Create},
+    {"CLS_RadizuBay", RadizuBayDescriptor_Create, RadizuBay_Create},
+    {"CLS_RadizuBooster", RadizuBoosterDescriptor_Create, RadizuBooster_Create},
+    {"CLS_RadizuForceField", RadizuForceFieldDescriptor_Create, RadizuForceField_Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
     {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,

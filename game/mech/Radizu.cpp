@@ -17,7 +17,10 @@
 #include "game/camera/PXCamera.h"
 #include "game/effects/FootParticles.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/ScreenMask.h"
+#include "game/flow/properties/AttackManager.h"
 #include "game/hero/Zu.h"
+#include "game/mech/RadizuWeaponSelectScreen.h"
 
 namespace {
 
@@ -26,8 +29,8 @@ typedef void (Character::*CharacterFn)();
 
 CharacterFn C(void (Radizu::*fn)()) { return static_cast<CharacterFn>(fn); }
 
-// Rows nothing of this class fills (the hurt, swimming, death and respawn
-// states, the warp states) stay so the numbers keep their meaning.
+// Rows nothing of this class fills (Other, the warp states) stay so the
+// numbers keep their meaning.
 const Row kStates[Radizu::NUM_STATES] = {
     {C(&Radizu::AppearEnter), nullptr, C(&Radizu::AppearUpdate)},
     {C(&Radizu::DisappearEnter), nullptr, C(&Radizu::DisappearUpdate)},
@@ -38,13 +41,13 @@ const Row kStates[Radizu::NUM_STATES] = {
     {C(&Radizu::MoveEnter), nullptr, C(&Radizu::MoveUpdate)},
     {C(&Radizu::JumpEnter), C(&Radizu::JumpExit), C(&Radizu::JumpUpdate)},
     {C(&Radizu::FallEnter), C(&Radizu::FallExit), C(&Radizu::FallUpdate)},
-    {nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr},
+    {C(&Radizu::WaterSurfaceEnter), C(&Radizu::WaterSurfaceExit), C(&Radizu::WaterSurfaceUpdate)},
+    {C(&Radizu::UnderWaterEnter), C(&Radizu::UnderWaterExit), C(&Radizu::UnderWaterUpdate)},
+    {C(&Radizu::HurtEnter), C(&Radizu::HurtExit), C(&Radizu::HurtUpdate)},
     {C(&Radizu::FirstPersonEnter), C(&Radizu::FirstPersonExit), C(&Radizu::FirstPersonUpdate)},
     {nullptr, nullptr, nullptr}, // Other: the derived mechs' own actions
-    {nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr},
+    {C(&Radizu::DeathEnter), nullptr, C(&Radizu::DeathUpdate)},
+    {C(&Radizu::RespawnEnter), C(&Radizu::RespawnExit), C(&Radizu::RespawnUpdate)},
     {nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr},
 };
@@ -63,8 +66,21 @@ QEProp* Radizu_Create(QEPropDescriptor* descriptor) {
 
 // ---------------------------------------------------------------- lifecycle
 
+Radizu* Radizu::pFirstMech = nullptr;
+
+Radizu* Radizu::FromProp(QEProp* prop) {
+    for (Radizu* m = pFirstMech; m && prop; m = m->pNextMech) {
+        if (m == prop) {
+            return m;
+        }
+    }
+    return nullptr;
+}
+
 void Radizu::Init() {
     Character::Init();
+    pNextMech = pFirstMech;
+    pFirstMech = this;
     stateMachine.Init(kStates, this, nullptr);
     onStart.Clear();
     onEnd.Clear();
@@ -113,6 +129,28 @@ void Radizu::Init() {
         p = nullptr;
     }
     footEffectPos = QEVector(0.0f, 0.0f, 0.0f, 1.0f);
+    bPunching = bPunchQueued = bRecovering = bFiring = false;
+    armSide = 0;
+    torsoTwist = torsoTwistTarget = 0.0f;
+    pPunchTarget = nullptr;
+    pUpperBodyScript = nullptr;
+    currentWeapon = pendingWeapon = 0;
+    bWeaponPending = bRecharging = false;
+    aimTarget = QEVector(0.0f, 0.0f, 0.0f, 1.0f);
+    aimReach = 0.0f;
+    aimArc.Init(aimArcNodes, kAimArcNodes, false);
+    bHurt = bHurtInDeepWater = false;
+    knockBack = attackerPos = QEVector(0.0f, 0.0f, 0.0f, 0.0f);
+    yawTarget = pitchTarget = 0.0f;
+    for (RadizuFrillNode& n : frillNodes) {
+        n.Init();
+    }
+    frillCount = 0;
+    wiggle = wiggleAngle = 0.0f;
+    swimSpeed = strokeReleaseTimer = 0.0f;
+    strokeLevel = 0;
+    bDiveLoop = false;
+    bSplashOn = true;
 }
 
 bool Radizu::LoadLine(QEIniLine* line) {
@@ -141,6 +179,12 @@ void Radizu::LoadDone() {
     if (anim && d->pPunchPivotNodeFormat) {
         snprintf(name, sizeof(name), d->pPunchPivotNodeFormat, prefix);
         punchPivotNode = anim->GetNodeIndex(name);
+    }
+    // The clinging places are the rig's nodes "<prefix>Frill01" to
+    // "<prefix>Frill06"; a rig without one has no place there.
+    for (int i = 0; i < kFrillNodes; i++) {
+        snprintf(name, sizeof(name), "%sFrill%02d", prefix, i + 1);
+        frillNodes[i].nodeIndex = anim ? anim->GetNodeIndex(name) : -1;
     }
     if (anim) {
         anim->EnableCustomMatrices(true);
@@ -186,11 +230,18 @@ void Radizu::Deinit() {
     if (bBoarded || gb.pHeroInterface == &heroInterface) {
         SwitchFromRadizu(false);
     }
+    for (Radizu** m = &pFirstMech; *m; m = &(*m)->pNextMech) {
+        if (*m == this) {
+            *m = pNextMech;
+            break;
+        }
+    }
     Character::Deinit();
 }
 
 void Radizu::ResetStatus() {
     health = power = fade = 1.0f;
+    wiggle = 0.0f;
     airControlDamping = turnRate = currentMoveSpeed = 0.0f;
     terminalSpeed = kTerminalSpeed;
     externalForce = velocity = QEVector(0.0f, 0.0f, 0.0f, 0.0f);
@@ -209,8 +260,12 @@ void Radizu::Reset() {
         pDriver = nullptr;
     }
     stateTime = 0.0f;
+    bPunching = bPunchQueued = bRecovering = false;
     bWeaponsAllowed = true;
     bDrawBody = true;
+    bSplashOn = true;
+    attackerPos = QEVector(0.0f, 0.0f, 0.0f, 0.0f);
+    torsoTwist = torsoTwistTarget = 0.0f;
     const QEVector3 here = GetPos();
     safeCandidate = QEVector(here, 1.0f);
     bSafeCandidate = false;
@@ -226,6 +281,9 @@ void Radizu::Reset() {
     bFirstPersonPending = false;
     PlatformDetach();
     ResetStatus();
+    for (RadizuFrillNode& n : frillNodes) {
+        n.Reset(nullptr);
+    }
     UpdateRefPoints();
     bFirstUpdate = true;
     collideCentre = QEVector(here + QEVector(0.0f, GetDesc()->colObjDesc.heightOffset, 0.0f), 1.0f);
@@ -251,7 +309,24 @@ void Radizu::SetAnimRadizu(QEAnim* anim, float blend, float speed, bool once) {
     }
 }
 
-void Radizu::UpdateAttackRequest() {}
+void Radizu::UpdateAttackRequest() {
+    AttackManager* attack = gb.pAttackManager;
+    if (!attack) {
+        return;
+    }
+    Matrix head = Matrix::identity;
+    const int node = GetDesc()->headNodeIndex;
+    if (node >= 0 && pModel && pModel->GetAnimation()) {
+        short n = (short)node;
+        pModel->GetAnimation()->CalculateMatrices(&head, 1, &n, nullptr);
+        const QEVector3 at = pModel->GetNodeWorldPosition(node);
+        head.m[12] = at.x;
+        head.m[13] = at.y;
+        head.m[14] = at.z;
+    }
+    attack->UpdateAttackInfo(this, GetCollideCentre(), GetCollideRadius(), IsInvincible(), velocity.ToVector3(), &head,
+                             false, true, false, true, true);
+}
 
 QEVector3 Radizu::GetHeadPos() {
     const int node = GetDesc()->headNodeIndex;
@@ -333,6 +408,10 @@ void Radizu::Update() {
     Character::Update();
     if (bBoarded) {
         UpdateCameraInfo();
+        frillCount = GetFrillAttackCount();
+        if (frillCount > 0) {
+            UpdateWiggleRate(0.05f);
+        }
         framesWithoutFloor = OnValidFloor() ? 0 : framesWithoutFloor + 1;
         if (!GetDesc()->bCanSwimLava && TouchingLava()) {
             lavaTimer += dt;
@@ -345,12 +424,21 @@ void Radizu::Update() {
             // The first contact hurts at once.
             lavaTimer = GetDesc()->lavaInterval;
         }
+    } else {
+        frillCount = 0;
+        wiggle = 0.0f;
     }
     PostUpdate();
     if (bBoarded) {
         UpdateZuPosition();
+        for (RadizuFrillNode& n : frillNodes) {
+            n.UpdateMatrix(pModel);
+        }
     }
     const int s = GetState();
+    if (s == STATE_MOVE || s == STATE_JUMP || s == STATE_FALL || s == STATE_HURT) {
+        SpawnSplash(rememberedPos.ToVector3());
+    }
     if (s == STATE_MOVE && secondTimer > 0.1f && animScript) {
         if (animScript->CheckEvent(RADIZU_EVENT_GROUND_HIT_LEFT)) {
             AddFootEffect(true, false, nullptr);
@@ -360,6 +448,16 @@ void Radizu::Update() {
     }
     if (s >= STATE_IDLE && s <= STATE_OTHER) {
         nearby.StoreClosestProps(GetPos(), 5500.0f, PROP_Prop | PROP_Friend | PROP_Enemy | PROP_Trap | PROP_Hero);
+        UpdateAttackRequest();
+    }
+    if (pDriver && bActionLatched && bWeaponsAllowed && IsWeaponHudAvailable() && bPlayerControl &&
+        (!gb.pScreenMask || (gb.pScreenMask->GetState() & ScreenMask::STATE_MASK) == ScreenMask::NONE) &&
+        !CutscenePlayingNormal()) {
+        RadizuWeaponHud_EnableRadizuWeaponSelectionScreen(true);
+    }
+    if (bWeaponPending && !CurrentlyAttacking()) {
+        currentWeapon = pendingWeapon;
+        bWeaponPending = false;
     }
     bActionLatched = false;
     gUpdateTimeDelta = savedStep;
@@ -377,6 +475,7 @@ void Radizu::PostUpdate() {
         UpdateRollAccordingToFloorNormal(normal, GetDesc()->maxGroundRoll, 9.0f);
         movement.rotation.x = PXMath_Smooth(movement.rotation.x, 0.0f, 6.0f, Step());
     }
+    ReturnUpperBodyToZero();
 }
 
 void Radizu::Draw() {
@@ -404,40 +503,6 @@ void Radizu::Draw() {
     if (m && shockWaveOffset != 0.0f) {
         m->m[13] -= shockWaveOffset;
     }
-}
-
-void Radizu::Message(QEMessage* message) {
-    switch (message->id) {
-    case INPUT_MESSAGE_ID: {
-        InputMessage* input = (InputMessage*)message;
-        input->bHandled = HandleInputMessage(input->controller) ? 1 : 0;
-        return;
-    }
-    case QEPROP_MSG_UPDATE_ON:
-        if (bFirstUpdate) {
-            bFirstUpdate = false;
-            if (flags & PROPFLAG_COLLIDE_ON) {
-                EnableCollision();
-            }
-            SetAnimRadizu(GetDesc()->anims.anims[RadizuAnims::PARKED], 0.0f, 1.0f, true);
-            UpdateRefPoints();
-        }
-        break;
-    case PROPFLAG_MSG_FUNCTION_ON:
-        if (!bBoarded && CanZuEnterRadizu() && gb.pHeroInterface) {
-            pDriver = (Zu*)gb.pHeroInterface->GetProp();
-            SwitchToRadizu();
-        }
-        return;
-    case PROPFLAG_MSG_FUNCTION_OFF:
-        if (bBoarded) {
-            SwitchFromRadizu(false);
-        }
-        return;
-    default:
-        break;
-    }
-    Character::Message(message);
 }
 
 // ---------------------------------------------------------------- movement
@@ -655,8 +720,13 @@ bool Radizu::InWaterDepth(float* depth) {
 
 bool Radizu::TouchingLava() {
     // Lava finishes the mech on its first contact with the default damage
-    // and interval, as the mech's damage rules intend.
-    return TestFloorID(256) || TestWallID(256);
+    // and interval, as the mech's damage rules intend: a lava floor or
+    // wall, or a volume of lava (type bit 0) it stands in.
+    if (TestFloorID(256) || TestWallID(256)) {
+        return true;
+    }
+    int types = 0;
+    return PXWaterVolume::IsWithin(GetPos(), nullptr, &types) && (types & 1) != 0;
 }
 
 bool Radizu::NoOtherTriggerAround() { return true; }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/InputRegistry.h"
+#include "framework/PXSpline.h"
 #include "framework/PXInput.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterRefPoint.h"
@@ -20,9 +21,28 @@
 #include "game/mech/RadizuDescriptor.h"
 
 class PXCamera;
+class QEAnimScript;
 class Radizu;
+struct QECollisionResult;
 class Zu;
 class AutoTarget;
+
+// One of the six places where a drop-ship trooper clings to the mech. The
+// derived mechs set the node indices; the troopers set and clear occupied.
+struct RadizuFrillNode {
+    void Init();
+    void Deinit() {}
+    bool IsValid() const { return nodeIndex >= 0; }
+    void Reset(QEVector3* pos);
+    // The node's animation matrix with its world position (w 1).
+    void UpdateMatrix(Model* model);
+
+    bool bOccupied;
+    u8 spare;
+    s32 nodeIndex; // -1: not a place
+    Matrix matrix;
+    f32 value; // 60.0 after Init
+};
 
 // The mech as the game's hero while it is boarded.
 class RadizuHeroInterface : public BaseHeroInterface {
@@ -167,6 +187,69 @@ public:
     virtual bool FinishTransition();
     virtual bool FirstPersonTransition();
     virtual bool HandleInputMessage(InputController* controller);
+
+    // Combat (RadizuCombat.cpp). The derived mechs call CheckPunch from
+    // UpdateAttacks and name their fist and weapons.
+    virtual void UpdateAttacks() {}
+    virtual QEVector3 GetPunchPos() { return QEVector(0.0f, 0.0f, 0.0f); }
+    virtual const char* GetCurrentWeaponName() { return nullptr; }
+    virtual void SetCurrentWeapon(int weapon);
+    virtual bool GetIsWeaponEnabled(int weapon);
+    void CheckPunch() { ProcessPunch(); }
+    void ProcessPunch();
+    void StartPunch(bool bQueued);
+    bool PunchSphereCollideCheck(const QEVector3& centre, float radius, int type);
+    void SendPunchMessage(QEProp* prop, const QEVector3& centre, float radius, int type, QECollisionResult* result);
+    void ReturnUpperBodyToZero();
+    bool CurrentlyAttacking() const { return bPunching || bFiring; }
+    bool FindAttackTargetProp(float range);
+    int GetCurrentWeapon() const { return bWeaponPending ? pendingWeapon : currentWeapon; }
+    // More than one weapon: the wheel can open.
+    bool IsWeaponHudAvailable() const { return GetDesc()->GetWeaponCount() > 1; }
+    bool CanUpdateAndDrawWeaponTargetReticule(int weapon);
+    void UpdateWeaponTargetReticule(float height);
+    // A white square of 180 at the aim target in the descriptor's "FX_294".
+    void DrawWeaponTargetReticule();
+    // An arrow head, then a ribbon back along the arc fading out.
+    void DrawWeaponTargetArc(QEVector4 colour);
+
+    // Damage, death and respawn (RadizuDamage.cpp).
+    virtual bool IsInvincible();
+    virtual void HurtEnter();
+    virtual void HurtExit();
+    virtual void HurtUpdate();
+    virtual void DeathEnter();
+    virtual void DeathUpdate();
+    virtual void RespawnEnter();
+    virtual void RespawnExit();
+    virtual void RespawnUpdate();
+    // Takes health off (below 0.001 it is 0); a boarded mech gets Hurt, or
+    // under water only the invulnerability timer.
+    void TakeDamage(float amount);
+    void ZeroHealth() { health = 0.0f; }
+    void SetKnockBack(const QEVector3& v);
+    // The collected item is guided in (state 3) and the collector screen
+    // opens for it: the body of the collect request (22), which the HUD
+    // also calls.
+    void StartCollectionScreen(QEProp* item);
+    RadizuFrillNode* GetFrillNode(int i) { return i >= 0 && i < kFrillNodes ? &frillNodes[i] : nullptr; }
+    int FindAvailableFrillNodeIndex(const QEVector3& from);
+    int GetFrillAttackCount() const;
+    bool DetachFrillCheck();
+    void UpdateWiggleRate(float rate);
+    float GetSpeedScale_FrillAttachment() const;
+
+    // Swimming (RadizuSwim.cpp).
+    virtual void WaterSurfaceEnter();
+    virtual void WaterSurfaceExit();
+    virtual void WaterSurfaceUpdate();
+    virtual void UnderWaterEnter();
+    virtual void UnderWaterExit();
+    virtual void UnderWaterUpdate();
+    void ProcessUnderWater();
+    // The entry splash's size for a vertical speed (0: none).
+    static float SplashSize(float verticalSpeed);
+    void SpawnSplash(const QEVector3& previousPos);
     // A step of one foot: the floor's snow, sand or ice step prop is
     // toggled, any other floor gets dust (strength null: from the speed).
     virtual void AddFootEffect(bool left, bool landing, float* strength);
@@ -176,6 +259,10 @@ public:
     virtual void UpdateShockWave();
 
     // ------------------------------------------------------- plain
+    // The prop as a mech when it is a live one, else null.
+    static Radizu* FromProp(QEProp* prop);
+    static Radizu* pFirstMech;
+    Radizu* pNextMech;
     RadizuDescriptor* GetDesc() const { return (RadizuDescriptor*)pDescriptor; }
     int GetState() const { return stateMachine.GetState(); }
     void SetState(int state, bool force);
@@ -200,7 +287,7 @@ public:
     QEVector3 CalcTurnDir(float rate);
     float GetJoyYaw();
     int GetMoveState(float hysteresis);
-    float GetSpeedScale() const { return 1.0f; }
+    float GetSpeedScale() const { return GetSpeedScale_FrillAttachment(); }
     float ExtraSpeedScale() const { return 1.0f; }
     void SetMoveAnimAndSpeed();
     void UpdateCollisionObject(const QEVector3& move);
@@ -292,6 +379,47 @@ public:
     enum { STEP_SNOW = 0, STEP_SAND = 1, STEP_ICE = 2, STEP_PROPS = 3 };
     QEProp* pStepProps[STEP_PROPS];
     QEVector4 footEffectPos;
+
+    // Combat.
+    static constexpr int kAimArcNodes = 10;
+    bool bPunching;
+    bool bPunchQueued;
+    bool bRecovering;
+    bool bFiring;
+    s32 armSide;
+    f32 torsoTwist;
+    f32 torsoTwistTarget;
+    QEProp* pPunchTarget;
+    QEAnimScript* pUpperBodyScript; // null: the plain mech has no upper body
+    s32 currentWeapon;
+    s32 pendingWeapon;
+    bool bWeaponPending;
+    bool bRecharging;
+    QEVector4 aimTarget;
+    f32 aimReach;
+    PXUniformSpline aimArc; // launch point, raised midpoint, target
+    QEVector4 aimArcNodes[2 * kAimArcNodes]; // the spline's room
+
+    // Damage.
+    static constexpr int kFrillNodes = 6;
+    static constexpr float kMinKnockBack = 10.0f;
+    bool bHurt;
+    bool bHurtInDeepWater;
+    QEVector4 knockBack;
+    QEVector4 attackerPos;
+    f32 yawTarget;
+    f32 pitchTarget;
+    RadizuFrillNode frillNodes[kFrillNodes];
+    s32 frillCount;
+    f32 wiggle;
+    f32 wiggleAngle;
+
+    // Swimming.
+    f32 swimSpeed;
+    s32 strokeLevel;
+    f32 strokeReleaseTimer;
+    bool bDiveLoop; // diving in: the dive animation follows the dive start
+    bool bSplashOn;
 
     RadizuHeroInterface heroInterface;
     InputListener inputListener;

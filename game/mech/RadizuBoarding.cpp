@@ -15,6 +15,8 @@
 #include "game/hero/Zu.h"
 #include "game/hero/ZuCollisionObject.h"
 #include "game/mech/Radizu.h"
+#include "game/mech/RadizuBay.h"
+#include "game/mech/RadizuWeaponSelectScreen.h"
 #include "platform/os.h"
 
 namespace {
@@ -146,6 +148,7 @@ void Radizu::SwitchFromRadizu(bool launch) {
     if (!bBoarded) {
         return;
     }
+    RadizuWeaponHud_EnableRadizuWeaponSelectionScreen(false);
     gb.timeScale[0] = 1.0f;
     bBoarded = false;
     Zu* driver = pDriver;
@@ -305,4 +308,6 @@ void Mech_Install() {
     gHeroMech.GetCollideRadius = Mech_GetCollideRadius;
     gHeroMech.GetCollideCentre = Mech_GetCollideCentre;
     gHeroMech.GetCollisionInfo = Mech_GetCollisionInfo;
+    RadizuBay_Install();
+    RadizuWeaponHud_Install();
 }

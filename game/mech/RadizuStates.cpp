@@ -13,6 +13,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"
 #include "game/mech/Radizu.h"
+#include "game/mech/RadizuWeaponSelectScreen.h"
 
 namespace {
 
@@ -125,6 +126,8 @@ void Radizu::StartEnter() {
         SetAnimRadizu(a.anims[RadizuAnims::BOARD], 0.2f, 1.0f, true);
     }
     SendEvent(onStart);
+    pPunchTarget = nullptr;
+    RadizuWeaponHud_SetModels(GetDesc()->pWeapons, GetDesc()->GetWeaponCount());
 }
 
 void Radizu::StartUpdate() {

@@ -17,7 +17,6 @@ void StandInMenus_Install();
 // After the menus' install: the demo's sound starts with their card module.
 void StandInMenus_AfterMenus();
 void StandInEffects_Install();
-void StandInMech_Install();
 // Ice crystals, boomerang abilities, wood chips and leaves.
 void StandInPropIce_Install();
 // The boomerangs' neighbours (the name caption).
@@ -50,7 +49,6 @@ inline void StandIns_Install() {
     StandInEffects_Install();
     CutsceneSystem_Install();
     Enemies_Install();
-    StandInMech_Install();
     StandInPropIce_Install();
     StandInRuzezidirHook_Install();
     StandInRangStone_Install();

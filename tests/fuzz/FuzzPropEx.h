@@ -69,16 +69,11 @@ struct FuzzPropExSet {
     }
 };
 
-// One type read from a section and one prop placed from the section's
-// lines, resolved and reset; play(p) runs it; then both are taken down.
-template <class D, class P, class Play>
-void FuzzPropEx_ReadOne(QEIni* ini, QEIniLine* section, Play play) {
-    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-    d->Init();
-    d->ParseGMSection(ini, section);
-    d->CreateGeometry();
-    d->LoadDone();
-    P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
+// A prop of type d made by create and placed from the section's lines,
+// resolved and reset.
+template <class P>
+P* FuzzPropEx_Place(QEPropDescriptor* d, QEIni* ini, QEIniLine* section, QEProp* (*create)(QEPropDescriptor*)) {
+    P* p = (P*)create(d);
     p->pDescriptor = d;
     p->Init();
     for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
@@ -88,6 +83,19 @@ void FuzzPropEx_ReadOne(QEIni* ini, QEIniLine* section, Play play) {
     p->LoadDone();
     p->Resolve();
     p->Reset();
+    return p;
+}
+
+// One type read from a section and one prop placed from the section's
+// lines, resolved and reset; play(p) runs it; then both are taken down.
+template <class D, class P, class Play>
+void FuzzPropEx_ReadOne(QEIni* ini, QEIniLine* section, Play play) {
+    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->CreateGeometry();
+    d->LoadDone();
+    P* p = FuzzPropEx_Place<P>(d, ini, section, PXPropExCreationRow<D, P>::CreateProp);
     play(p);
     p->Deinit();
     p->~P();

@@ -340,13 +340,54 @@ const char* const kSmallEnemyFixture =
     "    waypoint = 2000 3000 2000\n  }\n}\nexplodeDamage = -4\n";
 
 // Mech types: every key, weapon words of several counts, ids before, on
-// and beyond the table, empty prefixes; two carry a placement.
+// and beyond the table, empty prefixes; two carry a placement. Then the
+// base: a bay without "radizuID" and one naming no mech, a booster, a
+// force-field path of 32 sections (cut at 30) and one without points.
 const char* const kMechFixture =
     "[mech] {\n  pos = 0 0 -200\n  bActivateAtLevelStart = false\n  bDieOnFinish = true\n  OnStart = Open 12\n}\n"
     "WeaponID02 = i1\nweaponNames = fist gun rocket\nWeaponID02 = i2\nWeaponID04 = i3\nWeaponID03 = i9\n"
     "nodePrefix\nrefPtPrefix = \nsubObjectPrefix = r_\nmaxAttackAngle = 0\nCollectionHeight = -1\n"
     "DriverAnimName = nothing\nswimWaterDepth = 1e30\nsndLand = thud\nbCanSwimSurface = true\n"
-    "[bare] {\n  pos = 0 0 0\n}\nweaponNames\nweaponNames = one\nWeaponID02 = i1\n";
+    "[bare] {\n  pos = 0 0 0\n}\nweaponNames\nweaponNames = one\nWeaponID02 = i1\n"
+    "[bay] {\n  pos = 0 0 0\n}\nidleAnim = nothing\n"
+    "[bay2] {\n  pos = 10 0 10\n  radizuID = 5\n}\nactiveAnim\n"
+    "[booster] {\n  pos = 0 0 0\n}\n"
+    "[field] {\n  type = 20\n  waypoints {\n"
+    "    waypoint = 0 0 0\n"
+    "    waypoint = 100 0 50\n"
+    "    waypoint = 200 0 0\n"
+    "    waypoint = 300 0 50\n"
+    "    waypoint = 400 0 0\n"
+    "    waypoint = 500 0 50\n"
+    "    waypoint = 600 0 0\n"
+    "    waypoint = 700 0 50\n"
+    "    waypoint = 800 0 0\n"
+    "    waypoint = 900 0 50\n"
+    "    waypoint = 1000 0 0\n"
+    "    waypoint = 1100 0 50\n"
+    "    waypoint = 1200 0 0\n"
+    "    waypoint = 1300 0 50\n"
+    "    waypoint = 1400 0 0\n"
+    "    waypoint = 1500 0 50\n"
+    "    waypoint = 1600 0 0\n"
+    "    waypoint = 1700 0 50\n"
+    "    waypoint = 1800 0 0\n"
+    "    waypoint = 1900 0 50\n"
+    "    waypoint = 2000 0 0\n"
+    "    waypoint = 2100 0 50\n"
+    "    waypoint = 2200 0 0\n"
+    "    waypoint = 2300 0 50\n"
+    "    waypoint = 2400 0 0\n"
+    "    waypoint = 2500 0 50\n"
+    "    waypoint = 2600 0 0\n"
+    "    waypoint = 2700 0 50\n"
+    "    waypoint = 2800 0 0\n"
+    "    waypoint = 2900 0 50\n"
+    "    waypoint = 3000 0 0\n"
+    "    waypoint = 3100 0 50\n"
+    "    waypoint = 3200 0 0\n"
+    "  }\n}\n"
+    "[field2] {\n  type = 20\n}\n";
 
 // Shooter, box and zombie types in turn: a shooter placed alone, boxes
 // whose target path is shorter, empty or missing, a box naming a zombie

@@ -2,23 +2,33 @@
 // is '#', else a compiled image) is read as mech type sections (weapon
 // words of any count, the weapon ids before, on and beyond the table,
 // empty prefixes, unknown animations); a section's sub-lines place one
-// mech, which is reset, run parked and ridden (no driver) for a few frames
-// and drawn. Whatever is read, the weapon table holds exactly its words,
-// the attack angle is a cosine, the plain mech's nodes stay absent and
-// nothing the mech computes is NaN.
+// mech, which is reset, run parked and ridden (no driver) for a few frames,
+// punching and hurt, and drawn. Whatever is read, the weapon table holds
+// exactly its words, the attack angle is a cosine, the plain mech's nodes
+// stay absent, health stays within 0 and 1 and nothing the mech computes
+// is NaN. Sections named "bay...", "booster..." and "field..." are the
+// mech's base instead: a bay (with or without "radizuID") switched on and
+// asked to bring its mech, a booster reset, and a force field over the
+// section's path (its "type" and "waypoints"), which never holds more than
+// 30 wall sections.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "FuzzPropEx.h"
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelModules.h"
+#include "framework/PXPath.h"
 #include "framework/PXPropEx.h"
 #include "framework/PropFlags.h"
+#include "game/actors/HurtMessage.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/mech/Radizu.h"
+#include "game/mech/RadizuBay.h"
 
 namespace {
 
@@ -63,7 +73,15 @@ void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
         pad.leftStickMagnitude = 0.3f * i > 1.0f ? 1.0f : 0.3f * i;
         pad.prevControls[ZU_JUMP] = pad.controls[ZU_JUMP];
         pad.controls[ZU_JUMP] = (i & 1) ? 1.0f : 0.0f;
+        pad.prevControls[ZU_BITE] = pad.controls[ZU_BITE];
+        pad.controls[ZU_BITE] = (i & 1) ? 0.0f : 1.0f;
         m->Update();
+        m->CheckPunch();
+        HurtMessage hurt;
+        hurt.Init(HurtMessage::TYPE_KNOCK_BACK, nullptr, QEVector(0.0f, 0.0f, 100.0f * i), false,
+                  HurtMessage::RUMBLE_NONE, 10.0f * i, i == 4, true);
+        m->Message(&hurt);
+        Check(m->health >= 0.0f && m->health <= 1.0f);
         m->Draw();
         Check(Finite(m->GetPos()) || !Finite(m->movement.startPosition.ToVector3()));
         Check(std::isfinite(m->velocity.y) || !Finite(m->movement.startPosition.ToVector3()));
@@ -75,6 +93,91 @@ void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
     m->Deinit();
     m->~Radizu();
     ::operator delete((void*)m);
+}
+
+template <class D, class P> D* BaseType(QEIni* ini, QEIniLine* section, QEPropDescriptor* (*create)()) {
+    D* d = (D*)create();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->pModelName = nullptr; // no models on this disc
+    d->CreateGeometry();
+    return d;
+}
+
+template <class P> void Free(P* p) {
+    p->Deinit();
+    p->~P();
+    ::operator delete((void*)p);
+}
+
+void Bay(QEIni* ini, QEIniLine* section) {
+    RadizuBayDescriptor* d = BaseType<RadizuBayDescriptor, RadizuBay>(ini, section, RadizuBayDescriptor_Create);
+    RadizuBay* bay = FuzzPropEx_Place<RadizuBay>(d, ini, section, RadizuBay_Create);
+    d->LoadDone();
+    d->PlayAnimations(true);
+    bay->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+    Check(RadizuBay::currentBayID == bay->id);
+    bay->MoveRadizuToHere(false);
+    Check(RadizuBay::GetCurrent() == nullptr || RadizuBay::GetCurrent() == bay);
+    Free(bay);
+    Check(RadizuBay::GetCurrent() == nullptr); // a bay taken down is no bay
+    RadizuBay::currentBayID = 0;
+    d->Deinit();
+    delete d;
+}
+
+void Booster(QEIni* ini, QEIniLine* section) {
+    RadizuBoosterDescriptor* d =
+        BaseType<RadizuBoosterDescriptor, RadizuBooster>(ini, section, RadizuBoosterDescriptor_Create);
+    RadizuBooster* b = FuzzPropEx_Place<RadizuBooster>(d, ini, section, RadizuBooster_Create);
+    d->LoadDone();
+    b->Reset();
+    b->Update();
+    Free(b);
+    d->Deinit();
+    delete d;
+}
+
+// The wall sections the listed paths of type 20 make, at most 30.
+int ExpectedSections() {
+    int n = 0;
+    for (PXPathSegment* s = PXPathManager::GetPathList(RadizuForceField::PATH_TYPE); s; s = s->pNext) {
+        n += s->GetNumPoints() > 1 ? s->GetNumPoints() - 1 : 0;
+    }
+    return n < RadizuForceField::MAX_SECTIONS ? n : (int)RadizuForceField::MAX_SECTIONS;
+}
+
+void Field(QEIni* ini, QEIniLine* section, std::vector<PXPathSegment*>* paths) {
+    PXPathSegment* path = new PXPathSegment;
+    path->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        path->LoadLine(l, "waypoints");
+    }
+    path->LoadDone();
+    PXPathManager::AddPath(path);
+    paths->push_back(path);
+    QEPropDescriptor* d = RadizuForceFieldDescriptor_Create();
+    d->Init();
+    RadizuForceField* f = (RadizuForceField*)RadizuForceField_Create(d);
+    f->pDescriptor = d;
+    f->Init();
+    f->LoadDone();
+    for (int i = 0; i < 3; i++) {
+        f->flags |= PROPFLAG_UPDATING | PROPFLAG_VISIBLE;
+        f->Update();
+        f->Draw();
+        Check(f->sectionCount == ExpectedSections());
+        f->SimpleMessage(313); // "EnableChunk": rebuilt at the next update
+    }
+    f->Deinit();
+    delete f;
+    d->Deinit();
+    delete d;
+}
+
+bool Named(QEIniLine* l, const char* prefix) {
+    const char* name = l->GetSectionName();
+    return name && strncmp(name, prefix, strlen(prefix)) == 0;
 }
 
 } // namespace
@@ -93,8 +196,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ModelModules_Start();
     Fuzz_StartPropModule();
     std::vector<RadizuDescriptor*> descriptors;
-    for (QEIniLine* l = ini.GetFirstLine(); l && (int)descriptors.size() < kMaxDescriptors; l = ini.GetNextLine(l)) {
+    std::vector<PXPathSegment*> paths;
+    PXPathManager::Init(RadizuForceField::PATH_TYPE + 1);
+    int sections = 0;
+    for (QEIniLine* l = ini.GetFirstLine(); l && sections < kMaxDescriptors; l = ini.GetNextLine(l)) {
         if (!l->GetSectionName()) {
+            continue;
+        }
+        sections++;
+        if (Named(l, "bay")) {
+            Bay(&ini, l);
+            continue;
+        }
+        if (Named(l, "booster")) {
+            Booster(&ini, l);
+            continue;
+        }
+        if (Named(l, "field")) {
+            Field(&ini, l, &paths);
             continue;
         }
         RadizuDescriptor* d = (RadizuDescriptor*)MechRow::CreateDescriptor();
@@ -118,6 +237,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d->Deinit();
         delete d;
     }
+    for (PXPathSegment* p : paths) {
+        PXPathManager::RemovePath(p);
+        p->Deinit();
+        delete p;
+    }
+    PXPathManager::Deinit();
     ini.Deinit();
     ModelModules_Stop();
     Fuzz_FreeHandedOut();

@@ -274,6 +274,9 @@ void Level::Deinit() {
     if (gCritterServices.CritterSystemLevelUnload) {
         gCritterServices.CritterSystemLevelUnload();
     }
+    if (gMechServices.LevelUnload) {
+        gMechServices.LevelUnload();
+    }
     if (plankonType >= 0 && gEffectServices.WeatherDeinitType) {
         gEffectServices.WeatherDeinitType(plankonType);
     }

@@ -499,6 +499,8 @@ struct MechServices {
     void (*SetCurrentBayID)(int bayID);
     QEProp* (*GetCurrentBay)();
     void (*MoveRadizuToHere)(QEProp* bay, bool bActivating);
+    // The level goes: the current bay is forgotten. Null: nothing.
+    void (*LevelUnload)();
 };
 
 // Land vehicles and racing (race props and karts as opaque props).

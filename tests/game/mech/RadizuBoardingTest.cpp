@@ -2,9 +2,14 @@
 // standing on it and a plain mech parked 150 north of him.
 #include "game/hero/ZuBodyRig.h"
 
+#include <algorithm>
+
+#include "engine/core/SceneFixture.h"
 #include "game/actors/CharacterPlacement.h"
 #include "game/hero/HeroInterface.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/flow/ScreenMask.h"
+#include "game/flow/messages/GameMessages.h"
 #include "game/mech/Radizu.h"
 
 namespace {
@@ -185,4 +190,51 @@ TEST_F(RadizuBoarding, TheHerosSafePlaceFollowsTheMechIn40And90UnitSteps) {
     mech->collision.floor.results[mech->collision.floor.count - 1].collisionFlags |= 0x100;
     mech->UpdateZuPosition();
     EXPECT_FALSE(mech->bSafeCandidate);
+}
+
+TEST_F(RadizuBoarding, AMechThatCannotBeLeftDiesAndRespawnsWithItsRiderInside) {
+    struct OpenMask : ScreenMask {
+        void Update() override {}
+        void Draw() override {}
+        void SetState(int s, bool) override { asked.push_back(s); }
+        int GetState() override { return NONE; }
+        std::vector<int> asked;
+    } mask;
+    // What the rider tells the level.
+    struct Heard : TestScene {
+        void SendMessage(QEMessage* m, u32, bool, QEVector3*, float, bool) override { ids.push_back(m->id); }
+        ~Heard() { Deinit(); } // also when an assertion ends the test early
+        std::vector<int> ids;
+    } scene;
+    QESceneManagerInit init = {};
+    scene.Init(&init);
+    ScreenMask* savedMask = gb.pScreenMask;
+    gb.pScreenMask = &mask;
+    Zu* z = HeroAt(V(3000, 0, -50));
+    mech->Update();
+    ASSERT_TRUE(PressAction());
+    mech->SetState(Radizu::STATE_IDLE, true);
+    mech->bCanExitFromRadizu = false;
+    mech->TeleportPos(V(3100, 0, 200), nullptr);
+    mech->health = 0.0f;
+    mech->Update(); // Idle's transition: Death
+    EXPECT_EQ(mech->GetState(), Radizu::STATE_DEATH);
+    mech->Update(); // Respawn, the mask asked to close
+    EXPECT_EQ(mech->GetState(), Radizu::STATE_RESPAWN);
+    mech->Update(); // the mask is idle: back at the placement, started afresh
+    EXPECT_EQ(mech->GetState(), Radizu::STATE_START);
+    EXPECT_TRUE(mech->bQuickStart);
+    EXPECT_NEAR(mech->GetPos().z, 100.0f, 1.0f);
+    EXPECT_EQ(mech->health, 1.0f);
+    EXPECT_TRUE(mech->IsBoarded());
+    EXPECT_EQ(mech->GetDriver(), z);
+    EXPECT_EQ((void*)z->GetPowerRadizu(), (void*)mech);
+    EXPECT_EQ(mask.asked, (std::vector<int>{ScreenMask::CLOSING, ScreenMask::OPENING}));
+    const int kRespawned = 84; // the rider's word that it is back
+    EXPECT_EQ(std::count(scene.ids.begin(), scene.ids.end(), (int)MSG_HERO_DEATH), 1);
+    EXPECT_EQ(std::count(scene.ids.begin(), scene.ids.end(), kRespawned), 1);
+    const auto died = std::find(scene.ids.begin(), scene.ids.end(), (int)MSG_HERO_DEATH);
+    EXPECT_LT(died - scene.ids.begin(),
+              std::find(scene.ids.begin(), scene.ids.end(), kRespawned) - scene.ids.begin());
+    gb.pScreenMask = savedMask;
 }

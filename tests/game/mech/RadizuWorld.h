@@ -36,6 +36,7 @@ protected:
         Quad(&tris, V(-1000, 0, -1000), V(1000, 0, -1000), V(1000, 0, 1000), V(-1000, 0, 1000), V(0, 1, 0), 2);
         Quad(&tris, V(300, 0, -1000), V(300, 600, -1000), V(300, 600, 1000), V(300, 0, 1000), V(-1, 0, 0), 2);
         AddCgr("room_all", tris, 100);
+        AddModels();
         BeginWorld();
         ManagerOf({"room"});
         StartMechFramework();
@@ -67,6 +68,8 @@ protected:
         gb.pZuBodyPos = savedBody;
         CollisionWorld::TearDown();
     }
+    // Models a test's props stand on, written before the world starts.
+    virtual void AddModels() {}
     RadizuDescriptor* Type(const std::string& lines = "") {
         inis.push_back(std::make_unique<CompiledIni>());
         RadizuDescriptor* d =
