@@ -392,6 +392,16 @@ TEST_F(Troopers, ThePoolServesThreeAndTellsTheShooterOfADeath) {
     FutureFrillPool pool;
     pool.pDescriptor = nullptr;
     pool.Init();
+    // Taken down however the test ends: a pool left in the live list would
+    // be found by the shooter boxes of later tests after this frame is gone.
+    struct TakeDown {
+        FutureFrillPool& pool;
+        ~TakeDown() {
+            pool.creator.ppProps = nullptr; // the test's own slots
+            pool.creator.count = 0;
+            pool.Deinit();
+        }
+    } takeDown{pool};
     EXPECT_EQ(3, pool.createCount);
     // The creator's slots, as it fills them when the level loads.
     QEProp* slots[3] = {made[0], made[1], made[2]};
@@ -424,8 +434,6 @@ TEST_F(Troopers, ThePoolServesThreeAndTellsTheShooterOfADeath) {
     made[1]->Deactivate();
     EXPECT_TRUE(pool.Spawn(V(0, 0, 0), V(0, 0, 0), &shooters[3]));
     EXPECT_EQ(&shooters[3], made[1]->pShooter);
-    pool.creator.ppProps = nullptr;
-    pool.creator.count = 0;
 }
 
 TEST_F(Troopers, TheCoverPointLiesBeyondTheShieldFromAnySide) {
