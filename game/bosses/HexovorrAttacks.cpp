@@ -191,6 +191,7 @@ void Hexovorr::SetFacingDirectionOnJoin() {
     dir.y = 0.0f;
     if (!dir.IsZero()) {
         movement.rotation.y = Boss_YawOf(dir);
+        UpdateModel();
     }
 }
 

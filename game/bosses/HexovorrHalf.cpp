@@ -221,10 +221,11 @@ void HexovorrHalfBase::CheckContact() {
 
 bool HexovorrHalfBase::HeartHitNear(QEMessage* message) const {
     BoomerangMessage* b = (BoomerangMessage*)message;
-    if (!b->pResult || heartNode < 0 || !pModel) {
+    if (!b->pResult) {
         return false;
     }
-    const QEVector3 heart = pModel->GetNodeWorldPosition(heartNode);
+    // A rig without the heart node has its heart at the half's position.
+    const QEVector3 heart = pModel && heartNode >= 0 ? pModel->GetNodeWorldPosition(heartNode) : GetPos();
     return (b->pResult->pos - heart).Dot() <= 250.0f * 250.0f;
 }
 

@@ -135,6 +135,32 @@ protected:
                          }});
         return p;
     }
+    // A prop that is not a character, taken through the same steps.
+    template <class Row> typename Row::Prop* PlaceProp(QEPropDescriptor* d, const std::string& placement) {
+        auto* p = (typename Row::Prop*)Row::CreateProp(d);
+        CompiledIni lines(placement);
+        p->pDescriptor = d;
+        p->Init();
+        for (QEIniLine* l = lines->GetFirstLine(); l; l = lines->GetNextLine(l)) {
+            p->LoadLine(l);
+        }
+        p->CreateGeometry();
+        p->LoadDone();
+        p->Resolve();
+        p->Reset();
+        props.push_back({p, [](QEProp* q) {
+                             typedef typename Row::Prop T;
+                             q->Deinit();
+                             ((T*)q)->~T();
+                             ::operator delete((void*)q);
+                         }});
+        return p;
+    }
+    void Frames(QEProp* p, int n) {
+        for (int i = 0; i < n; i++) {
+            p->Update();
+        }
+    }
 
     float savedDt = 0.0f;
     float savedFrame = 0.0f;
