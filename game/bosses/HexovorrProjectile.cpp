@@ -428,10 +428,7 @@ void HexovorrProjectile::BurstEnter() {
     PlaceBurstEffect();
 }
 
-void HexovorrProjectile::IdleEnter() {
-    bMoving = false;
-    owner = nullptr;
-}
+void HexovorrProjectile::IdleEnter() { bMoving = false; }
 
 void HexovorrProjectile::ShootUpUpdate() {
     UpdateMovement(980.0f);
