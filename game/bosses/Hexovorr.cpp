@@ -426,7 +426,7 @@ void Hexovorr::ResetToAttackStage() {
             pathIterator.bBounce = false;
             pathIterator.bBiDirectional = false;
         }
-        health = maxHealth;
+        health = StageHealth(0);
         ResetBossHealth((float)health);
         hintTimer = 30.0f;
         bHintsDone = false;
@@ -434,7 +434,7 @@ void Hexovorr::ResetToAttackStage() {
         bFireEnabled = false;
         SetState(STATE_FOLLOW_PATH);
     } else if (stage == 1) {
-        health = maxHealth - 3;
+        health = StageHealth(1);
         ResetBossHealth((float)health);
         hintTimer = 45.0f;
         bHintsDone = false;
@@ -446,7 +446,7 @@ void Hexovorr::ResetToAttackStage() {
         attack2Timer = 10.0f;
         SetState(STATE_ATTACK2_MOVE);
     } else if (stage == 2) {
-        health = maxHealth - 6;
+        health = StageHealth(2);
         ResetBossHealth((float)health);
         if (half) {
             half->DisableBothHexovorrHalf();
@@ -454,6 +454,11 @@ void Hexovorr::ResetToAttackStage() {
         TeleportPos(attack2StartPos, nullptr);
         SetState(STATE_CHARGE);
     }
+}
+
+int Hexovorr::StageHealth(int stageIndex) const {
+    const long long h = (long long)maxHealth - 3LL * stageIndex;
+    return h < -2147483647LL ? -2147483647 : (int)h;
 }
 
 // ---------------------------------------------------------------- timers

@@ -97,6 +97,9 @@ public:
     void Attack3Complete();
     void SetupNextAttackPhase();
     void ResetToAttackStage();
+    // The hits a stage starts with: maxHealth less 3 per stage won, kept
+    // within the integers (a huge or negative "MaxHealth" must not wrap).
+    int StageHealth(int stageIndex) const;
 
     // ------------------------------------------------------- attacks
     void Attack1FireProjectile();

@@ -233,7 +233,7 @@ void Hexovorr::HintUpdate() {
         if (++hintCount >= 3) {
             bHintsDone = true;
         }
-    } else if (stage == 1 && health == maxHealth - 3) {
+    } else if (stage == 1 && health == StageHealth(1)) {
         if (phrases[1]) {
             PropertyContextHelper context(this);
             phrases[1]->Command(1);

@@ -285,6 +285,7 @@ void HexovorrProjectile::Draw() {
         FurrowStruct* f = furrows.Get(i);
         if (f->state != FURROW_DOWN && f->pModel) {
             *f->pModel->GetLocalToWorld() = f->matrix;
+            f->pModel->SetLocalToWorldDirty();
             f->pModel->Draw();
         }
     }

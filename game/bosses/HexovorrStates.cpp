@@ -66,7 +66,7 @@ void Hexovorr::HurtUpdate() {
     if (!AnimFinished()) {
         return;
     }
-    if (health == maxHealth - 3) {
+    if (health == StageHealth(1)) {
         SetupNextAttackPhase();
     } else {
         SetState(STATE_TAUNT);

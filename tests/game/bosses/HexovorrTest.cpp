@@ -294,3 +294,26 @@ TEST_F(HexovorrTest, TheShieldIsOnOnlyInStageZeroWithTheHeroNear) {
     Frames(b, 1);
     EXPECT_FALSE(b->bShieldOn);
 }
+
+TEST_F(HexovorrTest, HintsComeEveryThirtySecondsUntilTheFirstHitOfTheStage) {
+    Hexovorr* b = Body();
+    Send(b, BOSS_MSG_FUNCTION_ON);
+    ASSERT_FLOAT_EQ(b->hintTimer, 30.0f);
+    b->hintTimer = 0.01f;
+    b->HintUpdate();
+    EXPECT_EQ(b->hintCount, 1);
+    EXPECT_FLOAT_EQ(b->hintTimer, 30.0f);
+    b->health = 8; // hit once
+    b->hintTimer = 0.01f;
+    for (int i = 0; i < 5; i++) {
+        b->HintUpdate();
+    }
+    EXPECT_EQ(b->hintCount, 1) << "no hint once the body has taken a hit";
+    b->health = 9;
+    for (int i = 0; i < 2; i++) {
+        b->hintTimer = 0.01f;
+        b->HintUpdate();
+    }
+    EXPECT_EQ(b->hintCount, 3);
+    EXPECT_TRUE(b->bHintsDone) << "three hints at most in stage 0";
+}
