@@ -97,7 +97,6 @@ void HexovorrProjectile::Init() {
     for (Model*& m : furrowModels) {
         m = nullptr;
     }
-    nextFurrowModel = 0;
     bSplinesBuilt = false;
     for (int i = 0; i < 2; i++) {
         laneT[i] = laneLength[i] = 0.0f;
@@ -125,6 +124,9 @@ void HexovorrProjectile::LoadDone() {
         m = gQEPropGeometry.pCreateModel ? gQEPropGeometry.pCreateModel("P1242_DirtFurrow", nullptr) : nullptr;
     }
     furrows.Init(FURROWS);
+    for (int i = 0; i < FURROWS; i++) {
+        furrows.items[i] = FurrowStruct{furrowModels[i], 0.0f, FURROW_DOWN, Matrix::identity};
+    }
     Boss_CreateDeferred("FX052_DirtFurrow", &burstEffect);
     SetState(STATE_DISABLED, true);
 }
@@ -314,12 +316,9 @@ void HexovorrProjectile::CreateFurrow() {
     if (!f) {
         return;
     }
-    // A full ring drops its oldest; the slot keeps the model it had, and a
-    // new slot takes the next of the fifteen.
-    if (!f->pModel || f->state == FURROW_DOWN) {
-        f->pModel = furrowModels[nextFurrowModel];
-        nextFurrowModel = (nextFurrowModel + 1) % FURROWS;
-    }
+    // Each slot of the ring owns one of the fifteen models: a full ring
+    // drops its oldest, and the new furrow reuses that slot's model.
+    f->pModel = furrowModels[f - furrows.items];
     f->matrix.SetIdentity();
     QEVector3 forward = velocity;
     forward.y = 0.0f;

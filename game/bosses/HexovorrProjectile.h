@@ -126,7 +126,6 @@ public:
     f32 furrowTimer;
     PXCircularQueue<FurrowStruct> furrows;
     Model* furrowModels[FURROWS];
-    s32 nextFurrowModel;
     PXUniformSpline laneSplines[2];
     bool bSplinesBuilt;
     f32 laneT[2];
