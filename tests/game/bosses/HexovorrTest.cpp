@@ -141,6 +141,39 @@ TEST_F(HexovorrTest, ABeatenBodyIgnoresTheRespawnAndTheHeroDeathIdlesStageZero) 
     EXPECT_FALSE(c->bHurtEffect);
 }
 
+// The gate pad the body names by "TriggerboxID": its resets and messages.
+class TriggerSpy : public QEProp {
+public:
+    void Reset() override { resets++; }
+    void Message(QEMessage* m) override { ids.push_back(m->id); }
+    int resets = 0;
+    std::vector<int> ids;
+};
+
+TEST_F(HexovorrTest, AHeroDeathInStageZeroRearmsTheTriggerAndLaterStagesLeaveIt) {
+    TriggerSpy pad;
+    for (int stage = 0; stage < 3; stage++) {
+        SCOPED_TRACE(stage);
+        Hexovorr* b = Body();
+        b->triggerProp = &pad;
+        b->stage = stage;
+        b->SetState(Hexovorr::STATE_FOLLOW_PATH, true);
+        pad.resets = 0;
+        pad.ids.clear();
+        Send(b, BOSS_MSG_HERO_DIED);
+        if (stage == 0) {
+            EXPECT_EQ(pad.resets, 1);
+            EXPECT_EQ(pad.ids, std::vector<int>{BOSS_MSG_FUNCTION_ON});
+            EXPECT_EQ(b->GetState(), Hexovorr::STATE_IDLE);
+        } else {
+            EXPECT_EQ(pad.resets, 0);
+            EXPECT_TRUE(pad.ids.empty());
+            EXPECT_EQ(b->GetState(), Hexovorr::STATE_FOLLOW_PATH);
+        }
+        b->triggerProp = nullptr;
+    }
+}
+
 TEST_F(HexovorrTest, TheVolleyFollowsHealthAndWaitsForEveryShotItNeeds) {
     Hexovorr* b = Body();
     Arm(b);
