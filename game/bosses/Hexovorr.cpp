@@ -80,7 +80,7 @@ void HexovorrDescriptor::Init() {
     BossDescriptor::Init();
     collisionRadius = 170.0f;
     collisionOffsetY = 50.0f;
-    colObjDesc.radius = 140.0f;
+    colObjDesc.radius = colObjDesc.heightOffset = 140.0f; // the sphere rests on the floor
     sndHitByHero = 29;
     for (QEAnim*& a : anims) {
         a = nullptr;

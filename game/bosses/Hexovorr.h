@@ -21,7 +21,7 @@
 class HexovorrHalf;
 class HexovorrProjectile;
 class PXProperty;
-class QEAnim;
+struct QEAnim;
 class ShockWave;
 
 class HexovorrDescriptor : public BossDescriptor {

@@ -198,7 +198,11 @@ bool HexovorrGate::GateHasCollidedWithHexovorr() {
     QEVector3 centre = strikeTarget->GetPos();
     centre.y += 150.0f;
     QECollisionResult results[8];
-    const int n = QECollision_SphereCollide(centre, 150.0f, results, 8, QECOLLISION_MODE_STATIC, 0);
+    // The door is a dynamic item (its own record, swapped in with mode 2):
+    // a query of the static lists would never meet it, and the gate could
+    // never catch the boss. Only the dynamic lists are asked, so the floor
+    // under the body does not come first either.
+    const int n = QECollision_SphereCollide(centre, 150.0f, results, 8, QECOLLISION_MODE_DYNAMIC, 0);
     const bool hit = n > 0 && results[0].info && results[0].info->prop == this;
     if (hit) {
         bStrikeCollisionOff = true;

@@ -511,6 +511,15 @@ void HexovorrOtherHalf::Init() {
     half = nullptr;
 }
 
+// Its shield laser is made with its other props, as the half's is: made
+// later (by the half's Resolve), it would arrive after this Resolve, which
+// looks up its "R_Laser", and the beam would end at the other half's feet.
+void HexovorrOtherHalf::LoadDone() {
+    HexovorrHalfBase::LoadDone();
+    Boss_CreateDeferred("HexovorrShieldLaserEnd", &shieldLaser);
+    SetState(STATE_DISABLED);
+}
+
 void HexovorrOtherHalf::Resolve() {
     HexovorrHalfBase::Resolve();
     if (pathIdAttack3 < 1) {
@@ -530,9 +539,6 @@ void HexovorrOtherHalf::Resolve() {
 void HexovorrOtherHalf::InitialSetup(HexovorrHalf* driver, Hexovorr* body) {
     half = driver;
     hexovorr = body;
-    if (!shieldLaser) {
-        Boss_CreateDeferred("HexovorrShieldLaserEnd", &shieldLaser);
-    }
     SetState(STATE_DISABLED);
 }
 

@@ -18,7 +18,7 @@
 class Hexovorr;
 class HexovorrOtherHalf;
 class HexovorrProjectile;
-class QEAnim;
+struct QEAnim;
 
 // The laser's beam: ten bands whose alpha rises to the middle and falls
 // after it, tested 40 units below its end points with a radius of 60.
@@ -221,6 +221,7 @@ public:
     };
 
     void Init() override;
+    void LoadDone() override;
     void Resolve() override;
     void Update() override;
     void Message(QEMessage* message) override;

@@ -81,7 +81,10 @@ protected:
     void SetUp() override {
         std::vector<SoupTri> tris;
         Quad(&tris, V(-3000, 0, -3000), V(3000, 0, -3000), V(3000, 0, 3000), V(-3000, 0, 3000), V(0, 1, 0), 2);
-        Quad(&tris, V(1500, 0, -3000), V(1500, 800, -3000), V(1500, 800, 3000), V(1500, 0, 3000), V(-1, 0, 0), 2);
+        // The wall reaches below the floor, as a level's walls do: the body's
+        // rays start at its feet, level with the floor.
+        Quad(&tris, V(1500, -200, -3000), V(1500, 800, -3000), V(1500, 800, 3000), V(1500, -200, 3000), V(-1, 0, 0),
+             2);
         AddCgr("arena_all", tris, 100);
         BeginWorld();
         ManagerOf({"arena"});
