@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
@@ -28,8 +29,29 @@
 #include "game/bosses/HexovorrProjectile.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
+#include "tools/mdl/MdlWriter.h"
 
 namespace {
+
+// The furrow every shot raises fifteen of, as the demo's: a mound of two
+// boxes, so that the frames draw real furrows.
+bool FurrowModel(std::vector<u8>* mdl, std::vector<u8>* mdg) {
+    MdlModel furrow;
+    furrow.materials = {"demo_dirt"};
+    MdlSubObject s;
+    s.name = "mound";
+    MdlPart part;
+    part.material = 0;
+    const u8 dirt[4] = {120, 84, 50, 255};
+    const float base[3] = {140.0f, 40.0f, 180.0f}, baseAt[3] = {0.0f, 20.0f, 0.0f};
+    const float top[3] = {90.0f, 30.0f, 120.0f}, topAt[3] = {0.0f, 55.0f, 0.0f};
+    Mdl_AddBox(&part, base, baseAt, dirt);
+    Mdl_AddBox(&part, top, topAt, dirt);
+    s.parts.push_back(part);
+    furrow.subObjects.push_back(s);
+    std::string error;
+    return Mdl_Write(furrow, mdl, mdg, &error);
+}
 
 constexpr int GRID = 72;
 const float kCell = 40.0f;
@@ -87,7 +109,10 @@ struct SplitArena {
         for (SoupTri& t : tris) {
             t.material = 3;
         }
-        const bool bDisc = scene.Start({MakeFile("bossarena_all.cgr", CgrBytes(tris, 0.0f))});
+        std::vector<u8> mdl, mdg;
+        const bool bDisc = FurrowModel(&mdl, &mdg) &&
+                           scene.Start({MakeFile("bossarena_all.cgr", CgrBytes(tris, 0.0f)),
+                                        MakeFile("P1242_DirtFurrow.mdl", mdl), MakeFile("P1242_DirtFurrow.mdg", mdg)});
         scene.StartCollision();
         if (!bDisc || !scene.AddManager(&manager, "bossarena")) {
             return false;

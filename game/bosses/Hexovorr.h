@@ -148,6 +148,7 @@ public:
     void RestUpdate();
     void Attack2MoveEnter();
     void Attack2MoveUpdate();
+    void BeginSplit();
     void Attack2SplitEnter();
     void Attack2SplitExit();
     void ChargeEnter();

@@ -171,6 +171,14 @@ void HexovorrHalfBase::Draw() {
     }
 }
 
+// The generic query's yes: a living boss, its half enabled in the working
+// chunk and out of its disabled state (0 in both halves' tables).
+bool HexovorrHalfBase::AnswersQuery() {
+    QESceneManager* scene = QESceneManager::GetInstance();
+    return hexovorr && !hexovorr->HealthDepleted() && scene && scene->IsEnabled(this, scene->GetWorkingChunkIndex()) &&
+           GetState() != 0;
+}
+
 void HexovorrHalfBase::PlayAnim(int anim) { SetAnim(GetDesc()->anims[anim], 0.15f, 1.0f, true); }
 
 bool HexovorrHalfBase::AnimIs(int anim) const {
@@ -454,13 +462,9 @@ void HexovorrHalf::Message(QEMessage* message) {
     case MSG_GC2_CAN_DRAW_LOCK_ON_TARGET:
         ((CanDrawLockOnTargetMessage*)message)->bMayDraw = 0;
         break;
-    case MSG_GENERIC_QUERY: {
-        GenericQuery* q = (GenericQuery*)message;
-        QESceneManager* scene = QESceneManager::GetInstance();
-        q->bAnswer = hexovorr && !hexovorr->HealthDepleted() && scene &&
-                     scene->IsEnabled(this, scene->GetWorkingChunkIndex()) && state != STATE_DISABLED;
+    case MSG_GENERIC_QUERY:
+        ((GenericQuery*)message)->bAnswer = AnswersQuery();
         return;
-    }
     default:
         break;
     }
@@ -587,13 +591,9 @@ void HexovorrOtherHalf::Message(QEMessage* message) {
     case MSG_GC2_CAN_DRAW_LOCK_ON_TARGET:
         ((CanDrawLockOnTargetMessage*)message)->bMayDraw = 0;
         break;
-    case MSG_GENERIC_QUERY: {
-        GenericQuery* q = (GenericQuery*)message;
-        QESceneManager* scene = QESceneManager::GetInstance();
-        q->bAnswer = hexovorr && !hexovorr->HealthDepleted() && scene &&
-                     scene->IsEnabled(this, scene->GetWorkingChunkIndex()) && state != STATE_DISABLED;
+    case MSG_GENERIC_QUERY:
+        ((GenericQuery*)message)->bAnswer = AnswersQuery();
         return;
-    }
     default:
         break;
     }

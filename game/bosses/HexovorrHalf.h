@@ -82,6 +82,7 @@ public:
     void SetState(int state, bool force = false) { stateMachine.SetState(this, state, force); }
     void PlayAnim(int anim);
     bool AnimIs(int anim) const;
+    bool AnswersQuery();
     void Stop();
     void ShowOrgans(bool bShow);
     // The split direction: across the body, to this half's side.

@@ -268,12 +268,18 @@ void Hexovorr::Attack2MoveUpdate() {
 
 // ---------------------------------------------------------------- the splits
 
-void Hexovorr::Attack2SplitEnter() {
+// Both splits: off the lock-on list, still and hidden from collision, with
+// the split's sound.
+void Hexovorr::BeginSplit() {
     TellCamera(this, true);
     Stop();
     DisableCollision();
     QEVector3 pos = GetPos();
     PXSound_Play3d(SND_SPLIT, &pos);
+}
+
+void Hexovorr::Attack2SplitEnter() {
+    BeginSplit();
     if (half) {
         half->StartAttack();
     }
@@ -285,11 +291,7 @@ void Hexovorr::Attack2SplitExit() {
 }
 
 void Hexovorr::Attack3SplitEnter() {
-    TellCamera(this, true);
-    Stop();
-    DisableCollision();
-    QEVector3 pos = GetPos();
-    PXSound_Play3d(SND_SPLIT, &pos);
+    BeginSplit();
     if (half) {
         half->StartAttack3();
     }

@@ -204,8 +204,9 @@ TEST_F(DemoSplitArenaRun, TheHalvesSweepTheirLaserRoundTheCentre) {
     }
     ASSERT_EQ(half->GetState(), HexovorrHalf::STATE_LASER_ATTACK);
     EXPECT_GE(other->laserRefPoint, 0) << "the other half's R_Laser";
-    // From inside the loop's south, looking north across the beam.
-    TeleportHero(QEVector(14.3f, -430.0f, 1000.0f), 3.14159f, 40);
+    // From the checkpoint, outside the circle the beam sweeps, looking
+    // north across it.
+    TeleportHero(QEVector(14.3f, -430.0f, 700.0f), 3.14159f, 40);
     ASSERT_EQ(half->GetState(), HexovorrHalf::STATE_LASER_ATTACK);
     EXPECT_NEAR(DistXZ(half->GetPos(), HexovorrHalfBase::kCentre), DistXZ(other->GetPos(), HexovorrHalfBase::kCentre),
                 100.0f)
