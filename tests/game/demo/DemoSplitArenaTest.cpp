@@ -207,6 +207,12 @@ TEST_F(DemoSplitArenaRun, TheHalvesSweepTheirLaserRoundTheCentre) {
     // From the checkpoint, outside the circle the beam sweeps, looking
     // north across it.
     TeleportHero(QEVector(14.3f, -430.0f, 700.0f), 3.14159f, 40);
+    // The picture once the beam lies across the view (the halves east and
+    // west of the centre), when neither half's light reaches the hero.
+    for (int i = 0; i < 60 && std::fabs(half->GetPos().z - HexovorrHalfBase::kCentre.z) > 150.0f; i++) {
+        Frame();
+    }
+    ASSERT_LT(std::fabs(half->GetPos().z - HexovorrHalfBase::kCentre.z), 150.0f);
     ASSERT_EQ(half->GetState(), HexovorrHalf::STATE_LASER_ATTACK);
     EXPECT_NEAR(DistXZ(half->GetPos(), HexovorrHalfBase::kCentre), DistXZ(other->GetPos(), HexovorrHalfBase::kCentre),
                 100.0f)
