@@ -21,6 +21,11 @@
 #            anims (idle, alert, alertidle, run, death, flinch, runflinch)
 #   TrapBlades  the arena's blade traps: the "blades" node's four anims
 #            (retracted, extend, extended, retract)
+#   Hexovorr  the split boss's body: shell, head, front feet; its script's
+#            sixteen anims over seven clips and the flinch's and skid's events
+#   HexovorrHalf  a half: shell, heart, valve; both halves' anims
+#   HexovorrGate  a split-arena gate's door: closed, close, open, opened and
+#            the strike with its event
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})

@@ -84,6 +84,17 @@
 #                   "Z_Prop", the roller's drum, the laser turret's head
 #                   "M_Head" and the blade trap's housing and blades
 #   traps_ground, traps_bounds.soup   the arena's flat floor and its walls
+#   splitarena_ground, splitarena_bounds.soup, SplitArenaRim   the split
+#                   arena's floor (level Demo03), its walls and the rim drawn
+#                   on them
+#   Hexovorr, HexovorrHalf   the split boss's body ("z_A300_Head", the front
+#                   feet) and the half both halves wear (heart, valve,
+#                   "M_A309_Organs"); their skeletons and scripts in data/anims
+#   HexovorrGate the arena's gate ("C_DoorCollide", "C_Posts"; anims in
+#                   data/anims)
+#   HexovorrShot, P1242_DirtFurrow, HexovorrShield, HexovorrShieldLaser   the
+#                   burrowing shot, its furrow, the shield and the halves'
+#                   laser emitter ("R_Laser")
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -178,6 +189,10 @@ qe_demo_subobject_cgr(TrapDrum C_Drum)
 qe_demo_subobject_cgr(TrapTurret C_Base)
 qe_demo_subobject_cgr(TrapSlab C_Floor)
 qe_demo_subobject_cgr_at(TrapSlab C_Plank 02)
+# The split arena's gate: its frame's posts and its door, sub-objects 2
+# and 3.
+qe_demo_subobject_cgr_at(HexovorrGate C_Posts 02)
+qe_demo_subobject_cgr_at(HexovorrGate C_DoorCollide 03)
 # A vehicle fence's unit wall ("C_plane").
 qe_demo_subobject_cgr(p6002_collisionplane C_plane)
 # The breakables' bodies and the knockable sign's board.
@@ -240,6 +255,9 @@ qe_demo_texture(CreditsCaveArtBL 8 8 0 0 0 0 0 0)
 qe_demo_texture(demo_logo 64 16 240 120 40 250 220 120)
 # The forge machine's iron plates.
 qe_demo_texture(demo_iron 32 8 78 74 82 62 58 66)
+# The split boss's hide and the dirt of its shots and furrows.
+qe_demo_texture(demo_hexhide 32 8 96 70 128 70 112 84)
+qe_demo_texture(demo_dirt 16 4 120 84 50 96 66 40)
 
 file(GLOB QE_MODEL_TEXTURES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.png)
 foreach(source ${QE_MODEL_TEXTURES})

@@ -134,6 +134,11 @@
 #include "game/props/shops/ArenaShop.h"
 #include "game/mech/Radizu.h"
 #include "game/mech/RadizuBay.h"
+#include "game/bosses/Boss.h"
+#include "game/bosses/Hexovorr.h"
+#include "game/bosses/HexovorrGate.h"
+#include "game/bosses/HexovorrHalf.h"
+#include "game/bosses/HexovorrProjectile.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -271,6 +276,16 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RadizuBay", RadizuBayDescriptor_Create, RadizuBay_Create},
     {"CLS_RadizuBooster", RadizuBoosterDescriptor_Create, RadizuBooster_Create},
     {"CLS_RadizuForceField", RadizuForceFieldDescriptor_Create, RadizuForceField_Create},
+    // The bosses: the base itself is listed, though level data names only
+    // the concrete bosses.
+    {"CLS_Boss", ExDescriptorCreatorHelper<Boss, BossDescriptor>::Create, ExPropCreatorHelper<Boss, BossDescriptor>::Create},
+    {"CLS_Hexovorr", HexovorrDescriptor_Create, Hexovorr_Create},
+    {"CLS_HexovorrHalf", HexovorrHalfDescriptor_Create, HexovorrHalf_Create},
+    {"CLS_HexovorrOtherHalf", HexovorrOtherHalfDescriptor_Create, HexovorrOtherHalf_Create},
+    {"CLS_HexovorrProjectile", HexovorrProjectileDescriptor_Create, HexovorrProjectile_Create},
+    {"CLS_HexovorrGate", HexovorrGateDescriptor_Create, HexovorrGate_Create},
+    {"CLS_HexovorrHalfLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
+     PropCreatorHelper<HexovorrHalfLaser>::Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
     {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,

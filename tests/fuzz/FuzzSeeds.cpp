@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     CutscenePropSeeds();
     ShopSeeds();
     CrateSeeds();
+    SplitBossSeeds();
     PickupSeeds();
     ObjectiveSeeds();
     CritterFieldSeeds();

@@ -86,6 +86,7 @@ void HeroPropsSeeds();
 void RailBridgeLiftSeeds();
 void CollectableSeeds();
 void CrateSeeds();
+void SplitBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void CritterFieldSeeds();

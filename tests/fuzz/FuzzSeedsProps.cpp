@@ -834,3 +834,22 @@ void ShopSeeds() {
     Put("ShopFuzz", "fixture.txt", Text(std::string("#") + kShopFixture));
     PutCompiled("ShopFuzz", "fixture.bni", kShopFixture, "shops.ini");
 }
+
+// The split boss's types and placements: usual and odd hit counts (0,
+// negative, huge), paths that do not resolve, every event list, the gate's
+// time down none, long and negative, a bar material and none.
+const char* const kSplitBossFixture =
+    "[Hexovorr] {\n  MaxHealth = 9\n  HUDMaterialName = boss_face\n  pathIDattack1 = 3\n  pathIDattack2 = 4\n"
+    "  attack2StartPos = 14.3 -480 2137\n  HexovorrHalfID = 5\n  TriggerboxID = 6\n  objectiveID = 7\n"
+    "  OnEndAttackOne {\n    message = FunctionOn\n    targetID = 8\n  }\n  OnDeath {\n    message = Open\n"
+    "    targetID = 9\n  }\n  OnHint1 {\n    message = Close\n    targetID = 9\n  }\n  pathIDattack3 = 2\n"
+    "  downTime = 3\n  bStartsAsOpen = true\n  strikeID = 1\n  sndHitHero = none\n}\n"
+    "[few] {\n  MaxHealth = 1\n  pathIDattack1 = -1\n  downTime = 0\n  bStartsAsOpen = false\n}\n"
+    "[odd] {\n  MaxHealth = -4\n  HUDMaterialName = \n  downTime = -2\n  otherHalfID = 999999\n"
+    "  hexovorrID = -3\n  pathID = 2147483647\n  attack2StartPos = 1e30 -1e30 0\n}\n"
+    "[many] {\n  MaxHealth = 2147483647\n  downTime = 1e9\n}\n";
+
+void SplitBossSeeds() {
+    Put("SplitBossFuzz", "fixture.txt", Text(std::string("#") + kSplitBossFixture));
+    PutCompiled("SplitBossFuzz", "fixture.bni", kSplitBossFixture, "splitboss.ini");
+}

@@ -330,6 +330,27 @@ int ChunkManager::SetDesiredChunks(ChunkInfo** chunks, QEProp* queuer) {
     return count;
 }
 
+int ChunkManager::DesireStartChunks(LevelInfo* level, ChunkInfo* chosen) {
+    if (!level) {
+        return 0;
+    }
+    ChunkInfo* wanted[MAX_DESIRED] = {};
+    bool bStart = !chosen || chosen->pLevel != level || chosen->sizeClass != ChunkInfo::CLASS_LEVEL;
+    for (int i = 0; i < LevelInfo::MAX_START_CHUNKS; i++) {
+        bStart = bStart || level->pStartChunks[i] == chosen;
+        if (i < MAX_DESIRED) {
+            wanted[i] = level->pStartChunks[i];
+        }
+    }
+    if (!bStart) {
+        wanted[0] = chosen;
+        for (int i = 1; i < MAX_DESIRED; i++) {
+            wanted[i] = nullptr;
+        }
+    }
+    return SetDesiredChunks(wanted, nullptr);
+}
+
 void ChunkManager::DropRequest(QueueInfo* request) {
     request->MessageQueuers(IsEnvironment(request->pChunk) ? MSG_ENV_CHUNK_DROPPED : MSG_CHUNK_DROPPED);
 }

@@ -129,6 +129,10 @@ public:
     // Up to MAX_DESIRED chunks (entries may be null) become the wanted set;
     // how many of them got a request.
     int SetDesiredChunks(ChunkInfo** chunks, QEProp* queuer);
+    // The chunks a level starts in: its start chunks, or the chosen chunk
+    // alone when it is one of the level's own level chunks that they leave
+    // out (a chunk picked by the "chunk" switch is played where it lies).
+    int DesireStartChunks(LevelInfo* level, ChunkInfo* chosen);
     void CancelQueue();
     void CancelAllEnvChunks();
     void RemoveQueuer(QEProp* prop);

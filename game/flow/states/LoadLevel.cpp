@@ -435,7 +435,7 @@ void LoadLevel_UpdateLoading() {
             if (bSaved) {
                 saved->QueueChunks();
             } else {
-                manager->SetDesiredChunks(level->pStartChunks, nullptr);
+                manager->DesireStartChunks(level, g.pLoadChunk);
             }
             if (level->chunkCount > 1 && level->pEnvChunk) {
                 manager->QueueChunk(level->pEnvChunk, nullptr);

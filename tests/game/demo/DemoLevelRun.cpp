@@ -112,7 +112,7 @@ bool DemoGame_StartLevel() {
     gbLevelUp = true;
     gbInGame = false;
     manager->QueueChunk(world->pGlobalChunk, nullptr);
-    manager->SetDesiredChunks(level->pStartChunks, nullptr);
+    manager->DesireStartChunks(level, gb.pStartChunk);
     if (level->chunkCount > 1 && level->pEnvChunk) {
         manager->QueueChunk(level->pEnvChunk, nullptr);
     }

@@ -206,6 +206,35 @@ TEST_F(ChunkStreaming, OneRequestPerChunkAndItsQueuersToldOnce) {
     EXPECT_TRUE(p4.ids.empty());
 }
 
+// What a level starts in: its start chunks, unless the chunk chosen (the
+// "chunk" switch) is another of its level chunks, which then comes alone.
+TEST_F(ChunkStreaming, ALevelStartsInItsStartChunksOrInTheChosenChunkOfItsOwn) {
+    struct Case {
+        const char* chosen;
+        const char* wanted;
+    };
+    const Case cases[] = {
+        {nullptr, "a b"}, {"a", "a b"}, {"b", "a b"}, {"e", "e"}, {"d", "a b"}, {"env", "a b"},
+    };
+    LevelInfo* level = Level::GetLevelByName("L1");
+    ASSERT_NE(level, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen ? c.chosen : "none");
+        manager.CancelQueue();
+        manager.DesireStartChunks(level, c.chosen ? C(c.chosen) : nullptr);
+        std::string got;
+        if (manager.loading.pChunk) {
+            got = manager.loading.pChunk->name;
+        }
+        for (int i = 0; i < manager.queuedCount; i++) {
+            got += std::string(got.empty() ? "" : " ") + manager.queue[i].pChunk->name;
+        }
+        EXPECT_EQ(got.substr(0, std::string(c.wanted).size()), c.wanted);
+        EXPECT_EQ(got.find(c.wanted[0] == 'e' ? 'a' : 'e'), std::string::npos) << got;
+    }
+    EXPECT_EQ(manager.DesireStartChunks(nullptr, C("e")), 0);
+}
+
 TEST_F(ChunkStreaming, TheQueueHoldsSixAndRefusesASeventh) {
     ASSERT_TRUE(manager.QueueChunk(C("a"), nullptr)); // loading
     const char* waiting[] = {"b", "c", "e", "f", "g", "h"};
