@@ -122,8 +122,9 @@ TEST_F(ElectricRibbonsTest, TheSixthArcWithinASecondIsSkippedUntilOneExpires) {
         }
     }
     EXPECT_EQ(arcs.prop.SpawnZapArc(kA, kB, 1.0f, nullptr, nullptr), nullptr);
-    // 50 frames after the first spawn: 10 more and it has lived its second.
-    for (int f = 0; f < 10; f++) {
+    // 50 frames after the first spawn: 12 more and it has lived its second,
+    // the second arc not yet.
+    for (int f = 0; f < 12; f++) {
         arcs.prop.Update();
     }
     EXPECT_EQ(arcs.prop.arcs.GetSize(), 4);

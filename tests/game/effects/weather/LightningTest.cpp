@@ -76,16 +76,16 @@ TEST_F(BoltTest, NodesFollowTheShapeParameters) {
     }
     // A vertical bolt has no horizontal part to turn from: the fixed sides.
     bolt.Create(4);
-    bolt.SetPositions(QEVector(5, 0, 5, 1), QEVector(5, 300, 5, 1));
+    bolt.SetPositions(QEVector(5, 0, 5), QEVector(5, 300, 5));
     bolt.BuildNodes();
     EXPECT_FLOAT_EQ(bolt.side[0].x, 1.0f);
     EXPECT_FLOAT_EQ(bolt.side[1].z, 1.0f);
     // With only an arc the middle node lies arc away along the first side.
     bolt.Create(3);
     bolt.SetParameters(20.0f, 50.0f, 300.0f, 100.0f, 0.0f);
-    bolt.SetPositions(QEVector(0, 0, 0, 1), QEVector(1000, 0, 0, 1));
+    bolt.SetPositions(QEVector(0, 0, 0), QEVector(1000, 0, 0));
     bolt.BuildNodes();
-    const QEVector3 bow = bolt.pNodes[1].position - QEVector(500, 0, 0, 1);
+    const QEVector3 bow = bolt.pNodes[1].position - QEVector(500, 0, 0);
     EXPECT_NEAR(bow.Dot(bolt.side[0]), 100.0f, 1e-2f);
     EXPECT_NEAR(bow.Dot(bolt.side[1]), 0.0f, 1e-2f);
 }
@@ -95,7 +95,7 @@ TEST_F(BoltTest, DrawsTwoCrossedStripsAcrossBothSides) {
     view.Start();
     bolt.Create(5);
     bolt.SetParameters(40.0f, 100.0f, 300.0f, 0.0f, 0.0f);
-    bolt.SetPositions(QEVector(-200, 50, 0, 1), QEVector(200, 50, 0, 1));
+    bolt.SetPositions(QEVector(-200, 50, 0), QEVector(200, 50, 0));
     const RibbonDraw draw = view.Capture([&] { bolt.Draw(); });
     view.Stop();
     ASSERT_EQ(draw.vertices.size(), 2u * 2u * 5u);
@@ -141,7 +141,7 @@ TEST_F(BoltTest, ASecondCreateReplacesTheNodeListAndABoltBeforeCreateIsInert) {
     bolt.Create(10);
     bolt.Create(20);
     bolt.Create(20);
-    bolt.SetPositions(QEVector(0, 0, 0, 1), QEVector(0, 0, 500, 1));
+    bolt.SetPositions(QEVector(0, 0, 0), QEVector(0, 0, 500));
     EXPECT_EQ(view.Capture([&] { bolt.Draw(); }).vertices.size(), 2u * 2u * 20u);
     view.Stop();
 }

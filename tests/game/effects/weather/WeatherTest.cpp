@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../RibbonCapture.h"
-#include "IniFixture.h"
+#include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/effects/weather/Weather.h"
 #include "game/flow/services/GameCamera.h"
@@ -57,7 +57,7 @@ TEST_F(WeatherTest, TheFileReadsIntoTypes) {
          "modelList = flashes {\n  model = flashA\n  model = flashB\n}\n");
     ASSERT_EQ(WeatherTypes_GetCount(), 4);
     struct Case {
-        const char* name;
+        std::string name;
         int type;
         u32 mask;
     } cases[] = {
@@ -66,13 +66,13 @@ TEST_F(WeatherTest, TheFileReadsIntoTypes) {
         {"drizzle", 1, WEATHER_LIGHTNING | WEATHER_PARTICLES | WEATHER_PLANKTON},
         {"storm", 2, WEATHER_LIGHTNING | WEATHER_RAIN | WEATHER_PARTICLES},
         // The 40-character name was cut to 32: any name with those 32 matches.
-        {k40.c_str(), 3, WEATHER_SNOW_EFFECTS},
-        {(k40.substr(0, 32) + "zz").c_str(), 3, WEATHER_SNOW_EFFECTS},
-        {k40.substr(0, 31).c_str(), -1, 0},
+        {k40, 3, WEATHER_SNOW_EFFECTS},
+        {k40.substr(0, 32) + "zz", 3, WEATHER_SNOW_EFFECTS},
+        {k40.substr(0, 31), -1, 0},
         {"fog", -1, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WeatherTypes_GetWeatherType(c.name), c.type) << c.name;
+        EXPECT_EQ(WeatherTypes_GetWeatherType(c.name.c_str()), c.type) << c.name;
         EXPECT_EQ(WeatherTypes_GetEnableMask(c.type), c.mask) << c.name;
     }
     // Names no block has leave the type without models and envelope.
