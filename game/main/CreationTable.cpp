@@ -570,6 +570,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
     {"CLS_DemoStrikeCaller", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoStrikeCaller_Create},
     {"CLS_DemoLiquidEmitter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLiquidEmitter_Create},
+    {"CLS_DemoBallStarter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoBallStarter_Create},
     {"CLS_DemoSignKnocker", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoSignKnocker_Create},
     {nullptr, nullptr, nullptr},
 };

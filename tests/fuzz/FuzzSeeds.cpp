@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     IniSeeds(stage, data);
     GrassSeeds(stage, data);
     WaterSeeds(stage, data);
-    WeatherSeeds();
+    WeatherSeeds(stage, data);
     LevelSeeds(stage, data);
     ProgressSeeds(stage, data);
     PathSeeds(data);

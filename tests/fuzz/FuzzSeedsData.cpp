@@ -229,7 +229,13 @@ const char kWeatherFixture[] =
     "modelList = flashes {\n  model = flashA\n  model = flashB\n}\n"
     "modelList = abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN {\n  model\n}\n";
 
-void WeatherSeeds() {
+void WeatherSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, "weather.ini.bni")) {
+        Put("WeatherIniFuzz", p.filename().string(), Read(p));
+    }
+    Bytes text = Read(data + "/ini/weather.ini");
+    text.insert(text.begin(), '#');
+    Put("WeatherIniFuzz", "weather.ini.txt", text);
     Put("WeatherIniFuzz", "writer-keys.txt", Text(std::string("#") + kWeatherFixture));
     PutCompiled("WeatherIniFuzz", "writer-keys.bni", kWeatherFixture, "weather.ini");
 }
