@@ -35,8 +35,7 @@ TEST_F(DemoBoomerangs, TheHeroHoldsABoomerangInEachHand) {
         Frame();
     }
     BoomerangManager& m = hero->rangManager;
-    ASSERT_EQ(m.GetTotalRangs(), 8)
-        << "Rang_Basic, Rang_Fire, Rang_Aqua, Rang_Lash, Rang_Multi, Rang_Dual, Rang_Control, Rang_Zap";
+    ASSERT_EQ(m.GetTotalRangs(), 7) << "Rang_Basic, Rang_Fire, Rang_Aqua, Rang_Lash, Rang_Multi, Rang_Dual, Rang_Control";
     for (int i = 0; i < 4; i++) {
         EXPECT_NE(m.GetRangDescriptor(i), nullptr) << "kind " << i;
     }
