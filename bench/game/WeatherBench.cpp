@@ -120,7 +120,7 @@ void BM_Bolts(benchmark::State& state) {
     for (auto _ : state) {
         const double t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
         for (int i = 0; i < 32; i++) {
-            bolts[i].SetPositions(QEVector((float)i * 50.0f, 0, 0, 1), QEVector((float)i * 50.0f + t, 400, 300, 1));
+            bolts[i].SetPositions(QEVector((float)i * 50.0f, 0.0f, 0.0f), QEVector((float)i * 50.0f + t, 400.0f, 300.0f));
             bolts[i].Update();
             bolts[i].Draw();
         }
