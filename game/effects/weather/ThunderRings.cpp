@@ -23,6 +23,18 @@ const float kRingModelSize = 910.00006f; // the ring model's diameter
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+// Both rings' attack: a target that answers is zapped, its bolt ending at
+// the height it asks for.
+void SendLightningAttack(AreaEffectTargetInfo* target, QEProp* boomerang, const QEVector3& centre) {
+    target->bHit = true;
+    AOEMessage attack(boomerang, centre, AOEMessage::KIND_LIGHTNING);
+    target->pProp->Message(&attack);
+    if (attack.bAnswer) {
+        target->bZapped = true;
+        target->boltHeight = attack.boltHeight;
+    }
+}
+
 QEVector3 RandomRotation() {
     QEVector3 r;
     r.z = QERand_Float(-kTwoPi, kTwoPi);
@@ -219,13 +231,7 @@ void ThunderRingEffect::FadeoutUpdate() {
 }
 
 void ThunderRingEffect::SendAttackMessage(AreaEffectTargetInfo* target) {
-    target->bHit = true;
-    AOEMessage attack(pBoomerang, centre, AOEMessage::KIND_LIGHTNING);
-    target->pProp->Message(&attack);
-    if (attack.bAnswer) {
-        target->bZapped = true;
-        target->boltHeight = attack.boltHeight;
-    }
+    SendLightningAttack(target, pBoomerang, centre);
 }
 
 void ThunderRingEffect::Destroy() {
@@ -405,13 +411,7 @@ void ThunderRingEffect2::UpdateZapArcs() {
 }
 
 void ThunderRingEffect2::SendAttackMessage(AreaEffectTargetInfo* target) {
-    target->bHit = true;
-    AOEMessage attack(pBoomerang, centre, AOEMessage::KIND_LIGHTNING);
-    target->pProp->Message(&attack);
-    if (attack.bAnswer) {
-        target->bZapped = true;
-        target->boltHeight = attack.boltHeight;
-    }
+    SendLightningAttack(target, pBoomerang, centre);
     ThunderRingEffect2Descriptor* d = GetDescriptor();
     if (d && d->pArcs && target->pProp->pLocalToWorld) {
         d->pArcs->SpawnZapArc(origin, QEVector(0.0f, 0.0f, 0.0f), 1.0f, nullptr,

@@ -6,21 +6,10 @@
 #include "../RibbonCapture.h"
 #include "engine/render/Model.h"
 #include "game/effects/weather/ElectricBall.h"
+#include "game/flow/CutsceneSystemDouble.h"
 #include "game/flow/services/GameServices.h"
 
 namespace {
-
-class FakeCutscenes : public CutsceneSystemBase {
-public:
-    void Init() override {}
-    void Deinit() override {}
-    void Update() override {}
-    void Draw() override {}
-    bool IsPlaying() override { return bPlaying; }
-    bool IsRunning() override { return bPlaying; }
-    int GetState() override { return bPlaying ? 1 : 0; }
-    bool bPlaying = false;
-};
 
 class ElectricBallTest : public EffectsWorld {
 protected:
@@ -47,7 +36,7 @@ protected:
     }
     bool Drawn() { return !view.Capture([&] { ball.Draw(); }).vertices.empty(); }
 
-    FakeCutscenes cutscenes;
+    CutsceneSystemDouble cutscenes;
     CutsceneSystemBase* savedCutscenes = nullptr;
     PXPropDescriptor desc{};
     ElectricBall ball;
