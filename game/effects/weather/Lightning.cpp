@@ -250,8 +250,10 @@ void Lightning::Draw(View* view) {
     if (!bOn || !ppModels || model < 0) {
         return;
     }
+    // Where the camera is: the game's camera sets the view's matrix and
+    // leaves its look-at position behind.
     if (view) {
-        centre = view->cameraPosition;
+        centre = *view->cameraMatrix.Translation3();
     }
     if (ppModels[model]) {
         ppModels[model]->Draw();
