@@ -8,6 +8,7 @@
 #include "engine/core/System_GC.h"
 #include "game/effects/LiquidFX.h"
 #include "game/effects/SatelliteStrike.h"
+#include "game/effects/weather/ElectricBall.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "platform/os.h"
@@ -123,3 +124,46 @@ void DemoLiquidEmitter::Update() {
 }
 
 QEProp* DemoLiquidEmitter_Create(QEPropDescriptor*) { return QE_NEW DemoLiquidEmitter; }
+
+// -------------------------------------------------------- DemoBallStarter
+
+void DemoBallStarter::Init() {
+    DemoForgeProp::Init();
+    ballId = -1;
+    interval = 5.0f;
+    scale = 1.0f;
+    holdTime = 1.5f;
+    timer = 0.0f;
+    at = QEVector(0.0f, 0.0f, 0.0f);
+    starts = 0;
+}
+
+bool DemoBallStarter::LoadLine(QEIniLine* line) {
+    return line->LoadInt("ballID", &ballId) || line->LoadFloat("interval", &interval) ||
+           line->LoadFloat("scale", &scale) || line->LoadFloat("holdTime", &holdTime) || QEProp::LoadLine(line);
+}
+
+void DemoBallStarter::LoadDone() {
+    DemoForgeProp::LoadDone();
+    if (!(interval > 0.0f)) {
+        OSReport("demo ball starter %d: interval %.2f is not a pause, 5 taken\n", (int)id, interval);
+        interval = 5.0f;
+    }
+    at = GetPos();
+    timer = 0.0f;
+}
+
+void DemoBallStarter::Update() {
+    QEProp::Update();
+    timer -= gUpdateTimeDelta;
+    if (timer > 0.0f) {
+        return;
+    }
+    timer = interval;
+    if (QEProp* ball = QESceneManager::PropResolver_Resolve(ballId)) {
+        ((ElectricBall*)ball)->Start(&at, scale, holdTime);
+        starts++;
+    }
+}
+
+QEProp* DemoBallStarter_Create(QEPropDescriptor*) { return QE_NEW DemoBallStarter; }

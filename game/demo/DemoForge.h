@@ -60,5 +60,25 @@ public:
     f32 clock; // seconds since the emitter started
 };
 
+// "CLS_DemoBallStarter": no game code starts an electric ball yet, so this
+// starts the ball "ballID" on its own place every "interval" seconds
+// (default 5), at "scale" (1), held "holdTime" seconds (1.5).
+class DemoBallStarter : public DemoForgeProp {
+public:
+    void Init() override;
+    bool LoadLine(QEIniLine* line) override;
+    void LoadDone() override;
+    void Update() override;
+
+    s32 ballId;
+    f32 interval;
+    f32 scale;
+    f32 holdTime;
+    f32 timer;     // seconds to the next start
+    QEVector3 at;  // the ball's place, which it follows
+    s32 starts;    // so far
+};
+
 QEProp* DemoStrikeCaller_Create(QEPropDescriptor* descriptor);
 QEProp* DemoLiquidEmitter_Create(QEPropDescriptor* descriptor);
+QEProp* DemoBallStarter_Create(QEPropDescriptor* descriptor);

@@ -9,7 +9,6 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
-#include "engine/render/QEParticleGen.h"
 #include "engine/render/QESplineTube.h"
 #include "engine/render/QEWake.h"
 #include "engine/render/View.h"
@@ -51,7 +50,6 @@ public:
     u32 frame = 0;
 
 private:
-    void StartRain();
     void StartRope();
     void ReportPathsAndWater();
     bool AllReady() const;
@@ -60,13 +58,6 @@ private:
     bool bAllReadyReported = false;
     bool bMusicStarted = false;
     bool bPeriodicLog = false; // the "demolog" switch
-    // Rain about the camera: streaks falling at 1600 units a second, drifting
-    // with the wind, fading towards the edge of their cube.
-    QEParticleGenType::Envelope rainSway[2] = {{{0, 0, 0}, {}}, {{0, 0, 0}, {}}};
-    QEParticleGenType rainType;
-    QEParticleGen rain;
-    QEVector3 rainReference = {};
-    bool bRainReferenceSet = false;
     QESplineTube rope;
     Material* pRopeMaterial = nullptr;
     Material* pMarkerMaterial = nullptr;
@@ -76,24 +67,6 @@ private:
 };
 
 DemoScenery* gpScenery = nullptr;
-
-void DemoScenery::StartRain() {
-    rainType = QEParticleGenType{};
-    rainType.alpha = 0.8f;
-    rainType.radius = 1400.0f;
-    rainType.kind = QEPARTICLEGEN_LINE;
-    rainType.halfHeight = 35.0f;
-    rainType.colours[0] = QEVector(0.85f, 0.9f, 1.0f, 0.6f);
-    rainType.colours[1] = QEVector(0.85f, 0.9f, 1.0f, 0.1f);
-    rainType.velocity[1] = -1600.0f;
-    rainType.numParticles = 1800;
-    rainType.maxHeight = 6000.0f;
-    rainType.minHeight = -2000.0f;
-    rainType.windMultiplier = 0.4f; // a light drift: the game's wind would blow the streaks flat
-    rainType.SetEnvelope(rainSway, 2);
-    rain.Init(&rainType, nullptr);
-    bRainReferenceSet = false;
-}
 
 // The rope sags below the line between the trunks, a little below their
 // crowns, as a parabola through its nodes.
@@ -130,7 +103,6 @@ void DemoScenery::LoadDone() {
     bAllReadyReported = false;
     bMusicStarted = false;
     bPeriodicLog = System_GetCommandLineParameter("demolog", false) != nullptr;
-    StartRain();
     StartRope();
     pMarkerMaterial = Material::Create("demo_blob");
     // Shadows of crates and balls from high above the level's west end:
@@ -157,7 +129,6 @@ void DemoScenery::Deinit() {
         wake.Deinit();
         Level::DOFSetPlanes(0.0f, 0.0f, 0.0f, 0.0f);
         Level::bShadows = false;
-        rain.Deinit();
         rope.Deinit();
         if (pRopeMaterial) {
             pRopeMaterial->Destroy();
@@ -222,7 +193,6 @@ void DemoScenery::Update() {
         bMusicStarted = true;
         gb.pMusicBox->PlayMusic("DemoTrack", nullptr);
     }
-    rain.Update();
     DemoBreakable_Update();
     effectClock += gUpdateTimeDelta;
     const float a = 0.8f * effectClock;
@@ -272,17 +242,6 @@ void DemoScenery::Draw() {
                                                QEVector(1.0f, 0.85f, 0.2f, 1.0f));
         }
     }
-    // The rain keeps the place it first saw the camera.
-    // (The camera matrix's translation: the game's camera sets the matrix,
-    // which leaves the view's look-at position behind.)
-    const QEVector3 camera = *view->cameraMatrix.Translation3();
-    if (!bRainReferenceSet) {
-        rainReference = camera;
-        bRainReferenceSet = true;
-    }
-    if (gbDemoRainShown) {
-        rain.Draw(view, camera, rainReference);
-    }
     // While chunks still stream in there is no wake to draw.
     if (bAllReadyReported) {
         // The wake pass leaves out a wake the camera cannot see.
@@ -300,7 +259,5 @@ void DemoScenery::Draw() {
 } // namespace
 
 QEProp* DemoScenery_Create(QEPropDescriptor*) { return QE_NEW DemoScenery; }
-
-bool gbDemoRainShown = true;
 
 unsigned DemoScenery_GetFrame() { return gpScenery ? gpScenery->frame : 0u; }

@@ -12,6 +12,7 @@
 #include "game/effects/TimeDistortion.h"
 #include "game/effects/Trails.h"
 #include "game/effects/WaterSplash.h"
+#include "game/effects/weather/Weather.h"
 #include "game/effects/Wakes.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -152,6 +153,7 @@ void Effects_Install() {
         }
     };
     TimeDistortion_Install();
+    Weather_Install();
     gEffectServices.LetterBoxInit = LetterBox_Init;
     gEffectServices.LetterBoxDeinit = LetterBox_Deinit;
     gEffectServices.LetterBoxActivate = LetterBox_Activate;

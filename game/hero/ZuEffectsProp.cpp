@@ -5,6 +5,7 @@
 #include "engine/render/Model.h"
 #include "framework/PXMath.h"
 #include "game/camera/PXCamera.h"
+#include "game/effects/weather/Weather.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/Zu.h"
@@ -31,16 +32,6 @@ const EmitterSettings kEmitters[ZuEffectsProp::NUM_EMITTERS] = {
 };
 
 } // namespace
-
-u32 Weather_GetCurrentEnableMask() {
-    if (!gEffectServices.WeatherGetEnableMask || !gEffectServices.WeatherGetType) {
-        return 0;
-    }
-    if (gEffectServices.WeatherIsEnabled && !gEffectServices.WeatherIsEnabled()) {
-        return 0;
-    }
-    return gEffectServices.WeatherGetEnableMask(gEffectServices.WeatherGetType());
-}
 
 // ------------------------------------------------------------ the glow
 

@@ -37,7 +37,7 @@ public:
     enum { LEFT = 0, RIGHT = 1, NUM_HANDS = 2 };
     enum Emitter { EMIT_DEFENCE = 0, EMIT_NO_IMPACT, EMIT_IMPACT, EMIT_MIST, NUM_EMITTERS };
     // The cold-weather bit of the weather's enable mask.
-    static constexpr u32 kColdWeather = 0x2000000u;
+    static constexpr u32 kColdWeather = 0x2000000u; // the weather's "snowEffects"
 
     void Init() override;
     void Deinit() override;
@@ -71,6 +71,3 @@ public:
     u8 bBreath = 0;
     Matrix mistMatrix = {};
 };
-
-// The current weather's enable mask (0 without weather).
-u32 Weather_GetCurrentEnableMask();

@@ -91,6 +91,10 @@
 #include "game/effects/LiquidParticles.h"
 #include "game/effects/ParticleFamily.h"
 #include "game/effects/WaterSplash.h"
+#include "game/effects/weather/ElectricBall.h"
+#include "game/effects/weather/ElectricRibbons.h"
+#include "game/effects/weather/Lightning.h"
+#include "game/effects/weather/ThunderRings.h"
 #include "game/flow/level/BlockProp.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/GameProps.h"
@@ -438,6 +442,17 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<LavaRingEffect, LavaRingEffectDescriptor>::Create},
     {"CLS_IceRingEffect", ExDescriptorCreatorHelper<IceRingEffect, IceRingEffectDescriptor>::Create,
      ExPropCreatorHelper<IceRingEffect, IceRingEffectDescriptor>::Create},
+    {"CLS_ThunderRingEffect", ExDescriptorCreatorHelper<ThunderRingEffect, ThunderRingEffectDescriptor>::Create,
+     ExPropCreatorHelper<ThunderRingEffect, ThunderRingEffectDescriptor>::Create},
+    {"CLS_ThunderRingEffect2", ExDescriptorCreatorHelper<ThunderRingEffect2, ThunderRingEffect2Descriptor>::Create,
+     ExPropCreatorHelper<ThunderRingEffect2, ThunderRingEffect2Descriptor>::Create},
+    {"CLS_LightningProp", DescriptorCreatorHelper<LightningPropDescriptor>::Create,
+     PropCreatorHelper<LightningProp>::Create},
+    {"CLS_VorrathEnergyBeam", DescriptorCreatorHelper<VorrathEnergyBeamDescriptor>::Create,
+     PropCreatorHelper<VorrathEnergyBeam>::Create},
+    {"CLS_ElectricArcs", DescriptorCreatorHelper<ElectricArcsDescriptor>::Create,
+     PropCreatorHelper<ElectricArcs>::Create},
+    {"CLS_ElectricBall", DescriptorCreatorHelper<PXPropDescriptor>::Create, PropCreatorHelper<ElectricBall>::Create},
     {"CLS_TimeDistortionPS", DescriptorCreatorHelper<TimeDistortionPSDescriptor>::Create,
      PropCreatorHelper<TimeDistortionPS>::Create},
     {"CLS_ChronoRangPS", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
@@ -574,6 +589,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoStateTrace", nullptr, DemoStateTrace_Create},
     {"CLS_DemoStrikeCaller", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoStrikeCaller_Create},
     {"CLS_DemoLiquidEmitter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLiquidEmitter_Create},
+    {"CLS_DemoBallStarter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoBallStarter_Create},
     {"CLS_DemoSignKnocker", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoSignKnocker_Create},
     {nullptr, nullptr, nullptr},
 };

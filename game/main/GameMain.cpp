@@ -26,6 +26,7 @@
 #include "game/camera/DebugMenu.h"
 #include "game/camera/GameCamera2.h"
 #include "game/effects/AreaEffect.h"
+#include "game/effects/weather/ThunderRings.h"
 #include "game/effects/EffectServices.h"
 #include "game/effects/LiquidParticles.h"
 #include "game/effects/MeleeTrails.h"
@@ -117,6 +118,7 @@ void Game_Init() {
     RopeBridge_InstallHeroEntries();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
+    gHeroRangHits.ThunderRing = ThunderRing2_ServiceSpawn;
     gHeroRangHits.FootDust = [](const QEVector3& pos, const QEVector4& colour, int material) {
         FootParticles_ServiceEmitGround(gb.pFootParticles, 1, 1.0f, pos, QEVector(0.0f, 0.0f, 0.0f), colour,
                                         (u32)material);

@@ -23,11 +23,6 @@ void WaterSplash(const QEVector3& p, float size, float height) {
 
 void Spark(const QEVector3& p, const QEVector3&) { OSReport("effects: spark at (%.0f, %.0f, %.0f)\n", p.x, p.y, p.z); }
 
-QEProp* ThunderRing(const QEVector3& c, const QEVector3&, float radius, QEProp*) {
-    OSReport("effects: thunder ring at (%.0f, %.0f, %.0f) radius %.0f\n", c.x, c.y, c.z, radius);
-    return nullptr;
-}
-
 } // namespace
 
 QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor*) { return QE_NEW StandInElementPS(); }
@@ -35,5 +30,4 @@ QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor*) { return QE_NEW Sta
 void StandInBoomerangs_Install() {
     gHeroRangHits.WaterSplash = WaterSplash;
     gHeroRangHits.Spark = Spark;
-    gHeroRangHits.ThunderRing = ThunderRing;
 }

@@ -1,5 +1,5 @@
 // Minimal neighbours of game flow, one file per neighbouring area (hero,
-// props, HUD, menus, effects, cutscenes, the mech), each filling
+// HUD, menus, effects, cutscenes, the mech), each filling
 // its record of game/flow/services/GameServices.h (or the hero's, in
 // game/hero/HeroNeighbours.h). Each goes when its area lands. The real
 // hero fills its own services (Zu_InstallServices) with them.
@@ -12,7 +12,6 @@
 class QEProp;
 class QEPropDescriptor;
 
-void StandInProps_Install();
 void StandInMenus_Install();
 // After the menus' install: the demo's sound starts with their card module.
 void StandInMenus_AfterMenus();
@@ -44,7 +43,6 @@ void StandInRangStone_Install();
 inline void StandIns_Install() {
     Zu_InstallServices();
     StandInBoomerangs_Install();
-    StandInProps_Install();
     StandInMenus_Install();
     StandInEffects_Install();
     CutsceneSystem_Install();

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     IniSeeds(stage, data);
     GrassSeeds(stage, data);
     WaterSeeds(stage, data);
+    WeatherSeeds(stage, data);
     LevelSeeds(stage, data);
     ProgressSeeds(stage, data);
     PathSeeds(data);

@@ -36,6 +36,7 @@ void TranslationSeeds(const std::string& data);
 void IniSeeds(const std::string& stage, const std::string& data);
 void GrassSeeds(const std::string& stage, const std::string& data);
 void WaterSeeds(const std::string& stage, const std::string& data);
+void WeatherSeeds(const std::string& stage, const std::string& data);
 void LevelSeeds(const std::string& stage, const std::string& data);
 void ProgressSeeds(const std::string& stage, const std::string& data);
 // FuzzSeedsProps.cpp

@@ -197,6 +197,49 @@ void WaterSeeds(const std::string& stage, const std::string& data) {
     Put("WaterIniFuzz", "writer-keys.txt", Text(std::string("#") + kWaterFixture));
 }
 
+// ------------------------------------------------------------- weather
+
+// Every key of weather.ini, types without blocks, names of 31, 32 and 40
+// characters, lists no block has and envelope lines short of words.
+const char kWeatherFixture[] =
+    "weather = rain {\n"
+    "  particles {\n    type = line\n    material = streak\n    alpha = 0.8\n    radius = 1400\n"
+    "    halfWidth = 2\n    halfHeight = 35\n    color0 = 1 1 1 0.6\n    color1 = 1 1 1 0.1\n"
+    "    color2 = 1 1 1 1\n    color3 = 1 1 1 1\n    xVel = 10\n    yVel = -1600\n    zVel = 5\n"
+    "    numParticles = 300\n    envelope = sway\n    envAnimRate = 2\n    windMultiplier = 0.4\n"
+    "    minY = -2000\n    maxY = 6000\n  }\n"
+    "  rain {\n    model = sheet\n    material = streak\n    alpha = 0.5\n    color = 1 1 1 1\n"
+    "    materialScrollSpeed = 2\n  }\n"
+    "  lightning {\n    modelList = flashes\n    numFlashes = 3\n    minSpawnDelay = 0\n    maxSpawnDelay = 0.1\n"
+    "    minColor = 0.5 0.5 0.6 1\n    maxColor = 1 1 1 1\n    innerRadius = 5000\n    outerRadius = 9000\n"
+    "    flashOffTime = 0.02\n    flashOnTime = 0.01\n  }\n"
+    "  enableMask = rainSound\n"
+    "}\n"
+    "weather = clear\n"
+    "weather = snow {\n  particles {\n    type = quad\n    material = flake\n    numParticles = 200\n"
+    "    envelope = nowhere\n  }\n  enableMask = snowEffects particles unknown\n}\n"
+    "weather = plankton {\n  particles {\n    type = point\n  }\n  enableMask = plankton\n}\n"
+    "weather = storm {\n  lightning {\n    modelList = missing\n    numFlashes = 2\n  }\n}\n"
+    "weather = abcdefghijklmnopqrstuvwxyzABCDE {\n  enableMask = lightning rain particles\n}\n"
+    "weather = abcdefghijklmnopqrstuvwxyzABCDEF\n"
+    "weather = abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN {\n  lightning {\n"
+    "    modelList = abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN\n  }\n}\n"
+    "envelope = sway {\n  value = 1 2 3\n  value = 4\n  value\n}\n"
+    "envelope = empty\n"
+    "modelList = flashes {\n  model = flashA\n  model = flashB\n}\n"
+    "modelList = abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN {\n  model\n}\n";
+
+void WeatherSeeds(const std::string& stage, const std::string& data) {
+    for (const fs::path& p : Find(stage, "weather.ini.bni")) {
+        Put("WeatherIniFuzz", p.filename().string(), Read(p));
+    }
+    Bytes text = Read(data + "/ini/weather.ini");
+    text.insert(text.begin(), '#');
+    Put("WeatherIniFuzz", "weather.ini.txt", text);
+    Put("WeatherIniFuzz", "writer-keys.txt", Text(std::string("#") + kWeatherFixture));
+    PutCompiled("WeatherIniFuzz", "writer-keys.bni", kWeatherFixture, "weather.ini");
+}
+
 // ------------------------------------------------------------- level records
 
 // Every key of the records, the links and aliases across levels, overlays

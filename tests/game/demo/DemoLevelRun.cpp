@@ -27,6 +27,7 @@
 #include "framework/UIObject.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoLevel.h"
+#include "game/effects/weather/Weather.h"
 #include "game/flow/states/InGame.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/level/ChunkManager.h"
@@ -75,6 +76,9 @@ void DemoLevelRun::Begin() {
     QERand_SetSeed((int)0xBABECAFE);
     GameProps_InitModule(); // as Game_Init
     GameLightManager::InitModule(); // as Game_Init: the dynamic lights props shine on the hero
+    // The level's weather, as Game_Init's effects install it.
+    savedEffects = gEffectServices;
+    Weather_Install();
     GameCamera2::InitModule();
     DemoGame_StartRecords();
     ASSERT_TRUE(DemoGame_StartLevel());
@@ -195,6 +199,7 @@ void DemoLevelRun::End() {
     QEPackage_DeInitModule();
     View::pCurrentView = nullptr;
     QE_InvalidateVDMode();
+    gEffectServices = savedEffects;
     gUpdateTimeDelta = savedDelta;
     gRenderState = savedRenderState;
     nRndSeed = savedSeed;

@@ -58,6 +58,7 @@ private:
     f32 savedDelta = 0.0f;
     QERenderState savedRenderState = {};
     int savedSeed = 0;
+    EffectServices savedEffects = {};
 };
 
 // The running level with the hero's services as the game installs them at

@@ -9,10 +9,10 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/ZuEffectsProp.h"
+#include "game/effects/weather/Weather.h"
+#include "engine/core/IniFixture.h"
 
 namespace {
-
-u32 gWeatherMask = 0;
 
 class ZuEffectsPropTest : public ::testing::Test {
 protected:
@@ -37,11 +37,11 @@ protected:
         glowType.Init();
         glow.pDescriptor = &glowType;
         glow.Init();
-        gEffectServices.WeatherGetType = [] { return 0; };
-        gEffectServices.WeatherIsEnabled = [] { return true; };
-        gEffectServices.WeatherGetEnableMask = [](int) { return gWeatherMask; };
+        weatherIni.Load("weather = mild\nweather = cold {\n  enableMask = snowEffects\n}\n");
+        WeatherTypes_InitFromIni(&weatherIni.ini);
     }
     void TearDown() override {
+        WeatherTypes_Deinit();
         glow.Deinit();
         glowType.Deinit();
         fx.Deinit();
@@ -56,6 +56,7 @@ protected:
 
     float savedDt = 0.0f;
     EffectServices savedEffects = {};
+    CompiledIni weatherIni;
     QEProp* savedHero = nullptr;
     PXParticleSystemDescriptor burstType;
     PXParticleSystem bursts;
@@ -98,15 +99,17 @@ TEST_F(ZuEffectsPropTest, TwoHitsInOneFrameBurstTwiceAndLeaveTheSecondPosition) 
 }
 
 TEST_F(ZuEffectsPropTest, OnlyColdWeatherGivesBreath) {
-    gWeatherMask = 0;
+    fx.EmitBreath();
+    EXPECT_FALSE(fx.bBreath) << "no weather current";
+    Weather_SetType(WeatherTypes_GetWeatherType("mild"));
     fx.EmitBreath();
     EXPECT_FALSE(fx.bBreath);
-    gWeatherMask = ZuEffectsProp::kColdWeather;
+    Weather_SetType(WeatherTypes_GetWeatherType("cold"));
     fx.EmitBreath();
     EXPECT_TRUE(fx.bBreath);
-    gEffectServices.WeatherGetEnableMask = nullptr; // no weather at all
+    Weather_Enable(false);
     fx.EmitBreath();
-    EXPECT_FALSE(fx.bBreath);
+    EXPECT_FALSE(fx.bBreath) << "weather off";
 }
 
 } // namespace
