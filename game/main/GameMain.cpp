@@ -53,6 +53,7 @@
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/RopeBridge.h"
 #include "game/traversal/MobilePlatform.h"
+#include "game/traversal/mechanisms/RuzezidirHook.h"
 #include "game/hud/Hud.h"
 #include "game/friends/Friends.h"
 #include "game/menus/frontend/FrontEnd.h"
@@ -115,6 +116,7 @@ void Game_Init() {
     gHeroBody.MobilePlatformIsDescriptor = MobilePlatformDescriptor::IsDescriptor;
     GrindRail::InstallHeroEntries();
     RopeBridge_InstallHeroEntries();
+    RuzezidirHook_InstallHeroEntries();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.FootDust = [](const QEVector3& pos, const QEVector4& colour, int material) {

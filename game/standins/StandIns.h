@@ -29,8 +29,6 @@ QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 QEProp* StandInOpalMagnetPS_Create(QEPropDescriptor* d);
 
-// The lash hooks' answers to the hero (StandInRuzezidirHook.h).
-void StandInRuzezidirHook_Install();
 // The traps' beam, made by class name, and the hero's answers to the
 // traps (StandInTraps.cpp).
 QEProp* StandInLaser_Create(QEPropDescriptor* d);
@@ -52,7 +50,6 @@ inline void StandIns_Install() {
     Enemies_Install();
     StandInMech_Install();
     StandInPropIce_Install();
-    StandInRuzezidirHook_Install();
     StandInRangStone_Install();
     StandInTraps_Install();
 }
