@@ -14,8 +14,8 @@ class MechanismWorld : public TraversalWorld {
 protected:
     void SetUp() override {
         const std::vector<std::pair<std::string, std::array<float, 3>>> corners = {
-            {"R_corner01", {-100, 30, 0}}, {"R_corner02", {100, -30, 0}},
-            {"R_corner03", {100, -30, 50}}, {"R_corner04", {-100, 30, 50}}};
+            {"R_corner01", {-80, 30, 0}}, {"R_corner02", {80, -30, 0}},
+            {"R_corner03", {80, -30, 50}}, {"R_corner04", {-80, 30, 50}}};
         AddModel("Rock", Slab(200, 40, 200, {"f_01", "f_02", "f_03", "f_04", "f_05", "f_06", "f_07", "f_08"}, corners));
         AddModel("BareRock", Slab(200, 40, 200, {}, corners));
         AddModel("Ram", Slab(100, 100, 100, {"M_Ram", "C_Ram"}, {}));
