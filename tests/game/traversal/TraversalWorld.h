@@ -60,7 +60,7 @@ public:
     int GetHeroType() override { return 0; }
     QEProp* GetProp() override { return prop; }
     void Message(QEMessage* m) override {
-        if (m->id == HurtMessage::ID) {
+        if (m->id == HurtMessage::ID || m->id == HurtMessage::ID_PUSH) {
             hurts.push_back(*(HurtMessage*)m);
         }
     }
