@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     GateSeeds();
     TrapSeeds();
     PlatformSeeds();
+    MechanismSeeds();
     LaserMissileSeeds();
     VolumeSeeds();
     HeroPropsSeeds();
