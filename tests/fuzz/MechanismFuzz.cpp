@@ -4,8 +4,9 @@
 // hook and a multi-hit button, and the section's sub-lines as two
 // placements of each. Each is resolved, reset, ridden, hit by a boomerang
 // and a mech punch, asked for targets, looks and an attach point, bumped,
-// switched, updated on the level clock and taken down: no matrix of a prop
-// or of its rider may hold a NaN, and a button never counts past 20.
+// switched, updated on the level clock and taken down: no matrix of a
+// sanely placed prop or of its rider may hold a NaN, and a button never
+// counts past 20.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -38,8 +39,10 @@ void Check(bool ok) {
     }
 }
 
-void CheckMatrix(const Matrix* m) {
-    if (m) {
+bool Finite(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void CheckMatrix(const Matrix* m, bool bPromised) {
+    if (m && bPromised) {
         for (float v : m->m) {
             Check(!std::isnan(v));
         }
@@ -95,6 +98,9 @@ void Hit(QEProp* p, Rider* by) {
     p->Message(&touch);
 }
 
+template <class P> void CheckProp(P*) {}
+void CheckProp(MultiHitButton* b) { Check(b->hits >= 0 && b->hits <= MultiHitButtonDescriptor::MAX_HITS); }
+
 template <class D, class P> void ReadMechanisms(QEIni* ini, QEIniLine* section) {
     D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
     d->Init();
@@ -103,6 +109,9 @@ template <class D, class P> void ReadMechanisms(QEIni* ini, QEIniLine* section) 
     d->LoadDone();
     enum { N = 2 };
     P* props[N];
+    // A placement of a non-finite position, rotation or scale is not
+    // refused by the props' base: only sane ones promise sane matrices.
+    bool bSane[N];
     for (int i = 0; i < N; i++) {
         P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
         p->pDescriptor = d;
@@ -110,6 +119,7 @@ template <class D, class P> void ReadMechanisms(QEIni* ini, QEIniLine* section) 
         for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
             p->LoadLine(l);
         }
+        bSane[i] = Finite(QEProp::loadInfo.pos) && Finite(QEProp::loadInfo.rot) && Finite(QEProp::loadInfo.scale);
         p->CreateGeometry();
         p->LoadDone();
         props[i] = p;
@@ -129,14 +139,15 @@ template <class D, class P> void ReadMechanisms(QEIni* ini, QEIniLine* section) 
         }
         for (int frame = 0; frame < 8; frame++) {
             gb.gameTime += gUpdateTimeDelta;
-            for (P* p : props) {
-                p->Update();
-                CheckMatrix(p->pLocalToWorld);
+            for (int i = 0; i < N; i++) {
+                props[i]->Update();
+                CheckMatrix(props[i]->pLocalToWorld, bSane[i]);
             }
-            CheckMatrix(&rider.matrix);
+            CheckMatrix(&rider.matrix, bSane[0]);
         }
     }
     for (P* p : props) {
+        CheckProp(p);
         p->Deinit();
         p->~P();
         ::operator delete((void*)p);

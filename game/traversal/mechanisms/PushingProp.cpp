@@ -11,6 +11,7 @@
 #include "game/actors/HurtMessage.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/traversal/mechanisms/MechanismKeys.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ bool PushingPropDescriptor::LoadLine(QEIniLine* line) {
     bool bTaken = false;
     LoadName(line, "SubObject", SubObject, &bTaken);
     LoadName(line, "CollisionObject", CollisionObject, &bTaken);
-    return bTaken || line->LoadFloat("maxTilt", &platformDesc.maxTiltAngle) ||
+    return bTaken || Mechanism_LoadFinite(line, "maxTilt", &platformDesc.maxTiltAngle) ||
            PXSound_LoadLine(line, "sndRetract", &sndRetract);
 }
 
@@ -87,8 +88,8 @@ void PushingProp::Init() {
 }
 
 bool PushingProp::LoadLine(QEIniLine* line) {
-    return GameProp::LoadLine(line) || line->LoadFloat("MaxDistance", &MaxDistance) ||
-           line->LoadFloat("Speed", &Speed) || line->LoadFloat("PauseTime", &PauseTime);
+    return GameProp::LoadLine(line) || Mechanism_LoadFinite(line, "MaxDistance", &MaxDistance) ||
+           Mechanism_LoadFinite(line, "Speed", &Speed) || Mechanism_LoadFinite(line, "PauseTime", &PauseTime);
 }
 
 void PushingProp::LoadDone() {
@@ -175,6 +176,9 @@ void PushingProp::PropUpdate() {
     case STATE_EXTENDING:
         offset += Speed * dt;
         SetAmbientSoundPitch(1.1f);
+        // A Speed below 0 would push the ram back without end: the stroke
+        // keeps it at its back stop.
+        offset = offset < -kBackStop ? -kBackStop : offset;
         if (offset >= front) {
             offset = front;
             state = STATE_RETRACTING;
@@ -189,6 +193,10 @@ void PushingProp::PropUpdate() {
     case STATE_RETRACTING:
         offset -= Speed * dt;
         SetAmbientSoundPitch(0.9f);
+        // As going out: a Speed below 0 would carry it away without end.
+        if (offset > front && front >= -kBackStop) {
+            offset = front;
+        }
         if (offset <= -kBackStop) {
             offset = -kBackStop;
             state = STATE_PAUSED;

@@ -12,6 +12,7 @@
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/hits/Target.h"
+#include "game/traversal/mechanisms/MechanismKeys.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void RotateProp::Init() {
 }
 
 bool RotateProp::LoadLine(QEIniLine* line) {
-    return GameProp::LoadLine(line) || line->LoadFloat("targetYaw", &targetYaw);
+    return GameProp::LoadLine(line) || Mechanism_LoadFinite(line, "targetYaw", &targetYaw);
 }
 
 void RotateProp::LoadDone() {

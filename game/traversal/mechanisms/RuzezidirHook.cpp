@@ -14,6 +14,7 @@
 #include "game/flow/services/GameServices.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/boomerang/Boomerang.h"
+#include "game/traversal/mechanisms/MechanismKeys.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void RuzezidirHook::Init() {
 }
 
 bool RuzezidirHook::LoadLine(QEIniLine* line) {
-    return GameProp::LoadLine(line) || line->LoadFloat("ParticleDistance", &ParticleDistance);
+    return GameProp::LoadLine(line) || Mechanism_LoadFinite(line, "ParticleDistance", &ParticleDistance);
 }
 
 void RuzezidirHook::LoadDone() {

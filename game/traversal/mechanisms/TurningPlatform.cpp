@@ -9,6 +9,7 @@
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
+#include "game/traversal/mechanisms/MechanismKeys.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -52,7 +53,7 @@ void TurningPlatform::Init() {
 
 bool TurningPlatform::LoadLine(QEIniLine* line) {
     return Platform::LoadLine(line) || line->LoadInt("NumberOfPoints", &NumberOfPoints) ||
-           line->LoadFloat("turnSpeedFactor", &turnSpeedFactor);
+           Mechanism_LoadFinite(line, "turnSpeedFactor", &turnSpeedFactor);
 }
 
 void TurningPlatform::LoadDone() {

@@ -4,7 +4,7 @@
 // with and without a moving sub-object.
 #include "game/traversal/mechanisms/PushingProp.h"
 
-#include <math.h>
+#include <cmath>
 
 #include "MechanismWorld.h"
 #include "game/actors/CollisionObject.h"
@@ -73,6 +73,15 @@ TEST_F(RamWorld, AStepThatOvershootsAnEndClampsToItExactly) {
     p->Update();
     EXPECT_EQ(p->offset, -130.0f);
     EXPECT_EQ(p->state, PushingProp::STATE_PAUSED);
+    // A negative speed would carry the ram off without end; a non-finite
+    // key keeps its default.
+    PushingProp* back = Ram("Ram", " Speed = -50\n MaxDistance = inf\n");
+    EXPECT_EQ(back->MaxDistance, 475.0f);
+    for (int i = 0; i < 100; i++) {
+        back->Update();
+    }
+    EXPECT_EQ(back->offset, -130.0f);
+    EXPECT_TRUE(std::isfinite(back->GetPos().z));
 }
 
 TEST_F(RamWorld, OnlyAHeroInFrontOfAnExtendingRamIsPushedOnceAnUpdate) {
