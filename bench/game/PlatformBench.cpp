@@ -125,6 +125,21 @@ MdlModel SmokeSlab() {
     return m;
 }
 
+// The disc of both scenes: the smoking slab as "Slab".
+bool StartSlabDisc(BenchScene* disc) {
+    std::vector<u8> mdl, mdg;
+    std::string error;
+    if (!Mdl_Write(SmokeSlab(), &mdl, &mdg, &error)) {
+        return false;
+    }
+    std::vector<RkvInputFile> files(2);
+    files[0].name = "Slab.mdl";
+    files[0].data = mdl;
+    files[1].name = "Slab.mdg";
+    files[1].data = mdg;
+    return disc->Start(files);
+}
+
 struct MobileScene {
     static constexpr int kPlatforms = 50;
     BenchScene disc;
@@ -137,17 +152,7 @@ struct MobileScene {
     BlackSmokePS smoke;
 
     bool Start() {
-        std::vector<u8> mdl, mdg;
-        std::string error;
-        if (!Mdl_Write(SmokeSlab(), &mdl, &mdg, &error)) {
-            return false;
-        }
-        std::vector<RkvInputFile> files(2);
-        files[0].name = "Slab.mdl";
-        files[0].data = mdl;
-        files[1].name = "Slab.mdg";
-        files[1].data = mdg;
-        if (!disc.Start(files)) {
+        if (!StartSlabDisc(&disc)) {
             return false;
         }
         gUpdateTimeDelta = 1.0f / 60.0f;
@@ -296,17 +301,7 @@ struct MechanismScene {
         }
     }
     bool Start() {
-        std::vector<u8> mdl, mdg;
-        std::string error;
-        if (!Mdl_Write(SmokeSlab(), &mdl, &mdg, &error)) {
-            return false;
-        }
-        std::vector<RkvInputFile> files(2);
-        files[0].name = "Slab.mdl";
-        files[0].data = mdl;
-        files[1].name = "Slab.mdg";
-        files[1].data = mdg;
-        if (!disc.Start(files)) {
+        if (!StartSlabDisc(&disc)) {
             return false;
         }
         gUpdateTimeDelta = 1.0f / 60.0f;

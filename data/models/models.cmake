@@ -24,6 +24,13 @@
 #                   each one's collision model <name>_01.cgr
 #   p6002_collisionplane  a vehicle fence's unit wall, never drawn; mkcgr makes
 #                   its collision model p6002_collisionplane_01.cgr
+#   YardTurnBridge, YardSpinPlank, YardRam, YardSwivelGate, YardHook,
+#   YardButton   the yard's mechanisms (the ram's block "M_Ram" and "C_Ram",
+#                   the button's cap on a node of its own); mkcgr makes the
+#                   collision models <name>_01.cgr of the first four
+#   BrookRock, BrookBed   the brook's seesaw rock (corners "R_corner01" to
+#                   "04" and eight "f_" pieces) and the stone bed under it;
+#                   mkcgr makes <name>_01.cgr of each
 #   YardLift     the yard's air-lock car: a floor and two doors on nodes of
 #                   their own (its animations and script in data/anims)
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
@@ -163,6 +170,14 @@ qe_demo_subobject_cgr(YardLift C_car)
 # The yard's rope bridge: its planks and its two banks.
 qe_demo_subobject_cgr(YardPlank C_Collide)
 qe_demo_subobject_cgr(YardBank C_bank)
+# The yard's mechanisms: the turning bridge, the spin plank, the ram's
+# block and the swivelling gate; the brook's seesaw rock.
+qe_demo_subobject_cgr(YardTurnBridge C_deck)
+qe_demo_subobject_cgr(YardSpinPlank C_plank)
+qe_demo_subobject_cgr(YardRam C_Ram)
+qe_demo_subobject_cgr(YardSwivelGate C_gate)
+qe_demo_subobject_cgr(BrookRock C_rock)
+qe_demo_subobject_cgr(BrookBed C_bed)
 # The forge's machine block ("C_machine").
 qe_demo_subobject_cgr(ForgeMachine C_machine)
 # The meadow's shake bush ("C_bush"), which the hero stands on.
