@@ -28,9 +28,8 @@
 #   YardButton   the yard's mechanisms (the ram's block "M_Ram" and "C_Ram",
 #                   the button's cap on a node of its own); mkcgr makes the
 #                   collision models <name>_01.cgr of the first four
-#   BrookRock, BrookBed   the brook's seesaw rock (corners "R_corner01" to
-#                   "04" and eight "f_" pieces) and the stone bed under it;
-#                   mkcgr makes <name>_01.cgr of each
+#   BrookRock    the brook's seesaw rock: corners "R_corner01" to "04" and
+#                   eight "f_" pieces; mkcgr makes BrookRock_01.cgr
 #   YardLift     the yard's air-lock car: a floor and two doors on nodes of
 #                   their own (its animations and script in data/anims)
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
@@ -177,7 +176,6 @@ qe_demo_subobject_cgr(YardSpinPlank C_plank)
 qe_demo_subobject_cgr(YardRam C_Ram)
 qe_demo_subobject_cgr(YardSwivelGate C_gate)
 qe_demo_subobject_cgr(BrookRock C_rock)
-qe_demo_subobject_cgr(BrookBed C_bed)
 # The forge's machine block ("C_machine").
 qe_demo_subobject_cgr(ForgeMachine C_machine)
 # The meadow's shake bush ("C_bush"), which the hero stands on.
