@@ -17,8 +17,6 @@
 #            fall, open, rise)
 #   TrapPropeller  the arena's propeller: its "Z_Prop" node, turned by the
 #            prop itself
-#   YardButton  the yard's three-hit button: its cap's rest ("up") and three
-#            pushes ("push1" to "push3")
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})
