@@ -17,7 +17,8 @@ public:
     // The pressed anim becomes the idle one; the numbered anims by name.
     void LoadDone() override;
 
-    // Slot n's anim, null when unset or out of range.
+    // Slot n's anim, null when unset or out of range. Slot 0 is stored but
+    // never played: hit n plays slot n, from 1.
     QEAnim* HitAnim(int n) const { return (n >= 0 && n < SLOTS) ? pHitAnims[n] : nullptr; }
 
     char hitAnimNames[SLOTS][ANIM_NAME_LENGTH];

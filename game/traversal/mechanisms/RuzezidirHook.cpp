@@ -119,6 +119,8 @@ void RuzezidirHook::Update() {
     if (d.MagSquared() <= ParticleDistance && nextNoteTime < gb.gameTime) {
         nextNoteTime = gb.gameTime + kNoteGap;
         const float vx = QERand_Float(-10.0f, 10.0f);
+        // The notes fall from the hook rather than rise: these are the
+        // numbers the hint is tuned by, kept as they are.
         const float vy = QERand_Float(-180.0f, -130.0f);
         const float vz = QERand_Float(-10.0f, 10.0f);
         const QEVector3 at = GetPos() + QERand_UnitVector() * kNoteSpread;

@@ -6,13 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "DemoLevelRun.h"
 #include "support/Golden.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "game/flow/level/Level.h"
-#include "game/flow/level/LevelInfo.h"
 #include "game/hero/Zu.h"
 #include "game/traversal/mechanisms/PushingProp.h"
 #include "game/traversal/mechanisms/RuzezidirHook.h"
@@ -28,14 +24,8 @@ protected:
     bool StartWithTheYard() { return RunUntilReady() && StreamIn("brook") && StreamIn("yard"); }
     // The prop of that descriptor and id in the chunk.
     static QEProp* ChunkProp(const char* chunkName, const char* descriptor, int id) {
-        ChunkInfo* info = Level::GetChunkByName(chunkName);
-        QELevelChunk* chunk = info ? info->GetLevelChunk() : nullptr;
-        if (!chunk) {
-            return nullptr;
-        }
-        QEProp* head = ((QEDistanceLevelChunk*)chunk)->GetDynamicHead();
-        for (QEProp* p = head->pNext; p != head; p = p->pNext) {
-            if (p->pDescriptor && p->pDescriptor->name && !strcmp(p->pDescriptor->name, descriptor) && p->id == id) {
+        for (QEProp* p : DemoChunkProps(chunkName, descriptor)) {
+            if (p->id == id) {
                 return p;
             }
         }
