@@ -29,7 +29,7 @@
 #                   mkcgr makes the collision models <name>_01.cgr of the
 #                   first five
 #   BrookRock    the brook's seesaw rock: corners "R_corner01" to "04" and
-#                   eight "f_" pieces; mkcgr makes BrookRock_01.cgr
+#                   eight "f_" fragments; mkcgr makes BrookRock_01.cgr
 #   YardLift     the yard's air-lock car: a floor and two doors on nodes of
 #                   their own (its animations and script in data/anims)
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow

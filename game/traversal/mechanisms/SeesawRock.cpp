@@ -275,7 +275,7 @@ void SeesawRock::CheckShatter() {
 
 void SeesawRock::DoShatter() {
     ShatterIceCrystals();
-    // A model without fragments has no record: the rock hides in one piece.
+    // A model without fragments has no record: the rock hides whole.
     if (pShatter) {
         QEVector3 up = QEVector(0.0f, 500.0f, 0.0f);
         pShatter->Explode(&up, 4.0f, 360.0f, false, 0);

@@ -52,7 +52,7 @@ TEST_F(DemoMechanismsRun, TheMechanismsStandAsPlaced) {
     EXPECT_TRUE(static_cast<RuzezidirHookDescriptor*>(warp->pDescriptor)->bWarpHook);
     SeesawRock* rock = (SeesawRock*)ChunkProp("brook", "prop_seesawrock", 180);
     ASSERT_NE(rock, nullptr);
-    EXPECT_NE(rock->pShatter, nullptr) << "its eight f_ pieces";
+    EXPECT_NE(rock->pShatter, nullptr) << "its eight f_ fragments";
     for (int i = 0; i < 4; i++) {
         EXPECT_GE(rock->corners[i], 0) << "R_corner0" << i + 1;
     }

@@ -90,7 +90,7 @@ TEST_F(RamWorld, OnlyAHeroInFrontOfAnExtendingRamIsPushedOnceAnUpdate) {
     ASSERT_NEAR(p->carriedMatrix.Translation3()->z, -200.0f - 100.0f, 1.0f) << "the sub-object's world matrix moved out";
     struct Case {
         const char* where;
-        QEVector3 at; // from the moving part
+        QEVector3 at; // from the moving block
         bool bPushed;
     } cases[] = {
         {"in front", QEVector(0, 0, -100), true},
