@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "FuzzPropSections.h"
+#include "FuzzRider.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
@@ -49,33 +50,10 @@ void CheckMatrix(const Matrix* m, bool bPromised) {
     }
 }
 
-// Answers where it stands and goes where a platform carries it; also the
-// boomerang and the mech of the hits.
-class Rider : public QEProp {
-public:
-    Rider() {
-        pDescriptor = nullptr;
-        QEProp::Init();
-        id = 0;
-        chunkIndex = -1;
-        matrix.SetIdentity();
-        matrix.SetTranslation(QEVector(30.0f, 10.0f, -20.0f));
-        pLocalToWorld = &matrix;
-    }
-    void Message(QEMessage* m) override {
-        if (m->id == MSG_GET_POS) {
-            static_cast<GetPosMsg*>(m)->pPos = matrix.Translation3();
-        } else if (m->id == MSG_PLATFORM_MOVE && static_cast<PlatformMoveMsg*>(m)->pNewPos) {
-            matrix.SetTranslation(*static_cast<PlatformMoveMsg*>(m)->pNewPos);
-        }
-    }
-    Matrix matrix;
-};
-
 const int kSwitches[] = {PROPFLAG_MSG_FUNCTION_ON, PROPFLAG_MSG_FUNCTION_OFF, MSG_SHATTER, PROPFLAG_MSG_DISABLE,
                          PROPFLAG_MSG_ENABLE, MSG_RESET, QEPROP_MSG_UPDATE_OFF, 402};
 
-void Hit(QEProp* p, Rider* by) {
+void Hit(QEProp* p, FuzzRider* by) {
     BoomerangMessage rang;
     rang.pBoomerang = by;
     p->Message(&rang);
@@ -128,7 +106,8 @@ template <class D, class P> void ReadMechanisms(QEIni* ini, QEIniLine* section) 
         p->Resolve();
         p->Reset();
     }
-    Rider rider, thrower;
+    const QEVector3 start = QEVector(30.0f, 10.0f, -20.0f);
+    FuzzRider rider(start), thrower(start);
     PlatformAttachDetachMsg attach;
     attach.Init(MSG_PLATFORM_ATTACH, &rider, nullptr, false);
     props[0]->Message(&attach);
