@@ -24,6 +24,12 @@
 #                   each one's collision model <name>_01.cgr
 #   p6002_collisionplane  a vehicle fence's unit wall, never drawn; mkcgr makes
 #                   its collision model p6002_collisionplane_01.cgr
+#   YardTurnBridge, YardTurnBank, YardSpinPlank, YardRam, YardSwivelGate,
+#   YardHook     the yard's mechanisms (the ram's block "M_Ram" and "C_Ram");
+#                   mkcgr makes the collision models <name>_01.cgr of the
+#                   first five
+#   BrookRock    the brook's seesaw rock: corners "R_corner01" to "04" and
+#                   eight "f_" fragments; mkcgr makes BrookRock_01.cgr
 #   YardLift     the yard's air-lock car: a floor and two doors on nodes of
 #                   their own (its animations and script in data/anims)
 #   GrassTuft, GrassFlower   the copies the meadow's grass types grow
@@ -177,6 +183,14 @@ qe_demo_subobject_cgr(YardLift C_car)
 # The yard's rope bridge: its planks and its two banks.
 qe_demo_subobject_cgr(YardPlank C_Collide)
 qe_demo_subobject_cgr(YardBank C_bank)
+# The yard's mechanisms: the turning bridge and its banks, the spin plank,
+# the ram's block and the swivelling gate; the brook's seesaw rock.
+qe_demo_subobject_cgr(YardTurnBridge C_deck)
+qe_demo_subobject_cgr(YardTurnBank C_bank)
+qe_demo_subobject_cgr(YardSpinPlank C_plank)
+qe_demo_subobject_cgr(YardRam C_Ram)
+qe_demo_subobject_cgr(YardSwivelGate C_gate)
+qe_demo_subobject_cgr(BrookRock C_rock)
 # The forge's machine block ("C_machine").
 qe_demo_subobject_cgr(ForgeMachine C_machine)
 # The meadow's shake bush ("C_bush"), which the hero stands on.

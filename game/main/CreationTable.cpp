@@ -150,7 +150,6 @@
 #include "game/standins/StandInEnemies.h"
 #include "game/standins/StandInRangStone.h"
 #include "game/standins/StandInHeroProps.h"
-#include "game/standins/StandInRuzezidirHook.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
@@ -158,6 +157,13 @@
 #include "game/traversal/PressurePad.h"
 #include "game/traversal/RopeBridge.h"
 #include "game/traversal/Elevator.h"
+#include "game/traversal/mechanisms/MultiHitButton.h"
+#include "game/traversal/mechanisms/PushingProp.h"
+#include "game/traversal/mechanisms/RotateProp.h"
+#include "game/traversal/mechanisms/RuzezidirHook.h"
+#include "game/traversal/mechanisms/SeesawRock.h"
+#include "game/traversal/mechanisms/SpinPlatform.h"
+#include "game/traversal/mechanisms/TurningPlatform.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/traversal/ZeveviMissile.h"
@@ -353,6 +359,18 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<GenericLaser>::Create},
     {"CLS_ZeveviMissile", ExDescriptorCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create,
      ExPropCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create},
+    {"CLS_TurningPlatform", ExDescriptorCreatorHelper<TurningPlatform, TurningPlatformDescriptor>::Create,
+     ExPropCreatorHelper<TurningPlatform, TurningPlatformDescriptor>::Create},
+    {"CLS_SeesawRock", ExDescriptorCreatorHelper<SeesawRock, SeesawRockDescriptor>::Create,
+     ExPropCreatorHelper<SeesawRock, SeesawRockDescriptor>::Create},
+    {"CLS_SpinPlatform", ExDescriptorCreatorHelper<SpinPlatform, SpinPlatformDescriptor>::Create,
+     ExPropCreatorHelper<SpinPlatform, SpinPlatformDescriptor>::Create},
+    {"CLS_PushingProp", ExDescriptorCreatorHelper<PushingProp, PushingPropDescriptor>::Create,
+     ExPropCreatorHelper<PushingProp, PushingPropDescriptor>::Create},
+    {"CLS_RotateProp", ExDescriptorCreatorHelper<RotateProp, RotatePropDescriptor>::Create,
+     ExPropCreatorHelper<RotateProp, RotatePropDescriptor>::Create},
+    {"CLS_MultiHitButton", ExDescriptorCreatorHelper<MultiHitButton, MultiHitButtonDescriptor>::Create,
+     ExPropCreatorHelper<MultiHitButton, MultiHitButtonDescriptor>::Create},
     // Visual effects: the particle-system family (each on the particle
     // systems' descriptor), the pooled splash and wood chunks, leaves and notes.
     {"CLS_GenericPS", DescriptorCreatorHelper<GenericPSDescriptor>::Create, PropCreatorHelper<GenericPS>::Create},

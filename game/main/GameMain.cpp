@@ -54,6 +54,7 @@
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/RopeBridge.h"
 #include "game/traversal/MobilePlatform.h"
+#include "game/traversal/mechanisms/RuzezidirHook.h"
 #include "game/hud/Hud.h"
 #include "game/friends/Friends.h"
 #include "game/menus/frontend/FrontEnd.h"
@@ -116,6 +117,7 @@ void Game_Init() {
     gHeroBody.MobilePlatformIsDescriptor = MobilePlatformDescriptor::IsDescriptor;
     GrindRail::InstallHeroEntries();
     RopeBridge_InstallHeroEntries();
+    RuzezidirHook_InstallHeroEntries();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.ThunderRing = ThunderRing2_ServiceSpawn;

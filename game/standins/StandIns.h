@@ -27,8 +27,6 @@ QEProp* StandInBoomerangs_CreateElementPS(QEPropDescriptor* descriptor);
 QEProp* StandInZuWaterDrop_Create(QEPropDescriptor* d);
 QEProp* StandInOpalMagnetPS_Create(QEPropDescriptor* d);
 
-// The lash hooks' answers to the hero (StandInRuzezidirHook.h).
-void StandInRuzezidirHook_Install();
 // The traps' beam, made by class name, and the hero's answers to the
 // traps (StandInTraps.cpp).
 QEProp* StandInLaser_Create(QEPropDescriptor* d);
@@ -48,7 +46,6 @@ inline void StandIns_Install() {
     CutsceneSystem_Install();
     Enemies_Install();
     StandInPropIce_Install();
-    StandInRuzezidirHook_Install();
     StandInRangStone_Install();
     StandInTraps_Install();
 }

@@ -81,6 +81,7 @@ void GamePropSeeds();
 void GateSeeds();
 void TrapSeeds();
 void PlatformSeeds();
+void MechanismSeeds();
 void LaserMissileSeeds();
 void VolumeSeeds();
 void HeroPropsSeeds();

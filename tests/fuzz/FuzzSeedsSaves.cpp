@@ -286,6 +286,25 @@ void PlatformSeeds() {
     PutCompiled("PlatformFuzz", "writer-keys.bni", kPlatformFixture, "platforms.ini");
 }
 
+// The mechanisms' keys: no, negative and many points, a rock without
+// shattering, a ram's sub-objects that the model lacks, distances of 0,
+// empty and cleared reactTypes, and numbered anims with negative, huge,
+// out-of-range and non-numeric suffixes.
+const char* const kMechanismFixture =
+    "none {\n  NumberOfPoints = 0\n  turnSpeedFactor = -3\n  doShatter = false\n  ParticleDistance = 0\n"
+    "  reactTypes = \n  pressedAnim1 = a\n  pressedAnim3 = c\n}\n"
+    "negative {\n  NumberOfPoints = -4\n  MaxDistance = -50\n  Speed = 0\n  PauseTime = -1\n"
+    "  SubObject = M_Ram\n  CollisionObject = C_Ram\n  reactTypes = rang rang- bite\n  pressedAnim-1 = n\n"
+    "  pressedAnim0 = z\n  pressedAnim21 = o\n}\n"
+    "many {\n  NumberOfPoints = 2000000000\n  targetYaw = 100\n  bWarpHook = true\n  maxTilt = 3\n"
+    "  pressedAnim99999999999 = h\n  pressedAnimX = w\n  pressedAnim20 = t\n  reactTypes = RANG Hero/Radizuspin\n"
+    "  sndRotate = none\n  sndCompleteSting = none\n}\n";
+
+void MechanismSeeds() {
+    Put("MechanismFuzz", "writer-keys.txt", Text(std::string("#") + kMechanismFixture));
+    PutCompiled("MechanismFuzz", "writer-keys.bni", kMechanismFixture, "mechanisms.ini");
+}
+
 // The laser's and the missile's keys: every one, zero and negative
 // speeds, lengths and accuracies, an unknown material, and paths of 0 to 2
 // points.

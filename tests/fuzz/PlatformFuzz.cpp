@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FuzzPropSections.h"
+#include "FuzzRider.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
@@ -36,27 +37,6 @@ void CheckMatrix(const Matrix* m) {
         }
     }
 }
-
-// Answers where it stands and goes where the platform carries it.
-class Rider : public QEProp {
-public:
-    Rider() {
-        pDescriptor = nullptr;
-        QEProp::Init();
-        id = 0;
-        chunkIndex = -1;
-        matrix.SetIdentity();
-        pLocalToWorld = &matrix;
-    }
-    void Message(QEMessage* m) override {
-        if (m->id == MSG_GET_POS) {
-            static_cast<GetPosMsg*>(m)->pPos = matrix.Translation3();
-        } else if (m->id == MSG_PLATFORM_MOVE && static_cast<PlatformMoveMsg*>(m)->pNewPos) {
-            matrix.SetTranslation(*static_cast<PlatformMoveMsg*>(m)->pNewPos);
-        }
-    }
-    Matrix matrix;
-};
 
 const int kMessages[] = {PROPFLAG_MSG_FUNCTION_ON, MSG_MOVE_FORWARD, MSG_MOVE_TO_START, PROPFLAG_MSG_FUNCTION_OFF,
                          MSG_SPECIAL_RIDER_WAITING, MSG_WAIT_FOR_SPECIAL_RIDER, MSG_TELEPORT_TO_END,
@@ -87,7 +67,7 @@ template <class D, class P> void ReadPlatforms(QEIni* ini, QEIniLine* section) {
         p->Resolve();
         p->Reset();
     }
-    Rider rider;
+    FuzzRider rider;
     PlatformAttachDetachMsg attach;
     attach.Init(MSG_PLATFORM_ATTACH, &rider, nullptr, false);
     props[0]->Message(&attach);

@@ -5,6 +5,7 @@
 
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
+#include "engine/core/QEString.h"
 #include "engine/render/Model.h"
 #include "engine/render/QEAnimScript.h"
 #include "framework/PXSound.h"
@@ -80,13 +81,32 @@ u32 TargetDescriptor::RangBit(const char* name) {
     return 0;
 }
 
-u32 TargetDescriptor::ReactBit(const char* word) {
+u32 TargetDescriptor::ReactBit(const char* word, bool bIgnoreCase) {
     for (const ReactWord& w : kReactWords) {
-        if (word && !strcmp(word, w.word)) {
+        if (word && !(bIgnoreCase ? Str_CompareIgnoreCase(word, w.word) : strcmp(word, w.word))) {
             return w.bit;
         }
     }
     return 0;
+}
+
+u32 TargetDescriptor::LoadReactTypes(QEIniLine* line, u32 mask, bool bIgnoreCase) {
+    for (int i = 0; i < line->wordCount; i++) {
+        const char* w = line->GetString(i);
+        if (!w) {
+            continue;
+        }
+        char word[40];
+        CopyName(word, w);
+        const size_t n = strlen(word);
+        const bool bClear = n > 0 && word[n - 1] == '-';
+        if (bClear) {
+            word[n - 1] = 0;
+        }
+        const u32 bit = ReactBit(word, bIgnoreCase);
+        mask = bClear ? mask & ~bit : mask | bit;
+    }
+    return mask;
 }
 
 void TargetDescriptor::Init() {
@@ -120,21 +140,7 @@ bool TargetDescriptor::LoadLine(QEIniLine* line) {
         return true;
     }
     if (line->IsField("reactTypes")) {
-        for (int i = 0; i < line->wordCount; i++) {
-            const char* w = line->GetString(i);
-            if (!w) {
-                continue;
-            }
-            char word[40];
-            CopyName(word, w);
-            const size_t n = strlen(word);
-            const bool bClear = n > 0 && word[n - 1] == '-';
-            if (bClear) {
-                word[n - 1] = 0;
-            }
-            const u32 bit = ReactBit(word);
-            reactTypes = bClear ? reactTypes & ~bit : reactTypes | bit;
-        }
+        reactTypes = LoadReactTypes(line, reactTypes, false);
         return true;
     }
     return false;

@@ -41,7 +41,9 @@ public:
     // first 17 stone abilities), 0 for any other word.
     static u32 RangBit(const char* name);
     // The "reactTypes" bit of a word without its "-", 0 when unknown.
-    static u32 ReactBit(const char* word);
+    static u32 ReactBit(const char* word, bool bIgnoreCase = false);
+    // mask with the words of a "reactTypes" line applied left to right.
+    static u32 LoadReactTypes(QEIniLine* line, u32 mask, bool bIgnoreCase);
 
     char idleAnimName[ANIM_NAME_LENGTH];
     char pressedAnimName[ANIM_NAME_LENGTH];

@@ -20,13 +20,19 @@
 #include "game/traversal/PressurePad.h"
 #include "game/traversal/RopeBridge.h"
 #include "game/traversal/ZeveviMissile.h"
+#include "game/traversal/mechanisms/PushingProp.h"
+#include "game/traversal/mechanisms/RotateProp.h"
+#include "game/traversal/mechanisms/RuzezidirHook.h"
+#include "game/traversal/mechanisms/SeesawRock.h"
+#include "game/traversal/mechanisms/SpinPlatform.h"
+#include "game/traversal/mechanisms/TurningPlatform.h"
 
 namespace {
 
 const uint8_t kWhite[4] = {255, 255, 255, 255};
 
-// A box w x h x d centred on the origin as sub-object "slab", with the
-// named extra sub-objects (small boxes) and reference points.
+} // namespace
+
 MdlModel Slab(float w, float h, float d, const std::vector<std::string>& extras,
               const std::vector<std::pair<std::string, std::array<float, 3>>>& refs) {
     MdlModel m;
@@ -59,6 +65,8 @@ MdlModel Slab(float w, float h, float d, const std::vector<std::string>& extras,
     return m;
 }
 
+namespace {
+
 QEPropCreationTable gRows[] = {
     {"CLS_Platform", ExDescriptorCreatorHelper<Platform, PlatformDescriptor>::Create,
      ExPropCreatorHelper<Platform, PlatformDescriptor>::Create},
@@ -86,6 +94,20 @@ QEPropCreationTable gRows[] = {
     {"CLS_PressurePad", ExDescriptorCreatorHelper<PressurePad, PressurePadDescriptor>::Create,
      ExPropCreatorHelper<PressurePad, PressurePadDescriptor>::Create},
     {"CLS_RopeBridge", DescriptorCreatorHelper<RopeBridgeDescriptor>::Create, PropCreatorHelper<RopeBridge>::Create},
+    {"CLS_TurningPlatform", ExDescriptorCreatorHelper<TurningPlatform, TurningPlatformDescriptor>::Create,
+     ExPropCreatorHelper<TurningPlatform, TurningPlatformDescriptor>::Create},
+    {"CLS_SeesawRock", ExDescriptorCreatorHelper<SeesawRock, SeesawRockDescriptor>::Create,
+     ExPropCreatorHelper<SeesawRock, SeesawRockDescriptor>::Create},
+    {"CLS_SpinPlatform", ExDescriptorCreatorHelper<SpinPlatform, SpinPlatformDescriptor>::Create,
+     ExPropCreatorHelper<SpinPlatform, SpinPlatformDescriptor>::Create},
+    {"CLS_PushingProp", ExDescriptorCreatorHelper<PushingProp, PushingPropDescriptor>::Create,
+     ExPropCreatorHelper<PushingProp, PushingPropDescriptor>::Create},
+    {"CLS_RotateProp", ExDescriptorCreatorHelper<RotateProp, RotatePropDescriptor>::Create,
+     ExPropCreatorHelper<RotateProp, RotatePropDescriptor>::Create},
+    {"CLS_RuzezidirHook", ExDescriptorCreatorHelper<RuzezidirHook, RuzezidirHookDescriptor>::Create,
+     ExPropCreatorHelper<RuzezidirHook, RuzezidirHookDescriptor>::Create},
+    {"CLS_MusicalNoteParticles", DescriptorCreatorHelper<QEBaseParticleSystemDescriptor>::Create,
+     PropCreatorHelper<MusicalNoteParticles>::Create},
     {nullptr, nullptr, nullptr},
 };
 

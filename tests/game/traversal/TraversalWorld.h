@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/IniFixture.h"
@@ -22,6 +24,11 @@
 #include "game/flow/services/GameServices.h"
 #include "game/traversal/AirLockElevator.h"
 #include "support/RecordedVoices.h"
+
+// A box w x h x d centred on the origin as sub-object "slab", with the
+// named extra sub-objects (small boxes) and reference points.
+MdlModel Slab(float w, float h, float d, const std::vector<std::string>& extras,
+              const std::vector<std::pair<std::string, std::array<float, 3>>>& refs);
 
 // A prop that rides: it answers 205 with its position, moves where 126
 // puts it, answers 247 as the special rider when told to, and records
@@ -53,7 +60,7 @@ public:
     int GetHeroType() override { return 0; }
     QEProp* GetProp() override { return prop; }
     void Message(QEMessage* m) override {
-        if (m->id == HurtMessage::ID) {
+        if (m->id == HurtMessage::ID || m->id == HurtMessage::ID_PUSH) {
             hurts.push_back(*(HurtMessage*)m);
         }
     }
