@@ -27,6 +27,7 @@
 #include "game/camera/GameCamera2.h"
 #include "game/effects/AreaEffect.h"
 #include "game/effects/EffectServices.h"
+#include "game/effects/hits/HitFX.h"
 #include "game/effects/LiquidParticles.h"
 #include "game/effects/MeleeTrails.h"
 #include "game/effects/RainbowEffect.h"
@@ -128,6 +129,7 @@ void Game_Init() {
         RainbowEffect_ServiceStart(rainbow, duration, follow, scale, offset);
     };
     gHeroEffects.RainbowStop = RainbowEffect_ServiceStop;
+    gHeroEffects.SpawnHitEffect = HitFX_ServiceSpawn;
     gHeroEffects.MeleeTrailsResolveAnims = MeleeTrails_ServiceResolveAnims;
     gHeroEffects.MeleeTrailsEnable = MeleeTrails_ServiceEnable;
     gHeroEffects.MeleeTrailsEnableAnchored = MeleeTrails_ServiceEnableAnchored;

@@ -1,5 +1,5 @@
 // Minimal neighbours of game flow, one file per neighbouring area (hero,
-// props, HUD, menus, effects, cutscenes, the mech), each filling
+// props, HUD, menus, cutscenes, the mech), each filling
 // its record of game/flow/services/GameServices.h (or the hero's, in
 // game/hero/HeroNeighbours.h). Each goes when its area lands. The real
 // hero fills its own services (Zu_InstallServices) with them.
@@ -16,7 +16,6 @@ void StandInProps_Install();
 void StandInMenus_Install();
 // After the menus' install: the demo's sound starts with their card module.
 void StandInMenus_AfterMenus();
-void StandInEffects_Install();
 void StandInMech_Install();
 // Ice crystals, boomerang abilities, wood chips and leaves.
 void StandInPropIce_Install();
@@ -47,7 +46,6 @@ inline void StandIns_Install() {
     StandInBoomerangs_Install();
     StandInProps_Install();
     StandInMenus_Install();
-    StandInEffects_Install();
     CutsceneSystem_Install();
     Enemies_Install();
     StandInMech_Install();
