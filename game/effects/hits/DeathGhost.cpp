@@ -14,7 +14,6 @@
 
 void DeathGhostDescriptor::Init() {
     PXPropExDescriptor::Init();
-    ghostScale = 1.0f;
     fadeInTime = 0.5f;
     fadeOutTime = 0.5f;
     lifeTime = 1.5f;
@@ -27,9 +26,8 @@ bool DeathGhostDescriptor::LoadLine(QEIniLine* line) {
     if (PXPropExDescriptor::LoadLine(line)) {
         return true;
     }
-    if (line->LoadFloat("defaultScale", &ghostScale) || line->LoadFloat("fadeInTime", &fadeInTime) ||
-        line->LoadFloat("fadeOutTime", &fadeOutTime) || line->LoadFloat("lifeTime", &lifeTime) ||
-        line->LoadFloat("scrollSpeed", &scrollSpeed)) {
+    if (line->LoadFloat("fadeInTime", &fadeInTime) || line->LoadFloat("fadeOutTime", &fadeOutTime) ||
+        line->LoadFloat("lifeTime", &lifeTime) || line->LoadFloat("scrollSpeed", &scrollSpeed)) {
         return true;
     }
     if (line->IsField("material")) {
@@ -62,7 +60,7 @@ DeathGhost::Ghost* DeathGhost::Emit(const QEVector3& pos, float scale, QEVector4
         }
     }
     g->position = QEVector(pos, 1.0f);
-    g->scale = scale * GetDescriptor()->ghostScale;
+    g->scale = scale * GetDescriptor()->defaultScale;
     g->age = 0.0f;
     g->scroll = 0.0f;
     g->colour = colour;

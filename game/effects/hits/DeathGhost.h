@@ -16,13 +16,13 @@ public:
     enum { NAME_LENGTH = 32 };
 
     void Init() override;
-    // After the base's keys: "defaultScale", "fadeInTime", "fadeOutTime",
-    // "lifeTime", "scrollSpeed", "material".
+    // After the base's keys (whose "defaultScale", 1 unless given, sizes a
+    // ghost at emit scale 1): "fadeInTime", "fadeOutTime", "lifeTime",
+    // "scrollSpeed", "material".
     bool LoadLine(QEIniLine* line) override;
     // Finds the material by name (null when the level lacks it).
     void LoadDone() override;
 
-    f32 ghostScale; // "defaultScale": the size of a ghost at emit scale 1
     f32 fadeInTime;
     f32 fadeOutTime;
     f32 lifeTime;
