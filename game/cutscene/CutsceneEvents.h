@@ -180,6 +180,7 @@ public:
 
 class ChompCE : public PXTempraPlayerEvent {
 public:
+    enum { MAX_COUNT = 64 };
     void LoadLine() override;
     void Update() override;
     static PXTempraPlayerEvent* Create();

@@ -130,7 +130,12 @@ void ChompCE::LoadLine() {
         pMatrix = pTempra ? pTempra->GetActorMatrix(actor) : nullptr;
         return;
     }
-    LoadFloat("yOffset", &yOffset) || LoadInt("num", &count);
+    if (LoadFloat("yOffset", &yOffset) || !LoadInt("num", &count)) {
+        return;
+    }
+    // Every step of the bar spawns them: a typing slip of a huge count
+    // would stall the game, not show more (the pools hold far fewer).
+    count = count < 0 ? 0 : (count > MAX_COUNT ? MAX_COUNT : count);
 }
 
 void ChompCE::Update() {

@@ -249,6 +249,14 @@ TEST_F(CutsceneEventsTest, EffectBreakersFireButSpawnNothingWhileTheCutsceneIsSk
     }
 }
 
+TEST_F(CutsceneEventsTest, AChompsCountStaysWithinWhatAStepCanSpawn) {
+    const std::pair<const char*, int> cases[] = {{"", 1}, {"num = 5\n", 5}, {"num = -3\n", 0},
+                                                 {"num = 2000000000\n", ChompCE::MAX_COUNT}};
+    for (const auto& [keys, count] : cases) {
+        EXPECT_EQ(((ChompCE*)Make("chomp", keys))->count, count) << keys;
+    }
+}
+
 TEST_F(CutsceneEventsTest, SendMessageSendsTheMappedIdOrZeroForAnUnknownName) {
     RecordingProp* gate = AddProp(7);
     RecordingProp* other = AddProp(8);

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "../EffectsWorld.h"
 #include "engine/core/QERand.h"
+#include "engine/core/QETrig.h"
+#include "engine/render/Material.h"
+#include "engine/render/View.h"
 #include "framework/PXParticleSystem.h"
 #include "game/effects/hits/DeathGhost.h"
 #include "game/effects/hits/HitFX.h"
@@ -22,6 +26,8 @@ const char* const kSections = "[HitFX]\nalias = CLS_HitFX\n"
                               "[HitFXBlockFlashPS]\nalias = CLS_PXEnvParticleSystem\nType = global\nlifetime = 0.2\n"
                               "[HitFXBlockSparksPS]\nalias = CLS_PXEnvParticleSystem\nType = global\nlifetime = 0.4\n"
                               "[DeathGhost]\nalias = CLS_DeathGhost\ndefaultScale = 2\n"
+                              "[DrawnGhost]\nalias = CLS_DeathGhost\nModel = P0279_LeafParticle2\n"
+                              "material = effect_white\n"
                               "[FX014_Soot]\nalias = CLS_PXRecorder\n"
                               "[SootSpawner]\nalias = CLS_SootSpawner\n";
 
@@ -172,6 +178,36 @@ TEST_F(HitEffectsTest, TheSeventeenthGhostReplacesTheOldest) {
     EXPECT_EQ(seventeenth->age, 0.0f);
     EXPECT_FLOAT_EQ(seventeenth->position.x, 99.0f);
     EXPECT_EQ(ghost->CountLive(), DeathGhost::MAX_GHOSTS);
+}
+
+TEST_F(HitEffectsTest, AGhostDrawsFacingTheCameraAndGivesItsMaterialBack) {
+    DeathGhost* ghost = (DeathGhost*)scene.CreateProp("DrawnGhost");
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(ghost->pModel, nullptr);
+    Material* material = ghost->GetDescriptor()->pMaterial;
+    ASSERT_NE(material, nullptr);
+    View view;
+    view.cameraMatrix.SetIdentity();
+    view.cameraMatrix.SetTranslation(QEVector(100.0f, 0.0f, 0.0f)); // due +x of the ghost
+    View* savedView = gb.pView;
+    gb.pView = &view;
+    const Matrix savedUV = material->uvMatrix;
+    const std::vector<float> savedColour(material->colour, material->colour + 4);
+    ghost->Emit(QEVector(0.0f, 10.0f, 0.0f), 1.5f, QEVector(1.0f, 0.0f, 0.0f, 0.5f))->scroll = 0.25f;
+    ghost->Draw();
+    gb.pView = savedView;
+    const Matrix* m = ghost->pLocalToWorld;
+    EXPECT_FLOAT_EQ(m->Translation3()->y, 10.0f);
+    EXPECT_NEAR(m->XAxis3()->Magnitude(), 1.5f, 1e-5f);
+    // Turned by pi - atan2(100, 0) = pi / 2 about the vertical.
+    Matrix expected;
+    expected.SetIdentity();
+    expected.SetRotationYaw(QE_PI / 2.0f);
+    EXPECT_NEAR(m->ZAxis3()->x, expected.ZAxis3()->x * 1.5f, 1e-4f);
+    EXPECT_NEAR(m->ZAxis3()->z, expected.ZAxis3()->z * 1.5f, 1e-4f);
+    EXPECT_EQ(std::vector<float>(material->colour, material->colour + 4), savedColour);
+    EXPECT_EQ(memcmp(&material->uvMatrix, &savedUV, sizeof savedUV), 0) << "the scroll is put back";
+    EXPECT_EQ(ghost->fadeAlpha, 1.0f);
 }
 
 TEST_F(HitEffectsTest, SootPropsAreTakenInTurnAndSizedByTheLatestBurn) {
