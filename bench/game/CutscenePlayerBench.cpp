@@ -24,6 +24,7 @@
 #include "game/actors/CharacterServices.h"
 #include "game/cutscene/CutsceneEvents.h"
 #include "game/cutscene/PXTempraPlayer3.h"
+#include "game/flow/lights/GameLightManager.h"
 #include "game/props/base/PropEffects.h"
 #include "tools/mcd/McdWriter.h"
 #include "tools/tq2/TrackBuilder.h"
@@ -300,6 +301,7 @@ void BM_CutsceneEventsStep(benchmark::State& state) {
     track.ini.InitFromImage("csBench.tq2", track.words.data(), (int)track.image.size(), 0, nullptr);
     gUpdateTimeDelta = 1.0f / 60.0f;
     BenchHitFX rig;
+    GameLightManager::InitModule(); // the point light's pool
     const PropEffectServices savedEffects = gPropEffectServices;
     const CharacterServices savedCharacters = gCharacterServices;
     gPropEffectServices.SpawnHitEffect = HitFX_ServiceSpawn;
@@ -329,6 +331,7 @@ void BM_CutsceneEventsStep(benchmark::State& state) {
         player.Update();
     }
     PXTempraPlayer3::pEventCreationTable = savedTable;
+    GameLightManager::DeinitModule();
     gPropEffectServices = savedEffects;
     gCharacterServices = savedCharacters;
     track.ini.Deinit();

@@ -19,6 +19,7 @@
 #include "engine/core/System_GC.h"
 #include "game/cutscene/CutsceneEvents.h"
 #include "game/cutscene/PXTempraPlayer3.h"
+#include "game/flow/lights/GameLightManager.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QEPackage_InitModule();
         PXTP_SetSoundCalls(&kSilent);
         PXTempraPlayer3::pEventCreationTable = gEventCreationTable;
+        GameLightManager::InitModule(); // the point lights' pool, as the game starts it
         gUpdateTimeDelta = 1.0f / 60.0f;
         bStarted = true;
     }
