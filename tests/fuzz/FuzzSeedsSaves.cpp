@@ -93,7 +93,7 @@ void TempraSeeds() {
         "e10 = {\n  type = explosion\n  pos = Spot\n  scale = -1\n  scale = 1e30\n}\n"
         "e11 = {\n  type = explosionNode\n  actor = Spot\n  node = Spot:\n  scale = 3\n}\n"
         "e12 = {\n  type = chomp\n  actor = Spot\n  yOffset = 1e30\n  num = 2000000000\n}\n"
-        "e13 = {\n  type = sendMessage\n  message = NoSuchName\n  message\n  prop = 1\n}\n"
+        "e13 = {\n  type = sendMessage\n  message = NoSuchName\n  message = FunctionOn\n  prop = 1\n}\n"
         "e14 = {\n  type = teleport\n  prop = 1\n  pos = Spot\n}\n"
         "e15 = {\n  type = sendHeroLTWToCamera\n  Actor = Spot\n  Actor = Nobody\n}\n"
         "e16 = {\n  type = fade\n  color = 1 1\n}\n"

@@ -249,9 +249,32 @@ TEST_F(CutsceneEventsTest, EffectBreakersFireButSpawnNothingWhileTheCutsceneIsSk
     }
 }
 
+TEST_F(CutsceneEventsTest, EventsWhoseActorsAreMissingDoNothing) {
+    const std::string keys = "actor = Nobody\nActor = Nobody\nprop = 999\nhero = 999\nnode = Nobody:head\n"
+                             "pos = Nobody\nrefPoint = Nobody:r_hand\nProp = Nobody:head\nnumNodes = 4\n";
+    for (const PXTempraPlayerEventCreationTable* row = gEventCreationTable; row->name; row++) {
+        PXTempraPlayerEvent* e = Make(row->name, keys);
+        ASSERT_NE(e, nullptr);
+        Value(0.5f);
+        e->Enter();
+        e->Update();
+        if (std::string(row->name) == "PointLight") {
+            EXPECT_EQ(((PointLightCE*)e)->pLight, nullptr) << "no light without its actor's matrix";
+        }
+        e->Draw();
+        e->Exit();
+    }
+    // Only the camera events, which need no actor, sent anything.
+    for (const std::string& s : Sent()) {
+        EXPECT_TRUE(s == "camera 1046" || s == "camera 1047") << s;
+    }
+    EXPECT_TRUE(gExplosions.empty());
+    EXPECT_TRUE(gHits.empty());
+}
+
 TEST_F(CutsceneEventsTest, AChompsCountStaysWithinWhatAStepCanSpawn) {
-    const std::pair<const char*, int> cases[] = {{"", 1}, {"num = 5\n", 5}, {"num = -3\n", 0},
-                                                 {"num = 2000000000\n", ChompCE::MAX_COUNT}};
+    const std::pair<const char*, int> cases[] = {
+        {"", 1}, {"num = 5\n", 5}, {"num = -3\n", 0}, {"num = 2000000000\n", ChompCE::MAX_COUNT}};
     for (const auto& [keys, count] : cases) {
         EXPECT_EQ(((ChompCE*)Make("chomp", keys))->count, count) << keys;
     }
@@ -468,8 +491,9 @@ TEST_F(CutsceneEventsTest, ShadowDepthOfFieldAndMusicAreUndoneAtDeinitWithoutExi
     ASSERT_TRUE(MusicManager::ReadInMusicData(&music.ini));
     // No tune on this disc: the stream does not start, the queue still holds
     // the request.
-    static const SoundFileIO kNoFiles = {nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, [](const char*, int*) { return false; }};
+    static const SoundFileIO kNoFiles = {nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, [](const char*, int*) { return false; }};
     Sound_SetFileIO(&kNoFiles);
     MasterMusicBox box;
     gb.pMusicBox = &box;
