@@ -1,5 +1,7 @@
 #include "game/effects/hits/HitFX.h"
 
+#include <cmath>
+
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/QETrig.h"
@@ -52,9 +54,9 @@ void HitFX::SpawnHitEffect(const QEVector3& pos, float scale, int kind) {
         return;
     }
     const QEVector3 still = QEVector(0.0f, 0.0f, 0.0f);
-    // Truncated toward zero; a huge or broken scale makes no more than a
-    // pool could hold anyway.
-    const float whole = scale >= 1.0f && scale < 1.0e4f ? scale : 0.0f;
+    // Truncated toward zero. A scale past any pool's size makes no more
+    // particles than that (and a broken one, NaN, none).
+    const float whole = scale >= 1.0f ? fminf(scale, MAX_SCALE) : 0.0f;
     const int n = (int)whole;
     if (kind == KIND_HIT) {
         Emit(d->pHitFlash, pos, still, RandomSpin(), scale);

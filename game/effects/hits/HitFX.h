@@ -29,9 +29,10 @@ public:
 class HitFX : public QEProp {
 public:
     enum { KIND_BLOCK = 0, KIND_HIT = 1, EMBERS_PER_SCALE = 20, SPARKS_PER_SCALE = 10 };
+    static constexpr float MAX_SCALE = 1000.0f;
 
-    // Kind 1 a hit, kind 0 a block, any other nothing. The whole part of
-    // scale counts the embers or sparks (none below 1); a particle the
+    // Kind 1 a hit, kind 0 a block, any other nothing. Twenty embers or ten
+    // sparks for each whole unit of scale (none below 1); a particle the
     // system cannot make (pool empty, system off or missing) is skipped.
     void SpawnHitEffect(const QEVector3& pos, float scale, int kind);
 

@@ -68,6 +68,7 @@ TEST_F(HitEffectsTest, AHitOrABlockFlashesOnceWithTwentyOrTenParticlesPerWholeSc
         {2.7f, HitFX::KIND_BLOCK, 0, 0, 1, 20},
         {2.7f, 2, 0, 0, 0, 0},
         {2.7f, -1, 0, 0, 0, 0},
+        {NAN, HitFX::KIND_HIT, 1, 0, 0, 0},
     };
     HitFX* fx = MakeHitFX();
     ASSERT_NE(fx, nullptr);
