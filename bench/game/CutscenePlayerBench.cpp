@@ -103,11 +103,25 @@ void AddActors(TrackBuilder& t) {
     }
 }
 
-struct Track {
+// A built track: its image (and the words the ini reads it from) and its
+// tool camera ranges.
+struct CompiledTrack {
     std::vector<u8> image, cad, mcd;
     std::vector<u32> words;
     QEIni ini;
 
+    void Compile(const TrackBuilder& t) {
+        std::string error;
+        if (!t.Image(&image, &error)) {
+            fprintf(stderr, "bench track: %s\n", error.c_str());
+        }
+        t.CadImage(&cad, &error);
+        words.assign(image.size() / 4 + 2, 0);
+        memcpy(words.data(), image.data(), image.size());
+    }
+};
+
+struct Track : CompiledTrack {
     Track() {
         TrackBuilder t;
         t.Envelope(0, 1, {{0, 0}, {1, 1}});
@@ -128,11 +142,7 @@ struct Track {
         }
         t.ToolCamera("tool", 0, 199);
         AddActors(t);
-        std::string error;
-        if (!t.Image(&image, &error)) {
-            fprintf(stderr, "bench track: %s\n", error.c_str());
-        }
-        t.CadImage(&cad, &error);
+        Compile(t);
         std::vector<McdKey> keys(200);
         for (int k = 0; k < 200; k++) {
             const float eye[3] = {(float)k * 5, 200, -400};
@@ -141,8 +151,6 @@ struct Track {
             Mcd_LookAt(&keys[k], eye, target);
         }
         mcd = Mcd_Write(keys);
-        words.assign(image.size() / 4 + 2, 0);
-        memcpy(words.data(), image.data(), image.size());
     }
 };
 
@@ -230,11 +238,7 @@ void BM_CutscenePlayStep(benchmark::State& state) {
 BENCHMARK(BM_CutscenePlayStep)->Unit(benchmark::kMicrosecond);
 
 // One definition of each class, every bar over the whole track.
-struct EventsTrack {
-    std::vector<u8> image, cad, mcd;
-    std::vector<u32> words;
-    QEIni ini;
-
+struct EventsTrack : CompiledTrack {
     EventsTrack() {
         TrackBuilder t;
         t.Envelope(0, 1, {{0, 0}, {1, 1}});
@@ -279,13 +283,7 @@ struct EventsTrack {
             t.EventDef(name, defs[i].first, defs[i].second);
             t.EventBar((int)i, name, 0, 600);
         }
-        std::string error;
-        if (!t.Image(&image, &error)) {
-            fprintf(stderr, "bench track: %s\n", error.c_str());
-        }
-        t.CadImage(&cad, &error);
-        words.assign(image.size() / 4 + 2, 0);
-        memcpy(words.data(), image.data(), image.size());
+        Compile(t);
     }
 };
 
