@@ -5,7 +5,9 @@
 // time, the parse reports the Tempra heap's bytes and what else the main
 // heap grew by while the track was parsed (the side files' images and the
 // actors' scripts and models), and the step what the main heap grew by
-// while playing.
+// while playing. BM_CutsceneEventsStep: a playing step of a track whose
+// thirty bars, one of each of the game's event classes, are all active at
+// once (hit effects and ghosts into their pools, no drawing): us_per_step.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,7 +20,12 @@
 #include "tools/anm/AnmWriter.h"
 #include "tools/ini/IniCompiler.h"
 #include "tools/mdl/MdlWriter.h"
+#include "bench/game/BenchHitFX.h"
+#include "game/actors/CharacterServices.h"
+#include "game/cutscene/CutsceneEvents.h"
 #include "game/cutscene/PXTempraPlayer3.h"
+#include "game/flow/lights/GameLightManager.h"
+#include "game/props/base/PropEffects.h"
 #include "tools/mcd/McdWriter.h"
 #include "tools/tq2/TrackBuilder.h"
 
@@ -96,11 +103,25 @@ void AddActors(TrackBuilder& t) {
     }
 }
 
-struct Track {
+// A built track: its image (and the words the ini reads it from) and its
+// tool camera ranges.
+struct CompiledTrack {
     std::vector<u8> image, cad, mcd;
     std::vector<u32> words;
     QEIni ini;
 
+    void Compile(const TrackBuilder& t) {
+        std::string error;
+        if (!t.Image(&image, &error)) {
+            fprintf(stderr, "bench track: %s\n", error.c_str());
+        }
+        t.CadImage(&cad, &error);
+        words.assign(image.size() / 4 + 2, 0);
+        memcpy(words.data(), image.data(), image.size());
+    }
+};
+
+struct Track : CompiledTrack {
     Track() {
         TrackBuilder t;
         t.Envelope(0, 1, {{0, 0}, {1, 1}});
@@ -121,11 +142,7 @@ struct Track {
         }
         t.ToolCamera("tool", 0, 199);
         AddActors(t);
-        std::string error;
-        if (!t.Image(&image, &error)) {
-            fprintf(stderr, "bench track: %s\n", error.c_str());
-        }
-        t.CadImage(&cad, &error);
+        Compile(t);
         std::vector<McdKey> keys(200);
         for (int k = 0; k < 200; k++) {
             const float eye[3] = {(float)k * 5, 200, -400};
@@ -134,8 +151,6 @@ struct Track {
             Mcd_LookAt(&keys[k], eye, target);
         }
         mcd = Mcd_Write(keys);
-        words.assign(image.size() / 4 + 2, 0);
-        memcpy(words.data(), image.data(), image.size());
     }
 };
 
@@ -221,5 +236,106 @@ void BM_CutscenePlayStep(benchmark::State& state) {
     QEPackage_DeInitModule();
 }
 BENCHMARK(BM_CutscenePlayStep)->Unit(benchmark::kMicrosecond);
+
+// One definition of each class, every bar over the whole track.
+struct EventsTrack : CompiledTrack {
+    EventsTrack() {
+        TrackBuilder t;
+        t.Envelope(0, 1, {{0, 0}, {1, 1}});
+        t.CameraPath("a", 60, 40, 10, 20000, {{0, 300, -600, 0}, {400, 250, -300, 0}}, {{0, 0, 0}, {100, 0, 0}});
+        t.CameraBar("a", 0, 600, 0, 0);
+        t.Actor("Guide", "guide.BAD");
+        t.Actor("Spot", "", {"Dummy = 1"});
+        const std::vector<std::pair<const char*, std::vector<std::string>>> defs = {
+            {"attachPropToCritter", {"prop = Guide", "numNodes = 4"}},
+            {"attach", {"actor = Spot", "node = Guide:head", "bUseOrientation = 1"}},
+            {"attachActorToRefPoint", {"refPoint = Guide:r_none", "actor = Spot"}},
+            {"attachProp", {"prop = 1", "node = Guide:head"}},
+            {"attachPropToRefPoint", {"refPoint = Guide:r_none", "prop = 1"}},
+            {"alphaChange", {"actor = Guide", "alpha = 0"}},
+            {"cameraShake", {"offset = 1 2 3"}},
+            {"cameraIdle", {"Amplitude = 1 2 3", "Period = 2 3 4", "StartAngle = 10 20 30"}},
+            {"scale", {"actor = Guide", "scale = 1 1 1"}},
+            {"attachScaleOffset", {"offset = 0 10 0", "actor = Spot", "scale = 1", "node = Guide:head"}},
+            {"explosion", {"pos = Spot", "scale = 1"}},
+            {"explosionNode", {"actor = Guide", "node = Guide:head", "scale = 1"}},
+            {"chomp", {"actor = Spot", "yOffset = 10", "num = 2"}},
+            {"sendMessage", {"message = FunctionOn", "prop = 1"}},
+            {"teleport", {"prop = 1", "pos = Spot"}},
+            {"sendHeroLTWToCamera", {"Actor = Spot"}},
+            {"fade", {"color = 0 0 0"}},
+            {"dropShadow", {"node = Guide:head", "scale = 1"}},
+            {"stencilShadow", {"actor = Guide"}},
+            {"playMusic", {"MusicName = none"}},
+            {"deathGhost", {"actor = Guide", "scale = 1"}},
+            {"depthOfField", {"nearBlur = 1", "nearClear = 2", "farClear = 3", "farBlur = 4"}},
+            {"color", {"actor = Guide", "color = 1 0 0"}},
+            {"disableWobbleTech", {"actor = Guide"}},
+            {"controlTextBox", {}},
+            {"colorToGround", {"actor = Guide"}},
+            {"resetCloth", {"actor = Guide"}},
+            {"Ragdoll", {"Prop = Guide:head", "vDirection = 0 1 0", "force = 10"}},
+            {"PointLight", {"Actor = Spot", "color = 1 1 1"}},
+            {"Prelit", {"actor = Guide"}},
+        };
+        for (size_t i = 0; i < defs.size(); i++) {
+            const std::string name = "e" + std::to_string(i);
+            t.EventDef(name, defs[i].first, defs[i].second);
+            t.EventBar((int)i, name, 0, 600);
+        }
+        Compile(t);
+    }
+};
+
+void BM_CutsceneEventsStep(benchmark::State& state) {
+    EventsTrack track;
+    BenchScene scene;
+    std::vector<RkvInputFile> files = GuideFiles();
+    files.push_back({"csBench.cad.bni", track.cad});
+    scene.Start(files);
+    QEAnimScript_InitModule();
+    QEPackage_InitModule();
+    PXTP_SetSoundCalls(&kSilent);
+    track.ini.InitFromImage("csBench.tq2", track.words.data(), (int)track.image.size(), 0, nullptr);
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    BenchHitFX rig;
+    GameLightManager::InitModule(); // the point light's pool
+    const PropEffectServices savedEffects = gPropEffectServices;
+    const CharacterServices savedCharacters = gCharacterServices;
+    gPropEffectServices.SpawnHitEffect = HitFX_ServiceSpawn;
+    gCharacterServices.EmitGhost = DeathGhost_ServiceEmit;
+    PXTempraPlayerEventCreationTable* savedTable = PXTempraPlayer3::pEventCreationTable;
+    PXTempraPlayer3::pEventCreationTable = gEventCreationTable;
+    PXTempraPlayer3 player;
+    player.Init("csBench", false, true, &track.ini, true, false);
+    while (player.GetState() == PXTempraPlayer3::STATE_PRIMING_SOUND) {
+        QEPackage_Update();
+        player.Update();
+    }
+    player.Play(true);
+    for (auto _ : state) {
+        if (player.frame > 500) {
+            // Back into the bars: the clock only runs forward.
+            player.time = player.frameTime = 1.0f;
+            player.frame = 1;
+        }
+        rig.KeepRoom();
+        player.Update();
+    }
+    state.counters["us_per_step"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    player.Unload();
+    while (player.GetState() != PXTempraPlayer3::STATE_UNLOADED) {
+        player.Update();
+    }
+    PXTempraPlayer3::pEventCreationTable = savedTable;
+    GameLightManager::DeinitModule();
+    gPropEffectServices = savedEffects;
+    gCharacterServices = savedCharacters;
+    track.ini.Deinit();
+    PXTP_SetSoundCalls(nullptr);
+    QEPackage_DeInitModule();
+}
+BENCHMARK(BM_CutsceneEventsStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -45,6 +45,9 @@
 #   demo_drop    the fountain's four-frame drop (alpha blended by its global.mad section)
 #   P0122_splash the water splash's ring (its animation of that name in data/anims)
 #   P0279_LeafParticle2  a falling leaf's quad
+#   DemoSword    the sword the brook's guide carries in its cutscene
+#   DemoGhost    a dead enemy's ghost, an upright quad in the scrolling demo_ghost
+#   DemoSoot     a burnt enemy's soot mark, a dark quad on the ground (demo_soot)
 #   p0394_ArchySong      the musical notes: "m_Song1" and "m_Song2"
 #   demo_rope    the rope slung between two trees of the grove
 #   demo_red, demo_blue, demo_flame   the marker posts' and the torch flame's colours
@@ -237,6 +240,10 @@ qe_demo_texture(DemoBall 16 4 220 220 230 180 180 190)
 # reads off, which a shared material would take from its other users.
 qe_demo_texture(fe_30_bg 32 8 30 45 120 36 52 132)
 qe_demo_texture(DemoSkin 16 4 210 160 120 90 60 140)
+# The death ghost's pale bands (they scroll up the ghost) and the soot
+# mark's dark smudge.
+qe_demo_texture(demo_ghost 32 8 200 230 255 120 170 230)
+qe_demo_texture(demo_soot 16 4 30 26 22 50 44 38)
 # The HUD's pictures: the health and air paws, the control stick's strip
 # and the rescued-animal icon.
 qe_demo_texture(paw_health 32 8 230 90 60 250 170 70)

@@ -9,6 +9,7 @@
 #include "engine/core/QEPackage.h"
 #include "engine/core/QERumble.h"
 #include "engine/render/Material.h"
+#include "game/cutscene/CutsceneEvents.h"
 #include "game/cutscene/CutsceneSystemScope.h"
 #include "game/effects/Exclamation.h"
 #include "game/flow/CutsceneObject.h"
@@ -123,6 +124,7 @@ CutsceneSystem* CutsceneSystem::GetMain() { return &gMain; }
 CutsceneSystem* CutsceneSystem::GetPreload() { return &gPreload; }
 
 void CutsceneSystem::Init() {
+    PXTempraPlayer3::pEventCreationTable = gEventCreationTable;
     stateMachine.Init(kRows, this, nullptr);
     stateMachine.SetState(this, Idle);
     pPlayer = QE_NEW PXTempraPlayer3;

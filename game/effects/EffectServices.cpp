@@ -13,6 +13,9 @@
 #include "game/effects/Trails.h"
 #include "game/effects/WaterSplash.h"
 #include "game/effects/weather/Weather.h"
+#include "game/effects/hits/DeathGhost.h"
+#include "game/effects/hits/HitFX.h"
+#include "game/effects/hits/SootSpawner.h"
 #include "game/effects/Wakes.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -136,6 +139,9 @@ void Effects_Install() {
     gPropEffectServices.DrawTrail = GlideTrail_ServiceDraw;
     gPropEffectServices.DestroyTrail = GlideTrail_ServiceDestroy;
     gPropEffectServices.EmitGroundParticles = FootParticles_ServiceEmitGround;
+    gPropEffectServices.SpawnHitEffect = HitFX_ServiceSpawn;
+    gPropEffectServices.SpawnSoot = SootSpawner_ServiceSpawn;
+    gCharacterServices.EmitGhost = DeathGhost_ServiceEmit;
     gCharacterServices.EmitFootStep = FootParticles_ServiceEmitFootStep;
     gEffectServices.WakeListInit = WakeList_ServiceInit;
     gEffectServices.WakeListDraw = WakeList_ServiceDraw;

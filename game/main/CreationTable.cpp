@@ -95,6 +95,9 @@
 #include "game/effects/weather/ElectricRibbons.h"
 #include "game/effects/weather/Lightning.h"
 #include "game/effects/weather/ThunderRings.h"
+#include "game/effects/hits/DeathGhost.h"
+#include "game/effects/hits/HitFX.h"
+#include "game/effects/hits/SootSpawner.h"
 #include "game/flow/level/BlockProp.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/GameProps.h"
@@ -444,6 +447,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Exclamation", Exclamation_CreateDescriptor, Exclamation_Create},
     {"CLS_MusicalNoteEffect", DescriptorCreatorHelper<QEPropDescriptor>::Create,
      PropCreatorHelper<MusicalNoteEffect>::Create},
+    {"CLS_HitFX", DescriptorCreatorHelper<HitFXDescriptor>::Create, PropCreatorHelper<HitFX>::Create},
+    {"CLS_DeathGhost", ExDescriptorCreatorHelper<DeathGhost, DeathGhostDescriptor>::Create,
+     ExPropCreatorHelper<DeathGhost, DeathGhostDescriptor>::Create},
+    {"CLS_SootSpawner", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<SootSpawner>::Create},
     // Liquids and elemental rings.
     {"CLS_LiquidFX", DescriptorCreatorHelper<LiquidFXDescriptor>::Create, PropCreatorHelper<LiquidFX>::Create},
     {"CLS_FlameFootStepFX", DescriptorCreatorHelper<LiquidFXDescriptor>::Create,

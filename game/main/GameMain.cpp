@@ -28,6 +28,7 @@
 #include "game/effects/AreaEffect.h"
 #include "game/effects/weather/ThunderRings.h"
 #include "game/effects/EffectServices.h"
+#include "game/effects/hits/HitFX.h"
 #include "game/effects/LiquidParticles.h"
 #include "game/effects/MeleeTrails.h"
 #include "game/effects/RainbowEffect.h"
@@ -132,6 +133,7 @@ void Game_Init() {
         RainbowEffect_ServiceStart(rainbow, duration, follow, scale, offset);
     };
     gHeroEffects.RainbowStop = RainbowEffect_ServiceStop;
+    gHeroEffects.SpawnHitEffect = HitFX_ServiceSpawn;
     gHeroEffects.MeleeTrailsResolveAnims = MeleeTrails_ServiceResolveAnims;
     gHeroEffects.MeleeTrailsEnable = MeleeTrails_ServiceEnable;
     gHeroEffects.MeleeTrailsEnableAnchored = MeleeTrails_ServiceEnableAnchored;

@@ -1,5 +1,5 @@
 // Minimal neighbours of game flow, one file per neighbouring area (hero,
-// HUD, menus, effects, cutscenes, the mech), each filling
+// menus, enemies, traps), each filling
 // its record of game/flow/services/GameServices.h (or the hero's, in
 // game/hero/HeroNeighbours.h). Each goes when its area lands. The real
 // hero fills its own services (Zu_InstallServices) with them.
@@ -15,7 +15,6 @@ class QEPropDescriptor;
 void StandInMenus_Install();
 // After the menus' install: the demo's sound starts with their card module.
 void StandInMenus_AfterMenus();
-void StandInEffects_Install();
 // Ice crystals, boomerang abilities, wood chips and leaves.
 void StandInPropIce_Install();
 // The boomerangs' neighbours (the name caption).
@@ -42,7 +41,6 @@ inline void StandIns_Install() {
     Zu_InstallServices();
     StandInBoomerangs_Install();
     StandInMenus_Install();
-    StandInEffects_Install();
     CutsceneSystem_Install();
     Enemies_Install();
     StandInPropIce_Install();

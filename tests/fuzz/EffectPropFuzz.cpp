@@ -10,6 +10,10 @@
 // missing names included) whose marks are spawned, drawn and stopped, and
 // as a liquid section ("MaxBlobs" of any size, "ParticleName" naming
 // nothing, "Gravity" 0) whose blobs are thrown and laid without particles.
+// It is also the four environment particle systems of the hit flashes,
+// into which hits and blocks of the data's scale spawn (pool exhausted
+// included), and a death ghost section whose ghosts are emitted past the
+// sixteen records and aged.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +23,7 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
@@ -30,6 +35,10 @@
 #include "game/effects/LiquidParticles.h"
 #include "game/effects/RefPointParticle.h"
 #include "game/effects/WaterSplash.h"
+#include "game/effects/hits/DeathGhost.h"
+#include "game/effects/hits/HitFX.h"
+#include "game/flow/level/PropCreation.h"
+#include "framework/PXParticleSystem.h"
 #include "tools/mdl/MdlWriter.h"
 
 namespace {
@@ -214,6 +223,83 @@ template <class S> void Exercise(QEBaseParticleSystemDescriptor* d, const Generi
     s.Deinit();
 }
 
+// The hit flashes' four systems on the data's environment section, made by
+// their rows; hits and blocks of every kind at the data's scale.
+void ExerciseHits(QEIni* ini, const GenericPSDescriptor& data) {
+    PXEnvParticleSystemDescriptor* look = (PXEnvParticleSystemDescriptor*)PXEnvParticleSystemDescriptor::Create();
+    look->Init();
+    for (QEIniLine* line = ini->GetFirstLine(); line; line = ini->GetNextLine(line)) {
+        look->LoadLine(line);
+    }
+    look->LoadDone();
+    HitFXDescriptor* type = (HitFXDescriptor*)DescriptorCreatorHelper<HitFXDescriptor>::Create();
+    type->Init();
+    type->LoadDone(); // no scene: the systems are set below
+    PXEnvParticleSystem** systems[] = {&type->pHitFlash, &type->pHitEmbers, &type->pBlockFlash,
+                                       &type->pBlockSparks};
+    for (PXEnvParticleSystem** s : systems) {
+        Check(*s == nullptr);
+        *s = (PXEnvParticleSystem*)PXEnvParticleSystem::Create(look);
+        (*s)->pDescriptor = look;
+        (*s)->Init();
+        (*s)->SimpleMessage(QEPROP_MSG_UPDATE_ON);
+    }
+    HitFX* fx = (HitFX*)PropCreatorHelper<HitFX>::Create(type);
+    fx->pDescriptor = type;
+    fx->Init();
+    const f32 scale = std::isfinite(data.maxParticleAge) ? data.maxParticleAge : 0.0f;
+    const QEVector3 at = QEVector(Tame(data.halfWidth, 1e4f), Tame(data.halfHeight, 1e4f), 0.0f);
+    for (int kind = -1; kind <= 2; kind++) {
+        fx->SpawnHitEffect(at, scale, kind);
+        fx->SpawnHitEffect(at, Tame(scale, 40.0f), kind);
+    }
+    for (PXEnvParticleSystem** s : systems) {
+        for (int frame = 0; frame < 3; frame++) {
+            (*s)->Update();
+        }
+        (*s)->Deinit();
+        delete *s;
+    }
+    fx->Deinit();
+    delete fx;
+    type->Deinit();
+    delete type;
+    look->Deinit();
+    delete look;
+}
+
+// A death ghost section read from the data, its ghosts emitted past the
+// records and aged; the records never overflow and a freed one stays free.
+void ExerciseGhosts(QEIni* ini, const GenericPSDescriptor& data) {
+    DeathGhostDescriptor* type =
+        (DeathGhostDescriptor*)ExDescriptorCreatorHelper<DeathGhost, DeathGhostDescriptor>::Create();
+    type->Init();
+    for (QEIniLine* line = ini->GetFirstLine(); line; line = ini->GetNextLine(line)) {
+        type->LoadLine(line);
+    }
+    type->LoadDone();
+    DeathGhost* ghost = (DeathGhost*)ExPropCreatorHelper<DeathGhost, DeathGhostDescriptor>::Create(type);
+    ghost->pDescriptor = type;
+    ghost->Init();
+    for (int i = 0; i < DeathGhost::MAX_GHOSTS + 4; i++) {
+        ghost->Emit(QEVector(Tame(data.halfWidth, 1e4f), (float)i, 0.0f), Tame(data.damping, 10.0f),
+                    QEVector(1, 1, 1, 1));
+        ghost->Update();
+        ghost->Draw();
+        Check(ghost->CountLive() <= DeathGhost::MAX_GHOSTS);
+    }
+    ghost->Deinit();
+    // Made as the game makes it: in the current heap (released with it) or
+    // from the general allocator.
+    if (QEHeap::Current()) {
+        ghost->~DeathGhost();
+    } else {
+        delete ghost;
+    }
+    type->Deinit();
+    delete type;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -295,6 +381,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Exercise<DistortionPS>(&members, generic);
     Exercise<LavaBlobsPS>(&members, generic);
     ExerciseLiquid(&ini, generic);
+    ExerciseHits(&ini, generic);
+    ExerciseGhosts(&ini, generic);
     Check(QEParticleSystem_FreeChunkCount() == gTotalNumChunks);
 
     // The splash pool: N disabled instances, N + 1 requests.

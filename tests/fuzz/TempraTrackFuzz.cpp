@@ -3,7 +3,9 @@
 // the track (ini text when it begins with '#', else a compiled image),
 // handed to the player with its files resident; the ".cad" image; and the
 // raw ".mcd" bytes. Each input is parsed, primed, played for 60 steps,
-// skipped to its end and unloaded, with the engine's sound calls stubbed.
+// skipped to its end and unloaded, with the engine's sound calls stubbed
+// and the game's event table installed (its events find no hero, camera,
+// music or effects here, as at a level's edges).
 // Whatever is read, the clock stays within the track and the player ends
 // unloaded.
 #include <cstdint>
@@ -15,7 +17,9 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QEPackage.h"
 #include "engine/core/System_GC.h"
+#include "game/cutscene/CutsceneEvents.h"
 #include "game/cutscene/PXTempraPlayer3.h"
+#include "game/flow/lights/GameLightManager.h"
 
 namespace {
 
@@ -62,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Fuzz_StartDisc(gFiles, Load);
         QEPackage_InitModule();
         PXTP_SetSoundCalls(&kSilent);
+        PXTempraPlayer3::pEventCreationTable = gEventCreationTable;
+        GameLightManager::InitModule(); // the point lights' pool, as the game starts it
         gUpdateTimeDelta = 1.0f / 60.0f;
         bStarted = true;
     }

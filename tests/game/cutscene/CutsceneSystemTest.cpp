@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CutsceneSystemFixture.h"
+#include "game/cutscene/CutsceneEvents.h"
 
 namespace cutscene {
 namespace {
@@ -56,7 +57,9 @@ TEST_F(CutsceneSystemTest, TrackNames) {
 }
 
 TEST_F(CutsceneSystemTest, ANormalCutsceneRunsItsStepsInOrder) {
+    PXTempraPlayer3::pEventCreationTable = nullptr;
     StartTracks({"csD1_01EN.tq2"});
+    EXPECT_EQ(PXTempraPlayer3::pEventCreationTable, gEventCreationTable) << "the system installs the game's events";
     CutsceneObject object;
     object.number[0] = 1;
     object.bSetHeroPos = true;

@@ -276,6 +276,12 @@ std::string CampScript() {
 // held where the cutscene found him.
 const char kCutsceneScript[] = "1500 0 stick=38,44\n";
 const int kCutsceneFrames = 966;
+// The same walk to six frames after the track's explosion (its frame 30):
+// faded in from black by then, the blast over the water right of the guide,
+// who carries the sword in his hand.
+const int kExplosionFrames = 917;
+// And on past the track's end into play again.
+const int kResumeFrames = 1010;
 
 // The last frames of play, the hero riding with the stick let go.
 const size_t kRideFrames = 60;
@@ -483,6 +489,51 @@ TEST(DemoReplay, WalkingIntoTheBrooksTriggerPlaysTheCutsceneWithTheGameCamera) {
     EXPECT_LT(std::hypot(last.hero[0] - entered.hero[0], last.hero[2] - entered.hero[2]), 1.0f)
         << "the hero's controls are off while it plays";
     ExpectStoredReplay(folder, trace, "demo_cutscene_replay_state.txt", "demo_cutscene_tool.png");
+}
+
+TEST(DemoReplay, TheBrooksCutsceneFadesInToItsExplosion) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    const std::string script = std::string(kReplayScript) + kCutsceneScript;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, script.c_str(), kExplosionFrames, &trace));
+    int playing = 0;
+    for (const TraceLine& t : trace) {
+        playing = t.cameraState == "State_CutScene" ? playing + 1 : 0;
+    }
+    // Its fade (20 frames) over, the explosion (frame 30) six frames old.
+    EXPECT_GT(playing, 30) << trace.back().text;
+    EXPECT_LT(playing, 40) << trace.back().text;
+    int w = 0, h = 0;
+    std::vector<u8> rgb;
+    ASSERT_TRUE(Golden_ReadPng(folder.File("last.png"), &w, &h, &rgb));
+    Golden_ExpectPicture("demo_cutscene_explosion.png", w, h, rgb);
+}
+
+// The track's last event places the hero where the guide stands at its end
+// (the end of the guide's walk) and play resumes there with the game's
+// camera; the hero had been held where the cutscene found him.
+TEST(DemoReplay, AfterTheBrooksCutscenePlayResumesWithTheHeroWhereTheGuideStood) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    const std::string script = std::string(kReplayScript) + kCutsceneScript;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, script.c_str(), kResumeFrames, &trace));
+    size_t first = 0;
+    while (first < trace.size() && trace[first].cameraState != "State_CutScene") {
+        first++;
+    }
+    size_t resumed = first;
+    while (resumed < trace.size() && trace[resumed].cameraState == "State_CutScene") {
+        resumed++;
+    }
+    ASSERT_GT(first, 0u);
+    ASSERT_LT(resumed, trace.size()) << "the cutscene never ended: " << trace.back().text;
+    const TraceLine& held = trace[first];
+    const TraceLine& back = trace[resumed];
+    EXPECT_EQ(back.cameraState, "State_Chase") << back.text;
+    EXPECT_LT(std::hypot(back.hero[0] - 3440.0f, back.hero[2] + 960.0f), 5.0f) << "where the guide stood: " << back.text;
+    EXPECT_GT(std::hypot(back.hero[0] - held.hero[0], back.hero[2] - held.hero[2]), 250.0f)
+        << "moved from where the cutscene held him: " << held.text;
+    EXPECT_GT(back.facing[0], 0.9f) << "facing the way the guide walked: " << back.text;
 }
 
 namespace {

@@ -17,6 +17,10 @@
 #include "game/effects/ShockWave.h"
 #include "game/effects/SpawnEffects.h"
 #include "game/effects/WaterSplash.h"
+#include "game/effects/hits/DeathGhost.h"
+#include "game/effects/hits/HitFX.h"
+#include "game/effects/hits/SootSpawner.h"
+#include "framework/PXParticleSystem.h"
 #include "game/flow/level/PropCreation.h"
 
 namespace {
@@ -60,6 +64,13 @@ QEPropCreationTable gRows[] = {
      PropCreatorHelper<OUPLaserMarkList>::Create},
     {"CLS_MeleeTrails", ExDescriptorCreatorHelper<MeleeTrails, MeleeTrailsDescriptor>::Create,
      ExPropCreatorHelper<MeleeTrails, MeleeTrailsDescriptor>::Create},
+    {"CLS_PXEnvParticleSystem", DescriptorCreatorHelper<PXEnvParticleSystemDescriptor>::Create,
+     PropCreatorHelper<PXEnvParticleSystem>::Create},
+    {"CLS_PXRecorder", DescriptorCreatorHelper<PXPropDescriptor>::Create, PropCreatorHelper<PXRecorderProp>::Create},
+    {"CLS_HitFX", DescriptorCreatorHelper<HitFXDescriptor>::Create, PropCreatorHelper<HitFX>::Create},
+    {"CLS_DeathGhost", ExDescriptorCreatorHelper<DeathGhost, DeathGhostDescriptor>::Create,
+     ExPropCreatorHelper<DeathGhost, DeathGhostDescriptor>::Create},
+    {"CLS_SootSpawner", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<SootSpawner>::Create},
     {nullptr, nullptr, nullptr},
 };
 

@@ -17,6 +17,7 @@
 #include "engine/core/SceneFixture.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEParticleSystem.h"
+#include "framework/PXProp.h"
 #include "framework/PXShatter.h"
 #include "game/actors/ActorWorld.h"
 #include "game/flow/services/GameGlobals.h"
@@ -33,6 +34,23 @@ public:
     void Message(QEMessage* m) override {
         ids.push_back(m->id);
         QEProp::Message(m);
+    }
+    std::vector<int> ids;
+    Matrix matrix;
+};
+
+// A framework prop that records its messages (the row "CLS_PXRecorder"):
+// what the effects place with PXProp::SetPos.
+class PXRecorderProp : public PXProp {
+public:
+    void Init() override {
+        PXProp::Init();
+        matrix.SetIdentity();
+        pLocalToWorld = &matrix;
+    }
+    void Message(QEMessage* m) override {
+        ids.push_back(m->id);
+        PXProp::Message(m);
     }
     std::vector<int> ids;
     Matrix matrix;
