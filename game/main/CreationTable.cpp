@@ -40,6 +40,10 @@
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/friends/critters/CSFirefly.h"
+#include "game/enemies/air/CheapFortress.h"
+#include "game/enemies/air/FlyingEnemy.h"
+#include "game/enemies/air/FlyingFortress.h"
+#include "game/enemies/air/SkyVorr.h"
 #include "game/enemies/traps/BladeTrap.h"
 #include "game/enemies/traps/Boulder.h"
 #include "game/enemies/traps/FlameTrap.h"
@@ -485,6 +489,14 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Toad", Toad_CreateDescriptor, Toad_Create},
     {"CLS_Bat", Bat_CreateDescriptor, Bat_Create},
     {"CLS_Leech", Leech_CreateDescriptor, Leech_Create},
+    {"CLS_FlyingEnemy", ExDescriptorCreatorHelper<FlyingEnemy, FlyingEnemyDescriptor>::Create,
+     ExPropCreatorHelper<FlyingEnemy, FlyingEnemyDescriptor>::Create},
+    {"CLS_SkyVorr", ExDescriptorCreatorHelper<SkyVorr, SkyVorrDescriptor>::Create,
+     ExPropCreatorHelper<SkyVorr, SkyVorrDescriptor>::Create},
+    {"CLS_FlyingFortress", ExDescriptorCreatorHelper<FlyingFortress, FlyingFortressDescriptor>::Create,
+     ExPropCreatorHelper<FlyingFortress, FlyingFortressDescriptor>::Create},
+    {"CLS_CheapFortress", ExDescriptorCreatorHelper<CheapFortress, CheapFortressDescriptor>::Create,
+     ExPropCreatorHelper<CheapFortress, CheapFortressDescriptor>::Create},
     {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
      ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
     {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,
