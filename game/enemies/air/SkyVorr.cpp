@@ -137,11 +137,8 @@ void SkyVorr::UpdateSplineMovement() {
 }
 
 void SkyVorr::UpdateRotation() {
-    if (pModel) {
-        Matrix identity;
-        identity.SetIdentity();
-        *pModel->GetLocalToWorld() = identity;
-    }
+    // The prop's matrix is its model's: rebuilt whole from the heading, so
+    // nothing of the last frame's turn is left in it.
     const QEVector3 at = GetPos();
     if (velocity.MagSquared() > 0.0f) {
         PXMath_BuildMatrixFromFwd(pLocalToWorld, velocity, nullptr);

@@ -130,6 +130,8 @@ protected:
         };
         hero.id = 7;
         QESceneManager::PropResolver_Add(&hero, "hero");
+        plane.id = 8;
+        QESceneManager::PropResolver_Add(&plane, "plane");
         for (AirPart* p : {&laser, &missiles[0], &missiles[1], &wreck}) {
             p->groupMask = 1;
         }
@@ -143,6 +145,7 @@ protected:
         }
         paths.clear();
         QESceneManager::PropResolver_Remove(&hero);
+        QESceneManager::PropResolver_Remove(&plane);
         gEffectServices = EffectServices{};
         gb.pExplosionDesc = nullptr;
         gb.pBlockManager = nullptr;
@@ -180,12 +183,14 @@ protected:
         f->Reset();
         return f;
     }
-    // The hero is an attack target of both groups the fortress asks.
+    // The hero (group 0, the launches) and his plane (group 2, the chase)
+    // at one point.
     void HeroAt(const QEVector3& at) {
         hero.matrix.SetTranslation(at);
+        plane.matrix.SetTranslation(at);
         if (!bHeroListed) {
             gAttackManager.AddAttackObject(&hero, ATTACK_PRIORITY_DEFAULT, ATTACK_AREA_POINT, nullptr, 0);
-            gAttackManager.AddAttackObject(&hero, ATTACK_PRIORITY_DEFAULT, ATTACK_AREA_POINT, nullptr, 2);
+            gAttackManager.AddAttackObject(&plane, ATTACK_PRIORITY_DEFAULT, ATTACK_AREA_POINT, nullptr, 2);
             bHeroListed = true;
         }
     }
@@ -216,6 +221,7 @@ protected:
     std::vector<Bang> bangs;
     static inline std::vector<Bang>* gBang = nullptr;
     MessageLog hero;
+    MessageLog plane;
     bool bHeroListed = false;
     AirPart laser;
     AirPart missiles[2];

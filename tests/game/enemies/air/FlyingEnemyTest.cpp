@@ -1,5 +1,5 @@
 // The flying enemy: no fall while alive and the death dive after; volleys
-// of one shot each, at most three in flight, and none without a projectile
+// of a shot per event frame, at most three in flight, and none without a projectile
 // type; the chase's rules (back-off range, no shot off screen or before the
 // delay, giving up); the wall escape from a stuck patrol; the blip only
 // while alive.
@@ -93,11 +93,18 @@ TEST_F(Flyers, ItNeverFallsAliveAndDivesUnderGravityWhileItsSpeedDiesAway) {
     EXPECT_FALSE(e->flags & PROPFLAG_UPDATING);
 }
 
-TEST_F(Flyers, EachVolleyFiresOneShotAndNoneWhileAllThreeFly) {
+TEST_F(Flyers, AVolleyFiresOnItsEventFramesAndNothingWhileAllThreeFly) {
     FlyingEnemy* e = Flyer();
-    for (int v = 1; v <= 4; v++) {
-        Volley(e);
-        EXPECT_EQ(InFlight(e), v < 3 ? v : 3) << v;
+    Volley(e);
+    // The clip's event spans three frames: one shot each.
+    EXPECT_EQ(InFlight(e), 3);
+    const QEVector3 far = QEVector(0.0f, 2000.0f, -90000.0f);
+    for (Projectile* p : e->projectiles) {
+        p->SetPos(far);
+    }
+    Volley(e);
+    for (Projectile* p : e->projectiles) {
+        EXPECT_GT((p->GetPos() - e->GetPos()).MagSquared(), 50000.0f * 50000.0f); // none fired again
     }
     FlyingEnemy* none = Flyer("", "pos = 0 2000 0\n", false);
     Volley(none); // the clip plays through, nothing is fired

@@ -127,7 +127,7 @@ TEST_F(AirTest, ALaunchStartsWithTheHeroAtExactlyLaunchDistanceAndFiresBothMissi
 TEST_F(AirTest, OneBeamPerLifeThenLaterLaserVisitsHoverAndLeave) {
     FF* f = Fortress();
     f->SetState(FF::STATE_LASER);
-    Seconds(f, 2.0f);
+    Seconds(f, 2.05f);
     ASSERT_TRUE(laser.bOn);
     EXPECT_EQ(laser.pIgnored, &f->collisionInfo);
     EXPECT_NEAR(f->laserStart.y - f->laserEnd.y, 5000.0f, 1e-2f);

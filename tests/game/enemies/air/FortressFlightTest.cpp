@@ -58,7 +58,8 @@ TEST_F(FlightTest, TurningAwayTheSpeedAimsAtTheFourthPowerOfTheFacingAndFullSpee
     };
     for (const auto& c : cases) {
         maker.Clear();
-        Path(FF::PATH_PATROL, {c.point, c.point + QEVector(0.0f, 0.0f, -20000.0f)});
+        const QEVector3 from = QEVector(kX, kY, 0.0f);
+        Path(FF::PATH_PATROL, {c.point, c.point + (c.point - from)});
         FF* f = Fortress("pos = " + std::to_string(kX) + " " + std::to_string(kY) + " 0\n");
         ASSERT_EQ(f->pathIterator.index, 0);
         f->pathIterator.index = 0;
