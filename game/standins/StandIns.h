@@ -38,6 +38,9 @@ QEProp* StandInLaser_Create(QEPropDescriptor* d);
 QEProp* StandInTargetLaser_Create(QEPropDescriptor* d);
 void StandInTraps_Install();
 
+// The air enemies' missile entries (StandInAir.cpp).
+void StandInAir_Install();
+
 // The stone pick-up's type entries (StandInRangStone.h).
 void StandInRangStone_Install();
 
@@ -55,4 +58,5 @@ inline void StandIns_Install() {
     StandInRuzezidirHook_Install();
     StandInRangStone_Install();
     StandInTraps_Install();
+    StandInAir_Install();
 }

@@ -223,7 +223,10 @@ void FlyingFortress::Resolve() {
 
 void FlyingFortress::OnPropSwapIn() {
     GameProp::OnPropSwapIn();
-    QECollisionManager* manager = gQE.GetCollisionManager();
+    AddPartSpheres(gQE.GetCollisionManager());
+}
+
+void FlyingFortress::AddPartSpheres(QECollisionManager* manager) {
     if (!manager) {
         return;
     }

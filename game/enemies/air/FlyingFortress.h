@@ -17,6 +17,7 @@
 #include "game/flow/messages/EventMessage.h"
 #include "game/props/base/GameProp.h"
 
+class QECollisionManager;
 class QELevelChunk;
 struct QEAnim;
 
@@ -119,7 +120,9 @@ public:
     // The GameProp keys, "bStartEnabled", the "OnDeath" block.
     bool LoadLine(QEIniLine* line) override;
     void LoadDone() override;
+    // The spheres of the bays and ports in the working chunk's collision.
     void OnPropSwapIn() override;
+    void AddPartSpheres(QECollisionManager* manager);
     void Deinit() override;
     void Resolve() override;
     // Ports, bays, wreck, blocking and path position back; the state, the

@@ -164,6 +164,27 @@ TEST_F(Flyers, AStuckPatrolTurnsAndFliesBackAndUpThenPatrolsAgain) {
     EXPECT_EQ(e->GetState(), Enemy::STATE_PATROL);
 }
 
+TEST_F(Flyers, APatrolNoticesTheHeroOnlyOnceTheAttackTimerHasRunOut) {
+    const struct {
+        float timer;
+        float inState;
+        int state;
+    } cases[] = {{0.0f, 1.5f, Enemy::STATE_ALERT}, {-0.01f, 1.5f, Enemy::STATE_ALERT},
+                 {0.3f, 1.5f, Enemy::STATE_PATROL}, {0.0f, 0.5f, Enemy::STATE_PATROL}};
+    for (const auto& c : cases) {
+        FlyingEnemy* e = Flyer("", "pos = 0 2000 0\nwaypoints {\n waypoint = 0 2000 0\n waypoint = 0 2000 -3000\n}\n");
+        e->SetState(Enemy::STATE_PATROL, true);
+        EnemyAttackRequestInfo& r = e->attackRequest;
+        r.bActive = r.bInRegion = r.bNoticeable = true;
+        r.distSq = 0.25f * e->GetDescriptor()->alertRange;
+        r.targetPos = e->GetPos() + QEVector(0.0f, 0.0f, -1000.0f);
+        e->countdownTimer = c.timer;
+        e->stateTime = c.inState;
+        e->PatrolUpdate();
+        EXPECT_EQ(e->GetState(), c.state) << c.timer << " " << c.inState;
+    }
+}
+
 TEST_F(Flyers, TheBlipShowsOnlyWhileItIsAlive) {
     FlyingEnemy* e = Flyer();
     e->Update();

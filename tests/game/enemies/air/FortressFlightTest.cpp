@@ -152,3 +152,40 @@ TEST_F(FlightTest, TheHullTiltsOnlyWhileItDrifts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FlightTest, FortressesWhosePortSweepsMeetPushApartAndTheSweepsRestoreTheRecords) {
+    QECollisionManager* manager = Manager(QEVector(40000.0f, 0.0f, -10000.0f), QEVector(80000.0f, 6000.0f, 10000.0f));
+    FF* a = Fortress("pos = " + std::to_string(kX) + " " + std::to_string(kY) + " 0\n");
+    FF* b = Fortress("pos = " + std::to_string(kX) + " " + std::to_string(kY) + " -800\n");
+    FF* far = Fortress("pos = " + std::to_string(kX + 15000.0f) + " " + std::to_string(kY) + " 0\n");
+    for (FF* f : {a, b, far}) {
+        f->AddPartSpheres(manager);
+    }
+    manager->Update();
+    float distance = -1.0f;
+    EXPECT_TRUE(a->CheckForObstruction(&distance, &a->avoidance));
+    EXPECT_GT(distance, 0.0f);
+    EXPECT_LT(distance, 1000.0f); // the other's bays and ports just ahead
+    // Pushed back, away from the fortress ahead, flat.
+    EXPECT_GT(a->avoidance.z, 10.0f);
+    EXPECT_EQ(a->avoidance.y, 0.0f);
+    EXPECT_NEAR(a->avoidance.x, 0.0f, 1e-2f);
+    EXPECT_FALSE(far->CheckForObstruction(&distance, &far->avoidance));
+    EXPECT_EQ(far->avoidance.z, 0.0f);
+    // Smoothed at rate 0.5: repeated, it settles on the summed push,
+    // at most 1500 a port.
+    for (int i = 0; i < 600; i++) {
+        a->CheckForObstruction(&distance, &a->avoidance);
+    }
+    EXPECT_GT(a->avoidance.z, 1000.0f);
+    EXPECT_LT(a->avoidance.z, 6.0f * 1500.0f);
+    EXPECT_EQ(a->collisionInfo.enabled, 1);
+    for (const FF::GunPort& p : a->ports) {
+        EXPECT_EQ(p.info.enabled, 1);
+    }
+    EXPECT_EQ(a->bays[1].info.enabled, 1);
+}
+
+} // namespace
