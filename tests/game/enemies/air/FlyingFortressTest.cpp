@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
@@ -168,6 +169,11 @@ TEST_F(AirTest, WithoutBeamOrWreckItStillHoversLeavesAndFalls) {
 
 TEST_F(AirTest, AWreckFarFromGroundExplodesAfterTwentySecondsWhereItIs) {
     FF* f = Fortress("pos = 90000 30000 90000\n");
+    // Its own bay and port spheres hang within 500 below the hull: they
+    // are not ground.
+    QECollisionManager* manager = Manager(QEVector(0.0f, -1e6f, 0.0f), QEVector(2e5f, 1e5f, 2e5f));
+    f->AddPartSpheres(manager);
+    manager->Update();
     for (FF::GunPort& p : f->ports) {
         Shoot(f, &p.info);
     }
