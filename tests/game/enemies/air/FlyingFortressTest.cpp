@@ -171,7 +171,7 @@ TEST_F(AirTest, AWreckFarFromGroundExplodesAfterTwentySecondsWhereItIs) {
     FF* f = Fortress("pos = 90000 30000 90000\n");
     // Its own bay and port spheres hang within 500 below the hull: they
     // are not ground.
-    QECollisionManager* manager = Manager(QEVector(0.0f, -1e6f, 0.0f), QEVector(2e5f, 1e5f, 2e5f));
+    QECollisionManager* manager = Manager(QEVector(85000.0f, 25000.0f, 85000.0f), QEVector(95000.0f, 31000.0f, 95000.0f));
     f->AddPartSpheres(manager);
     manager->Update();
     for (FF::GunPort& p : f->ports) {
