@@ -572,7 +572,7 @@ void FlyingFortress::StateDestroyedUpdate() {
     ground.Init();
     bool bGround = false;
     if (fallTimer > 0.0f) {
-        // Its own spheres hang below the hull: not ground.
+        // Its own hull and parts are not ground.
         PartsOff off(this);
         bGround = QECollision_GetGroundPoint(GetPos(), kWreckGroundProbe, &ground, 0, 4, nullptr,
                                              (QECollisionMode)6);

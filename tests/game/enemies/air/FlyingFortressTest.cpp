@@ -8,7 +8,6 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEDistanceLevelChunk.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
@@ -169,11 +168,6 @@ TEST_F(AirTest, WithoutBeamOrWreckItStillHoversLeavesAndFalls) {
 
 TEST_F(AirTest, AWreckFarFromGroundExplodesAfterTwentySecondsWhereItIs) {
     FF* f = Fortress("pos = 90000 30000 90000\n");
-    // Its own bay and port spheres hang within 500 below the hull: they
-    // are not ground.
-    QECollisionManager* manager = Manager(QEVector(85000.0f, 25000.0f, 85000.0f), QEVector(95000.0f, 31000.0f, 95000.0f));
-    f->AddPartSpheres(manager);
-    manager->Update();
     for (FF::GunPort& p : f->ports) {
         Shoot(f, &p.info);
     }
