@@ -1,7 +1,7 @@
 // Two flying fortresses cruising a loop of type-27 points over a floor of
 // 8,000 x 8,000 units with 200 prop spheres about it: one frame of both
 // fortresses' flight (FollowPath, which runs the obstruction sweeps) and,
-// apart, the sweeps alone (CheckForObstruction: six port sweeps and the
+// on their own, the sweeps alone (CheckForObstruction: six port sweeps and the
 // long one each). Reported: us_per_frame.
 #include <benchmark/benchmark.h>
 
@@ -74,7 +74,7 @@ struct FortressScene {
             f->pLocalToWorld = &matrices[i];
             f->Resolve();
             f->Reset();
-            f->AddPartSpheres(&manager);
+            f->AddHullSpheres(&manager);
             fortresses[i] = f;
         }
         manager.Update();

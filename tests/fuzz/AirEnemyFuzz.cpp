@@ -45,7 +45,7 @@ const FuzzEnemyKind kKinds[] = {{FlyerType, FlyerProp}};
 
 // Hits with and without a collision record, by hero and enemy, bombs,
 // switches and the queries, over a few frames.
-void Frames(QEProp* p, QECollisionInfo* part) {
+void Frames(QEProp* p, QECollisionInfo* record) {
     const QEVector3 start = p->pLocalToWorld ? p->GetPos() : QEVector(0.0f, 0.0f, 0.0f);
     const bool bSane = Finite(start) && start.MagSquared() < 1e12f;
     const int named[] = {PROPFLAG_MSG_FUNCTION_ON, SkyVorr::MSG_FIRE, PROPFLAG_MSG_DISABLE, PROPFLAG_MSG_ENABLE,
@@ -53,8 +53,8 @@ void Frames(QEProp* p, QECollisionInfo* part) {
     for (int frame = 0; frame < 12; frame++) {
         QECollisionResult r;
         r.Init();
-        r.hit = part != nullptr;
-        r.info = part;
+        r.hit = record != nullptr;
+        r.info = record;
         HitByProjectileMessage hit;
         hit.pResult = frame % 3 == 0 ? nullptr : &r;
         hit.bOwnedByHero = frame % 2;

@@ -223,10 +223,10 @@ void FlyingFortress::Resolve() {
 
 void FlyingFortress::OnPropSwapIn() {
     GameProp::OnPropSwapIn();
-    AddPartSpheres(gQE.GetCollisionManager());
+    AddHullSpheres(gQE.GetCollisionManager());
 }
 
-void FlyingFortress::AddPartSpheres(QECollisionManager* manager) {
+void FlyingFortress::AddHullSpheres(QECollisionManager* manager) {
     if (!manager) {
         return;
     }
@@ -572,8 +572,8 @@ void FlyingFortress::StateDestroyedUpdate() {
     ground.Init();
     bool bGround = false;
     if (fallTimer > 0.0f) {
-        // Its own hull and parts are not ground.
-        PartsOff off(this);
+        // Its own hull and records are not ground.
+        RecordsOff off(this);
         bGround = QECollision_GetGroundPoint(GetPos(), kWreckGroundProbe, &ground, 0, 4, nullptr,
                                              (QECollisionMode)6);
         if (!bGround) {

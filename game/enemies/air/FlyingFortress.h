@@ -105,12 +105,12 @@ public:
     };
     // Restores the ports' and bays' records as they were on every way out
     // of the obstruction sweep.
-    class PartsOff {
+    class RecordsOff {
     public:
-        explicit PartsOff(FlyingFortress* fortress);
-        ~PartsOff();
-        PartsOff(const PartsOff&) = delete;
-        PartsOff& operator=(const PartsOff&) = delete;
+        explicit RecordsOff(FlyingFortress* fortress);
+        ~RecordsOff();
+        RecordsOff(const RecordsOff&) = delete;
+        RecordsOff& operator=(const RecordsOff&) = delete;
 
     private:
         QECollisionTempDisableHelperVect<NUM_BAYS + NUM_PORTS + 1> helpers;
@@ -122,7 +122,7 @@ public:
     void LoadDone() override;
     // The spheres of the bays and ports in the working chunk's collision.
     void OnPropSwapIn() override;
-    void AddPartSpheres(QECollisionManager* manager);
+    void AddHullSpheres(QECollisionManager* manager);
     void Deinit() override;
     void Resolve() override;
     // Ports, bays, wreck, blocking and path position back; the state, the

@@ -1,5 +1,5 @@
 // The flying fortress's flight: steering along its patrol and exit paths,
-// the chase over the hero at a patrol's end, keeping apart from other
+// the chase over the hero at a patrol's end, keeping its distance from other
 // fortresses, its speed, and the hull's shake, bob and tilt.
 #include <cmath>
 
@@ -32,7 +32,7 @@ void SetRotation(Matrix* m, const QEVector3& pyr) {
 
 } // namespace
 
-FlyingFortress::PartsOff::PartsOff(FlyingFortress* f) {
+FlyingFortress::RecordsOff::RecordsOff(FlyingFortress* f) {
     helpers.Push(&f->collisionInfo, false);
     for (Bay& b : f->bays) {
         helpers.Push(&b.info, false);
@@ -42,7 +42,7 @@ FlyingFortress::PartsOff::PartsOff(FlyingFortress* f) {
     }
 }
 
-FlyingFortress::PartsOff::~PartsOff() { helpers.RestoreAll(); }
+FlyingFortress::RecordsOff::~RecordsOff() { helpers.RestoreAll(); }
 
 float FlyingFortress::ObstructionSpeedFraction(float a) {
     float t = (a - 2000.0f) / 2000.0f;
@@ -128,7 +128,7 @@ bool FlyingFortress::FollowPath() {
 bool FlyingFortress::CheckForObstruction(float* distance, QEVector3* avoidanceOut) {
     // Its own records are off for the sweeps and back as they were on every
     // way out.
-    PartsOff off(this);
+    RecordsOff off(this);
     const FlyingFortressDescriptor* d = GetDescriptor();
     QEVector3 push = QEVector(0.0f, 0.0f, 0.0f);
     for (int i = 0; i < NUM_PORTS; i++) {

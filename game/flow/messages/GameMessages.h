@@ -105,8 +105,8 @@ enum GameMessageId {
     MSG_CUTSCENE_ACTOR_END = 2051,
 };
 
-// MSG_HIT_BY_COLLISION: the collision whose item is the part of the
-// receiver that was hit.
+// MSG_HIT_BY_COLLISION: the collision result whose item is what the bomb
+// struck on the receiver.
 struct HitByCollisionMessage : QEMessage {
     HitByCollisionMessage() : word(0), pResult(nullptr) { id = MSG_HIT_BY_COLLISION; }
     s32 word;

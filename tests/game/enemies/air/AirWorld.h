@@ -50,7 +50,7 @@ event Attack 10-12
 )";
 
 // A beam or missile as the fortress drives them.
-struct AirPart : MessageLog {
+struct AirProp : MessageLog {
     bool bOn = false;
     bool bFlying = false;
     bool bFull = true;
@@ -104,24 +104,24 @@ protected:
         gBlockPropManager.Init();
         gb.pBlockManager = &gBlockPropManager;
         gEffectServices.LaserSetPosPtr = [](QEProp* l, QEVector3* s, QEVector3* e, Model*, float) {
-            static_cast<AirPart*>(l)->pStart = s;
-            static_cast<AirPart*>(l)->pEnd = e;
+            static_cast<AirProp*>(l)->pStart = s;
+            static_cast<AirProp*>(l)->pEnd = e;
         };
-        gEffectServices.LaserStart = [](QEProp* l) { static_cast<AirPart*>(l)->bOn = true; };
-        gEffectServices.LaserEnd = [](QEProp* l) { static_cast<AirPart*>(l)->bOn = false; };
+        gEffectServices.LaserStart = [](QEProp* l) { static_cast<AirProp*>(l)->bOn = true; };
+        gEffectServices.LaserEnd = [](QEProp* l) { static_cast<AirProp*>(l)->bOn = false; };
         gEffectServices.LaserSetOwner = [](QEProp* l, QEProp*, QECollisionInfo* ignored) {
-            static_cast<AirPart*>(l)->pIgnored = ignored;
+            static_cast<AirProp*>(l)->pIgnored = ignored;
         };
-        gEffectServices.LaserFullyExtended = [](QEProp* l) { return static_cast<AirPart*>(l)->bFull; };
-        gEffectServices.LaserIs = [](QEProp* p) { return static_cast<AirPart*>(p)->bIsLaser; };
+        gEffectServices.LaserFullyExtended = [](QEProp* l) { return static_cast<AirProp*>(l)->bFull; };
+        gEffectServices.LaserIs = [](QEProp* p) { return static_cast<AirProp*>(p)->bIsLaser; };
         gEffectServices.MissileReset = [](QEProp* m) {
-            static_cast<AirPart*>(m)->resets++;
-            static_cast<AirPart*>(m)->bFlying = false;
+            static_cast<AirProp*>(m)->resets++;
+            static_cast<AirProp*>(m)->bFlying = false;
         };
-        gEffectServices.MissileIsFlying = [](QEProp* m) { return static_cast<AirPart*>(m)->bFlying; };
+        gEffectServices.MissileIsFlying = [](QEProp* m) { return static_cast<AirProp*>(m)->bFlying; };
         gEffectServices.MissileLaunch = [](QEProp* m, const QEVector3&, const QEVector3& dir, QEVector3* target, float,
                                            float, QECollisionInfo* ignored) {
-            AirPart* p = static_cast<AirPart*>(m);
+            AirProp* p = static_cast<AirProp*>(m);
             p->launches++;
             p->bFlying = true;
             p->pTarget = target;
@@ -132,7 +132,7 @@ protected:
         QESceneManager::PropResolver_Add(&hero, "hero");
         plane.id = 8;
         QESceneManager::PropResolver_Add(&plane, "plane");
-        for (AirPart* p : {&laser, &missiles[0], &missiles[1], &wreck}) {
+        for (AirProp* p : {&laser, &missiles[0], &missiles[1], &wreck}) {
             p->groupMask = 1;
         }
         laser.bIsLaser = true;
@@ -194,7 +194,7 @@ protected:
             bHeroListed = true;
         }
     }
-    // A hit on a part's collision record.
+    // A hit on a gun port's or bay's collision record.
     static QECollisionResult HitOn(QECollisionInfo* info, const QEVector3& at) {
         QECollisionResult r;
         r.Init();
@@ -223,8 +223,8 @@ protected:
     MessageLog hero;
     MessageLog plane;
     bool bHeroListed = false;
-    AirPart laser;
-    AirPart missiles[2];
-    AirPart wreck;
+    AirProp laser;
+    AirProp missiles[2];
+    AirProp wreck;
     std::vector<PXPathSegmentProp*> paths;
 };

@@ -60,8 +60,8 @@ protected:
     }
     Opals opals;
     MessageLog listener;
-    AirPart beams[2];
-    AirPart notBeam;
+    AirProp beams[2];
+    AirProp notBeam;
 };
 
 TEST_F(CheapTest, TheSixthHitSendsOnDeathOnceThenItFallsFiveThousandAndLandsOnce) {

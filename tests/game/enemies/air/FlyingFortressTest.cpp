@@ -115,7 +115,7 @@ TEST_F(AirTest, ALaunchStartsWithTheHeroAtExactlyLaunchDistanceAndFiresBothMissi
     EXPECT_EQ(missiles[0].launches, 0);
     Seconds(g, 1.0f);
     EXPECT_EQ(g->GetState(), FF::STATE_PATROL);
-    for (AirPart& m : missiles) {
+    for (AirProp& m : missiles) {
         EXPECT_EQ(m.launches, 1);
         EXPECT_EQ(m.pTarget, hero.GetPosPtr());
     }

@@ -155,13 +155,13 @@ TEST_F(FlightTest, TheHullTiltsOnlyWhileItDrifts) {
 
 namespace {
 
-TEST_F(FlightTest, FortressesWhosePortSweepsMeetPushApartAndTheSweepsRestoreTheRecords) {
+TEST_F(FlightTest, FortressesWhosePortSweepsMeetPushEachOtherAwayAndTheSweepsRestoreTheRecords) {
     QECollisionManager* manager = Manager(QEVector(40000.0f, 0.0f, -10000.0f), QEVector(80000.0f, 6000.0f, 10000.0f));
     FF* a = Fortress("pos = " + std::to_string(kX) + " " + std::to_string(kY) + " 0\n");
     FF* b = Fortress("pos = " + std::to_string(kX) + " " + std::to_string(kY) + " -800\n");
     FF* far = Fortress("pos = " + std::to_string(kX + 15000.0f) + " " + std::to_string(kY) + " 0\n");
     for (FF* f : {a, b, far}) {
-        f->AddPartSpheres(manager);
+        f->AddHullSpheres(manager);
     }
     manager->Update();
     float distance = -1.0f;
