@@ -435,7 +435,7 @@ void LoadLevel_UpdateLoading() {
             if (bSaved) {
                 saved->QueueChunks();
             } else {
-                manager->SetDesiredChunks(level->pStartChunks, nullptr);
+                LoadLevel_QueueStartChunks(manager, level, g.pLoadChunk);
             }
             if (level->chunkCount > 1 && level->pEnvChunk) {
                 manager->QueueChunk(level->pEnvChunk, nullptr);
@@ -468,6 +468,15 @@ void LoadLevel_UpdateLoading() {
 }
 
 // ------------------------------------------------------------ in-game load
+
+void LoadLevel_QueueStartChunks(ChunkManager* manager, LevelInfo* level, ChunkInfo* loadChunk) {
+    ChunkInfo* alone[LevelInfo::MAX_START_CHUNKS] = {loadChunk, nullptr, nullptr};
+    bool bStart = !loadChunk;
+    for (ChunkInfo* c : level->pStartChunks) {
+        bStart = bStart || c == loadChunk;
+    }
+    manager->SetDesiredChunks(bStart ? level->pStartChunks : alone, nullptr);
+}
 
 void LoadLevel_Activate(ChunkInfo* chunk, int mission) {
     g.pChunk = chunk;

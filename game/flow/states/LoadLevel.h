@@ -15,7 +15,9 @@
 #include "engine/render/View.h"
 #include "framework/UIObject.h"
 
+class ChunkManager;
 struct ChunkInfo;
+struct LevelInfo;
 class QEProp;
 class UISystem;
 
@@ -75,6 +77,10 @@ void LoadLevel_UpdateLoading();
 // An in-game load of a chunk; mission >= 1 shows that mission's loading
 // screen.
 void LoadLevel_Activate(ChunkInfo* chunk, int mission);
+// Step 2's wanted chunks: the level's start chunks, or the load's own chunk
+// alone when it is none of them (the "chunk" switch), so that the chunk made
+// current at step 3 arrives.
+void LoadLevel_QueueStartChunks(ChunkManager* manager, LevelInfo* level, ChunkInfo* loadChunk);
 void LoadLevel_Deactivate(bool finished);
 bool LoadLevel_IsActive();
 int LoadLevel_GetState();

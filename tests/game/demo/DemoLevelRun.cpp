@@ -34,6 +34,7 @@
 #include "game/flow/level/GameProps.h"
 #include "framework/PXShatter2.h"
 #include "game/flow/level/Level.h"
+#include "game/flow/states/LoadLevel.h"
 #include "game/hero/Zu.h"
 #include "platform/gx.h"
 #include "support/Golden.h"
@@ -112,7 +113,7 @@ bool DemoGame_StartLevel() {
     gbLevelUp = true;
     gbInGame = false;
     manager->QueueChunk(world->pGlobalChunk, nullptr);
-    manager->SetDesiredChunks(level->pStartChunks, nullptr);
+    LoadLevel_QueueStartChunks(manager, level, gb.pStartChunk);
     if (level->chunkCount > 1 && level->pEnvChunk) {
         manager->QueueChunk(level->pEnvChunk, nullptr);
     }
