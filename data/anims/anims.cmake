@@ -17,6 +17,10 @@
 #            fall, open, rise)
 #   TrapPropeller  the arena's propeller: its "Z_Prop" node, turned by the
 #            prop itself
+#   DemoFlyer  the airfield's flying enemy: its body node (flight, volley and
+#            death dive)
+#   V046_Fortress, SkyVorr  one still node each, under the fortress's five
+#            bay moves and the sky enemy's flight and shot
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})

@@ -81,6 +81,13 @@
 #                   "C_Plank"), the flame box, the propeller on "Z_Prop", the
 #                   roller's drum and the laser turret's head "M_Head"
 #   traps_ground, traps_bounds.soup   the arena's flat floor and its walls
+#   V046_Fortress, V046_GunPort, V046_DestroyedGunPort, V046_Wreck   the
+#                   airfield's flying fortress (bays "r_Eye01"/"02", ports
+#                   "r_ref01" to "06"), its port models standing and knocked
+#                   out, and the wreck it leaves
+#   CheapFortress, SkyVorr, DemoFlyer   the airfield's cheap fortress, sky
+#                   enemy and flying enemy (each gun "r_shoot")
+#   airfield_ground  the airfield's flat ground, 16000 across
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

@@ -37,6 +37,7 @@
 #include "game/demo/DemoHeroTrigger.h"
 #include "game/demo/DemoMissileLauncher.h"
 #include "game/demo/DemoRockLauncher.h"
+#include "game/demo/DemoStrafer.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/friends/critters/CSFirefly.h"
@@ -524,6 +525,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Boulder", ExDescriptorCreatorHelper<Boulder, BoulderDescriptor>::Create,
      ExPropCreatorHelper<Boulder, BoulderDescriptor>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
+    {"CLS_FlyingFortressLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
     {"CLS_DemonFluffyTargettingLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInTargetLaser_Create},
     {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
     // Menus.
@@ -560,6 +562,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},
     {"CLS_DemoMissileLauncher", ExDescriptorCreatorHelper<DemoMissileLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoMissileLauncher, PXPropExDescriptor>::Create},
+    {"CLS_DemoStrafer", ExDescriptorCreatorHelper<DemoStrafer, PXPropExDescriptor>::Create,
+     ExPropCreatorHelper<DemoStrafer, PXPropExDescriptor>::Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},
     {"CLS_DemoTorch", DemoProp_CreateDescriptor, DemoTorch_Create},
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},
