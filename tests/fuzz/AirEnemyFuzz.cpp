@@ -24,6 +24,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
+#include "game/flow/services/GameGlobals.h"
 #include "game/props/base/PropMessages.h"
 
 namespace {

@@ -25,8 +25,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
-
 bool HitsRecord(const QECollisionResult* result, const QECollisionInfo& record) {
     const QECollisionInfo* info = result ? result->GetInfo() : nullptr;
     return info && (info == &record || (info->handle && info->handle == record.handle));
