@@ -17,6 +17,8 @@ qe_test_needs("DemoReplay.TheCampsLoadingScreenIsTheFlyBy" TIMEOUT_SCALE 6)
 # The automatic switch walks every chunk of the demo: about 30 s alone, and
 # past 70 s beside eight builds.
 qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 8)
+# The airfield's 75 s of play, its last 25 s drawn every other frame.
+qe_test_needs("DemoAirfieldRun.TheFortressCruisesLaunchesBurnsLeavesAndFallsToTheStrafer" TIMEOUT_SCALE 4)
 qe_test_needs("DemoPauseMenu.StartOpensTheMainPageOverTheFrozenLevelZoomingIn" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.TheMainPageRestsOverTheFrozenLevel" TIMEOUT_SCALE 6)
 qe_test_needs("DemoPauseMenu.ThePadGoesThroughTheFactsAndBackAndQuitsToTheFrontEnd" TIMEOUT_SCALE 6)

@@ -20,6 +20,7 @@
 
 #include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
+#include "bench/game/BenchBallModel.h"
 #include "bench/game/BenchPropSettings.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
@@ -32,8 +33,6 @@
 #include "game/flow/HeroDouble.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
-#include "tools/anm/AnmWriter.h"
-#include "tools/mdl/MdlWriter.h"
 
 namespace {
 
@@ -93,32 +92,8 @@ struct World {
 bool World::Start() {
     std::vector<SoupTri> tris;
     BenchTerrain_AddGrid(&tris, GRID, kCell);
-    MdlModel body;
-    body.materials = {"skin"};
-    MdlSubObject s;
-    s.name = "body";
-    MdlPart part;
-    part.material = 0;
-    const float at[3] = {0.0f, 40.0f, 0.0f};
-    const u8 white[4] = {255, 255, 255, 255};
-    Mdl_AddSphere(&part, 40.0f, 8, 12, at, white);
-    s.parts.push_back(part);
-    body.subObjects.push_back(s);
-    body.nodeOrigins.push_back({0, 0, 0, 0});
-    MdlRefPoint muzzle;
-    muzzle.name = "r_taser";
-    muzzle.origin[1] = 60.0f;
-    muzzle.origin[2] = -50.0f;
-    muzzle.radius = 5.0f;
-    muzzle.node = 0;
-    body.refPoints = {muzzle};
     std::vector<u8> mdl, mdg, anm, ang;
-    std::string error;
-    std::vector<AnmNode> nodes(1);
-    nodes[0].name = "root";
-    nodes[0].keys.resize(2);
-    nodes[0].keys[1].frame = 140;
-    if (!Mdl_Write(body, &mdl, &mdg, &error) || !Anm_Write(nodes, &anm, &ang, &error)) {
+    if (!BenchBall_Write(40.0f, 40.0f, {BenchBall_RefPoint("r_taser", 60.0f, -50.0f)}, 140, &mdl, &mdg, &anm, &ang)) {
         return false;
     }
     const bool bDisc = scene.Start({MakeFile("benchground_all.cgr", CgrBytes(tris, 100.0f)),

@@ -26,6 +26,10 @@
 #   HexovorrHalf  a half: shell, heart, valve; both halves' anims
 #   HexovorrGate  a split-arena gate's door: closed, close, open, opened and
 #            the strike with its event
+#   DemoFlyer  the airfield's flying enemy: its body node (flight, volley and
+#            death dive)
+#   V046_Fortress, SkyVorr  one still node each, under the fortress's five
+#            bay moves and the sky enemy's flight and shot
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})

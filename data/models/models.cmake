@@ -104,6 +104,13 @@
 #   HexovorrShot, P1242_DirtFurrow, HexovorrShield, HexovorrShieldLaser   the
 #                   burrowing shot, its furrow, the shield and the halves'
 #                   laser emitter ("R_Laser")
+#   V046_Fortress, V046_GunPort, V046_DestroyedGunPort, V046_Wreck   the
+#                   airfield's flying fortress (bays "r_Eye01"/"02", ports
+#                   "r_ref01" to "06"), its port models standing and knocked
+#                   out, and the wreck it leaves
+#   CheapFortress, SkyVorr, DemoFlyer   the airfield's cheap fortress, sky
+#                   enemy and flying enemy (each gun "r_shoot")
+#   airfield_ground  the airfield's flat ground, 16000 across
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

@@ -37,9 +37,14 @@
 #include "game/demo/DemoHeroTrigger.h"
 #include "game/demo/DemoMissileLauncher.h"
 #include "game/demo/DemoRockLauncher.h"
+#include "game/demo/DemoStrafer.h"
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/FireParticles.h"
 #include "game/friends/critters/CSFirefly.h"
+#include "game/enemies/air/CheapFortress.h"
+#include "game/enemies/air/FlyingEnemy.h"
+#include "game/enemies/air/FlyingFortress.h"
+#include "game/enemies/air/SkyVorr.h"
 #include "game/enemies/traps/BladeTrap.h"
 #include "game/enemies/traps/Boulder.h"
 #include "game/enemies/traps/FlameTrap.h"
@@ -544,6 +549,14 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Toad", Toad_CreateDescriptor, Toad_Create},
     {"CLS_Bat", Bat_CreateDescriptor, Bat_Create},
     {"CLS_Leech", Leech_CreateDescriptor, Leech_Create},
+    {"CLS_FlyingEnemy", ExDescriptorCreatorHelper<FlyingEnemy, FlyingEnemyDescriptor>::Create,
+     ExPropCreatorHelper<FlyingEnemy, FlyingEnemyDescriptor>::Create},
+    {"CLS_SkyVorr", ExDescriptorCreatorHelper<SkyVorr, SkyVorrDescriptor>::Create,
+     ExPropCreatorHelper<SkyVorr, SkyVorrDescriptor>::Create},
+    {"CLS_FlyingFortress", ExDescriptorCreatorHelper<FlyingFortress, FlyingFortressDescriptor>::Create,
+     ExPropCreatorHelper<FlyingFortress, FlyingFortressDescriptor>::Create},
+    {"CLS_CheapFortress", ExDescriptorCreatorHelper<CheapFortress, CheapFortressDescriptor>::Create,
+     ExPropCreatorHelper<CheapFortress, CheapFortressDescriptor>::Create},
     {"CLS_CollapsableTrap", ExDescriptorCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create,
      ExPropCreatorHelper<CollapsableTrap, CollapsableTrapDescriptor>::Create},
     {"CLS_FlamingPropeller", ExDescriptorCreatorHelper<FlamingPropeller, GamePropDescriptor>::Create,
@@ -571,6 +584,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_Boulder", ExDescriptorCreatorHelper<Boulder, BoulderDescriptor>::Create,
      ExPropCreatorHelper<Boulder, BoulderDescriptor>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
+    {"CLS_FlyingFortressLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
     {"CLS_DemonFluffyTargettingLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInTargetLaser_Create},
     {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
     // Menus.
@@ -607,6 +621,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create},
     {"CLS_DemoMissileLauncher", ExDescriptorCreatorHelper<DemoMissileLauncher, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<DemoMissileLauncher, PXPropExDescriptor>::Create},
+    {"CLS_DemoStrafer", ExDescriptorCreatorHelper<DemoStrafer, PXPropExDescriptor>::Create,
+     ExPropCreatorHelper<DemoStrafer, PXPropExDescriptor>::Create},
     {"CLS_DemoTurningProp", DemoProp_CreateDescriptor, DemoTurningProp_Create},
     {"CLS_DemoTorch", DemoProp_CreateDescriptor, DemoTorch_Create},
     {"CLS_DemoOmniBall", DemoProp_CreateDescriptor, DemoOmniBall_Create},

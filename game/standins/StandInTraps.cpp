@@ -54,6 +54,9 @@ public:
 
     void Init() override {
         QEProp::Init();
+        // Listed, so that an owner can tell a beam from another prop.
+        pNextLaser = pFirstLaser;
+        pFirstLaser = this;
         pStart = pEnd = nullptr;
         collisionStart = 0.0f;
         bOn = false;
@@ -99,6 +102,26 @@ public:
         QEEndPrimitive();
     }
 
+    void Deinit() override {
+        for (StandInLaser** l = &pFirstLaser; *l; l = &(*l)->pNextLaser) {
+            if (*l == this) {
+                *l = pNextLaser;
+                break;
+            }
+        }
+        QEProp::Deinit();
+    }
+    static bool IsLaser(QEProp* p) {
+        for (StandInLaser* l = pFirstLaser; l; l = l->pNextLaser) {
+            if (l == p) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static inline StandInLaser* pFirstLaser = nullptr;
+    StandInLaser* pNextLaser;
     QEVector3* pStart;
     QEVector3* pEnd;
     float collisionStart;
@@ -132,6 +155,11 @@ void StandInTraps_Install() {
         laser->Enable();
     };
     gEffectServices.LaserEnd = [](QEProp* laser) { static_cast<StandInLaser*>(laser)->bOn = false; };
+    // A line has no length to grow and no owner to skip: it hurts only the
+    // hero, never the fortress hanging it.
+    gEffectServices.LaserSetOwner = [](QEProp*, QEProp*, QECollisionInfo*) {};
+    gEffectServices.LaserFullyExtended = [](QEProp*) { return true; };
+    gEffectServices.LaserIs = StandInLaser::IsLaser;
     // The beam has no loops of its own to silence.
     gEnemyServices.LaserStopSounds = [](QEProp*) {};
     gEnemyServices.LaserReset = [](QEProp* laser) { static_cast<StandInLaser*>(laser)->bOn = false; };

@@ -33,6 +33,9 @@ QEProp* StandInLaser_Create(QEPropDescriptor* d);
 QEProp* StandInTargetLaser_Create(QEPropDescriptor* d);
 void StandInTraps_Install();
 
+// The air enemies' missile entries (StandInAir.cpp).
+void StandInAir_Install();
+
 // The stone pick-up's type entries (StandInRangStone.h).
 void StandInRangStone_Install();
 
@@ -46,4 +49,5 @@ inline void StandIns_Install() {
     StandInPropIce_Install();
     StandInRangStone_Install();
     StandInTraps_Install();
+    StandInAir_Install();
 }

@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     GamePropSeeds();
     GateSeeds();
     TrapSeeds();
+    AirSeeds();
     PlatformSeeds();
     MechanismSeeds();
     LaserMissileSeeds();

@@ -80,6 +80,7 @@ void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
 void GateSeeds();
 void TrapSeeds();
+void AirSeeds();
 void PlatformSeeds();
 void MechanismSeeds();
 void LaserMissileSeeds();

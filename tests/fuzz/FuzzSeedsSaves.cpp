@@ -367,6 +367,24 @@ void TrapSeeds() {
     PutCompiled("TrapFuzz", "writer-keys.bni", kTrapFixture, "traps.ini");
 }
 
+// Flying enemies without and with a projectile name; fortresses of zero,
+// negative and huge hit points and times; cheap fortresses with repeated
+// and negative "NumLasers", laser keys before it and past its count; sky
+// enemies on no path, path 0 and an unknown one.
+const char* const kAirFixture =
+    "flyer {\n  attackDelay = 0\n  chaseMoveSpeed = -5\n  projectileName = nosuch\n  bUseLineOfSight = false\n"
+    "  pathID = 77\n  NumLasers = 2\n  LaserProp01 = 5\n}\n"
+    "fort {\n  Speed = 0\n  EnergyCoreHitpoints = -1\n  EnergyPointHitpoints = 0\n  LaunchTimer = -3\n"
+    "  LaserTimer = 0\n  ExitDelay = -1\n  bStartEnabled = false\n}\n"
+    "cheap {\n  LaserProp01 = 3\n  NumLasers = -4\n  NumLasers = 3\n  LaserProp02 = 7\n  LaserProp04 = 9\n"
+    "  NumLasers = 1\n}\n"
+    "sky {\n  pathID = 0\n  pathMoveSpeed = -1\n}\nlost {\n  pathID = 123456\n}\n";
+
+void AirSeeds() {
+    Put("AirEnemyFuzz", "writer-keys.txt", Text(std::string("#") + kAirFixture));
+    PutCompiled("AirEnemyFuzz", "writer-keys.bni", kAirFixture, "air.ini");
+}
+
 // Paths of 0 to 2 and coincident waypoints, zero and negative speeds and
 // periods, platformID chains and a cycle, every mode.
 const char* const kPlatformFixture =

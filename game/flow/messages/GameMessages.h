@@ -25,6 +25,8 @@ enum GameMessageId {
     MSG_HERO_DEATH = 83,
     // The HUD map asks the hero which way to draw its arrow (GetMapDirMsg).
     MSG_GET_MAP_DIR = 116,
+    // The fighter plane's bomb hit a prop (HitByCollisionMessage).
+    MSG_HIT_BY_COLLISION = 96,
     // A vehicle that carries the hero (the crab): it boards the hero
     // (OnVehicleMsg), seats it every frame (UpdatedVehicleDataMsg) and
     // lets it off (29, the id alone).
@@ -101,6 +103,14 @@ enum GameMessageId {
     // framework/PXCutsceneMessages.h).
     MSG_CUTSCENE_ACTOR_START = 2050,
     MSG_CUTSCENE_ACTOR_END = 2051,
+};
+
+// MSG_HIT_BY_COLLISION: the collision result whose item is what the bomb
+// struck on the receiver.
+struct HitByCollisionMessage : QEMessage {
+    HitByCollisionMessage() : word(0), pResult(nullptr) { id = MSG_HIT_BY_COLLISION; }
+    s32 word;
+    QECollisionResult* pResult;
 };
 
 // A prop with an aim point of its own writes it and sets bAnswered.

@@ -382,6 +382,17 @@ struct MenuServices {
     void (*ErrorMessageFreeResources)();
 };
 
+// What an owner retunes of its missiles' type.
+struct MissileTuning {
+    float scale;
+    float modelScale;
+    float explosionScale;
+    float maxSpeed;
+    float minSpeed;
+    float collisionOffTime;
+    float smokeGrowth; // the smoke puffs' width and height times this
+};
+
 // Visual effects and weather.
 struct EffectServices {
     // Every explosion's pad rumble stops. Null: nothing.
@@ -442,6 +453,25 @@ struct EffectServices {
     void (*LaserSetPosPtr)(QEProp* laser, QEVector3* start, QEVector3* end, Model* model, float collisionStart);
     void (*LaserStart)(QEProp* laser);
     void (*LaserEnd)(QEProp* laser);
+    // The beam of an owner that keeps its model and collision (the flying
+    // fortress's): its owner, the record its tests skip and its on-hit
+    // flags; whether it has grown to its full length. Null: nothing, and a
+    // beam at full length at once.
+    void (*LaserSetOwner)(QEProp* laser, QEProp* owner, QECollisionInfo* ignored);
+    // Whether a prop is a beam these entries drive. Null: none is.
+    bool (*LaserIs)(QEProp* prop);
+    bool (*LaserFullyExtended)(QEProp* laser);
+    // A homing missile prop ("DrillvorrMissile"), opaque: tied to its owner
+    // (the message it reports, smoke from its model's point, moved to the
+    // owner), its type retuned, put back, whether it flies, launched from a
+    // point along a direction at a live target with its damage, lifetime
+    // and the record it ignores while leaving. Null: no missiles.
+    void (*MissileAttach)(QEProp* missile, QEProp* owner, int messageId);
+    void (*MissileTuneType)(QEProp* missile, const MissileTuning& tuning);
+    void (*MissileReset)(QEProp* missile);
+    bool (*MissileIsFlying)(QEProp* missile);
+    void (*MissileLaunch)(QEProp* missile, const QEVector3& pos, const QEVector3& dir, QEVector3* target,
+                          float damage, float lifetime, QECollisionInfo* ignored);
 };
 
 // Cutscenes.

@@ -15,7 +15,9 @@
 #include "engine/render/View.h"
 #include "framework/UIObject.h"
 
+class ChunkManager;
 struct ChunkInfo;
+struct LevelInfo;
 class QEProp;
 class UISystem;
 

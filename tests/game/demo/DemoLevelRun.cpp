@@ -35,6 +35,7 @@
 #include "game/flow/level/GameProps.h"
 #include "framework/PXShatter2.h"
 #include "game/flow/level/Level.h"
+#include "game/flow/states/LoadLevel.h"
 #include "game/hero/Zu.h"
 #include "platform/gx.h"
 #include "support/Golden.h"

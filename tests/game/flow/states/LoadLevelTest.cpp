@@ -45,6 +45,7 @@ const char* kLevels = "global {\n"
                       "  chunk env\n"
                       "  chunk a\n"
                       "  chunk b\n"
+                      "  chunk c\n"
                       "}\n"
                       "level Track {\n"
                       "  chunkCount = 1\n"
@@ -300,6 +301,18 @@ TEST_F(LoadLevelTest, ASavedGameQueuesItsChunksAndNoChunkFallsBackToTheStartChun
     gb.pStartChunk = nullptr;
     StartLoad(nullptr);
     ASSERT_TRUE(RunUntilState(GAMESTATE_LOAD_FRONT_END, 30));
+}
+
+// A load aimed at a chunk the level does not start in (the "chunk"
+// switch) loads that chunk in place of the start chunks, so that the chunk
+// made current is there.
+TEST_F(LoadLevelTest, ALoadOfAChunkOutsideTheStartChunksLoadsThatChunk) {
+    StartLoad(C("c"));
+    ASSERT_TRUE(RunUntilState(GAMESTATE_IN_GAME));
+    EXPECT_EQ(manager.GetCurrentChunk(), C("c"));
+    EXPECT_TRUE(AllReady({"world", "c", "env"}));
+    EXPECT_EQ(C("a")->GetLevelChunk(), nullptr) << "the start chunks were not asked for";
+    EXPECT_EQ(C("b")->GetLevelChunk(), nullptr);
 }
 
 TEST_F(LoadLevelTest, ARaceLevelLoadsTheRaceResultsAndTheNextOtherLevelFreesThem) {
