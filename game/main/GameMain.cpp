@@ -52,6 +52,7 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/RopeBridge.h"
+#include "game/traversal/ice/IceCrystal.h"
 #include "game/traversal/MobilePlatform.h"
 #include "game/hud/Hud.h"
 #include "game/friends/Friends.h"
@@ -115,6 +116,7 @@ void Game_Init() {
     gHeroBody.MobilePlatformIsDescriptor = MobilePlatformDescriptor::IsDescriptor;
     GrindRail::InstallHeroEntries();
     RopeBridge_InstallHeroEntries();
+    IceProps_Install();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.FootDust = [](const QEVector3& pos, const QEVector4& colour, int material) {
