@@ -121,7 +121,8 @@ TEST_F(HotRockTest, ColdAndWarmUpTimesByIceLevelAndPunch) {
     AOEMessage ring(nullptr, QEVector(0.0f, 0.0f, -200.0f), AOEMessage::KIND_ICE);
     rock->Message(&ring);
     EXPECT_EQ(rock->GetState(), HotRock::STATE_HOT);
-    // Cold lasts its time, then warms for its time back to hot.
+    // The 0.4-s fade to cold counts into the cold time; then it warms for
+    // its time back to hot.
     iceLevel = 2;
     IceHit();
     int frames = 0;
@@ -129,7 +130,7 @@ TEST_F(HotRockTest, ColdAndWarmUpTimesByIceLevelAndPunch) {
         Frames(all, 1);
         frames++;
     }
-    EXPECT_NEAR(frames * kDt, 0.4f + 10.0f + 10.0f, 4 * kDt);
+    EXPECT_NEAR(frames * kDt, 10.0f + 10.0f, 4 * kDt);
 }
 
 TEST_F(HotRockTest, OnlyHotRockTypesAreHotRocks) {

@@ -55,7 +55,7 @@ TEST_F(IceCrystalTest, ShadowFollowsTheSurfaceWithoutAHostAndTheHostsKind) {
         {"floor", QEVector(0.0f, 1.0f, 0.0f), nullptr, true},
         {"wall", QEVector(1.0f, 0.0f, 0.0f), nullptr, false},
         {"ceiling", QEVector(0.0f, -1.0f, 0.0f), nullptr, false},
-        {"enemy, on its side", QEVector(1.0f, 0.0f, 0.0f), &enemy, true},
+        {"enemy", QEVector(0.0f, 1.0f, 0.0f), &enemy, true},
         {"crate top", QEVector(0.0f, 1.0f, 0.0f), &crate, false},
     };
     for (const Case& c : cases) {

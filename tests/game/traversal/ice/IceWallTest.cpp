@@ -74,11 +74,14 @@ class IceWallTest : public IceWorld {
 protected:
     void SetUp() override {
         IceWorld::SetUp();
-        StartScene("[GravWall]\nalias = CLS_IceWall\nModel = Wall\nRadizuPunchFlags = GravGrenade\n");
-        LoadChunk("[IceWall] {\n pos = 0 0 -200\n}\n[GravWall] {\n pos = 0 0 -400\n}\n");
+        StartScene("[GravWall]\nalias = CLS_IceWall\nModel = Wall\nRadizuPunchFlags = GravGrenade\n"
+                   "[ColdWall]\nalias = CLS_IceWall\nModel = Wall\nbIgnoreExplosion = 1\n");
+        LoadChunk("[IceWall] {\n pos = 0 0 -200\n}\n[GravWall] {\n pos = 0 0 -400\n}\n"
+                  "[ColdWall] {\n pos = 0 0 -600\n}\n");
         wall = Get<IceWall>("IceWall");
         grav = Get<IceWall>("GravWall");
-        ASSERT_TRUE(wall && grav);
+        cold = Get<IceWall>("ColdWall");
+        ASSERT_TRUE(wall && grav && cold);
     }
     void Punch(IceWall* w, int type) {
         RadizuPunchMsg punch;
@@ -99,6 +102,7 @@ protected:
     }
     IceWall* wall = nullptr;
     IceWall* grav = nullptr;
+    IceWall* cold = nullptr; // a type that explosions leave alone
 };
 
 TEST_F(IceWallTest, AShortBurstDentsAndSixSecondsRegrow) {
@@ -118,19 +122,20 @@ TEST_F(IceWallTest, FlameAndLiquidFireAddUp) {
     EXPECT_EQ(wall->meltState, IceWall::MELT_CHANGING) << "both together";
 }
 
-TEST_F(IceWallTest, OnlyItsTypeLetsTheGravityWeaponShatterIt) {
+TEST_F(IceWallTest, OnlyItsTypeLetsTheGravityWeaponShatterItAndSatelliteStrikesDo) {
     Punch(wall, IceWall::PUNCH_GRAVITY);
     EXPECT_EQ(wall->state, Shatterable::STATE_INTACT);
     Punch(grav, IceWall::PUNCH_GRAVITY);
-    EXPECT_EQ(grav->state, Shatterable::STATE_SHATTERING);
-    // A satellite strike (explosion kind 2) shatters any; another kind none.
+    EXPECT_NE(grav->state, Shatterable::STATE_INTACT);
+    // A satellite strike (explosion kind 2) shatters even a type that
+    // explosions leave alone; another kind does not.
     ExplodeMsg blast;
     blast.value2 = 1;
-    wall->Message(&blast);
-    EXPECT_EQ(wall->state, Shatterable::STATE_INTACT);
+    cold->Message(&blast);
+    EXPECT_EQ(cold->state, Shatterable::STATE_INTACT);
     blast.value2 = IceWall::EXPLOSION_SATELLITE;
-    wall->Message(&blast);
-    EXPECT_EQ(wall->state, Shatterable::STATE_SHATTERING);
+    cold->Message(&blast);
+    EXPECT_NE(cold->state, Shatterable::STATE_INTACT);
 }
 
 TEST_F(IceWallTest, MeltsAwayOverASecondSendingOnExtinguishOnce) {

@@ -7,6 +7,7 @@
 #include "engine/render/QEParticleSystem.h"
 #include "framework/PXDropShadow.h"
 #include "framework/PXShatter.h"
+#include "framework/PXShatter2.h"
 #include "game/effects/HeatWave.h"
 #include "game/effects/SpawnedParticles.h"
 #include "game/flow/level/PropCreation.h"
@@ -95,6 +96,7 @@ void IceWorld::SetUp() {
     ColObjWorld::SetUp();
     QEParticleSystem_InitModule(4800);
     PXShatter_Init();
+    PXShatter2::InitModule();
     savedDt = gUpdateTimeDelta;
     gUpdateTimeDelta = kDt;
     gb.gameTime = 0.0f;
@@ -115,6 +117,7 @@ void IceWorld::TearDown() {
         QESceneManager::PropResolver_Deinit();
     }
     gb.pHeroInterface = nullptr;
+    PXShatter2::DeinitModule();
     PXShatter_Deinit();
     QEParticleSystem_DeinitModule();
     gUpdateTimeDelta = savedDt;

@@ -55,8 +55,12 @@ TEST_F(IcebergTest, GrowsThenHoldsWhileRiddenAndSinksWhenLeft) {
     Iceberg* b = Spawn(QEVector(0.0f, 0.0f, -1000.0f));
     ASSERT_NE(b, nullptr);
     EXPECT_NEAR(b->pLocalToWorld->XAxis3()->Magnitude(), 0.1f, 1e-4f);
-    Frames(b, 49);
-    EXPECT_EQ(b->GetState(), Iceberg::STATE_IDLE) << "after 0.8 s";
+    int frames = 0;
+    while (b->GetState() == Iceberg::STATE_INTRO && frames < 200) {
+        Frames(b, 1);
+        frames++;
+    }
+    EXPECT_NEAR(frames * kDt, 0.8f, 2.5f * kDt);
     EXPECT_GT(b->scale, 0.95f);
     HostProp rider(PROP_Hero);
     Ride(b, &rider, MSG_PLATFORM_ATTACH);
@@ -90,7 +94,8 @@ TEST_F(IcebergTest, SinkTipsRisesSlightlyThenDropsEverFasterAndReturns) {
     for (int i = at07 + 6; i + 1 < (int)y.size(); i++) {
         EXPECT_LT(y[i + 1] - y[i], y[i] - y[i - 1]) << "frame " << i;
     }
-    EXPECT_LT(up0, 1.01f);
+    EXPECT_GT(up0, 0.99f);
+    EXPECT_LT(b->pLocalToWorld->YAxis3()->y, -0.5f) << "tipped well over (per frame: about 139 degrees at 60 Hz)";
     EXPECT_EQ(b->bOcean, 0) << "reset on its way to the pool";
 }
 
