@@ -139,5 +139,6 @@ int main(int argc, char** argv) {
     PickupSeeds();
     ObjectiveSeeds();
     CritterFieldSeeds();
+    IceSeeds();
     return gFailures ? 1 : 0;
 }
