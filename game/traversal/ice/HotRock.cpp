@@ -121,8 +121,9 @@ void HotRock::Resolve() {
 }
 
 void HotRock::Deinit() {
-    // The crystal is the level's; it melts away on its own.
-    MeltCrystal();
+    // The crystal belongs to the level's pool, which may already be taken
+    // down: it is only forgotten.
+    pCrystal = nullptr;
     states.Deinit();
     GameProp::Deinit();
 }
