@@ -5,16 +5,31 @@
 // bytes a run of spawns and frames after the timed ones left allocated
 // (everything is made at load: 0). The cluster and the shard model are
 // boxes with "f_" fragments on a disc of the benchmark's own.
+//
+// BM_SteamOfTwoCooledRocks: two hot rocks cooled by the mech's freezing
+// punch, each with its own steam system (30 puffs every other frame while
+// cold), cooled again as each warms up; us_per_frame of the two rocks and
+// their steam, and steam_high_water: the most steam particles alive at
+// once over 12 s (pool_chunks_high_water counts the particle pool's
+// chunks of 24 they took), the figure the world's "maxParticles" must
+// leave room for beside every other effect.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
+#include "bench/game/BenchPropSettings.h"
+#include "engine/core/IniFixture.h"
+#include "engine/render/QEParticleSystem.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXShatter.h"
+#include "game/actors/CharacterMessages.h"
+#include "game/effects/SpawnedParticles.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceCrystal.h"
 #include "tools/mdl/MdlWriter.h"
 
@@ -120,5 +135,93 @@ void BM_IceCrystalsOnMovingHosts(benchmark::State& state) {
     gUpdateTimeDelta = savedDt;
 }
 BENCHMARK(BM_IceCrystalsOnMovingHosts)->Unit(benchmark::kMicrosecond);
+
+// Room enough that the steam never runs the pool dry: the high-water mark
+// is what the rocks ask for, not what a pool lets them have.
+const int kSteamPool = 24 * 400;
+
+struct CooledRocks {
+    BenchPropSettings settings;
+    CompiledIni ini;
+    HotRockDescriptor* type = nullptr;
+    QEBaseParticleSystemDescriptor steamType;
+    HotRock* rocks[2] = {};
+    SteamPS steam[2];
+
+    CooledRocks() {
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        gb.gameTime = 0.0f;
+        QEParticleSystem_InitModule(kSteamPool);
+        steamType.Init();
+        ini.Load("[HotRock]\n");
+        type = (HotRockDescriptor*)PXPropExCreationRow<HotRockDescriptor, HotRock>::CreateDescriptor();
+        type->Init();
+        type->ParseGMSection(&ini.ini, ini.ini.GetFirstLine());
+        type->CreateGeometry();
+        type->LoadDone();
+        for (int i = 0; i < 2; i++) {
+            steam[i].pDescriptor = &steamType;
+            steam[i].Init();
+            steam[i].SimpleMessage(QEPROP_MSG_UPDATE_ON);
+            HotRock* r = (HotRock*)PXPropExCreationRow<HotRockDescriptor, HotRock>::CreateProp(type);
+            r->pDescriptor = type;
+            r->Init();
+            QEProp::loadInfo.pos = QEVector(400.0f * (float)i, 0.0f, 0.0f);
+            r->CreateGeometry();
+            r->LoadDone();
+            r->pSteam = &steam[i]; // what the deferred request would have filled
+            r->Resolve();
+            r->Reset();
+            rocks[i] = r;
+        }
+    }
+    ~CooledRocks() {
+        for (HotRock* r : rocks) {
+            r->pSteam = nullptr;
+            r->Deinit();
+            r->~HotRock();
+            ::operator delete((void*)r);
+        }
+        for (SteamPS& s : steam) {
+            s.Deinit();
+        }
+        type->Deinit();
+        delete type;
+        QEParticleSystem_DeinitModule();
+    }
+    void Frame() {
+        gb.gameTime += gUpdateTimeDelta;
+        for (int i = 0; i < 2; i++) {
+            HotRock* r = rocks[i];
+            if (r->GetState() == HotRock::STATE_HOT || r->GetState() == HotRock::STATE_WARM_UP) {
+                RadizuPunchMsg freeze;
+                freeze.weaponType = HotRock::PUNCH_FREEZE;
+                r->Message(&freeze);
+            }
+            r->Update();
+            steam[i].Update();
+        }
+    }
+    int Alive() const { return steam[0].particleCount + steam[1].particleCount; }
+};
+
+void BM_SteamOfTwoCooledRocks(benchmark::State& state) {
+    CooledRocks scene;
+    int most = 0, mostChunks = 0;
+    for (int frame = 0; frame < 12 * 60; frame++) {
+        scene.Frame();
+        most = std::max(most, scene.Alive());
+        mostChunks = std::max(mostChunks, gTotalNumChunks - QEParticleSystem_FreeChunkCount());
+    }
+    for (auto _ : state) {
+        scene.Frame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["steam_high_water"] = most;
+    state.counters["pool_chunks_high_water"] = mostChunks;
+}
+BENCHMARK(BM_SteamOfTwoCooledRocks)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -84,6 +84,14 @@ void Iceberg::Deinit() {
     PXProp::Deinit();
 }
 
+void Iceberg::OnPropSwapIn() {
+    // A free iceberg of the global pool would otherwise stand, unseen but
+    // solid, at the origin.
+    const u8 bEnabled = collisionInfo.enabled;
+    PXProp::OnPropSwapIn();
+    collisionInfo.enabled = bEnabled;
+}
+
 void Iceberg::Reset() {
     platform.Reset();
     bOcean = 0;

@@ -42,6 +42,9 @@ public:
     void Init() override;
     void LoadDone() override;
     void Deinit() override;
+    // The chunk's swap-in adds the slab's collision switched on; the
+    // iceberg keeps its own enable byte (off while free in the pool).
+    void OnPropSwapIn() override;
     void Reset() override;
     void Update() override;
     void Draw() override;
