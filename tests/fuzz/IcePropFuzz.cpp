@@ -9,6 +9,7 @@
 // ice protocol and the props' switches, updated for a while on the level
 // clock and taken down: a crystal told to shatter is no longer enabled, a
 // destroyed one is free and holds no host.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -41,13 +42,14 @@ void Check(bool ok) {
 }
 
 // Every id a handler of these classes reads, sent as a zero-filled record
-// big enough for any of them.
+// big enough for any of them (the target request, with its answer list,
+// is the largest).
 const int kMessages[] = {2,   4,   38,  69,  75,  79,  127, 128, 137, 141, 145, 153, 154, 157, 196,
                          204, 230, 267, 268, 271, 275, 276, 277, 278, -3,  -4,  330};
 
 void SendAll(QEProp* p) {
     for (int id : kMessages) {
-        alignas(16) unsigned char record[512];
+        alignas(16) unsigned char record[std::max<size_t>(512, sizeof(TargetRequestMsg))];
         memset(record, 0, sizeof record);
         if (id == MSG_TARGET_REQUEST_RANG) {
             TargetRequestMsg* t = new (record) TargetRequestMsg();

@@ -105,17 +105,7 @@ void IceWorld::SetUp() {
 }
 
 void IceWorld::TearDown() {
-    if (bSceneUp) {
-        for (QEProp* p : scene.props) {
-            p->Deinit();
-            p->~QEProp(); // in the main heap, released with it
-        }
-        for (QEPropDescriptor* d : scene.descriptors) {
-            d->Deinit();
-        }
-        scene.Deinit();
-        QESceneManager::PropResolver_Deinit();
-    }
+    StopScene();
     gb.pHeroInterface = nullptr;
     PXShatter2::DeinitModule();
     PXShatter_Deinit();
@@ -125,35 +115,7 @@ void IceWorld::TearDown() {
     ColObjWorld::TearDown();
 }
 
-void IceWorld::StartScene(const std::string& extra) {
-    descriptorIni = std::make_unique<CompiledIni>();
-    descriptorIni->Load(std::string(kSections) + extra);
-    scene.StartOnRows(&descriptorIni->ini, gRows);
-    bSceneUp = true;
-}
-
-void IceWorld::LoadChunk(const std::string& text) {
-    chunks.push_back(std::make_unique<CompiledIni>());
-    chunks.back()->Load(text);
-    scene.LoadWholeChunk(&chunks.back()->ini);
-    for (size_t i = resolvedCount; i < scene.props.size(); i++) {
-        scene.props[i]->Resolve();
-    }
-    for (size_t i = resolvedCount; i < scene.props.size(); i++) {
-        scene.props[i]->Reset();
-    }
-    resolvedCount = scene.props.size();
-}
-
-QEProp* IceWorld::SceneProp(const char* name, int index) {
-    for (QEProp* p : scene.props) {
-        if (p->pDescriptor && p->pDescriptor->name && !Str_CompareIgnoreCase(p->pDescriptor->name, name) &&
-            index-- == 0) {
-            return p;
-        }
-    }
-    return nullptr;
-}
+void IceWorld::StartScene(const std::string& extra) { StartSceneOn(std::string(kSections) + extra, gRows); }
 
 void IceWorld::Frames(const std::vector<QEProp*>& props, int n) {
     for (int i = 0; i < n; i++) {

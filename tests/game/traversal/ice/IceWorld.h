@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/SceneFixture.h"
-#include "game/actors/ActorWorld.h"
-#include "game/actors/HurtMessage.h"
+#include "../PropSceneWorld.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 
@@ -46,29 +43,7 @@ public:
     std::vector<int> ids;
 };
 
-// The hero on foot (type 0) or the mech (1), recording its hurts.
-class IceHero : public BaseHeroInterface {
-public:
-    int GetHeroType() override { return type; }
-    QEProp* GetProp() override { return prop; }
-    void Message(QEMessage* m) override {
-        if (m->id == HurtMessage::ID) {
-            hurts.push_back(*(HurtMessage*)m);
-        }
-    }
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
-    bool IsDieing() override { return false; }
-    float GetCollideRadius() override { return 0.0f; }
-    QEVector3 GetCollideCentre() override { return QEVector(0.0f, -100000.0f, 0.0f); }
-    int type = 0;
-    QEProp* prop = nullptr;
-    std::vector<HurtMessage> hurts;
-};
-
-class IceWorld : public ColObjWorld {
+class IceWorld : public PropSceneWorld {
 protected:
     static constexpr float kDt = 1.0f / 60.0f;
 
@@ -77,10 +52,6 @@ protected:
 
     // The scene over the ice rows with the standard sections, plus extra.
     void StartScene(const std::string& extra = "");
-    // Walks a chunk ini to its end, then resolves and resets what it made.
-    void LoadChunk(const std::string& text);
-    QEProp* SceneProp(const char* descriptorName, int index = 0);
-    template <class P> P* Get(const char* name, int index = 0) { return static_cast<P*>(SceneProp(name, index)); }
     QEPropDescriptor* Type(const char* name) { return scene.FindDescriptor(name); }
     // Frames of update of the props (the framework shatter and the level
     // clock moving with them).
@@ -89,11 +60,6 @@ protected:
     // Enabled instances of a pooled type.
     static int InUse(QEPropDescriptor* d);
 
-    TestScene scene;
-    bool bSceneUp = false;
-    std::unique_ptr<CompiledIni> descriptorIni;
-    std::vector<std::unique_ptr<CompiledIni>> chunks;
-    size_t resolvedCount = 0;
-    IceHero hero;
+    HeroDouble hero;
     float savedDt = 0.0f;
 };
