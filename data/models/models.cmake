@@ -64,6 +64,15 @@
 #                   sphere; it, the logos (Zu3_Logo_Top<code>, Zu3_Logo_Bot<code>),
 #                   the eyes (fe_eyes) and the dots (Fe_999_Dots) are written by
 #                   scripts/frontend-pictures.py
+#   IceCluster, Prop_0062_ice_03   the ice crystal's cluster and its shards
+#                   (each with "f_" pieces for the shatter)
+#   IceSlab      the iceberg's floating slab; mkcgr makes IceSlab_01.cgr
+#   DemoHotRock, DemoRockCrystal   the forge's hot rock (DemoHotRock_01.cgr)
+#                   and a piece of the crystal ring it grows
+#   DemoIceWall, DemoIceBridge, DemoIceBlock, ForgeLedge   the forge's ice
+#                   wall and ice bridge (with collision, _01.cgr, and "f_"
+#                   pieces), the ice block and the bomb's block, the ledge
+#                   at the bridge's far end (ForgeLedge_01.cgr)
 #   p0042_FireOpal, p0042_FireOpalB   the opal and its shine (the HUD's
 #                   counter and flying opals, the opal render prop's two passes)
 #   P0926_PawPrint, P0276_LifeUp      the health pick-ups the HUD flies
@@ -224,6 +233,11 @@ qe_demo_subobject_cgr(DemoPot C_Pot)
 qe_demo_subobject_cgr(DemoBarrel C_Barrel)
 qe_demo_subobject_cgr(DemoKnockSign C_Board)
 qe_demo_subobject_cgr(DemoSignPost C_Sign)
+qe_demo_subobject_cgr(IceSlab C_Slab)
+qe_demo_subobject_cgr(DemoHotRock C_Rock)
+qe_demo_subobject_cgr(DemoIceWall C_Wall)
+qe_demo_subobject_cgr(DemoIceBridge C_Bridge)
+qe_demo_subobject_cgr(ForgeLedge C_Ledge)
 
 # name size cell colour-a colour-b
 function(qe_demo_texture name size cell)

@@ -73,6 +73,7 @@ struct PlatformAttachDetachMsg : QEMessage {
         bAccepted = false;
         pInfo = info;
         bFlag = bRiderFlag;
+        bKnockOff = 0;
     }
 
     s32 word;
@@ -80,6 +81,7 @@ struct PlatformAttachDetachMsg : QEMessage {
     bool bAccepted;
     QECollisionInfo* pInfo;
     bool bFlag;
+    u8 bKnockOff; // set by a platform that throws the rider off (a hot rock); the rider reads it
 };
 
 // MSG_GET_POS (205): the receiver points pPos at its position; null until

@@ -158,6 +158,7 @@
 #include "game/standins/StandInEnemies.h"
 #include "game/standins/StandInRangStone.h"
 #include "game/standins/StandInHeroProps.h"
+#include "game/standins/StandInIceBlock.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
@@ -175,6 +176,11 @@
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/traversal/ZeveviMissile.h"
+#include "game/traversal/ice/HotRock.h"
+#include "game/traversal/ice/IceBridge.h"
+#include "game/traversal/ice/IceCrystal.h"
+#include "game/traversal/ice/IceWall.h"
+#include "game/traversal/ice/Iceberg.h"
 
 // Rows for the classes that exist; a class no level data names may be left
 // out without any other effect.
@@ -244,6 +250,19 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create},
     {"CLS_GrindRail", DescriptorCreatorHelper<GrindRailDescriptor>::Create, PropCreatorHelper<GrindRail>::Create},
     {"CLS_RopeBridge", DescriptorCreatorHelper<RopeBridgeDescriptor>::Create, PropCreatorHelper<RopeBridge>::Create},
+    {"CLS_IceCrystal", DescriptorCreatorHelper<IceCrystalDescriptor>::Create, PropCreatorHelper<IceCrystal>::Create},
+    {"CLS_HotRock", ExDescriptorCreatorHelper<HotRock, HotRockDescriptor>::Create,
+     ExPropCreatorHelper<HotRock, HotRockDescriptor>::Create},
+    {"CLS_RockCrystal", DescriptorCreatorHelper<RockCrystalDescriptor>::Create, PropCreatorHelper<RockCrystal>::Create},
+    {"CLS_Iceberg", DescriptorCreatorHelper<IcebergDescriptor>::Create, PropCreatorHelper<Iceberg>::Create},
+    {"CLS_IceBomb", ExDescriptorCreatorHelper<IceBomb, IceBombDescriptor>::Create,
+     ExPropCreatorHelper<IceBomb, IceBombDescriptor>::Create},
+    {"CLS_IceWall", ExDescriptorCreatorHelper<IceWall, IceWallDescriptor>::Create,
+     ExPropCreatorHelper<IceWall, IceWallDescriptor>::Create},
+    {"CLS_IceBridge", ExDescriptorCreatorHelper<IceBridge, IceBridgeDescriptor>::Create,
+     ExPropCreatorHelper<IceBridge, IceBridgeDescriptor>::Create},
+    {"CLS_IceBlock", ExDescriptorCreatorHelper<IceBlock, ShatterableDescriptor>::Create,
+     ExPropCreatorHelper<IceBlock, ShatterableDescriptor>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
      ExPropCreatorHelper<Elevator, ElevatorDescriptor>::Create},
     {"CLS_PressurePad", ExDescriptorCreatorHelper<PressurePad, PressurePadDescriptor>::Create,

@@ -54,6 +54,7 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/RopeBridge.h"
+#include "game/traversal/ice/IceCrystal.h"
 #include "game/traversal/MobilePlatform.h"
 #include "game/traversal/mechanisms/RuzezidirHook.h"
 #include "game/hud/Hud.h"
@@ -119,6 +120,7 @@ void Game_Init() {
     GrindRail::InstallHeroEntries();
     RopeBridge_InstallHeroEntries();
     RuzezidirHook_InstallHeroEntries();
+    IceProps_Install();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.ThunderRing = ThunderRing2_ServiceSpawn;

@@ -143,5 +143,6 @@ int main(int argc, char** argv) {
     PickupSeeds();
     ObjectiveSeeds();
     CritterFieldSeeds();
+    IceSeeds();
     return gFailures ? 1 : 0;
 }

@@ -58,6 +58,7 @@ void KnockableSeeds();
 void VehicleDescriptorSeeds();
 void CutscenePropSeeds();
 void ShopSeeds();
+void IceSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();

@@ -853,3 +853,17 @@ void SplitBossSeeds() {
     Put("SplitBossFuzz", "fixture.txt", Text(std::string("#") + kSplitBossFixture));
     PutCompiled("SplitBossFuzz", "fixture.bni", kSplitBossFixture, "splitboss.ini");
 }
+
+// The ice props' keys: a crystal type without its model, pools of 0 and
+// 2, lifetimes 0 and negative, crumble and respawn times 0 and negative,
+// a wall's extinguish sound and event, mech-weapon flags.
+const char* const kIceFixture =
+    "plain {\n  Model = NoSuchModel\n  lifetime = 6\n  crumbleTime = 1\n  respawnTime = 10\n}\n"
+    "zero {\n  pool = 0\n  lifetime = 0\n  crumbleTime = 0\n  respawnTime = 0\n}\n"
+    "negative {\n  lifetime = -3\n  crumbleTime = -1\n  respawnTime = -5\n  sndExtinguish = Nope\n"
+    "  RadizuPunchFlags = GravGrenade punch-\n  OnExtinguish = Open\n  bRespawnWhenNotInView = 1\n}\n";
+
+void IceSeeds() {
+    Put("IcePropFuzz", "fixture.txt", Text(std::string("#") + kIceFixture));
+    PutCompiled("IcePropFuzz", "fixture.bni", kIceFixture, "ice.ini");
+}

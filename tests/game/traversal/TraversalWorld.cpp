@@ -178,17 +178,7 @@ void TraversalWorld::SetUp() {
 }
 
 void TraversalWorld::TearDown() {
-    if (bSceneUp) {
-        for (QEProp* p : scene.props) {
-            p->Deinit();
-            p->~QEProp(); // in the main heap, released with it
-        }
-        for (QEPropDescriptor* d : scene.descriptors) {
-            d->Deinit();
-        }
-        scene.Deinit();
-        QESceneManager::PropResolver_Deinit();
-    }
+    StopScene();
     riders.clear();
     gb.pDropShadow = nullptr;
     gb.pHeroInterface = nullptr;
@@ -199,40 +189,7 @@ void TraversalWorld::TearDown() {
     ColObjWorld::TearDown();
 }
 
-void TraversalWorld::StartScene(const std::string& text) {
-    descriptorIni = std::make_unique<CompiledIni>();
-    descriptorIni->Load(text);
-    scene.StartOnRows(&descriptorIni->ini, gRows);
-    bSceneUp = true;
-}
-
-void TraversalWorld::LoadChunk(const std::string& text) {
-    chunks.push_back(std::make_unique<CompiledIni>());
-    chunks.back()->Load(text);
-    scene.LoadWholeChunk(&chunks.back()->ini);
-    const size_t first = resolvedCount;
-    for (size_t i = first; i < scene.props.size(); i++) {
-        if (scene.props[i]->id > 0) {
-            QESceneManager::PropResolver_Add(scene.props[i], "");
-        }
-    }
-    for (size_t i = first; i < scene.props.size(); i++) {
-        scene.props[i]->Resolve();
-    }
-    for (size_t i = first; i < scene.props.size(); i++) {
-        scene.props[i]->Reset();
-    }
-    resolvedCount = scene.props.size();
-}
-
-QEProp* TraversalWorld::SceneProp(const char* name, int index) {
-    for (QEProp* p : scene.props) {
-        if (p->pDescriptor && !Str_CompareIgnoreCase(p->pDescriptor->name, name) && index-- == 0) {
-            return p;
-        }
-    }
-    return nullptr;
-}
+void TraversalWorld::StartScene(const std::string& text) { StartSceneOn(text, gRows); }
 
 void TraversalWorld::Frames(const std::vector<QEProp*>& props, int n) {
     for (int i = 0; i < n; i++) {

@@ -14,9 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/SceneFixture.h"
-#include "game/actors/ActorWorld.h"
+#include "PropSceneWorld.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/HurtMessage.h"
 #include "game/actors/PlatformObject.h"
@@ -55,31 +53,7 @@ public:
     bool bSpecial = false;
 };
 
-class HeroDouble : public BaseHeroInterface {
-public:
-    int GetHeroType() override { return 0; }
-    QEProp* GetProp() override { return prop; }
-    void Message(QEMessage* m) override {
-        if (m->id == HurtMessage::ID || m->id == HurtMessage::ID_PUSH) {
-            hurts.push_back(*(HurtMessage*)m);
-        }
-    }
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return bInvincible; }
-    bool IsDieing() override { return false; }
-    float GetCollideRadius() override { return radius; }
-    QEVector3 GetCollideCentre() override { return centre; }
-    QEProp* prop = nullptr;
-    // The missiles' aim and touch.
-    bool bInvincible = false;
-    float radius = 0.0f;
-    QEVector3 centre = {0.0f, -100000.0f, 0.0f, 0.0f};
-    std::vector<HurtMessage> hurts;
-};
-
-class TraversalWorld : public ColObjWorld {
+class TraversalWorld : public PropSceneWorld {
 protected:
     static constexpr float kDt = 1.0f / 60.0f;
 
@@ -88,13 +62,6 @@ protected:
 
     // The scene over the traversal rows with these descriptor sections.
     void StartScene(const std::string& descriptors);
-    // Walks a chunk ini to its end, then resolves and resets the props it
-    // made (those with an id are registered first).
-    void LoadChunk(const std::string& text);
-    QEProp* SceneProp(const char* descriptorName, int index = 0);
-    template <class P> P* Get(const char* descriptorName, int index = 0) {
-        return static_cast<P*>(SceneProp(descriptorName, index));
-    }
     // Frames of update for the listed props, the level clock moving.
     void Frames(const std::vector<QEProp*>& props, int n);
     void Frames(QEProp* p, int n) { Frames(std::vector<QEProp*>{p}, n); }
@@ -104,12 +71,7 @@ protected:
     void StartVoices();
     void StopVoices();
 
-    TestScene scene;
-    bool bSceneUp = false;
-    std::unique_ptr<CompiledIni> descriptorIni;
-    std::vector<std::unique_ptr<CompiledIni>> chunks;
     std::vector<std::unique_ptr<RiderProp>> riders;
-    size_t resolvedCount = 0;
     ShadowQueue* pShadows = nullptr;
     HeroDouble hero;
     float savedDt = 0.0f;

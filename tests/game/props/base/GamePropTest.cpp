@@ -360,6 +360,23 @@ TEST_F(GamePropWorld, ANewCrystalWithinAHundredShattersTheOlderAndResetDestroysT
     EXPECT_EQ(p->IceCrystalCount(), 0);
 }
 
+// A crystal that does not answer with 154 cannot hold its host's take-down:
+// as many rounds as the host held crystals, then the list is dropped.
+TEST_F(GamePropWorld, DestroyingCrystalsThatNeverLeaveEndsAfterOneRoundEach) {
+    GameProp* p = Make(Type());
+    for (float x : {0.0f, 500.0f}) {
+        QECollisionResult hit = HitOn(p, QEVector(x, 0, 0));
+        SpawnIceMessage spawn;
+        spawn.pResult = &hit;
+        p->Message(&spawn);
+    }
+    ASSERT_EQ(p->IceCrystalCount(), 2);
+    gCharacterServices.DestroyIceCrystal = [](QEProp* c) { static_cast<FakeCrystal*>(c)->destroys++; };
+    p->DestroyIceCrystals();
+    EXPECT_EQ(p->IceCrystalCount(), 0);
+    EXPECT_EQ(crystals[0].destroys + crystals[1].destroys, 2);
+}
+
 TEST_F(GamePropWorld, OnAShatterAtOnceMaterialEveryCrystalGoesAtOnceAndShatterEmptiesTheList) {
     GameProp* glass = Make(Type("materialID = 512"));
     QECollisionResult r = HitOn(glass, QEVector(0, 0, 0));

@@ -1,0 +1,61 @@
+// What the traversal area's test worlds share: the movers' room, a scene
+// manager over a table of creation rows, filled from descriptor sections
+// and chunks of the test's own (every prop and type it made is taken down
+// by StopScene), and a hero interface double that records its hurts.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFixture.h"
+#include "engine/core/SceneFixture.h"
+#include "game/actors/ActorWorld.h"
+#include "game/actors/HurtMessage.h"
+#include "game/flow/services/GameServices.h"
+
+class HeroDouble : public BaseHeroInterface {
+public:
+    QEProp* GetProp() override { return prop; }
+    void Message(QEMessage* m) override {
+        if (m->id == HurtMessage::ID || m->id == HurtMessage::ID_PUSH) {
+            hurts.push_back(*(HurtMessage*)m);
+        }
+    }
+    void Enable() override {}
+    void Disable() override {}
+    PXInput* GetInput() override { return nullptr; }
+    bool IsInvincible() override { return bInvincible; }
+    bool IsDieing() override { return false; }
+    float GetCollideRadius() override { return radius; }
+    QEVector3 GetCollideCentre() override { return centre; }
+    int GetHeroType() override { return type; }
+    int type = 0; // 0 the hero on foot, 1 the mech
+    QEProp* prop = nullptr;
+    // The missiles' aim and touch.
+    bool bInvincible = false;
+    float radius = 0.0f;
+    QEVector3 centre = {0.0f, -100000.0f, 0.0f, 0.0f};
+    std::vector<HurtMessage> hurts;
+};
+
+class PropSceneWorld : public ColObjWorld {
+protected:
+    // The scene over these rows with these descriptor sections.
+    void StartSceneOn(const std::string& descriptors, QEPropCreationTable* rows);
+    // Walks a chunk ini to its end, then resolves and resets the props it
+    // made (those with an id are registered first).
+    void LoadChunk(const std::string& text);
+    QEProp* SceneProp(const char* descriptorName, int index = 0);
+    template <class P> P* Get(const char* descriptorName, int index = 0) {
+        return static_cast<P*>(SceneProp(descriptorName, index));
+    }
+    // Every prop and type the scene made, taken down, and the scene with them.
+    void StopScene();
+
+    TestScene scene;
+    bool bSceneUp = false;
+    std::unique_ptr<CompiledIni> descriptorIni;
+    std::vector<std::unique_ptr<CompiledIni>> chunks;
+    size_t resolvedCount = 0;
+};
