@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     GamePropSeeds();
     GateSeeds();
     TrapSeeds();
+    PlasmaSeeds();
     PlatformSeeds();
     LaserMissileSeeds();
     VolumeSeeds();

@@ -79,6 +79,7 @@ void CollisionModelSeeds(const std::string& stage);
 void GamePropSeeds();
 void GateSeeds();
 void TrapSeeds();
+void PlasmaSeeds();
 void PlatformSeeds();
 void LaserMissileSeeds();
 void VolumeSeeds();
