@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bench/BenchDisc.h"
+#include "bench/game/BenchPropSettings.h"
+#include "bench/game/BenchPropTypes.h"
 #include "bench/BenchTerrain.h"
 #include "engine/collision/CgrSoup.h"
 #include "engine/collision/QECollisionManager.h"
@@ -24,7 +26,6 @@
 #include "game/enemies/plasma/PlasmaBlast.h"
 #include "game/enemies/plasma/Spidervorr.h"
 #include "game/flow/properties/AttackManager.h"
-#include "framework/PXPropEx.h"
 #include "tools/mdl/MdlWriter.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -69,6 +70,7 @@ public:
 
 struct Field {
     BenchScene scene;
+    BenchPropSettings settings;
     QECollisionManager manager;
     QECollisionManager propManager;
     StandProp props[PROPS];
@@ -87,9 +89,6 @@ struct Field {
         if (!scene.AddManager(&manager, "benchorb") || !bDisc) {
             return false;
         }
-        static f32 minAlpha = 0.3f;
-        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-        PXProp_InitModule(&info);
         gUpdateTimeDelta = 1.0f / 60.0f;
         propManager.Init(V(-3000, -3000, -3000), V(6000, 3000, 6000), 0, nullptr);
         QECollision_AddManager(&propManager);
@@ -222,39 +221,9 @@ std::vector<RkvInputFile> SpiderFiles() {
             MakeFile("benchorb_all.cgr", CgrBytes(tris, 4000.0f))};
 }
 
-template <class D, class P> D* TypeOf(const std::string& lines) {
-    CompiledIni ini;
-    ini.Load("[t]\n" + lines);
-    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-    d->Init();
-    d->ParseGMSection(&ini.ini, ini->GetFirstLine());
-    d->CreateGeometry();
-    d->LoadDone();
-    return d;
-}
-
-template <class D, class P> P* PlaceOf(D* d, const std::string& lines) {
-    CompiledIni ini;
-    ini.Load("[p] {\n" + lines + "}\n");
-    P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
-    p->pDescriptor = d;
-    p->Init();
-    for (QEIniLine* l = ini->GetSubLine(ini->GetFirstLine()); l; l = ini->GetNextLine(l)) {
-        p->LoadLine(l);
-    }
-    p->CreateGeometry();
-    p->LoadDone();
-    return p;
-}
-
-template <class P> void Free(P* p) {
-    p->Deinit();
-    p->~P();
-    ::operator delete((void*)p);
-}
-
 struct Turrets {
     BenchScene scene;
+    BenchPropSettings settings;
     QECollisionManager manager;
     BenchHero hero;
     StandProp victim;
@@ -271,9 +240,6 @@ struct Turrets {
         if (!scene.AddManager(&manager, "benchorb") || !bDisc) {
             return false;
         }
-        static f32 minAlpha = 0.3f;
-        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-        PXProp_InitModule(&info);
         QEAnimScript_InitModule();
         gUpdateTimeDelta = 1.0f / 60.0f;
         gb.gameTime = 0.0f;
@@ -286,15 +252,13 @@ struct Turrets {
         if (!attacks.AddAttackObject(&victim, (AttackPriority)2, ATTACK_AREA_POINT, nullptr, 0)) {
             return false;
         }
-        spiderType = TypeOf<SpidervorrDescriptor, Spidervorr>("Model = benchspider\nBadFile = benchspider\n");
-        blastType = TypeOf<PlasmaBlastDescriptor, PlasmaBlast>("bCheckHero = false\n");
+        spiderType = BenchProp_Type<SpidervorrDescriptor, Spidervorr>("Model = benchspider\nBadFile = benchspider\n");
+        blastType = BenchProp_Type<PlasmaBlastDescriptor, PlasmaBlast>("bCheckHero = false\n");
         for (int i = 0; i < SPIDERS; i++) {
             const std::string at = "pos = " + std::to_string(-800 + 400 * i) + " 0 -600\n";
-            Spidervorr* s = PlaceOf<SpidervorrDescriptor, Spidervorr>(spiderType, at);
+            Spidervorr* s = BenchProp_Place<SpidervorrDescriptor, Spidervorr>(spiderType, at);
             for (QEProp*& b : s->blasts) {
-                blasts.push_back(PlaceOf<PlasmaBlastDescriptor, PlasmaBlast>(blastType, ""));
-                blasts.back()->Resolve();
-                blasts.back()->Reset();
+                blasts.push_back(BenchProp_Place<PlasmaBlastDescriptor, PlasmaBlast>(blastType, ""));
                 b = blasts.back();
             }
             s->Resolve();
@@ -328,12 +292,12 @@ struct Turrets {
                 for (QEProp*& b : s->blasts) {
                     b = nullptr;
                 }
-                Free(s);
+                BenchProp_Free(s);
                 s = nullptr;
             }
         }
         for (PlasmaBlast* b : blasts) {
-            Free(b);
+            BenchProp_Free(b);
         }
         blasts.clear();
         for (QEPropDescriptor** d : {(QEPropDescriptor**)&spiderType, (QEPropDescriptor**)&blastType}) {

@@ -17,6 +17,9 @@
 #            fall, open, rise)
 #   TrapPropeller  the arena's propeller: its "Z_Prop" node, turned by the
 #            prop itself
+#   PlasmaSpider  the orb field's spider turret: root and "z_A323_waist";
+#            its ten clips and the walk (the shot's entry and loop fire
+#            "shoot")
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})

@@ -81,6 +81,10 @@
 #                   "C_Plank"), the flame box, the propeller on "Z_Prop", the
 #                   roller's drum and the laser turret's head "M_Head"
 #   traps_ground, traps_bounds.soup   the arena's flat floor and its walls
+#   PlasmaOrb, PlasmaSpider   the arena's orb field: the laser orb's 17
+#                   named sub-objects, the spider turret on its waist node
+#                   with its muzzle "r_A323_Plasma"
+#   orb_ground, orb_bounds.soup   the orb field's flat floor and its walls
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

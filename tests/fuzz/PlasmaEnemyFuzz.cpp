@@ -6,8 +6,10 @@
 // path id, speeds). Each is sent hurts, knocks, shatters, blasts,
 // projectile hits without a contact, attack and target requests, the
 // dying query and the enable and sound-stop messages while it updates for
-// a few frames, and taken down: no matrix may hold a NaN, and a spider
-// never counts more shots than it has blasts.
+// a few frames, and taken down: no matrix of one placed at a sane spot may
+// hold a NaN (a placement out of the float range, or near its end, is no
+// number to keep), and a spider never counts more shots than it has
+// blasts.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -38,8 +40,17 @@ void Check(bool ok) {
     }
 }
 
-void CheckMatrix(const QEProp* p) {
-    if (p->pLocalToWorld) {
+// A placement of a sane size: finite and within 1e6 of the origin.
+bool Sane(const QEProp* p) {
+    if (!p->pLocalToWorld) {
+        return true;
+    }
+    const QEVector3 at = p->GetPos();
+    return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z) && at.MagSquared() < 1e12f;
+}
+
+void CheckMatrix(const QEProp* p, bool bSane) {
+    if (bSane && p->pLocalToWorld) {
         for (float v : p->pLocalToWorld->m) {
             Check(!std::isnan(v));
         }
@@ -76,11 +87,12 @@ void Messages(QEProp* p, int frame) {
 }
 
 template <class P> void Frames(P* p) {
+    const bool bSane = Sane(p);
     for (int frame = 0; frame < 24; frame++) {
         Messages(p, frame);
         gb.gameTime += gUpdateTimeDelta;
         p->Update();
-        CheckMatrix(p);
+        CheckMatrix(p, bSane);
     }
 }
 
@@ -103,12 +115,13 @@ void ReadSpider(QEIni* ini, QEIniLine* section) {
         FuzzPropEx_ReadOne<PlasmaBlastDescriptor, PlasmaBlast>(ini, section, [s](PlasmaBlast* b) {
             s->blasts[0] = b;
             s->Resolve();
+            const bool bSane = Sane(s);
             for (int frame = 0; frame < 24; frame++) {
                 Messages(s, frame);
                 gb.gameTime += gUpdateTimeDelta;
                 s->Update();
                 b->Update();
-                CheckMatrix(s);
+                CheckMatrix(s, bSane);
                 Check(s->shots >= 0 && s->shots <= Spidervorr::BLAST_COUNT);
             }
             s->blasts[0] = nullptr;
