@@ -1,8 +1,9 @@
 // The arena's orb field (level Demo02's orb chunk, "chunk=orb") as the game
 // runs it: each hurt of the laser orb strips a crust fragment and fans six
 // ground lasers that sweep the ground and leave marks; the spider turret
-// volleys plasma at the hero; the static cloud mines bob; the ground mine
-// blows up under a knock and hurts the hero beside it. Every prop's state is traced frame by frame, and the field is
+// volleys plasma at the hero; the static cloud mines bob, the launcher
+// throws free ones that fall, bounce and blow up; the ground mine blows up
+// under a knock and hurts the hero beside it. Every prop's state is traced frame by frame, and the field is
 // pictured as the player sees it with the lasers out.
 #include <gtest/gtest.h>
 
@@ -85,14 +86,15 @@ protected:
 };
 
 // One frame of the field: the orb's health and lasers out, the spider's
-// state and blasts in flight, the static mines' heights, the ground mine's
-// state and the hero's height.
+// state and blasts in flight, the static mines' heights, the free mines in
+// flight, the ground mine's state and the hero's height.
 struct OrbFrame {
     int health;
     int lasers;
     int spider;
     int blasts;
     std::vector<float> bob;
+    int freeMines;
     int mine;
     float heroY;
 };
@@ -102,10 +104,12 @@ TEST_F(DemoOrbRun, TheOrbFansLasersTheSpiderVolleysTheMinesBobAndTheGroundMineBl
     std::vector<OUP*> orbs = All<OUP>("PlasmaOrb");
     std::vector<Spidervorr*> spiders = All<Spidervorr>("PlasmaSpider");
     std::vector<CloudMine*> still = All<CloudMine>("CloudMineStatic");
+    std::vector<CloudMine*> free = All<CloudMine>("CloudMineFree");
     std::vector<VorrathMine*> mines = All<VorrathMine>("VorrathMine");
     ASSERT_EQ(orbs.size(), 1u);
     ASSERT_EQ(spiders.size(), 1u);
     ASSERT_EQ(still.size(), 2u);
+    ASSERT_EQ(free.size(), 3u);
     ASSERT_EQ(mines.size(), 1u);
     OUP* orb = orbs[0];
     Spidervorr* spider = spiders[0];
@@ -155,6 +159,10 @@ TEST_F(DemoOrbRun, TheOrbFansLasersTheSpiderVolleysTheMinesBobAndTheGroundMineBl
         for (CloudMine* m : still) {
             f.bob.push_back(m->GetPos().y);
         }
+        f.freeMines = 0;
+        for (CloudMine* m : free) {
+            f.freeMines += m->state == PROJECTILE_FIRE;
+        }
         f.mine = mine->GetState();
         f.heroY = DemoZu() ? DemoZu()->GetPos().y : 0.0f;
         trace.push_back(f);
@@ -190,6 +198,15 @@ TEST_F(DemoOrbRun, TheOrbFansLasersTheSpiderVolleysTheMinesBobAndTheGroundMineBl
         EXPECT_GT(hi - lo, 1.0f) << m;
         EXPECT_LT(hi - lo, 200.0f) << m;
     }
+    // The launcher threw free mines, and they ended (on the hero, a wall or
+    // when stuck) before their 30 s life.
+    int thrown = 0, ended = 0;
+    for (size_t i = 1; i < trace.size(); i++) {
+        thrown += trace[i].freeMines > trace[i - 1].freeMines;
+        ended += trace[i].freeMines < trace[i - 1].freeMines;
+    }
+    EXPECT_GE(thrown, 2);
+    EXPECT_GE(ended, 1);
     // The ground mine: knocked with the hero beside it, it blows and hurts
     // him (he blinks).
     ASSERT_EQ(trace.back().mine, VorrathMine::STATE_IDLE);
