@@ -1,10 +1,11 @@
-// The arena's orb field (level Demo02's orb chunk, "chunk=orb") as the game
-// runs it: each hurt of the laser orb strips a crust fragment and fans six
-// ground lasers that sweep the ground and leave marks; the spider turret
-// volleys plasma at the hero; the static cloud mines bob, the launcher
-// throws free ones that fall, bounce and blow up; the ground mine blows up
-// under a knock and hurts the hero beside it. Every prop's state is traced frame by frame, and the field is
-// pictured as the player sees it with the lasers out.
+// The arena's orb field (level Demo02's orb chunk) as the game runs it:
+// each hurt of the laser orb strips a crust fragment and fans six ground
+// lasers that sweep the ground and leave marks; the spider turret volleys
+// plasma at the hero; the static cloud mines bob, the launcher throws free
+// ones that fall, bounce and blow up; the ground mine blows up under a
+// knock and hurts the hero beside it. Every prop's state is traced frame
+// by frame, and the field is pictured as the player sees it with the
+// lasers out.
 #include <gtest/gtest.h>
 
 #include <cmath>
