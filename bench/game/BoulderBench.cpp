@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/BenchDisc.h"
+#include "bench/game/BenchPropTypes.h"
 #include "bench/BenchTerrain.h"
 #include "bench/game/BenchCollisionQueries.h"
 #include "engine/collision/CgrSoup.h"
@@ -66,39 +67,6 @@ std::vector<RkvInputFile> RockFiles() {
             MakeFile("benchground_all.cgr", CgrBytes(tris, 100.0f))};
 }
 
-template <class D, class P> D* TypeOf(const std::string& lines) {
-    CompiledIni ini;
-    ini.Load("[t]\n" + lines);
-    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-    d->Init();
-    d->ParseGMSection(&ini.ini, ini->GetFirstLine());
-    d->CreateGeometry();
-    d->LoadDone();
-    return d;
-}
-
-template <class D, class P> P* PlaceOf(D* d, const std::string& lines) {
-    CompiledIni ini;
-    ini.Load("[p] {\n" + lines + "}\n");
-    P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
-    p->pDescriptor = d;
-    p->Init();
-    for (QEIniLine* l = ini->GetSubLine(ini->GetFirstLine()); l; l = ini->GetNextLine(l)) {
-        p->LoadLine(l);
-    }
-    p->CreateGeometry();
-    p->LoadDone();
-    p->Resolve();
-    p->Reset();
-    return p;
-}
-
-template <class P> void Free(P* p) {
-    p->Deinit();
-    p->~P();
-    ::operator delete((void*)p);
-}
-
 struct Field {
     BenchScene scene;
     QECollisionManager manager;
@@ -124,7 +92,7 @@ struct Field {
         hero.matrix.SetTranslation(QEVector(0.0f, 0.0f, 5000.0f)); // out of their way
         attacks.Init();
         gb.pAttackManager = &attacks;
-        rockType = TypeOf<BoulderDescriptor, Boulder>("Model = benchrock\nlife = 0.5\n");
+        rockType = BenchProp_Type<BoulderDescriptor, Boulder>("Model = benchrock\nlife = 0.5\n");
         Pool(&rolling, "bRoll = true\n",
              "spawnTime = 0.5\ntimeComplete = 4\nwaypoints {\n waypoint = -1200 0 -600\n waypoint = -600 0 -300\n"
              " waypoint = 0 0 0\n waypoint = 600 0 300\n waypoint = 1200 0 600\n}\n");
@@ -150,7 +118,7 @@ struct Field {
         }
         p->LoadDone();
         for (int i = 0; i < kPerPool; i++) {
-            boulders.push_back(PlaceOf<BoulderDescriptor, Boulder>(rockType, ""));
+            boulders.push_back(BenchProp_Place<BoulderDescriptor, Boulder>(rockType, ""));
             p->pool[i] = boulders.back();
         }
         p->Resolve();
@@ -182,7 +150,7 @@ struct Field {
             p->Deinit();
         }
         for (Boulder* b : boulders) {
-            Free(b);
+            BenchProp_Free(b);
         }
         if (rockType) {
             rockType->Deinit();
@@ -220,11 +188,11 @@ BENCHMARK(BM_Boulders)->Unit(benchmark::kMicrosecond);
 void BM_BladeTraps(benchmark::State& state) {
     gUpdateTimeDelta = 1.0f / 30.0f;
     gb.gameTime = 0.0f;
-    BladeTrapDescriptor* type = TypeOf<BladeTrapDescriptor, BladeTrap>("");
+    BladeTrapDescriptor* type = BenchProp_Type<BladeTrapDescriptor, BladeTrap>("");
     std::vector<BladeTrap*> traps;
     std::vector<std::unique_ptr<Matrix>> matrices;
     for (int i = 0; i < kBlades; i++) {
-        BladeTrap* t = PlaceOf<BladeTrapDescriptor, BladeTrap>(
+        BladeTrap* t = BenchProp_Place<BladeTrapDescriptor, BladeTrap>(
             type, "extendedTime = 0.5\nretractedTime = 0." + std::to_string(3 + i % 5) + "\nbSpawnDust = true\n");
         matrices.push_back(std::make_unique<Matrix>());
         matrices.back()->SetIdentity();
@@ -239,7 +207,7 @@ void BM_BladeTraps(benchmark::State& state) {
         }
     }
     for (BladeTrap* t : traps) {
-        Free(t);
+        BenchProp_Free(t);
     }
     type->Deinit();
     delete type;

@@ -30,6 +30,9 @@
 #            death dive)
 #   V046_Fortress, SkyVorr  one still node each, under the fortress's five
 #            bay moves and the sky enemy's flight and shot
+#   PlasmaSpider  the orb field's spider turret: root and "z_A323_waist";
+#            its ten clips and the walk (the shot's entry and loop fire
+#            "shoot")
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})

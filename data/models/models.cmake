@@ -120,6 +120,10 @@
 #   CheapFortress, SkyVorr, DemoFlyer   the airfield's cheap fortress, sky
 #                   enemy and flying enemy (each gun "r_shoot")
 #   airfield_ground  the airfield's flat ground, 16000 across
+#   PlasmaOrb, PlasmaSpider   the arena's orb field: the laser orb's 17
+#                   named sub-objects, the spider turret on its waist node
+#                   with its muzzle "r_A323_Plasma"
+#   orb_ground, orb_bounds.soup   the orb field's flat floor and its walls
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

@@ -13,6 +13,7 @@ void DemoRockLauncher::Init() {
     rockCount = 0;
     range = 1500.0f;
     launchHeight = 100.0f;
+    throwSpeed = 0.0f;
 }
 
 bool DemoRockLauncher::LoadLine(QEIniLine* line) {
@@ -24,7 +25,7 @@ bool DemoRockLauncher::LoadLine(QEIniLine* line) {
         return true;
     }
     return line->LoadFloat("range", &range) || line->LoadFloat("launchHeight", &launchHeight) ||
-           PXPropEx::LoadLine(line);
+           line->LoadFloat("throwSpeed", &throwSpeed) || PXPropEx::LoadLine(line);
 }
 
 void DemoRockLauncher::Message(QEMessage* message) {
@@ -57,9 +58,17 @@ QEProp* DemoRockLauncher::Fire() {
             continue;
         }
         FireProjectileMessage fire;
-        fire.ClearData(FireProjectileMessage::POSITION_TARGET);
+        if (throwSpeed > 0.0f) {
+            QEVector3 level = target - from;
+            level.y = 0.0f;
+            fire.ClearData(FireProjectileMessage::POSITION_DIRECTION);
+            // A hero right below: the round is simply dropped.
+            fire.direction = level.MagSquared() > 1.0f ? Normalise(level) * throwSpeed : level;
+        } else {
+            fire.ClearData(FireProjectileMessage::POSITION_TARGET);
+            fire.targetPosition = target;
+        }
         fire.position = from;
-        fire.targetPosition = target;
         rock->Message(&fire);
         if (fire.result == 1) {
             return rock;

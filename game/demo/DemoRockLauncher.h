@@ -6,7 +6,10 @@
 // launcher fills in the aim of the rock's fire request (169), as a turret
 // fills its projectile's.
 // Placement keys: "rock" (a projectile's prop id, up to MAX_ROCKS lines),
-// "range" (default 1500) and "launchHeight" (above the prop, default 100).
+// "range" (default 1500), "launchHeight" (above the prop, default 100) and
+// "throwSpeed": above 0, the round is thrown level toward the hero at that
+// speed instead of lobbed at him (for rounds whose flight follows their own
+// rules, such as the cloud mine's fall and drift, which no lob can time).
 #pragma once
 
 #include "framework/PXPropEx.h"
@@ -27,4 +30,5 @@ public:
     s32 rockCount = 0;
     f32 range = 1500.0f;
     f32 launchHeight = 100.0f;
+    f32 throwSpeed = 0.0f;
 };

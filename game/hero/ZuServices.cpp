@@ -37,6 +37,11 @@ QEProp* RangTargetProp() {
     return zu ? zu->GetRangTargetProp() : nullptr;
 }
 
+bool HasPowerRadizu() {
+    Zu* zu = CurrentZu();
+    return zu && zu->GetPowerRadizu() != nullptr;
+}
+
 void EmitNoDamage(const QEVector3& pos) {
     if (Zu* zu = CurrentZu()) {
         zu->EmitNoDamage(pos);
@@ -71,6 +76,7 @@ void Zu_InstallServices() {
     gHeroServices.UpdateBoomerangs = UpdateBoomerangs;
     gHeroServices.GetRangTargetProp = RangTargetProp;
     gHeroServices.EmitNoDamage = EmitNoDamage;
+    gHeroServices.HasPowerRadizu = HasPowerRadizu;
     gHeroEffects.SpeedLines = ShowSpeedLines;
     gHeroEffects.CombatTrailsOff = CombatTrailsOff;
     ZuBoomerangs_InstallServices();

@@ -76,6 +76,12 @@
 #include "game/enemies/small/Leech.h"
 #include "game/enemies/troopers/WeaponShooter.h"
 #include "game/enemies/troopers/ZombieFrill.h"
+#include "game/enemies/plasma/CloudMine.h"
+#include "game/enemies/plasma/OUP.h"
+#include "game/enemies/plasma/OUPLaser.h"
+#include "game/enemies/plasma/PlasmaBlast.h"
+#include "game/enemies/plasma/Spidervorr.h"
+#include "game/enemies/plasma/VorrathMine.h"
 #include "game/effects/Exclamation.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/FootParticles.h"
@@ -602,6 +608,18 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<BladeTrap, BladeTrapDescriptor>::Create},
     {"CLS_Boulder", ExDescriptorCreatorHelper<Boulder, BoulderDescriptor>::Create,
      ExPropCreatorHelper<Boulder, BoulderDescriptor>::Create},
+    {"CLS_PlasmaBlast", ExDescriptorCreatorHelper<PlasmaBlast, PlasmaBlastDescriptor>::Create,
+     ExPropCreatorHelper<PlasmaBlast, PlasmaBlastDescriptor>::Create},
+    {"CLS_CloudMine", ExDescriptorCreatorHelper<CloudMine, CloudMineDescriptor>::Create,
+     ExPropCreatorHelper<CloudMine, CloudMineDescriptor>::Create},
+    {"CLS_OUP", ExDescriptorCreatorHelper<OUP, OUPDescriptor>::Create, ExPropCreatorHelper<OUP, OUPDescriptor>::Create},
+    {"CLS_OUPLaser", DescriptorCreatorHelper<OUPLaserDescriptor>::Create, PropCreatorHelper<OUPLaser>::Create},
+    {"CLS_VorrathMine", ExDescriptorCreatorHelper<VorrathMine, VorrathMineDescriptor>::Create,
+     ExPropCreatorHelper<VorrathMine, VorrathMineDescriptor>::Create},
+    {"CLS_Spidervorr", ExDescriptorCreatorHelper<Spidervorr, SpidervorrDescriptor>::Create,
+     ExPropCreatorHelper<Spidervorr, SpidervorrDescriptor>::Create},
+    {"CLS_SpiderVorrM1", ExDescriptorCreatorHelper<SpiderVorrM1, SpiderVorrM1Descriptor>::Create,
+     ExPropCreatorHelper<SpiderVorrM1, SpiderVorrM1Descriptor>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
     {"CLS_FlyingFortressLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
     {"CLS_DemonFluffyTargettingLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInTargetLaser_Create},

@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     GateSeeds();
     TrapSeeds();
     AirSeeds();
+    PlasmaSeeds();
     PlatformSeeds();
     MechanismSeeds();
     LaserMissileSeeds();

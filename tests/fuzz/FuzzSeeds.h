@@ -82,6 +82,7 @@ void GamePropSeeds();
 void GateSeeds();
 void TrapSeeds();
 void AirSeeds();
+void PlasmaSeeds();
 void PlatformSeeds();
 void MechanismSeeds();
 void LaserMissileSeeds();

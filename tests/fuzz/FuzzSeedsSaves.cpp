@@ -385,6 +385,24 @@ void AirSeeds() {
     PutCompiled("AirEnemyFuzz", "writer-keys.bni", kAirFixture, "air.ini");
 }
 
+// Static and free mines, no lasers and many, zero and negative health, a
+// death prop of no type, paths that do not exist, huge and negative speeds.
+const char* const kPlasmaFixture =
+    "blast {\n  maxLifeTime = -1\n  collideRadius = 0\n  explosionScale = -3\n  bSpawnExplosionOnHit = true\n"
+    "  pos = 0 200 0\n}\n"
+    "mine {\n  bStatic = true\n  knockBackVelocity = 1e30\n  pos = 0 1e30 0\n}\n"
+    "free {\n  bStatic = false\n  pos = nan 0 0\n}\n"
+    "orb {\n  laserCount = 0\n  maxHealth = -2\n  pos = 0 400 0\n}\n"
+    "many {\n  laserCount = 100000\n  maxHealth = 100\n}\n"
+    "vorrath {\n  sndAdditionalExplosionSound = nosuch\n}\n"
+    "spider {\n  deathProp = NoSuchProp\n  movespeed = -1e30\n  pathID = 77\n}\n"
+    "walker {\n  movespeed = 1e38\n  pathID = -1\n  pos = 5 0 5\n}\n";
+
+void PlasmaSeeds() {
+    Put("PlasmaEnemyFuzz", "writer-keys.txt", Text(std::string("#") + kPlasmaFixture));
+    PutCompiled("PlasmaEnemyFuzz", "writer-keys.bni", kPlasmaFixture, "plasma.ini");
+}
+
 // Paths of 0 to 2 and coincident waypoints, zero and negative speeds and
 // periods, platformID chains and a cycle, every mode.
 const char* const kPlatformFixture =

@@ -78,6 +78,11 @@ enum GameMessageId {
     MSG_SEND_ATTACK_REQUEST = 216,
     // Asks the hero whether it may enter close combat.
     MSG_CAN_ENTER_CLOSE_COMBAT = 221,
+    // A plasma blast asks the prop it struck whether the hit counts as the
+    // hero's (TestFlagMsg).
+    MSG_PLASMA_HIT_TEST = 233,
+    // Asks whether the receiver is dying or destroyed (TestFlagMsg).
+    MSG_IS_DESTROYED_TEST = 235,
     // Asks the prop that a first-person eye is inside whether the view may
     // start there (TestFlagMsg).
     MSG_EYE_TEST = 239,

@@ -180,6 +180,9 @@ struct HeroServices {
     // A point light on the hero for this frame (a burning blade tip). Null:
     // none.
     void (*ApplyPointLight)(const QEVector3& pos, float radius, const QEVector4& colour);
+    // The hero's mech runs on a power stone (Hero::GetPowerRadizu). Null:
+    // not.
+    bool (*HasPowerRadizu)();
 };
 
 // Gameplay props.
