@@ -13,7 +13,7 @@
 #include "engine/core/QESceneManager.h"
 #include "engine/render/QEOcean.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/props/breakables/Shatterable.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceBridge.h"
