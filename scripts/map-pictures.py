@@ -32,7 +32,7 @@ fp = types.ModuleType(_loader.name)
 fp.__file__ = _loader.path
 _loader.exec_module(fp)
 
-# The map volume's square in the world (data/level/world.lv3).
+# The map volume's square in the world (data/level/meadow.lv3 and grove.lv3).
 X0, Z1, SIDE = -4800.0, 3200.0, 6400.0
 
 

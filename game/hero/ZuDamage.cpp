@@ -195,8 +195,11 @@ void Zu::UpdateAttackRequest() {
     }
     Matrix head;
     GetHeadNodeMatrix(&head);
+    // The direction is the hero's velocity, as every other owner gives: the
+    // enemies lead their shots and throws by it (the waist position there
+    // would send every lead off by the hero's distance from the origin).
     attack->UpdateAttackInfo(this, GetCollideCentre(), bVehicle ? 170.0f : GetCollideRadius(), IsInvincible(),
-                             bodyPos.ToVector3(), &head, true, false, bVehicle, CanBeHeard(), !IsInvisible());
+                             velocity, &head, true, false, bVehicle, CanBeHeard(), !IsInvisible());
 }
 
 void Zu::UpdateBattleHud() {

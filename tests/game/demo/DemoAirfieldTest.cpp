@@ -123,12 +123,18 @@ TEST_F(DemoAirfieldRun, TheFortressCruisesLaunchesBurnsLeavesAndFallsToTheStrafe
     EXPECT_NE(fortress->bays[0].missile, nullptr) << "its missiles";
     EXPECT_EQ(cheap->numLasers, 2);
     ASSERT_NE(DemoZu(), nullptr);
+    QEVector3 start = DemoZu()->GetPos();
+    float startYaw = DemoZu()->GetYaw();
 
     std::vector<AirFrame> trace;
     // Every other frame of the last 25 s drawn, when the flying enemy's
     // chases bring it within range: off screen it would hold its fire.
     for (int i = 0; i < 30 * 75; i++) {
         Frame(i >= 30 * 50 && i % 2 == 0);
+        if (i == 60) {
+            start = DemoZu()->GetPos(); // landed on the field
+            startYaw = DemoZu()->GetYaw();
+        }
         AirFrame f;
         f.fortress = fortress->GetState();
         f.ports = 0;
@@ -185,10 +191,15 @@ TEST_F(DemoAirfieldRun, TheFortressCruisesLaunchesBurnsLeavesAndFallsToTheStrafe
     EXPECT_NEAR(skyTravel, 50.0f * (trace.size() - 1) / 30.0f, 200.0f) << "50 units a second";
     EXPECT_GT(cheap->GetPos().y, 1000.0f);
     EXPECT_GT(cheap->hitPoints, 0);
-    // As the player sees it: from the start, looking north at the wreck
-    // lying across the field in two halves. The picture is the gcc tree's:
-    // after 75 s of flight the clang tree lands the wreck a fraction of a
-    // pixel apart (its trace above is the same), so there it is not compared.
+    // As the player sees it: from where the hero landed, looking at the
+    // wreck lying across the field in two halves (the flying enemy's shots
+    // knock the hero about: it is called off and the hero sent back, facing
+    // as it landed, to settle first). The picture is the
+    // gcc tree's: after 75 s of flight the clang tree lands the wreck a
+    // fraction of a pixel apart (its trace above is the same), so there it
+    // is not compared.
+    flyer->Disable();
+    TeleportHero(start, startYaw, 90);
     Frame(true);
 #if !defined(__clang__)
     Golden_ExpectEfbPicture("demo_airfield.png");

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/flow/properties/AttackManager.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/HeroNeighbours.h"
@@ -227,6 +228,34 @@ TEST_F(ZuDamageWorld, TheBattleDisplayShowsWhileItsTimeLasts) {
     z->UpdateVorrachGlow();
     z->UpdateVorrachGlow();
     EXPECT_FLOAT_EQ(z->vorrachGlowTimer, 0.0f);
+}
+
+// Enemies lead their shots by the direction the hero hands the attack
+// manager: it is the hero's velocity, wherever the hero stands.
+TEST_F(ZuDamageWorld, TheAttackRequestCarriesTheHerosVelocityNotItsPlace) {
+    Zu* z = Hero();
+    AttackManager manager;
+    manager.Init();
+    AttackManager* saved = gb.pAttackManager;
+    gb.pAttackManager = &manager;
+    ASSERT_TRUE(manager.AddAttackObject(z, (AttackPriority)2, (AttackAreaType)0, nullptr, 0));
+    z->velocity = V(250, -40, 90);
+    z->bodyPos = QEVector(3000, 60, 0, 1);
+    z->UpdateAttackRequest();
+    const AttackRequestInfo* info = nullptr;
+    for (int i = 0; i < AttackManager::MAX_SLOTS; i++) {
+        if (manager.pKeys[i] == z) {
+            info = &manager.objects[i].info;
+        }
+    }
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->dir.x, 250.0f);
+    EXPECT_EQ(info->dir.y, -40.0f);
+    EXPECT_EQ(info->dir.z, 90.0f);
+    EXPECT_NEAR(info->pos.x, 3000.0f, 1.0f) << "the place is the collide centre";
+    manager.RemoveAttackObject(z);
+    gb.pAttackManager = saved;
+    manager.Deinit();
 }
 
 } // namespace
