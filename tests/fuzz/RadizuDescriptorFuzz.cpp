@@ -10,7 +10,11 @@
 // mech's base instead: a bay (with or without "radizuID") switched on and
 // asked to bring its mech, a booster reset, and a force field over the
 // section's path (its "type" and "waypoints"), which never holds more than
-// 30 wall sections.
+// 30 wall sections. Sections named "xmech..." are the upgraded mech: placed,
+// ridden with each of its four weapons fired and held, its arm out, and
+// taken down; "drill..." sections are its drills, launched, sent to attack
+// and recalled: the drill count is never negative and nothing they compute
+// is NaN.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +31,8 @@
 #include "framework/PropFlags.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/mech/ExtremeRadizu.h"
+#include "game/mech/OrbitingWeapon.h"
 #include "game/mech/Radizu.h"
 #include "game/mech/RadizuBay.h"
 
@@ -175,6 +181,99 @@ void Field(QEIni* ini, QEIniLine* section, std::vector<PXPathSegment*>* paths) {
     delete d;
 }
 
+void Upgraded(QEIni* ini, QEIniLine* section) {
+    typedef PXPropExCreationRow<ExtremeRadizuDescriptor, ExtremeRadizu> Row;
+    ExtremeRadizuDescriptor* d = (ExtremeRadizuDescriptor*)Row::CreateDescriptor();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->pModelName = nullptr; // no models on this disc
+    d->CreateGeometry();
+    d->LoadDone();
+    Check((d->targetSearchMask & PROP_Hook) != 0);
+    ExtremeRadizu* m = (ExtremeRadizu*)Row::CreateProp(d);
+    m->pDescriptor = d;
+    m->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        m->LoadLine(l);
+    }
+    m->CreateGeometry();
+    m->LoadDone();
+    m->Resolve();
+    m->Reset();
+    PXInput pad;
+    pad.Init(INPUT_PAD0);
+    m->pOwnInput = &pad;
+    const float dt = gUpdateTimeDelta;
+    const float frame = gb.savedFrameTime;
+    gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+    m->bBoarded = true;
+    m->SetState(Radizu::STATE_IDLE, true);
+    for (int i = 0; i < 16; i++) {
+        if (i % 4 == 0) {
+            m->SetCurrentWeapon(i / 4 + (i == 12 ? 2 : 0)); // the last round a weapon past the four
+        }
+        m->flags |= PROPFLAG_UPDATING | PROPFLAG_VISIBLE;
+        pad.prevControls[ZU_THROW] = pad.controls[ZU_THROW];
+        pad.controls[ZU_THROW] = (i % 4) < 3 ? 1.0f : 0.0f;
+        pad.leftStickX = (i & 1) ? 1.0f : -1.0f;
+        if (i == 2) {
+            m->bArmFired = true;
+        }
+        m->Update();
+        m->Draw();
+        Check(m->health >= 0.0f && m->health <= 1.0f);
+        Check(m->GetCurrentWeapon() < ExtremeRadizu::WEAPONS || m->GetCurrentWeaponName() == nullptr);
+        Check(std::isfinite(m->armExtension));
+        Check(Finite(m->GetPos()) || !Finite(m->movement.startPosition.ToVector3()));
+    }
+    m->bBoarded = false;
+    gUpdateTimeDelta = dt;
+    gb.savedFrameTime = frame;
+    gb.timeScale[0] = 1.0f;
+    Free(m);
+    d->Deinit();
+    delete d;
+}
+
+void Drills(QEIni* ini, QEIniLine* section) {
+    OrbitingWeaponDescriptor d;
+    d.Init();
+    d.ParseGMSection(ini, section);
+    d.pModelName = nullptr;
+    Check(d.maxWeapons >= 0);
+    // The block is sized as written; past this the harness would only
+    // measure the host's allocator.
+    if (d.maxWeapons > 4096) {
+        d.Deinit();
+        return;
+    }
+    Matrix mech;
+    mech.SetIdentity();
+    OrbitingWeapon w;
+    w.pDescriptor = &d;
+    w.Init();
+    w.pLocalToWorld = &mech;
+    Check(w.DrillCount() == d.maxWeapons);
+    const float dt = gUpdateTimeDelta;
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    w.SimpleMessage(OrbitingWeapon::MSG_FUNCTION_ON);
+    for (int i = 0; i < 90; i++) {
+        if (i == 20 || i == 40) {
+            w.SimpleMessage(OrbitingWeapon::MSG_FUNCTION_ON);
+        }
+        w.Update();
+        w.Draw();
+        Check(w.state >= OrbitingWeapon::STATE_APPEAR && w.state <= OrbitingWeapon::STATE_OFF);
+        Check(w.LivingDrills() <= w.DrillCount());
+    }
+    w.SimpleMessage(OrbitingWeapon::MSG_FUNCTION_OFF);
+    w.Update();
+    Check(w.state == OrbitingWeapon::STATE_OFF);
+    gUpdateTimeDelta = dt;
+    w.Deinit();
+    d.Deinit();
+}
+
 bool Named(QEIniLine* l, const char* prefix) {
     const char* name = l->GetSectionName();
     return name && strncmp(name, prefix, strlen(prefix)) == 0;
@@ -210,6 +309,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (Named(l, "booster")) {
             Booster(&ini, l);
+            continue;
+        }
+        if (Named(l, "xmech")) {
+            Upgraded(&ini, l);
+            continue;
+        }
+        if (Named(l, "drill")) {
+            Drills(&ini, l);
             continue;
         }
         if (Named(l, "field")) {

@@ -7,6 +7,7 @@
 
 #include "engine/collision/QECollisionManager.h"
 #include "game/camera/PXCamera.h"
+#include "game/effects/LiquidFX.h"
 #include "game/effects/SatelliteStrike.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/hero/boomerang/BoomerangRope.h"
@@ -488,4 +489,39 @@ TEST_F(Upgraded, WeaponNamesStopAtFourAndAChangeRecallsTheDrills) {
     m->orbitingWeapon = nullptr;
     drills.Deinit();
     d.Deinit();
+}
+
+TEST_F(Upgraded, LiquidBlobsLeaveAlongTheUpperBodyRaisedByAHalf) {
+    ExtremeRadizu* m = Riding();
+    LiquidFXDescriptor type;
+    type.Init();
+    type.LoadDone();
+    LiquidFX liquid;
+    liquid.pDescriptor = &type;
+    liquid.Init();
+    liquid.LoadDone();
+    liquid.pLocalToWorld = m->pLocalToWorld;
+    m->liquidFire = &liquid;
+    m->currentWeapon = ExtremeRadizu::WEAPON_LIQUID_FIRE;
+    const float twists[] = {0.0f, 0.7f, -1.2f};
+    for (float twist : twists) {
+        SCOPED_TRACE(twist);
+        m->SetState(Radizu::STATE_JUMP, true); // sprays without entering Other
+        m->torsoTwist = twist;
+        liquid.emitTimer = 0.0f;
+        const int before = liquid.BlobCount();
+        Trigger(1.0f);
+        Trigger(1.0f);
+        m->UpdateAttacks();
+        ASSERT_EQ(liquid.BlobCount(), before + 1);
+        const LFX_Blob* b = liquid.blobs.firstUsed; // the newest
+        // Facing -Z, turned by the twist about the vertical.
+        EXPECT_NEAR(b->velocity.x, -sinf(twist) * 800.0f, 0.05f);
+        EXPECT_NEAR(b->velocity.y, 0.5f * 800.0f, 0.05f);
+        EXPECT_NEAR(b->velocity.z, -cosf(twist) * 800.0f, 0.05f);
+        EXPECT_NEAR(b->position.y, m->GetPos().y + 70.0f, 0.05f);
+    }
+    m->liquidFire = nullptr;
+    liquid.Deinit();
+    type.Deinit();
 }
