@@ -155,6 +155,17 @@ struct Yard {
     }
 };
 
+// The timed loop and its two per-frame counters.
+template <class F> void RunFrames(benchmark::State& state, F& frame) {
+    const u64 queries = BenchCollision_Queries();
+    for (auto _ : state) {
+        frame();
+    }
+    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["queries_per_frame"] = (double)(BenchCollision_Queries() - queries) / (double)state.iterations();
+}
+
 void BM_MechFrame(benchmark::State& state) {
     Yard y;
     if (!y.Start((int)state.range(0))) {
@@ -245,13 +256,7 @@ void BM_MechCombatFrame(benchmark::State& state) {
     for (int i = 0; i < 30; i++) {
         frame();
     }
-    const u64 queries = BenchCollision_Queries();
-    for (auto _ : state) {
-        frame();
-    }
-    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["queries_per_frame"] = (double)(BenchCollision_Queries() - queries) / (double)state.iterations();
+    RunFrames(state, frame);
     state.counters["sections"] = (double)wall.field->sectionCount;
     Bench_CountFrameBytes(state, 100, frame);
     gb.pHeroInterface = savedHero;
@@ -304,13 +309,7 @@ void BM_UpgradedMechFrame(benchmark::State& state) {
     for (int i = 0; i < 30; i++) {
         frame();
     }
-    const u64 queries = BenchCollision_Queries();
-    for (auto _ : state) {
-        frame();
-    }
-    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["queries_per_frame"] = (double)(BenchCollision_Queries() - queries) / (double)state.iterations();
+    RunFrames(state, frame);
     state.counters["living_drills"] = (double)drills.LivingDrills();
     state.counters["blobs"] = (double)liquid.BlobCount();
     state.counters["state"] = (double)mech->GetState();

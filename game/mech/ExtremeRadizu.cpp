@@ -74,6 +74,29 @@ bool ScriptDone(const QEAnimScript* s) {
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// The hand slides out along its node's -Y by l, replacing the animation.
+void SetHandOut(Animation* anim, int hand, float l) {
+    static Matrix out;
+    out.SetIdentity();
+    *out.Translation3() = *out.YAxis3() * -l;
+    anim->SetNodeMatrix(hand, &out, true);
+}
+
+// The mech's punch, refilled for every send; the reply flag cleared.
+RadizuPunchMsg* MechPunch(QEProp* mech, const QEVector3& centre, float radius, int type, QECollisionResult* result) {
+    static RadizuPunchMsg msg;
+    static QEVector3 position;
+    position = centre;
+    msg = RadizuPunchMsg();
+    msg.pPuncher = mech;
+    msg.pHitPos = &position;
+    msg.radius = radius;
+    msg.hitType = type;
+    msg.hitSound = ExtremeRadizu::PUNCH_VALUE;
+    msg.pResult = result;
+    return &msg;
+}
+
 } // namespace
 
 QEPropDescriptor* ExtremeRadizuDescriptor_Create() {
@@ -559,10 +582,7 @@ void ExtremeRadizu::ApplyArmGeometry(float length, float ropeLength, bool bMotor
     if (anim && hand >= 0) {
         anim->SetNodeMatrix(hand, nullptr, false);
         ropeStart = pModel->GetNodeWorldPosition(hand);
-        static Matrix out;
-        out.SetIdentity();
-        *out.Translation3() = *out.YAxis3() * -l;
-        anim->SetNodeMatrix(hand, &out, true);
+        SetHandOut(anim, hand, l);
     }
     if (rope) {
         rope->SetMaxLength(ropeLength);
@@ -736,7 +756,7 @@ void ExtremeRadizu::GrabEnemyUpdate() {
             const CharacterRefPoint* r = pRefBlock ? &pRefBlock[REF_ATTACK_R] : nullptr;
             const QEVector3 at = r ? r->position : GetPos();
             QECollision_SphereCollide(at, r ? r->radius : 0.0f, &fresh, 1, (QECollisionMode)3, 0);
-            SendPunchMessage(held, at, r ? r->radius : 0.0f, PUNCH_UPPERCUT, &fresh);
+            held->Message(MechPunch(this, at, r ? r->radius : 0.0f, PUNCH_UPPERCUT, &fresh));
         }
         latched.Clear();
     }
@@ -780,10 +800,7 @@ void ExtremeRadizu::PullTowardHook() {
     collision.Teleport(next, 1.0f, 10);
     *pLocalToWorld->Translation3() = next;
     if (anim && hand >= 0) {
-        static Matrix out;
-        out.SetIdentity();
-        *out.Translation3() = *out.YAxis3() * -l;
-        anim->SetNodeMatrix(hand, &out, true);
+        SetHandOut(anim, hand, l);
     }
 }
 
@@ -820,19 +837,9 @@ bool ExtremeRadizu::PunchSphereCollideCheck(const QEVector3& centre, float radiu
             IceCrystalList_Shatter(prop);
             continue;
         }
-        static RadizuPunchMsg msg;
-        static QEVector3 position;
-        position = centre;
-        msg = RadizuPunchMsg();
-        msg.pPuncher = this;
-        msg.pHitPos = &position;
-        msg.radius = radius;
-        msg.hitType = type;
-        msg.hitSound = PUNCH_VALUE;
-        msg.pResult = &results[i];
-        msg.bGrabbed = 0;
-        prop->Message(&msg);
-        if (msg.bGrabbed) {
+        RadizuPunchMsg* msg = MechPunch(this, centre, radius, type, &results[i]);
+        prop->Message(msg);
+        if (msg->bGrabbed) {
             latched.Set(prop);
         }
     }
@@ -842,16 +849,7 @@ bool ExtremeRadizu::PunchSphereCollideCheck(const QEVector3& centre, float radiu
 void ExtremeRadizu::DetachEnemy() {
     if (QEProp* held = latched.Get()) {
         const CharacterRefPoint* r = pRefBlock ? &pRefBlock[REF_ATTACK_R] : nullptr;
-        static RadizuPunchMsg msg;
-        static QEVector3 position;
-        position = r ? r->position : GetPos();
-        msg = RadizuPunchMsg();
-        msg.pPuncher = this;
-        msg.pHitPos = &position;
-        msg.radius = r ? r->radius : 0.0f;
-        msg.hitType = PUNCH_RELEASE;
-        msg.hitSound = PUNCH_VALUE;
-        held->Message(&msg);
+        held->Message(MechPunch(this, r ? r->position : GetPos(), r ? r->radius : 0.0f, PUNCH_RELEASE, nullptr));
     }
     latched.Clear();
 }

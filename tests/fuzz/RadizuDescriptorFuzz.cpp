@@ -50,8 +50,9 @@ void Check(bool ok) {
 
 bool Finite(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
-    Radizu* m = (Radizu*)MechRow::CreateProp(d);
+// A mech of the type, placed by the section's sub-lines, resolved and reset.
+template <class M> M* Placed(QEPropDescriptor* d, QEIni* ini, QEIniLine* section, QEProp* (*create)(QEPropDescriptor*)) {
+    M* m = (M*)create(d);
     m->pDescriptor = d;
     m->Init();
     for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
@@ -61,6 +62,11 @@ void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
     m->LoadDone();
     m->Resolve();
     m->Reset();
+    return m;
+}
+
+void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
+    Radizu* m = Placed<Radizu>(d, ini, section, MechRow::CreateProp);
     Check(m->GetState() == Radizu::STATE_SLEEP);
     Check(m->waistNode == -1 && m->punchPivotNode == -1);
     PXInput pad;
@@ -190,16 +196,7 @@ void Upgraded(QEIni* ini, QEIniLine* section) {
     d->CreateGeometry();
     d->LoadDone();
     Check((d->targetSearchMask & PROP_Hook) != 0);
-    ExtremeRadizu* m = (ExtremeRadizu*)Row::CreateProp(d);
-    m->pDescriptor = d;
-    m->Init();
-    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-        m->LoadLine(l);
-    }
-    m->CreateGeometry();
-    m->LoadDone();
-    m->Resolve();
-    m->Reset();
+    ExtremeRadizu* m = Placed<ExtremeRadizu>(d, ini, section, Row::CreateProp);
     PXInput pad;
     pad.Init(INPUT_PAD0);
     m->pOwnInput = &pad;
