@@ -525,3 +525,38 @@ TEST_F(Upgraded, LiquidBlobsLeaveAlongTheUpperBodyRaisedByAHalf) {
     liquid.Deinit();
     type.Deinit();
 }
+
+TEST_F(Upgraded, TheDrillsMoveWithTheMechAndAPressLaunchesThemEvenWhenHurt) {
+    ExtremeRadizu* m = Riding();
+    OrbitingWeaponDescriptor d;
+    d.Init();
+    OrbitingWeapon drills;
+    drills.pDescriptor = &d;
+    drills.Init();
+    drills.state = OrbitingWeapon::STATE_ORBIT;
+    m->orbitingWeapon = &drills;
+    m->Resolve();
+    EXPECT_EQ(drills.pLocalToWorld, m->pLocalToWorld) << "the drills' centre is the mech";
+    EXPECT_EQ(drills.state, OrbitingWeapon::STATE_DISAPPEAR) << "recalled at Resolve";
+    drills.Update();
+    ASSERT_EQ(drills.state, OrbitingWeapon::STATE_OFF);
+    m->currentWeapon = ExtremeRadizu::WEAPON_DRILLS;
+    m->SetState(Radizu::STATE_HURT, true);
+    Trigger(0.0f);
+    Trigger(1.0f);
+    m->UpdateAttacks();
+    EXPECT_EQ(drills.state, OrbitingWeapon::STATE_APPEAR);
+    // Held, not pressed: nothing more.
+    drills.state = OrbitingWeapon::STATE_ORBIT;
+    Trigger(1.0f);
+    m->UpdateAttacks();
+    EXPECT_EQ(drills.state, OrbitingWeapon::STATE_ORBIT);
+    // Leaving the mech recalls and resets them.
+    drills.drills[0].health = 0;
+    m->SwitchFromRadizu(false);
+    EXPECT_EQ(drills.state, OrbitingWeapon::STATE_DISAPPEAR);
+    EXPECT_EQ(drills.drills[0].health, 3);
+    m->orbitingWeapon = nullptr;
+    drills.Deinit();
+    d.Deinit();
+}
