@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "engine/collision/QECollision.h"
+#include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
@@ -278,7 +279,21 @@ void ExtremeRadizu::Reset() {
 
 void ExtremeRadizu::SetupCollisionSphere() {
     UpdateRefPoints();
-    Character::SetupCollisionSphere();
+    QECollisionManager* manager = gQE.GetCollisionManager();
+    bool bAny = false;
+    for (int i = 0; manager && pRefBlock && i < REF_POINTS; i++) {
+        CharacterRefPoint& r = pRefBlock[i];
+        if (r.radius > 0.0f && r.nodeIndex >= 0) {
+            // The sphere follows the record, which UpdateRefPoints moves.
+            manager->AddSphere(&r.position, r.radius, 0.0f, QEVector(1.0f, 1.0f, 1.0f, 1.0f), QECOLLISION_MODE_DYNAMIC,
+                               &collisionInfo, (unsigned)GetDesc()->materialID);
+            bAny = true;
+        }
+    }
+    // A rig without the point keeps the character's own sphere.
+    if (!bAny) {
+        Character::SetupCollisionSphere();
+    }
 }
 
 void ExtremeRadizu::UpdateRefPoints() {
