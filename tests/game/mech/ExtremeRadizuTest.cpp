@@ -13,6 +13,7 @@
 #include "game/hero/boomerang/BoomerangRope.h"
 #include "game/mech/OrbitingWeapon.h"
 #include "game/mech/RadizuWorld.h"
+#include "support/RecordedVoices.h"
 
 namespace {
 
@@ -56,10 +57,16 @@ public:
     std::vector<int> ids;
 };
 
+const char* const kArmSounds = "[events]\n"
+                               "GroupIndex 29\nSoundEvent Clank\nmaterial 0\nsound s29\n"
+                               "GroupIndex 511\nSoundEvent Launch\nmaterial 0\nsound s511\n"
+                               "GroupIndex 513\nSoundEvent Latch\nmaterial 0\nsound s513\n";
+
 class Upgraded : public RadizuWorld {
 protected:
     void SetUp() override {
         RadizuWorld::SetUp();
+        voices.Start(&soundIni, kArmSounds);
         gb.enemyList.Init("EnemyList", 50);
         gb.propList.Init("PropList", 100);
         camMatrix.SetIdentity();
@@ -69,7 +76,9 @@ protected:
         gb.enemyList.Deinit();
         gb.propList.Deinit();
         RadizuWorld::TearDown();
+        voices.Stop();
     }
+    bool Played(int id) const { return std::find(voices.played.begin(), voices.played.end(), id) != voices.played.end(); }
     // A boarded upgraded mech in Idle at (0, 0, -200), facing -Z.
     ExtremeRadizu* Riding(const std::string& lines = "", const std::string& placement = "pos = 0 0 -200\n") {
         inis.push_back(std::make_unique<CompiledIni>());
@@ -130,6 +139,8 @@ protected:
         return -1;
     }
 
+    CompiledIni soundIni;
+    RecordedVoices voices;
     Matrix camMatrix;
     RecordingCamera camera;
     std::vector<std::unique_ptr<QEPropDescriptor>> descriptors;
@@ -251,6 +262,8 @@ TEST_F(Upgraded, HandContactLatchesIntoHookOrRetractsWithoutALatch) {
         EXPECT_EQ(m->gravity, 0.0f);
         ASSERT_FALSE(hook->punchTypes.empty());
         EXPECT_EQ(hook->punchTypes.back(), ExtremeRadizu::PUNCH_HOOK);
+        EXPECT_TRUE(Played(513));
+        EXPECT_FALSE(Played(29));
         m->SetState(Radizu::STATE_IDLE, true);
     }
     {
@@ -262,6 +275,7 @@ TEST_F(Upgraded, HandContactLatchesIntoHookOrRetractsWithoutALatch) {
         EXPECT_EQ(m->GetArmState(), ExtremeRadizu::ARM_RETRACT);
         EXPECT_EQ(m->GetLatched(), nullptr);
         EXPECT_FALSE(wall->punchTypes.empty());
+        EXPECT_TRUE(Played(29));
     }
 }
 
