@@ -14,6 +14,8 @@
 #include "game/mech/OrbitingWeapon.h"
 #include "game/mech/RadizuWorld.h"
 #include "support/RecordedVoices.h"
+#include "tools/anm/AnmWriter.h"
+#include "tools/mdl/MdlWriter.h"
 
 namespace {
 
@@ -573,4 +575,146 @@ TEST_F(Upgraded, TheDrillsMoveWithTheMechAndAPressLaunchesThemEvenWhenHurt) {
     m->orbitingWeapon = nullptr;
     drills.Deinit();
     d.Deinit();
+}
+
+namespace {
+
+// The upgraded mech on a rig of its own: a root, the waist and the hook
+// hand, the main sphere and the two attack points, and the upper body's
+// clips with their events ("fireHook" 10 frames into "HookExtend",
+// "Kablamee" 15 into "PunchUpperCut").
+const char* const kRigScript = "mesh xmech\nskeleton xmech\n"
+                               "anim idle01\n0-30\ncycle loop\n"
+                               "anim HookExtend\n0-20\nevent fireHook 10-12\n"
+                               "anim HookIdle\n20-30\ncycle loop\n"
+                               "anim HookRetract\n30-60\n"
+                               "anim PunchUpperCut\n60-90\nevent Kablamee 75-77\n";
+
+class UpgradedRig : public Upgraded {
+protected:
+    void AddModels() override {
+        MdlModel rig = BoxModel({"wood"}, {{0}});
+        rig.nodeOrigins = {{0, 0, 0, 0}, {0, 150, 0, 0}, {-60, 0, 0, 0}};
+        MdlRefPoint sphere;
+        sphere.name = "r_SphereMain";
+        sphere.origin[1] = 150.0f;
+        sphere.radius = 55.0f;
+        sphere.node = 0;
+        MdlRefPoint left;
+        left.name = "Attack_L";
+        left.origin[1] = -20.0f;
+        left.radius = 10.0f;
+        left.node = 2;
+        MdlRefPoint right = left;
+        right.name = "Attack_R";
+        right.origin[0] = 120.0f;
+        right.node = 1;
+        rig.refPoints = {sphere, left, right};
+        std::vector<AnmNode> nodes(3);
+        const char* names[] = {"root", "z_A321_Waist", "z_A321_Hand_L"};
+        for (int i = 0; i < 3; i++) {
+            nodes[i].name = names[i];
+            nodes[i].parent = i - 1;
+            nodes[i].keys.resize(2);
+            nodes[i].keys[1].frame = 120;
+        }
+        std::vector<u8> anm, ang;
+        std::string error;
+        ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
+        AddFile("xmech.anm", anm);
+        AddFile("xmech.ang", ang);
+        AddModel("xmech", rig);
+        AddFile("xmech.bad.bni", CompileIniText(kRigScript));
+    }
+    void SetUp() override {
+        Upgraded::SetUp();
+        QEAnimScript_InitModule();
+    }
+    void TearDown() override {
+        Upgraded::TearDown();
+        QEAnimScript::templates.Deinit();
+    }
+    // Frames of the mech until the upper body reports the event.
+    int FramesUntilFired(ExtremeRadizu* m, int limit) {
+        for (int i = 1; i <= limit; i++) {
+            m->PostUpdate();
+            m->OtherUpdate();
+            if (m->bArmFired) {
+                return i;
+            }
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(UpgradedRig, TheFireEventLaunchesTheArmAndTheRetractTakesTheAnimScaledByTheReach) {
+    ExtremeRadizu* m = Riding("BadFile = xmech\n", "pos = 0 500 -200\n");
+    const ExtremeRadizuDescriptor* d = m->GetXDesc();
+    ASSERT_NE(d->hookExtendAnim, nullptr);
+    ASSERT_NE(d->hookRetractAnim, nullptr);
+    ASSERT_GE(d->handNode, 0);
+    ASSERT_GE(d->waistNode, 0);
+    ASSERT_NE(m->pUpperBodyScript, nullptr);
+    FireArm(m);
+    EXPECT_EQ(m->pUpperBodyScript->GetCurrentAnim(), d->hookExtendAnim);
+    const int fired = FramesUntilFired(m, 30);
+    EXPECT_GT(fired, 0) << "the fireHook event sets the arm off";
+    EXPECT_EQ(m->armExtension, 0.0f) << "the arm starts moving the frame after";
+    EXPECT_TRUE(Played(511));
+    // Half way out, then retracted by hand: the time left is the retract
+    // anim's length times the reach.
+    for (int i = 0; i < 18 && m->GetArmState() == ExtremeRadizu::ARM_EXTEND; i++) {
+        m->ExtendArmUpdate();
+    }
+    ASSERT_EQ(m->GetArmState(), ExtremeRadizu::ARM_EXTEND);
+    const float reach = m->armExtension;
+    m->SetArmState(ExtremeRadizu::ARM_RETRACT);
+    const float length = m->pUpperBodyScript->GetLength();
+    EXPECT_GT(length, 0.0f);
+    EXPECT_NEAR(m->armExtension, length * reach, 1e-5f);
+    EXPECT_EQ(m->pUpperBodyScript->GetCurrentAnim(), d->hookRetractAnim);
+    // 6/7 of it a second: back in Idle after 7/6 of that time.
+    const float expected = m->armExtension / (0.857142866f / 30.0f);
+    int frames = 0;
+    while (m->GetState() == Radizu::STATE_OTHER && frames < 200) {
+        m->RetractArmUpdate();
+        frames++;
+    }
+    EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
+    EXPECT_GE(frames, (int)floorf(expected));
+    EXPECT_LE(frames, (int)ceilf(expected) + 1) << "a float sum may take one frame more";
+}
+
+TEST_F(UpgradedRig, TheUppercutPunchesTheGrabbedEnemyOnKablameeAndLetsGo) {
+    ExtremeRadizu* m = Riding("BadFile = xmech\n", "pos = 0 500 -200\n");
+    const ExtremeRadizuDescriptor* d = m->GetXDesc();
+    ASSERT_NE(d->punchUpperCutAnim, nullptr);
+    Mark* grunt = MarkAt(PROP_Enemy, QEVector(0.0f, 500.0f, -900.0f));
+    FireArm(m);
+    m->latched.Set(grunt);
+    m->armExtension = 0.4f;
+    m->SetArmState(ExtremeRadizu::ARM_GRAB);
+    ASSERT_EQ(m->GetArmState(), ExtremeRadizu::ARM_GRAB);
+    Trigger(0.0f);
+    Trigger(1.0f);
+    m->GrabEnemyUpdate();
+    EXPECT_EQ(m->pUpperBodyScript->GetCurrentAnim(), d->punchUpperCutAnim) << "a fresh press under half reach";
+    Trigger(1.0f);
+    int frames = 0;
+    while (m->GetLatched() && frames < 60) {
+        m->PostUpdate();
+        m->GrabEnemyUpdate();
+        frames++;
+    }
+    ASSERT_FALSE(grunt->punchTypes.empty());
+    EXPECT_EQ(grunt->punchTypes.back(), ExtremeRadizu::PUNCH_UPPERCUT);
+    EXPECT_EQ(m->GetLatched(), nullptr);
+    // The uppercut plays out: Idle.
+    for (int i = 0; i < 60 && m->GetState() == Radizu::STATE_OTHER; i++) {
+        m->PostUpdate();
+        m->GrabEnemyUpdate();
+    }
+    EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
 }
