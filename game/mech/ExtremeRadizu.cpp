@@ -713,7 +713,10 @@ void ExtremeRadizu::RetractArmUpdate() {
 void ExtremeRadizu::HookEnter() {
     armExtension = fminf(1.0f, armExtension);
     if (QEProp* held = latched.Get()) {
-        aimPoint = held->GetPos();
+        // From here the arm follows the latched prop, copied each frame.
+        aimProp.Set(held);
+        pAimAnswer = held->GetPosPtr();
+        aimPoint = *pAimAnswer;
     }
     SetTargetPosPtr(&aimPoint);
     gravity = 0.0f;
