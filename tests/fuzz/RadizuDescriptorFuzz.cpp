@@ -300,20 +300,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         sections++;
-        if (Named(l, "bay")) {
-            Bay(&ini, l);
-            continue;
+        static const struct {
+            const char* prefix;
+            void (*run)(QEIni*, QEIniLine*);
+        } kKinds[] = {{"bay", Bay}, {"booster", Booster}, {"xmech", Upgraded}, {"drill", Drills}};
+        bool bDone = false;
+        for (const auto& k : kKinds) {
+            if (!bDone && Named(l, k.prefix)) {
+                k.run(&ini, l);
+                bDone = true;
+            }
         }
-        if (Named(l, "booster")) {
-            Booster(&ini, l);
-            continue;
-        }
-        if (Named(l, "xmech")) {
-            Upgraded(&ini, l);
-            continue;
-        }
-        if (Named(l, "drill")) {
-            Drills(&ini, l);
+        if (bDone) {
             continue;
         }
         if (Named(l, "field")) {

@@ -64,6 +64,37 @@ const char* const kArmSounds = "[events]\n"
                                "GroupIndex 511\nSoundEvent Launch\nmaterial 0\nsound s511\n"
                                "GroupIndex 513\nSoundEvent Latch\nmaterial 0\nsound s513\n";
 
+// Drills and a liquid emitter of default types, taken down with the test.
+struct OwnDrills {
+    OwnDrills() {
+        type.Init();
+        w.pDescriptor = &type;
+        w.Init();
+    }
+    ~OwnDrills() {
+        w.Deinit();
+        type.Deinit();
+    }
+    OrbitingWeaponDescriptor type;
+    OrbitingWeapon w;
+};
+
+struct OwnLiquid {
+    OwnLiquid() {
+        type.Init();
+        type.LoadDone();
+        fx.pDescriptor = &type;
+        fx.Init();
+        fx.LoadDone();
+    }
+    ~OwnLiquid() {
+        fx.Deinit();
+        type.Deinit();
+    }
+    LiquidFXDescriptor type;
+    LiquidFX fx;
+};
+
 class Upgraded : public RadizuWorld {
 protected:
     void SetUp() override {
@@ -491,31 +522,20 @@ TEST_F(Upgraded, WeaponNamesStopAtFourAndAChangeRecallsTheDrills) {
     m->currentWeapon = 5;
     EXPECT_EQ(m->GetCurrentWeaponName(), nullptr);
     m->currentWeapon = ExtremeRadizu::WEAPON_DRILLS;
-    inis.push_back(std::make_unique<CompiledIni>("[OrbiDrill]\n"));
-    OrbitingWeaponDescriptor d;
-    d.Init();
-    OrbitingWeapon drills;
-    drills.pDescriptor = &d;
-    drills.Init();
+    OwnDrills own;
+    OrbitingWeapon& drills = own.w;
     drills.state = OrbitingWeapon::STATE_ORBIT;
     m->orbitingWeapon = &drills;
     m->SetCurrentWeapon(ExtremeRadizu::WEAPON_HOOK);
     EXPECT_EQ(drills.state, OrbitingWeapon::STATE_DISAPPEAR);
     EXPECT_EQ(m->currentWeapon, ExtremeRadizu::WEAPON_HOOK);
     m->orbitingWeapon = nullptr;
-    drills.Deinit();
-    d.Deinit();
 }
 
 TEST_F(Upgraded, LiquidBlobsLeaveAlongTheUpperBodyRaisedByAHalf) {
     ExtremeRadizu* m = Riding();
-    LiquidFXDescriptor type;
-    type.Init();
-    type.LoadDone();
-    LiquidFX liquid;
-    liquid.pDescriptor = &type;
-    liquid.Init();
-    liquid.LoadDone();
+    OwnLiquid own;
+    LiquidFX& liquid = own.fx;
     liquid.pLocalToWorld = m->pLocalToWorld;
     m->liquidFire = &liquid;
     m->currentWeapon = ExtremeRadizu::WEAPON_LIQUID_FIRE;
@@ -538,17 +558,12 @@ TEST_F(Upgraded, LiquidBlobsLeaveAlongTheUpperBodyRaisedByAHalf) {
         EXPECT_NEAR(b->position.y, m->GetPos().y + 70.0f, 0.05f);
     }
     m->liquidFire = nullptr;
-    liquid.Deinit();
-    type.Deinit();
 }
 
 TEST_F(Upgraded, TheDrillsMoveWithTheMechAndAPressLaunchesThemEvenWhenHurt) {
     ExtremeRadizu* m = Riding();
-    OrbitingWeaponDescriptor d;
-    d.Init();
-    OrbitingWeapon drills;
-    drills.pDescriptor = &d;
-    drills.Init();
+    OwnDrills own;
+    OrbitingWeapon& drills = own.w;
     drills.state = OrbitingWeapon::STATE_ORBIT;
     m->orbitingWeapon = &drills;
     m->Resolve();
@@ -573,8 +588,6 @@ TEST_F(Upgraded, TheDrillsMoveWithTheMechAndAPressLaunchesThemEvenWhenHurt) {
     EXPECT_EQ(drills.state, OrbitingWeapon::STATE_DISAPPEAR);
     EXPECT_EQ(drills.drills[0].health, 3);
     m->orbitingWeapon = nullptr;
-    drills.Deinit();
-    d.Deinit();
 }
 
 namespace {
