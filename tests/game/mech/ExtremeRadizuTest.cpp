@@ -62,6 +62,7 @@ public:
 const char* const kArmSounds = "[events]\n"
                                "GroupIndex 29\nSoundEvent Clank\nmaterial 0\nsound s29\n"
                                "GroupIndex 511\nSoundEvent Launch\nmaterial 0\nsound s511\n"
+                               "GroupIndex 509\nSoundEvent Fire\nmaterial 0\nsound s509\n"
                                "GroupIndex 513\nSoundEvent Latch\nmaterial 0\nsound s513\n";
 
 // Drills and a liquid emitter of default types, taken down with the test.
@@ -515,6 +516,15 @@ TEST_F(Upgraded, MessagesNoDamageBoardingAndCutscene) {
     parked->Message(&on);
     EXPECT_TRUE(parked->bQuickStart);
     EXPECT_EQ(parked->GetState(), Radizu::STATE_START);
+    // A cutscene stops the fire loop at once.
+    m->bLiquidFireSound = true;
+    m->PostUpdate();
+    ASSERT_TRUE(Played(509));
+    ASSERT_FALSE(voices.playing.empty());
+    QEMessage cutscene;
+    cutscene.id = 118;
+    m->Message(&cutscene);
+    EXPECT_TRUE(voices.playing.empty());
 }
 
 TEST_F(Upgraded, WeaponNamesStopAtFourAndAChangeRecallsTheDrills) {
