@@ -40,7 +40,7 @@
 #include "game/flow/messages/MessagePropList.h"
 #include "game/flow/services/GameGlobals.h"
 #include "framework/PXPath.h"
-#include "game/effects/LiquidFX.h"
+#include "game/effects/particles/LiquidFX.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/mech/ExtremeRadizu.h"
 #include "game/mech/OrbitingWeapon.h"

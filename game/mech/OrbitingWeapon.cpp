@@ -12,7 +12,7 @@
 #include "engine/render/Model.h"
 #include "framework/PXSound.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/FootParticles.h"
+#include "game/effects/particles/FootParticles.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/services/GameGlobals.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/collision/QECollisionManager.h"
 #include "game/camera/PXCamera.h"
-#include "game/effects/LiquidFX.h"
-#include "game/effects/SatelliteStrike.h"
+#include "game/effects/particles/LiquidFX.h"
+#include "game/effects/impacts/SatelliteStrike.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/hero/boomerang/BoomerangRope.h"
 #include "game/mech/OrbitingWeapon.h"
