@@ -65,6 +65,19 @@ template <class M> M* Placed(QEPropDescriptor* d, QEIni* ini, QEIniLine* section
     return m;
 }
 
+// A ridden mech runs at 30 frames a second; the clock and the time scale
+// its weapons slow are put back when the run ends.
+struct MechClock {
+    float dt = gUpdateTimeDelta;
+    float frame = gb.savedFrameTime;
+    MechClock() { gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f; }
+    ~MechClock() {
+        gUpdateTimeDelta = dt;
+        gb.savedFrameTime = frame;
+        gb.timeScale[0] = 1.0f;
+    }
+};
+
 void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
     Radizu* m = Placed<Radizu>(d, ini, section, MechRow::CreateProp);
     Check(m->GetState() == Radizu::STATE_SLEEP);
@@ -72,9 +85,7 @@ void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
     PXInput pad;
     pad.Init(INPUT_PAD0);
     m->pOwnInput = &pad;
-    const float dt = gUpdateTimeDelta;
-    const float frame = gb.savedFrameTime;
-    gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+    const MechClock clock;
     for (int i = 0; i < 6; i++) {
         if (i == 2) {
             m->bBoarded = true; // ridden without a driver, as in the battle
@@ -99,9 +110,6 @@ void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
         Check(std::isfinite(m->velocity.y) || !Finite(m->movement.startPosition.ToVector3()));
     }
     m->bBoarded = false;
-    gUpdateTimeDelta = dt;
-    gb.savedFrameTime = frame;
-    gb.timeScale[0] = 1.0f;
     m->Deinit();
     m->~Radizu();
     ::operator delete((void*)m);
@@ -200,9 +208,7 @@ void Upgraded(QEIni* ini, QEIniLine* section) {
     PXInput pad;
     pad.Init(INPUT_PAD0);
     m->pOwnInput = &pad;
-    const float dt = gUpdateTimeDelta;
-    const float frame = gb.savedFrameTime;
-    gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+    const MechClock clock;
     m->bBoarded = true;
     m->SetState(Radizu::STATE_IDLE, true);
     for (int i = 0; i < 16; i++) {
@@ -224,9 +230,6 @@ void Upgraded(QEIni* ini, QEIniLine* section) {
         Check(Finite(m->GetPos()) || !Finite(m->movement.startPosition.ToVector3()));
     }
     m->bBoarded = false;
-    gUpdateTimeDelta = dt;
-    gb.savedFrameTime = frame;
-    gb.timeScale[0] = 1.0f;
     Free(m);
     d->Deinit();
     delete d;
