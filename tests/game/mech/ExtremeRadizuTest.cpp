@@ -133,25 +133,10 @@ protected:
     // A prop of that type mask at the point, with a collision sphere of
     // radius 20 there.
     Mark* MarkAt(u32 type, const QEVector3& at) {
-        descriptors.push_back(std::make_unique<QEPropDescriptor>());
-        QEPropDescriptor* d = descriptors.back().get();
-        d->Init();
-        d->searchMask = type;
         marks.push_back(std::make_unique<Mark>());
         Mark* t = marks.back().get();
-        t->pDescriptor = d;
-        t->Init();
+        StandAt(t, type, at);
         t->point = at;
-        matrices.push_back(std::make_unique<Matrix>());
-        matrices.back()->SetIdentity();
-        matrices.back()->SetTranslation(at);
-        t->pLocalToWorld = matrices.back().get();
-        d->pFirstInstance = t;
-        (type & PROP_Enemy ? gb.enemyList : gb.propList).Add(d);
-        infos.push_back(std::make_unique<QECollisionInfo>());
-        infos.back()->prop = t;
-        QECollision_GetManager(0)->AddSphere(matrices.back()->Translation3(), 20.0f, 0.0f, QEVector(1, 1, 1, 1),
-                                             QECOLLISION_MODE_DYNAMIC, infos.back().get(), 0);
         return t;
     }
     void Trigger(float value) {
@@ -177,10 +162,7 @@ protected:
     RecordedVoices voices;
     Matrix camMatrix;
     RecordingCamera camera;
-    std::vector<std::unique_ptr<QEPropDescriptor>> descriptors;
     std::vector<std::unique_ptr<Mark>> marks;
-    std::vector<std::unique_ptr<Matrix>> matrices;
-    std::vector<std::unique_ptr<QECollisionInfo>> infos;
 };
 
 } // namespace

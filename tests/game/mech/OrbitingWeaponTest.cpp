@@ -64,25 +64,10 @@ protected:
     }
     // An enemy with a sphere of radius 20 at the point.
     Foe* FoeAt(const QEVector3& at, bool bActive = true) {
-        descriptors.push_back(std::make_unique<QEPropDescriptor>());
-        QEPropDescriptor* d = descriptors.back().get();
-        d->Init();
-        d->searchMask = PROP_Enemy;
         foes.push_back(std::make_unique<Foe>());
         Foe* f = foes.back().get();
-        f->pDescriptor = d;
-        f->Init();
+        StandAt(f, PROP_Enemy, at);
         f->bActive = bActive;
-        matrices.push_back(std::make_unique<Matrix>());
-        matrices.back()->SetIdentity();
-        matrices.back()->SetTranslation(at);
-        f->pLocalToWorld = matrices.back().get();
-        d->pFirstInstance = f;
-        gb.enemyList.Add(d);
-        infos.push_back(std::make_unique<QECollisionInfo>());
-        infos.back()->prop = f;
-        QECollision_GetManager(0)->AddSphere(matrices.back()->Translation3(), 20.0f, 0.0f, QEVector(1, 1, 1, 1),
-                                             QECOLLISION_MODE_DYNAMIC, infos.back().get(), 0);
         return f;
     }
     void Send(OrbitingWeapon* w, int id) {
@@ -105,10 +90,7 @@ protected:
     Matrix mech;
     std::vector<OrbitingWeaponDescriptor*> drillTypes;
     std::vector<OrbitingWeapon*> weapons;
-    std::vector<std::unique_ptr<QEPropDescriptor>> descriptors;
     std::vector<std::unique_ptr<Foe>> foes;
-    std::vector<std::unique_ptr<Matrix>> matrices;
-    std::vector<std::unique_ptr<QECollisionInfo>> infos;
 };
 
 } // namespace
