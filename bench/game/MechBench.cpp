@@ -12,6 +12,12 @@
 // request over the stored props), its sphere query, and a force field of
 // 30 wall sections round the mech updated and drawn, the mech the game's
 // hero; the same counters.
+//
+// BM_UpgradedMechFrame: the upgraded mech standing in Other with liquid
+// fire held (a blob stream), its rope updated, and its six drills orbiting
+// among 32 active enemies within 1000, sent to attack every two seconds
+// (out, home, regrown); one iteration is the mech's and the drills' Update
+// and Draw and the emitter's Update; the same counters.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -34,6 +40,10 @@
 #include "game/flow/messages/MessagePropList.h"
 #include "game/flow/services/GameGlobals.h"
 #include "framework/PXPath.h"
+#include "game/effects/particles/LiquidFX.h"
+#include "game/enemies/base/EnemyMessages.h"
+#include "game/mech/ExtremeRadizu.h"
+#include "game/mech/OrbitingWeapon.h"
 #include "game/mech/Radizu.h"
 #include "game/mech/RadizuBay.h"
 
@@ -43,6 +53,16 @@ constexpr int GRID = 72;
 const float kCell = 40.0f;
 
 typedef PXPropExCreationRow<RadizuDescriptor, Radizu> MechRow;
+
+// An enemy the drills may pick: always active.
+class ActiveEnemy : public QEProp {
+public:
+    void Message(QEMessage* m) override {
+        if (m->id == AreYouActiveMsg::ID) {
+            ((AreYouActiveMsg*)m)->bReply = 1;
+        }
+    }
+};
 
 struct Yard {
     BenchScene scene;
@@ -56,7 +76,8 @@ struct Yard {
     std::vector<std::unique_ptr<QEProp>> enemies;
     std::vector<std::unique_ptr<Matrix>> matrices;
 
-    bool Start(int n) {
+    // spread: enemies within 5000 of the mech's walk, or 1000 round it.
+    bool Start(int n, QEPropDescriptor* (*createType)() = MechRow::CreateDescriptor, float spread = 90.0f) {
         std::vector<SoupTri> tris;
         BenchTerrain_AddGrid(&tris, GRID, kCell);
         for (SoupTri& t : tris) {
@@ -76,7 +97,7 @@ struct Yard {
         enemyType.searchMask = PROP_Enemy;
         QEProp** link = &enemyType.pFirstInstance;
         for (int i = 0; i < n; i++) {
-            enemies.push_back(std::make_unique<QEProp>());
+            enemies.push_back(std::make_unique<ActiveEnemy>());
             matrices.push_back(std::make_unique<Matrix>());
             QEProp* p = enemies.back().get();
             p->pDescriptor = &enemyType;
@@ -85,15 +106,16 @@ struct Yard {
             p->chunkIndex = -1;
             matrices.back()->SetIdentity();
             // Spread within 5000 of the mech's walk.
-            const float x = (float)((i * 37) % 100 - 50) * 90.0f, z = (float)((i * 61) % 100 - 50) * 90.0f;
+            const float x = (float)((i * 37) % 100 - 50) * spread, z = (float)((i * 61) % 100 - 50) * spread;
             matrices.back()->SetTranslation(QEVector(x, 0.0f, z));
             p->pLocalToWorld = matrices.back().get();
             *link = p;
             link = &p->pNextInstance;
         }
         gb.enemyList.Add(&enemyType);
-        type = (RadizuDescriptor*)CharacterType_Load(&ini, MechRow::CreateDescriptor, "[mech]\n");
-        mech = (Radizu*)MechRow::CreateProp(type);
+        type = (RadizuDescriptor*)CharacterType_Load(&ini, createType, "[mech]\n");
+        mech = createType == MechRow::CreateDescriptor ? (Radizu*)MechRow::CreateProp(type)
+                                                      : (Radizu*)ExtremeRadizu_Create(type);
         CharacterPlacement_Load(mech, type, "pos = 0 200 0\n");
         pad.Init(INPUT_PAD0);
         pad.leftStickY = 1.0f;
@@ -132,6 +154,17 @@ struct Yard {
         enemyType.Deinit();
     }
 };
+
+// The timed loop and its two per-frame counters.
+template <class F> void RunFrames(benchmark::State& state, F& frame) {
+    const u64 queries = BenchCollision_Queries();
+    for (auto _ : state) {
+        frame();
+    }
+    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["queries_per_frame"] = (double)(BenchCollision_Queries() - queries) / (double)state.iterations();
+}
 
 void BM_MechFrame(benchmark::State& state) {
     Yard y;
@@ -223,17 +256,71 @@ void BM_MechCombatFrame(benchmark::State& state) {
     for (int i = 0; i < 30; i++) {
         frame();
     }
-    const u64 queries = BenchCollision_Queries();
-    for (auto _ : state) {
-        frame();
-    }
-    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["queries_per_frame"] = (double)(BenchCollision_Queries() - queries) / (double)state.iterations();
+    RunFrames(state, frame);
     state.counters["sections"] = (double)wall.field->sectionCount;
     Bench_CountFrameBytes(state, 100, frame);
     gb.pHeroInterface = savedHero;
 }
 BENCHMARK(BM_MechCombatFrame)->Arg(50)->Arg(200)->Arg(500);
+
+void BM_UpgradedMechFrame(benchmark::State& state) {
+    Yard y;
+    if (!y.Start(32, ExtremeRadizuDescriptor_Create, 20.0f)) {
+        state.SkipWithError("the yard did not start");
+        return;
+    }
+    ExtremeRadizu* mech = (ExtremeRadizu*)y.mech;
+    CompiledIni drillIni("[OrbiDrill]\n");
+    OrbitingWeaponDescriptor drillType;
+    drillType.Init();
+    drillType.ParseGMSection(&drillIni.ini, drillIni->GetFirstLine());
+    OrbitingWeapon drills;
+    drills.pDescriptor = &drillType;
+    drills.Init();
+    drills.pLocalToWorld = mech->pLocalToWorld;
+    LiquidFXDescriptor liquidType;
+    liquidType.Init();
+    liquidType.LoadDone();
+    LiquidFX liquid;
+    liquid.pDescriptor = &liquidType;
+    liquid.Init();
+    liquid.LoadDone();
+    liquid.pLocalToWorld = mech->pLocalToWorld;
+    mech->orbitingWeapon = &drills;
+    mech->liquidFire = &liquid;
+    drills.SimpleMessage(OrbitingWeapon::MSG_FUNCTION_ON);
+    y.pad.leftStickY = 0.0f;
+    y.pad.leftStickMagnitude = 0.0f;
+    mech->currentWeapon = ExtremeRadizu::WEAPON_LIQUID_FIRE;
+    int n = 0;
+    auto frame = [&]() {
+        y.pad.prevControls[ZU_THROW] = y.pad.controls[ZU_THROW];
+        y.pad.controls[ZU_THROW] = 1.0f;
+        y.pad.leftStickX = 0.5f;
+        mech->Update();
+        mech->Draw();
+        if (++n % 60 == 0) {
+            drills.SimpleMessage(OrbitingWeapon::MSG_FUNCTION_ON);
+        }
+        drills.Update();
+        drills.Draw();
+        liquid.Update();
+    };
+    for (int i = 0; i < 30; i++) {
+        frame();
+    }
+    RunFrames(state, frame);
+    state.counters["living_drills"] = (double)drills.LivingDrills();
+    state.counters["blobs"] = (double)liquid.BlobCount();
+    state.counters["state"] = (double)mech->GetState();
+    Bench_CountFrameBytes(state, 100, frame);
+    mech->orbitingWeapon = nullptr;
+    mech->liquidFire = nullptr;
+    liquid.Deinit();
+    liquidType.Deinit();
+    drills.Deinit();
+    drillType.Deinit();
+}
+BENCHMARK(BM_UpgradedMechFrame);
 
 } // namespace

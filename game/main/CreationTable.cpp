@@ -150,6 +150,8 @@
 #include "game/props/breakables/Shatterable.h"
 #include "game/props/base/SignPost.h"
 #include "game/props/shops/ArenaShop.h"
+#include "game/mech/ExtremeRadizu.h"
+#include "game/mech/OrbitingWeapon.h"
 #include "game/mech/Radizu.h"
 #include "game/mech/RadizuBay.h"
 #include "game/bosses/Boss.h"
@@ -319,6 +321,9 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RadizuBay", RadizuBayDescriptor_Create, RadizuBay_Create},
     {"CLS_RadizuBooster", RadizuBoosterDescriptor_Create, RadizuBooster_Create},
     {"CLS_RadizuForceField", RadizuForceFieldDescriptor_Create, RadizuForceField_Create},
+    {"CLS_ExtremeRadizu", ExtremeRadizuDescriptor_Create, ExtremeRadizu_Create},
+    {"CLS_OrbitingWeapon", DescriptorCreatorHelper<OrbitingWeaponDescriptor>::Create,
+     PropCreatorHelper<OrbitingWeapon>::Create},
     // The bosses: the base itself is listed, though level data names only
     // the concrete bosses.
     {"CLS_Boss", ExDescriptorCreatorHelper<Boss, BossDescriptor>::Create, ExPropCreatorHelper<Boss, BossDescriptor>::Create},

@@ -29,7 +29,7 @@ typedef void (Character::*CharacterFn)();
 
 CharacterFn C(void (Radizu::*fn)()) { return static_cast<CharacterFn>(fn); }
 
-// Rows nothing of this class fills (Other, the warp states) stay so the
+// Rows nothing of this class fills (the warp states) stay so the
 // numbers keep their meaning.
 const Row kStates[Radizu::NUM_STATES] = {
     {C(&Radizu::AppearEnter), nullptr, C(&Radizu::AppearUpdate)},
@@ -45,7 +45,7 @@ const Row kStates[Radizu::NUM_STATES] = {
     {C(&Radizu::UnderWaterEnter), C(&Radizu::UnderWaterExit), C(&Radizu::UnderWaterUpdate)},
     {C(&Radizu::HurtEnter), C(&Radizu::HurtExit), C(&Radizu::HurtUpdate)},
     {C(&Radizu::FirstPersonEnter), C(&Radizu::FirstPersonExit), C(&Radizu::FirstPersonUpdate)},
-    {nullptr, nullptr, nullptr}, // Other: the derived mechs' own actions
+    {C(&Radizu::OtherEnter), C(&Radizu::OtherExit), C(&Radizu::OtherUpdate)}, // the derived mechs' own actions
     {C(&Radizu::DeathEnter), nullptr, C(&Radizu::DeathUpdate)},
     {C(&Radizu::RespawnEnter), C(&Radizu::RespawnExit), C(&Radizu::RespawnUpdate)},
     {nullptr, nullptr, nullptr},

@@ -171,6 +171,10 @@ public:
     virtual void FirstPersonEnter();
     virtual void FirstPersonExit();
     virtual void FirstPersonUpdate();
+    // Other (13): nothing in the plain mech; the derived mechs' own actions.
+    virtual void OtherEnter() {}
+    virtual void OtherExit() {}
+    virtual void OtherUpdate() {}
 
     virtual void UpdateCameraInfo();
     virtual float GetCollectHeight() { return GetDesc()->collectionHeight; }
@@ -198,9 +202,9 @@ public:
     void CheckPunch() { ProcessPunch(); }
     void ProcessPunch();
     void StartPunch(bool bQueued);
-    bool PunchSphereCollideCheck(const QEVector3& centre, float radius, int type);
+    virtual bool PunchSphereCollideCheck(const QEVector3& centre, float radius, int type);
     void SendPunchMessage(QEProp* prop, const QEVector3& centre, float radius, int type, QECollisionResult* result);
-    void ReturnUpperBodyToZero();
+    virtual void ReturnUpperBodyToZero();
     bool CurrentlyAttacking() const { return bPunching || bFiring; }
     bool FindAttackTargetProp(float range);
     int GetCurrentWeapon() const { return bWeaponPending ? pendingWeapon : currentWeapon; }

@@ -24,7 +24,6 @@ constexpr int kPunchSound = 468;
 constexpr int kPunchHitSound = 67;
 constexpr float kPunchRadius = 85.0f;
 constexpr int kMaxPunchResults = 10;
-constexpr int kTargetSearchMask = 14;
 constexpr float kMaxTargetPitch = 0.78539816f; // 45 degrees
 constexpr float kMaxTargetHeight = 100.0f;
 constexpr float kAimReach = 500.0f;
@@ -189,7 +188,7 @@ bool Radizu::FindAttackTargetProp(float range) {
     }
     static TargetRequestMsg request;
     request.Init(MSG_TARGET_REQUEST_RANG);
-    nearby.SendMessage(&request, kTargetSearchMask, range);
+    nearby.SendMessage(&request, (int)GetDesc()->targetSearchMask, range);
     const QEVector3 here = GetPos();
     static const u32 kGroups[3] = {PROP_Enemy, PROP_Friend, PROP_Prop};
     const unsigned count = request.answers.GetCount();

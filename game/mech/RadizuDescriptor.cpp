@@ -10,6 +10,7 @@
 #include "engine/render/QEAnimScript.h"
 #include "framework/PXSound.h"
 #include "game/flow/records/MissionData.h"
+#include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"
 
 const char* const RadizuDescriptor::kEventNames[RADIZU_EVENT_COUNT + 1] = {
@@ -181,6 +182,7 @@ void RadizuDescriptor::Init() {
     glideTerminalSpeed = 330.0f;
     maxGroundRoll = 0.34906584f;
     punchTargetRange = 360.0f;
+    targetSearchMask = PROP_Prop | PROP_Friend | PROP_Enemy;
     headNodeIndex = -1;
     pGlowMaterial = nullptr;
 }

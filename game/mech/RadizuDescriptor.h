@@ -153,6 +153,7 @@ public:
     f32 glideTerminalSpeed;
     f32 maxGroundRoll;
     f32 punchTargetRange;
+    u32 targetSearchMask; // prop types the punch target search asks
     s32 headNodeIndex; // "%sHead", -1 none
     Material* pGlowMaterial;
 

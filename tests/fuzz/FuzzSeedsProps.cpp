@@ -387,7 +387,15 @@ const char* const kMechFixture =
     "    waypoint = 3100 0 50\n"
     "    waypoint = 3200 0 0\n"
     "  }\n}\n"
-    "[field2] {\n  type = 20\n}\n";
+    "[field2] {\n  type = 20\n}\n"
+    "[xmech] {\n  pos = 0 0 -200\n}\nHookAngle = 2\nweaponNames = hook fire strike drills spare\n"
+    "refPtPrefix = r_\nnodePrefix = z_A321_\n"
+    "[xmech2] {\n  pos = 0 0 0\n}\nHookAngle = -1\n"
+    "[drill] {\n}\nMaxWeapons = 9\nRadius = 0\nDamageRadius = -40\nRotSpeed = -3\nMoveSpeed = 0\n"
+    "MaxAttackRadius = -5\nUseRandomOrbit = true\n"
+    "[drill2] {\n}\nMaxWeapons = -4\nMoveSpeed = -1500\n"
+    "[drill3] {\n}\nMaxWeapons = 0\nMaxHealth = 0\n"
+    "[drill4] {\n}\nMaxWeapons = 6\nRadius = -150\nYOffset = 1e30\nUseRandomOrbit = false\n";
 
 // Shooter, box and zombie types in turn: a shooter placed alone, boxes
 // whose target path is shorter, empty or missing, a box naming a zombie

@@ -10,7 +10,11 @@
 // mech's base instead: a bay (with or without "radizuID") switched on and
 // asked to bring its mech, a booster reset, and a force field over the
 // section's path (its "type" and "waypoints"), which never holds more than
-// 30 wall sections.
+// 30 wall sections. Sections named "xmech..." are the upgraded mech: placed,
+// ridden with each of its four weapons fired and held, its arm out, and
+// taken down; "drill..." sections are its drills, launched, sent to attack
+// and recalled: the drill count is never negative and nothing they compute
+// is NaN.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +31,8 @@
 #include "framework/PropFlags.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/mech/ExtremeRadizu.h"
+#include "game/mech/OrbitingWeapon.h"
 #include "game/mech/Radizu.h"
 #include "game/mech/RadizuBay.h"
 
@@ -44,8 +50,9 @@ void Check(bool ok) {
 
 bool Finite(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
-    Radizu* m = (Radizu*)MechRow::CreateProp(d);
+// A mech of the type, placed by the section's sub-lines, resolved and reset.
+template <class M> M* Placed(QEPropDescriptor* d, QEIni* ini, QEIniLine* section, QEProp* (*create)(QEPropDescriptor*)) {
+    M* m = (M*)create(d);
     m->pDescriptor = d;
     m->Init();
     for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
@@ -55,14 +62,30 @@ void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
     m->LoadDone();
     m->Resolve();
     m->Reset();
+    return m;
+}
+
+// A ridden mech runs at 30 frames a second; the clock and the time scale
+// its weapons slow are put back when the run ends.
+struct MechClock {
+    float dt = gUpdateTimeDelta;
+    float frame = gb.savedFrameTime;
+    MechClock() { gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f; }
+    ~MechClock() {
+        gUpdateTimeDelta = dt;
+        gb.savedFrameTime = frame;
+        gb.timeScale[0] = 1.0f;
+    }
+};
+
+void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
+    Radizu* m = Placed<Radizu>(d, ini, section, MechRow::CreateProp);
     Check(m->GetState() == Radizu::STATE_SLEEP);
     Check(m->waistNode == -1 && m->punchPivotNode == -1);
     PXInput pad;
     pad.Init(INPUT_PAD0);
     m->pOwnInput = &pad;
-    const float dt = gUpdateTimeDelta;
-    const float frame = gb.savedFrameTime;
-    gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+    const MechClock clock;
     for (int i = 0; i < 6; i++) {
         if (i == 2) {
             m->bBoarded = true; // ridden without a driver, as in the battle
@@ -87,9 +110,6 @@ void Place(RadizuDescriptor* d, QEIni* ini, QEIniLine* section) {
         Check(std::isfinite(m->velocity.y) || !Finite(m->movement.startPosition.ToVector3()));
     }
     m->bBoarded = false;
-    gUpdateTimeDelta = dt;
-    gb.savedFrameTime = frame;
-    gb.timeScale[0] = 1.0f;
     m->Deinit();
     m->~Radizu();
     ::operator delete((void*)m);
@@ -175,6 +195,85 @@ void Field(QEIni* ini, QEIniLine* section, std::vector<PXPathSegment*>* paths) {
     delete d;
 }
 
+void Upgraded(QEIni* ini, QEIniLine* section) {
+    typedef PXPropExCreationRow<ExtremeRadizuDescriptor, ExtremeRadizu> Row;
+    ExtremeRadizuDescriptor* d = (ExtremeRadizuDescriptor*)Row::CreateDescriptor();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->pModelName = nullptr; // no models on this disc
+    d->CreateGeometry();
+    d->LoadDone();
+    Check((d->targetSearchMask & PROP_Hook) != 0);
+    ExtremeRadizu* m = Placed<ExtremeRadizu>(d, ini, section, Row::CreateProp);
+    PXInput pad;
+    pad.Init(INPUT_PAD0);
+    m->pOwnInput = &pad;
+    const MechClock clock;
+    m->bBoarded = true;
+    m->SetState(Radizu::STATE_IDLE, true);
+    for (int i = 0; i < 16; i++) {
+        if (i % 4 == 0) {
+            m->SetCurrentWeapon(i / 4 + (i == 12 ? 2 : 0)); // the last round a weapon past the four
+        }
+        m->flags |= PROPFLAG_UPDATING | PROPFLAG_VISIBLE;
+        pad.prevControls[ZU_THROW] = pad.controls[ZU_THROW];
+        pad.controls[ZU_THROW] = (i % 4) < 3 ? 1.0f : 0.0f;
+        pad.leftStickX = (i & 1) ? 1.0f : -1.0f;
+        if (i == 2) {
+            m->bArmFired = true;
+        }
+        m->Update();
+        m->Draw();
+        Check(m->health >= 0.0f && m->health <= 1.0f);
+        Check(m->GetCurrentWeapon() < ExtremeRadizu::WEAPONS || m->GetCurrentWeaponName() == nullptr);
+        Check(std::isfinite(m->armExtension));
+        Check(Finite(m->GetPos()) || !Finite(m->movement.startPosition.ToVector3()));
+    }
+    m->bBoarded = false;
+    Free(m);
+    d->Deinit();
+    delete d;
+}
+
+void Drills(QEIni* ini, QEIniLine* section) {
+    OrbitingWeaponDescriptor d;
+    d.Init();
+    d.ParseGMSection(ini, section);
+    d.pModelName = nullptr;
+    Check(d.maxWeapons >= 0);
+    // The block is sized as written; past this the harness would only
+    // measure the host's allocator.
+    if (d.maxWeapons > 4096) {
+        d.Deinit();
+        return;
+    }
+    Matrix mech;
+    mech.SetIdentity();
+    OrbitingWeapon w;
+    w.pDescriptor = &d;
+    w.Init();
+    w.pLocalToWorld = &mech;
+    Check(w.DrillCount() == d.maxWeapons);
+    const float dt = gUpdateTimeDelta;
+    gUpdateTimeDelta = 1.0f / 30.0f;
+    w.SimpleMessage(OrbitingWeapon::MSG_FUNCTION_ON);
+    for (int i = 0; i < 90; i++) {
+        if (i == 20 || i == 40) {
+            w.SimpleMessage(OrbitingWeapon::MSG_FUNCTION_ON);
+        }
+        w.Update();
+        w.Draw();
+        Check(w.state >= OrbitingWeapon::STATE_APPEAR && w.state <= OrbitingWeapon::STATE_OFF);
+        Check(w.LivingDrills() <= w.DrillCount());
+    }
+    w.SimpleMessage(OrbitingWeapon::MSG_FUNCTION_OFF);
+    w.Update();
+    Check(w.state == OrbitingWeapon::STATE_OFF);
+    gUpdateTimeDelta = dt;
+    w.Deinit();
+    d.Deinit();
+}
+
 bool Named(QEIniLine* l, const char* prefix) {
     const char* name = l->GetSectionName();
     return name && strncmp(name, prefix, strlen(prefix)) == 0;
@@ -204,12 +303,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         sections++;
-        if (Named(l, "bay")) {
-            Bay(&ini, l);
-            continue;
+        static const struct {
+            const char* prefix;
+            void (*run)(QEIni*, QEIniLine*);
+        } kKinds[] = {{"bay", Bay}, {"booster", Booster}, {"xmech", Upgraded}, {"drill", Drills}};
+        bool bDone = false;
+        for (const auto& k : kKinds) {
+            if (!bDone && Named(l, k.prefix)) {
+                k.run(&ini, l);
+                bDone = true;
+            }
         }
-        if (Named(l, "booster")) {
-            Booster(&ini, l);
+        if (bDone) {
             continue;
         }
         if (Named(l, "field")) {

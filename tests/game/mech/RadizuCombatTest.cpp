@@ -69,24 +69,9 @@ protected:
     // A target of that search mask at the point, with a collision sphere
     // of radius 20 there.
     Target* TargetAt(u32 searchMask, const QEVector3& at) {
-        descriptors.push_back(std::make_unique<QEPropDescriptor>());
-        QEPropDescriptor* d = descriptors.back().get();
-        d->Init();
-        d->searchMask = searchMask;
         targets.push_back(std::make_unique<Target>());
         Target* t = targets.back().get();
-        t->pDescriptor = d;
-        t->Init();
-        matrices.push_back(std::make_unique<Matrix>());
-        matrices.back()->SetIdentity();
-        matrices.back()->SetTranslation(at);
-        t->pLocalToWorld = matrices.back().get();
-        d->pFirstInstance = t;
-        (searchMask & PROP_Enemy ? gb.enemyList : gb.propList).Add(d);
-        infos.push_back(std::make_unique<QECollisionInfo>());
-        infos.back()->prop = t;
-        QECollision_GetManager(0)->AddSphere(matrices.back()->Translation3(), 20.0f, 0.0f, QEVector(1, 1, 1, 1),
-                                             QECOLLISION_MODE_DYNAMIC, infos.back().get(), 0);
+        StandAt(t, searchMask, at);
         return t;
     }
     // A boarded mech standing in Idle at (0, 0, -200), facing -Z.
@@ -105,10 +90,7 @@ protected:
     }
 
     QEPropDescriptor* savedIce = nullptr;
-    std::vector<std::unique_ptr<QEPropDescriptor>> descriptors;
     std::vector<std::unique_ptr<Target>> targets;
-    std::vector<std::unique_ptr<Matrix>> matrices;
-    std::vector<std::unique_ptr<QECollisionInfo>> infos;
 };
 
 } // namespace

@@ -94,6 +94,27 @@ protected:
         pad.prevControls[command] = pad.controls[command];
         pad.controls[command] = down ? 1.0f : 0.0f;
     }
+    // Stands a test's prop at the point: a type of its own with that search
+    // mask in the enemy or the prop list, and a collision sphere of radius
+    // 20 there.
+    void StandAt(QEProp* p, u32 searchMask, const QEVector3& at) {
+        descriptors.push_back(std::make_unique<QEPropDescriptor>());
+        QEPropDescriptor* d = descriptors.back().get();
+        d->Init();
+        d->searchMask = searchMask;
+        p->pDescriptor = d;
+        p->Init();
+        matrices.push_back(std::make_unique<Matrix>());
+        matrices.back()->SetIdentity();
+        matrices.back()->SetTranslation(at);
+        p->pLocalToWorld = matrices.back().get();
+        d->pFirstInstance = p;
+        (searchMask & PROP_Enemy ? gb.enemyList : gb.propList).Add(d);
+        infos.push_back(std::make_unique<QECollisionInfo>());
+        infos.back()->prop = p;
+        QECollision_GetManager(0)->AddSphere(matrices.back()->Translation3(), 20.0f, 0.0f, QEVector(1, 1, 1, 1),
+                                             QECOLLISION_MODE_DYNAMIC, infos.back().get(), 0);
+    }
 
     float savedDt = 0.0f;
     float savedFrame = 0.0f;
@@ -104,6 +125,9 @@ protected:
     std::vector<std::unique_ptr<CompiledIni>> inis;
     std::vector<RadizuDescriptor*> types;
     std::vector<Radizu*> mechs;
+    std::vector<std::unique_ptr<QEPropDescriptor>> descriptors;
+    std::vector<std::unique_ptr<Matrix>> matrices;
+    std::vector<std::unique_ptr<QECollisionInfo>> infos;
 };
 
 } // namespace
