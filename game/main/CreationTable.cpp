@@ -182,6 +182,7 @@
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/traversal/ZeveviMissile.h"
+#include "game/friends/Friend.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceBridge.h"
 #include "game/traversal/ice/IceCrystal.h"
@@ -636,6 +637,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_CSCritterFieldFirefly", CSCritterFieldFirefly_CreateDescriptor, CSCritterFieldFirefly_Create},
+    {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
+     ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
     {"CLS_Vehicle", ExDescriptorCreatorHelper<Vehicle, VehicleDescriptor>::Create,
      ExPropCreatorHelper<Vehicle, VehicleDescriptor>::Create},
     {"CLS_SpeedPowerup", ExDescriptorCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create,
