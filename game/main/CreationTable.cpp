@@ -183,6 +183,7 @@
 #include "game/vehicles/land/Vehicle.h"
 #include "game/traversal/ZeveviMissile.h"
 #include "game/friends/Friend.h"
+#include "game/friends/IdleFriend.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceBridge.h"
 #include "game/traversal/ice/IceCrystal.h"
@@ -639,6 +640,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CSCritterFieldFirefly", CSCritterFieldFirefly_CreateDescriptor, CSCritterFieldFirefly_Create},
     {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
      ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
+    {"CLS_IdleFriend", ExDescriptorCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create,
+     ExPropCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create},
     {"CLS_Vehicle", ExDescriptorCreatorHelper<Vehicle, VehicleDescriptor>::Create,
      ExPropCreatorHelper<Vehicle, VehicleDescriptor>::Create},
     {"CLS_SpeedPowerup", ExDescriptorCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create,
