@@ -182,6 +182,7 @@
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/traversal/ZeveviMissile.h"
+#include "game/friends/FollowPathFriend.h"
 #include "game/friends/Friend.h"
 #include "game/friends/IdleFriend.h"
 #include "game/traversal/ice/HotRock.h"
@@ -640,6 +641,11 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CSCritterFieldFirefly", CSCritterFieldFirefly_CreateDescriptor, CSCritterFieldFirefly_Create},
     {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
      ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
+    {"CLS_FollowPathFriend", ExDescriptorCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create,
+     ExPropCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create},
+    {"CLS_VulnerableFollowPathFriend",
+     ExDescriptorCreatorHelper<VulnerableFollowPathFriend, VulnerableFollowPathFriendDescriptor>::Create,
+     ExPropCreatorHelper<VulnerableFollowPathFriend, VulnerableFollowPathFriendDescriptor>::Create},
     {"CLS_IdleFriend", ExDescriptorCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create,
      ExPropCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create},
     {"CLS_Vehicle", ExDescriptorCreatorHelper<Vehicle, VehicleDescriptor>::Create,
