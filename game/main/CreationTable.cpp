@@ -185,6 +185,7 @@
 #include "game/friends/FollowPathFriend.h"
 #include "game/friends/Friend.h"
 #include "game/friends/IdleFriend.h"
+#include "game/friends/Townie.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceBridge.h"
 #include "game/traversal/ice/IceCrystal.h"
@@ -646,6 +647,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_VulnerableFollowPathFriend",
      ExDescriptorCreatorHelper<VulnerableFollowPathFriend, VulnerableFollowPathFriendDescriptor>::Create,
      ExPropCreatorHelper<VulnerableFollowPathFriend, VulnerableFollowPathFriendDescriptor>::Create},
+    {"CLS_Townie", ExDescriptorCreatorHelper<Townie, TownieDescriptor>::Create,
+     ExPropCreatorHelper<Townie, TownieDescriptor>::Create},
     {"CLS_IdleFriend", ExDescriptorCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create,
      ExPropCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create},
     {"CLS_Vehicle", ExDescriptorCreatorHelper<Vehicle, VehicleDescriptor>::Create,
