@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/friends/FriendWorld.h"
+#include "game/flow/properties/AttackManager.h"
 #include "game/friends/IdleFriend.h"
 #include "game/hero/boomerang/Boomerang.h"
 
@@ -89,6 +90,38 @@ TEST_F(IdleFriendTest, StartsIdleAndFlinchesOnAnyBoomerang) {
     EXPECT_EQ(f->hitActions, 1);
     RadizuPunchMsg punch;
     EXPECT_TRUE(Friend_IsHeroHit(&punch));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IdleFriendTest, CowersWhileAttackedAndGoesBackToIdle) {
+    gAttackManager.Init();
+    IdleFriendDescriptor* d = IdleType("attackBroadcastRadius = 400\n");
+    TestIdleFriend* f = Place<TestIdleFriend>(IdleRow::CreateProp, d, "pos = 0 0 -200\n");
+    f->flags |= PROPFLAG_ENABLED;
+    static float priority = 1.0f;
+    ASSERT_TRUE(gAttackManager.AddAttackObject(f, ATTACK_PRIORITY_DEFAULT, ATTACK_AREA_POINT, &priority, 0));
+    AttackableObject* slot = nullptr;
+    for (AttackableObject& o : gAttackManager.objects) {
+        if (o.pProp == f) {
+            slot = &o;
+        }
+    }
+    ASSERT_NE(slot, nullptr);
+    const struct {
+        int attackers;
+        int state;
+    } steps[] = {{0, IdleFriend::STATE_IDLE}, {2, IdleFriend::STATE_COWER}, {1, IdleFriend::STATE_COWER},
+                 {0, IdleFriend::STATE_IDLE}};
+    for (const auto& s : steps) {
+        slot->info.numAttackers = s.attackers;
+        f->Update();
+        EXPECT_EQ(f->GetState(), s.state) << s.attackers << " attackers";
+    }
+    gAttackManager.RemoveAttackObject(f);
+    gAttackManager.Init();
 }
 
 } // namespace
