@@ -75,11 +75,13 @@ TEST_F(IdleFriendTest, ChoosesByTheRunningSumOfWeights) {
     EXPECT_EQ(two->ChooseIdle(1.5f), 1) << "none reaches r: the last";
 }
 
-TEST_F(IdleFriendTest, StartsIdleAndFlinchesOnAnyBoomerang) {
+TEST_F(IdleFriendTest, StartsIdleOnTheGroundAndFlinchesOnAnyBoomerang) {
     IdleFriendDescriptor* d = IdleType("idleCount = 2\nidleAnimName = a 0.25\nidleAnimName = b 0.75\n");
-    TestIdleFriend* f = Place<TestIdleFriend>(IdleRow::CreateProp, d, "pos = 0 50 -200\n");
+    // Off the floor's diagonal: a ray down a triangle edge finds nothing.
+    TestIdleFriend* f = Place<TestIdleFriend>(IdleRow::CreateProp, d, "pos = 30 50 -250\n");
     f->flags |= PROPFLAG_ENABLED;
     EXPECT_EQ(f->GetState(), (int)IdleFriend::STATE_IDLE);
+    EXPECT_TRUE(f->collision.HasHitFloor()) << "the ray found the floor 50 below";
     EXPECT_GE(f->lastIdle, 0);
     EXPECT_TRUE(d->bNoRayCollideShadow);
     alignas(16) unsigned char storage[sizeof(Boomerang)] = {};
