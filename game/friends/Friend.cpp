@@ -1,7 +1,5 @@
 #include "game/friends/Friend.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"
+#include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
@@ -34,7 +33,7 @@ int Friend_KeyIndex(const char* field, const char* prefix, const char* suffix, i
         return 0;
     }
     const size_t n = strlen(prefix);
-    if (strncasecmp(field, prefix, n) != 0) {
+    if (strnicmp(field, prefix, (int)n) != 0) {
         return 0;
     }
     const char* p = field + n;
@@ -43,7 +42,7 @@ int Friend_KeyIndex(const char* field, const char* prefix, const char* suffix, i
     }
     char* end = nullptr;
     const long d = strtol(p, &end, 10);
-    if (end == p || strcasecmp(end, suffix) != 0) {
+    if (end == p || Str_CompareIgnoreCase(end, suffix) != 0) {
         return 0;
     }
     if (d < 1 || d > count) {
