@@ -685,27 +685,24 @@ void FollowPathFriend::IdleEnter() {
     SetIdleAnim();
 }
 
-void FollowPathFriend::IdleUpdate() {
-    if (!AnimFinished()) {
-        return;
-    }
+bool FollowPathFriend::PlaySpecialIdle() {
     QEAnim* special = GetDescriptor()->specialIdleAnim.anim;
-    if (special && GetCurrentAnim() != special) {
-        SetAnim(special, 0.15f, 1.0f, true);
-    } else {
+    if (!special || GetCurrentAnim() == special) {
+        return false;
+    }
+    SetAnim(special, 0.15f, 1.0f, true);
+    return true;
+}
+
+void FollowPathFriend::IdleUpdate() {
+    if (AnimFinished() && !PlaySpecialIdle()) {
         SetMoveState();
     }
 }
 
 void FollowPathFriend::StopUpdate() {
-    if (!AnimFinished()) {
-        return;
-    }
-    QEAnim* special = GetDescriptor()->specialIdleAnim.anim;
-    if (special && GetCurrentAnim() != special) {
-        SetAnim(special, 0.15f, 1.0f, true);
-    } else {
-        SetIdleAnim();
+    if (AnimFinished() && !PlaySpecialIdle()) {
+        SetIdleAnim(); // stopped until a message moves it
     }
 }
 

@@ -153,6 +153,9 @@ protected:
     // Path only: at the current point step on, or at the end go to state
     // and send onEnd. True when the state changed.
     bool FollowPathStep(int endState);
+    // The special idle, unless there is none or it already plays; whether
+    // it started.
+    bool PlaySpecialIdle();
 };
 
 class VulnerableFollowPathFriendDescriptor : public FollowPathFriendDescriptor {
