@@ -78,6 +78,7 @@ void FollowPathFriendDescriptor::Init() {
     followPathAndLeader = false;
     FriendType = TYPE_ESCORT;
     DustFootOffset = 10.0f;
+    pWaitPhrase = nullptr;
 }
 
 bool FollowPathFriendDescriptor::LoadLine(QEIniLine* line) {
@@ -173,6 +174,7 @@ void FollowPathFriendDescriptor::LoadDone() {
                          &tauntJumpInAnim, &tauntJumpOutAnim}) {
         a->anim = Find(pAnimScript, a->name);
     }
+    pWaitPhrase = propertySet.Find("waitphrase");
     runAheadDistToWait *= runAheadDistToWait;
     runAheadDistToResume *= runAheadDistToResume;
 }
@@ -343,7 +345,13 @@ void FollowPathFriend::SetIdleAnim() {
     SetAnim(d->idleAnims[d->idleCount - 1].anim, 0.15f, 1.0f, true);
 }
 
-void FollowPathFriend::PlayWaitPhrase() { waitPhrases++; }
+void FollowPathFriend::PlayWaitPhrase() {
+    waitPhrases++;
+    if (PXProperty* phrase = GetDescriptor()->pWaitPhrase) {
+        PropertyContextHelper context(this);
+        phrase->Command(1); // "Activate"
+    }
+}
 
 bool FollowPathFriend::CheckForJumpNode(const QEVector3& point) {
     const QEVector3 to = point - GetPos();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/PXPath.h"
+#include "framework/PXProperty.h"
 #include "framework/PXSoundPlayer.h"
 #include "framework/PXSpline.h"
 #include "game/friends/Friend.h"
@@ -56,6 +57,7 @@ public:
     bool followPathAndLeader;
     s32 FriendType;
     f32 DustFootOffset;
+    PXProperty* pWaitPhrase; // the type's phrase property named "waitphrase", or null
 };
 
 class FollowPathFriend : public Friend {
@@ -137,7 +139,7 @@ public:
     QEVector3 jumpStart;
     PXSoundPlayer moveSound;
     PXSoundFader moveFader;
-    s32 waitPhrases; // wait phrases asked for (what the guide said while waiting)
+    s32 waitPhrases; // times the guide stopped to say its wait phrase
 
 protected:
     // At the current point (past it or within 50)?
