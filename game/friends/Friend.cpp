@@ -14,7 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "game/actors/CharacterServices.h"
-#include "game/effects/Exclamation.h"
+#include "game/effects/screen/Exclamation.h"
 #include "game/flow/audio/PhrasePlayer.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"

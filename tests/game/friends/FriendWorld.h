@@ -17,7 +17,7 @@
 #include "game/actors/ActorWorld.h"
 #include "game/actors/CharacterPlacement.h"
 #include "game/actors/CharacterServices.h"
-#include "game/effects/Exclamation.h"
+#include "game/effects/screen/Exclamation.h"
 #include "game/flow/CutsceneSystemDouble.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/records/GameData.h"
