@@ -14,6 +14,7 @@ qe_test_needs("DemoReplay.AfterTheBrooksCutscenePlayResumesWithTheHeroWhereTheGu
 qe_test_needs("DemoReplay.APadScriptWalksTheHeroNorthIntoTheForgeUnderTheStrike" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.WalkingIntoTheCampsBoxLoadsTheCampBehindTheLoadingScreen" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.TheCampsLoadingScreenIsTheFlyBy" TIMEOUT_SCALE 6)
+qe_test_needs("DemoReplay.APadScriptWalksTheHeroIntoTheGladeUnderItsFireflies" TIMEOUT_SCALE 6)
 # The automatic switch walks every chunk of the demo: about 30 s alone, and
 # past 70 s beside eight builds.
 qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 8)

@@ -184,6 +184,10 @@
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/traversal/ZeveviMissile.h"
+#include "game/friends/FollowPathFriend.h"
+#include "game/friends/Friend.h"
+#include "game/friends/IdleFriend.h"
+#include "game/friends/Townie.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceBridge.h"
 #include "game/traversal/ice/IceCrystal.h"
@@ -641,6 +645,17 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_CSCritterFieldFirefly", CSCritterFieldFirefly_CreateDescriptor, CSCritterFieldFirefly_Create},
+    {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
+     ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
+    {"CLS_FollowPathFriend", ExDescriptorCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create,
+     ExPropCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create},
+    {"CLS_VulnerableFollowPathFriend",
+     ExDescriptorCreatorHelper<VulnerableFollowPathFriend, VulnerableFollowPathFriendDescriptor>::Create,
+     ExPropCreatorHelper<VulnerableFollowPathFriend, VulnerableFollowPathFriendDescriptor>::Create},
+    {"CLS_Townie", ExDescriptorCreatorHelper<Townie, TownieDescriptor>::Create,
+     ExPropCreatorHelper<Townie, TownieDescriptor>::Create},
+    {"CLS_IdleFriend", ExDescriptorCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create,
+     ExPropCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create},
     {"CLS_Vehicle", ExDescriptorCreatorHelper<Vehicle, VehicleDescriptor>::Create,
      ExPropCreatorHelper<Vehicle, VehicleDescriptor>::Create},
     {"CLS_SpeedPowerup", ExDescriptorCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create,

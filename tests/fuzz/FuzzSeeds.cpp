@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     PickupSeeds();
     ObjectiveSeeds();
     CritterFieldSeeds();
+    FriendSeeds();
     IceSeeds();
     return gFailures ? 1 : 0;
 }

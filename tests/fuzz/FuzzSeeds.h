@@ -44,6 +44,7 @@ void FloorShadowSeeds();
 void PropertySeeds(const std::string& data);
 void GamePropertySeeds(const std::string& data);
 void CharacterSeeds();
+void FriendSeeds();
 void EnemySeeds();
 void RangSeeds();
 void HeroSeeds();

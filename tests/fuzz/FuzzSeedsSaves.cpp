@@ -650,6 +650,31 @@ void CritterFieldSeeds() {
     PutCompiled("CritterFieldFuzz", "writer-keys.bni", kCritterFieldFixture, "critters.ini");
 }
 
+// Friend types and placements for FriendFuzz, read by turn as a friend,
+// an idle friend, an escort, a vulnerable escort and a townie (then again):
+// cutscene sets of every length, numbers outside 1 to 5, mission blocks on
+// either side of "bUseMissionData", idle lists on either side of
+// "idleCount", a zero-length path.
+const char* const kFriendFixture =
+    "talker {\n  cutsceneSet1 = 1 2 3 4 5 6 7 8 9 10 11 12\n  cutsceneSet0 = 4\n  cutsceneSet6 = 4\n"
+    "  cutscenes2AfterMission = m1\n  cutscenes7AfterMission = m1\n  sayGreetingChance = 100\n"
+    "  greetingRadius = 500\n  headMaterial = face\n  headIndex = 3\n  missionData {\n    giveMission1 = m1\n  }\n"
+    "  bUseMissionData = true\n  missionData {\n    giveMission0 = m1\n    completeMission5 = m2\n"
+    "    triggerGiveOnRecap9 = true\n    onGiveMission {\n    }\n  }\n}\n"
+    "idler {\n  idleAnimName = a 0.5\n  idleCount = 0\n  idleAnimName = b\n  idleAnimName = c 0.9\n"
+    "  idleAnimName = d\n  animCower = none\n  attackBroadcastRadius = 10\n}\n"
+    "escort {\n  FriendType = 2\n  idleAnimName = x\n  idleAnimName = y 2\n  idleAnimName = z\n"
+    "  idleAnimName = w\n  runAheadDistToWait = -5\n  followPathID = 3\n  followLeaderID = 3\n  bLoop = true\n"
+    "  heroWaitPos = 1 2 3\n}\n"
+    "vulnerable {\n  objectiveID = -1\n  MinMessageNum = 5\n  MaxMessageNum = 2\n  vulnerableDescriptor = nope\n}\n"
+    "townie {\n  walkSpeed = -100\n  bUseLookAtNodes = false\n  greetingCutscene = 7\n}\n"
+    "bare {\n  idleCount = -3\n}\n";
+
+void FriendSeeds() {
+    Put("FriendFuzz", "writer-keys.txt", Text(std::string("#") + kFriendFixture));
+    PutCompiled("FriendFuzz", "writer-keys.bni", kFriendFixture, "friends.ini");
+}
+
 // Card records as MemoryCardFuzz reads them (flags, free blocks, free
 // files, saves; per slot the preview, time stamp, length and flags; the
 // operation, the autosave's stamp and slot; then a card text): a prepared
