@@ -2,7 +2,6 @@
 #include "game/traversal/turrets/Meteor.h"
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"
@@ -222,7 +221,9 @@ void Meteor::Impact() {
     QESimpleMessage shatter;
     shatter.id = MSG_SHATTER;
     shatter.data = 0;
-    gQE.SendMessage(&shatter, 0, false, &impactPoint, kShatterRange, false);
+    if (QESceneManager* scene = QESceneManager::GetInstance()) {
+        scene->SendMessage(&shatter, 0, false, &impactPoint, kShatterRange, false);
+    }
 }
 
 void Meteor::Fall(float t) {

@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QELevelChunk.h"
 #include "engine/core/QERand.h"
@@ -69,6 +68,11 @@ float StepAngle(float current, float desired, float maxStep) {
     return current + (delta < 0.0f ? -step : step);
 }
 
+QELevelChunk* WorkingChunk() {
+    QESceneManager* scene = QESceneManager::GetInstance();
+    return scene ? scene->GetWorkingChunk() : nullptr;
+}
+
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // A custom node matrix turning about a rest origin: -origin, r, +origin.
@@ -102,7 +106,7 @@ void TurretPropDescriptor::Init() {
     yawRange = kTwoPi;
     recallSpeed = 2.0f;
     recallDist = 50.0f;
-    pChunk = gQE.GetWorkingChunk();
+    pChunk = WorkingChunk();
     pitchNode = yawNode = gunRef = -1;
     pitchNodeName[0] = yawNodeName[0] = gunRefName[0] = destroyedModel[0] = '\0';
     CopyName("TurretBullet", bullet, NAME_LENGTH);
@@ -205,7 +209,7 @@ TurretPropDescriptor* TurretPropDescriptor::GetNextLinkedDesc() const {
 
 void TurretProp::Init() {
     GameProp::Init();
-    pChunk = gQE.GetWorkingChunk();
+    pChunk = WorkingChunk();
     box.min = box.size = QEVector(0.0f, 0.0f, 0.0f);
     boxMatrix.SetIdentity();
     targetPoint = aimDir = QEVector(0.0f, 0.0f, 0.0f);
@@ -274,7 +278,8 @@ void TurretProp::LoadDone() {
     if (!pWreck) {
         return;
     }
-    QECollisionManager* manager = gQE.GetCollisionManager();
+    QESceneManager* scene = QESceneManager::GetInstance();
+    QECollisionManager* manager = scene ? scene->GetCollisionManager() : nullptr;
     const QECollisionMode mode = (flags & 3) ? QECOLLISION_MODE_DYNAMIC : QECOLLISION_MODE_STATIC;
     for (int i = 0; i < pWreck->GetNmbrOfSubObjects(SUBOBJECT_MESH); i++) {
         const char* n = pWreck->GetSubObjectName(SUBOBJECT_MESH, i);
@@ -367,9 +372,11 @@ void TurretProp::Message(QEMessage* message) {
         break;
     case MSG_GENERIC_QUERY: {
         GenericQuery* q = static_cast<GenericQuery*>(message);
-        QELevelChunk* working = gQE.GetWorkingChunk();
+        QESceneManager* scene = QESceneManager::GetInstance();
+        QELevelChunk* working = scene ? scene->GetWorkingChunk() : nullptr;
+        const bool bEnabled = scene && scene->IsEnabled(this, working ? working->id : -1);
         const bool bChunkUpdating = pChunk && (pChunk->appliedFlags & QECHUNK_APPLY_UPDATED) != 0;
-        q->bAnswer = Standing() && gQE.IsEnabled(this, working ? working->id : -1) && bChunkUpdating ? 1 : 0;
+        q->bAnswer = Standing() && bEnabled && bChunkUpdating ? 1 : 0;
         return;
     }
     default:
