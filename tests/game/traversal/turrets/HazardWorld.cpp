@@ -16,6 +16,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/props/pickups/CollectableSpawner.h"
+#include "game/traversal/GenericLaser.h"
 #include "game/traversal/turrets/LaserTrap.h"
 #include "game/traversal/turrets/LavaTrap.h"
 #include "game/traversal/turrets/Meteor.h"
@@ -106,6 +107,8 @@ QEPropCreationTable gRows[] = {
      ExPropCreatorHelper<LaserTrap, LaserTrapDescriptor>::Create},
     {"CLS_LavaTrap", ExDescriptorCreatorHelper<LavaTrap, LavaTrapDescriptor>::Create,
      ExPropCreatorHelper<LavaTrap, LavaTrapDescriptor>::Create},
+    {"CLS_GenericLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
+     PropCreatorHelper<GenericLaser>::Create},
     {"CLS_LightningProp", DescriptorCreatorHelper<LightningPropDescriptor>::Create,
      PropCreatorHelper<LightningProp>::Create},
     {"CLS_LavaBlobsPS", DescriptorCreatorHelper<LavaBlobsPSDescriptor>::Create, PropCreatorHelper<LavaBlobsPS>::Create},
@@ -134,7 +137,8 @@ const char* const kSections =
     "[ShockWave]\nalias = CLS_ShockWave\n"
     "[DropShadow]\nalias = CLS_PXDropShadow\n"
     "[OpalSpawner]\nalias = CLS_CollectableSpawner\npropName = Opal\n"
-    "[Shield]\nalias = CLS_ShieldTurret\nModel = ShieldGun\nBadFile = ShieldGun\n";
+    "[Shield]\nalias = CLS_ShieldTurret\nModel = ShieldGun\nBadFile = ShieldGun\nLaserProp = ShieldBeam\n"
+    "[ShieldBeam]\nalias = CLS_GenericLaser\n";
 
 
 } // namespace
