@@ -87,17 +87,7 @@ public:
     void EnableTerrainModel(const char*, bool) override {}
     void CalculateVisibility(bool) override {}
     void CalculateUpdateDistances() override {}
-    // Broadcasts are recorded, not delivered: {id, the point (or none), range}.
-    struct Sent {
-        int id;
-        bool bHasPos;
-        QEVector3 pos;
-        float range;
-    };
-    std::vector<Sent> sent;
-    void SendMessage(QEMessage* m, u32, bool, QEVector3* pos, float range, bool) override {
-        sent.push_back(Sent{m->id, pos != nullptr, pos ? *pos : QEVector3{0.0f, 0.0f, 0.0f, 0.0f}, range});
-    }
+    void SendMessage(QEMessage*, u32, bool, QEVector3*, float, bool) override {}
     int GetPropsInRange(QEProp**, int, const QEVector3&, float, int, bool) override { return 0; }
     bool IsEnabled(QEProp*, int) override { return true; }
     bool IsEnabled(QETerrainModel*, int) override { return true; }

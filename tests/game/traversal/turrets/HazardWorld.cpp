@@ -250,7 +250,7 @@ void HazardWorld::PlaceHero(float x, float y, float z) {
 
 int HazardWorld::CountSent(int id) const {
     int n = 0;
-    for (const TestScene::Sent& s : scene.sent) {
+    for (const RecordingScene::Sent& s : scene.sent) {
         n += s.id == id;
     }
     return n;

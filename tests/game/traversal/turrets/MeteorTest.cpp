@@ -150,7 +150,7 @@ TEST_F(MeteorTest, AJumpingHeroIsSparedButThePropsAroundStillShatter) {
     ASSERT_GT(UntilImpact(all), 0);
     EXPECT_TRUE(hero.hurts.empty());
     ASSERT_EQ(CountSent(MSG_SHATTER), 1);
-    const TestScene::Sent& s = scene.sent.back();
+    const RecordingScene::Sent& s = scene.sent.back();
     EXPECT_TRUE(s.bHasPos);
     EXPECT_FLOAT_EQ(s.range, 500.0f);
     EXPECT_FLOAT_EQ(s.pos.x, launch->impactPoint.x);
