@@ -20,6 +20,7 @@
 #include "framework/PXShatter2.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
+#include "game/actors/HurtMessage.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
@@ -60,13 +61,14 @@ public:
     }
     QEProp* GetProp() override { return &prop; }
     void Message(QEMessage* m) override {
-        if (m->id == 10) {
+        if (m->id == HurtMessage::ID) {
             CheckVector(((HurtMessage*)m)->knockBack);
         }
     }
     void Enable() override {}
     void Disable() override {}
     PXInput* GetInput() override { return nullptr; }
+    int GetHeroType() override { return 0; }
     bool IsInvincible() override { return false; }
     bool IsDieing() override { return false; }
     bool IsAttackable() override { return true; }
@@ -137,8 +139,9 @@ template <class P> void Protocol(P* p) {
     p->Message(&punch);
     p->Message(&rang);
     p->Message(&query);
-    for (int id : {PROPFLAG_MSG_FUNCTION_OFF, PROPFLAG_MSG_FUNCTION_ON, PROPFLAG_MSG_DISABLE, PROPFLAG_MSG_ENABLE,
-                   (int)MSG_SHATTER, -4, -3}) {
+    const int ids[] = {PROPFLAG_MSG_FUNCTION_OFF, PROPFLAG_MSG_FUNCTION_ON, PROPFLAG_MSG_DISABLE, PROPFLAG_MSG_ENABLE,
+                       (int)MSG_SHATTER, -4, -3};
+    for (int id : ids) {
         p->SimpleMessage(id);
     }
 }
