@@ -13,7 +13,7 @@
 #include "framework/PXSound.h"
 #include "game/actors/HurtMessage.h"
 #include "game/camera/GameCamera2Messages.h"
-#include "game/effects/ShockWave.h"
+#include "game/effects/impacts/ShockWave.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/properties/GameProperties.h"
 #include "game/flow/services/GameCamera.h"

@@ -16,7 +16,7 @@
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/Explosion.h"
+#include "game/effects/impacts/Explosion.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
