@@ -118,8 +118,7 @@ QEPropCreationTable gRows[] = {
     {"CLS_PXDropShadow", DescriptorCreatorHelper<PXDropShadowDescriptor>::Create, PropCreatorHelper<PXDropShadow>::Create},
     {"CLS_CollectableSpawner", DescriptorCreatorHelper<CollectableSpawnerDescriptor>::Create,
      PropCreatorHelper<CollectableSpawner>::Create},
-    {"CLS_Heard", DescriptorCreatorHelper<QEPropDescriptor>::Create,
-     [](QEPropDescriptor*) -> QEProp* { return new HeardProp(); }},
+    {"CLS_Heard", DescriptorCreatorHelper<QEPropDescriptor>::Create, PropCreatorHelper<HeardProp>::Create},
     {nullptr, nullptr, nullptr},
 };
 
