@@ -193,6 +193,11 @@
 #include "game/traversal/ice/IceCrystal.h"
 #include "game/traversal/ice/IceWall.h"
 #include "game/traversal/ice/Iceberg.h"
+#include "game/traversal/turrets/LaserTrap.h"
+#include "game/traversal/turrets/LavaTrap.h"
+#include "game/traversal/turrets/Meteor.h"
+#include "game/traversal/turrets/ShieldTurret.h"
+#include "game/traversal/turrets/TurretProp.h"
 
 // Rows for the classes that exist; a class no level data names may be left
 // out without any other effect.
@@ -401,6 +406,18 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<GenericLaser>::Create},
     {"CLS_ZeveviMissile", ExDescriptorCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create,
      ExPropCreatorHelper<ZeveviMissile, ZeveviMissileDescriptor>::Create},
+    {"CLS_TurretProp", ExDescriptorCreatorHelper<TurretProp, TurretPropDescriptor>::Create,
+     ExPropCreatorHelper<TurretProp, TurretPropDescriptor>::Create},
+    {"CLS_TurretBullet", ExDescriptorCreatorHelper<TurretBullet, TurretBulletDescriptor>::Create,
+     ExPropCreatorHelper<TurretBullet, TurretBulletDescriptor>::Create},
+    {"CLS_ShieldTurret", ExDescriptorCreatorHelper<ShieldTurret, ShieldTurretDescriptor>::Create,
+     ExPropCreatorHelper<ShieldTurret, ShieldTurretDescriptor>::Create},
+    {"CLS_Meteor", ExDescriptorCreatorHelper<Meteor, MeteorDescriptor>::Create,
+     ExPropCreatorHelper<Meteor, MeteorDescriptor>::Create},
+    {"CLS_LaserTrap", ExDescriptorCreatorHelper<LaserTrap, LaserTrapDescriptor>::Create,
+     ExPropCreatorHelper<LaserTrap, LaserTrapDescriptor>::Create},
+    {"CLS_LavaTrap", ExDescriptorCreatorHelper<LavaTrap, LavaTrapDescriptor>::Create,
+     ExPropCreatorHelper<LavaTrap, LavaTrapDescriptor>::Create},
     {"CLS_TurningPlatform", ExDescriptorCreatorHelper<TurningPlatform, TurningPlatformDescriptor>::Create,
      ExPropCreatorHelper<TurningPlatform, TurningPlatformDescriptor>::Create},
     {"CLS_SeesawRock", ExDescriptorCreatorHelper<SeesawRock, SeesawRockDescriptor>::Create,

@@ -146,5 +146,6 @@ int main(int argc, char** argv) {
     CritterFieldSeeds();
     FriendSeeds();
     IceSeeds();
+    HazardSeeds();
     return gFailures ? 1 : 0;
 }

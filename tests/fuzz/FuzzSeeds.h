@@ -60,6 +60,7 @@ void VehicleDescriptorSeeds();
 void CutscenePropSeeds();
 void ShopSeeds();
 void IceSeeds();
+void HazardSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();

@@ -875,3 +875,24 @@ void IceSeeds() {
     Put("IcePropFuzz", "fixture.txt", Text(std::string("#") + kIceFixture));
     PutCompiled("IcePropFuzz", "fixture.bni", kIceFixture, "ice.ini");
 }
+
+// The turrets' and hazards' keys: volleys of equal, reversed and zero
+// bounds, ranges of 0 and beyond a turn, missing nodes, gun point and
+// wreck, an unknown behaviour, a vent of height 0 and negative.
+const char* const kHazardFixture =
+    "plain {\n  FireCount = 1 2\n  VolleyRate = 0 0\n  FireRate = 0 0\n  behaviour = closestToHero\n"
+    "  radius = 200\n  height = 50\n  revolutionsPerSecond = 0.5\n  Height = 500\n  TimeOffset = 2\n}\n"
+    "equal {\n  FireCount = 3 3\n  PitchRange = 0 0\n  YawRange = 0\n  recallSpeed = 0\n  Height = 0\n"
+    "  Delay = 0\n  behaviour = furthestFromHero\n  flightTime = 0\n  spawnDelay = 0\n  radius = 0\n}\n"
+    "odd {\n  FireCount = 5 2\n  PitchRange = 90 -90\n  YawRange = 720\n  PitchNode = nope\n  YawNode = nope\n"
+    "  GunRef = nope\n  DestroyedModel = NoSuchModel\n  behaviour = sideways\n  Height = -300\n"
+    "  MaxHitpoints = 0\n  revolutionsPerSecond = -1\n  leftNode = nope\n  laserRadius = -5\n"
+    "  MaxDistance = 0\n  TargetProp = 12345\n  bFunctioning = true\n  Box {\n    pos = 0 0 -500\n"
+    "    rot = 1 2 3\n    scale = 0 -10 100\n  }\n  LaserProp = NoSuchLaser\n}\n"
+    "zero {\n  FireCount = 0 0\n  VolleyRate = -1 -1\n  MaxHitpoints = -2\n  startHeight = 0\n"
+    "  sndWarningStartPoint = -1\n}\n";
+
+void HazardSeeds() {
+    Put("HazardFuzz", "fixture.txt", Text(std::string("#") + kHazardFixture));
+    PutCompiled("HazardFuzz", "fixture.bni", kHazardFixture, "hazards.ini");
+}

@@ -39,6 +39,22 @@ public:
     std::vector<HurtMessage> hurts;
 };
 
+// The test scene with its broadcasts recorded, not delivered: {id, the
+// point (or none), range}.
+class RecordingScene : public TestScene {
+public:
+    struct Sent {
+        int id;
+        bool bHasPos;
+        QEVector3 pos;
+        float range;
+    };
+    void SendMessage(QEMessage* m, u32, bool, QEVector3* pos, float range, bool) override {
+        sent.push_back(Sent{m->id, pos != nullptr, pos ? *pos : QEVector3{0.0f, 0.0f, 0.0f, 0.0f}, range});
+    }
+    std::vector<Sent> sent;
+};
+
 class PropSceneWorld : public ColObjWorld {
 protected:
     // The scene over these rows with these descriptor sections.
@@ -53,7 +69,7 @@ protected:
     // Every prop and type the scene made, taken down, and the scene with them.
     void StopScene();
 
-    TestScene scene;
+    RecordingScene scene;
     bool bSceneUp = false;
     std::unique_ptr<CompiledIni> descriptorIni;
     std::vector<std::unique_ptr<CompiledIni>> chunks;
