@@ -55,6 +55,7 @@
 #include "game/traversal/GrindRail.h"
 #include "game/traversal/RopeBridge.h"
 #include "game/traversal/ice/IceCrystal.h"
+#include "game/traversal/pickups/SpecialCollectables.h"
 #include "game/traversal/MobilePlatform.h"
 #include "game/traversal/mechanisms/RuzezidirHook.h"
 #include "game/hud/Hud.h"
@@ -121,6 +122,7 @@ void Game_Init() {
     RopeBridge_InstallHeroEntries();
     RuzezidirHook_InstallHeroEntries();
     IceProps_Install();
+    SpecialCollectables_InstallServices();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.ThunderRing = ThunderRing2_ServiceSpawn;
