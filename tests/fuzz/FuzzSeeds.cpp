@@ -145,5 +145,6 @@ int main(int argc, char** argv) {
     ObjectiveSeeds();
     CritterFieldSeeds();
     IceSeeds();
+    PickupWarpSeeds();
     return gFailures ? 1 : 0;
 }

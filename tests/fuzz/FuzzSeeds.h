@@ -59,6 +59,7 @@ void VehicleDescriptorSeeds();
 void CutscenePropSeeds();
 void ShopSeeds();
 void IceSeeds();
+void PickupWarpSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();
