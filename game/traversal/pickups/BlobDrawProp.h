@@ -10,7 +10,7 @@
 
 #include "engine/render/Model.h"
 #include "framework/PXProp.h"
-#include "game/traversal/pickups/PickupBlocks.h"
+#include "game/traversal/pickups/PickupShared.h"
 
 class BlobDrawPropDescriptor : public PXPropDescriptor {
 public:

@@ -1,7 +1,6 @@
 #include "game/traversal/pickups/BubbleSpawner.h"
 
 #include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
@@ -10,6 +9,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/Zu.h"
+#include "game/traversal/pickups/PickupShared.h"
 
 BoundingVolume BubbleSpawner::sharedBox;
 
@@ -42,15 +42,11 @@ void BubbleSpawner::LoadDone() {
     airTimer = kFirstAirTime;
     pBubbles = nullptr;
     surfaceHeight = pLocalToWorld ? GetPos().y : 0.0f;
-    if (QESceneManager* scene = QESceneManager::GetInstance()) {
-        scene->CreatePropDeferred("CLS_BubblePS", reinterpret_cast<QEProp**>(&pBubbles));
-    }
+    Pickup_RequestProp("CLS_BubblePS", &pBubbles);
 }
 
 void BubbleSpawner::Deinit() {
-    if (QESceneManager* scene = QESceneManager::GetInstance()) {
-        scene->CancelPropDeferred(reinterpret_cast<QEProp**>(&pBubbles));
-    }
+    Pickup_CancelProp(&pBubbles);
     GameProp::Deinit();
 }
 

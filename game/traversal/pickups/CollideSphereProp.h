@@ -15,7 +15,7 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEProp.h"
-#include "game/traversal/pickups/PickupBlocks.h"
+#include "game/traversal/pickups/PickupShared.h"
 
 class CollideSphereProp : public QEProp {
 public:

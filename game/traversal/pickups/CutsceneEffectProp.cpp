@@ -3,11 +3,11 @@
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PropFlags.h"
 #include "game/effects/LiquidFX.h"
 #include "game/traversal/GenericLaser.h"
+#include "game/traversal/pickups/PickupShared.h"
 
 BoundingVolume CutsceneEffectProp::sharedBox = {{-500.0f, -500.0f, -500.0f, 0.0f}, {1000.0f, 1000.0f, 1000.0f, 0.0f}};
 
@@ -33,21 +33,17 @@ void CutsceneEffectProp::LoadDone() {
     pBoundingVolume = &sharedBox;
     ownMatrix.SetIdentity();
     pLocalToWorld = &ownMatrix;
-    if (QESceneManager* scene = QESceneManager::GetInstance()) {
-        if (IsLaserType()) {
-            scene->CreatePropDeferred("ShadowRadizuBlastLaser", reinterpret_cast<QEProp**>(&pLaser));
-        } else {
-            scene->CreatePropDeferred("LiquidFire", reinterpret_cast<QEProp**>(&pLiquid));
-        }
+    if (IsLaserType()) {
+        Pickup_RequestProp("ShadowRadizuBlastLaser", &pLaser);
+    } else {
+        Pickup_RequestProp("LiquidFire", &pLiquid);
     }
     QEProp::LoadDone();
 }
 
 void CutsceneEffectProp::Deinit() {
-    if (QESceneManager* scene = QESceneManager::GetInstance()) {
-        scene->CancelPropDeferred(reinterpret_cast<QEProp**>(&pLaser));
-        scene->CancelPropDeferred(reinterpret_cast<QEProp**>(&pLiquid));
-    }
+    Pickup_CancelProp(&pLaser);
+    Pickup_CancelProp(&pLiquid);
     if (pLaser) {
         // The laser must not read our end points after we go.
         pLaser->SetPosPtr(nullptr, nullptr);

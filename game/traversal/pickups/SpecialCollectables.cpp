@@ -19,6 +19,7 @@
 #include "game/flow/records/RadizuStone.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/traversal/pickups/PickupShared.h"
 
 BoundingVolume DirIzoBerry::sharedSparkleBox;
 bool DirIzoBerry::bSharedBoxMade = false;
@@ -39,18 +40,6 @@ bool RecordHas(int record, int index) {
 void PlayCue(const char* name) {
     if (gb.pMusicBox) {
         gb.pMusicBox->PlayMusic(name, nullptr);
-    }
-}
-
-void RequestProp(const char* name, QEProp** out) {
-    if (QESceneManager* scene = QESceneManager::GetInstance()) {
-        scene->CreatePropDeferred(name, out);
-    }
-}
-
-void CancelProp(QEProp** out) {
-    if (QESceneManager* scene = QESceneManager::GetInstance()) {
-        scene->CancelPropDeferred(out);
     }
 }
 
@@ -102,13 +91,13 @@ bool DirIzoBerry::CollectedBefore() const { return RecordHas(DirIzoBerryDescript
 
 void DirIzoBerry::LoadDone() {
     Collectable::LoadDone();
-    RequestProp("SpecialPickupPS", reinterpret_cast<QEProp**>(&pSparkles));
-    RequestProp("OpalBag", reinterpret_cast<QEProp**>(&pBag));
+    Pickup_RequestProp("SpecialPickupPS", &pSparkles);
+    Pickup_RequestProp("OpalBag", &pBag);
 }
 
 void DirIzoBerry::Deinit() {
-    CancelProp(reinterpret_cast<QEProp**>(&pSparkles));
-    CancelProp(reinterpret_cast<QEProp**>(&pBag));
+    Pickup_CancelProp(&pSparkles);
+    Pickup_CancelProp(&pBag);
     Collectable::Deinit();
 }
 
@@ -319,11 +308,11 @@ void RangStone::LoadDone() {
         stoneType = 0;
         SetStoneType(0);
     }
-    RequestProp("OpalBag", reinterpret_cast<QEProp**>(&pBag));
+    Pickup_RequestProp("OpalBag", &pBag);
 }
 
 void RangStone::Deinit() {
-    CancelProp(reinterpret_cast<QEProp**>(&pBag));
+    Pickup_CancelProp(&pBag);
     Collectable::Deinit();
 }
 

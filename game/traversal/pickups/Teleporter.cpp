@@ -4,7 +4,6 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/BoundingVolume.h"
 #include "engine/render/Model.h"
@@ -15,16 +14,13 @@
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/traversal/pickups/PickupShared.h"
 #include "platform/os.h"
 
 namespace {
 
 const float kTwoPi = 6.28318531f;
 BoundingVolume gColumnBox = {{-200.0f, 0.0f, -200.0f, 0.0f}, {400.0f, 200.0f, 400.0f, 0.0f}};
-
-bool AnimEnded(QEAnimScript* script) {
-    return (script->current.flags & QEAnimScript_AnimInfo::FINISHED) != 0;
-}
 
 } // namespace
 
@@ -95,9 +91,7 @@ void Teleporter::LoadDone() {
             script->SetAnim(GetDescriptor()->pWobbleAnim, 1.0f, 0.0f, 0);
         }
     }
-    if (QESceneManager* scene = QESceneManager::GetInstance()) {
-        scene->CreatePropDeferred("TeleportPS", reinterpret_cast<QEProp**>(&pColumn));
-    }
+    Pickup_RequestProp("TeleportPS", &pColumn);
     PlaceOnGround();
     trigger.LoadDone();
     const QEVector3 at = pLocalToWorld ? GetPos() : QEVector(0.0f, 0.0f, 0.0f);
@@ -112,9 +106,7 @@ void Teleporter::LoadDone() {
 }
 
 void Teleporter::Deinit() {
-    if (QESceneManager* scene = QESceneManager::GetInstance()) {
-        scene->CancelPropDeferred(reinterpret_cast<QEProp**>(&pColumn));
-    }
+    Pickup_CancelProp(&pColumn);
     if (bOwnScript) {
         ownScript.Deinit();
         bOwnScript = false;
@@ -178,7 +170,7 @@ void Teleporter::Update() {
         QEAnim* wobble = GetDescriptor()->pWobbleAnim;
         if (script && pModel) {
             script->Animate(pModel->GetAnimation(), -1);
-            if (wobble && AnimEnded(script)) {
+            if (wobble && Pickup_AnimEnded(script)) {
                 script->SetAnim(wobble, 1.0f, 0.0f, 0);
             }
         }

@@ -8,6 +8,7 @@
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/traversal/pickups/PickupShared.h"
 
 namespace {
 
@@ -23,10 +24,6 @@ void TellHero(BaseHeroInterface* hero, int id) {
     m.id = id;
     m.data = 0;
     hero->Message(&m);
-}
-
-bool AnimEnded(QEAnimScript* script) {
-    return !script || (script->current.flags & QEAnimScript_AnimInfo::FINISHED) != 0;
 }
 
 } // namespace
@@ -221,7 +218,7 @@ void WarpFlower::LaunchUpdate() {
 }
 
 void WarpFlower::PostLaunchUpdate() {
-    if (AnimEnded(animScript)) {
+    if (Pickup_AnimEnded(animScript)) {
         states.SetState(this, STATE_IDLE);
     }
 }

@@ -1,4 +1,4 @@
-#include "game/traversal/pickups/PickupBlocks.h"
+#include "game/traversal/pickups/PickupShared.h"
 
 #include <cstring>
 #include <new>
