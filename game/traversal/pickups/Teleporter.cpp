@@ -93,14 +93,15 @@ void Teleporter::LoadDone() {
     }
     Pickup_RequestProp("TeleportPS", &pColumn);
     PlaceOnGround();
+    // The default radius before the trigger squares it, so that its box fits.
+    if (!(trigger.radius > 0.0f)) {
+        trigger.radius = kDefaultRadius;
+    }
     trigger.LoadDone();
     const QEVector3 at = pLocalToWorld ? GetPos() : QEVector(0.0f, 0.0f, 0.0f);
     const QEVector3* tp = trigger.GetPos();
     if (tp->x * tp->x + tp->y * tp->y + tp->z * tp->z < 1.0f) {
         trigger.SetPos(at);
-    }
-    if (trigger.radius == 0.0f) {
-        trigger.radius = kDefaultRadius * kDefaultRadius;
     }
     effectPos = at + QEVector(0.0f, kEffectHeight, 0.0f);
 }
