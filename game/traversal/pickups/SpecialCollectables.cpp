@@ -84,7 +84,11 @@ void DirIzoBerry::Init() {
     nextSparkleTime = 0.0f;
     bJinglePending = false;
     jingleTime = 0.0f;
-    sparkleColour = QEVector4{QERand_Float(0.1f, 1.0f), QERand_Float(0.1f, 1.0f), QERand_Float(0.1f, 1.0f), 1.0f};
+    // From a sequence of the berries' own, so that placing a berry does not
+    // shift every later draw of the game's sequence (and with it replays).
+    static int sColourSeed = 0xbe77;
+    sparkleColour = QEVector4{QERand_Float(&sColourSeed, 0.1f, 1.0f), QERand_Float(&sColourSeed, 0.1f, 1.0f),
+                              QERand_Float(&sColourSeed, 0.1f, 1.0f), 1.0f};
 }
 
 bool DirIzoBerry::CollectedBefore() const { return RecordHas(DirIzoBerryDescriptor::RECORD, itemIndex); }
