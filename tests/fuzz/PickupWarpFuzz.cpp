@@ -56,11 +56,14 @@ struct Made {
     bool bPropEx = false;
 };
 
-void Load(QEPropDescriptor* d, QEProp* p, QEIni* ini, QEIniLine* section) {
+void LoadType(QEPropDescriptor* d, QEIni* ini, QEIniLine* section) {
     d->Init();
     d->ParseGMSection(ini, section);
     d->CreateGeometry();
     d->LoadDone();
+}
+
+void LoadProp(QEPropDescriptor* d, QEProp* p, QEIni* ini, QEIniLine* section) {
     p->pDescriptor = d;
     p->Init();
     for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
@@ -73,17 +76,20 @@ void Load(QEPropDescriptor* d, QEProp* p, QEIni* ini, QEIniLine* section) {
 template <class D, class P> Made Plain(QEIni* ini, QEIniLine* section) {
     Made m;
     m.d = QE_NEW D();
+    LoadType(m.d, ini, section);
     m.p = QE_NEW P();
-    Load(m.d, m.p, ini, section);
+    LoadProp(m.d, m.p, ini, section);
     return m;
 }
 
 template <class D, class P> Made PropEx(QEIni* ini, QEIniLine* section) {
     Made m;
     m.d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
+    // The type's properties size the instance: read it first.
+    LoadType(m.d, ini, section);
     m.p = (P*)PXPropExCreationRow<D, P>::CreateProp(m.d);
     m.bPropEx = true;
-    Load(m.d, m.p, ini, section);
+    LoadProp(m.d, m.p, ini, section);
     return m;
 }
 
