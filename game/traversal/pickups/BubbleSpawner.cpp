@@ -5,7 +5,7 @@
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
 #include "game/actors/ToolsShape.h"
-#include "game/effects/LiquidParticles.h"
+#include "game/effects/particles/LiquidParticles.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/Zu.h"

@@ -5,7 +5,7 @@
 #include "engine/core/QERand.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PropFlags.h"
-#include "game/effects/LiquidFX.h"
+#include "game/effects/particles/LiquidFX.h"
 #include "game/traversal/GenericLaser.h"
 #include "game/traversal/pickups/PickupShared.h"
 

@@ -11,7 +11,7 @@
 #include "engine/render/BoundingVolume.h"
 #include "engine/render/Model.h"
 #include "framework/PropFlags.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/records/GameData.h"

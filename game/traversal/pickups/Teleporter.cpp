@@ -10,7 +10,7 @@
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

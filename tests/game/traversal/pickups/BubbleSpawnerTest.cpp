@@ -10,7 +10,7 @@
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
 #include "framework/support/PondDouble.h"
-#include "game/effects/LiquidParticles.h"
+#include "game/effects/particles/LiquidParticles.h"
 #include "game/traversal/pickups/BubbleSpawner.h"
 
 namespace {

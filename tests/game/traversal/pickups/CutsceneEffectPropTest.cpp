@@ -6,7 +6,7 @@
 #include "PickupWorld.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PropFlags.h"
-#include "game/effects/LiquidFX.h"
+#include "game/effects/particles/LiquidFX.h"
 #include "game/traversal/GenericLaser.h"
 #include "game/traversal/pickups/CutsceneEffectProp.h"
 

@@ -7,7 +7,7 @@
 #include "engine/render/BoundingVolume.h"
 #include "engine/render/Model.h"
 #include "framework/PropFlags.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/records/RadizuStone.h"
