@@ -28,6 +28,8 @@
 #   HexovorrHalf  a half: shell, heart, valve; both halves' anims
 #   HexovorrGate  a split-arena gate's door: closed, close, open, opened and
 #            the strike with its event
+#   DemoFlower  the grove's warp flower: one node; "Idle" (0-30, loop) and
+#            "SpitOut" (30-75, once) with its code events "hold" and "launch"
 #   DemoFlyer  the airfield's flying enemy: its body node (flight, volley and
 #            death dive)
 #   V046_Fortress, SkyVorr  one still node each, under the fortress's five

@@ -164,7 +164,13 @@
 #include "game/cutscene/CutsceneProp.h"
 #include "game/standins/StandInCrabReaction.h"
 #include "game/standins/StandInEnemies.h"
-#include "game/standins/StandInRangStone.h"
+#include "game/traversal/pickups/BlobDrawProp.h"
+#include "game/traversal/pickups/BubbleSpawner.h"
+#include "game/traversal/pickups/CollideSphereProp.h"
+#include "game/traversal/pickups/CutsceneEffectProp.h"
+#include "game/traversal/pickups/SpecialCollectables.h"
+#include "game/traversal/pickups/Teleporter.h"
+#include "game/traversal/pickups/WarpFlower.h"
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandInIceBlock.h"
 #include "game/standins/StandIns.h"
@@ -259,8 +265,18 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<ClothProp, ClothPropDescriptor>::Create},
     {"CLS_RagDollTest", ExDescriptorCreatorHelper<RagDollTest, PXPropExDescriptor>::Create,
      ExPropCreatorHelper<RagDollTest, PXPropExDescriptor>::Create},
-    {"CLS_WarpFlower", ExDescriptorCreatorHelper<StandInWarpFlower, GamePropDescriptor>::Create,
-     ExPropCreatorHelper<StandInWarpFlower, GamePropDescriptor>::Create},
+    {"CLS_WarpFlower", ExDescriptorCreatorHelper<WarpFlower, WarpFlowerDescriptor>::Create,
+     ExPropCreatorHelper<WarpFlower, WarpFlowerDescriptor>::Create},
+    {"CLS_Teleporter", ExDescriptorCreatorHelper<Teleporter, TeleporterDescriptor>::Create,
+     ExPropCreatorHelper<Teleporter, TeleporterDescriptor>::Create},
+    {"CLS_BubbleSpawner", ExDescriptorCreatorHelper<BubbleSpawner, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<BubbleSpawner, GamePropDescriptor>::Create},
+    {"CLS_BlobDrawProp", DescriptorCreatorHelper<BlobDrawPropDescriptor>::Create,
+     PropCreatorHelper<BlobDrawProp>::Create},
+    {"CLS_CollideSphereProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<CollideSphereProp>::Create},
+    {"CLS_CutsceneEffectProp", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<CutsceneEffectProp>::Create},
     {"CLS_CutsceneTrigger", ExDescriptorCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInCutsceneTrigger, GamePropDescriptor>::Create},
     {"CLS_GauntletPickup", ExDescriptorCreatorHelper<StandInGauntletPickup, GamePropDescriptor>::Create,
@@ -377,8 +393,10 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<Viduv, ViduvDescriptor>::Create},
     {"CLS_DancingViduv", ExDescriptorCreatorHelper<DancingViduv, DancingViduvDescriptor>::Create,
      ExPropCreatorHelper<DancingViduv, DancingViduvDescriptor>::Create},
-    {"CLS_RangStone", DescriptorCreatorHelper<StandInRangStoneDescriptor>::Create,
-     PropCreatorHelper<StandInRangStone>::Create},
+    {"CLS_RangStone", DescriptorCreatorHelper<RangStoneDescriptor>::Create, PropCreatorHelper<RangStone>::Create},
+    {"CLS_DirIzoBerry", DescriptorCreatorHelper<DirIzoBerryDescriptor>::Create, PropCreatorHelper<DirIzoBerry>::Create},
+    {"CLS_ShadowRingPickup", DescriptorCreatorHelper<ShadowRingPickupDescriptor>::Create,
+     PropCreatorHelper<ShadowRingPickup>::Create},
     {"CLS_CollectableSpawner", DescriptorCreatorHelper<CollectableSpawnerDescriptor>::Create,
      PropCreatorHelper<CollectableSpawner>::Create},
     {"CLS_Projectile", Projectile_CreateDescriptor, Projectile_Create},

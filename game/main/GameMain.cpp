@@ -56,6 +56,7 @@
 #include "game/traversal/RopeBridge.h"
 #include "game/traversal/ice/IceCrystal.h"
 #include "game/traversal/turrets/ShieldTurret.h"
+#include "game/traversal/pickups/SpecialCollectables.h"
 #include "game/traversal/MobilePlatform.h"
 #include "game/traversal/mechanisms/RuzezidirHook.h"
 #include "game/hud/Hud.h"
@@ -123,6 +124,7 @@ void Game_Init() {
     RuzezidirHook_InstallHeroEntries();
     IceProps_Install();
     ShieldTurret_InstallEnemyEntries();
+    SpecialCollectables_InstallServices();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.ThunderRing = ThunderRing2_ServiceSpawn;

@@ -1,13 +1,5 @@
 // Props the hero's warp and cutscene rows meet, until their areas land.
 //
-// StandInWarpFlower ("CLS_WarpFlower"): a hero coming within its radius
-// is sent WarpStartMessage (12) with the flower's three-node path (from
-// its place over "pathMid" to "pathEnd", world points) and "holdTime"
-// (seconds; 0 shoots the hero off at once). A held hero is hidden (13)
-// and, once the hold time has passed, launched (14). The flower opens
-// again once the hero is twice its radius away. Keys: "pathMid",
-// "pathEnd", "holdTime", "radius" (default 100).
-//
 // StandInCutsceneTrigger ("CLS_CutsceneTrigger"): a hero coming within
 // "radius" (default 150) gets the cutscene's loading (117) and start (118)
 // notices, and its stop (119, CutsceneStopMsg) "duration" seconds later
@@ -17,27 +9,7 @@
 // "radius" (default 80) is given the gauntlet (GetGauntlet, 367), once.
 #pragma once
 
-#include "framework/PXSpline.h"
 #include "game/props/base/GameProp.h"
-
-class StandInWarpFlower : public GameProp {
-public:
-    void Init() override;
-    bool LoadLine(QEIniLine* line) override;
-    void LoadDone() override;
-    void Deinit() override;
-    void Update() override;
-
-    QEVector3 pathMid = {};
-    QEVector3 pathEnd = {};
-    f32 holdTime = 0.0f;
-    f32 radius = 100.0f;
-    PXSpline path;
-    u8 bHasPath = 0;
-    u8 bArmed = 1;
-    u8 bHolding = 0;
-    f32 launchAt = 0.0f;
-};
 
 class StandInCutsceneTrigger : public GameProp {
 public:

@@ -36,9 +36,6 @@ void StandInTraps_Install();
 // The air enemies' missile entries (StandInAir.cpp).
 void StandInAir_Install();
 
-// The stone pick-up's type entries (StandInRangStone.h).
-void StandInRangStone_Install();
-
 // Everything above, before Game_Init's first step.
 inline void StandIns_Install() {
     Zu_InstallServices();
@@ -47,7 +44,6 @@ inline void StandIns_Install() {
     CutsceneSystem_Install();
     Enemies_Install();
     StandInPropIce_Install();
-    StandInRangStone_Install();
     StandInTraps_Install();
     StandInAir_Install();
 }

@@ -147,5 +147,6 @@ int main(int argc, char** argv) {
     FriendSeeds();
     IceSeeds();
     HazardSeeds();
+    PickupWarpSeeds();
     return gFailures ? 1 : 0;
 }

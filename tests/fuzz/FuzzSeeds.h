@@ -61,6 +61,7 @@ void CutscenePropSeeds();
 void ShopSeeds();
 void IceSeeds();
 void HazardSeeds();
+void PickupWarpSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();

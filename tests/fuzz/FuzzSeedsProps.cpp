@@ -896,3 +896,24 @@ void HazardSeeds() {
     Put("HazardFuzz", "fixture.txt", Text(std::string("#") + kHazardFixture));
     PutCompiled("HazardFuzz", "fixture.bni", kHazardFixture, "hazards.ini");
 }
+
+// The nine pick-up and warp classes: long lists and names, types outside
+// 0..11, empty and stray blocks, a sphere without a radius, no path
+// points, a delay of 0 and an unknown destination.
+const char* const kPickupWarpFixture =
+    "long {\n  stoneIDs = i1 i2 i3 i4 i5 i6 i7 i8 i9 i10 i11 i12 i13 i14\n"
+    "  autoLoadChassis = AVeryLongCollectorNameThatRunsPastThirtyTwoCharacters b c d e f g h i j k l m n\n"
+    "  RangStoneType = 40\n  musicPickupDelayTime = 0\n  EffectType = 1\n  delay = 0\n  destinationID = 999\n"
+    "  BlobArray {\n    b {\n      pos = 0 0 0\n      scale = 1e30 0 -1\n    }\n    b {\n    }\n  }\n"
+    "  Sphere {\n    sphere {\n      pos = 0 0 0\n    }\n    stray {\n      radius = 5\n    }\n"
+    "    sphere {\n      POS = 1 2 3\n      radius = 4\n    }\n  }\n}\n"
+    "empty {\n  BlobArray {\n  }\n  Sphere {\n  }\n  RangStoneType = -1\n  EffectType = 0\n"
+    "  holdTime = 0\n  bMuststandOn = 1\n  defaultPath = 7\n  triggerPoint {\n    radius = 0\n  }\n}\n"
+    "flower {\n  midPt = 0 300 0\n  endPt1 = 400 0 0\n  holdTime = -2\n  OnLaunch = 0\n  sndLaunch = Nope\n"
+    "  triggerPoint {\n    pos = 0 0 0\n    radius = 50\n    bUseTrigger = false\n  }\n  Yaw = 1\n"
+    "  bUseScreenMask = false\n  swapGroup = 3\n}\n";
+
+void PickupWarpSeeds() {
+    Put("PickupWarpFuzz", "fixture.txt", Text(std::string("#") + kPickupWarpFixture));
+    PutCompiled("PickupWarpFuzz", "fixture.bni", kPickupWarpFixture, "pickups.ini");
+}

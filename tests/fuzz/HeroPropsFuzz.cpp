@@ -86,20 +86,6 @@ void ReadCheckPoint(QEIni* ini, QEIniLine* section) {
 // the numbers they keep stay bounded.
 void ReadHeroTriggers(QEIni* ini, QEIniLine* section) {
     GamePropDescriptor* d = nullptr;
-    StandInWarpFlower* flower = Place<StandInWarpFlower>(ini, section, &d);
-    Check(flower->holdTime >= 0.0f && flower->holdTime <= 120.0f);
-    Check(flower->radius >= 1.0f && flower->radius <= 100000.0f);
-    if (flower->bHasPath) {
-        for (float t = 0.0f; t <= 1.0f; t += 0.25f) {
-            const QEVector3 at = flower->path.GetMeasure(t, &PXSpline_PositionMixer);
-            Check(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
-        }
-    }
-    for (int frame = 0; frame < 4; frame++) {
-        gb.gameTime += gUpdateTimeDelta;
-        flower->Update();
-    }
-    TakeDown(flower, d);
     StandInCutsceneTrigger* trigger = Place<StandInCutsceneTrigger>(ini, section, &d);
     Check(trigger->radius >= 1.0f && trigger->duration >= 0.0f && trigger->duration <= 120.0f);
     for (int frame = 0; frame < 4; frame++) {

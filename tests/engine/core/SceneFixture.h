@@ -83,7 +83,9 @@ public:
     void SetActivePoint(const QEVector3&) override {}
     QELevelChunk* GetWorkingChunk() override { return nullptr; }
     QELevelChunk* GetChunkAt(const QEVector3&) override { return nullptr; }
-    QECollisionManager* GetCollisionManager() override { return nullptr; }
+    // Null unless a test gives the scene a manager.
+    QECollisionManager* GetCollisionManager() override { return pCollisionManager; }
+    QECollisionManager* pCollisionManager = nullptr;
     void EnableTerrainModel(const char*, bool) override {}
     void CalculateVisibility(bool) override {}
     void CalculateUpdateDistances() override {}

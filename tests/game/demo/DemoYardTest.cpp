@@ -3,22 +3,30 @@
 // rides it, the slabs running their paths half a trip apart or round a
 // loop, the hero standing on the floating platform tilting it and
 // carried by the step when the floating one moves, and the rope bridge
-// sagging under the hero and carrying it.
+// sagging under the hero and carrying it; the hero walking into the
+// berry in the yard's south-west and taking its opals.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "DemoLevelRun.h"
 #include "support/Golden.h"
 #include "engine/core/QEDistanceLevelChunk.h"
+#include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
+#include "game/flow/messages/MessagePropList.h"
+#include "game/flow/records/GameData.h"
+#include "game/flow/services/GameServices.h"
 #include "game/flow/level/LevelInfo.h"
 #include "framework/PropFlags.h"
+#include "game/camera/PXCamera.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/RopeBridge.h"
 #include "game/hero/ZuCollisionObject.h"
 #include "game/hero/HeroNeighbours.h"
+#include "game/traversal/pickups/SpecialCollectables.h"
 
 namespace {
 
@@ -178,6 +186,68 @@ TEST_F(DemoYardRun, TheRopeBridgeSagsUnderTheHeroAndCarriesIt) {
     TeleportHero(QEVector(3600.0f, 200.0f, 2200.0f), 3.14159265f, 30);
     EXPECT_EQ(bridge->riddenPlank, -1);
     EXPECT_EQ(DemoZu()->OnRopeBridge(), nullptr);
+}
+
+// The yard's collectables join the game's prop and collect lists, as the
+// game wires them at start-up, so that the hero's collect requests reach
+// them; the HUD's reward entry counts the opals paid.
+class DemoYardPickupsRun : public DemoYardRun {
+protected:
+    void SetUp() override {
+        savedHook = ChunkManager::pMessageListHook;
+        ChunkManager::pMessageListHook = MessagePropList_ChunkHook;
+        gb.propList.Init("PropList", 100);
+        gb.collectList.Init("CollectList", 30);
+        savedHud = gHudServices;
+        rewardOpals = 0;
+        gHudServices.OpalHudCollectedMissionReward = [](int opals, bool) { rewardOpals += opals; };
+        DemoYardRun::SetUp();
+    }
+    void TearDown() override {
+        DemoYardRun::TearDown();
+        gHudServices = savedHud;
+        gb.collectList.Deinit();
+        gb.propList.Deinit();
+        ChunkManager::pMessageListHook = savedHook;
+    }
+    static int rewardOpals;
+    void (*savedHook)(QEPropDescriptor*, int, bool) = nullptr;
+    HudServices savedHud = {};
+};
+int DemoYardPickupsRun::rewardOpals = 0;
+
+TEST_F(DemoYardPickupsRun, TheHeroWalksIntoTheBerryAndItPaysItsOpals) {
+    ASSERT_TRUE(StartWithTheYard());
+    const std::vector<DirIzoBerry*> berries = DemoChunkPropsAs<DirIzoBerry>("yard", "prop_berry");
+    ASSERT_EQ(berries.size(), 1u);
+    DirIzoBerry* berry = berries[0];
+    ASSERT_EQ(DemoChunkProps("yard", "prop_rangstone").size(), 1u);
+    ASSERT_EQ(DemoChunkProps("yard", "prop_shadowring").size(), 1u);
+    EXPECT_EQ(berry->GetState(), COLLECTABLE_IDLE);
+    // South of it, the hero walks to it, the stick steered in the camera's
+    // frame, until it is taken.
+    const QEVector3 at = berry->GetPos();
+    TeleportHero(QEVector(at.x, at.y + 40.0f, at.z - 200.0f), 3.14159265f, 10);
+    PXCamera* camera = DemoZu()->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    for (int frame = 0; frame < 180 && berry->GetState() < COLLECTABLE_COLLECTING; frame++) {
+        QEVector3 to = at - DemoZu()->GetPos();
+        to.y = 0.0f;
+        to.w = 0.0f;
+        to = to * (1.0f / fmaxf(to.Magnitude(), 1.0f));
+        const QEVector3 look = camera->GetXZDir();
+        pad.leftStickX = to.Dot(QEVector(look.z, 0.0f, -look.x));
+        pad.leftStickY = to.Dot(look);
+        Frame();
+    }
+    pad.leftStickX = pad.leftStickY = 0.0f;
+    EXPECT_GE(berry->GetState(), COLLECTABLE_COLLECTING) << "taken by the hero walking through it";
+    EXPECT_EQ(rewardOpals, (int)DirIzoBerryDescriptor::OPAL_REWARD);
+    for (int i = 0; i < 120; i++) {
+        Frame();
+    }
+    EXPECT_GE(berry->GetState(), COLLECTABLE_PRESENTING) << "presented, not back in place";
+    EXPECT_EQ(rewardOpals, (int)DirIzoBerryDescriptor::OPAL_REWARD) << "paid once";
 }
 
 } // namespace

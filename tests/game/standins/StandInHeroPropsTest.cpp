@@ -1,8 +1,6 @@
-// The warp flower and the cutscene trigger stand-ins with a recording hero:
-// the flower's start message with its path and hold, the hide and the
-// launch after the hold, and no second warp until the hero has gone; a
-// path point that is no number takes no one; the trigger's three notices
-// and its re-arming once the hero leaves; the gauntlet pick-up's one gift.
+// The cutscene trigger stand-in with a recording hero: the trigger's three
+// notices and its re-arming once the hero leaves; the gauntlet pick-up's
+// one gift.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,36 +101,6 @@ protected:
     QEProp* savedHero = nullptr;
     float savedTime = 0.0f;
 };
-
-TEST_F(StandInHeroPropsTest, TheFlowerHoldsHidesAndLaunchesOnceUntilTheHeroHasGone) {
-    Placed<StandInWarpFlower> flower("pos = 0 0 0\npathMid = 100 300 0\npathEnd = 400 0 0\nholdTime = 1\n");
-    ASSERT_TRUE(flower->bHasPath);
-    hero.MoveTo(QEVector(20.0f, 0.0f, 0.0f));
-    Run(flower.prop, 0.1f);
-    ASSERT_EQ(Count(WarpStartMessage::kId), 1);
-    EXPECT_FLOAT_EQ(hero.holdTime, 1.0f);
-    EXPECT_NEAR(hero.end.x, 400.0f, 1e-3f) << "the path ends at pathEnd";
-    EXPECT_EQ(Count(WarpStartMessage::ID_HIDE), 1);
-    EXPECT_EQ(Count(WarpStartMessage::ID_LAUNCH), 0);
-    Run(flower.prop, 1.0f);
-    EXPECT_EQ(Count(WarpStartMessage::ID_LAUNCH), 1) << "after its hold";
-    Run(flower.prop, 1.0f);
-    EXPECT_EQ(Count(WarpStartMessage::kId), 1) << "not again while the hero stands in it";
-    hero.MoveTo(QEVector(1000.0f, 0.0f, 0.0f));
-    Run(flower.prop, 0.1f);
-    hero.MoveTo(QEVector(0.0f, 0.0f, 0.0f));
-    Run(flower.prop, 0.1f);
-    EXPECT_EQ(Count(WarpStartMessage::kId), 2) << "open again once the hero had gone";
-}
-
-TEST_F(StandInHeroPropsTest, AFlowerWithoutANumberInItsPathTakesNoOne) {
-    Placed<StandInWarpFlower> flower("pos = 0 0 0\npathMid = nan 300 0\npathEnd = 400 0 0\nholdTime = -3\n");
-    EXPECT_FALSE(flower->bHasPath);
-    EXPECT_EQ(flower->holdTime, 0.0f) << "a negative hold is no hold";
-    hero.MoveTo(QEVector(0.0f, 0.0f, 0.0f));
-    Run(flower.prop, 0.5f);
-    EXPECT_EQ(Count(WarpStartMessage::kId), 0);
-}
 
 TEST_F(StandInHeroPropsTest, TheTriggerSendsTheCutscenesThreeNoticesOncePerVisit) {
     Placed<StandInCutsceneTrigger> trigger("pos = 0 0 0\nradius = 50\nduration = 1\n");
