@@ -184,6 +184,7 @@
 #include "game/traversal/ZeveviMissile.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceBridge.h"
+#include "game/traversal/breakables/BreakableRows.h"
 #include "game/traversal/ice/IceCrystal.h"
 #include "game/traversal/ice/IceWall.h"
 #include "game/traversal/ice/Iceberg.h"
@@ -267,6 +268,7 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<IceWall, IceWallDescriptor>::Create},
     {"CLS_IceBridge", ExDescriptorCreatorHelper<IceBridge, IceBridgeDescriptor>::Create,
      ExPropCreatorHelper<IceBridge, IceBridgeDescriptor>::Create},
+    BREAKABLE_CREATION_ROWS,
     {"CLS_IceBlock", ExDescriptorCreatorHelper<IceBlock, ShatterableDescriptor>::Create,
      ExPropCreatorHelper<IceBlock, ShatterableDescriptor>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
