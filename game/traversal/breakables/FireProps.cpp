@@ -158,7 +158,7 @@ void BurnableProp::Message(QEMessage* m) {
     switch (m->id) {
     case MSG_BOOMERANG: {
         QEProp* rang = static_cast<BoomerangMessage*>(m)->pBoomerang;
-        if (RangHas(rang, RANG_FIRE) || (RangHas(rang, RANG_STRONG) && RangLevel(rang, RANG_STRONG) > 1)) {
+        if (RangHas(rang, RANG_FIRE) || (RangHas(rang, RANG_EARTH) && RangLevel(rang, RANG_EARTH) > 1)) {
             Ignite();
         }
         break;

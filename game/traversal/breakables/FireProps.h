@@ -19,12 +19,11 @@
 
 #include "framework/PXSoundPlayer.h"
 #include "game/flow/messages/EventMessage.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/props/base/GameProp.h"
 
 class Material;
 
-// Boomerang abilities the fire props read.
-enum : u32 { RANG_FIRE = 0x8, RANG_ICE = 0x10, RANG_STRONG = 0x40 };
 
 class BurnableProp : public GameProp {
 public:
