@@ -165,6 +165,7 @@
 #include "game/standins/StandInRangStone.h"
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandInIceBlock.h"
+#include "game/standins/StandInMechPunch.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
@@ -269,6 +270,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_IceBridge", ExDescriptorCreatorHelper<IceBridge, IceBridgeDescriptor>::Create,
      ExPropCreatorHelper<IceBridge, IceBridgeDescriptor>::Create},
     BREAKABLE_CREATION_ROWS,
+    {"CLS_StandInMechPunch", ExDescriptorCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create},
     {"CLS_IceBlock", ExDescriptorCreatorHelper<IceBlock, ShatterableDescriptor>::Create,
      ExPropCreatorHelper<IceBlock, ShatterableDescriptor>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,

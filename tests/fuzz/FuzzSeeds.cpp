@@ -145,5 +145,6 @@ int main(int argc, char** argv) {
     ObjectiveSeeds();
     CritterFieldSeeds();
     IceSeeds();
+    BreakableSeeds();
     return gFailures ? 1 : 0;
 }

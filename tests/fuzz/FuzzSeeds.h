@@ -59,6 +59,7 @@ void VehicleDescriptorSeeds();
 void CutscenePropSeeds();
 void ShopSeeds();
 void IceSeeds();
+void BreakableSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();
