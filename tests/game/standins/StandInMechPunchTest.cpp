@@ -68,8 +68,8 @@ protected:
         p->Init();
         inis.push_back(std::make_unique<CompiledIni>());
         inis.back()->Load("[Punch]\n" + lines);
-        for (QEIniLine* l = inis.back()->ini.GetSubLine(inis.back()->ini.GetFirstLine()); l;
-             l = inis.back()->ini.GetNextLine(l)) {
+        QEIni& ini = inis.back()->ini;
+        for (QEIniLine* l = ini.GetNextLine(ini.GetFirstLine()); l && !l->GetSectionName(); l = ini.GetNextLine(l)) {
             p->LoadLine(l);
         }
         made.push_back(p);
