@@ -25,12 +25,6 @@
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) {
-        abort();
-    }
-}
-
 // The ids the classes read, each as a zero-filled record big enough for
 // any of them; the requests with answer lists are built whole.
 const int kMessages[] = {1,   2,   78,  79,  80,  126, 127, 128, 137, 141, 145, 170, 196, 230, 241,
@@ -60,54 +54,17 @@ void SendAll(QEProp* p) {
     }
 }
 
-// A placed type with two placements from the section's sub-lines.
-template <class D, class P> struct Placed {
-    D* d = nullptr;
-    P* props[2] = {};
-    void Read(QEIni* ini, QEIniLine* section) {
-        d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(ini, section);
-        d->CreateGeometry();
-        d->LoadDone();
-        for (P*& p : props) {
-            p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
-            p->pDescriptor = d;
-            p->Init();
-            for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-                p->LoadLine(l);
-            }
-            p->CreateGeometry();
-            p->LoadDone();
-        }
-    }
-    void Add(std::vector<QEProp*>* all) {
-        for (P* p : props) {
-            all->push_back(p);
-        }
-    }
-    void Free() {
-        for (P* p : props) {
-            p->Deinit();
-            p->~P();
-            ::operator delete((void*)p);
-        }
-        d->Deinit();
-        delete d;
-    }
-};
-
 void Run(QEIni* ini, QEIniLine* section) {
-    Placed<DamageablePropDescriptor, DamageableProp> damageables;
-    Placed<ReactorCoreDescriptor, ReactorCore> reactors;
-    Placed<GamePropDescriptor, BurnableProp> bushes;
-    Placed<TorchDescriptor, Torch> torches;
-    Placed<FireWallPropDescriptor, FireWallProp> walls;
-    Placed<GravBlockDescriptor, GravBlock> blocks;
-    Placed<GamePropDescriptor, GravBlockBase> bases;
-    Placed<IceStalactiteDescriptor, IceStalactite> icicles;
-    Placed<VortexStoneDescriptor, VortexStone> stones;
-    Placed<VorrathGeneratorDescriptor, VorrathGenerator> generators;
+    FuzzPlaced<DamageablePropDescriptor, DamageableProp> damageables;
+    FuzzPlaced<ReactorCoreDescriptor, ReactorCore> reactors;
+    FuzzPlaced<GamePropDescriptor, BurnableProp> bushes;
+    FuzzPlaced<TorchDescriptor, Torch> torches;
+    FuzzPlaced<FireWallPropDescriptor, FireWallProp> walls;
+    FuzzPlaced<GravBlockDescriptor, GravBlock> blocks;
+    FuzzPlaced<GamePropDescriptor, GravBlockBase> bases;
+    FuzzPlaced<IceStalactiteDescriptor, IceStalactite> icicles;
+    FuzzPlaced<VortexStoneDescriptor, VortexStone> stones;
+    FuzzPlaced<VorrathGeneratorDescriptor, VorrathGenerator> generators;
     damageables.Read(ini, section);
     reactors.Read(ini, section);
     bushes.Read(ini, section);
@@ -134,8 +91,8 @@ void Run(QEIni* ini, QEIniLine* section) {
         p->Reset();
     }
     for (DamageableProp* d : damageables.props) {
-        Check(d->phase == 0 && d->damageState == DamageableProp::DAMAGE_INTACT);
-        Check(d->GetDescriptor()->numOfPhases >= 1 &&
+        Fuzz_Check(d->phase == 0 && d->damageState == DamageableProp::DAMAGE_INTACT);
+        Fuzz_Check(d->GetDescriptor()->numOfPhases >= 1 &&
               d->GetDescriptor()->numOfPhases <= DamageablePropDescriptor::MAX_PHASES);
     }
     for (QEProp* p : all) {
@@ -156,10 +113,10 @@ void Run(QEIni* ini, QEIniLine* section) {
         }
     }
     for (ReactorCore* r : reactors.props) {
-        Check(r->level >= 0.0f && r->level <= 1.0f && r->target <= 1.0f);
+        Fuzz_Check(r->level >= 0.0f && r->level <= 1.0f && r->target <= 1.0f);
     }
     for (GravBlockBase* b : bases.props) {
-        Check(b->filled <= b->count && (b->count == 0 || b->pIds));
+        Fuzz_Check(b->filled <= b->count && (b->count == 0 || b->pIds));
     }
     generators.Free();
     stones.Free();
@@ -171,7 +128,7 @@ void Run(QEIni* ini, QEIniLine* section) {
     bushes.Free();
     reactors.Free();
     damageables.Free();
-    Check(DamageablePropDescriptor::GetListHead() == nullptr);
+    Fuzz_Check(DamageablePropDescriptor::GetListHead() == nullptr);
 }
 
 } // namespace

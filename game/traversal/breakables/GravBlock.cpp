@@ -27,23 +27,6 @@ const PXStateMachine<GravBlock>::State kStates[] = {
     {&GravBlock::ShatterEnter, nullptr, &GravBlock::ShatterUpdate},
 };
 
-// The segment of a path-segment prop (plain or spline), found among the
-// path manager's segments; null when the prop has none.
-PXPathSegment* SegmentOf(QEProp* prop) {
-    if (!prop) {
-        return nullptr;
-    }
-    for (int type = 0; type < PXPathManager::numTypes; type++) {
-        for (PXPathSegment* s = PXPathManager::GetPathList(type); s; s = s->pNext) {
-            if ((void*)s == (void*)&static_cast<PXPathSegmentProp*>(prop)->segment ||
-                (void*)s == (void*)&static_cast<PXSplinePathSegmentProp*>(prop)->segment) {
-                return s;
-            }
-        }
-    }
-    return nullptr;
-}
-
 float SegmentLength(PXPathSegment* s) {
     float sum = 0.0f;
     for (int i = 1; i < s->GetNumPoints(); i++) {
@@ -148,7 +131,7 @@ void GravBlock::Resolve() {
         return;
     }
     // A path that resolves to nothing leaves the block dropping and rising.
-    pSegment = SegmentOf(QESceneManager::PropResolver_Resolve(pathID));
+    pSegment = PXPath_SegmentOfProp(QESceneManager::PropResolver_Resolve(pathID));
     if (!pSegment || pSegment->GetNumPoints() < 1) {
         pSegment = nullptr;
         OSReport("GravBlock: pathID %d names no path\n", pathID);

@@ -18,32 +18,6 @@
 #include "game/traversal/breakables/DamageableProp.h"
 #include "support/RecordedVoices.h"
 
-// A prop that records the message ids it hears; a type mask of its own.
-class EarProp : public QEProp {
-public:
-    explicit EarProp(u32 typeMask) {
-        desc.Init();
-        desc.searchMask = typeMask;
-        pDescriptor = &desc;
-        QEProp::Init();
-        chunkIndex = -1;
-        matrix.SetIdentity();
-        pLocalToWorld = &matrix;
-    }
-    ~EarProp() override { pDescriptor = nullptr; }
-    void Message(QEMessage* m) override { ids.push_back(m->id); }
-    int Count(int id) const {
-        int n = 0;
-        for (int i : ids) {
-            n += i == id;
-        }
-        return n;
-    }
-    QEPropDescriptor desc;
-    Matrix matrix;
-    std::vector<int> ids;
-};
-
 // A damageable prop that records what it sends itself.
 class HeardDamageable : public DamageableProp {
 public:

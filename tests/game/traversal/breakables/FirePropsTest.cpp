@@ -56,7 +56,7 @@ protected:
     }
     // A boomerang hit of these abilities at that point.
     void Rang(QEProp* p, u32 abilities, int level, const QEVector3& at) {
-        EarProp* r = rangs.emplace_back(std::make_unique<EarProp>(0)).get();
+        HostProp* r = rangs.emplace_back(std::make_unique<HostProp>(0)).get();
         RangKinds::Map()[r] = {abilities, level};
         QECollisionResult hit;
         hit.Init();
@@ -68,7 +68,7 @@ protected:
     }
     static int Live(QEProp* ps) { return ps ? static_cast<QEParticleSystem*>(ps)->particleCount : -1; }
 
-    std::vector<std::unique_ptr<EarProp>> rangs;
+    std::vector<std::unique_ptr<HostProp>> rangs;
     bool (*savedHas)(QEProp*, u32) = nullptr;
     int (*savedLevel)(QEProp*, u32) = nullptr;
     void (*savedLight)(const QEVector3&, float, const QEVector4&) = nullptr;
@@ -232,7 +232,7 @@ protected:
     }
     FireWallProp* wall = nullptr;
     FireWallProp* bare = nullptr;
-    EarProp door{PROP_Prop};
+    HostProp door{PROP_Prop};
 };
 
 TEST_F(FireWallTest, SteadyFreezingPutsItOutInAboutSevenAndAHalfSecondsThenItFades) {

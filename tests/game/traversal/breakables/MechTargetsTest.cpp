@@ -53,7 +53,7 @@ protected:
         LoadChunk("[Block] {\n pos = 0 400 -200\n" + extra + "}\n");
         return Get<GravBlock>("Block", index);
     }
-    EarProp heroProp{PROP_Hero};
+    HostProp heroProp{PROP_Hero};
 };
 
 TEST_F(GravBlockTest, BlowsLeaveItAndTheGravityWeaponDropsItAtThreeHundred) {

@@ -49,7 +49,7 @@ protected:
         return q.bAnswer != 0;
     }
     ReactorCore* core = nullptr;
-    EarProp gate{PROP_Prop};
+    HostProp gate{PROP_Prop};
 };
 
 TEST_F(ReactorTest, AHitEveryFrameCompletesItInAboutTwoAndTwoThirdSeconds) {
