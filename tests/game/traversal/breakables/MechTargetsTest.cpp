@@ -15,6 +15,7 @@
 #include "game/flow/messages/GameMessages.h"
 #include "game/props/base/PropMessages.h"
 #include "game/traversal/breakables/GravBlock.h"
+#include "framework/PXWaterVolume.h"
 #include "game/traversal/breakables/IceStalactite.h"
 #include "game/traversal/breakables/VortexStone.h"
 
@@ -191,6 +192,20 @@ TEST_F(StalactiteTest, OnlyTheHeavyWeaponsDropItAndItSinksTwentyUnitsInTwentySec
     EXPECT_NEAR(frames * kDt, from - (ice->landing.y - 20.0f), 2.0f * kDt);
     EXPECT_EQ(ice->GetState(), IceStalactite::IDLE);
     EXPECT_NEAR(ice->GetPos().y, 280.0f, 1e-3f) << "back home";
+}
+
+TEST_F(StalactiteTest, OverPlainWaterItStopsAtTheSurfaceAndOverOtherWaterAtTheGround) {
+    LoadChunk("[Pool] {\n pos = 0 0 -200\n scale = 200 100 200\n}\n");
+    auto* pool = static_cast<PXWaterVolumeDescriptor*>(scene.FindDescriptor("Pool"));
+    ASSERT_NE(pool, nullptr);
+    const float surface = PXWaterVolume::GetWaterSurface(QEVector(0.0f, 0.0f, -200.0f));
+    ASSERT_GT(surface, 1.0f) << "the pool stands over the floor";
+    for (u32 kind : {2u, 1u}) {
+        pool->volumeType = kind;
+        ice->states.SetState(ice, IceStalactite::IDLE, true);
+        Punch(ice, 11);
+        EXPECT_NEAR(ice->landing.y, kind == 1 ? surface : 0.0f, 0.5f) << "water of kind " << kind;
+    }
 }
 
 TEST_F(StalactiteTest, AFallWithNoGroundBelowStillEnds) {
