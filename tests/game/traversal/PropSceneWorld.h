@@ -77,6 +77,9 @@ protected:
     template <class P> P* Get(const char* descriptorName, int index = 0) {
         return static_cast<P*>(SceneProp(descriptorName, index));
     }
+    // Frames of update of the enabled props, the framework shatter and the
+    // level clock moving with them by dt.
+    static void ShatterFrames(const std::vector<QEProp*>& props, int n, float dt);
     // Every prop and type the scene made, taken down, and the scene with them.
     void StopScene();
 

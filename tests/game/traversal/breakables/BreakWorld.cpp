@@ -143,17 +143,7 @@ void BreakWorld::TearDown() {
 
 void BreakWorld::StartScene(const std::string& extra) { StartSceneOn(std::string(kSections) + extra, gRows); }
 
-void BreakWorld::Frames(const std::vector<QEProp*>& props, int n) {
-    for (int i = 0; i < n; i++) {
-        for (QEProp* p : props) {
-            if (!p->IsDisabled()) {
-                p->Update();
-            }
-        }
-        PXShatter_Update();
-        gb.gameTime += kDt;
-    }
-}
+void BreakWorld::Frames(const std::vector<QEProp*>& props, int n) { ShatterFrames(props, n, kDt); }
 
 void BreakWorld::Punch(QEProp* p, int type, const QEVector3* at) {
     RadizuPunchMsg punch;
