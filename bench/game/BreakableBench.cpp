@@ -21,7 +21,7 @@
 #include "engine/render/QEParticleSystem.h"
 #include "framework/PXShatter.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/FireParticles.h"
+#include "game/effects/particles/FireParticles.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/base/PropMessages.h"
 #include "game/traversal/breakables/DamageableProp.h"

@@ -6,7 +6,7 @@
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/render/QEParticleSystem.h"
-#include "game/effects/ParticleFamily.h"
+#include "game/effects/particles/ParticleFamily.h"
 
 // Filled at the next chunk-loading step; out stays null without a scene.
 inline void Breakables_RequestProp(const char* name, QEProp** out) {

@@ -10,7 +10,7 @@
 #include "framework/PXShatter2.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/FireParticles.h"
+#include "game/effects/particles/FireParticles.h"
 #include "game/effects/weather/ElectricRibbons.h"
 #include "game/traversal/breakables/BreakableRows.h"
 
