@@ -811,3 +811,18 @@ void PXSplinePathSegmentProp::Resolve() {
 }
 
 QEProp* PXSplinePathSegmentProp::Create(QEPropDescriptor*) { return QE_NEW PXSplinePathSegmentProp; }
+
+PXPathSegment* PXPath_SegmentOfProp(QEProp* prop) {
+    if (!prop) {
+        return nullptr;
+    }
+    for (int type = 0; type < PXPathManager::numTypes; type++) {
+        for (PXPathSegment* s = PXPathManager::GetPathList(type); s; s = s->pNext) {
+            if ((void*)s == (void*)&static_cast<PXPathSegmentProp*>(prop)->segment ||
+                (void*)s == (void*)&static_cast<PXSplinePathSegmentProp*>(prop)->segment) {
+                return s;
+            }
+        }
+    }
+    return nullptr;
+}

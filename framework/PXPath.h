@@ -292,3 +292,7 @@ public:
 
     PXSplinePathSegment segment;
 };
+
+// The segment of a segment prop (plain or spline), found among the path
+// manager's segments, so that an id naming any other prop gives null.
+PXPathSegment* PXPath_SegmentOfProp(QEProp* prop);

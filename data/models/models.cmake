@@ -90,6 +90,8 @@
 #   IceDisc      the ice ring's disc, diameter 1
 #   DemoPot, DemoBarrel   the breakables: a body, its "C_" collision, "f_"
 #                   pieces and an "M_Stump" left standing
+#   DemoStatue   the camp's damageable statue: its three phases, its "C_"
+#                   collision (sub-object 1) and "f_" pieces
 #   DemoBoulder  the traps' boulder: a rock about its centre and its "f_"
 #                   pieces
 #   DemoSignPost, DemoKnockSign   the walk's signpost (with "r_look_pos")
@@ -235,6 +237,7 @@ qe_demo_subobject_cgr(p6002_collisionplane C_plane)
 # The breakables' bodies and the knockable sign's board.
 qe_demo_subobject_cgr(DemoPot C_Pot)
 qe_demo_subobject_cgr(DemoBarrel C_Barrel)
+qe_demo_subobject_cgr(DemoStatue C_Statue)
 qe_demo_subobject_cgr(DemoKnockSign C_Board)
 qe_demo_subobject_cgr(DemoSignPost C_Sign)
 qe_demo_subobject_cgr(IceSlab C_Slab)

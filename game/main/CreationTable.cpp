@@ -173,6 +173,7 @@
 #include "game/traversal/pickups/WarpFlower.h"
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandInIceBlock.h"
+#include "game/standins/StandInMechPunch.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
@@ -196,6 +197,7 @@
 #include "game/friends/Townie.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceBridge.h"
+#include "game/traversal/breakables/BreakableRows.h"
 #include "game/traversal/ice/IceCrystal.h"
 #include "game/traversal/ice/IceWall.h"
 #include "game/traversal/ice/Iceberg.h"
@@ -294,6 +296,9 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<IceWall, IceWallDescriptor>::Create},
     {"CLS_IceBridge", ExDescriptorCreatorHelper<IceBridge, IceBridgeDescriptor>::Create,
      ExPropCreatorHelper<IceBridge, IceBridgeDescriptor>::Create},
+    BREAKABLE_CREATION_ROWS,
+    {"CLS_StandInMechPunch", ExDescriptorCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create},
     {"CLS_IceBlock", ExDescriptorCreatorHelper<IceBlock, ShatterableDescriptor>::Create,
      ExPropCreatorHelper<IceBlock, ShatterableDescriptor>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "FuzzStart.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/System_GC.h"
+#include "framework/PXPropEx.h"
 #include "game/flow/services/GameGlobals.h"
 
 template <class Read>
@@ -33,3 +35,57 @@ int Fuzz_ReadPropSections(const uint8_t* data, size_t size, const char* name, in
     ini.Deinit();
     return 0;
 }
+
+// A finding: the run stops so that the fuzzer keeps the input.
+inline void Fuzz_Check(bool ok) {
+    if (!ok) {
+        abort();
+    }
+}
+
+// A type read from the section the way the scene reads one.
+template <class D> void Fuzz_ReadType(D* d, QEIni* ini, QEIniLine* section) {
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->CreateGeometry();
+    d->LoadDone();
+}
+
+// A placement whose lines are the section's sub-lines.
+template <class P> void Fuzz_ReadProp(P* p, QEPropDescriptor* d, QEIni* ini, QEIniLine* section) {
+    p->pDescriptor = d;
+    p->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        p->LoadLine(l);
+    }
+    p->CreateGeometry();
+    p->LoadDone();
+}
+
+// A placed property prop type with two placements.
+template <class D, class P> struct FuzzPlaced {
+    D* d = nullptr;
+    P* props[2] = {};
+    void Read(QEIni* ini, QEIniLine* section) {
+        d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
+        Fuzz_ReadType(d, ini, section);
+        for (P*& p : props) {
+            p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
+            Fuzz_ReadProp(p, d, ini, section);
+        }
+    }
+    template <class V> void Add(V* all) {
+        for (P* p : props) {
+            all->push_back(p);
+        }
+    }
+    void Free() {
+        for (P* p : props) {
+            p->Deinit();
+            p->~P();
+            ::operator delete((void*)p);
+        }
+        d->Deinit();
+        delete d;
+    }
+};

@@ -148,5 +148,6 @@ int main(int argc, char** argv) {
     IceSeeds();
     HazardSeeds();
     PickupWarpSeeds();
+    BreakableSeeds();
     return gFailures ? 1 : 0;
 }

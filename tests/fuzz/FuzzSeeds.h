@@ -62,6 +62,7 @@ void ShopSeeds();
 void IceSeeds();
 void HazardSeeds();
 void PickupWarpSeeds();
+void BreakableSeeds();
 // FuzzSeedsMedia.cpp
 void EffectSeeds();
 void TrailSeeds();

@@ -871,6 +871,19 @@ const char* const kIceFixture =
     "negative {\n  lifetime = -3\n  crumbleTime = -1\n  respawnTime = -5\n  sndExtinguish = Nope\n"
     "  RadizuPunchFlags = GravGrenade punch-\n  OnExtinguish = Open\n  bRespawnWhenNotInView = 1\n}\n";
 
+const char* const kBreakableFixture =
+    "statue {\n  Model = NoSuchModel\n  numOfPhases = 9\n  Phase1 {\n    a\n    b\n    missing\n  }\n"
+    "  Phase1Hitpoints = 2\n  Phase2Hitpoints = 0\n  Phase7Hitpoints = 3\n  bTurnToShatter = 0\n"
+    "  bSetAttackable = 1\n  pathID = 12345\n  idleTime = 0\n  pathMoveTime = 4\n  explodeRadius = 0\n}\n"
+    "stone {\n  Waypoints {\n    waypoint = 0 0 0\n    waypoint = 100 0 0\n  }\n  GravBlockId {\n"
+    "    GravBlockID = 1\n    GravBlockID = 99999\n  }\n  verticalBoundingOffset = -50\n  sndExtinguish = Nope\n}\n"
+    "empty {\n  numOfPhases = 0\n  Phase1Hitpoints = -4\n  pathMoveTime = 0\n  bEnabledAtStart = 0\n}\n";
+
+void BreakableSeeds() {
+    Put("BreakableFuzz", "fixture.txt", Text(std::string("#") + kBreakableFixture));
+    PutCompiled("BreakableFuzz", "fixture.bni", kBreakableFixture, "breakables.ini");
+}
+
 void IceSeeds() {
     Put("IcePropFuzz", "fixture.txt", Text(std::string("#") + kIceFixture));
     PutCompiled("IcePropFuzz", "fixture.bni", kIceFixture, "ice.ini");

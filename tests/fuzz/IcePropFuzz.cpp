@@ -35,12 +35,6 @@
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) {
-        abort();
-    }
-}
-
 // Every id a handler of these classes reads, sent as a zero-filled record
 // big enough for any of them (the target request, with its answer list,
 // is the largest).
@@ -60,56 +54,16 @@ void SendAll(QEProp* p) {
     }
 }
 
-template <class D> void ReadType(D* d, QEIni* ini, QEIniLine* section) {
-    d->Init();
-    d->ParseGMSection(ini, section);
-    d->CreateGeometry();
-    d->LoadDone();
-}
-
-template <class P> void ReadProp(P* p, QEPropDescriptor* d, QEIni* ini, QEIniLine* section) {
-    p->pDescriptor = d;
-    p->Init();
-    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-        p->LoadLine(l);
-    }
-    p->CreateGeometry();
-    p->LoadDone();
-}
-
-// A placed property prop type with two placements.
-template <class D, class P> struct Placed {
-    D* d = nullptr;
-    P* props[2] = {};
-    void Read(QEIni* ini, QEIniLine* section) {
-        d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-        ReadType(d, ini, section);
-        for (P*& p : props) {
-            p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
-            ReadProp(p, d, ini, section);
-        }
-    }
-    void Free() {
-        for (P* p : props) {
-            p->Deinit();
-            p->~P();
-            ::operator delete((void*)p);
-        }
-        d->Deinit();
-        delete d;
-    }
-};
-
 // A pooled type: its instances disabled in the descriptor's list.
 template <class D, class P> struct Pooled {
     D* d = nullptr;
     std::vector<P*> props;
     void Read(QEIni* ini, QEIniLine* section, int count) {
         d = QE_NEW D();
-        ReadType(d, ini, section);
+        Fuzz_ReadType(d, ini, section);
         for (int i = 0; i < count; i++) {
             P* p = QE_NEW P();
-            ReadProp(p, d, ini, section);
+            Fuzz_ReadProp(p, d, ini, section);
             p->Disable();
             p->pNextInstance = d->pFirstInstance;
             d->pFirstInstance = p;
@@ -145,10 +99,10 @@ void Run(QEIni* ini, QEIniLine* section) {
     bergs.Read(ini, section, pool);
     gb.pIceCrystalDesc = crystals.d;
     gb.pIcebergDesc = bergs.d;
-    Placed<HotRockDescriptor, HotRock> rocks;
-    Placed<IceWallDescriptor, IceWall> walls;
-    Placed<IceBombDescriptor, IceBomb> bombs;
-    Placed<IceBridgeDescriptor, IceBridge> bridges;
+    FuzzPlaced<HotRockDescriptor, HotRock> rocks;
+    FuzzPlaced<IceWallDescriptor, IceWall> walls;
+    FuzzPlaced<IceBombDescriptor, IceBomb> bombs;
+    FuzzPlaced<IceBridgeDescriptor, IceBridge> bridges;
     rocks.Read(ini, section);
     walls.Read(ini, section);
     bombs.Read(ini, section);
@@ -204,7 +158,7 @@ void Run(QEIni* ini, QEIniLine* section) {
             for (IceCrystal* c : crystals.props) {
                 if (c->IsEnabled()) {
                     c->SimpleMessage(MSG_SHATTER);
-                    Check(!c->IsEnabled());
+                    Fuzz_Check(!c->IsEnabled());
                 }
             }
             for (QEProp* p : all) {
@@ -214,7 +168,7 @@ void Run(QEIni* ini, QEIniLine* section) {
     }
     for (IceCrystal* c : crystals.props) {
         c->Destroy();
-        Check(c->IsDisabled() && !c->GetHost());
+        Fuzz_Check(c->IsDisabled() && !c->GetHost());
     }
     bridges.Free();
     bombs.Free();

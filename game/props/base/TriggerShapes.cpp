@@ -136,23 +136,6 @@ namespace {
 // 54: a race prop registers the props it loads.
 constexpr int kRegisterMsg = 54;
 
-// The segment of a path-segment prop, found among the path manager's
-// segments (the id may name any prop).
-PXPathSegment* SegmentOfProp(QEProp* prop) {
-    if (!prop) {
-        return nullptr;
-    }
-    for (int type = 0; type < PXPathManager::numTypes; type++) {
-        for (PXPathSegment* s = PXPathManager::GetPathList(type); s; s = s->pNext) {
-            if ((void*)s == (void*)&static_cast<PXPathSegmentProp*>(prop)->segment ||
-                (void*)s == (void*)&static_cast<PXSplinePathSegmentProp*>(prop)->segment) {
-                return s;
-            }
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void TAOverrideProp::Init() {
@@ -172,7 +155,7 @@ bool TAOverrideProp::LoadLine(QEIniLine* line) {
 void TAOverrideProp::Resolve() {
     TATriggerBox::Resolve();
     pPathSegment = nullptr;
-    PXPathSegment* segment = SegmentOfProp(QESceneManager::PropResolver_Resolve(pathSegmentID));
+    PXPathSegment* segment = PXPath_SegmentOfProp(QESceneManager::PropResolver_Resolve(pathSegmentID));
     if (!segment) {
         return;
     }

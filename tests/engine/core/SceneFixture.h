@@ -89,7 +89,24 @@ public:
     void EnableTerrainModel(const char*, bool) override {}
     void CalculateVisibility(bool) override {}
     void CalculateUpdateDistances() override {}
-    void SendMessage(QEMessage*, u32, bool, QEVector3*, float, bool) override {}
+    // Dropped unless bDeliverRanged: then every prop whose type mask shares
+    // a bit with searchMask and that lies within range of pos hears it.
+    void SendMessage(QEMessage* m, u32 searchMask, bool, QEVector3* pos, float range, bool) override {
+        if (!bDeliverRanged || !m) {
+            return;
+        }
+        const std::vector<QEProp*> all = props;
+        for (QEProp* p : all) {
+            if (!p->pDescriptor || !(p->pDescriptor->searchMask & searchMask) || !p->pLocalToWorld) {
+                continue;
+            }
+            if (pos && (p->GetPos() - *pos).Dot() > range * range) {
+                continue;
+            }
+            p->Message(m);
+        }
+    }
+    bool bDeliverRanged = false;
     int GetPropsInRange(QEProp**, int, const QEVector3&, float, int, bool) override { return 0; }
     bool IsEnabled(QEProp*, int) override { return true; }
     bool IsEnabled(QETerrainModel*, int) override { return true; }

@@ -1,6 +1,7 @@
 // The demo's breakables and signs as the game streams them in: in the
 // camp, throws break a pot into its flying pieces with the stump left and
-// the third throw bursts the barrel, knocking the nearby hero back; the
+// the third throw bursts the barrel, knocking the nearby hero back, and
+// six throws break the statue phase by phase; the
 // gate's sign topples away from its knocker as the hero walks past, its
 // board fading; the meadow's signpost wobbles when thrown at.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "game/hero/Zu.h"
 #include "game/props/breakables/Shatterable.h"
 #include "game/props/base/SignPost.h"
+#include "game/traversal/breakables/DamageableProp.h"
 #include "support/Golden.h"
 
 namespace {
@@ -79,6 +81,27 @@ TEST_F(DemoBreakablesRun, CampThrowsBreakAPotAndThreeBurstTheBarrelKnockingTheHe
     EXPECT_LT(hero->GetCurrentHealth(), healthBefore) << "the burst hurt the hero 300 away";
     Frame(true);
     Golden_ExpectEfbPicture("demo_camp_barrel_burst.png");
+}
+
+TEST_F(DemoBreakablesRun, CampThrowsCrackTheStatueThenKnockItsHeadOffThenBreakIt) {
+    ASSERT_TRUE(RunUntilReady() && StreamIn("camp"));
+    std::vector<QEProp*> statues = DemoChunkProps("camp", "DemoStatue");
+    ASSERT_EQ(statues.size(), 1u);
+    DamageableProp* statue = (DamageableProp*)statues[0];
+    ASSERT_EQ(statue->phase, 0);
+    ASSERT_EQ(statue->hitsLeft, 2);
+    std::vector<int> phases{0};
+    const int throws = ThrowAt(statue, [&] {
+        if (statue->phase != phases.back()) {
+            phases.push_back(statue->phase);
+        }
+        return statue->damageState != DamageableProp::DAMAGE_INTACT;
+    }, true);
+    ASSERT_EQ(statue->damageState, DamageableProp::DAMAGE_SHATTERED) << throws << " throws";
+    EXPECT_GE(throws, 6) << "2, 1 and 3 hit points";
+    EXPECT_EQ(phases, (std::vector<int>{0, 1, 2})) << "cracked, then headless, then broken";
+    EXPECT_NE(statue->state, Shatterable::STATE_INTACT);
+    EXPECT_GT(statue->shatter.GetFragmentCount(), 0) << "its f_ blocks";
 }
 
 TEST_F(DemoBreakablesRun, GateSignTopplesAwayFromItsKnockerAsTheHeroWalksPast) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/QESceneManager.h"
 #include "engine/core/QEString.h"
+#include "framework/PXShatter.h"
+#include "game/flow/services/GameGlobals.h"
 
 void PropSceneWorld::StartSceneOn(const std::string& descriptors, QEPropCreationTable* rows) {
     descriptorIni = std::make_unique<CompiledIni>();
@@ -53,4 +55,16 @@ void PropSceneWorld::StopScene() {
     scene.Deinit();
     QESceneManager::PropResolver_Deinit();
     bSceneUp = false;
+}
+
+void PropSceneWorld::ShatterFrames(const std::vector<QEProp*>& props, int n, float dt) {
+    for (int i = 0; i < n; i++) {
+        for (QEProp* p : props) {
+            if (!p->IsDisabled()) {
+                p->Update();
+            }
+        }
+        PXShatter_Update();
+        gb.gameTime += dt;
+    }
 }

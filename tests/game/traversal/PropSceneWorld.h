@@ -55,6 +55,33 @@ public:
     std::vector<Sent> sent;
 };
 
+// A prop that hears: a matrix, a type mask of its own, every message id it
+// hears recorded (the ice tests' hosts, the breakables' event targets).
+class HostProp : public QEProp {
+public:
+    explicit HostProp(u32 typeMask) {
+        desc.Init();
+        desc.searchMask = typeMask;
+        pDescriptor = &desc;
+        QEProp::Init();
+        chunkIndex = -1;
+        matrix.SetIdentity();
+        pLocalToWorld = &matrix;
+    }
+    ~HostProp() override { pDescriptor = nullptr; }
+    void Message(QEMessage* m) override { ids.push_back(m->id); }
+    int Count(int id) const {
+        int n = 0;
+        for (int i : ids) {
+            n += i == id;
+        }
+        return n;
+    }
+    QEPropDescriptor desc;
+    Matrix matrix;
+    std::vector<int> ids;
+};
+
 class PropSceneWorld : public ColObjWorld {
 protected:
     // The scene over these rows with these descriptor sections.
@@ -66,6 +93,9 @@ protected:
     template <class P> P* Get(const char* descriptorName, int index = 0) {
         return static_cast<P*>(SceneProp(descriptorName, index));
     }
+    // Frames of update of the enabled props, the framework shatter and the
+    // level clock moving with them by dt.
+    static void ShatterFrames(const std::vector<QEProp*>& props, int n, float dt);
     // Every prop and type the scene made, taken down, and the scene with them.
     void StopScene();
 

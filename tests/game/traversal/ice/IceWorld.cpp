@@ -117,17 +117,7 @@ void IceWorld::TearDown() {
 
 void IceWorld::StartScene(const std::string& extra) { StartSceneOn(std::string(kSections) + extra, gRows); }
 
-void IceWorld::Frames(const std::vector<QEProp*>& props, int n) {
-    for (int i = 0; i < n; i++) {
-        for (QEProp* p : props) {
-            if (!p->IsDisabled()) {
-                p->Update();
-            }
-        }
-        PXShatter_Update();
-        gb.gameTime += kDt;
-    }
-}
+void IceWorld::Frames(const std::vector<QEProp*>& props, int n) { ShatterFrames(props, n, kDt); }
 
 int IceWorld::InUse(QEPropDescriptor* d) {
     int n = 0;

@@ -16,33 +16,6 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 
-// A prop that carries ice: a matrix, a type mask of its own, every message
-// id it hears recorded (154 names the crystal leaving).
-class HostProp : public QEProp {
-public:
-    explicit HostProp(u32 typeMask) {
-        desc.Init();
-        desc.searchMask = typeMask;
-        pDescriptor = &desc;
-        QEProp::Init();
-        chunkIndex = -1;
-        matrix.SetIdentity();
-        pLocalToWorld = &matrix;
-    }
-    ~HostProp() override { pDescriptor = nullptr; }
-    void Message(QEMessage* m) override { ids.push_back(m->id); }
-    int Count(int id) const {
-        int n = 0;
-        for (int i : ids) {
-            n += i == id;
-        }
-        return n;
-    }
-    QEPropDescriptor desc;
-    Matrix matrix;
-    std::vector<int> ids;
-};
-
 class IceWorld : public PropSceneWorld {
 protected:
     static constexpr float kDt = 1.0f / 60.0f;
