@@ -39,8 +39,8 @@ public:
     std::vector<HurtMessage> hurts;
 };
 
-// The test scene with its broadcasts recorded, not delivered: {id, the
-// point (or none), range}.
+// The test scene with its broadcasts recorded, then delivered as the
+// scene delivers them: {id, the point (or none), range}.
 class RecordingScene : public TestScene {
 public:
     struct Sent {
@@ -49,8 +49,9 @@ public:
         QEVector3 pos;
         float range;
     };
-    void SendMessage(QEMessage* m, u32, bool, QEVector3* pos, float range, bool) override {
+    void SendMessage(QEMessage* m, u32 mask, bool bAll, QEVector3* pos, float range, bool bFlag) override {
         sent.push_back(Sent{m->id, pos != nullptr, pos ? *pos : QEVector3{0.0f, 0.0f, 0.0f, 0.0f}, range});
+        TestScene::SendMessage(m, mask, bAll, pos, range, bFlag);
     }
     std::vector<Sent> sent;
 };
