@@ -179,6 +179,9 @@ TEST_F(RaceHudTest, TheFinalPositionOvershootsTo4Point8AndSettlesAt4) {
 
 TEST_F(RaceHudTest, WrongWayShowsAfterMoreThanASecondAndBlinks) {
     Start(3, 1, 0.0f);
+    QEVector3 pos = {};
+    float yaw = 0.0f;
+    hud->SetRaceStartPosition(&pos, &yaw, 0, 0);
     RaceHudPlayer& p = hud->players[0];
     auto drive = [&](int frames) {
         for (int i = 0; i < frames; i++) {
