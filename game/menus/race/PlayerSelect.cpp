@@ -188,7 +188,7 @@ void PlayerSelectScreen::ShowPlayer2Texts(bool bShow) {
 }
 
 void PlayerSelectScreen::OnEnter() {
-    devices[0] = DeviceOf(gb.inputs.pGlobalInput);
+    devices[0] = DeviceOf(Controls_GetInputs()->pGlobalInput);
     if (devices[0] == NO_DEVICE || devices[0] > 3) {
         devices[0] = 0; // the global input on any pad: the first
     }
@@ -200,7 +200,7 @@ void PlayerSelectScreen::OnEnter() {
         ShowString(modeText, modeStringId);
         gb.playerChoice[0] = gb.playerChoice[1] = 0;
     } else {
-        devices[1] = DeviceOf(gb.inputs.pCartInputs[1]);
+        devices[1] = DeviceOf(Controls_GetInputs()->pCartInputs[1]);
         if (devices[1] != NO_DEVICE && devices[1] <= 3 && IsTwoPlayerMode()) {
             ShowString(modeText, modeStringId + 1);
         } else {
@@ -350,6 +350,9 @@ void PlayerSelectScreen::Turn(PlayerPanel& p, int player, int dir) {
     choice = Step(choice, dir, p.numModels);
     p.slide = 0.0f;
     p.slideDir = (f32)dir;
+    // Marked at once: with one model the choice does not change, and the
+    // model still slides out and in again.
+    p.bSwitching = true;
 }
 
 void PlayerSelectScreen::UpdateControls() {
@@ -430,7 +433,7 @@ void PlayerSelectScreen::UpdateTransitions() {
             }
         }
         ShowString(p.nameText, nameStringId + choice);
-        if (p.shownChoice == choice || p.shownChoice < 0 || p.shownChoice >= p.numModels) {
+        if (p.shownChoice < 0 || p.shownChoice >= p.numModels || (p.shownChoice == choice && !p.bSwitching)) {
             p.slide = 0.0f;
             p.bSwitching = false;
             p.shownChoice = choice;
@@ -445,9 +448,12 @@ void PlayerSelectScreen::UpdateTransitions() {
         if (p.slide >= 1.0f) {
             p.slide = 1.0f;
             p.bSwitching = false;
-            Show(old, false);
+            if (old != shown) {
+                Show(old, false);
+            }
         }
-        // With one model both are the same container: the new place wins.
+        // With one model both are the same container: it fades in from the
+        // side it left by.
         SetColour(old, {1.0f, 1.0f, 1.0f, 1.0f - p.slide});
         old->attributes.position.x = kSlideWidth * p.slide * p.slideDir;
         SetColour(shown, {1.0f, 1.0f, 1.0f, p.slide});

@@ -312,7 +312,7 @@ void RaceResultsScreen::OnEnter() {
         SetColour(r.nameText, kWhite);
         SetColour(r.timeText, kWhite);
     }
-    if (PXInput* in = gb.inputs.pGlobalInput) {
+    if (PXInput* in = Controls_GetInputs()->pGlobalInput) {
         UIControls_SetDevice(in->device);
     }
     PausedLoadingScreen::OnEnter();
@@ -326,7 +326,7 @@ void RaceResultsScreen::OnEnter() {
     }
     Controls_ActivateRaceControllers(IsTwoPlayerMode() ? 2 : 1);
     input.Init(INPUT_PAD0);
-    if (PXInput* second = gb.inputs.pCartInputs[1]) {
+    if (PXInput* second = Controls_GetInputs()->pCartInputs[1]) {
         input.SetDevice(second->device);
     }
     input.Reset();
@@ -588,7 +588,7 @@ void TrophyScreen::LoadResources() {
     wobble[0] = wobble[1] = wobble[2] = 0.0f;
     input.Init(INPUT_PAD0);
     input.Reset();
-    if (PXInput* second = gb.inputs.pCartInputs[1]) {
+    if (PXInput* second = Controls_GetInputs()->pCartInputs[1]) {
         input.SetDevice(second->device);
     }
 }
