@@ -21,6 +21,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/flow/states/LoadLevel.h"
+#include "game/hud/UIGroups.h"
 #include "game/hud/UIModels.h"
 #include "game/hud/UITools.h"
 #include "game/hud/race/RaceTime.h"
@@ -205,6 +206,9 @@ void RaceResultsScreen::Deinit() {
 
 void RaceResultsScreen::Resolve() {
     PausedLoadingScreen::Resolve();
+    // The front end's sounding system shows the karts; the loader's plain
+    // one only the rows.
+    bWithModels = ui_cast<NoisySystem*>(GetRoot()) != nullptr;
     UIObject* base = pBaseScreen;
     for (int n = 1; n <= ROWS; n++) {
         RacerRow& r = racers[n - 1];
@@ -273,20 +277,14 @@ void RaceResultsScreen::LoadResources() {
         UIScreen::LoadResources();
         return;
     }
-    // The rows come with the models' package. The rows live under
-    // "BaseScreen", a screen of its own in this system.
+    // The rows come with the models' package.
     for (UIObject* o = pChildren; o; o = o->pNext) {
-        o->LoadResources();
-    }
-    if (UIContainer* base = pBaseScreen && pBaseScreen->IsContainer() ? (UIContainer*)pBaseScreen : nullptr) {
-        for (UIObject* o = base->GetChildList(); o; o = o->pNext) {
-            bool bRow = false;
-            for (const RacerRow& r : racers) {
-                bRow = bRow || o == r.container;
-            }
-            if (!bRow && base != this) {
-                o->LoadResources();
-            }
+        bool bRow = false;
+        for (const RacerRow& r : racers) {
+            bRow = bRow || o == r.container;
+        }
+        if (!bRow) {
+            o->LoadResources();
         }
     }
 }
