@@ -120,6 +120,12 @@
 #   CheapFortress, SkyVorr, DemoFlyer   the airfield's cheap fortress, sky
 #                   enemy and flying enemy (each gun "r_shoot")
 #   airfield_ground  the airfield's flat ground, 16000 across
+#   RaceKart01, RaceKart02, DadadaPlane01, DadadaPlane02   the multiplayer
+#                   screens' karts and battle planes (the planes' muzzle
+#                   flashes "M_Flash_L" and "M_Flash_R")
+#   P0096_RaceCup_Cog, P0097_RaceCup_Opal, P0128_RaceCup_Egg   the trophy
+#                   screen's cups
+#   TrophyBackdrop  the trophy screen's backdrop with its wind-blown cloth
 #   PlasmaOrb, PlasmaSpider   the arena's orb field: the laser orb's 17
 #                   named sub-objects, the spider turret on its waist node
 #                   with its muzzle "r_A323_Plasma"
@@ -304,6 +310,13 @@ qe_demo_texture(demo_iron 32 8 78 74 82 62 58 66)
 # The split boss's hide and the dirt of its shots and furrows.
 qe_demo_texture(demo_hexhide 32 8 96 70 128 70 112 84)
 qe_demo_texture(demo_dirt 16 4 120 84 50 96 66 40)
+# The multiplayer screens: the karts' paints (every kart shows the red
+# one on the menus), the cups' gold and the trophy backdrop's cloth.
+qe_demo_texture(demo_kart_blue 16 4 60 110 220 40 80 180)
+qe_demo_texture(demo_kart_green 16 4 70 190 90 50 150 70)
+qe_demo_texture(V028_RedKart 16 4 220 50 40 180 30 30)
+qe_demo_texture(demo_gold 16 4 240 200 60 220 170 40)
+qe_demo_texture(demo_cloth 32 8 120 40 160 90 30 130)
 
 file(GLOB QE_MODEL_TEXTURES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.png)
 foreach(source ${QE_MODEL_TEXTURES})
