@@ -167,6 +167,9 @@ void RaceHud::Init() {
     forward->stringId = STRING_FORWARD;
     prompts->Add(forward);
     Add(prompts);
+    // The fly-by's prompt shows only while ShowButtonPress asks for it.
+    Show(promptStrip, false);
+    Show(prompts, false);
     counter = (CurrentOfTotalCounter*)HudItem_CreateChild(&CurrentOfTotalCounter::descriptor,
                                                           UIATTR_POSITION | UIATTR_ALIGNMENT, 174, 70, 0, 0,
                                                           UIALIGN_CENTRE | UIALIGN_BOTTOM);
