@@ -8,7 +8,6 @@
 #include "engine/core/Translation.h"
 #include "engine/render/Material.h"
 #include "engine/render/QEPrimitive.h"
-#include "game/enemies/air/FlyingFortress.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hud/HudItem.h"
@@ -21,6 +20,7 @@
 UI_DEFINE_DESCRIPTOR(FighterPlaneHud, "FighterPlaneHud", &UIContainer::descriptor);
 
 const char FighterPlaneHud::kBlockerName[] = "P1446_M21Blocker";
+QEPropDescriptor* (*FighterPlaneHud::pNextFortress)(QEPropDescriptor* after) = nullptr;
 
 namespace {
 
@@ -60,13 +60,6 @@ void Size(UIObject* o, float w, float h) {
 void Scale(UIObject* o, float s) {
     o->attributes.scale = s;
     o->attributes.flags |= UIATTR_SCALE;
-}
-
-// The walks of one target kind: the next descriptor after after (null: the
-// first).
-QEPropDescriptor* NextFortress(QEPropDescriptor* after) {
-    return after ? ((FlyingFortressDescriptor*)after)->GetNextLinkedDesc()
-                 : FlyingFortressDescriptor::GetFirstLinkedDesc();
 }
 
 struct DotKind {
@@ -240,7 +233,7 @@ void FighterPlaneHud::ShowHud(int count, bool showKills, bool showScore) {
 
 int FighterPlaneHud::GiveOutDots() {
     const DotKind kinds[] = {
-        {NextFortress, kDefaultDot, false},
+        {pNextFortress, kDefaultDot, false},
         {gPropServices.RuzidedereNextDesc, kDefaultDot, false},
         {gPropServices.TurretPropNextDesc, {1.0f, 1.0f, 0.0f, 1.0f}, false},
         {gPropServices.DamageablePropNextDesc, {0.7f, 0.3f, 0.2f, 1.0f}, true},

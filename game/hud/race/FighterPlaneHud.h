@@ -49,6 +49,11 @@ public:
     static constexpr f32 kWideScale = 856.0f / 640.0f;
     static constexpr f32 kWideShift = -108.0f;
     static const char kBlockerName[];
+    // The flying-fortress descriptors' linked walk (the one after after;
+    // null: the first), filled by the game's start-up: the fortresses are
+    // enemies, an area the HUD's library does not link, which keeps the
+    // order of the areas' static set-up. Null: no fortresses.
+    static QEPropDescriptor* (*pNextFortress)(QEPropDescriptor* after);
 
     // Through its type, InitHud, the resources, hidden.
     static FighterPlaneHud* Create(const char* iconName);
