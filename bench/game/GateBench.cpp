@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/BenchPropTypes.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/HeroDouble.h"
@@ -30,21 +31,7 @@ template <class D, class P> struct Made {
         type->CreateGeometry();
         type->LoadDone();
     }
-    void Place(const std::string& lines) {
-        CompiledIni ini;
-        ini.Load("[p] {\n" + lines + "}\n");
-        P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(type);
-        p->pDescriptor = type;
-        p->Init();
-        for (QEIniLine* l = ini->GetSubLine(ini->GetFirstLine()); l; l = ini->GetNextLine(l)) {
-            p->LoadLine(l);
-        }
-        p->CreateGeometry();
-        p->LoadDone();
-        p->Resolve();
-        p->Reset();
-        props.push_back(p);
-    }
+    void Place(const std::string& lines) { props.push_back(BenchProp_Place<D, P>(type, lines)); }
     void Update() {
         for (P* p : props) {
             p->Update();

@@ -27,7 +27,7 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXShatter.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceCrystal.h"

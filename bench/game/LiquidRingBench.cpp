@@ -21,8 +21,8 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QERand.h"
 #include "engine/core/System_GC.h"
-#include "game/effects/AreaEffect.h"
-#include "game/effects/LiquidFX.h"
+#include "game/effects/areas/AreaEffect.h"
+#include "game/effects/particles/LiquidFX.h"
 #include "game/flow/level/PropCreation.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "engine/render/View.h"
 #include "engine/render/QEVisibilityTest.h"
 #include "engine/core/System_GC.h"
-#include "game/effects/LensFlare.h"
-#include "game/effects/Shadow.h"
+#include "game/effects/screen/LensFlare.h"
+#include "game/effects/screen/Shadow.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
-#include "game/effects/FireParticles.h"
+#include "game/effects/particles/FireParticles.h"
 #include "platform/gx/GxTestUtil.h"
 #include "support/TestPlatform.h"
 

@@ -23,7 +23,7 @@
 #include "bench/BenchDisc.h"
 #include "engine/core/IniFixture.h"
 #include "engine/render/QEParticleSystem.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/HurtMessage.h"

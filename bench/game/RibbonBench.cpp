@@ -14,10 +14,10 @@
 #include "bench/BenchDisc.h"
 #include "engine/collision/QECollision.h"
 #include "engine/render/Material.h"
-#include "game/effects/FootParticles.h"
-#include "game/effects/SkidMark.h"
-#include "game/effects/Trails.h"
-#include "game/effects/Wakes.h"
+#include "game/effects/particles/FootParticles.h"
+#include "game/effects/trails/SkidMark.h"
+#include "game/effects/trails/Trails.h"
+#include "game/effects/trails/Wakes.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {

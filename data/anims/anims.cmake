@@ -17,6 +17,8 @@
 #            fall, open, rise)
 #   TrapPropeller  the arena's propeller: its "Z_Prop" node, turned by the
 #            prop itself
+#   YardButton  the yard's three-hit button: its cap's rest ("up") and three
+#            pushes ("push1" to "push3")
 #   DemoTurkey  the arena's scrub turkey: root, body and head; its seven
 #            anims (idle, alert, alertidle, run, death, flinch, runflinch)
 #   TrapBlades  the arena's blade traps: the "blades" node's four anims

@@ -25,9 +25,9 @@
 #   p6002_collisionplane  a vehicle fence's unit wall, never drawn; mkcgr makes
 #                   its collision model p6002_collisionplane_01.cgr
 #   YardTurnBridge, YardTurnBank, YardSpinPlank, YardRam, YardSwivelGate,
-#   YardHook     the yard's mechanisms (the ram's block "M_Ram" and "C_Ram");
-#                   mkcgr makes the collision models <name>_01.cgr of the
-#                   first five
+#   YardHook, YardButton  the yard's mechanisms (the ram's block "M_Ram" and
+#                   "C_Ram", the button's cap on a node of its own); mkcgr
+#                   makes the collision models <name>_01.cgr of the first five
 #   BrookRock    the brook's seesaw rock: corners "R_corner01" to "04" and
 #                   eight "f_" fragments; mkcgr makes BrookRock_01.cgr
 #   YardLift     the yard's air-lock car: a floor and two doors on nodes of

@@ -12,7 +12,7 @@
 #include "game/bosses/HexovorrHalf.h"
 #include "game/bosses/HexovorrProjectile.h"
 #include "game/camera/GameCamera2Messages.h"
-#include "game/effects/ShockWave.h"
+#include "game/effects/impacts/ShockWave.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"

@@ -361,6 +361,9 @@ void HexovorrHalf::Resolve() {
         laser->SetModel(pModel);
         laser->SetParameters(0.0f);
         laser->Reset();
+        // The half is collidable through the sweep, and its beam starts
+        // inside its own sphere.
+        laser->pIgnoredCollision = &collisionInfo;
     }
     otherHalf = (HexovorrOtherHalf*)Boss_ResolveId(otherHalfId);
     hexovorr = (Hexovorr*)Boss_ResolveId(hexovorrId);

@@ -9,7 +9,7 @@
 #include "framework/PXProp.h"
 #include "framework/PXSound.h"
 #include "game/bosses/BossTools.h"
-#include "game/effects/FootParticles.h"
+#include "game/effects/particles/FootParticles.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

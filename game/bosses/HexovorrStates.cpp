@@ -12,7 +12,7 @@
 #include "game/bosses/Hexovorr.h"
 #include "game/bosses/HexovorrHalf.h"
 #include "game/camera/GameCamera2Messages.h"
-#include "game/effects/ShockWave.h"
+#include "game/effects/impacts/ShockWave.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

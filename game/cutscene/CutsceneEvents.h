@@ -19,7 +19,7 @@
 #include "engine/core/QEMatrix.h"
 #include "engine/core/QEVector.h"
 #include "game/cutscene/PXTP_Events.h"
-#include "game/effects/Shadow.h"
+#include "game/effects/screen/Shadow.h"
 #include "game/flow/records/ControlTextParameters.h"
 
 class QECharacterDynamics;

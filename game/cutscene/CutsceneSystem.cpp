@@ -11,7 +11,7 @@
 #include "engine/render/Material.h"
 #include "game/cutscene/CutsceneEvents.h"
 #include "game/cutscene/CutsceneSystemScope.h"
-#include "game/effects/Exclamation.h"
+#include "game/effects/screen/Exclamation.h"
 #include "game/flow/CutsceneObject.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/MissionData.h"

@@ -9,7 +9,7 @@
 #include "framework/PXDropShadow.h"
 #include "framework/PXRigidBody.h"
 #include "framework/PXShatter.h"
-#include "game/effects/Explosion.h"
+#include "game/effects/impacts/Explosion.h"
 #include "platform/os.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/QERand.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "game/effects/BaseEffect.h"
+#include "game/effects/base/BaseEffect.h"
 #include "game/flow/services/GameGlobals.h"
 
 void DemoLeafBush::Init() {

@@ -11,6 +11,7 @@
 #include "engine/render/View.h"
 #include "game/demo/DemoBreakable.h"
 #include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 
 bool DemoPropDescriptor::LoadLine(QEIniLine* line) {
     const char* name;
@@ -154,10 +155,15 @@ DemoSunInLight2::DemoSunInLight2(GameLightHint* hint) : view(View::GetCurrent())
         dir[i] = view->lightDirection[i];
     }
     ambient = view->ambientColor;
-    GameLightManager::SetDirectionalColor(colour[0]);
+    // The sun as the level gives it, its directional light (light 2): the
+    // view's light 2 holds a light choice's colour until the next reset.
+    const LevelInfo* level = Level::GetCurrentLevel();
+    const QEVector4 sun = level ? level->lights.col[2] : colour[2];
+    const QEVector3 sunDir = level ? level->lights.dir[2] : dir[2];
+    GameLightManager::SetDirectionalColor(sun);
     GameLightManager::SetAmbientColor(ambient);
-    view->lightDirection[2] = dir[0];
-    hint->fillDir = dir[0];
+    view->lightDirection[2] = sunDir;
+    hint->fillDir = sunDir;
 }
 
 DemoSunInLight2::~DemoSunInLight2() {

@@ -17,11 +17,12 @@
 class Model;
 class View;
 
-// The demo's view keeps its sun in light 0, where the game's light choice
-// puts the game's lights, and the choice wants the level's directional light
-// in light 2: for the scope of the object the sun moves there (and into the
-// hint's fill direction), and the view's lights are put back after it. For
-// a draw that brackets its own lights (a character's).
+// The game's light choice lights with the level's directional light, the
+// sun, in light 2 and its own lights in 0 and 1: for the scope of the object
+// the directional colour and light 2's direction are the level's sun (and
+// the hint's fill direction), whatever an earlier choice left, and the
+// view's lights are put back after it. For a draw that brackets its own
+// lights (a character's).
 class DemoSunInLight2 {
 public:
     explicit DemoSunInLight2(GameLightHint* hint);

@@ -7,7 +7,7 @@
 #include "framework/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/CharacterServices.h"
-#include "game/effects/Wakes.h"
+#include "game/effects/trails/Wakes.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/services/GameGlobals.h"

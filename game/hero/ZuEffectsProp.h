@@ -7,8 +7,8 @@
 
 #include "framework/PXParticleEmitter.h"
 #include "framework/PXProp.h"
-#include "game/effects/ScreenEffects.h"
-#include "game/effects/Trails.h"
+#include "game/effects/screen/ScreenEffects.h"
+#include "game/effects/trails/Trails.h"
 
 class Zu;
 

@@ -4,7 +4,7 @@
 #include "engine/collision/QECollision.h"
 #include "framework/PXSound.h"
 #include "game/actors/CharacterServices.h"
-#include "game/effects/FootParticles.h"
+#include "game/effects/particles/FootParticles.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"

@@ -15,7 +15,7 @@
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
 #include "game/camera/PXCamera.h"
-#include "game/effects/FootParticles.h"
+#include "game/effects/particles/FootParticles.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/properties/AttackManager.h"

@@ -5,7 +5,7 @@
 #include "framework/PropFlags.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"
-#include "game/effects/Exclamation.h"
+#include "game/effects/screen/Exclamation.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"

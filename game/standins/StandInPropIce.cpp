@@ -3,8 +3,8 @@
 // wood chips and leaves of the real effects. (The ice crystals are the
 // traversal area's, game/traversal/ice.)
 #include "game/actors/CharacterServices.h"
-#include "game/effects/LeafEffect.h"
-#include "game/effects/WaterSplash.h"
+#include "game/effects/particles/LeafEffect.h"
+#include "game/effects/particles/WaterSplash.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/boomerang/Boomerang.h"

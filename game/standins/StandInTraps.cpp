@@ -1,6 +1,7 @@
 // The traps' neighbours until their own areas land: the "ShieldTurretLaser"
-// beam (a line between two points the owner keeps, hurting the hero where
-// it crosses his collision sphere), and the hero's answers the traps ask
+// beam (a line between two points the owner keeps, or from the owner's
+// start to where the beam was placed, hurting the hero where it crosses his
+// collision sphere), and the hero's answers the traps ask
 // for (his floor contacts on a prop's sub-object, a point light on him).
 #include <cmath>
 
@@ -58,6 +59,7 @@ public:
         pNextLaser = pFirstLaser;
         pFirstLaser = this;
         pStart = pEnd = nullptr;
+        ownEnd = QEVector(0.0f, 0.0f, 0.0f);
         collisionStart = 0.0f;
         bOn = false;
         bHurts = true;
@@ -66,6 +68,13 @@ public:
         // draws a dynamic prop by its distance.
         matrix.SetIdentity();
         pLocalToWorld = &matrix;
+    }
+    // Where it was placed: the end of a beam whose owner keeps only its
+    // start.
+    void LoadDone() override {
+        QEProp::LoadDone();
+        ownEnd = loadInfo.pos;
+        matrix.SetTranslation(ownEnd);
     }
     void Update() override {
         if (pStart) {
@@ -102,6 +111,14 @@ public:
         QEEndPrimitive();
     }
 
+    // "FunctionOff" puts the beam out, as its owner's death sends it.
+    void Message(QEMessage* message) override {
+        if (message->id == PROPFLAG_MSG_FUNCTION_OFF) {
+            Disable();
+        }
+        QEProp::Message(message);
+    }
+
     void Deinit() override {
         for (StandInLaser** l = &pFirstLaser; *l; l = &(*l)->pNextLaser) {
             if (*l == this) {
@@ -124,6 +141,7 @@ public:
     StandInLaser* pNextLaser;
     QEVector3* pStart;
     QEVector3* pEnd;
+    QEVector3 ownEnd;
     float collisionStart;
     bool bOn;
     bool bHurts; // a targeting beam only shows where its owner aims
@@ -147,7 +165,12 @@ void StandInTraps_Install() {
     gEffectServices.LaserSetPosPtr = [](QEProp* laser, QEVector3* start, QEVector3* end, Model*, float from) {
         StandInLaser* l = static_cast<StandInLaser*>(laser);
         l->pStart = start;
-        l->pEnd = end;
+        // Without an end from its owner the beam is the level's own: on
+        // from the start, down to where it was placed.
+        l->pEnd = end ? end : &l->ownEnd;
+        if (!end) {
+            l->bOn = true;
+        }
         l->collisionStart = from;
     };
     gEffectServices.LaserStart = [](QEProp* laser) {

@@ -17,7 +17,7 @@
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterServices.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "engine/render/Model.h"
 #include "engine/render/ModelModules.h"
 #include "engine/render/QEAnimScript.h"
-#include "game/effects/FootParticles.h"
-#include "game/effects/LaserMarks.h"
-#include "game/effects/MeleeTrails.h"
+#include "game/effects/particles/FootParticles.h"
+#include "game/effects/trails/LaserMarks.h"
+#include "game/effects/trails/MeleeTrails.h"
 #include "game/flow/services/GameGlobals.h"
 #include "tools/mdl/MdlWriter.h"
 

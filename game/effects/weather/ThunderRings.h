@@ -12,7 +12,7 @@
 #pragma once
 
 #include "framework/PXSoundPlayer.h"
-#include "game/effects/AreaEffect.h"
+#include "game/effects/areas/AreaEffect.h"
 
 class ElectricArcs;
 class LightningProp;

@@ -221,6 +221,8 @@ void Weather_Draw(View* view) {
     }
 }
 
+void Weather_ForgetReference() { gbReferenceSet = false; }
+
 void Weather_Install() {
     EffectServices& s = gEffectServices;
     s.WeatherTypesInit = WeatherTypes_Init;

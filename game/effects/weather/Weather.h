@@ -104,3 +104,6 @@ WeatherEffect* Weather_GetEffect(int type);
 
 // Fills the weather entries of gEffectServices.
 void Weather_Install();
+// Forgets the particle layer's reference point: the next weather draw takes
+// its camera position again, as the first draw of a fresh process does.
+void Weather_ForgetReference();

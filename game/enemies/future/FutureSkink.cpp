@@ -10,7 +10,7 @@
 #include "engine/render/QEParticleSystem.h"
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"

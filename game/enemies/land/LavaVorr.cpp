@@ -15,7 +15,7 @@
 #include "framework/PropFlags.h"
 #include "game/actors/HurtMessage.h"
 #include "game/actors/ToolsShape.h"
-#include "game/effects/LiquidFX.h"
+#include "game/effects/particles/LiquidFX.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 

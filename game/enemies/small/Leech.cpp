@@ -15,7 +15,7 @@
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/PlatformObject.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

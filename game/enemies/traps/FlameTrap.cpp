@@ -15,7 +15,7 @@
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/ToolsShape.h"
-#include "game/effects/ParticleFamily.h"
+#include "game/effects/particles/ParticleFamily.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/properties/GameProperties.h"

@@ -13,7 +13,7 @@
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/Explosion.h"
+#include "game/effects/impacts/Explosion.h"
 #include "game/enemies/troopers/FutureFrill.h"
 #include "game/enemies/troopers/ZombieFrill.h"
 #include "game/flow/level/PropCreation.h"

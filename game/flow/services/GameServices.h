@@ -457,7 +457,8 @@ struct EffectServices {
     void (*ShadowSetVisible)(void* shadow, bool bVisible);
     void (*ShadowDeinit)(void* shadow);
     // A beam prop ("ShieldTurretLaser"): the points it reads each frame
-    // (kept by the caller; start may equal end), the model it belongs to
+    // (kept by the caller; start may equal end; no end: the beam keeps its
+    // own, where it was placed), the model it belongs to
     // and where along it collision starts (0..1); switched on and off.
     // Null: no beam.
     void (*LaserSetPosPtr)(QEProp* laser, QEVector3* start, QEVector3* end, Model* model, float collisionStart);

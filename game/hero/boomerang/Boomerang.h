@@ -9,7 +9,7 @@
 #include "framework/PXSoundPlayer.h"
 #include "framework/PXSpline.h"
 #include "game/flow/level/PropHandle.h"
-#include "game/effects/Trails.h"
+#include "game/effects/trails/Trails.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"

@@ -7,7 +7,7 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2Messages.h"
-#include "game/effects/FootParticles.h"
+#include "game/effects/particles/FootParticles.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/ZuUtils.h"
 #include "game/hero/boomerang/Boomerang.h"

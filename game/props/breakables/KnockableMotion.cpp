@@ -360,7 +360,7 @@ void Knockable::UpdateBox() {
         velocity = velocity * dt;
         return;
     }
-    BoundingVolume* b = pModel->GetBoundingVolume(-1);
+    BoundingVolume* b = pModel ? pModel->GetBoundingVolume(-1) : nullptr;
     const QEVector3 boundsCentre = b ? b->GetCentre() : QEVector(0.0f, 0.0f, 0.0f);
     // The cuboid's size is minus the bounds' minimum corner, as the data
     // was tuned with; Mechanics refuses the zero moment a base-pivoted

@@ -799,7 +799,10 @@ void Projectile::Message(QEMessage* message) {
         }
         return;
     case MSG_FIRE_PROJECTILE: {
+        // The result says whether it fired: a lob it cannot aim (no lob
+        // speed) leaves it unfired, and the sender may try another round.
         FireProjectileMessage* m = (FireProjectileMessage*)message;
+        bool bFired = true;
         switch (m->fireType) {
         case FireProjectileMessage::DIRECTION:
             StartFire(m->direction, true, true);
@@ -808,15 +811,17 @@ void Projectile::Message(QEMessage* message) {
             StartFire(m->position, m->direction, true, true);
             break;
         case FireProjectileMessage::TARGET:
-            StartFireAtTarget(position, m->targetPosition, true);
+            bFired = StartFireAtTarget(position, m->targetPosition, true);
             break;
         case FireProjectileMessage::POSITION_TARGET:
-            StartFireAtTarget(m->position, m->targetPosition, true);
+            bFired = StartFireAtTarget(m->position, m->targetPosition, true);
             break;
         default:
             return;
         }
-        m->result = 1;
+        if (bFired) {
+            m->result = 1;
+        }
         return;
     }
     case MSG_PROJECTILE_TEST_FLAG:

@@ -9,7 +9,7 @@
 #include "framework/PXMath.h"
 #include "framework/PXShatter.h"
 #include "framework/PXSound.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/base/GameProp.h"

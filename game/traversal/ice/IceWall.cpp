@@ -10,8 +10,8 @@
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/SpawnedParticles.h"
-#include "game/effects/WaterSplash.h"
+#include "game/effects/particles/SpawnedParticles.h"
+#include "game/effects/particles/WaterSplash.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/render/QEParticleSystem.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"

@@ -13,7 +13,7 @@
 #include "framework/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
-#include "game/effects/WaterSplash.h"
+#include "game/effects/particles/WaterSplash.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {

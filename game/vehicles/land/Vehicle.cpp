@@ -17,7 +17,7 @@
 #include "game/camera/GameCamera2.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"
-#include "game/effects/Wakes.h"
+#include "game/effects/trails/Wakes.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/base/PropMessages.h"

@@ -8,7 +8,7 @@
 
 #include "game/actors/BoxCollisionObject.h"
 #include "game/actors/CollisionObject.h"
-#include "game/effects/ScreenEffects.h"
+#include "game/effects/screen/ScreenEffects.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/props/base/GameProp.h"
 #include "game/vehicles/land/VehiclePhysics.h"

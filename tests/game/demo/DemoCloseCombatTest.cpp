@@ -10,7 +10,7 @@
 
 #include "DemoCloseCombat.h"
 #include "DemoLevelRun.h"
-#include "game/effects/MeleeTrails.h"
+#include "game/effects/trails/MeleeTrails.h"
 #include "game/hero/AutoTarget.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/states/ZuCloseCombatState.h"

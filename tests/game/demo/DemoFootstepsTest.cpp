@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoLevelRun.h"
-#include "game/effects/FootParticles.h"
+#include "game/effects/particles/FootParticles.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"
 #include "support/Golden.h"

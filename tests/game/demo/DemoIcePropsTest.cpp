@@ -10,10 +10,13 @@
 
 #include "DemoLevelRun.h"
 #include "engine/collision/QECollision.h"
+#include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/render/QEOcean.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
+#include "game/flow/level/Level.h"
+#include "game/flow/level/LevelInfo.h"
 #include "game/props/breakables/Shatterable.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceBridge.h"
@@ -91,6 +94,21 @@ TEST_F(DemoIceRun, TheWorldsPoolsAndTheForgesIceProps) {
     EXPECT_NE(rock->pHeatWave, nullptr);
     EXPECT_TRUE(HotRock_IsDescriptor(rock->pDescriptor));
     EXPECT_FALSE(HotRock_IsDescriptor(bridge->pDescriptor));
+    // The crystals' shared snow (and the ice boomerang's element particles)
+    // is a snow-flake system: the type's one section names that class.
+    for (QEProp* p = gb.pIceCrystalDesc->pFirstInstance; p; p = p->pNextInstance) {
+        EXPECT_NE(((IceCrystal*)p)->pSnow, nullptr) << "ZuSnowFlakePS";
+    }
+    // The row the loader makes the type by, asked as a chunk's load asks.
+    ChunkInfo* forge = Level::GetChunkByName("forge");
+    ASSERT_TRUE(forge && forge->GetLevelChunk());
+    QELevelChunk* saved = gQE.GetWorkingChunk();
+    gQE.SetWorkingChunk(forge->GetLevelChunk());
+    QEPropCreationTable* row = nullptr;
+    EXPECT_NE(gQE.CreateDescriptor("ZuSnowFlakePS", &row), nullptr);
+    gQE.SetWorkingChunk(saved);
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->name, "CLS_SnowFlakePS");
 }
 
 // Landing on the red rock hurts; the mech's freezing punch turns it blue

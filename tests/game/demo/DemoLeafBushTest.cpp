@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/System_GC.h"
-#include "game/effects/BaseEffect.h"
+#include "game/effects/base/BaseEffect.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {

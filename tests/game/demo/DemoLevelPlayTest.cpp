@@ -162,10 +162,11 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     game.dir = folder.Path();
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
     // The marker is written once the walk has brought every level's chunks
-    // through its two slots: Demo01's six, those of the race and battle
-    // levels, the traps' arena, then Demo03's glade (the virtual clock
-    // makes every run the same).
-    game.args = {"--headless", "--frames", "1400", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // through its slots: Demo01's six, those of the race and battle levels,
+    // Demo02's arena, airfield and orb field, then Demo03's glade and split
+    // arena (between frames 1550 and 1650; the virtual clock makes every run
+    // the same).
+    game.args = {"--headless", "--frames", "1800", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;

@@ -75,6 +75,15 @@ void DemoLevelRun::Begin() {
     // The shared generator as a fresh run has it (grass takes its sway
     // phases from it), whatever ran before in this process.
     QERand_SetSeed((int)0xBABECAFE);
+    // The weather particles' reference point likewise: a level run before
+    // in this process fixed it at its own first camera.
+    Weather_ForgetReference();
+    // The game clocks as Game_Init starts them: a run before in this process
+    // left its level time (the hero's start and the camera read it).
+    savedGameTime = gb.gameTime;
+    savedCameraButtonTime = gb.cameraButtonTime;
+    gb.gameTime = 0.0f;
+    gb.cameraButtonTime = -200.0f;
     GameProps_InitModule(); // as Game_Init
     GameLightManager::InitModule(); // as Game_Init: the dynamic lights props shine on the hero
     // The level's weather, as Game_Init's effects install it.
@@ -204,6 +213,8 @@ void DemoLevelRun::End() {
     gUpdateTimeDelta = savedDelta;
     gRenderState = savedRenderState;
     nRndSeed = savedSeed;
+    gb.gameTime = savedGameTime;
+    gb.cameraButtonTime = savedCameraButtonTime;
     DiscFixture::TearDown();
 }
 

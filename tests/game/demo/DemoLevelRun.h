@@ -58,6 +58,7 @@ private:
     f32 savedDelta = 0.0f;
     QERenderState savedRenderState = {};
     int savedSeed = 0;
+    float savedGameTime = 0.0f, savedCameraButtonTime = 0.0f;
     EffectServices savedEffects = {};
 };
 

@@ -9,7 +9,11 @@
 
 #include "DemoLevelRun.h"
 #include "support/Golden.h"
+#include "engine/render/Model.h"
+#include "engine/render/View.h"
+#include "game/flow/lights/GameLightManager.h"
 #include "game/hero/Zu.h"
+#include "platform/gx.h"
 #include "game/traversal/mechanisms/PushingProp.h"
 #include "game/traversal/mechanisms/RuzezidirHook.h"
 #include "game/traversal/mechanisms/SeesawRock.h"
@@ -87,6 +91,54 @@ TEST_F(DemoMechanismsRun, AThrowTurnsTheBridgeAQuarterTurnTheWayOfTheSideStruck)
     // As the player sees it: the bridge across its banks' gap, turned.
     Frame(true);
     Golden_ExpectEfbPicture("demo_yard_turnbridge.png");
+}
+
+// The three-hit button is lit by the game's light choice; the reset after
+// its draw must leave the sun for the plain props drawn after it (the
+// rope bridge's banks once came out dark behind it).
+TEST_F(DemoMechanismsRun, TheButtonsLitDrawLeavesTheSunForPropsDrawnAfterIt) {
+    ASSERT_TRUE(StartWithTheYard());
+    QEProp* button = ChunkProp("yard", "prop_hitbutton", 176);
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(button->flags & QEPROP_PRELIT) << "lit by the game's lights";
+    Frame(true);
+    View* view = View::GetCurrent();
+    ASSERT_NE(view, nullptr);
+    // A bank of the rope bridge, 600 ahead of the camera, turned to it.
+    Model* bank = Model::Create("YardBank");
+    ASSERT_NE(bank, nullptr);
+    Matrix at = view->cameraMatrix;
+    *at.Translation3() = *view->cameraMatrix.Translation3() + *view->cameraMatrix.ZAxis3() * 600.0f;
+    *bank->GetLocalToWorld() = at;
+    bank->SetLocalToWorldDirty();
+    // The mean of the picture's middle with only the bank drawn.
+    auto BankBrightness = [&]() {
+        DemoPicture_Clear();
+        view->Use();
+        bank->Draw();
+        GXDrawDone();
+        long sum = 0;
+        for (int y = 184; y < 264; y++) {
+            for (int x = 216; x < 296; x++) {
+                u32 c = 0;
+                GXPeekARGB((u16)x, (u16)y, &c);
+                sum += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF);
+            }
+        }
+        return (int)(sum / (80 * 80 * 3));
+    };
+    GameLightManager::ResetLights(); // as the level's draw begins
+    // The same lights without light 2 (the level's directional light).
+    const QEVector4 sun = view->lightColor[2];
+    view->lightColor[2] = QEVector(0.0f, 0.0f, 0.0f, 0.0f);
+    const int ambientOnly = BankBrightness();
+    view->lightColor[2] = sun;
+    const int lit = BankBrightness();
+    button->Draw();
+    const int after = BankBrightness();
+    bank->Destroy();
+    EXPECT_GT(lit, ambientOnly + 20) << "the sun reaches the bank";
+    EXPECT_NEAR(after, lit, 1) << "and still does after the button's draw";
 }
 
 TEST_F(DemoMechanismsRun, TheSeesawRockTipsUnderTheHeroSlidesOffAndGrowsBack) {

@@ -15,7 +15,7 @@
 #include "DemoLevelRun.h"
 #include "engine/core/QELevelChunk.h"
 #include "game/actors/HurtMessage.h"
-#include "game/effects/LaserMarks.h"
+#include "game/effects/trails/LaserMarks.h"
 #include "game/enemies/plasma/CloudMine.h"
 #include "game/enemies/plasma/OUP.h"
 #include "game/enemies/plasma/OUPLaser.h"

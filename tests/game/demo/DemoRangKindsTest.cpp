@@ -25,6 +25,9 @@ protected:
     }
     void TearDown() override {
         BoomerangHud_Deinit();
+        // The record Ready() read lives in this test's heap: freed with it,
+        // not by the next test's Init.
+        GetGameData()->Deinit();
         DemoHeroRun::TearDown();
         gHudServices = savedHud;
         gHeroHud = savedHeroHud;

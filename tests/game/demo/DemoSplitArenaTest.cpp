@@ -218,6 +218,12 @@ TEST_F(DemoSplitArenaRun, TheHalvesSweepTheirLaserRoundTheCentre) {
                 100.0f)
         << "both on the circle";
     Frame(true);
+    // The beam is not cut by the half that fires it: it runs on across the
+    // circle to the other half (2200 apart, less the other's sphere).
+    GenericLaser* beam = half->laser;
+    EXPECT_NE(beam->pPropHit, half);
+    const float reach = beam->bHit ? DistXZ(half->laserStart, beam->impactPoint) : DistXZ(half->laserStart, half->laserEnd);
+    EXPECT_GT(reach, 1500.0f) << "the beam stops short of the other half";
     Golden_ExpectEfbPicture("demo_splitarena_sweep.png");
 }
 

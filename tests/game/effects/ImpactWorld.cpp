@@ -1,4 +1,4 @@
-#include "ImpactWorld.h"
+#include "game/effects/ImpactWorld.h"
 
 #include <algorithm>
 #include <cstdlib>

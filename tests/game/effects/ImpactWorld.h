@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "EffectsWorld.h"
+#include "game/effects/EffectsWorld.h"
 #include "engine/core/IniFixture.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/services/GameCamera.h"

@@ -1,13 +1,15 @@
 // The turret's beam stand-in: it hurts the hero where it crosses his
 // collision sphere, only while on and never while he is invincible, and a
 // beam of no length (a turret without a reference point) is a point that
-// hurts only at that point.
+// hurts only at that point; a beam whose owner gives no end runs to where
+// it was placed.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
+#include "framework/PropFlags.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
@@ -97,6 +99,40 @@ TEST_F(StandInTrapsTest, ABeamOfNoLengthHurtsOnlyAtItsPoint) {
     gEffectServices.LaserStart(laser);
     EXPECT_EQ(HurtsAt(QEVector(0.0f, 60.0f, 30.0f)), 1);
     EXPECT_EQ(HurtsAt(QEVector(0.0f, 60.0f, 80.0f)), 0);
+}
+
+// An owner that keeps only the start (the cheap fortress hanging its
+// beams): the beam is on at once and runs down to where it was placed, and
+// "FunctionOff" puts it out.
+TEST_F(StandInTrapsTest, ABeamGivenNoEndRunsToWhereItWasPlaced) {
+    QEProp* hung = StandInLaser_Create(nullptr);
+    hung->pDescriptor = &descriptor;
+    hung->Init();
+    QEProp::loadInfo.Init();
+    QEProp::loadInfo.pos = QEVector(0.0f, -1000.0f, 0.0f);
+    hung->LoadDone();
+    gEffectServices.LaserSetPosPtr(hung, &start, nullptr, nullptr, 0.0f);
+    const struct {
+        QEVector3 centre;
+        int hurts;
+    } cases[] = {
+        {QEVector(0.0f, -500.0f, 0.0f), 1},  // half way down
+        {QEVector(0.0f, -980.0f, 0.0f), 1},  // at its foot
+        {QEVector(0.0f, -1100.0f, 0.0f), 0}, // below where it was placed
+        {QEVector(80.0f, -500.0f, 0.0f), 0}, // beside it
+    };
+    for (const auto& c : cases) {
+        hero.centre = c.centre;
+        hero.hurts = 0;
+        hung->Update();
+        EXPECT_EQ(hero.hurts, c.hurts) << c.centre.x << " " << c.centre.y;
+    }
+    EXPECT_FALSE(hung->IsDisabled());
+    hung->SimpleMessage(PROPFLAG_MSG_FUNCTION_OFF);
+    EXPECT_TRUE(hung->IsDisabled());
+    hung->Deinit();
+    delete hung;
+    QEProp::loadInfo.Init();
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "TraversalWorld.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/Model.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "../EffectsWorld.h"
+#include "game/effects/EffectsWorld.h"
 #include "engine/core/QERand.h"
 #include "engine/core/QETrig.h"
 #include "engine/render/Material.h"

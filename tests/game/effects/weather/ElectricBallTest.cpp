@@ -2,8 +2,8 @@
 // second out, and nothing at all while a cutscene plays.
 #include <gtest/gtest.h>
 
-#include "../EffectsWorld.h"
-#include "../RibbonCapture.h"
+#include "game/effects/EffectsWorld.h"
+#include "game/effects/RibbonCapture.h"
 #include "engine/render/Model.h"
 #include "game/effects/weather/ElectricBall.h"
 #include "game/flow/CutsceneSystemDouble.h"

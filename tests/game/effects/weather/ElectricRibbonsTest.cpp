@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "../RibbonCapture.h"
+#include "game/effects/RibbonCapture.h"
 #include "engine/core/QERand.h"
 #include "engine/core/System_GC.h"
 #include "game/effects/weather/ElectricRibbons.h"

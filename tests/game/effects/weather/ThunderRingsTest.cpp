@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../EffectsWorld.h"
-#include "../RibbonCapture.h"
+#include "game/effects/EffectsWorld.h"
+#include "game/effects/RibbonCapture.h"
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QERand.h"
 #include "game/effects/weather/ElectricRibbons.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../RibbonCapture.h"
+#include "game/effects/RibbonCapture.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/effects/weather/Weather.h"

@@ -13,7 +13,7 @@
 #include "framework/PropFlags.h"
 #include "game/actors/PropCreator.h"
 #include "game/camera/PXCameraMessages.h"
-#include "game/effects/FireParticles.h"
+#include "game/effects/particles/FireParticles.h"
 #include "game/enemies/troopers/FutureFrill.h"
 #include "game/enemies/future/FutureRedaDariru.h"
 #include "game/enemies/future/FutureSkink.h"

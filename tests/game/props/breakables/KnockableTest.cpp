@@ -358,6 +358,21 @@ TEST_F(KnockableTest, AStepOfNoTimeMovesNothingAndLeavesNoNaN) {
     }
 }
 
+// A type whose model is missing still moves in every mode: the box reads
+// no bounds then, as the sphere does.
+TEST_F(KnockableTest, APropWithoutItsModelMovesInEveryModeWithoutNaN) {
+    const char* modes[] = {"bUseSimplePhysics = true\n", "useSphere = true\n", "useSphere = false\n"};
+    for (const char* m : modes) {
+        Knockable* k = Make(Type(m, "NoSuchModel"), P3(0, 50, 0));
+        ASSERT_NE(k, nullptr) << m;
+        EXPECT_EQ(k->pModel, nullptr) << m;
+        Knock(k, P3(400, 0, 0));
+        Run(k, 30);
+        EXPECT_TRUE(Finite(k->pLocalToWorld)) << m;
+        EXPECT_GT(k->position.x, 0.0f) << m;
+    }
+}
+
 class KnockablePathTest : public KnockableTest {
 protected:
     // A straight 4000-unit path of id 500 (two nodes), resolvable by id.

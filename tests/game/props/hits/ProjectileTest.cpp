@@ -206,6 +206,20 @@ TEST_F(ProjectileWorld, EachFireTypeLaunchesFromWhereItSaysAndAnUnknownTypeDoesN
         EXPECT_EQ(p->GetPos().x, c.startX) << c.type;
         EXPECT_GT(p->velocity.x, c.bFires ? 0.0f : -1.0f) << c.type;
     }
+    // A type without a lob speed (a cloud mine's) cannot aim at a target:
+    // the message says it did not fire, and it stays where it was.
+    ProjectileDescriptor* still = Type("bCheckHero = false\nenableCollisionDelay = 100\nspeedXZ = 0\n");
+    for (u32 type : {2u, 3u}) {
+        Projectile* p = Make(still);
+        p->position = QEVector(7.0f, 3000.0f, 0.0f);
+        FireProjectileMessage fire;
+        fire.ClearData((FireProjectileMessage::FireType)type);
+        fire.position = QEVector(50.0f, 3000.0f, 0.0f);
+        fire.targetPosition = QEVector(500.0f, 3000.0f, 0.0f);
+        p->Message(&fire);
+        EXPECT_EQ(fire.result, -1) << type;
+        EXPECT_EQ(p->state, PROJECTILE_HIDE) << type;
+    }
 }
 
 TEST_F(ProjectileWorld, AFadingProjectileFliesOnWithFallingAlphaHitsNothingAndEndsAtLifePlusFade) {

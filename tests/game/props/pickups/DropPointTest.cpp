@@ -54,6 +54,7 @@ TEST_F(DropPointTest, TheGroupTakesTheFirstPointOfTheTypeNamingItsId) {
     EXPECT_NE(newer->pLocalToWorld, &QEProp::loadInfo.matrix) << "a matrix of its own";
     EXPECT_NEAR(std::fabs(newer->GetDir().x), std::sin(0.5f), 1e-5f) << "the placed facing";
     DropPointGroup group;
+    group.pDescriptor = nullptr; // a placement of no type: Init reads the type's flags
     group.Init();
     group.id = 7;
     group.ResolveFrom(&type);
@@ -66,6 +67,7 @@ TEST_F(DropPointTest, TheGroupTakesTheFirstPointOfTheTypeNamingItsId) {
     EXPECT_EQ(group.pDropPoint, nullptr) << "no such type";
     // A prop of the type that is not a drop point is never taken.
     QEProp stranger;
+    stranger.pDescriptor = nullptr;
     stranger.Init();
     stranger.id = 8;
     stranger.pNextInstance = type.pFirstInstance;

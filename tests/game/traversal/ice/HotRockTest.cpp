@@ -9,7 +9,7 @@
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/PlatformObject.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/props/breakables/Shatterable.h"

@@ -6,7 +6,7 @@
 #include "MechanismWorld.h"
 #include "engine/render/QEParticleSystem.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/effects/SpawnedParticles.h"
+#include "game/effects/particles/SpawnedParticles.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/records/RadizuStone.h"
