@@ -122,6 +122,12 @@
 #   CheapFortress, SkyVorr, DemoFlyer   the airfield's cheap fortress, sky
 #                   enemy and flying enemy (each gun "r_shoot")
 #   airfield_ground  the airfield's flat ground, 16000 across
+#   RaceKart01, RaceKart02, DadadaPlane01, DadadaPlane02   the multiplayer
+#                   screens' karts and battle planes (the planes' muzzle
+#                   flashes "M_Flash_L" and "M_Flash_R")
+#   P0096_RaceCup_Cog, P0097_RaceCup_Opal, P0128_RaceCup_Egg   the trophy
+#                   screen's cups
+#   TrophyBackdrop  the trophy screen's backdrop with its wind-blown cloth
 #   PlasmaOrb, PlasmaSpider   the arena's orb field: the laser orb's 17
 #                   named sub-objects, the spider turret on its waist node
 #                   with its muzzle "r_A323_Plasma"
@@ -307,6 +313,24 @@ qe_demo_texture(demo_iron 32 8 78 74 82 62 58 66)
 # The split boss's hide and the dirt of its shots and furrows.
 qe_demo_texture(demo_hexhide 32 8 96 70 128 70 112 84)
 qe_demo_texture(demo_dirt 16 4 120 84 50 96 66 40)
+# The multiplayer screens: the karts' paints (every kart shows the red
+# one on the menus), the cups' gold and the trophy backdrop's cloth.
+qe_demo_texture(demo_kart_blue 16 4 60 110 220 40 80 180)
+qe_demo_texture(demo_kart_green 16 4 70 190 90 50 150 70)
+qe_demo_texture(V028_RedKart 16 4 220 50 40 180 30 30)
+qe_demo_texture(demo_gold 16 4 240 200 60 220 170 40)
+qe_demo_texture(demo_cloth 32 8 120 40 160 90 30 130)
+# The race HUD's lap flag and divider, and the fighter-plane HUD's meter
+# halves and pick-up icons.
+qe_demo_texture(fe_999_checkflag 16 4 250 250 250 20 20 20)
+qe_demo_texture(Fe_022_RaceHudBar 16 16 40 60 120 40 60 120)
+qe_demo_texture(Fe_025_BHFullTop 16 16 90 220 90 90 220 90)
+qe_demo_texture(Fe_025_BHEmptyTop 16 16 50 50 60 50 50 60)
+qe_demo_texture(fe_999_dadadashield 16 4 80 160 240 200 230 250)
+qe_demo_texture(fe_999_turbolaser 16 4 240 60 60 250 200 80)
+qe_demo_texture(fe_999_sharky 16 4 90 110 130 200 210 220)
+qe_demo_texture(fe_999_firebomb 16 4 250 120 30 250 220 60)
+qe_demo_texture(fe_999_dadadawarp 16 4 160 80 220 230 180 250)
 
 file(GLOB QE_MODEL_TEXTURES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/models/*.png)
 foreach(source ${QE_MODEL_TEXTURES})

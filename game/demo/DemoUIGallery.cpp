@@ -14,6 +14,8 @@
 #include "game/hud/Maps.h"
 #include "game/hud/MechHud.h"
 #include "game/hud/OpalHud.h"
+#include "game/hud/race/FighterPlaneHud.h"
+#include "game/hud/race/RaceHud.h"
 
 namespace {
 
@@ -56,6 +58,9 @@ DemoUIGallery::Mode DemoUIGallery::ModeOf(const char* name) {
     if (name && strcmp(name, "mech") == 0) {
         return MODE_MECH;
     }
+    if (name && strcmp(name, "fighter") == 0) {
+        return MODE_FIGHTER;
+    }
     return MODE_NONE;
 }
 
@@ -70,6 +75,12 @@ void DemoUIGallery::Init() {
     pRaceMap = nullptr;
     pMeter = nullptr;
     pScope = nullptr;
+    pRaceHud = nullptr;
+    raceClock = 0.0f;
+    lapsDone = 0;
+    bResultsStarted = false;
+    pFighterHud = nullptr;
+    nextDots = 0.0f;
     for (int i = 0; i < RACERS; i++) {
         racerPos[i] = {0.0f, 0.0f, 0.0f, 1.0f};
         racerYaw[i] = 0.0f;
@@ -84,6 +95,8 @@ void DemoUIGallery::Deinit() {
     TakeOut(&pRaceMap);
     TakeOut(&pMeter);
     TakeOut(&pScope);
+    TakeOut(&pRaceHud);
+    TakeOut(&pFighterHud);
     QEProp::Deinit();
 }
 
@@ -170,6 +183,105 @@ void DemoUIGallery::UpdateRace() {
         racerYaw[i] = PXMath_GetYaw(along);
     }
     pRaceMap->Map::Update();
+    UpdateRaceHud();
+}
+
+void DemoUIGallery::UpdateRaceHud() {
+    if (!pRaceHud) {
+        pRaceHud = RaceHud::Create(nullptr);
+        if (!pRaceHud) {
+            return;
+        }
+        for (int i = 0; i < RACERS; i++) {
+            const bool bPlayer = i == 0;
+            pRaceHud->SetRaceStartPosition(&racerPos[i], &racerYaw[i], i, bPlayer ? 0 : -1);
+        }
+        Hud_AddItem(pRaceHud, HUD_CENTRE);
+        pRaceHud->ShowHud(RACE_LAPS, 1, 0.0f, 0);
+        // The gallery's own map shows the racers.
+        pRaceHud->GetMap()->SendMessage(UIMSG_HIDE);
+        raceClock = 0.0f;
+    }
+    const f32 before = raceClock;
+    raceClock += gUpdateTimeDelta;
+    auto crossed = [&](f32 t) { return before < t && raceClock >= t; };
+    if (crossed(kRaceCountdown)) {
+        UIMessage start(RaceHud::MSG_RACE_START);
+        pRaceHud->Message(&start);
+        pRaceHud->ShowPickUp(1, 0);
+    }
+    const f32 racing = raceClock - kRaceCountdown;
+    RaceHudPlayer& p = pRaceHud->players[0];
+    if (racing > 0.0f && lapsDone < RACE_LAPS) {
+        // Overtaking through the field, second at the line.
+        p.position = 1 + (int)(racing / 4.0f) % 8;
+        p.finalPosition = 2;
+        if (racing > 8.0f && racing < 10.5f) {
+            Hud_RaceHud_ShowWrongWay(pRaceHud, 0);
+        } else {
+            Hud_RaceHud_HideWrongWay(pRaceHud, 0);
+        }
+        if (racing >= kRaceLap * (f32)(lapsDone + 1)) {
+            pRaceHud->LapDone(0);
+            lapsDone++;
+            if (lapsDone == 1) {
+                pRaceHud->HidePickUp(1, 0);
+            }
+        }
+    }
+    pRaceHud->Update(); // its owner updates it, as the HUD's other items
+    const f32 finish = kRaceCountdown + kRaceLap * (f32)RACE_LAPS;
+    if (!bResultsStarted && raceClock >= finish + kResultsDelay && gMenuServices.FrontEndGotoRaceResults) {
+        // The race's records as the race manager leaves them: the player
+        // second, one racer without a time.
+        for (int i = 0; i < 8; i++) {
+            gb.raceRecords[i] = {i == 1 ? 0 : (i == 0 ? 1 : i), 3.0f * kRaceLap + 1.537f * (f32)i, 0.0f};
+        }
+        gb.raceRecords[7].time = 0.0f;
+        gb.playerPlaces[0] = 1;
+        gb.playerPlaces[1] = 7;
+        gb.bShowBestLap = true;
+        gb.bShowTrophy = true;
+        gb.gameMode = 0;
+        bResultsStarted = true;
+        gMenuServices.FrontEndGotoRaceResults();
+    }
+}
+
+// The minigame's part: the HUD shown once the HUD exists, the dots given
+// out again every 2 s (the fortresses come and go with their chunks), a
+// kill every 3 s and the slots' charge rising.
+void DemoUIGallery::UpdateFighter() {
+    if (!pFighterHud) {
+        if (!pHud) {
+            return;
+        }
+        pFighterHud = FighterPlaneHud::Create("fe_999_checkflag");
+        if (!pFighterHud) {
+            return;
+        }
+        Hud_AddItem(pFighterHud, HUD_CENTRE);
+        pFighterHud->radar->SetMapName("Fe_000_13_Race");
+        pFighterHud->radar->trackedPos = gb.pHeroInterface ? gb.pHeroInterface->GetPosPtr() : nullptr;
+        pFighterHud->SetUpHudPositions(1);
+        pFighterHud->SetPickupHud(0, 0, true, 2, -1.0f);
+        pFighterHud->SetPickupHud(0, 3, true, -1, 0.0f);
+        nextDots = clock;
+    }
+    if (clock >= nextDots) {
+        pFighterHud->ShowHud(1, true, true);
+        nextDots = clock + 2.0f;
+    }
+    pFighterHud->SetKillCount(0, (int)(clock / 3.0f));
+    pFighterHud->SetKillCount(1, (int)(clock / 5.0f));
+    pFighterHud->scoreValue = 100 * (int)(clock / 3.0f);
+    pFighterHud->SetPickupHud(0, 3, true, -1, fmodf(clock * 0.5f, 3.0f));
+    pFighterHud->SetHealth(0, 1.0f - 0.5f * fmodf(clock * 0.1f, 1.0f), false);
+    pFighterHud->SetPower(0, fmodf(clock * 0.2f, 1.0f), false);
+    if (pFighterHud->radar->trackedPos == nullptr && gb.pHeroInterface) {
+        pFighterHud->radar->trackedPos = gb.pHeroInterface->GetPosPtr();
+    }
+    pFighterHud->Update();
 }
 
 void DemoUIGallery::UpdateMech() {
@@ -221,6 +333,9 @@ void DemoUIGallery::Update() {
         break;
     case MODE_RACE:
         UpdateRace();
+        break;
+    case MODE_FIGHTER:
+        UpdateFighter();
         break;
     default:
         UpdateMech();

@@ -106,6 +106,12 @@ void RaceCountDownTimer::LoadResources() {
     baseScale = attributes.scale;
 }
 
+void RaceCountDownTimer::SetTextureName(const char* name) {
+    if (text) {
+        text->fontName = UIStringTable_Add(name);
+    }
+}
+
 void RaceCountDownTimer::ResetTimer() {
     time = 0.0f;
     shownNumber = 0;

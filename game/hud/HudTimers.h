@@ -42,6 +42,8 @@ public:
     void Draw(const RenderContext& ctx) override;
     void UpdateTextBuffer() override;
     void SetCountDownTime(float t);
+    // The font its number is drawn in.
+    void SetTextureName(const char* name);
     void ResetTimer();
     void UpdateSound();
 

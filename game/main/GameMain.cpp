@@ -23,6 +23,8 @@
 #include "framework/PXSound.h"
 #include "framework/UIControls.h"
 #include "framework/UIElements.h"
+#include "game/enemies/air/FlyingFortress.h"
+#include "game/hud/race/FighterPlaneHud.h"
 #include "game/camera/DebugMenu.h"
 #include "game/camera/GameCamera2.h"
 #include "game/effects/areas/AreaEffect.h"
@@ -114,6 +116,10 @@ void Game_Init() {
         return static_cast<Boomerang*>(boomerang)->GetDescriptor()->GetLevel((int)bit);
     };
     Hud_Install();
+    FighterPlaneHud::pNextFortress = [](QEPropDescriptor* after) -> QEPropDescriptor* {
+        return after ? static_cast<FlyingFortressDescriptor*>(after)->GetNextLinkedDesc()
+                     : FlyingFortressDescriptor::GetFirstLinkedDesc();
+    };
     Effects_Install();
     gCrateServices.ApplyHeroPointLight = Hero_ApplyPointLight;
     gCrateServices.BoomerangVelocity = [](QEProp* rang) { return static_cast<Boomerang*>(rang)->GetVelocity(); };

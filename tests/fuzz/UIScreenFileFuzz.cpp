@@ -4,7 +4,9 @@
 // and the front end's and the pause menu's screens and widgets (the HUD's
 // "CurrentMap" and the pause map "ZuPauseMap" among them), which is resolved, given its
 // resources (fonts, materials, models and scripts that mostly do not exist),
-// entered, updated, drawn and destroyed. Includes of "fuzz.ui" nest into the same file up to the depth
+// entered, updated, drawn and destroyed. A plain system is what the loader
+// reads "RaceResults.ui" into: its results and trophy screens take the
+// rows-only form. Includes of "fuzz.ui" nest into the same file up to the depth
 // limit. Every interned name must be given back by the end.
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "game/menus/frontend/FrontEnd.h"
 #include "game/menus/frontend/MissionLoadScreen.h"
 #include "game/menus/pause/PauseMenu.h"
+#include "game/menus/race/RaceResults.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"
 
@@ -67,6 +70,7 @@ void Start() {
     // The loader's fly-by screen: a fuzzed "RescueWing.ui" is any screen file.
     FlyByLoadScreen_Register();
     MissionLoadScreen_Register(); // and its own message box
+    RaceResults_Register();       // the loader's "RaceResults.ui"
     gView = new View;
     gView->Init();
     gView->Use();

@@ -161,7 +161,7 @@ void GameGlobals::Init() {
     pPawHealth = Material::Create("paw_health");
     pControlTextBox = gHudServices.GetControlTextBox ? gHudServices.GetControlTextBox() : nullptr;
     pScreenMask = &screenMask;
-    for (char* name : multiplayerLevelNames) {
+    for (char* name : planeModelNames) {
         strcpy(name, "V038_DadadaPlaneMultiplayer");
     }
     pMusicBox = nullptr;

@@ -168,7 +168,16 @@ public:
 
     bool bShowTrophy;
     bool bTriggerActed;
-    char multiplayerLevelNames[2][40];
+    // The model names of the two players' planes for a battle.
+    char planeModelNames[2][40];
+    // The last race: the 0-based finishing places of players 1 and 2, the
+    // finished level's index (null when none; the results clear it), and
+    // whether its best lap is shown.
+    int playerPlaces[2];
+    int* raceLevelIndex;
+    bool bShowBestLap;
+    // The kart or plane each player chose, kept across visits.
+    int playerChoice[2];
 
     bool bPaused;     // per level
     bool bPauseLocked;

@@ -225,6 +225,13 @@ struct PropServices {
     // Null, or a null answer: "P0042_FireOpal" and "P0042_FireOpalB".
     const char* (*OpalBaseModelName)();
     const char* (*OpalOverlayModelName)();
+    // The linked walks of the turret, damageable-prop and two boss
+    // descriptor kinds over the active chunks: the one after after (null:
+    // the first), null at the end. Null: empty walks.
+    QEPropDescriptor* (*TurretPropNextDesc)(QEPropDescriptor* after);
+    QEPropDescriptor* (*DamageablePropNextDesc)(QEPropDescriptor* after);
+    QEPropDescriptor* (*RuzidedereNextDesc)(QEPropDescriptor* after);
+    QEPropDescriptor* (*RuzaVezNextDesc)(QEPropDescriptor* after);
 };
 
 // Heads-up display.

@@ -32,6 +32,8 @@
 #include "game/menus/pause/OptionsScreens.h"
 #include "game/menus/pause/PauseMenu.h"
 #include "game/menus/frontend/TitleScreens.h"
+#include "game/menus/race/PlayerSelect.h"
+#include "game/menus/race/RaceResults.h"
 #include "platform/os.h"
 
 UI_DEFINE_DESCRIPTOR(FEBackground, "FEBackground", &UIContainer::descriptor);
@@ -111,11 +113,6 @@ void PushEntryScreens(UISystem* system) {
     }
 }
 
-// The multiplayer screens' model loaders: done at once until those
-// screens exist.
-bool RaceResultsScreen_LoadModels() { return true; }
-bool CartSelectScreen_LoadModels() { return true; }
-bool DadadaSelectScreen_LoadModels() { return true; }
 
 bool IsExempt(UIScreen* screen) {
     return !screen || UIVideoScreen::descriptor.IsTypeOf(screen) || TitleScreen::descriptor.IsTypeOf(screen) ||
@@ -227,10 +224,16 @@ void FrontEnd_RegisterTypes() {
         &LevelSelectButtons::descriptor,
         &LevelSelectScreen::descriptor,
         &RaceLevelScreen::descriptor,
+        &DadadaSelectScreen::descriptor,
         &DadadaBattleScreen::descriptor,
+        &CartSelectScreen::descriptor,
+        &RaceResultsScreen::descriptor,
+        &TrophyScreen::descriptor,
         &LanguageSelectScreen::descriptor,
         &UIPie::descriptor,
         &AliasModel::descriptor,
+        &DadadaResultScreen::descriptor,
+        &DadadaModel::descriptor,
         &WobbleImage::descriptor,
         &BlinkingEyeImage::descriptor,
         &LetterboxDotsImage::descriptor,
@@ -403,4 +406,6 @@ void Menus_Install() {
     // Before the loader builds its screen systems.
     FlyByLoadScreen_Register();
     MissionLoadScreen_Register();
+    RaceResults_Register();
+    gMenuServices.RaceResultsScreenLoadModels = RaceResultsScreen_LoadModels;
 }

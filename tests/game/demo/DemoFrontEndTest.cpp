@@ -7,6 +7,7 @@
 // (tests/golden/frontend_replay.txt; QE_UPDATE_GOLDEN=1 rewrites them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,7 @@
 #include "game/menus/frontend/LevelSelect.h"
 #include "game/menus/frontend/MainMenu.h"
 #include "game/menus/frontend/TitleScreens.h"
+#include "game/menus/race/RaceResults.h"
 #include "platform/gx.h"
 #include "platform/pad.h"
 #include "platform/vi.h"
@@ -268,6 +270,61 @@ TEST_F(DemoFrontEnd, TheRaceCarouselOffersTheDemoRacesAndSlidesItsPictures) {
     Golden_ExpectEfbPicture("demo_race_carousel.png");
     FrontEnd_Deinit();
     Level::DeinitModule();
+}
+
+// The race results the front end opens after a race: the
+// podium's places, names and times, player 1 second in red (no extra row
+// for a player on the podium), and the three karts faded in once their
+// package is loaded.
+TEST_F(DemoFrontEnd, TheRaceResultsShowTheRowsAndThePodiumKarts) {
+    struct Race {
+        GameGlobals::RaceRecord records[8];
+        int places[2];
+        bool bBestLap, bTrophy;
+        int players, mode;
+    };
+    Race saved = {{}, {gb.playerPlaces[0], gb.playerPlaces[1]}, gb.bShowBestLap, gb.bShowTrophy, gb.numPlayers, gb.gameMode};
+    std::copy(gb.raceRecords, gb.raceRecords + 8, saved.records);
+    Level::InitModule();
+    for (int i = 0; i < 8; i++) {
+        gb.raceRecords[i] = {i == 1 ? 0 : (i == 0 ? 1 : i), 60.0f + 1.537f * (f32)i, 0.0f};
+    }
+    gb.raceRecords[0].time = 83.537f;
+    gb.playerPlaces[0] = 1;
+    gb.playerPlaces[1] = 7;
+    gb.raceLevelIndex = nullptr;
+    gb.bShowBestLap = true;
+    gb.bShowTrophy = false;
+    gb.numPlayers = 1;
+    gb.gameMode = 0;
+    Enter(FRONTEND_RACE_RESULTS);
+    RaceResultsScreen* results = Screen<RaceResultsScreen>("BaseScreen");
+    ASSERT_TRUE(results);
+    for (int i = 0; i < 60; i++) { // the package, then the karts' half-second fade
+        Frame();
+    }
+    ASSERT_EQ(Current(), results);
+    ASSERT_TRUE(results->bModelsLoaded);
+    results->UpdateText(); // the draw fills the texts and lets them go
+    EXPECT_STREQ(results->racers[0].timeText->text, "01:23.53");
+    EXPECT_FALSE(results->racers[7].container->bVisible) << "player 1 on the podium: no extra row";
+    EXPECT_EQ(results->racers[1].nameText->attributes.colour.y, 0.1f) << "player 1's row in red";
+    for (int place = 0; place < RaceResultsScreen::PODIUM; place++) {
+        const int racer = gb.raceRecords[place].racer;
+        EXPECT_TRUE(results->racers[place].models[racer]->bVisible) << place;
+        EXPECT_FLOAT_EQ(results->racers[place].container->attributes.colour.w, 1.0f) << place;
+    }
+    Draw();
+    Golden_ExpectEfbPicture("demo_race_results.png");
+    FrontEnd_Deinit();
+    Level::DeinitModule();
+    std::copy(saved.records, saved.records + 8, gb.raceRecords);
+    gb.playerPlaces[0] = saved.places[0];
+    gb.playerPlaces[1] = saved.places[1];
+    gb.bShowBestLap = saved.bBestLap;
+    gb.bShowTrophy = saved.bTrophy;
+    gb.numPlayers = saved.players;
+    gb.gameMode = saved.mode;
 }
 
 // The fly-by loading screen of "RescueWing.ui" a second into a seeded shot:

@@ -2,13 +2,15 @@
 // opals in front of the hero after a burst of kills (the counter slides
 // in, opals fly to it, the multiplier line and a rising "$250" show);
 // "boss" shows a boss bar losing a piece every second; "race" the race map
-// with eight racers over the track picture, the second player in blue;
+// with eight racers over the track picture, the second player in blue,
+// under the race HUD's countdown, laps, clocks and wrong-way warning;
 // "mech" the mech's meter swung in and the mortar scope with its blips.
 // Each mode's picture is a golden one; without the switch the gallery adds
 // nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "DemoLevelRun.h"
 #include "engine/render/QEFont.h"
@@ -21,6 +23,10 @@
 #include "game/hud/MechHud.h"
 #include "game/hud/OpalHud.h"
 #include "game/hud/UITools.h"
+#include "game/hud/HudItem.h"
+#include "game/hud/HudTimers.h"
+#include "game/hud/UIModels.h"
+#include "game/hud/race/RaceHud.h"
 #include "support/Golden.h"
 
 namespace {
@@ -129,6 +135,30 @@ TEST_F(DemoUIGallery, EightRacersCircleOverTheRaceMapTheSecondPlayerInBlue) {
         EXPECT_LE(std::fabs(race->GetSlot(i)->image->attributes.position.x), 64.0f) << i;
     }
     Golden_ExpectEfbPicture("demo_ui_gallery_race.png");
+}
+
+TEST_F(DemoUIGallery, TheRaceHudCountsTheLapAndWarnsOfTheWrongWay) {
+    Start("uiGallery=race");
+    ASSERT_TRUE(RunUntilReady());
+    const float start = seconds;
+    RunTo(start + 1.0f);
+    RaceHud* hud = Item<RaceHud>(pHud);
+    ASSERT_TRUE(hud);
+    EXPECT_TRUE(hud->countdown->bVisible) << "3-2-1 first";
+    EXPECT_EQ(hud->players[0].lapTime, 0.0f);
+    // 9.5 s into the race: driving the wrong way for 1.5 s.
+    RunTo(start + 12.5f);
+    RaceHudPlayer& p = hud->players[0];
+    EXPECT_FALSE(hud->countdown->bVisible);
+    EXPECT_GT(p.wrongWayTime, 1.0f);
+    EXPECT_TRUE(p.warningText->bVisible);
+    EXPECT_NEAR(p.lapTime, 9.5f, 0.1f);
+    EXPECT_EQ(std::string(p.lapTimeLine).substr(0, 6), "00:09.");
+    EXPECT_EQ(p.lapCounter->current, 1);
+    EXPECT_EQ(p.position, 3);
+    EXPECT_TRUE(p.pickupIcons[1]->bVisible);
+    // The picture is taken by the test above, in the countdown: this late
+    // the level's rain differs from run to run.
 }
 
 TEST_F(DemoUIGallery, TheMechMeterSwingsInBesideTheMortarScopesBlips) {
