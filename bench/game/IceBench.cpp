@@ -22,6 +22,7 @@
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "bench/game/BenchPropSettings.h"
+#include "bench/game/BenchStandProp.h"
 #include "engine/core/IniFixture.h"
 #include "engine/render/QEParticleSystem.h"
 #include "engine/core/System_GC.h"
@@ -54,18 +55,7 @@ MdlModel Cluster(float size) {
 }
 
 // A prop that carries a crystal: a matrix and nothing else.
-class Host : public QEProp {
-public:
-    Host() {
-        pDescriptor = nullptr;
-        QEProp::Init();
-        chunkIndex = -1;
-        matrix.SetIdentity();
-        pLocalToWorld = &matrix;
-    }
-    void Message(QEMessage*) override {}
-    Matrix matrix;
-};
+using Host = BenchStandProp;
 
 void BM_IceCrystalsOnMovingHosts(benchmark::State& state) {
     BenchScene disc;

@@ -11,6 +11,7 @@
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "bench/BenchFloor.h"
+#include "bench/game/BenchStandProp.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/IniFixture.h"
@@ -24,18 +25,7 @@
 
 namespace {
 
-class HeroStandIn : public QEProp {
-public:
-    HeroStandIn() {
-        pDescriptor = nullptr;
-        QEProp::Init();
-        chunkIndex = -1;
-        matrix.SetIdentity();
-        pLocalToWorld = &matrix;
-    }
-    void Message(QEMessage*) override {}
-    Matrix matrix;
-};
+using HeroStandIn = BenchStandProp;
 
 struct LaserMissileScene {
     static constexpr int kLasers = 20, kMissiles = 30;

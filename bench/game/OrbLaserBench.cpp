@@ -15,6 +15,7 @@
 #include "bench/game/BenchPropSettings.h"
 #include "bench/game/BenchPropTypes.h"
 #include "bench/BenchTerrain.h"
+#include "bench/game/BenchStandProp.h"
 #include "engine/collision/CgrSoup.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
@@ -37,21 +38,7 @@ const float kCell = 50.0f;
 
 QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
 
-class StandProp : public QEProp {
-public:
-    StandProp() {
-        pDescriptor = nullptr;
-        pModel = nullptr;
-        flags = 0;
-        id = 0;
-        chunkIndex = -1;
-        groupMask = 1;
-        matrix.SetIdentity();
-        pLocalToWorld = &matrix;
-    }
-    void Message(QEMessage*) override {}
-    Matrix matrix;
-};
+using StandProp = BenchStandProp;
 
 class BenchHero : public BaseHeroInterface {
 public:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/IniFixture.h"
+#include "bench/game/BenchStandProp.h"
 #include "engine/core/System_GC.h"
 #include "game/enemies/traps/FlameTrap.h"
 #include "game/enemies/traps/MovingTraps.h"
@@ -70,20 +71,9 @@ template <class D, class P> struct Made {
 };
 
 // The hero's prop as the attack target: it receives the burns and hurts.
-class TargetProp : public QEProp {
+class TargetProp : public BenchStandProp {
 public:
-    TargetProp() {
-        pDescriptor = nullptr;
-        pModel = nullptr;
-        flags = 0;
-        id = 0;
-        chunkIndex = -1;
-        groupMask = 1;
-        matrix.SetIdentity();
-        pLocalToWorld = &matrix;
-    }
     void Message(QEMessage*) override { hits++; }
-    Matrix matrix;
     int hits = 0;
 };
 class Target : public HeroDouble {
