@@ -8,6 +8,7 @@
 #include "framework/support/Pads.h"
 #include "framework/UIControls.h"
 #include "framework/support/UIDisc.h"
+#include "game/flow/level/Level.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
@@ -226,7 +227,12 @@ void MenusTest::TearDown() {
     gb.lostControllerDevice = -1;
     gb.pStartChunk = nullptr;
     GetGameData()->SetCurrentChunk(nullptr);
-    GetGameData()->SetCurrentChunk(nullptr);
+    // A level switch a test asked for (the automatic switch, a level
+    // screen's choice) is never carried out here: left pending, it would
+    // hold off the next test's autosave.
+    Level::bSwitchPending = false;
+    Level::switchCountdown = Level::SWITCH_COUNTDOWN;
+    Level::pSwitchChunk = nullptr;
     for (UIInputTracker& t : allControllers) {
         t.bLocked = 0;
     }
