@@ -7,6 +7,7 @@
 // while the halves sweep their laser round the centre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -18,9 +19,13 @@
 #include "game/bosses/HexovorrGate.h"
 #include "game/bosses/HexovorrHalf.h"
 #include "game/bosses/HexovorrProjectile.h"
+#include "game/camera/GameCamera2Messages.h"
+#include "game/camera/PXCamera.h"
 #include "game/flow/messages/EventMessage.h"
 #include "framework/PropFlags.h"
 #include "game/flow/services/GameGlobals.h"
+#include "platform/gx.h"
+#include "platform/gxinspect.h"
 #include "support/Golden.h"
 
 namespace {
@@ -205,8 +210,14 @@ TEST_F(DemoSplitArenaRun, TheHalvesSweepTheirLaserRoundTheCentre) {
     ASSERT_EQ(half->GetState(), HexovorrHalf::STATE_LASER_ATTACK);
     EXPECT_GE(other->laserRefPoint, 0) << "the other half's R_Laser";
     // From the checkpoint, outside the circle the beam sweeps, looking
-    // north across it.
-    TeleportHero(QEVector(14.3f, -430.0f, 700.0f), 3.14159f, 40);
+    // north across it: the camera brought behind the hero as a reposition
+    // that resets it does (the fight's knock-downs have turned it away, and
+    // a teleport alone keeps its heading).
+    TeleportHero(QEVector(14.3f, -430.0f, 700.0f), 3.14159f);
+    DemoZu()->GetCamera()->SimpleMessage(MSG_GC2_FORCE_BEHIND);
+    for (int i = 0; i < 40; i++) {
+        Frame();
+    }
     // The picture once the beam lies across the view (the halves east and
     // west of the centre), when neither half's light reaches the hero.
     for (int i = 0; i < 60 && std::fabs(half->GetPos().z - HexovorrHalfBase::kCentre.z) > 150.0f; i++) {
@@ -224,6 +235,33 @@ TEST_F(DemoSplitArenaRun, TheHalvesSweepTheirLaserRoundTheCentre) {
     EXPECT_NE(beam->pPropHit, half);
     const float reach = beam->bHit ? DistXZ(half->laserStart, beam->impactPoint) : DistXZ(half->laserStart, half->laserEnd);
     EXPECT_GT(reach, 1500.0f) << "the beam stops short of the other half";
+    // The picture shows it: where the middle of each of the brightest bands
+    // (a ninth of the beam each) falls on the screen, a pixel within a few
+    // rows is the beam's red, where the dusk behind it is grey-blue.
+    GXDrawDone();
+    PXCamera* camera = DemoZu()->GetCamera();
+    const float halfWidth = std::tan(camera->GetFieldOfView() * 0.5f);
+    const QEVector3 end = beam->bHit ? beam->impactPoint : half->laserEnd;
+    const plat::Efb& efb = plat::GX_Efb();
+    for (int band = 3; band <= 6; band++) {
+        const QEVector3 at = half->laserStart + (end - half->laserStart) * ((band + 0.5f) / 9.0f);
+        const QEVector3 d = at - camera->GetPosition();
+        const float depth = d.Dot(*camera->cameraMatrix.ZAxis3());
+        ASSERT_GT(depth, 0.0f) << "band " << band << " behind the camera";
+        const float x = d.Dot(*camera->cameraMatrix.XAxis3()) / (depth * halfWidth);
+        const float y = d.Dot(*camera->cameraMatrix.YAxis3()) / (depth * halfWidth * 0.75f);
+        ASSERT_LT(std::fabs(x), 1.0f) << "band " << band << " out of the view";
+        const int px = (int)((x + 1.0f) * 0.5f * 512.0f);
+        const int py = (int)((1.0f - y) * 0.5f * 448.0f);
+        int redder = -255;
+        for (int row = py - 6; row <= py + 6; row++) {
+            if (row >= 0 && row < 448) {
+                const u8* c = &efb.rgba[(row * GX_EFB_WIDTH + px) * 4];
+                redder = std::max(redder, (int)c[0] - (int)c[2]);
+            }
+        }
+        EXPECT_GT(redder, 32) << "band " << band << " at (" << px << ", " << py << ")";
+    }
     Golden_ExpectEfbPicture("demo_splitarena_sweep.png");
 }
 
