@@ -8,15 +8,21 @@
 #include "engine/core/IniFixture.h"
 #include "framework/PXPropEx.h"
 
-template <class D, class P> D* BenchProp_Type(const std::string& lines) {
-    CompiledIni ini;
-    ini.Load("[t]\n" + lines);
+// The type of the ini's first section; the ini is the caller's, kept as
+// long as the type reads it.
+template <class D, class P> D* BenchProp_TypeFromIni(CompiledIni* ini) {
     D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
     d->Init();
-    d->ParseGMSection(&ini.ini, ini->GetFirstLine());
+    d->ParseGMSection(&ini->ini, ini->ini.GetFirstLine());
     d->CreateGeometry();
     d->LoadDone();
     return d;
+}
+
+template <class D, class P> D* BenchProp_Type(const std::string& lines) {
+    CompiledIni ini;
+    ini.Load("[t]\n" + lines);
+    return BenchProp_TypeFromIni<D, P>(&ini);
 }
 
 template <class D, class P> P* BenchProp_Place(D* d, const std::string& lines) {

@@ -16,6 +16,7 @@
 
 #include "bench/BenchBytes.h"
 #include "bench/game/BenchPropSettings.h"
+#include "bench/game/BenchPropTypes.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEParticleSystem.h"
@@ -32,15 +33,6 @@ namespace {
 
 const int kDamageables = 100;
 const int kBushes = 50;
-
-template <class D, class P> D* MakeType(CompiledIni* ini) {
-    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-    d->Init();
-    d->ParseGMSection(&ini->ini, ini->ini.GetFirstLine());
-    d->CreateGeometry();
-    d->LoadDone();
-    return d;
-}
 
 template <class D, class P> P* MakeProp(D* d, const QEVector3& at) {
     P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
@@ -79,8 +71,8 @@ void BM_DamageablesAndBurningBushes(benchmark::State& state) {
     statueIni.Load("[Statue]\nnumOfPhases = 3\nPhase1Hitpoints = 2\nPhase2Hitpoints = 1\nPhase3Hitpoints = 3\n"
                    "bTurnToShatter = 0\n");
     bushIni.Load("[Bush]\n");
-    auto* statueType = MakeType<DamageablePropDescriptor, DamageableProp>(&statueIni);
-    auto* bushType = MakeType<GamePropDescriptor, BurnableProp>(&bushIni);
+    auto* statueType = BenchProp_TypeFromIni<DamageablePropDescriptor, DamageableProp>(&statueIni);
+    auto* bushType = BenchProp_TypeFromIni<GamePropDescriptor, BurnableProp>(&bushIni);
     std::vector<DamageableProp*> statues;
     std::vector<BurnableProp*> bushes;
     std::vector<Placement> places(kDamageables + kBushes);
@@ -172,7 +164,7 @@ void BM_MovingGravityBlock(benchmark::State& state) {
     PXShatter_Init();
     CompiledIni ini;
     ini.Load("[Block]\n");
-    auto* type = MakeType<GravBlockDescriptor, GravBlock>(&ini);
+    auto* type = BenchProp_TypeFromIni<GravBlockDescriptor, GravBlock>(&ini);
     GravBlock* block = MakeProp<GravBlockDescriptor, GravBlock>(type, QEVector(0, 0, 0));
     Placement place;
     place.Put(block, QEVector(0.0f, 400.0f, 0.0f));

@@ -22,6 +22,7 @@
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "bench/game/BenchPropSettings.h"
+#include "bench/game/BenchPropTypes.h"
 #include "engine/core/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEAnimScript.h"
@@ -65,12 +66,7 @@ public:
 
 template <class D, class P> D* MakeType(CompiledIni* ini, const std::string& text) {
     ini->Load(text);
-    D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-    d->Init();
-    d->ParseGMSection(&ini->ini, ini->ini.GetFirstLine());
-    d->CreateGeometry();
-    d->LoadDone();
-    return d;
+    return BenchProp_TypeFromIni<D, P>(ini);
 }
 
 template <class D, class P> P* MakeProp(D* d, const QEVector3& at) {

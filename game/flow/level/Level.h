@@ -96,6 +96,8 @@ public:
     static void SwitchTo(ChunkInfo* chunk, int option);
     static void SwitchTo(LevelInfo* level, int option);
     static bool IsSwitchPending();
+    // Forgets a pending switch (as the level start and shut-down do).
+    static void ClearSwitch();
     // The pending switch: set by every request, counted down by Update
     // (SWITCH_COUNTDOWN); null chunk: the main menu.
     enum { SWITCH_COUNTDOWN = 5 };

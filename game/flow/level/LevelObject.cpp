@@ -41,6 +41,12 @@ ChunkInfo* Level::pSwitchChunk = nullptr;
 Material* Level::pHackMaterial1 = nullptr;
 Material* Level::pHackMaterial2 = nullptr;
 
+void Level::ClearSwitch() {
+    bSwitchPending = false;
+    switchCountdown = SWITCH_COUNTDOWN;
+    pSwitchChunk = nullptr;
+}
+
 namespace {
 
 // The game state the loader runs in.
@@ -50,11 +56,6 @@ const int MSG_LEVEL_DEINIT = 134;
 // "ObjectiveActivate": the prop named by gb.pActivateName starts its objective.
 const int MSG_OBJECTIVE_ACTIVATE = 283;
 
-void ClearSwitch() {
-    Level::bSwitchPending = false;
-    Level::switchCountdown = Level::SWITCH_COUNTDOWN;
-    Level::pSwitchChunk = nullptr;
-}
 
 void LoadLevelState(ChunkInfo* chunk) {
     GetGameData()->SetCurrentChunk(chunk);
@@ -151,7 +152,7 @@ void Level::Init() {
     for (float& p : dofPlanes) {
         p = 0.0f;
     }
-    ClearSwitch();
+    Level::ClearSwitch();
     if (gPropServices.ClearLevelStatics) {
         gPropServices.ClearLevelStatics();
     }
@@ -295,7 +296,7 @@ void Level::Deinit() {
         gMenuServices.PauseMenuDeinit();
     }
     UIObject_MenuStringsDeinit();
-    ClearSwitch();
+    Level::ClearSwitch();
     PXPathManager::Deinit();
     gSplitScreen.Deinit();
     gBlockPropManager.Deinit();

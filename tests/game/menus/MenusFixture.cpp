@@ -230,9 +230,7 @@ void MenusTest::TearDown() {
     // A level switch a test asked for (the automatic switch, a level
     // screen's choice) is never carried out here: left pending, it would
     // hold off the next test's autosave.
-    Level::bSwitchPending = false;
-    Level::switchCountdown = Level::SWITCH_COUNTDOWN;
-    Level::pSwitchChunk = nullptr;
+    Level::ClearSwitch();
     for (UIInputTracker& t : allControllers) {
         t.bLocked = 0;
     }
