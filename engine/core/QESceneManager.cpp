@@ -202,26 +202,27 @@ QEProp* QESceneManager::CreateProp(const char* name) {
     return prop;
 }
 
-void QESceneManager::CreatePropDeferred(const char* name, QEProp** out) {
+bool QESceneManager::CreatePropDeferred(const char* name, QEProp** out) {
     *out = nullptr;
     // A manager not yet set up has no ring to queue the request in.
     if (!pDeferredRing) {
         OSReport("QESceneManager: deferred prop \"%s\" refused: no request ring\n", name ? name : "(null)");
-        return;
+        return false;
     }
     QEDeferredProp& e = pDeferredRing[deferredHead];
     // An entry still holding a name means the ring has come round to its tail.
     if (e.name[0]) {
         OSReport("QESceneManager: deferred prop \"%s\" dropped: %d requests pending\n", name, deferredLength);
-        return;
+        return false;
     }
     if (!name || !name[0] || strlen(name) >= sizeof(e.name)) {
         OSReport("QESceneManager: deferred prop name \"%s\" refused\n", name ? name : "(null)");
-        return;
+        return false;
     }
     e.out = out;
     snprintf(e.name, sizeof(e.name), "%s", name);
     deferredHead = (deferredHead + 1) % deferredLength;
+    return true;
 }
 
 void QESceneManager::CancelPropDeferred(QEProp** out) {

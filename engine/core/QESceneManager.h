@@ -146,8 +146,8 @@ public:
     QEProp* CreateProp(const char* name);
     // Null is stored through out now; the prop is stored there by the next
     // chunk-load step that drains the ring. A full ring, or a name of 64
-    // characters or more, is refused (out stays null).
-    void CreatePropDeferred(const char* name, QEProp** out);
+    // characters or more, is refused (out stays null). True when queued.
+    bool CreatePropDeferred(const char* name, QEProp** out);
     // Drops the pending requests that store through out (their owner is
     // going): nothing is made for them and nothing is written.
     void CancelPropDeferred(QEProp** out);

@@ -3,6 +3,7 @@
 #include "engine/core/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEIni.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -23,7 +24,13 @@ void Tools_PropCreatorObject::Init(const char* className, int n) {
     }
     ppProps = QEHeap_NewZeroedArray<QEProp*>(count);
     for (int i = 0; i < count; i++) {
-        gQE.CreatePropDeferred(className, &ppProps[i]);
+        // Once the scene refuses (no ring, or the ring is full) every later
+        // request would be refused too: the creator keeps what was queued.
+        if (!gQE.CreatePropDeferred(className, &ppProps[i])) {
+            OSReport("PropCreator: %d of %d \"%s\" asked for\n", i, count, className ? className : "(null)");
+            count = i;
+            break;
+        }
     }
 }
 

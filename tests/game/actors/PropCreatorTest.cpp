@@ -130,6 +130,17 @@ TEST_F(PropCreator, ACreatorTakenDownBeforeItsPropsArriveIsNotWrittenInto) {
     EXPECT_TRUE(thing == nullptr || thing->pFirstInstance == nullptr);
 }
 
+// A count far past what the scene's request ring holds asks only until the
+// ring refuses, and keeps the slots it got: every slot is one that will be
+// served.
+TEST_F(PropCreator, ACountPastTheRequestRingKeepsTheRequestsQueued) {
+    Tools_PropCreatorObject creator;
+    creator.Init("thing", 100000);
+    EXPECT_GT(creator.GetPropCount(), 0);
+    EXPECT_LT(creator.GetPropCount(), 100000);
+    creator.Deinit();
+}
+
 TEST_F(PropCreator, AResolvablePropIsLookedUpByItsIdEachTime) {
     Build("[thing] {\n  ID = 7\n}\n");
     CompiledIni lines("target = 7\nother = 3\n");
