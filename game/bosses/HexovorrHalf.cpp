@@ -60,28 +60,10 @@ float HexovorrHalfLaser::BandAlpha(int band) {
     return a < 0.0f ? 0.0f : a > 1.0f ? 1.0f : a;
 }
 
-void HexovorrHalfLaser::DrawBeam(QEVector3& start, QEVector3& side, QEVector3& dir, float segmentLength, float,
-                                 float widthMultiplier) {
-    // Each band its own quad, so that its colour is its own.
-    const QEVector4 base = GetDescriptor()->colour;
-    const QEVector3 half = side * (sideWidth * widthMultiplier);
-    for (int band = 0; band < ROWS; band++) {
-        const QEVector3 a = start + dir * (segmentLength * (float)band);
-        const QEVector3 b = a + dir * segmentLength;
-        QEVector4 colour = base;
-        colour.w = BandAlpha(band);
-        QEBegin(4);
-        QESetColor(colour);
-        QESetTexCoord1(0.0f, 0.0f);
-        QESetPosition(a + half);
-        QESetTexCoord1(0.5f, 0.0f);
-        QESetPosition(a);
-        QESetTexCoord1(0.0f, 1.0f);
-        QESetPosition(b + half);
-        QESetTexCoord1(0.5f, 1.0f);
-        QESetPosition(b);
-        QEEnd();
-    }
+void HexovorrHalfLaser::DrawBeam(QEVector3& start, QEVector3& side, QEVector3& dir, float segmentLength,
+                                 float taperLength, float widthMultiplier) {
+    // The laser's own ribbon, its rows coloured band by band.
+    DrawRibbon(start, side, dir, segmentLength, taperLength, widthMultiplier, BandAlpha);
 }
 
 QEVector3 HexovorrHalfLaser::GetCollisionStartPos() {

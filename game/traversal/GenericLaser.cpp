@@ -657,7 +657,17 @@ QEVector3 GenericLaser::SideVector(const QEVector3& dir) {
 
 void GenericLaser::DrawBeam(QEVector3& start, QEVector3& side, QEVector3& dir, float segmentLength,
                             float taperLength, float widthMultiplier) {
+    DrawRibbon(start, side, dir, segmentLength, taperLength, widthMultiplier, nullptr);
+}
+
+void GenericLaser::DrawRibbon(QEVector3& start, QEVector3& side, QEVector3& dir, float segmentLength,
+                              float taperLength, float widthMultiplier, float (*rowAlpha)(int row)) {
     GenericLaserDescriptor* d = GetDescriptor();
+    auto rowColour = [&](int row) {
+        QEVector4 c = d->colour;
+        c.w = rowAlpha(row);
+        QESetColor(c);
+    };
     const int steps = d->scaleUpAccuracy < 1 ? 1 : d->scaleUpAccuracy;
     int firstRow = 0;
     if (taperLength != 0.0f) {
@@ -691,7 +701,11 @@ void GenericLaser::DrawBeam(QEVector3& start, QEVector3& side, QEVector3& dir, f
                 }
             };
             QEBegin(vertexCount);
-            QESetColor(d->colour);
+            if (rowAlpha) {
+                rowColour(0);
+            } else {
+                QESetColor(d->colour);
+            }
             if (taperLength != 0.0f) {
                 emit(pos, 0.5f, 0.0f);
                 const float step = taperLength / steps;
@@ -710,6 +724,9 @@ void GenericLaser::DrawBeam(QEVector3& start, QEVector3& side, QEVector3& dir, f
                 distance += rest;
             }
             for (int row = firstRow; row < ROWS; row++) {
+                if (rowAlpha) {
+                    rowColour(row);
+                }
                 const float v = rowV(distance);
                 emit(pos + side * (halfWidth * widthMultiplier), edgeU, v);
                 emit(pos, 0.5f, v);

@@ -117,6 +117,14 @@ public:
 
     static int rayCount; // rays cast since start-up (the benchmark reads it)
 
+protected:
+    // DrawBeam's ribbon. With rowAlpha, each row takes the type's colour
+    // with the alpha it gives for the row (0 to 9; the taper takes row 0's).
+    void DrawRibbon(QEVector3& start, QEVector3& side, QEVector3& dir, float segmentLength, float taperLength,
+                    float widthMultiplier, float (*rowAlpha)(int row));
+
+public:
+
     QEProp* pOwner;
     bool bOwnerIsPlayer;
     GlideTrail* pGlideTrail;

@@ -5,9 +5,12 @@
 #include "game/bosses/HexovorrHalf.h"
 
 #include "engine/collision/QECollision.h"
+#include "engine/render/QEPrimitive.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/BossWorld.h"
 #include "game/bosses/Hexovorr.h"
+#include "game/effects/RibbonCapture.h"
+#include "game/flow/level/PropCreation.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/messages/HeroMessages.h"
 
@@ -16,6 +19,13 @@ namespace {
 typedef BossRow<HexovorrDescriptor, Hexovorr> BodyRow;
 typedef BossRow<HexovorrHalfDescriptor, HexovorrHalf> HalfRow;
 typedef BossRow<HexovorrOtherHalfDescriptor, HexovorrOtherHalf> OtherRow;
+// The laser's type is a plain laser type, as in the creation table.
+struct LaserRow {
+    typedef GenericLaserDescriptor Descriptor;
+    typedef HexovorrHalfLaser Prop;
+    static QEPropDescriptor* CreateDescriptor() { return DescriptorCreatorHelper<GenericLaserDescriptor>::Create(); }
+    static QEProp* CreateProp(QEPropDescriptor* d) { return PropCreatorHelper<HexovorrHalfLaser>::Create(d); }
+};
 
 class HalfTest : public BossWorld {
 protected:
@@ -148,9 +158,36 @@ TEST_F(HalfTest, ARestartDisablesBothHalvesAndTheirLockOn) {
     EXPECT_FALSE(q.bAnswer);
 }
 
-TEST_F(HalfTest, TheLasersBandsFadeInToTheMiddleAndOutAfterIt) {
+TEST_F(HalfTest, TheLasersBandsFadeInToTheMiddleAndOutAlongTheBeamOnBothSides) {
     const float expect[10] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 0.6f, 0.4f, 0.2f, 0.0f};
     for (int band = 0; band < 10; band++) {
         EXPECT_NEAR(HexovorrHalfLaser::BandAlpha(band), expect[band], 1e-6f) << band;
     }
+    // One ribbon of a 900-long beam: two strips of ten rows, the last row on
+    // the end point, each row in its band's alpha, one strip each side.
+    HexovorrHalfLaser* laser = PlaceProp<LaserRow>(Type<LaserRow>("sideWidth = 12\n"), "pos = 0 0 0\n");
+    RibbonView rv;
+    rv.Start();
+    QEVector3 start = QEVector(0.0f, 0.0f, 0.0f);
+    QEVector3 side = QEVector(0.0f, 0.0f, 1.0f);
+    QEVector3 dir = QEVector(1.0f, 0.0f, 0.0f);
+    const RibbonDraw d = rv.Capture([&] {
+        QEPrimitive(12, 16);
+        laser->DrawBeam(start, side, dir, 100.0f, 0.0f, 1.0f);
+        QEEndPrimitive();
+    });
+    rv.Stop();
+    ASSERT_EQ(d.vertices.size(), 40u);
+    const float width = laser->sideWidth;
+    for (int strip = 0; strip < 2; strip++) {
+        for (int row = 0; row < 10; row++) {
+            const RibbonVertex& edge = d.vertices[strip * 20 + row * 2];
+            const RibbonVertex& centre = d.vertices[strip * 20 + row * 2 + 1];
+            EXPECT_NEAR(centre.pos.x, 100.0f * row, 1e-3f) << strip << " " << row;
+            EXPECT_NEAR(edge.pos.z, strip == 0 ? width : -width, 1e-3f) << strip << " " << row;
+            EXPECT_NEAR(centre.colour.w, expect[row], 1.5f / 255.0f) << strip << " " << row;
+        }
+    }
+    EXPECT_EQ(side.z, 1.0f) << "the side comes back as it went in";
 }
+
