@@ -199,6 +199,7 @@ void SmartFriend::Init() {
     platformPoint = -1;
     bPlatformArrived = bPhraseToggle = false;
     pAttackPhrase = nullptr;
+    sightRays = 0;
     lookAt = {};
     lookAt.node = -1;
     upperBody.pTemplate = nullptr;
@@ -381,7 +382,8 @@ void SmartFriend::FindTarget() {
     for (int i = 0; i < count; i++) {
         request.answers.GetItem(i).flags[0] = 1;
     }
-    const QEVector3 eye = pModel ? pModel->GetWorldCentre() : pos;
+    // Without a model it looks from its collision sphere's centre.
+    const QEVector3 eye = pModel ? pModel->GetWorldCentre() : pos + QEVector(0.0f, d->colObjDesc.heightOffset, 0.0f);
     const float rangeSq = d->AttackRange * d->AttackRange;
     for (;;) {
         int best = -1;
@@ -404,6 +406,7 @@ void SmartFriend::FindTarget() {
         }
         QECollisionResult hit;
         hit.Init();
+        sightRays++;
         bool bBlocked;
         {
             QECollisionTempDisableHelper self(&collisionInfo, false);

@@ -248,6 +248,7 @@ public:
     bool bCutsceneDriven;
     PhrasePlayer phrasePlayer;
     PXProperty* pAttackPhrase;
+    u32 sightRays; // line-of-sight rays of the enemy search so far (benchmarks read it)
 
 protected:
     void InitStateTable();
