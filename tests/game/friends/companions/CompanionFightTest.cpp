@@ -156,6 +156,29 @@ TEST_F(CompanionFightTest, TheFistCompanionPunchesWithin380WhileFollowingRightFi
     EXPECT_EQ(f->upperBody.GetCurrentAnim(), d->punchAnim[0]);
 }
 
+TEST_F(CompanionFightTest, EveryFrameOfAPunchPunchesWhatIsInTheFistAndShattersIceCrystals) {
+    Noting<VGDiruzoRadizu>* f = Companion<FistRow>(CompanionType<FistRow>("aimNode = z_pal_aim\n"), V(0, 0, -100));
+    Frames(f, 1); // the model stands where the companion does
+    const QEVector3 fist = f->pModel->GetRefPointWorldPosition(f->GetDescriptor()->fistPoint[1]);
+    EnemyStub* inFist = Solid(Enemy(fist));
+    EnemyStub* crystal = Solid(Enemy(fist + V(10, 0, 0)));
+    EnemyStub* beside = Solid(Enemy(fist + V(-80, 0, 0))); // in the left fist's sphere only
+    f->Attack(); // the right fist
+    ASSERT_TRUE(f->bAttacking);
+    QEPropDescriptor* savedCrystal = gb.pIceCrystalDesc;
+    gb.pIceCrystalDesc = &crystal->type;
+    const int frames = 3;
+    for (int i = 0; i < frames; i++) {
+        f->PreUpdate();
+    }
+    gb.pIceCrystalDesc = savedCrystal;
+    // Kept as written: a prop that stays in the fist is punched each frame.
+    EXPECT_EQ(inFist->Count(MSG_RADIZU_PUNCH), frames);
+    EXPECT_EQ(crystal->Count(MSG_SHATTER), frames);
+    EXPECT_EQ(crystal->Count(MSG_RADIZU_PUNCH), 0) << "a crystal is shattered, not punched";
+    EXPECT_EQ(beside->Count(MSG_RADIZU_PUNCH), 0);
+}
+
 TEST_F(CompanionFightTest, MechCompanionsAnswerHurtsWith500AndKnocksRestartFlinch) {
     auto* fist = Companion<FistRow>(CompanionType<FistRow>(), V(0, 0, -100));
     auto* shooter = Companion<ShooterRow>(CompanionType<ShooterRow>(), V(0, 0, -300));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/collision/QECollisionManager.h"
 #include "engine/core/SceneFixture.h"
 #include "engine/render/ModelFixture.h"
 #include "engine/render/QEAnimScript.h"
@@ -246,6 +247,14 @@ protected:
         scene.props.push_back(e);
         return e;
     }
+    // The stand-in as a sphere of radius 20 in the room's collision.
+    EnemyStub* Solid(EnemyStub* e) {
+        infos.push_back(std::make_unique<QECollisionInfo>());
+        infos.back()->prop = e;
+        QECollision_GetManager(0)->AddSphere(e->matrix.Translation3(), 20.0f, 0.0f, QEVector(1, 1, 1, 1),
+                                             QECOLLISION_MODE_DYNAMIC, infos.back().get(), 0);
+        return e;
+    }
     // A projectile prop as its row makes it, idle.
     Projectile* Shot() {
         if (shotTypes.empty()) {
@@ -285,6 +294,7 @@ protected:
     GameCameraBase* savedCamera = nullptr;
     std::vector<PXPathSegmentProp*> paths;
     std::vector<std::unique_ptr<EnemyStub>> enemies;
+    std::vector<std::unique_ptr<QECollisionInfo>> infos;
     std::vector<ProjectileDescriptor*> shotTypes;
     std::vector<Projectile*> shots;
 };
