@@ -120,6 +120,33 @@ TEST_F(CompanionFightTest, MovingFasterThanOneTheGunnerFiresWithTheUpperBodyOnly
     }
 }
 
+// ------------------------------------------------------------ thrower
+
+TEST_F(CompanionFightTest, TheThrowerThrowsFromTheNextReadyHandAndWaitsWhileBothAreOut) {
+    ZidRangs();
+    typedef CompanionRow<RuvurozuZidDescriptor, Noting<RuvurozuZid>> ZidRow;
+    Noting<RuvurozuZid>* f = Companion<ZidRow>(CompanionType<ZidRow>(), V(0, 0, -100));
+    BoomerangManager& m = f->rangManager;
+    Frames(f, 2);
+    ASSERT_TRUE(m.IsReady(0) && m.IsReady(1)) << "both hands hold a boomerang";
+    f->pTarget = Enemy(V(0, 50, -600));
+    f->targetPos = f->pTarget->GetPos();
+    const int first = m.GetNextSide();
+    f->Attack();
+    Frames(f, 1);
+    EXPECT_FALSE(m.IsReady(first)) << "the throwing hand's boomerang left";
+
+    // The other hand's goes too: with both out a throw does nothing.
+    m.GetCurrentWeapon(1 - first)->DoFire();
+    Frames(f, 1);
+    ASSERT_FALSE(m.IsReady(0) || m.IsReady(1));
+    const bool bFiredBefore = m.HasFired();
+    const int nextBefore = m.GetNextSide();
+    f->Attack();
+    EXPECT_EQ(m.GetNextSide(), nextBefore);
+    EXPECT_EQ(m.HasFired(), bFiredBefore);
+}
+
 // ------------------------------------------------------------ fist companion
 
 TEST_F(CompanionFightTest, TheFistCompanionPunchesWithin380WhileFollowingRightFistFirst) {

@@ -25,6 +25,8 @@
 #include "game/flow/services/GameCamera.h"
 #include "game/friends/FriendWorld.h"
 #include "game/friends/companions/SmartFriend.h"
+#include "game/hero/boomerang/Boomerang.h"
+#include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/props/hits/Projectile.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/mdl/MdlWriter.h"
@@ -255,6 +257,17 @@ protected:
                                              QECOLLISION_MODE_DYNAMIC, infos.back().get(), 0);
         return e;
     }
+    // The scene again, now with the boomerang row and the thrower's kind
+    // "CLS_ZidRang" (a plain boomerang).
+    void ZidRangs() {
+        scene.Deinit();
+        rangIni.Load("[CLS_ZidRang]\nalias = CLS_Boomerang\n");
+        QESceneManagerInit init = {};
+        init.loadTimeSlice = 2.0f;
+        init.pDescriptorIni = &rangIni.ini;
+        init.pCreationTable = rangRows;
+        scene.Init(&init);
+    }
     // A projectile prop as its row makes it, idle.
     Projectile* Shot() {
         if (shotTypes.empty()) {
@@ -295,6 +308,9 @@ protected:
     std::vector<PXPathSegmentProp*> paths;
     std::vector<std::unique_ptr<EnemyStub>> enemies;
     std::vector<std::unique_ptr<QECollisionInfo>> infos;
+    CompiledIni rangIni;
+    QEPropCreationTable rangRows[2] = {{"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create},
+                                       {nullptr, nullptr, nullptr}};
     std::vector<ProjectileDescriptor*> shotTypes;
     std::vector<Projectile*> shots;
 };
