@@ -18,17 +18,10 @@ const char* const kFistPoints[2] = {"r_A321_SphereArmL03", "r_A321_SphereArmR03"
 const char* const kZidPrefix = "z_A321_";
 
 int NodeOf(Animation* animation, const char* prefix, const char* name, const char* side) {
-    if (!animation) {
-        return -1;
-    }
-    char full[160];
-    snprintf(full, sizeof(full), "%s%s%s", prefix, name, side);
-    return animation->GetNodeIndex(full);
+    return Companion_NodeIndex(animation, prefix, name, side);
 }
-
-QEAnim* Find(QEAnimScript* script, const char* name) { return script ? script->GetAnim(name) : nullptr; }
-
-void CopyName(char* out, int size, const char* in) { snprintf(out, (size_t)size, "%s", in ? in : ""); }
+QEAnim* Find(QEAnimScript* script, const char* name) { return Companion_FindAnim(script, name); }
+void CopyName(char* out, int size, const char* in) { Companion_CopyName(out, size, in); }
 
 bool IsAnyOf(int state, int a, int b, int c) { return state == a || state == b || state == c; }
 

@@ -20,20 +20,11 @@ const char* const kZidEvents[] = {"", "", "LeftFoot", "RightFoot", "enableLookAt
 const char* const kZidRangNames[] = {"CLS_ZidRang"};
 const float kPi = 3.14159265f;
 
-// The node "<a><b><c>" of the animation, -1 without.
 int Node3(Animation* animation, const char* a, const char* b, const char* c) {
-    if (!animation || !a) {
-        return -1;
-    }
-    char name[128];
-    snprintf(name, sizeof(name), "%s%s%s", a, b, c);
-    return animation->GetNodeIndex(name);
+    return Companion_NodeIndex(animation, a, b, c);
 }
-
-QEAnim* Find(QEAnimScript* script, const char* name) { return script ? script->GetAnim(name) : nullptr; }
-
-// Keeps a copy: the ini image goes away after loading.
-void CopyName(char* out, int size, const char* in) { snprintf(out, (size_t)size, "%s", in ? in : ""); }
+QEAnim* Find(QEAnimScript* script, const char* name) { return Companion_FindAnim(script, name); }
+void CopyName(char* out, int size, const char* in) { Companion_CopyName(out, size, in); }
 
 void RequestProp(const char* name, QEProp** out) {
     *out = nullptr;

@@ -27,16 +27,31 @@ namespace {
 
 const char* const kBaseEvents[] = {"", "", "", "", "enableLookAt", "disableLookAt", nullptr};
 
-QEAnim* Find(QEAnimScript* script, const char* name) { return script && name ? script->GetAnim(name) : nullptr; }
+QEAnim* Find(QEAnimScript* script, const char* name) { return Companion_FindAnim(script, name); }
 
 QEAnim* FindEither(QEAnimScript* script, const char* name, const char* fallback) {
     QEAnim* a = Find(script, name);
     return a ? a : Find(script, fallback);
 }
 
-int NodeOf(Animation* animation, const char* name) { return animation && name ? animation->GetNodeIndex(name) : -1; }
+int NodeOf(Animation* animation, const char* name) { return Companion_NodeIndex(animation, name, "", ""); }
 
 } // namespace
+
+int Companion_NodeIndex(Animation* animation, const char* a, const char* b, const char* c) {
+    if (!animation || !a) {
+        return -1;
+    }
+    char name[160];
+    snprintf(name, sizeof(name), "%s%s%s", a, b, c);
+    return animation->GetNodeIndex(name);
+}
+
+QEAnim* Companion_FindAnim(QEAnimScript* script, const char* name) {
+    return script && name ? script->GetAnim(name) : nullptr;
+}
+
+void Companion_CopyName(char* out, int size, const char* in) { snprintf(out, (size_t)size, "%s", in ? in : ""); }
 
 // ------------------------------------------------------------ descriptor
 

@@ -18,8 +18,17 @@
 #include "game/friends/Friend.h"
 #include "game/hero/HeroNeighbours.h"
 
+class Animation;
 class PXInput;
 class PXProperty;
+
+// The node "<a><b><c>" of the animation; -1 without it (or without a or
+// the animation).
+int Companion_NodeIndex(Animation* animation, const char* a, const char* b, const char* c);
+// The anim of that name in the script, or null.
+QEAnim* Companion_FindAnim(QEAnimScript* script, const char* name);
+// A copy of an ini string, cut to size (the ini image goes after loading).
+void Companion_CopyName(char* out, int size, const char* in);
 
 class SmartFriendDescriptor : public FriendDescriptor {
 public:
@@ -255,5 +264,8 @@ protected:
     void FindTarget();
     void UpdateLookTarget();
     void MovingEnter(QEAnim* anim, bool bReverse);
-    void StallTest(int onStall, int onStallSwimming);
+    // The stall test (moved less than 50 in 0.5 s: onStall, or its
+    // swimming form), then the swap between the state's dry and swimming
+    // forms as the water changes; true when the state changed.
+    bool StallOrSwap(int onStall, int onStallSwimming, int dry, int wet);
 };

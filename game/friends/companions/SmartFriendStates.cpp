@@ -433,17 +433,26 @@ void SmartFriend::SwimBackTrackEnter() {
 
 void SmartFriend::SwimBackTrackExit() { movement.gravity = -SmartFriendDescriptor::GRAVITY; }
 
-void SmartFriend::StallTest(int onStall, int onStallSwimming) {
+bool SmartFriend::StallOrSwap(int onStall, int onStallSwimming, int dry, int wet) {
     stuckTimer += gUpdateTimeDelta;
-    if (stuckTimer <= 0.5f || !GetDescriptor()->bCanBackTrack) {
-        return;
+    if (stuckTimer > 0.5f && GetDescriptor()->bCanBackTrack) {
+        if ((GetPos() - stuckPos).MagSquared() < 2500.0f) {
+            bStuck = true;
+            SetState(bSwimming ? onStallSwimming : onStall);
+            return true;
+        }
+        ResetStallTest();
     }
-    if ((GetPos() - stuckPos).MagSquared() < 2500.0f) {
-        bStuck = true;
-        SetState(bSwimming ? onStallSwimming : onStall);
-        return;
+    const int state = GetState();
+    if (state == dry && bSwimming) {
+        SetState(wet);
+        return true;
     }
-    ResetStallTest();
+    if (state == wet && !bSwimming) {
+        SetState(dry);
+        return true;
+    }
+    return false;
 }
 
 void SmartFriend::FollowUpdate() {
@@ -469,17 +478,7 @@ void SmartFriend::FollowUpdate() {
         Stop();
         return;
     }
-    const int state = GetState();
-    StallTest(STATE_BACKTRACK, STATE_SWIM_BACKTRACK);
-    if (GetState() != state) {
-        return;
-    }
-    if (state == STATE_FOLLOW && bSwimming) {
-        SetState(STATE_SWIM_FOLLOW);
-        return;
-    }
-    if (state == STATE_SWIM_FOLLOW && !bSwimming) {
-        SetState(STATE_FOLLOW);
+    if (StallOrSwap(STATE_BACKTRACK, STATE_SWIM_BACKTRACK, STATE_FOLLOW, STATE_SWIM_FOLLOW)) {
         return;
     }
     if (Reached(pathIter)) {
@@ -546,17 +545,7 @@ void SmartFriend::BackTrackUpdate() {
         Stop();
         return;
     }
-    const int state = GetState();
-    StallTest(STATE_FOLLOW, STATE_SWIM_FOLLOW);
-    if (GetState() != state) {
-        return;
-    }
-    if (state == STATE_BACKTRACK && bSwimming) {
-        SetState(STATE_SWIM_BACKTRACK);
-        return;
-    }
-    if (state == STATE_SWIM_BACKTRACK && !bSwimming) {
-        SetState(STATE_BACKTRACK);
+    if (StallOrSwap(STATE_FOLLOW, STATE_SWIM_FOLLOW, STATE_BACKTRACK, STATE_SWIM_BACKTRACK)) {
         return;
     }
     if (Reached(pathIter)) {
