@@ -624,7 +624,7 @@ void SmartFriend::Message(QEMessage* message) {
         break;
     case PROPFLAG_MSG_ENABLE:
         Enable();
-        if (controllerPropID >= 0) {
+        if (controllerPropID > 0) {
             flags |= PROPFLAG_ENABLED;
             flags &= ~(u32)PROPFLAG_CONTROLLER_HELD;
             return;

@@ -200,9 +200,10 @@ TEST_F(SmartFriendTest, AtThePathsEndItPatrolsAPatrolPointWithin300OrStops) {
         EXPECT_EQ(f->mode == SmartFriend::MODE_PATROL, c.bPatrols) << c.patrolX;
         EXPECT_EQ(f->GetState() == SmartFriend::STATE_FOLLOW, c.bPatrols) << c.patrolX;
         friends.pop_back();
-        f->Deinit();
-        f->~Character();
-        ::operator delete((void*)f);
+        Character* gone = f;
+        gone->Deinit();
+        gone->~Character();
+        ::operator delete((void*)gone);
     }
 }
 
