@@ -485,11 +485,11 @@ void SmartFriend::FollowUpdate() {
         pathIter.bReversed = false;
         bStuck = false;
         if (!pathIter.HasNext()) {
-            if (mode == MODE_PATROL || TryPatrolMode()) {
-                if (mode == MODE_PATROL && pathIter.HasNext()) {
-                    pathIter.Next();
-                }
+            if (mode == MODE_PATROL) {
+                pathIter.Next(); // bouncing or branching: a patrol has no end
                 TargetCurrentPoint();
+            } else if (TryPatrolMode()) {
+                TargetCurrentPoint(); // the patrol point it found
             } else {
                 Stop();
                 return;

@@ -199,6 +199,10 @@ TEST_F(SmartFriendTest, AtThePathsEndItPatrolsAPatrolPointWithin300OrStops) {
         f->Update();
         EXPECT_EQ(f->mode == SmartFriend::MODE_PATROL, c.bPatrols) << c.patrolX;
         EXPECT_EQ(f->GetState() == SmartFriend::STATE_FOLLOW, c.bPatrols) << c.patrolX;
+        if (c.bPatrols) {
+            EXPECT_EQ(f->pathIter.GetCurrentPos().x, c.patrolX) << "it heads for the patrol point it found";
+            EXPECT_EQ(f->pathIter.GetCurrentPos().z, -100.0f);
+        }
         friends.pop_back();
         Character* gone = f;
         gone->Deinit();
