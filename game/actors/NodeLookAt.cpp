@@ -14,6 +14,13 @@ const float kRestAngle = 0.02f;
 
 Animation* AnimationOf(Model* model) { return model ? model->GetAnimation() : nullptr; }
 
+// The animation when it has the node: a type that names no such node (-1)
+// turns nothing, rather than reading a matrix never written.
+Animation* AnimationWithNode(Model* model, int node) {
+    Animation* a = AnimationOf(model);
+    return a && node >= 0 && node < a->GetNmbrOfNodes() ? a : nullptr;
+}
+
 float Clamp(float low, float value, float high) { return value < low ? low : (value > high ? high : value); }
 
 // The node's matrix for a rotation r about its rest origin o: points move
@@ -87,7 +94,7 @@ void NodeLookAt::Update(QEVector3* target) {
         Reset();
         return;
     }
-    Animation* a = AnimationOf(pModel);
+    Animation* a = AnimationWithNode(pModel, node);
     float wantYaw = 0.0f, wantPitch = 0.0f;
     if (target && a) {
         Matrix frame;
@@ -163,7 +170,7 @@ void NodeLookAtIK::Init(Model* model, int nodeIndex) {
 }
 
 void NodeLookAtIK::Update(QEVector3* target) {
-    Animation* a = AnimationOf(pModel);
+    Animation* a = AnimationWithNode(pModel, node);
     if (!a) {
         return;
     }

@@ -194,6 +194,9 @@
 #include "game/friends/FollowPathFriend.h"
 #include "game/friends/Friend.h"
 #include "game/friends/IdleFriend.h"
+#include "game/friends/companions/MechCompanions.h"
+#include "game/friends/companions/NamedCompanions.h"
+#include "game/friends/companions/Rivu.h"
 #include "game/friends/Townie.h"
 #include "game/traversal/ice/HotRock.h"
 #include "game/traversal/ice/IceBridge.h"
@@ -696,6 +699,16 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<Townie, TownieDescriptor>::Create},
     {"CLS_IdleFriend", ExDescriptorCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create,
      ExPropCreatorHelper<IdleFriend, IdleFriendDescriptor>::Create},
+    {"CLS_Rivu", ExDescriptorCreatorHelper<Rivu, RivuDescriptor>::Create,
+     ExPropCreatorHelper<Rivu, RivuDescriptor>::Create},
+    {"CLS_RuvurozuDiruzo", ExDescriptorCreatorHelper<RuvurozuDiruzo, RuvurozuDiruzoDescriptor>::Create,
+     ExPropCreatorHelper<RuvurozuDiruzo, RuvurozuDiruzoDescriptor>::Create},
+    {"CLS_RuvurozuZid", ExDescriptorCreatorHelper<RuvurozuZid, RuvurozuZidDescriptor>::Create,
+     ExPropCreatorHelper<RuvurozuZid, RuvurozuZidDescriptor>::Create},
+    {"CLS_VGDiruzoRadizu", ExDescriptorCreatorHelper<VGDiruzoRadizu, VGDiruzoRadizuDescriptor>::Create,
+     ExPropCreatorHelper<VGDiruzoRadizu, VGDiruzoRadizuDescriptor>::Create},
+    {"CLS_VGZidRadizu", ExDescriptorCreatorHelper<VGZidRadizu, VGZidRadizuDescriptor>::Create,
+     ExPropCreatorHelper<VGZidRadizu, VGZidRadizuDescriptor>::Create},
     {"CLS_Vehicle", ExDescriptorCreatorHelper<Vehicle, VehicleDescriptor>::Create,
      ExPropCreatorHelper<Vehicle, VehicleDescriptor>::Create},
     {"CLS_SpeedPowerup", ExDescriptorCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create,

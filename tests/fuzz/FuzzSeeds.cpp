@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
     ObjectiveSeeds();
     CritterFieldSeeds();
     FriendSeeds();
+    CompanionSeeds();
     IceSeeds();
     HazardSeeds();
     PickupWarpSeeds();

@@ -45,6 +45,7 @@ void PropertySeeds(const std::string& data);
 void GamePropertySeeds(const std::string& data);
 void CharacterSeeds();
 void FriendSeeds();
+void CompanionSeeds();
 void EnemySeeds();
 void RangSeeds();
 void HeroSeeds();

@@ -675,6 +675,30 @@ void FriendSeeds() {
     PutCompiled("FriendFuzz", "writer-keys.bni", kFriendFixture, "friends.ini");
 }
 
+// Companion types and placements for CompanionFuzz, read by turn as Rivu,
+// the gunner, the thrower, the fist and the shooting mech companion:
+// missing nodes, anims and reference points, a "NodePrefix" longer than
+// any node name, "attackDelay" 0, negative heights and distances, path
+// types past the path manager's.
+const char* const kCompanionFixture =
+    "rivu {\n  lookNode = nope\n  aimNode = nope\n  jumpHeight = -50\n  waitDist = -1\n  pathId = 400\n"
+    "  patrolPathId = -9\n  ControllerPropID = 3\n  objectiveID = 3\n  bCanCower = true\n}\n"
+    "gunner {\n  projectileOrigin = r_none\n  projectile = nope\n  reloadTime = -1\n  aimingError = 1e30\n"
+    "  eyePrefix = z_x_\n  strAim = gun\n  bIsMissionM1 = true\n  pathId = 3\n}\n"
+    "thrower {\n  NodePrefix = "
+    "z_0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789_\n"
+    "  swimDepth = -5\n  bouancyHeight = 1e9\n}\n"
+    "fist {\n  driverBadFile = nope\n  attachDriverRefPoint = r_seat\n  characterPrefix = A152\n"
+    "  AttackRange = 1e20\n  PropSearchMask = PROP_Enemy\n}\n"
+    "shooter {\n  attackDelay = 0\n  projectile = shot\n  driverBadFile = \n  moveSpeed = -600\n"
+    "  multiplierDist = 0\n}\n"
+    "bare {\n}\n";
+
+void CompanionSeeds() {
+    Put("CompanionFuzz", "writer-keys.txt", Text(std::string("#") + kCompanionFixture));
+    PutCompiled("CompanionFuzz", "writer-keys.bni", kCompanionFixture, "companions.ini");
+}
+
 // Card records as MemoryCardFuzz reads them (flags, free blocks, free
 // files, saves; per slot the preview, time stamp, length and flags; the
 // operation, the autosave's stamp and slot; then a card text): a prepared
