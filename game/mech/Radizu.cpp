@@ -19,6 +19,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/properties/AttackManager.h"
+#include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
 #include "game/mech/RadizuWeaponSelectScreen.h"
 
@@ -67,6 +68,7 @@ QEProp* Radizu_Create(QEPropDescriptor* descriptor) {
 // ---------------------------------------------------------------- lifecycle
 
 Radizu* Radizu::pFirstMech = nullptr;
+Radizu* Radizu::pCritterHero = nullptr;
 
 Radizu* Radizu::FromProp(QEProp* prop) {
     for (Radizu* m = pFirstMech; m && prop; m = m->pNextMech) {
@@ -229,6 +231,18 @@ void Radizu::Deinit() {
     // interface.
     if (bBoarded || gb.pHeroInterface == &heroInterface) {
         SwitchFromRadizu(false);
+    }
+    // A battle mech is boarded without a driver and never the current
+    // hero: leaving does not give these back, so they would point into
+    // the freed mech.
+    if (gb.pZuBodyPos == &collideCentre) {
+        gb.pZuBodyPos = nullptr;
+    }
+    if (pCritterHero == this) {
+        if (gHeroCritters.SetHero) {
+            gHeroCritters.SetHero(gb.pHero);
+        }
+        pCritterHero = nullptr;
     }
     for (Radizu** m = &pFirstMech; *m; m = &(*m)->pNextMech) {
         if (*m == this) {

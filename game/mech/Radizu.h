@@ -205,7 +205,7 @@ public:
     virtual bool PunchSphereCollideCheck(const QEVector3& centre, float radius, int type);
     void SendPunchMessage(QEProp* prop, const QEVector3& centre, float radius, int type, QECollisionResult* result);
     virtual void ReturnUpperBodyToZero();
-    bool CurrentlyAttacking() const { return bPunching || bFiring; }
+    virtual bool CurrentlyAttacking() { return bPunching || bFiring; }
     bool FindAttackTargetProp(float range);
     int GetCurrentWeapon() const { return bWeaponPending ? pendingWeapon : currentWeapon; }
     // More than one weapon: the wheel can open.
@@ -266,6 +266,8 @@ public:
     // The prop as a mech when it is a live one, else null.
     static Radizu* FromProp(QEProp* prop);
     static Radizu* pFirstMech;
+    // The mech that last handed itself to the critters as the hero.
+    static Radizu* pCritterHero;
     Radizu* pNextMech;
     RadizuDescriptor* GetDesc() const { return (RadizuDescriptor*)pDescriptor; }
     int GetState() const { return stateMachine.GetState(); }
