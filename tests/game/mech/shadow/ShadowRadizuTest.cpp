@@ -6,6 +6,8 @@
 
 #include <math.h>
 
+#include "framework/PXMath.h"
+
 #include "game/mech/shadow/ShadowWorld.h"
 
 namespace {
@@ -78,7 +80,10 @@ TEST_F(Shadow, TheBoltAimsAtATargetInsideTheConeAndFliesStraightOtherwise) {
     Arm(m);
     Mark* ahead = MarkAt(QEVector(300.0f, 100.0f, -700.0f));
     m->AimAtTarget(ahead, false);
-    EXPECT_LT(m->torsoTwistTarget, -0.5f) << "turned right toward +x";
+    EXPECT_NEAR(m->torsoTwistTarget, atan2f(300.0f, 500.0f), 1e-3f) << "the yaw toward the target";
+    EXPECT_NEAR(m->armPitchTarget, 0.0f, 1e-4f) << "level with the muzzle";
+    const QEVector3 along = PXMath_GetDirection(m->movement.rotation.y + m->torsoTwistTarget, m->armPitchTarget);
+    EXPECT_GT(along.Dot(Normalise(QEVector(300.0f, 0.0f, -500.0f))), 0.9999f) << "the bolt's line meets it";
     Mark* behind = MarkAt(QEVector(0.0f, 100.0f, 400.0f));
     m->AimAtTarget(behind, false);
     EXPECT_EQ(m->torsoTwistTarget, 0.0f);
@@ -195,6 +200,7 @@ TEST_F(Shadow, TheBeamWidthAndFullChargeFollowThePowerAtTheBlastsStart) {
         m->UpdateBlast();
         ASSERT_EQ(wall->punches.size(), 2u);
         EXPECT_NEAR(wall->punches[1].radius, c.width * sinf(3.14159265f / 4.0f), 1e-4f);
+        infos.back()->enabled = 0; // out of the way of the next case
     }
 }
 
