@@ -179,6 +179,7 @@
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandInIceBlock.h"
 #include "game/standins/StandInMechPunch.h"
+#include "game/standins/StandInTestShooter.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
@@ -304,6 +305,8 @@ QEPropCreationTable gCreationTable[] = {
     BREAKABLE_CREATION_ROWS,
     {"CLS_StandInMechPunch", ExDescriptorCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create},
+    {"CLS_TestShooter", ExDescriptorCreatorHelper<StandInTestShooter, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<StandInTestShooter, GamePropDescriptor>::Create},
     {"CLS_IceBlock", ExDescriptorCreatorHelper<IceBlock, ShatterableDescriptor>::Create,
      ExPropCreatorHelper<IceBlock, ShatterableDescriptor>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,

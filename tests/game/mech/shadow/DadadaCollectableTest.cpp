@@ -38,6 +38,7 @@ class Pickups : public CollectableWorld {
 protected:
     void SetUp() override {
         CollectableWorld::SetUp();
+        plane.pDescriptor = nullptr; // Init reads it
         plane.Init();
         gExplosions = 0;
         gPropEffectServices = {};

@@ -42,6 +42,7 @@ protected:
     void SetUp() override {
         ObjectiveWorldOn<RadizuWorld>::SetUp();
         gSplitScreen.Init(4);
+        hero.pDescriptor = nullptr; // Init reads it
         hero.Init();
         gb.pHero = &hero;
         gb.inputs.pHeroInputs[0] = &pads[0];
