@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "engine/collision/QECollision.h"
+#include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/render/QEAnimScript.h"
@@ -251,6 +252,39 @@ void Radizu::Deinit() {
         }
     }
     Character::Deinit();
+}
+
+void Radizu::AddRefPointSpheres(CharacterRefPoint* points, int count) {
+    QECollisionManager* manager = gQE.GetCollisionManager();
+    bool bAny = false;
+    for (int i = 0; manager && points && i < count; i++) {
+        CharacterRefPoint& r = points[i];
+        if (r.radius > 0.0f && r.nodeIndex >= 0) {
+            manager->AddSphere(&r.position, r.radius, 0.0f, QEVector(1.0f, 1.0f, 1.0f, 1.0f), QECOLLISION_MODE_DYNAMIC,
+                               &collisionInfo, (unsigned)GetDesc()->materialID);
+            bAny = true;
+        }
+    }
+    if (!bAny) {
+        Character::SetupCollisionSphere();
+    }
+}
+
+void Radizu::MoveRefPoints(CharacterRefPoint* points, int count) {
+    if (!points) {
+        return;
+    }
+    for (int i = 0; i < count; i++) {
+        CharacterRefPoint& r = points[i];
+        if (pModel && r.nodeIndex >= 0) {
+            r.position = pModel->GetRefPointWorldPosition(r.nodeIndex);
+        } else if (pLocalToWorld) {
+            r.position = GetPos();
+        }
+    }
+    for (int i = REF_SEAT; i <= REF_RIGHT_FOOT && i < count; i++) {
+        refPoints[i] = points[i];
+    }
 }
 
 void Radizu::ResetStatus() {

@@ -181,6 +181,12 @@ public:
     // A null anim is not played (the plain mech's table is empty).
     virtual void SetAnimRadizu(QEAnim* anim, float blend, float speed, bool once);
     virtual void UpdateRefPoints() {}
+    // The derived mechs' reference points: each with a node and a radius
+    // gets a collision sphere that follows its record (none: the
+    // character's own sphere), and their world positions (the mech's
+    // position for a point the rig lacks), the seat and feet copied.
+    void AddRefPointSpheres(CharacterRefPoint* points, int count);
+    void MoveRefPoints(CharacterRefPoint* points, int count);
     virtual bool TouchingLava();
     virtual void ResetStatus();
     virtual void SwitchFromRadizu(bool launch);

@@ -3,7 +3,6 @@
 #include <math.h>
 #include <stdio.h>
 
-#include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/core/System_GC.h"
@@ -297,35 +296,10 @@ void ShadowRadizu::Reset() {
 
 void ShadowRadizu::SetupCollisionSphere() {
     UpdateRefPoints();
-    QECollisionManager* manager = gQE.GetCollisionManager();
-    bool bAny = false;
-    for (int i = 0; manager && i < REF_POINTS; i++) {
-        CharacterRefPoint& r = refBlock[i];
-        if (r.radius > 0.0f && r.nodeIndex >= 0) {
-            // The sphere follows the record, which UpdateRefPoints moves.
-            manager->AddSphere(&r.position, r.radius, 0.0f, QEVector(1.0f, 1.0f, 1.0f, 1.0f), QECOLLISION_MODE_DYNAMIC,
-                               &collisionInfo, (unsigned)GetDesc()->materialID);
-            bAny = true;
-        }
-    }
-    // A rig without the points keeps the character's own sphere.
-    if (!bAny) {
-        Character::SetupCollisionSphere();
-    }
+    AddRefPointSpheres(refBlock, REF_POINTS);
 }
 
-void ShadowRadizu::UpdateRefPoints() {
-    for (CharacterRefPoint& r : refBlock) {
-        if (pModel && r.nodeIndex >= 0) {
-            r.position = pModel->GetRefPointWorldPosition(r.nodeIndex);
-        } else if (pLocalToWorld) {
-            r.position = GetPos();
-        }
-    }
-    for (int i = REF_SEAT; i <= REF_RIGHT_FOOT; i++) {
-        refPoints[i] = refBlock[i];
-    }
-}
+void ShadowRadizu::UpdateRefPoints() { MoveRefPoints(refBlock, REF_POINTS); }
 
 void ShadowRadizu::Disable() {
     if (blastLaser) {
