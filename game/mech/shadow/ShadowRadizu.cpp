@@ -170,6 +170,7 @@ void ShadowRadizu::Init() {
     chargeSound.Init(1.0f, 0.25f);
     blastSound.Init(0.25f, 0.25f);
     nucleonShield = nullptr;
+    pShieldMatrix = pSparksMatrix = nullptr;
     bCameraOverride = false;
     for (CharacterRefPoint& r : refBlock) {
         r = CharacterRefPoint();
@@ -237,8 +238,19 @@ void ShadowRadizu::Deinit() {
         }
     }
     if (blastLaser) {
+        // It drew from the mech's end points and model: off, and pointing
+        // at none of them.
+        blastLaser->Disable();
         blastLaser->SetPosPtr(nullptr, nullptr);
+        blastLaser->SetModel(nullptr);
         blastLaser->pContinuationDir = nullptr;
+    }
+    if (sparks && sparks->pLocalToWorld == &sparkMatrix) {
+        sparks->pLocalToWorld = pSparksMatrix;
+    }
+    if (nucleonShield && nucleonShield->pLocalToWorld == pLocalToWorld) {
+        nucleonShield->SimpleMessage(MSG_FUNCTION_OFF);
+        nucleonShield->pLocalToWorld = pShieldMatrix;
     }
     Radizu::Deinit();
     bRefBlockLoaded = false;
@@ -270,6 +282,9 @@ void ShadowRadizu::Resolve() {
     }
     if (nucleonShield) {
         nucleonShield->SimpleMessage(MSG_FUNCTION_OFF);
+        if (nucleonShield->pLocalToWorld != pLocalToWorld) {
+            pShieldMatrix = nucleonShield->pLocalToWorld;
+        }
         nucleonShield->pLocalToWorld = pLocalToWorld;
     }
     if (sparks) {
@@ -277,6 +292,9 @@ void ShadowRadizu::Resolve() {
             // A 400 box around the beam's end, where the matrix is.
             sd->boundingVolume.min = QEVector(-200.0f, -200.0f, -200.0f, 0.0f);
             sd->boundingVolume.size = QEVector(400.0f, 400.0f, 400.0f, 0.0f);
+        }
+        if (sparks->pLocalToWorld != &sparkMatrix) {
+            pSparksMatrix = sparks->pLocalToWorld;
         }
         sparks->pLocalToWorld = &sparkMatrix;
     }

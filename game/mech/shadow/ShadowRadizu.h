@@ -208,6 +208,10 @@ public:
     PXSoundFader blastSound;
     bool bGrenadeAiming;
     QEProp* nucleonShield;
+    // The shield's and the sparks' own matrices, given back when the mech
+    // goes (they follow the mech's and the beam end's meanwhile).
+    Matrix* pShieldMatrix;
+    Matrix* pSparksMatrix;
     f32 blastDuration;
     QEVector3 aimArcMid; // the grenade arc's raised mid point
     bool bCameraOverride;
