@@ -434,3 +434,24 @@ TEST_F(Shadow, ItsOwnShieldsPunchesAreIgnoredAndTheDescriptorTakesItsFixedValues
     m->currentWeapon = 7;
     EXPECT_EQ(m->GetCurrentWeaponName(), nullptr) << "no text past the four weapons";
 }
+
+TEST_F(Shadow, TheMechLendsItsMatrixAndItselfToItsPropsAndTakesBothBackWhenFreed) {
+    ShadowRadizu* m = Riding();
+    Arm(m);
+    Mark* shield = MarkAt(QEVector(0.0f, 5000.0f, 0.0f));
+    Matrix* own = shield->pLocalToWorld;
+    m->nucleonShield = shield;
+    m->Resolve();
+    EXPECT_EQ(shield->pLocalToWorld, m->pLocalToWorld) << "the shield follows the mech";
+    EXPECT_EQ(std::count(shield->ids.begin(), shield->ids.end(), 267), 1) << "and starts off";
+    ShadowRadizuLaser* bolt = m->lasers[3];
+    ShadowRadizuGravGrenade* grenade = m->grenades[7];
+    EXPECT_EQ(bolt->owner, m);
+    m->Deinit();
+    mechs.erase(std::find(mechs.begin(), mechs.end(), (Radizu*)m));
+    EXPECT_EQ(shield->pLocalToWorld, own);
+    EXPECT_EQ(bolt->owner, nullptr) << "a bolt still flying reports to no freed mech";
+    EXPECT_EQ(grenade->owner, nullptr);
+    m->~ShadowRadizu();
+    ::operator delete((void*)m);
+}
