@@ -199,7 +199,7 @@ DummyRadizuProp* RadizuArena::Spot(int id) {
 }
 
 void RadizuArena::Message(QEMessage* message) {
-    if (message->id == MSG_CHUNK_ENABLED && !IsActive() && (gb.gameMode & 7) != MODE_ONE_PLAYER) {
+    if (message->id == MSG_CHUNK_ENABLED && !IsActive() && gb.gameMode != MODE_ONE_PLAYER) {
         SimpleMessage(MSG_OBJECTIVE_ACTIVATE);
     }
     LevelObjective::Message(message);
