@@ -111,6 +111,18 @@ public:
     enum { SUBMODE_FALLING = 5, SUBMODE_GLIDING = 6 };
     enum { REF_SEAT = 0, REF_LEFT_FOOT = 1, REF_RIGHT_FOOT = 2, REF_COUNT = 6 };
 
+    // The overlay states and views the weapons switch on the mech's camera.
+    enum CameraMessage {
+        CAM_LOOK = 1069, // PXDataMessage<QEVector3>: (pitch, yaw, 0) of the first-person view
+        CAM_PLAYER_ADJUST_ON = 1075,
+        CAM_PLAYER_ADJUST_OFF = 1076,
+        CAM_SMOOTH_BEHIND_ON = 1094,
+        CAM_SMOOTH_BEHIND_OFF = 1095,
+        CAM_SHOOT_ON = 1112,
+        CAM_SHOOT_DIRECTION = 1113, // PXDataMessage<QEVector3>: the shot's direction
+        CAM_SHOOT_OFF = 1114,
+    };
+
     static constexpr float kStopAccel = 540000.0f;
     static constexpr float kTerminalSpeed = 3800.0f;
     static constexpr float kNearRadius = 200.0f; // the entry marker's circle

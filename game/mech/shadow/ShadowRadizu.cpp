@@ -48,13 +48,6 @@ constexpr float kFloatOmega = 9.0f;
 constexpr int kMsgLeaveUpdate = -4;
 constexpr int kWeaponRecordShadowLaser = 2;
 
-enum {
-    CAM_PLAYER_ADJUST_ON = 1075,
-    CAM_SMOOTH_BEHIND_ON = 1094,
-    CAM_SMOOTH_BEHIND_OFF = 1095,
-    CAM_SHOOT_ON = 1112,
-    CAM_SHOOT_OFF = 1114,
-};
 
 bool ScriptDone(const QEAnimScript* s) {
     return !s || !s->GetCurrentAnim() ||

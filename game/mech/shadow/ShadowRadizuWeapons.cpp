@@ -57,16 +57,6 @@ constexpr int kBeamMode = 7;
 constexpr u32 kBeamFlags = 0x2200;
 constexpr u32 kBounceFlags = 0x200;
 
-enum {
-    CAM_LOOK = 1069,
-    CAM_PLAYER_ADJUST_ON = 1075,
-    CAM_PLAYER_ADJUST_OFF = 1076,
-    CAM_SMOOTH_BEHIND_ON = 1094,
-    CAM_SMOOTH_BEHIND_OFF = 1095,
-    CAM_SHOOT_ON = 1112,
-    CAM_SHOOT_DIRECTION = 1113,
-    CAM_SHOOT_OFF = 1114,
-};
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
