@@ -34,7 +34,7 @@ enum : u32 {
 struct RadizuPunchMsg : QEMessage {
     RadizuPunchMsg()
         : word(0), hitSound(HIT_SOUND_OWN), pPuncher(nullptr), pHitPos(nullptr), radius(0.0f), hitType(0),
-          weaponType(-2), bInstantKill(0), bGrabbed(0), pResult(nullptr) {
+          weaponType(-2), bInstantKill(0), bGrabbed(0), pResult(nullptr), bBlocked(0), bFullCharge(0) {
         id = MSG_RADIZU_PUNCH;
     }
     int GetType() const { return weaponType >= 0 ? weaponType : hitType; }
@@ -48,6 +48,8 @@ struct RadizuPunchMsg : QEMessage {
     u8 bInstantKill;
     u8 bGrabbed; // reply: the receiver is held by the mech
     QECollisionResult* pResult; // the contact that found the receiver, or null
+    u8 bBlocked;    // reply: the receiver blocked the hit
+    u8 bFullCharge; // a shadow-mech weapon at full charge
 };
 
 // MSG_MISSION_RESET (190).

@@ -263,6 +263,9 @@ public:
     void MiscMessage(QEMessage* msg) override;
     // The overlay machine's active state names.
     const char* GetGameStateName() override;
+    bool IsVolumeOverrideActive() override {
+        return pEmuStates && pEmuStates->IsStateActive(GC2EMU_VOLUME_OVERRIDE, false);
+    }
 
     GameCamera2Descriptor* GetDescriptor() const { return (GameCamera2Descriptor*)pDescriptor; }
     GameCameraEmuStateMachine* GetEmuStates() { return pEmuStates; }

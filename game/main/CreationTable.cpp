@@ -151,6 +151,11 @@
 #include "game/props/base/SignPost.h"
 #include "game/props/shops/ArenaShop.h"
 #include "game/mech/ExtremeRadizu.h"
+#include "game/mech/shadow/DadadaCollectable.h"
+#include "game/mech/shadow/NucleonShield.h"
+#include "game/mech/shadow/RadizuArena.h"
+#include "game/mech/shadow/ShadowRadizu.h"
+#include "game/mech/shadow/ShadowRadizuProjectiles.h"
 #include "game/mech/OrbitingWeapon.h"
 #include "game/mech/Radizu.h"
 #include "game/mech/RadizuBay.h"
@@ -174,6 +179,7 @@
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandInIceBlock.h"
 #include "game/standins/StandInMechPunch.h"
+#include "game/standins/StandInTestShooter.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
@@ -302,6 +308,8 @@ QEPropCreationTable gCreationTable[] = {
     BREAKABLE_CREATION_ROWS,
     {"CLS_StandInMechPunch", ExDescriptorCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create},
+    {"CLS_TestShooter", ExDescriptorCreatorHelper<StandInTestShooter, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<StandInTestShooter, GamePropDescriptor>::Create},
     {"CLS_IceBlock", ExDescriptorCreatorHelper<IceBlock, ShatterableDescriptor>::Create,
      ExPropCreatorHelper<IceBlock, ShatterableDescriptor>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
@@ -355,6 +363,13 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RadizuBooster", RadizuBoosterDescriptor_Create, RadizuBooster_Create},
     {"CLS_RadizuForceField", RadizuForceFieldDescriptor_Create, RadizuForceField_Create},
     {"CLS_ExtremeRadizu", ExtremeRadizuDescriptor_Create, ExtremeRadizu_Create},
+    {"CLS_ShadowRadizu", ShadowRadizuDescriptor_Create, ShadowRadizu_Create},
+    {"CLS_ShadowRadizuLaser", ShadowRadizuLaserDescriptor_Create, ShadowRadizuLaser_Create},
+    {"CLS_ShadowRadizuGravGrenade", ShadowRadizuGravGrenadeDescriptor_Create, ShadowRadizuGravGrenade_Create},
+    {"CLS_NucleonShield", NucleonShieldDescriptor_Create, NucleonShield_Create},
+    {"CLS_DummyRadizuProp", DummyRadizuPropDescriptor_Create, DummyRadizuProp_Create},
+    {"CLS_RadizuArena", RadizuArena_CreateDescriptor, RadizuArena_Create},
+    {"CLS_DadadaCollectable", DadadaCollectableDescriptor_Create, DadadaCollectable_Create},
     {"CLS_OrbitingWeapon", DescriptorCreatorHelper<OrbitingWeaponDescriptor>::Create,
      PropCreatorHelper<OrbitingWeapon>::Create},
     // The bosses: the base itself is listed, though level data names only

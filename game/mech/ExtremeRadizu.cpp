@@ -279,40 +279,10 @@ void ExtremeRadizu::Reset() {
 
 void ExtremeRadizu::SetupCollisionSphere() {
     UpdateRefPoints();
-    QECollisionManager* manager = gQE.GetCollisionManager();
-    bool bAny = false;
-    for (int i = 0; manager && pRefBlock && i < REF_POINTS; i++) {
-        CharacterRefPoint& r = pRefBlock[i];
-        if (r.radius > 0.0f && r.nodeIndex >= 0) {
-            // The sphere follows the record, which UpdateRefPoints moves.
-            manager->AddSphere(&r.position, r.radius, 0.0f, QEVector(1.0f, 1.0f, 1.0f, 1.0f), QECOLLISION_MODE_DYNAMIC,
-                               &collisionInfo, (unsigned)GetDesc()->materialID);
-            bAny = true;
-        }
-    }
-    // A rig without the point keeps the character's own sphere.
-    if (!bAny) {
-        Character::SetupCollisionSphere();
-    }
+    AddRefPointSpheres(pRefBlock, REF_POINTS);
 }
 
-void ExtremeRadizu::UpdateRefPoints() {
-    if (!pRefBlock) {
-        return;
-    }
-    for (int i = 0; i < REF_POINTS; i++) {
-        CharacterRefPoint& r = pRefBlock[i];
-        if (pModel && r.nodeIndex >= 0) {
-            r.position = pModel->GetRefPointWorldPosition(r.nodeIndex);
-        } else if (pLocalToWorld) {
-            r.position = GetPos();
-        }
-    }
-    // The seat and the feet are the base mech's too.
-    for (int i = REF_SEAT; i <= REF_RIGHT_FOOT; i++) {
-        refPoints[i] = pRefBlock[i];
-    }
-}
+void ExtremeRadizu::UpdateRefPoints() { MoveRefPoints(pRefBlock, REF_POINTS); }
 
 QEVector3 ExtremeRadizu::GetPunchPos() {
     if (!pRefBlock) {

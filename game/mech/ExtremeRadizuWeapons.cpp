@@ -28,15 +28,6 @@ constexpr float kReticuleMin = -210.0f;
 constexpr float kReticuleMax = 400.0f;
 constexpr float kEaseRate = 6.0f;
 
-enum {
-    CAM_PLAYER_ADJUST_ON = 1075,
-    CAM_PLAYER_ADJUST_OFF = 1076,
-    CAM_SMOOTH_BEHIND_ON = 1094,
-    CAM_SMOOTH_BEHIND_OFF = 1095,
-    CAM_SHOOT_ON = 1112,
-    CAM_SHOOT_DIRECTION = 1113,
-    CAM_SHOOT_OFF = 1114,
-};
 
 bool IsAttackState(int s) {
     return s == Radizu::STATE_IDLE || s == Radizu::STATE_MOVE || s == Radizu::STATE_JUMP || s == Radizu::STATE_FALL ||

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "engine/collision/QECollision.h"
+#include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEIni.h"
 #include "engine/core/QESceneManager.h"
 #include "engine/render/QEAnimScript.h"
@@ -19,6 +20,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/properties/AttackManager.h"
+#include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
 #include "game/mech/RadizuWeaponSelectScreen.h"
 
@@ -67,6 +69,7 @@ QEProp* Radizu_Create(QEPropDescriptor* descriptor) {
 // ---------------------------------------------------------------- lifecycle
 
 Radizu* Radizu::pFirstMech = nullptr;
+Radizu* Radizu::pCritterHero = nullptr;
 
 Radizu* Radizu::FromProp(QEProp* prop) {
     for (Radizu* m = pFirstMech; m && prop; m = m->pNextMech) {
@@ -230,6 +233,18 @@ void Radizu::Deinit() {
     if (bBoarded || gb.pHeroInterface == &heroInterface) {
         SwitchFromRadizu(false);
     }
+    // A battle mech is boarded without a driver and never the current
+    // hero: leaving does not give these back, so they would point into
+    // the freed mech.
+    if (gb.pZuBodyPos == &collideCentre) {
+        gb.pZuBodyPos = nullptr;
+    }
+    if (pCritterHero == this) {
+        if (gHeroCritters.SetHero) {
+            gHeroCritters.SetHero(gb.pHero);
+        }
+        pCritterHero = nullptr;
+    }
     for (Radizu** m = &pFirstMech; *m; m = &(*m)->pNextMech) {
         if (*m == this) {
             *m = pNextMech;
@@ -237,6 +252,39 @@ void Radizu::Deinit() {
         }
     }
     Character::Deinit();
+}
+
+void Radizu::AddRefPointSpheres(CharacterRefPoint* points, int count) {
+    QECollisionManager* manager = gQE.GetCollisionManager();
+    bool bAny = false;
+    for (int i = 0; manager && points && i < count; i++) {
+        CharacterRefPoint& r = points[i];
+        if (r.radius > 0.0f && r.nodeIndex >= 0) {
+            manager->AddSphere(&r.position, r.radius, 0.0f, QEVector(1.0f, 1.0f, 1.0f, 1.0f), QECOLLISION_MODE_DYNAMIC,
+                               &collisionInfo, (unsigned)GetDesc()->materialID);
+            bAny = true;
+        }
+    }
+    if (!bAny) {
+        Character::SetupCollisionSphere();
+    }
+}
+
+void Radizu::MoveRefPoints(CharacterRefPoint* points, int count) {
+    if (!points) {
+        return;
+    }
+    for (int i = 0; i < count; i++) {
+        CharacterRefPoint& r = points[i];
+        if (pModel && r.nodeIndex >= 0) {
+            r.position = pModel->GetRefPointWorldPosition(r.nodeIndex);
+        } else if (pLocalToWorld) {
+            r.position = GetPos();
+        }
+    }
+    for (int i = REF_SEAT; i <= REF_RIGHT_FOOT && i < count; i++) {
+        refPoints[i] = points[i];
+    }
 }
 
 void Radizu::ResetStatus() {

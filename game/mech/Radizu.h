@@ -111,6 +111,18 @@ public:
     enum { SUBMODE_FALLING = 5, SUBMODE_GLIDING = 6 };
     enum { REF_SEAT = 0, REF_LEFT_FOOT = 1, REF_RIGHT_FOOT = 2, REF_COUNT = 6 };
 
+    // The overlay states and views the weapons switch on the mech's camera.
+    enum CameraMessage {
+        CAM_LOOK = 1069, // PXDataMessage<QEVector3>: (pitch, yaw, 0) of the first-person view
+        CAM_PLAYER_ADJUST_ON = 1075,
+        CAM_PLAYER_ADJUST_OFF = 1076,
+        CAM_SMOOTH_BEHIND_ON = 1094,
+        CAM_SMOOTH_BEHIND_OFF = 1095,
+        CAM_SHOOT_ON = 1112,
+        CAM_SHOOT_DIRECTION = 1113, // PXDataMessage<QEVector3>: the shot's direction
+        CAM_SHOOT_OFF = 1114,
+    };
+
     static constexpr float kStopAccel = 540000.0f;
     static constexpr float kTerminalSpeed = 3800.0f;
     static constexpr float kNearRadius = 200.0f; // the entry marker's circle
@@ -181,6 +193,12 @@ public:
     // A null anim is not played (the plain mech's table is empty).
     virtual void SetAnimRadizu(QEAnim* anim, float blend, float speed, bool once);
     virtual void UpdateRefPoints() {}
+    // The derived mechs' reference points: each with a node and a radius
+    // gets a collision sphere that follows its record (none: the
+    // character's own sphere), and their world positions (the mech's
+    // position for a point the rig lacks), the seat and feet copied.
+    void AddRefPointSpheres(CharacterRefPoint* points, int count);
+    void MoveRefPoints(CharacterRefPoint* points, int count);
     virtual bool TouchingLava();
     virtual void ResetStatus();
     virtual void SwitchFromRadizu(bool launch);
@@ -205,7 +223,7 @@ public:
     virtual bool PunchSphereCollideCheck(const QEVector3& centre, float radius, int type);
     void SendPunchMessage(QEProp* prop, const QEVector3& centre, float radius, int type, QECollisionResult* result);
     virtual void ReturnUpperBodyToZero();
-    bool CurrentlyAttacking() const { return bPunching || bFiring; }
+    virtual bool CurrentlyAttacking() { return bPunching || bFiring; }
     bool FindAttackTargetProp(float range);
     int GetCurrentWeapon() const { return bWeaponPending ? pendingWeapon : currentWeapon; }
     // More than one weapon: the wheel can open.
@@ -266,6 +284,8 @@ public:
     // The prop as a mech when it is a live one, else null.
     static Radizu* FromProp(QEProp* prop);
     static Radizu* pFirstMech;
+    // The mech that last handed itself to the critters as the hero.
+    static Radizu* pCritterHero;
     Radizu* pNextMech;
     RadizuDescriptor* GetDesc() const { return (RadizuDescriptor*)pDescriptor; }
     int GetState() const { return stateMachine.GetState(); }

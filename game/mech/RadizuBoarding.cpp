@@ -134,6 +134,7 @@ void Radizu::SwitchToRadizu() {
     // 227.
     if (gHeroCritters.SetHero) {
         gHeroCritters.SetHero(this);
+        pCritterHero = this;
     }
     if (pDriver) {
         // The pad drives the mech now.

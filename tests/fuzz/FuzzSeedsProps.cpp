@@ -412,11 +412,31 @@ const char* const kShooterFixture =
     "[lying] {\n  shooterWaypoints {\n    waypoint = 0 0 0\n  }\n  shooterType = 2\n  bRespawnDead = false\n}\n"
     "[zombie2] {\n  pos = 0 0 0\n  createCount = 3\n}\n";
 
+// Player spots with empty, long and unknown kind lists, arenas naming
+// both, one or no spot, pick-ups with negative, zero and huge chances,
+// shields with negative values, and a shadow mech with a beam section.
+const char* const kArenaFixture =
+    "[spot1] {\n  id = 11\n  playerIndex = 0\n  assignRadizuID = 21\n}\nradizuDescs = Radizu ShadowRadizu\n"
+    "[spot2] {\n  id = 12\n  playerIndex = 1\n}\nradizuDescs =\n"
+    "[spot3] {\n  id = 13\n  playerIndex = 7\n}\n"
+    "radizuDescs = a b c d e f g h i j k l m n o p q r s t u v w x y z aa bb cc dd ee ff gg hh ii\n"
+    "[arena1] {\n  radizu1 = 11\n  radizu2 = 12\n}\n"
+    "[arena2] {\n  radizu1 = 11\n  radizu2 = 0\n}\n"
+    "[pickup1] {\n  pos = 0 0 0\n  HealthSpawnChance = -1\n  WarpSpawnChance = 1e38\n"
+    "  FireBombSpawnChance = 1e38\n}\n"
+    "[pickup2] {\n  pos = 0 0 0\n  HealthSpawnChance = 0\n  ShieldsSpawnChance = 0\n"
+    "  TurboLasersSpawnChance = 0\n  GuidedMissilesSpawnChance = 0\n  FireBombSpawnChance = 0\n"
+    "  WarpSpawnChance = 0\n}\n"
+    "[shield1] {\n}\nduration = -5\nradius = 250\nhitInterval = 0\n"
+    "[smech1] {\n  pos = 0 0 0\n}\nblastLaserDescriptor = ShadowBeam\nnodePrefix = s_\n";
+
 void EnemySeeds() {
     Put("LizardFuzz", "fixture.txt", Text(std::string("#") + kLizardFixture));
     PutCompiled("LizardFuzz", "fixture.bni", kLizardFixture, "global.model");
     Put("RadizuDescriptorFuzz", "fixture.txt", Text(std::string("#") + kMechFixture));
     PutCompiled("RadizuDescriptorFuzz", "fixture.bni", kMechFixture, "global.model");
+    Put("RadizuArenaFuzz", "fixture.txt", Text(std::string("#") + kArenaFixture));
+    PutCompiled("RadizuArenaFuzz", "fixture.bni", kArenaFixture, "global.model");
     Put("ShooterFuzz", "fixture.txt", Text(std::string("#") + kShooterFixture));
     PutCompiled("ShooterFuzz", "fixture.bni", kShooterFixture, "global.model");
     Put("TrooperFuzz", "fixture.txt", Text(std::string("#") + kTrooperFixture));

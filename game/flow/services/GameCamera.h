@@ -26,6 +26,8 @@ public:
     virtual float GetVideoCameraFOV() { return 0.0f; }
     // The debug camera has taken over (the level holds still).
     virtual bool IsDebugCameraActive() { return false; }
+    // A camera-override volume holds the camera (its overlay state).
+    virtual bool IsVolumeOverrideActive() { return false; }
 
     // The camera's local-to-world matrix and its position (translation).
     Matrix cameraMatrix;
