@@ -154,6 +154,8 @@
 #include "game/mech/OrbitingWeapon.h"
 #include "game/mech/Radizu.h"
 #include "game/mech/RadizuBay.h"
+#include "game/mech/cannon/MortarCannon.h"
+#include "game/mech/cannon/RadizuCannonBeam.h"
 #include "game/bosses/Boss.h"
 #include "game/bosses/Hexovorr.h"
 #include "game/bosses/HexovorrGate.h"
@@ -349,6 +351,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create},
     {"CLS_Radizu", RadizuDescriptor_Create, Radizu_Create},
     {"CLS_RadizuBay", RadizuBayDescriptor_Create, RadizuBay_Create},
+    {"CLS_MortarCannon", MortarCannonDescriptor_Create, MortarCannon_Create},
+    {"CLS_RadizuCannonBeam", RadizuCannonBeamDescriptor_Create, RadizuCannonBeam_Create},
     {"CLS_RadizuBooster", RadizuBoosterDescriptor_Create, RadizuBooster_Create},
     {"CLS_RadizuForceField", RadizuForceFieldDescriptor_Create, RadizuForceField_Create},
     {"CLS_ExtremeRadizu", ExtremeRadizuDescriptor_Create, ExtremeRadizu_Create},
