@@ -99,3 +99,4 @@ void SplitBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void CritterFieldSeeds();
+void MortarCannonSeeds();

@@ -228,13 +228,13 @@ void MortarCannon::LoadDone() {
     }
     pMeter = (SimpleHealthMeter*)SimpleHealthMeter::descriptor.CreateInstance();
     if (pMeter) {
-        pMeter->attributes.position = QEVector(64.0f, 151.0f, 0.0f);
         pMeter->image->textureName = kMeterMaterial;
         pMeter->image->attributes.colour = kMeterBackColour;
         pMeter->pie->textureName = kMeterMaterial;
         pMeter->pie->attributes.colour = kMeterPieColour;
+        // Placed after the state change, which would place it by its alignment.
         pMeter->SetAlwaysOnScreen(true, false);
-        pMeter->attributes.position = QEVector(64.0f, 151.0f, 0.0f);
+        pMeter->attributes.position = QEVector3{64.0f, 151.0f, 0.0f, 1.0f};
         SetHealth(GetDescriptor()->maxHealth);
         pMeter->ResetMeter(pMeter->value);
     }
