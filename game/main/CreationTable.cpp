@@ -21,6 +21,7 @@
 #include "game/props/volumes/WeatherProp.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoSignKnocker.h"
+#include "game/demo/DemoCannonTarget.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoGruntThrower.h"
 #include "game/demo/DemoFountain.h"
@@ -733,6 +734,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoLiquidEmitter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLiquidEmitter_Create},
     {"CLS_DemoBallStarter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoBallStarter_Create},
     {"CLS_DemoSignKnocker", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoSignKnocker_Create},
+    {"CLS_DemoCannonTarget", DemoProp_CreateDescriptor, DemoCannonTarget_Create},
     {nullptr, nullptr, nullptr},
 };
 
