@@ -40,6 +40,10 @@ const float kMinReloadTime = 1.0f / 3.0f;
 
 QEAnim* FindAnim(QEAnimScript* script, const char* name) { return script ? script->GetAnim(name) : nullptr; }
 
+// The game's main input; while "any pad" leaves it unset, the first
+// player's hero input, so that the cannon still reads a pad.
+PXInput* MainInput() { return gb.inputs.pGlobalInput ? gb.inputs.pGlobalInput : gb.inputs.pHeroInputs[0]; }
+
 } // namespace
 
 // ------------------------------------------------------------------ descriptor
@@ -200,7 +204,7 @@ void MortarCannon::LoadDone() {
     trigger.flags &= ~(u32)TriggerObject::FLAG_ENABLED; // tests nothing until Resolve
     bOnStartSent = bOnEndSent = false;
     lasers.LoadDone(this);
-    pInput = gb.inputs.pGlobalInput;
+    pInput = MainInput();
     if (pLocalToWorld) {
         const QEVector3 pyr = pLocalToWorld->GetRotationPYR();
         placementPitch = pyr.x;
@@ -404,7 +408,7 @@ void MortarCannon::Message(QEMessage* message) {
         }
         break;
     case MSG_CUTSCENE_STOP:
-        pInput = gb.inputs.pGlobalInput;
+        pInput = MainInput();
         if (bManned) {
             PXCamera* camera = GetCamera();
             if (bRestoreByReAim && camera) {
