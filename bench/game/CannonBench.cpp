@@ -154,7 +154,9 @@ struct CannonBenchRun {
     }
 };
 
-void BM_CannonUpdate(benchmark::State& state) {
+// One benchmark over a started field: step timed per iteration under the
+// counter's name, then the bytes 60 more steps allocate.
+template <class F> void RunCannonBench(benchmark::State& state, const char* counter, F step) {
     CannonBenchRun run;
     if (!run.Start()) {
         state.SkipWithError("the cannon is not manned with 15 beams");
@@ -162,36 +164,25 @@ void BM_CannonUpdate(benchmark::State& state) {
         return;
     }
     CannonField* f = run.field.get();
+    step(f);
     f64 us = 0.0;
     for (auto _ : state) {
         const f64 t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        f->Update();
+        step(f);
         us += (Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID) - t0) * 1000.0;
     }
-    state.counters["us_per_update"] = us / (f64)state.iterations();
+    state.counters[counter] = us / (f64)state.iterations();
     state.counters["live_beams"] = f->beams.GetLiveCount();
-    Bench_CountFrameBytes(state, 60, [&] { f->Update(); });
+    Bench_CountFrameBytes(state, 60, [&] { step(f); });
     run.Stop();
 }
 
+void BM_CannonUpdate(benchmark::State& state) {
+    RunCannonBench(state, "us_per_update", [](CannonField* f) { f->Update(); });
+}
+
 void BM_CannonDraw(benchmark::State& state) {
-    CannonBenchRun run;
-    if (!run.Start()) {
-        state.SkipWithError("the cannon is not manned with 15 beams");
-        run.Stop();
-        return;
-    }
-    CannonField* f = run.field.get();
-    f->Draw();
-    f64 us = 0.0;
-    for (auto _ : state) {
-        const f64 t0 = Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        f->Draw();
-        us += (Bench_CpuMs(CLOCK_THREAD_CPUTIME_ID) - t0) * 1000.0;
-    }
-    state.counters["us_per_draw"] = us / (f64)state.iterations();
-    Bench_CountFrameBytes(state, 60, [&] { f->Draw(); });
-    run.Stop();
+    RunCannonBench(state, "us_per_draw", [](CannonField* f) { f->Draw(); });
 }
 
 } // namespace

@@ -243,7 +243,8 @@ void MortarCannon::BlastLasers::UpdateEndPos() {
 void MortarCannon::BlastLasers::EmitBeamHitFX(const QEVector3& p) {
     for (int i = 0; i < ZAPS_PER_HIT; i++) {
         const QEVector3 velocity = RandomUnitBox() * 500.0f;
-        Emit(pCannon->pZaps, p, velocity, QERand_Float(4.0f, 6.0f));
+        const float scale = QERand_Float(4.0f, 6.0f);
+        Emit(pCannon->pZaps, p, velocity, scale);
     }
 }
 
@@ -329,8 +330,12 @@ void MortarCannon::UpdateZapParticles() {
     Matrix world;
     world.Multiply(&rotateGuns, pLocalToWorld);
     const QEVector3 dir = -*world.ZAxis3();
+    // One draw a statement: the order of the draws is fixed, whatever the
+    // compiler's order of arguments.
     const QEVector3 at = pModel->GetRefPointWorldPosition(muzzle) + dir * (QERand_Float(0.0f, 1.0f) * 5.0f);
-    Emit(pZaps, at, dir * (QERand_Float(0.75f, 1.0f) * 400.0f), QERand_Float(1.0f, 2.0f));
+    const QEVector3 velocity = dir * (QERand_Float(0.75f, 1.0f) * 400.0f);
+    const float scale = QERand_Float(1.0f, 2.0f);
+    Emit(pZaps, at, velocity, scale);
 }
 
 void MortarCannon::Update() {
