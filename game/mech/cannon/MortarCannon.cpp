@@ -18,6 +18,7 @@
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
+#include "game/hero/Zu.h"
 #include "game/hud/Hud.h"
 #include "game/hud/MechHud.h"
 #include "game/props/base/PropMessages.h"
@@ -361,6 +362,11 @@ bool MortarCannon::HandleInput(InputController* controller) {
         return false;
     }
     if (hero->IsInFirstPerson() || hero->IsDieing()) {
+        return false;
+    }
+    // A hero claiming a pick-up only gets off a manned cannon.
+    Zu* zu = (Zu*)Hero_Find(hero->GetProp());
+    if (zu && zu->IsClaiming() && GetState() != STATE_ATTACHED) {
         return false;
     }
     bUseRequested = true;
