@@ -6,6 +6,7 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/core/QESceneManager.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Model.h"
 #include "engine/collision/QECollisionManager.h"
 #include "framework/PXParticleSystem.h"
@@ -220,6 +221,10 @@ void MortarCannon::LoadDone() {
     // A missing node or point leaves its feature off (-1).
     Animation* animation = pModel ? pModel->GetAnimation() : nullptr;
     rotateGunsNode = animation ? animation->GetNodeIndex("z_RotateGuns") : -1;
+    // The guns turn by a custom matrix of that node.
+    if (animation && rotateGunsNode >= 0 && !animation->pCustomMatrices) {
+        animation->EnableCustomMatrices(true);
+    }
     cameraRefPoint = pModel ? pModel->GetRefPointIndex("r_camera") : -1;
     if (pBoundingVolume) {
         savedBounds = *pBoundingVolume;

@@ -55,6 +55,10 @@ TEST_F(DemoCannonRun, TheHeroMansTheCannonChargesItsBeamsHitsTheTargetAndIsKnock
     EXPECT_GE(cannon->lasers.guns[1].muzzle, 0) << "R_GunRight";
     EXPECT_GE(cannon->cameraRefPoint, 0) << "r_camera";
     EXPECT_GE(cannon->GetDescriptor()->baseSubObject, 0) << "m_base";
+    EXPECT_GE(cannon->rotateGunsNode, 0) << "z_RotateGuns";
+    EXPECT_GE(cannon->firePoints[0].node, 0) << "z_GunLeft";
+    EXPECT_GE(cannon->firePoints[1].node, 0) << "z_GunRight";
+    EXPECT_NE(cannon->GetDescriptor()->pFireAnim, nullptr);
     EXPECT_NE(cannon->lasers.pBeams, nullptr) << "the beam prop made by name";
     for (int i = 0; i < 10; i++) {
         Frame();
