@@ -17,6 +17,9 @@
 #            fall, open, rise)
 #   TrapPropeller  the arena's propeller: its "Z_Prop" node, turned by the
 #            prop itself
+#   CannonRig  the manned cannon: root, "z_RotateGuns" and the barrels
+#            "z_GunLeft", "z_GunRight"; anims Idle, FirstPerson, Fire (the
+#            recoil), TurnLeft, TurnRight
 #   YardButton  the yard's three-hit button: its cap's rest ("up") and three
 #            pushes ("push1" to "push3")
 #   DemoTurkey  the arena's scrub turkey: root, body and head; its seven

@@ -132,6 +132,9 @@
 #                   named sub-objects, the spider turret on its waist node
 #                   with its muzzle "r_A323_Plasma"
 #   orb_ground, orb_bounds.soup   the orb field's flat floor and its walls
+#   cannon_ground, cannon_bounds.soup   MechYard's cannon yard: its flat floor and walls
+#   CannonRig    the manned twin cannon: "m_base", the barrels along -z, the
+#                   eye point "r_camera" and the muzzles "R_GunLeft", "R_GunRight"
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

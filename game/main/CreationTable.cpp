@@ -21,6 +21,7 @@
 #include "game/props/volumes/WeatherProp.h"
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoSignKnocker.h"
+#include "game/demo/DemoCannonTarget.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoGruntThrower.h"
 #include "game/demo/DemoFountain.h"
@@ -159,6 +160,8 @@
 #include "game/mech/OrbitingWeapon.h"
 #include "game/mech/Radizu.h"
 #include "game/mech/RadizuBay.h"
+#include "game/mech/cannon/MortarCannon.h"
+#include "game/mech/cannon/RadizuCannonBeam.h"
 #include "game/bosses/Boss.h"
 #include "game/bosses/Hexovorr.h"
 #include "game/bosses/HexovorrGate.h"
@@ -360,6 +363,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<RadizuRunShop, ShopPropDescriptor>::Create},
     {"CLS_Radizu", RadizuDescriptor_Create, Radizu_Create},
     {"CLS_RadizuBay", RadizuBayDescriptor_Create, RadizuBay_Create},
+    {"CLS_MortarCannon", MortarCannonDescriptor_Create, MortarCannon_Create},
+    {"CLS_RadizuCannonBeam", RadizuCannonBeamDescriptor_Create, RadizuCannonBeam_Create},
     {"CLS_RadizuBooster", RadizuBoosterDescriptor_Create, RadizuBooster_Create},
     {"CLS_RadizuForceField", RadizuForceFieldDescriptor_Create, RadizuForceField_Create},
     {"CLS_ExtremeRadizu", ExtremeRadizuDescriptor_Create, ExtremeRadizu_Create},
@@ -757,6 +762,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoLiquidEmitter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoLiquidEmitter_Create},
     {"CLS_DemoBallStarter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoBallStarter_Create},
     {"CLS_DemoSignKnocker", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoSignKnocker_Create},
+    {"CLS_DemoCannonTarget", DemoProp_CreateDescriptor, DemoCannonTarget_Create},
     {nullptr, nullptr, nullptr},
 };
 

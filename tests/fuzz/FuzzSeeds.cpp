@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     PlasmaSeeds();
     PlatformSeeds();
     MechanismSeeds();
+    MortarCannonSeeds();
     LaserMissileSeeds();
     VolumeSeeds();
     HeroPropsSeeds();

@@ -100,3 +100,4 @@ void SplitBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void CritterFieldSeeds();
+void MortarCannonSeeds();

@@ -950,3 +950,23 @@ void PickupWarpSeeds() {
     Put("PickupWarpFuzz", "fixture.txt", Text(std::string("#") + kPickupWarpFixture));
     PutCompiled("PickupWarpFuzz", "fixture.bni", kPickupWarpFixture, "pickups.ini");
 }
+
+// Cannon types and placements: every key, clamps of both signs, health of
+// 0 and below, a model name that is not there, a control-text block, the
+// mortar keys with a reload time below its floor.
+const char* const kMortarCannonFixture =
+    "[cannon] {\n  yawClamp = 45\n  pitchClamp = -20\n  hitDelayTime = 0.5\n  bTriggerOnStartOnce = false\n"
+    "  bTriggerOnEndOnce = true\n  bDisplayControlsOnEnter = true\n  bEnterAnimation = true\n"
+    "  OnStart = 268 12\n  OnEnd = 267 12\n}\n"
+    "cameraFOV = 0.9\ncameraZoomSpeed = 2\nmaxCameraZoom = 3\nmaxHealth = 5\nenterSound = none\n"
+    "exitSound = none\nlaserPulseSound = none\nlaserFireSound = none\nlaserHitSound = none\n"
+    "mortarName = shell\nmaxMortars = 4\nmortarClipSize = 2\nmortarReloadTime = 0.1\nmortarFireSpeed = 900\n"
+    "enterDistance = 150\ncontrolTextParameters {\n  heading = 1\n  body = 2\n  action = 3\n}\n"
+    "[broken] {\n  yawClamp = -1e30\n  pitchClamp = 1e30\n  hitDelayTime = -4\n}\n"
+    "maxHealth = 0\nModel = nosuchcannon\n"
+    "[negative] {\n  hitDelayTime = 0\n}\nmaxHealth = -7\n";
+
+void MortarCannonSeeds() {
+    Put("MortarCannonFuzz", "fixture.txt", Text(std::string("#") + kMortarCannonFixture));
+    PutCompiled("MortarCannonFuzz", "fixture.bni", kMortarCannonFixture, "cannon.ini");
+}
