@@ -160,6 +160,8 @@
 #include "game/bosses/HexovorrHalf.h"
 #include "game/bosses/HexovorrProjectile.h"
 #include "game/bosses/walker/RuzaVez.h"
+#include "game/bosses/dragon/Ruzidedere.h"
+#include "game/bosses/dragon/RuzidedereWeapons.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -363,6 +365,10 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_HexovorrOtherHalf", HexovorrOtherHalfDescriptor_Create, HexovorrOtherHalf_Create},
     {"CLS_HexovorrProjectile", HexovorrProjectileDescriptor_Create, HexovorrProjectile_Create},
     {"CLS_HexovorrGate", HexovorrGateDescriptor_Create, HexovorrGate_Create},
+    {"CLS_Ruzidedere", RuzidedereDescriptor_Create, Ruzidedere_Create},
+    {"CLS_RuzidedereLaser", RuzidedereLaserDescriptor_Create, RuzidedereLaser_Create},
+    {"CLS_RuzideDereProjectile", RuzideDereProjectileDescriptor_Create, RuzideDereProjectile_Create},
+    {"CLS_RuzidedereDebriPS", RuzidedereDebriPSDescriptor_Create, RuzidedereDebriPS_Create},
     {"CLS_RuzaVez", RuzaVezDescriptor_Create, RuzaVez_Create},
     {"CLS_HexovorrHalfLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
      PropCreatorHelper<HexovorrHalfLaser>::Create},
