@@ -45,6 +45,7 @@ const char* const kBodyNodeNames[Ruzidedere::BODY] = {"jaw", "neck03", "chest", 
 const char* const kPrefix = "z_a331_";
 const float kDegrees = 3.14159265f / 180.0f;
 const char* const kBombName = "FighterBomb2";
+const int kMostHits = 100000; // per section: the fight's count stays well within an int
 
 bool IsRecord(const QECollisionResult* result, const QECollisionInfo& record) {
     const QECollisionInfo* info = result ? result->GetInfo() : nullptr;
@@ -135,6 +136,22 @@ void RuzidedereDescriptor::LoadDone() {
         pAnimScript->InitEvents((const char**)kFireEvents);
     }
     hintPhrase = propertySet.Find("hintphrase1");
+    // The fight is counted in whole hits on at most the ten sections: a
+    // section of no hits, a negative count or more sections than the tail
+    // has would make a stage start above the bar or a tail of no length.
+    if (tailSectionHealth < 1 || tailSectionHealth > kMostHits) {
+        OSReport("Ruzidedere: TailSectionHealth %d held within 1 to %d\n", tailSectionHealth, kMostHits);
+        tailSectionHealth = tailSectionHealth < 1 ? 1 : kMostHits;
+    }
+    int sections = 0;
+    for (int i = 0; i < STAGES; i++) {
+        const int most = Ruzidedere::TAIL - sections;
+        if (stageTailCount[i] < 0 || stageTailCount[i] > most) {
+            OSReport("Ruzidedere: Stage%dTailCount %d held within 0 to %d\n", i + 1, stageTailCount[i], most);
+            stageTailCount[i] = stageTailCount[i] < 0 ? 0 : most;
+        }
+        sections += stageTailCount[i];
+    }
     // Shots index the ten-angle fan: a volley fires its count plus one.
     if (attack1NumFireballs > MAX_VOLLEY || attack1NumFireballs < 0) {
         OSReport("Ruzidedere: iAttack1NumFireballs %d held within 0 to %d\n", attack1NumFireballs, MAX_VOLLEY);

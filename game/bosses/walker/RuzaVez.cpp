@@ -30,6 +30,7 @@
 #include "game/props/base/ChunkDescriptorList.h"
 #include "game/props/base/PropEffects.h"
 #include "game/props/base/PropMessages.h"
+#include "platform/os.h"
 
 // ------------------------------------------------------------------ descriptor and its list
 
@@ -86,6 +87,12 @@ void RuzaVezDescriptor::LoadDone() {
         }
     }
     death = pAnimScript ? pAnimScript->GetAnim("death") : nullptr;
+    // Each leg takes at least one hit, and six legs' worth stays within an int.
+    const int kMostHits = 100000;
+    if (legHitpoints < 1 || legHitpoints > kMostHits) {
+        OSReport("RuzaVez: LegHitpoints %d held within 1 to %d\n", legHitpoints, kMostHits);
+        legHitpoints = legHitpoints < 1 ? 1 : kMostHits;
+    }
     Animation* anim = pModel ? pModel->GetAnimation() : nullptr;
     for (int i = 0; i < LEGS; i++) {
         shinNodes[i] = anim ? anim->GetNodeIndex(kShinNames[i]) : -1;
