@@ -160,6 +160,7 @@
 #include "game/bosses/HexovorrHalf.h"
 #include "game/bosses/HexovorrProjectile.h"
 #include "game/bosses/walker/RuzaVez.h"
+#include "game/standins/StandInAircraft.h"
 #include "game/bosses/dragon/Ruzidedere.h"
 #include "game/bosses/dragon/RuzidedereWeapons.h"
 #include "game/hero/ZuEffectsProp.h"
@@ -679,6 +680,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<SpiderVorrM1, SpiderVorrM1Descriptor>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
     {"CLS_FlyingFortressLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
+    {"CLS_StandInShooter", StandInShooter_CreateDescriptor, StandInShooter_Create},
+    {"CLS_StandInPlaneMinigame", StandInPlaneMinigame_CreateDescriptor, StandInPlaneMinigame_Create},
     {"CLS_DemonFluffyTargettingLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInTargetLaser_Create},
     {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
     // Menus.

@@ -59,6 +59,10 @@ void Emit(QEProp* system, const QEVector3& at, const QEVector4& colour, float sp
     data->velocity = velocity;
 }
 
+// The yaw whose model matrix faces along dir: the matrix's -Z axis is
+// (sin yaw, 0, -cos yaw).
+float YawOf(const QEVector3& dir) { return atan2f(dir.x, -dir.z); }
+
 QEVector3 Scatter() { return QEVector(QERand_Float(-20.0f, 20.0f), 0.0f, QERand_Float(-20.0f, 20.0f)); }
 
 } // namespace
@@ -124,7 +128,10 @@ bool Ruzidedere::FlinchEnding() {
 // ------------------------------------------------------------------ movement
 
 QEVector3 Ruzidedere::Forward() const {
-    return QEVector(-sinf(yaw) * cosf(pitch), sinf(pitch), -cosf(yaw) * cosf(pitch));
+    Matrix m;
+    m.SetIdentity();
+    m.SetRotationPYR(QEVector(pitch, yaw, roll));
+    return -*m.ZAxis3();
 }
 
 QEVector3 Ruzidedere::TargetPos() const {
@@ -137,8 +144,10 @@ QEVector3 Ruzidedere::HeadForward() const {
         if (head.x != position.x || head.z != position.z || head.y != position.y) {
             // The head's own matrix is not kept: its facing is the body's,
             // turned by the head look-at's yaw and pitch.
-            const float y = yaw + headLook.yaw, p = pitch + headLook.pitch;
-            return QEVector(-sinf(y) * cosf(p), sinf(p), -cosf(y) * cosf(p));
+            Matrix m;
+            m.SetIdentity();
+            m.SetRotationPYR(QEVector(pitch + headLook.pitch, yaw + headLook.yaw, roll));
+            return -*m.ZAxis3();
         }
     }
     return Forward();
@@ -146,7 +155,7 @@ QEVector3 Ruzidedere::HeadForward() const {
 
 QEVector3 Ruzidedere::TurnedByYaw(const QEVector3& dir, float a) {
     const float c = cosf(a), s = sinf(a);
-    return QEVector(dir.x * c + dir.z * s, dir.y, -dir.x * s + dir.z * c);
+    return QEVector(dir.x * c - dir.z * s, dir.y, dir.x * s + dir.z * c);
 }
 
 void Ruzidedere::RebuildMatrix() {
@@ -167,7 +176,7 @@ void Ruzidedere::RebuildMatrix() {
 void Ruzidedere::FaceTarget(float rate) {
     const QEVector3 to = Flat(TargetPos() - position);
     if (to.x != 0.0f || to.z != 0.0f) {
-        yaw = PXMath_SmoothToAngle(yaw, Boss_YawOf(to), rate, gUpdateTimeDelta);
+        yaw = PXMath_SmoothToAngle(yaw, YawOf(to), rate, gUpdateTimeDelta);
     }
     roll = PXMath_SmoothToAngle(roll, 0.0f, rate, gUpdateTimeDelta);
     bRotDirty = true;
@@ -218,7 +227,7 @@ bool Ruzidedere::UpdateSplineMovement(bool turnOnly) {
     if (v.x == 0.0f && v.z == 0.0f) {
         return true;
     }
-    const float pathYaw = Boss_YawOf(v);
+    const float pathYaw = YawOf(v);
     if (turnOnly) {
         yaw = PXMath_TurnToAngle(yaw, pathYaw, kPi, gUpdateTimeDelta);
         return fabsf(PXMath_GetSmallestAngle(yaw, pathYaw)) <= 0.01f;
@@ -239,7 +248,7 @@ void Ruzidedere::MoveToTarget(const QEVector3& goal, float speed) {
     if (dist > 0.0f) {
         T = T * (1.0f / dist);
     }
-    float wanted = dist > 0.0f ? Boss_YawOf(T) : yaw;
+    float wanted = dist > 0.0f ? YawOf(T) : yaw;
     float nearest = 3.4e38f;
     ForEachBlock([&](const BlockPropEntry& e) {
         QEVector3 B = Flat(e.pProp->GetPos() - position);
@@ -266,7 +275,7 @@ void Ruzidedere::MoveToTarget(const QEVector3& goal, float speed) {
             steer = S * (1.0f - t) + B * t;
         }
         if (steer.x != 0.0f || steer.z != 0.0f) {
-            wanted = Boss_YawOf(steer);
+            wanted = YawOf(steer);
         }
     });
     float a = fabsf(PXMath_GetSmallestAngle(yaw, wanted));
@@ -280,7 +289,7 @@ void Ruzidedere::MoveToTarget(const QEVector3& goal, float speed) {
         speed = dist / dt;
     }
     yaw = PXMath_SmoothToAngle(yaw, wanted, 3.0f, dt);
-    position = position + QEVector(-sinf(yaw), 0.0f, -cosf(yaw)) * (speed * dt);
+    position = position + QEVector(sinf(yaw), 0.0f, -cosf(yaw)) * (speed * dt);
     pitch = PXMath_NormaliseAngle(pitch);
     roll = PXMath_NormaliseAngle(roll);
     bRotDirty = bPosDirty = true;
@@ -694,7 +703,7 @@ static float TargetForwardYaw(const QEProp* target, float fallback) {
         return fallback;
     }
     const QEVector3 f = -*target->pLocalToWorld->ZAxis3();
-    return f.x == 0.0f && f.z == 0.0f ? fallback : Boss_YawOf(f);
+    return f.x == 0.0f && f.z == 0.0f ? fallback : YawOf(f);
 }
 
 void Ruzidedere::FlyUnderLerpUpdate() {

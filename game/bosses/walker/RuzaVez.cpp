@@ -19,7 +19,6 @@
 #include "framework/PropFlags.h"
 #include "framework/UIObject.h"
 #include "game/actors/CharacterMessages.h"
-#include "game/bosses/BossTools.h"
 #include "game/effects/trails/Wakes.h"
 #include "game/flow/level/BlockProp.h"
 #include "game/flow/messages/GameMessages.h"
@@ -368,10 +367,11 @@ void RuzaVez::PatrolUpdate() {
         }
         p = pathIterator.GetCurrentPos();
     }
+    // The yaw the matrix faces along -Z with: (sin yaw, 0, -cos yaw).
     QEVector3 pyr = pLocalToWorld->GetRotationPYR();
     const QEVector3 toP = QEVector(p.x - pos.x, 0.0f, p.z - pos.z);
     if (toP.x != 0.0f || toP.z != 0.0f) {
-        pyr.y = PXMath_SmoothToAngle(pyr.y, Boss_YawOf(toP), kYawRate, gUpdateTimeDelta);
+        pyr.y = PXMath_SmoothToAngle(pyr.y, atan2f(toP.x, -toP.z), kYawRate, gUpdateTimeDelta);
     }
     Matrix m;
     m.SetIdentity();

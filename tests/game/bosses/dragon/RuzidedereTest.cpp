@@ -5,10 +5,12 @@
 // sub-object names and the radar's walk of the dragon types.
 #include "game/bosses/dragon/DragonWorld.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/core/QEDistanceLevelChunk.h"
+#include "framework/PXPath.h"
 #include "game/flow/messages/GameMessages.h"
 
 using namespace dragonworld;
@@ -217,6 +219,56 @@ TEST_F(DragonTest, TailSubObjectNamesAreReadFromCharacterFourteenWithinZeroToNin
         EXPECT_EQ(Ruzidedere::TailSectionOfName(c.name), c.section) << c.name;
     }
     EXPECT_EQ(Ruzidedere::TailSectionOfName(nullptr), -1);
+}
+
+TEST_F(DragonTest, CountsPastTheFanOrTheTailAreHeldAtLoad) {
+    struct Case {
+        std::string lines;
+        int volley, burst, health, c0, c1, c2;
+    };
+    const Case cases[] = {
+        {"", 9, 5, 3, 2, 3, 3},
+        {"iAttack1NumFireballs = 12\niAttack2NumFireballs = 11\n", 9, 10, 3, 2, 3, 3},
+        {"iAttack1NumFireballs = -1\niAttack2NumFireballs = -4\n", 0, 0, 3, 2, 3, 3},
+        {"TailSectionHealth = 0\nStage1TailCount = 9\nStage2TailCount = 4\nStage3TailCount = -1\n", 9, 5, 1, 9, 1,
+         0},
+        {"TailSectionHealth = 2000000000\n", 9, 5, 100000, 2, 3, 3},
+    };
+    for (const Case& c : cases) {
+        RuzidedereDescriptor* d = DragonType(c.lines);
+        EXPECT_EQ(d->attack1NumFireballs, c.volley) << c.lines;
+        EXPECT_EQ(d->attack2NumFireballs, c.burst) << c.lines;
+        EXPECT_EQ(d->tailSectionHealth, c.health) << c.lines;
+        EXPECT_EQ(d->stageTailCount[0], c.c0) << c.lines;
+        EXPECT_EQ(d->stageTailCount[1], c.c1) << c.lines;
+        EXPECT_EQ(d->stageTailCount[2], c.c2) << c.lines;
+        EXPECT_LE(d->TotalTailLoss(), Ruzidedere::TAIL);
+    }
+}
+
+TEST_F(DragonTest, WithoutAPathOrWithOneOfNoLengthTheDragonHoversAtItsPlacement) {
+    // A spline path whose two points are one: no length to fly.
+    PXSplinePathSegmentProp flat;
+    flat.pDescriptor = nullptr;
+    flat.Init();
+    QEIni* ini = maker.Ini("[p]\nwaypoints {\n  waypoint = 500 3000 500\n  waypoint = 500 3000 500\n}\n");
+    for (QEIniLine* l = ini->GetNextLine(ini->GetFirstLine()); l; l = ini->GetNextLine(l)) {
+        flat.LoadLine(l);
+    }
+    flat.LoadDone();
+    flat.id = 61;
+    QESceneManager::PropResolver_Add(&flat, "flat");
+    for (const char* placement : {"pos = 0 3000 0\n", "pos = 0 3000 0\npathID = 61\n"}) {
+        Ruzidedere* r = Dragon(nullptr, placement);
+        EXPECT_FALSE(r->HasPath()) << placement;
+        Frames(r, 60);
+        EXPECT_FLOAT_EQ(r->position.x, 0.0f) << placement;
+        EXPECT_FLOAT_EQ(r->position.z, 0.0f) << placement;
+        EXPECT_TRUE(std::isfinite(r->yaw));
+    }
+    maker.Clear();
+    QESceneManager::PropResolver_Remove(&flat);
+    flat.Deinit();
 }
 
 TEST_F(DragonTest, TheRadarWalkSkipsTypesOfChunksOutOfPlayAndSurvivesHeadAndMiddleUnlinking) {

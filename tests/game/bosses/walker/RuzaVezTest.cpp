@@ -160,6 +160,30 @@ TEST_F(WalkerTest, ResetRefillsTheLegsLeftAndTheBarToWhatTheyCanTakeKeepingTheLo
     EXPECT_NEAR(w->healthBar.value, 0.0f, 1e-6f);
 }
 
+TEST_F(WalkerTest, ItWadesTheNearestType25PathToItsEndAndStopsThere) {
+    Path(24, {QEVector(0, 0, 0), QEVector(0, 0, -90000)}); // another type: never taken
+    Path(RuzaVez::PATH_TYPE, {QEVector(0, 0, 400), QEVector(0, 0, -6000), QEVector(5000, 0, -6000)});
+    RuzaVez* w = Walker();
+    ASSERT_EQ(w->pathIterator.pSegment, &paths.back()->segment);
+    float lastZ = w->GetPos().z;
+    int frames = 0;
+    while (w->GetState() == RuzaVez::STATE_PATROL && frames++ < 900) {
+        w->Update();
+        if (w->pathIterator.index == 1) {
+            EXPECT_LE(w->GetPos().z, lastZ + 1e-3f) << "heading down the first leg";
+            lastZ = w->GetPos().z;
+        }
+    }
+    EXPECT_EQ(w->GetState(), RuzaVez::STATE_IDLE);
+    EXPECT_EQ(w->pathIterator.index, 2);
+    // Within 500 of it, or past it on the slow turn.
+    EXPECT_LT((w->GetPos() - QEVector(5000, 0, -6000)).MagSquared(), 1000.0f * 1000.0f);
+    // A finished path: Idle walks on again but stops at once.
+    const QEVector3 at = w->GetPos();
+    Frames(w, 10);
+    EXPECT_LT((w->GetPos() - at).MagSquared(), 100.0f * 100.0f);
+}
+
 TEST_F(WalkerTest, TheRadarWalkSkipsTypesOfChunksOutOfPlayAndSurvivesHeadAndMiddleUnlinking) {
     RuzaVez_InstallServices();
     RuzaVezDescriptor* a = WalkerType();
