@@ -279,6 +279,21 @@ struct BlockerProp : QEProp {
     Matrix matrix;
 };
 
+// A prop that is not a character, read as a chunk reads it (not resolved).
+template <class D, class P> P* LoadProp(CompiledIni* ini, const char* section, const char* placement, D** type) {
+    *type = (D*)CharacterType_Load(ini, PXPropExCreationRow<D, P>::CreateDescriptor, section);
+    P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(*type);
+    CompiledIni lines(placement);
+    p->pDescriptor = *type;
+    p->Init();
+    for (QEIniLine* l = lines->GetFirstLine(); l; l = lines->GetNextLine(l)) {
+        p->LoadLine(l);
+    }
+    p->CreateGeometry();
+    p->LoadDone();
+    return p;
+}
+
 bool BodyModel(std::vector<u8>* mdl, std::vector<u8>* mdg) {
     MdlModel body;
     body.materials = {"demo_scale"};
@@ -361,7 +376,7 @@ struct SkyArena {
             blockers[i].matrix.SetTranslation(QEVector(6000.0f * cosf(a), 1000.0f, 6000.0f * sinf(a)));
             gBlockPropManager.AddToList(&blockers[i], 3000.0f, 1000.0f, false, nullptr);
         }
-        dragon = Load<RuzidedereDescriptor, Ruzidedere>(&dragonIni, "[Ruzidedere]\nModel = A331_Ruzidedere\n",
+        dragon = LoadProp<RuzidedereDescriptor, Ruzidedere>(&dragonIni, "[Ruzidedere]\nModel = A331_Ruzidedere\n",
                                                         "pos = 0 3000 0\n", &dragonType);
         shotType = (ProjectileDescriptor*)CharacterType_Load(&shotIni, RuzideDereProjectileDescriptor_Create,
                                                              "[Fireball]\nmaxLifeTime = 1000\ncollideRadius = 60\n");
@@ -376,7 +391,7 @@ struct SkyArena {
         for (int i = 0; i < Ruzidedere::PROJECTILES; i++) {
             dragon->projectiles[i] = shots[i];
         }
-        walker = Load<RuzaVezDescriptor, RuzaVez>(&walkerIni, "[RuzaVez]\nModel = A331_Ruzidedere\n",
+        walker = LoadProp<RuzaVezDescriptor, RuzaVez>(&walkerIni, "[RuzaVez]\nModel = A331_Ruzidedere\n",
                                                   "pos = 9000 0 0\n", &walkerType);
         dragon->Resolve();
         dragon->Reset();
