@@ -64,6 +64,26 @@ bool FurrowModel(std::vector<u8>* mdl, std::vector<u8>* mdg) {
     return Mdl_Write(furrow, mdl, mdg, &error);
 }
 
+// A loop path of eight points on a circle of radius round the origin, of
+// the given id and type, read from lines kept in ini.
+PXPathSegmentProp* LoopPath(QEPropDescriptor* type, CompiledIni* ini, int id, int pathType, float radius) {
+    type->Init();
+    PXPathSegmentProp* path = (PXPathSegmentProp*)PXPathSegmentProp::Create(type);
+    path->pDescriptor = type;
+    path->Init();
+    std::string lines = "ID = " + std::to_string(id) + "\ntype = " + std::to_string(pathType) + "\n";
+    for (int i = 0; i < 8; i++) {
+        const float a = 6.2831853f * (float)i / 8.0f;
+        lines += "waypoint = " + std::to_string(radius * cosf(a)) + " 0 " + std::to_string(radius * sinf(a)) + "\n";
+    }
+    ini->Load(lines);
+    for (QEIniLine* l = ini->ini.GetFirstLine(); l; l = ini->ini.GetNextLine(l)) {
+        path->LoadLine(l);
+    }
+    path->LoadDone();
+    return path;
+}
+
 constexpr int GRID = 72;
 const float kCell = 40.0f;
 
@@ -138,20 +158,7 @@ struct SplitArena {
         QESceneManager::PropResolver_Init();
         PXPathManager::Init(29);
         // The halves' stage-2 path: a loop of eight points round the middle.
-        pathType.Init();
-        path = (PXPathSegmentProp*)PXPathSegmentProp::Create(&pathType);
-        path->pDescriptor = &pathType;
-        path->Init();
-        std::string lines = "ID = 31\ntype = 0\n";
-        for (int i = 0; i < 8; i++) {
-            const float a = 6.2831853f * (float)i / 8.0f;
-            lines += "waypoint = " + std::to_string(600.0f * cosf(a)) + " 0 " + std::to_string(600.0f * sinf(a)) + "\n";
-        }
-        pathIni.Load(lines);
-        for (QEIniLine* l = pathIni.ini.GetFirstLine(); l; l = pathIni.ini.GetNextLine(l)) {
-            path->LoadLine(l);
-        }
-        path->LoadDone();
+        path = LoopPath(&pathType, &pathIni, 31, 0, 600.0f);
         QESceneManager::PropResolver_Add(path, "path3");
 
         body = Load<HexovorrDescriptor, Hexovorr>(&bodyIni, "[Hexovorr]\nMaxHealth = 9\n", "pos = 0 0 0\n", &bodyType);
@@ -355,20 +362,7 @@ struct SkyArena {
         attacks.Init();
         gb.pAttackManager = &attacks;
         // The walker's path of type 25: a loop of eight points.
-        pathType.Init();
-        path = (PXPathSegmentProp*)PXPathSegmentProp::Create(&pathType);
-        path->pDescriptor = &pathType;
-        path->Init();
-        std::string lines = "ID = 41\ntype = 25\n";
-        for (int i = 0; i < 8; i++) {
-            const float a = 6.2831853f * (float)i / 8.0f;
-            lines += "waypoint = " + std::to_string(9000.0f * cosf(a)) + " 0 " + std::to_string(9000.0f * sinf(a)) + "\n";
-        }
-        pathIni.Load(lines);
-        for (QEIniLine* l = pathIni.ini.GetFirstLine(); l; l = pathIni.ini.GetNextLine(l)) {
-            path->LoadLine(l);
-        }
-        path->LoadDone();
+        path = LoopPath(&pathType, &pathIni, 41, RuzaVez::PATH_TYPE, 9000.0f);
         QESceneManager::PropResolver_Add(path, "walkerpath");
         // 51 blockers round the sky; the walker is the 52nd.
         for (int i = 0; i < BlockPropManager::MAX_BLOCKS - 1; i++) {
@@ -423,6 +417,11 @@ struct SkyArena {
             dragon->SetState(Ruzidedere::STATE_DIVE_UP, true);
         }
         dragon->invincibleTimer = 1.0f;
+        // Round its open path again whenever it reaches the end.
+        if (walker->GetState() != RuzaVez::STATE_PATROL) {
+            walker->pathIterator.SetTo(walker->pathIterator.pSegment, 0);
+            walker->SetState(RuzaVez::STATE_PATROL, true);
+        }
         Refire();
         dragon->Update();
         for (RuzideDereProjectile* p : shots) {

@@ -24,32 +24,17 @@
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) {
-        abort();
-    }
-}
-
+// One type of the section and its one placement, taken down by Free.
 template <class D, class P> struct Made {
     D* d = nullptr;
     P* p = nullptr;
     void Make(QEIni* ini, QEIniLine* section) {
-        typedef PXPropExCreationRow<D, P> Row;
-        d = (D*)Row::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(ini, section);
-        d->CreateGeometry();
-        d->LoadDone();
-        p = (P*)Row::CreateProp(d);
-        p->pDescriptor = d;
-        p->Init();
-        for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-            p->LoadLine(l);
-        }
-        p->CreateGeometry();
-        p->LoadDone();
+        d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
+        Fuzz_ReadType(d, ini, section);
+        p = (P*)PXPropExCreationRow<D, P>::CreateProp(d);
+        Fuzz_ReadProp(p, d, ini, section);
     }
-    void Unmake() {
+    void Free() {
         p->Deinit();
         p->~P();
         ::operator delete((void*)p);
@@ -67,7 +52,7 @@ void Names(QEIni* ini, QEIniLine* section) {
         }
         for (const char* s : {field, value}) {
             const int n = Ruzidedere::TailSectionOfName(s);
-            Check(n >= -1 && n < Ruzidedere::TAIL);
+            Fuzz_Check(n >= -1 && n < Ruzidedere::TAIL);
         }
     }
 }
@@ -77,19 +62,13 @@ void Dragon(QEIni* ini, QEIniLine* section) {
     dragon.Make(ini, section);
     Ruzidedere* r = dragon.p;
     const RuzidedereDescriptor* d = dragon.d;
-    Check(d->attack1NumFireballs >= 0 && d->attack1NumFireballs <= RuzidedereDescriptor::MAX_VOLLEY);
-    Check(d->attack2NumFireballs >= 0 && d->attack2NumFireballs <= RuzidedereDescriptor::MAX_BURST);
+    Fuzz_Check(d->attack1NumFireballs >= 0 && d->attack1NumFireballs <= RuzidedereDescriptor::MAX_VOLLEY);
+    Fuzz_Check(d->attack2NumFireballs >= 0 && d->attack2NumFireballs <= RuzidedereDescriptor::MAX_BURST);
     // The fireball type and a laser made from the same section.
     ProjectileDescriptor* shotType = (ProjectileDescriptor*)RuzideDereProjectileDescriptor_Create();
-    shotType->Init();
-    shotType->ParseGMSection(ini, section);
-    shotType->CreateGeometry();
-    shotType->LoadDone();
+    Fuzz_ReadType(shotType, ini, section);
     RuzideDereProjectile* shot = (RuzideDereProjectile*)RuzideDereProjectile_Create(shotType);
-    shot->pDescriptor = shotType;
-    shot->Init();
-    shot->CreateGeometry();
-    shot->LoadDone();
+    Fuzz_ReadProp(shot, shotType, ini, section);
     r->projectiles[0] = shot;
     r->Resolve();
     r->Reset();
@@ -122,12 +101,12 @@ void Dragon(QEIni* ini, QEIniLine* section) {
         r->Update();
         shot->Update();
         r->Draw();
-        Check(r->health <= maxHealth || r->health <= 0);
-        Check(r->tailCount >= 0 && r->tailCount <= Ruzidedere::TAIL);
-        Check(r->explodeIndex >= -1 && r->explodeIndex <= Ruzidedere::TAIL);
-        Check(r->nextProjectile >= 0 && r->nextProjectile < Ruzidedere::PROJECTILES);
-        Check(r->GetState() >= 0 && r->GetState() < Ruzidedere::NUM_STATES);
-        Check(r->tipScale >= 0.1f - 1e-6f && r->tipScale <= 1.0f + 1e-6f);
+        Fuzz_Check(r->health <= maxHealth || r->health <= 0);
+        Fuzz_Check(r->tailCount >= 0 && r->tailCount <= Ruzidedere::TAIL);
+        Fuzz_Check(r->explodeIndex >= -1 && r->explodeIndex <= Ruzidedere::TAIL);
+        Fuzz_Check(r->nextProjectile >= 0 && r->nextProjectile < Ruzidedere::PROJECTILES);
+        Fuzz_Check(r->GetState() >= 0 && r->GetState() < Ruzidedere::NUM_STATES);
+        Fuzz_Check(r->tipScale >= 0.1f - 1e-6f && r->tipScale <= 1.0f + 1e-6f);
     }
     r->projectiles[0] = nullptr;
     shot->Deinit();
@@ -135,28 +114,25 @@ void Dragon(QEIni* ini, QEIniLine* section) {
     ::operator delete((void*)shot);
     shotType->Deinit();
     delete shotType;
-    dragon.Unmake();
+    dragon.Free();
 }
 
 void Laser(QEIni* ini, QEIniLine* section) {
     GenericLaserDescriptor* d = (GenericLaserDescriptor*)RuzidedereLaserDescriptor_Create();
-    d->Init();
-    d->ParseGMSection(ini, section);
-    d->CreateGeometry();
-    d->LoadDone();
+    Fuzz_ReadType(d, ini, section);
     RuzidedereLaser* laser = (RuzidedereLaser*)RuzidedereLaser_Create(d);
     laser->pDescriptor = d;
     laser->Init();
     const int steps = d->scaleUpAccuracy > 0 ? d->scaleUpAccuracy : 1;
     for (float taper : {0.0f, d->scaleUpDistance, 2500.0f}) {
         const int n = RuzidedereLaser::StripVertexCount(taper, 1000.0f, steps);
-        Check(n <= 2 * steps + 19 || taper == 0.0f);
+        Fuzz_Check(n <= 2 * steps + 19 || taper == 0.0f);
     }
     for (int i = 0; i < 60; i++) {
         laser->AddSideWidth(i % 2 ? 0.7f : -0.9f, i % 2 ? 70.0f : 0.1f);
         laser->scroll -= 0.37f;
         laser->scroll -= floorf(laser->scroll);
-        Check(!(laser->scroll < 0.0f) && !(laser->scroll > 1.0f));
+        Fuzz_Check(!(laser->scroll < 0.0f) && !(laser->scroll > 1.0f));
     }
     laser->Deinit();
     laser->~RuzidedereLaser();
@@ -182,10 +158,10 @@ void Walker(QEIni* ini, QEIniLine* section) {
         aim.Init();
         w->Message(&aim);
         w->Update();
-        Check(w->legsLost >= 0 && w->legsLost <= RuzaVez::LEGS);
-        Check(w->GetState() >= 0 && w->GetState() < RuzaVez::NUM_STATES);
+        Fuzz_Check(w->legsLost >= 0 && w->legsLost <= RuzaVez::LEGS);
+        Fuzz_Check(w->GetState() >= 0 && w->GetState() < RuzaVez::NUM_STATES);
     }
-    walker.Unmake();
+    walker.Free();
 }
 
 void Read(QEIni* ini, QEIniLine* section) {

@@ -16,6 +16,7 @@
 #include "game/bosses/dragon/Ruzidedere.h"
 #include "game/bosses/dragon/RuzidedereWeapons.h"
 #include "game/enemies/air/AirWorld.h"
+#include "game/flow/CutsceneSystemDouble.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hud/Hud.h"
 #include "game/props/base/PropMessages.h"
@@ -44,19 +45,6 @@ inline std::string DragonSounds() {
     }
     return text;
 }
-
-class Cutscenes : public CutsceneSystemBase {
-public:
-    void Init() override {}
-    void Deinit() override {}
-    void Update() override {}
-    void Draw() override {}
-    bool IsPlaying() override { return bPlaying; }
-    bool IsRunning() override { return bPlaying; }
-    int GetState() override { return bPlaying ? 1 : 0; }
-    bool IsLoaded() override { return bPlaying; }
-    bool bPlaying = false;
-};
 
 class DragonTest : public AirTest {
 protected:

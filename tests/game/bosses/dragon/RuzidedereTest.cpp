@@ -131,7 +131,7 @@ TEST_F(DragonTest, StageResetInTheMiddleOfStageOneRestoresItsStartingTailBarAndP
 }
 
 TEST_F(DragonTest, DuringACutsceneTheDragonNeitherMovesNorDrawsNorCountsDown) {
-    Cutscenes cutscenes;
+    CutsceneSystemDouble cutscenes;
     cutscenes.bPlaying = true;
     gb.pCutsceneSystem = &cutscenes;
     Ruzidedere* r = Dragon();

@@ -105,14 +105,18 @@ TEST_F(WalkerTest, SixtyPlayerHitsTakeTheLegsInOrderChangingTheGaitThenEndTheFig
 TEST_F(WalkerTest, ADestroyedWalkerIgnoresHitsAttackAndAimRequests) {
     RuzaVez* w = Walker(WalkerType("LegHitpoints = 1\n"));
     QECollisionResult r;
-    AttackRequestMsg live;
-    live.numAttackers = 0;
-    live.id = AttackRequestMsg::MSG_ID;
-    w->Message(&live);
-    EXPECT_EQ(live.numAttackers, 1);
+    // An attack request and an aim request, and whether each was answered.
+    auto ask = [w](TargetPositionRequest* aim) {
+        AttackRequestMsg attack;
+        attack.numAttackers = 0;
+        attack.id = AttackRequestMsg::MSG_ID;
+        w->Message(&attack);
+        aim->Init();
+        w->Message(aim);
+        return attack.numAttackers;
+    };
     TargetPositionRequest aim;
-    aim.Init();
-    w->Message(&aim);
+    EXPECT_EQ(ask(&aim), 1);
     ASSERT_TRUE(aim.bAnswered);
     EXPECT_GE(aim.position.y, 1500.0f);
     EXPECT_LE(aim.position.y, 3500.0f);
@@ -124,14 +128,8 @@ TEST_F(WalkerTest, ADestroyedWalkerIgnoresHitsAttackAndAimRequests) {
     const HitByProjectileMessage m = Hit(w, &r);
     EXPECT_TRUE(bangs.empty());
     EXPECT_FALSE(m.bFlag);
-    AttackRequestMsg late;
-    late.numAttackers = 0;
-    late.id = AttackRequestMsg::MSG_ID;
-    w->Message(&late);
-    EXPECT_EQ(late.numAttackers, 0);
     TargetPositionRequest lateAim;
-    lateAim.Init();
-    w->Message(&lateAim);
+    EXPECT_EQ(ask(&lateAim), 0);
     EXPECT_FALSE(lateAim.bAnswered);
     GenericQuery q;
     w->Message(&q);
