@@ -51,6 +51,16 @@ protected:
     void AddModels() override {
         AirTest::AddModels();
         AddFile("P_Dragon.bad.bni", CompileIniText(kDragonScript));
+        AddFile("P_DragonTail.bad.bni",
+                CompileIniText("mesh P_DragonTail\nskeleton none\nanim fly\n0-10\ncycle loop\n"));
+        // Tail meshes named as the dragon's rig names them, and names that
+        // are too short, unnumbered or numbered past the tail.
+        AddModel("P_DragonTail", NamedBoxes({{"A331_M_Body", 0},
+                                              {"A331_M_segment03", 10},
+                                              {"A331_M_segment", 20},
+                                              {"A331_M_segment12", 30},
+                                              {"A331_M_seg", 40},
+                                              {"A331_M_Segment07", 50}}));
     }
     void SetUp() override {
         AirTest::SetUp();
@@ -69,6 +79,7 @@ protected:
         PXSound_InitModule(false, 0);
         listener = QEVector(0, 3000, 0);
         PXSound_SetListenerPos(&listener);
+        QEParticleSystem_InitModule(240);
         savedWalk = gPropServices.RuzidedereNextDesc;
         gb.timeScale[0] = gb.timeScale[1] = 1.0f;
         gb.savedFrameTime = gUpdateTimeDelta;
@@ -76,6 +87,7 @@ protected:
     }
     void TearDown() override {
         maker.Clear();
+        QEParticleSystem_DeinitModule();
         gb.pCutsceneSystem = nullptr;
         gPropServices.RuzidedereNextDesc = savedWalk;
         PXSound_SetListenerPos(nullptr);
@@ -86,8 +98,10 @@ protected:
         UIObject_MenuStringsDeinit();
         AirTest::TearDown();
     }
-    RuzidedereDescriptor* DragonType(const std::string& lines = "") {
-        return maker.Type<RuzidedereDescriptor, Ruzidedere>("Model = P_Fortress\nBadFile = P_Dragon\n" + lines);
+    RuzidedereDescriptor* DragonType(const std::string& lines = "", const char* model = "P_Fortress",
+                                     const char* script = "P_Dragon") {
+        return maker.Type<RuzidedereDescriptor, Ruzidedere>("Model = " + std::string(model) + "\nBadFile = " +
+                                                            script + "\n" + lines);
     }
     // A dragon hovering 3000 up with the plane as its target.
     Ruzidedere* Dragon(RuzidedereDescriptor* d = nullptr, const std::string& placement = "pos = 0 3000 0\n") {

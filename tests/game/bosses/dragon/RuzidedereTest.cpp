@@ -271,6 +271,42 @@ TEST_F(DragonTest, WithoutAPathOrWithOneOfNoLengthTheDragonHoversAtItsPlacement)
     flat.Deinit();
 }
 
+TEST_F(DragonTest, TailMeshesAreTakenFromCharacterFourteenAndOthersSkipped) {
+    Ruzidedere* r = Dragon(DragonType("", "P_DragonTail", "P_DragonTail"));
+    ASSERT_NE(r->pModel, nullptr);
+    const int expect[Ruzidedere::TAIL] = {2, -1, -1, 1, -1, -1, -1, 5, -1, -1};
+    for (int i = 0; i < Ruzidedere::TAIL; i++) {
+        EXPECT_EQ(r->tailSubObjects[i], expect[i]) << "section " << i;
+    }
+}
+
+TEST_F(DragonTest, EveryTailHitThrowsFiveDebrisPiecesAndAnExplosionNone) {
+    Ruzidedere* r = Dragon();
+    RuzidedereDebriPS* debris = (RuzidedereDebriPS*)RuzidedereDebriPS_Create(nullptr);
+    QEBaseParticleSystemDescriptor type;
+    type.Init();
+    debris->pDescriptor = &type;
+    debris->Init();
+    debris->SimpleMessage(-3);
+    r->debrisPS = debris;
+    r->invincibleTimer = 0.0f;
+    TailHit(r, 4); // counted
+    EXPECT_EQ(r->health, 23);
+    EXPECT_EQ(debris->particleCount, 5);
+    TailHit(r, 4); // invincible: debris all the same
+    EXPECT_EQ(debris->particleCount, 10);
+    r->invincibleTimer = 0.0f;
+    r->bFlinching = false;
+    ExplodeMsg blast;
+    r->Message(&blast);
+    EXPECT_EQ(r->health, 22);
+    EXPECT_EQ(debris->particleCount, 10);
+    r->debrisPS = nullptr;
+    debris->Deinit();
+    delete debris;
+    type.Deinit();
+}
+
 TEST_F(DragonTest, TheRadarWalkSkipsTypesOfChunksOutOfPlayAndSurvivesHeadAndMiddleUnlinking) {
     Ruzidedere_InstallServices();
     RuzidedereDescriptor* a = DragonType();

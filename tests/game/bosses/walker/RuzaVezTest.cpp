@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/QEDistanceLevelChunk.h"
+#include "framework/support/PondDouble.h"
 #include "engine/render/QEAnimScript.h"
 #include "framework/UIElements.h"
 #include "game/actors/CharacterMessages.h"
@@ -180,6 +181,58 @@ TEST_F(WalkerTest, ItWadesTheNearestType25PathToItsEndAndStopsThere) {
     const QEVector3 at = w->GetPos();
     Frames(w, 10);
     EXPECT_LT((w->GetPos() - at).MagSquared(), 100.0f * 100.0f);
+}
+
+// Ripples still spreading on a wake.
+int Live(const QEWake& w) {
+    int n = 0;
+    for (const QEWake::Ripple& r : w.ripples) {
+        n += r.age < w.maxAge;
+    }
+    return n;
+}
+
+// The ripples each leg's wake (6 the body's) gets over n frames.
+std::vector<int> RipplesOver(RuzaVez* w, int n) {
+    std::vector<int> added(RuzaVez::LEGS + 1, 0);
+    auto wake = [w](int i) -> const QEWake& { return i < RuzaVez::LEGS ? w->legs[i].wake : w->bodyWake; };
+    for (int f = 0; f < n; f++) {
+        std::vector<int> before;
+        for (int i = 0; i <= RuzaVez::LEGS; i++) {
+            before.push_back(wake(i).newest);
+        }
+        w->Update();
+        for (int i = 0; i <= RuzaVez::LEGS; i++) {
+            added[i] += wake(i).newest != before[i];
+        }
+    }
+    return added;
+}
+
+TEST_F(WalkerTest, InWaterTheLegsLeftRippleAndTheBodyDragsOnceFourAreGoneOutOfWaterTheWakesOnlyFade) {
+    RuzaVez* w = Walker(WalkerType("LegHitpoints = 1\n"));
+    w->SetState(RuzaVez::STATE_IDLE, true);
+    auto pond = std::make_unique<Pond>(QEVector(0.0f, -150.0f, 0.0f), 400.0f);
+    std::vector<int> added = RipplesOver(w, 150);
+    for (int i = 0; i < RuzaVez::LEGS; i++) {
+        EXPECT_GT(added[i], 0) << "leg " << i;
+    }
+    EXPECT_EQ(added[RuzaVez::LEGS], 0) << "six legs hold the body up";
+    QECollisionResult r;
+    for (int i = 0; i < 4; i++) {
+        Hit(w, &r);
+    }
+    added = RipplesOver(w, 150);
+    for (int i = 0; i < RuzaVez::LEGS; i++) {
+        EXPECT_EQ(added[i] > 0, i >= 4) << "a lost leg leaves no ripples, leg " << i;
+    }
+    EXPECT_GT(added[RuzaVez::LEGS], 0) << "the body drags";
+    pond.reset();
+    added = RipplesOver(w, 60); // longer than a ripple lives
+    for (int i = 0; i <= RuzaVez::LEGS; i++) {
+        EXPECT_EQ(added[i], 0) << i;
+        EXPECT_EQ(Live(i < RuzaVez::LEGS ? w->legs[i].wake : w->bodyWake), 0) << "faded, " << i;
+    }
 }
 
 TEST_F(WalkerTest, TheRadarWalkSkipsTypesOfChunksOutOfPlayAndSurvivesHeadAndMiddleUnlinking) {
