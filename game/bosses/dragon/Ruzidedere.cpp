@@ -513,13 +513,12 @@ void Ruzidedere::Deinit() {
         tailTipModel->Destroy();
         tailTipModel = nullptr;
     }
+    // One dragon is fought at a time: the class's flash and path go with it.
     if (pMatFlash) {
         pMatFlash->Destroy();
         pMatFlash = nullptr;
     }
-    if (pSpline && pathID > 0) {
-        pSpline = nullptr;
-    }
+    pSpline = nullptr;
     fsm.Deinit();
     // Chunk props, taken down with the chunk: only forgotten here.
     for (RuzideDereProjectile*& p : projectiles) {
@@ -763,7 +762,7 @@ void Ruzidedere::AttackStageReset() {
             cullBox[1] = box->size * 10000.0f;
         }
     }
-    tailTarget = tailTargetSmoothed = position + (-Forward() * -1.0f) * 5000.0f;
+    tailTarget = tailTargetSmoothed = position + Forward() * 5000.0f;
 }
 
 void Ruzidedere::AttackStageNext() {
