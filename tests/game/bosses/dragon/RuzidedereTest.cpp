@@ -307,6 +307,39 @@ TEST_F(DragonTest, EveryTailHitThrowsFiveDebrisPiecesAndAnExplosionNone) {
     type.Deinit();
 }
 
+TEST_F(DragonTest, StageZeroCirclesItsSplinePathAtItsBaseHeightGatheringSpeedTo300) {
+    PXSplinePathSegmentProp loop;
+    loop.pDescriptor = nullptr;
+    loop.Init();
+    QEIni* ini = maker.Ini("[p]\nwaypoints {\n  waypoint = 0 0 0\n  waypoint = 6000 0 0\n"
+                           "  waypoint = 6000 0 -6000\n  waypoint = 0 0 -6000\n}\n");
+    for (QEIniLine* l = ini->GetNextLine(ini->GetFirstLine()); l; l = ini->GetNextLine(l)) {
+        loop.LoadLine(l);
+    }
+    loop.LoadDone();
+    loop.id = 62;
+    QESceneManager::PropResolver_Add(&loop, "loop");
+    Ruzidedere* r = Dragon(nullptr, "pos = 50 3000 50\npathID = 62\n");
+    ASSERT_TRUE(r->HasPath());
+    EXPECT_FLOAT_EQ(r->baseHeight, 3000.0f);
+    EXPECT_NEAR(r->position.x, 0.0f, 1e-3f) << "placed on the path's first point";
+    Ruzidedere::fSplineAccel = 0.0f;
+    QEVector3 last = r->position;
+    for (int i = 0; i < 150; i++) {
+        r->Update();
+        const QEVector3 step = r->position - last;
+        EXPECT_LE(sqrtf(step.Dot()), 300.0f / 30.0f * 1.1f + 1e-3f) << i;
+        EXPECT_FLOAT_EQ(r->position.y, 3000.0f);
+        last = r->position;
+    }
+    EXPECT_FLOAT_EQ(Ruzidedere::fSplineAccel, 300.0f);
+    EXPECT_GT(r->position.x, 500.0f) << "on its way east along the first side";
+    EXPECT_EQ(r->GetState(), Ruzidedere::STATE_PATH_FLY);
+    maker.Clear();
+    QESceneManager::PropResolver_Remove(&loop);
+    loop.Deinit();
+}
+
 TEST_F(DragonTest, TheRadarWalkSkipsTypesOfChunksOutOfPlayAndSurvivesHeadAndMiddleUnlinking) {
     Ruzidedere_InstallServices();
     RuzidedereDescriptor* a = DragonType();
