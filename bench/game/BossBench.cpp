@@ -87,6 +87,32 @@ PXPathSegmentProp* LoopPath(QEPropDescriptor* type, CompiledIni* ini, int id, in
 constexpr int GRID = 72;
 const float kCell = 40.0f;
 
+// The arena's disc (a GRID x GRID floor of material 3 in cells of cell
+// units, and one model written by make), its collision, the prop module
+// and the 30 Hz step.
+bool StartArena(BenchScene* scene, QECollisionManager* manager, const char* world, float cell, const char* model,
+                bool (*make)(std::vector<u8>*, std::vector<u8>*)) {
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, GRID, cell);
+    for (SoupTri& t : tris) {
+        t.material = 3;
+    }
+    std::vector<u8> mdl, mdg;
+    const std::string name = model;
+    const bool bDisc = make(&mdl, &mdg) &&
+                       scene->Start({MakeFile(std::string(world) + "_all.cgr", CgrBytes(tris, 0.0f)),
+                                     MakeFile(name + ".mdl", mdl), MakeFile(name + ".mdg", mdg)});
+    scene->StartCollision();
+    if (!bDisc || !scene->AddManager(manager, world)) {
+        return false;
+    }
+    static f32 minAlpha = 0.3f;
+    PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+    PXProp_InitModule(&info);
+    gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+    return true;
+}
+
 // A hero that counts the spheres it is asked about; it is never inside
 // one, so the frame stays the same from frame to frame.
 class CountingHero : public HeroDouble {
@@ -135,23 +161,9 @@ struct SplitArena {
     float angle = 0.0f;
 
     bool Start() {
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, GRID, kCell);
-        for (SoupTri& t : tris) {
-            t.material = 3;
-        }
-        std::vector<u8> mdl, mdg;
-        const bool bDisc = FurrowModel(&mdl, &mdg) &&
-                           scene.Start({MakeFile("bossarena_all.cgr", CgrBytes(tris, 0.0f)),
-                                        MakeFile("P1242_DirtFurrow.mdl", mdl), MakeFile("P1242_DirtFurrow.mdg", mdg)});
-        scene.StartCollision();
-        if (!bDisc || !scene.AddManager(&manager, "bossarena")) {
+        if (!StartArena(&scene, &manager, "bossarena", kCell, "P1242_DirtFurrow", FurrowModel)) {
             return false;
         }
-        static f32 minAlpha = 0.3f;
-        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-        PXProp_InitModule(&info);
-        gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
         gb.pHeroInterface = &hero;
         gb.pCamera = nullptr;
         gb.pCutsceneSystem = nullptr;
@@ -335,23 +347,9 @@ struct SkyArena {
     float angle = 0.0f;
 
     bool Start() {
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, GRID, 400.0f);
-        for (SoupTri& t : tris) {
-            t.material = 3;
-        }
-        std::vector<u8> mdl, mdg;
-        const bool bDisc = BodyModel(&mdl, &mdg) &&
-                           scene.Start({MakeFile("sky_all.cgr", CgrBytes(tris, 0.0f)),
-                                        MakeFile("A331_Ruzidedere.mdl", mdl), MakeFile("A331_Ruzidedere.mdg", mdg)});
-        scene.StartCollision();
-        if (!bDisc || !scene.AddManager(&manager, "sky")) {
+        if (!StartArena(&scene, &manager, "sky", 400.0f, "A331_Ruzidedere", BodyModel)) {
             return false;
         }
-        static f32 minAlpha = 0.3f;
-        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-        PXProp_InitModule(&info);
-        gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
         gb.timeScale[0] = gb.timeScale[1] = 1.0f;
         gb.pCutsceneSystem = nullptr;
         gb.pHeroInterface = nullptr;
