@@ -6,6 +6,10 @@
 #include "game/bosses/dragon/DragonWorld.h"
 
 #include <cmath>
+#include <vector>
+
+#include "engine/render/QEPrimitive.h"
+#include "platform/gx/GxTestUtil.h"
 
 using namespace dragonworld;
 
@@ -138,6 +142,69 @@ TEST_F(DragonTest, TheLaserWidthKeepsToItsLimitsAndItsStripsToTheirSizes) {
     for (const Case& c : cases) {
         EXPECT_EQ(RuzidedereLaser::StripVertexCount(c.taper, c.seg, c.steps), c.count) << c.taper << " " << c.steps;
         EXPECT_EQ(RuzidedereLaser::StraightStart(c.taper, c.seg), c.start) << c.taper;
+    }
+}
+
+// The beam as the GX pipeline receives it: the two strips of a laser with
+// half width 10, steps steps of a taper of taper along -Z from the origin.
+std::vector<gxtest::SeenVertex> Beam(float taper, int steps) {
+    GenericLaserDescriptor desc;
+    desc.Init();
+    desc.colour = QEVector4{1.0f, 0.5f, 0.0f, 1.0f};
+    desc.vScalingPerQuad = 1.0f;
+    desc.textureWrapDistance = 0.0f;
+    desc.scaleUpAccuracy = steps;
+    RuzidedereLaser laser;
+    laser.pDescriptor = &desc;
+    laser.sideWidth = 10.0f;
+    laser.scroll = 0.25f;
+    gxtest::SeenVertices().clear();
+    plat::GX_SetVertexTap(gxtest::RecordVertices);
+    QEPrimitive(QEPRIM_NO_MATERIAL | QEPRIM_TRIANGLESTRIP, 0);
+    QEVector3 start = QEVector(0.0f, 0.0f, 0.0f), side = QEVector(1.0f, 0.0f, 0.0f), dir = QEVector(0.0f, 0.0f, -1.0f);
+    laser.DrawBeam(start, side, dir, 1000.0f, taper, 1.0f);
+    QEEndPrimitive();
+    GXDrawDone();
+    plat::GX_SetVertexTap(nullptr);
+    laser.pDescriptor = nullptr;
+    return gxtest::SeenVertices();
+}
+
+TEST_F(DragonTest, TheBeamIsTwoStripsWideningAlongAQuarterSineAndFadingAtItsEnd) {
+    struct Case {
+        float taper;
+        int steps, count;
+    };
+    const Case cases[] = {{500.0f, 4, 25}, {500.0f, 1, 19}, {0.0f, 4, 20}};
+    for (const Case& c : cases) {
+        const std::vector<gxtest::SeenVertex> v = Beam(c.taper, c.steps);
+        ASSERT_EQ(v.size(), 2u * c.count) << c.taper << " " << c.steps;
+        for (int pass = 0; pass < 2; pass++) {
+            const gxtest::SeenVertex* s = &v[pass * c.count];
+            const float sign = pass == 0 ? 1.0f : -1.0f;
+            if (c.taper > 0.0f) {
+                EXPECT_EQ(s[0].v.pos[0], 0.0f) << "the tip on the centre line";
+                EXPECT_EQ(s[0].v.pos[2], 0.0f);
+                EXPECT_FLOAT_EQ(s[0].v.tex[0][0], 0.5f);
+                EXPECT_FLOAT_EQ(s[0].v.tex[0][1], 0.25f) << "V starts at the scroll";
+            }
+            for (int k = 1; c.taper > 0.0f && k < c.steps; k++) {
+                // Outer vertices of the taper: a quarter sine of the width.
+                const gxtest::SeenVertex& outer = s[2 * k - 1];
+                EXPECT_NEAR(outer.v.pos[0], sign * 10.0f * sinf(1.5707963f * k / c.steps), 1e-3f) << k;
+                EXPECT_NEAR(outer.v.pos[2], -c.taper / c.steps * k, 1e-2f) << k;
+                EXPECT_FLOAT_EQ(outer.v.tex[0][0], pass == 0 ? 0.0f : 1.0f);
+            }
+            // The straight part at full width, then the last pair faded.
+            const int first = c.taper > 0.0f ? 2 * c.steps - 1 : 0;
+            EXPECT_NEAR(s[first].v.pos[0], sign * 10.0f, 1e-3f);
+            EXPECT_NEAR(s[first].v.pos[2], c.taper > 0.0f ? -1000.0f : 0.0f, 1e-2f);
+            EXPECT_NEAR(s[first + 1].v.pos[0], 0.0f, 1e-4f);
+            EXPECT_NEAR(s[c.count - 1].v.pos[2], -9000.0f, 1e-1f);
+            EXPECT_NEAR(s[c.count - 3].v.clr[0][0], 255.0f, 1.0f);
+            EXPECT_NEAR(s[c.count - 1].v.clr[0][0], 0.25f * 255.0f, 1.0f);
+            EXPECT_NEAR(s[c.count - 2].v.clr[0][3], 0.1f * 255.0f, 1.0f);
+        }
     }
 }
 
