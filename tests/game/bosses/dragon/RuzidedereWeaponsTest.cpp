@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/render/QEPrimitive.h"
+#include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
+#include "support/Golden.h"
 
 using namespace dragonworld;
 
@@ -206,6 +208,35 @@ TEST_F(DragonTest, TheBeamIsTwoStripsWideningAlongAQuarterSineAndFadingAtItsEnd)
             EXPECT_NEAR(s[c.count - 2].v.clr[0][3], 0.1f * 255.0f, 1.0f);
         }
     }
+}
+
+// The beam in the 640 x 512 ortho space, across the picture from the left:
+// a point widening over its taper, full width, then its faded end; the
+// lower strip the mirror of the upper.
+TEST_F(DragonTest, TheBeamPicture) {
+    Golden_ClearEfb(GXColor{20, 24, 40, 255});
+    View view;
+    view.Init();
+    view.Use();
+    view.SetOrtho(true);
+    GenericLaserDescriptor desc;
+    desc.Init();
+    desc.colour = QEVector4{1.0f, 0.45f, 0.1f, 1.0f};
+    desc.scaleUpAccuracy = 6;
+    RuzidedereLaser laser;
+    laser.pDescriptor = &desc;
+    laser.sideWidth = 60.0f;
+    laser.scroll = 0.0f;
+    QEPrimitive(QEPRIM_NO_MATERIAL | QEPRIM_UNLIT | QEPRIM_TRIANGLESTRIP, 0);
+    // The two strips wind opposite ways: with culling left on by earlier
+    // drawing only one of them would show.
+    GXSetCullMode(GX_CULL_NONE);
+    QEVector3 start = QEVector(40.0f, 256.0f, 0.0f), side = QEVector(0.0f, 1.0f, 0.0f), dir = QEVector(1.0f, 0.0f, 0.0f);
+    laser.DrawBeam(start, side, dir, 60.0f, 150.0f, 1.0f);
+    QEEndPrimitive();
+    view.SetOrtho(false);
+    laser.pDescriptor = nullptr;
+    Golden_ExpectEfbPicture("dragon_laser_beam.png");
 }
 
 TEST_F(DragonTest, TheLaserFollowsTheHeadUntil3000LongThenBendsOntoThePlaneAndStops500PastIt) {
