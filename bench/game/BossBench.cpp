@@ -1,5 +1,11 @@
 // The bosses' frames, one case per arena.
 //
+// BM_PlaneBossSky: the plane bosses over a 72 x 72 cloud layer: the dragon
+// in its dive states (diving under the plane and climbing back, the five
+// cloud rays on) with all 20 fireballs in flight and 52 block-list entries
+// to steer round, and the walker patrolling its type-25 path with its seven
+// wakes. us_per_frame and the bytes the frames leave allocated (none).
+//
 // BM_SplitBossStage2: the split boss's stage 2 on a flat 72 x 72 grid: the
 // body charging a hero that circles it, both halves running their stage-2
 // path and all nine of their and the body's shots under way, each topped
@@ -27,6 +33,11 @@
 #include "game/bosses/Hexovorr.h"
 #include "game/bosses/HexovorrHalf.h"
 #include "game/bosses/HexovorrProjectile.h"
+#include "game/bosses/dragon/Ruzidedere.h"
+#include "game/bosses/dragon/RuzidedereWeapons.h"
+#include "game/bosses/walker/RuzaVez.h"
+#include "game/flow/level/BlockProp.h"
+#include "game/flow/properties/AttackManager.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "tools/mdl/MdlWriter.h"
@@ -53,8 +64,54 @@ bool FurrowModel(std::vector<u8>* mdl, std::vector<u8>* mdg) {
     return Mdl_Write(furrow, mdl, mdg, &error);
 }
 
+// A loop path of eight points on a circle of radius round the origin, of
+// the given id and type, read from lines kept in ini.
+PXPathSegmentProp* LoopPath(QEPropDescriptor* type, CompiledIni* ini, int id, int pathType, float radius) {
+    type->Init();
+    PXPathSegmentProp* path = (PXPathSegmentProp*)PXPathSegmentProp::Create(type);
+    path->pDescriptor = type;
+    path->Init();
+    std::string lines = "ID = " + std::to_string(id) + "\ntype = " + std::to_string(pathType) + "\n";
+    for (int i = 0; i < 8; i++) {
+        const float a = 6.2831853f * (float)i / 8.0f;
+        lines += "waypoint = " + std::to_string(radius * cosf(a)) + " 0 " + std::to_string(radius * sinf(a)) + "\n";
+    }
+    ini->Load(lines);
+    for (QEIniLine* l = ini->ini.GetFirstLine(); l; l = ini->ini.GetNextLine(l)) {
+        path->LoadLine(l);
+    }
+    path->LoadDone();
+    return path;
+}
+
 constexpr int GRID = 72;
 const float kCell = 40.0f;
+
+// The arena's disc (a GRID x GRID floor of material 3 in cells of cell
+// units, and one model written by make), its collision, the prop module
+// and the 30 Hz step.
+bool StartArena(BenchScene* scene, QECollisionManager* manager, const char* world, float cell, const char* model,
+                bool (*make)(std::vector<u8>*, std::vector<u8>*)) {
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, GRID, cell);
+    for (SoupTri& t : tris) {
+        t.material = 3;
+    }
+    std::vector<u8> mdl, mdg;
+    const std::string name = model;
+    const bool bDisc = make(&mdl, &mdg) &&
+                       scene->Start({MakeFile(std::string(world) + "_all.cgr", CgrBytes(tris, 0.0f)),
+                                     MakeFile(name + ".mdl", mdl), MakeFile(name + ".mdg", mdg)});
+    scene->StartCollision();
+    if (!bDisc || !scene->AddManager(manager, world)) {
+        return false;
+    }
+    static f32 minAlpha = 0.3f;
+    PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+    PXProp_InitModule(&info);
+    gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+    return true;
+}
 
 // A hero that counts the spheres it is asked about; it is never inside
 // one, so the frame stays the same from frame to frame.
@@ -104,43 +161,16 @@ struct SplitArena {
     float angle = 0.0f;
 
     bool Start() {
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, GRID, kCell);
-        for (SoupTri& t : tris) {
-            t.material = 3;
-        }
-        std::vector<u8> mdl, mdg;
-        const bool bDisc = FurrowModel(&mdl, &mdg) &&
-                           scene.Start({MakeFile("bossarena_all.cgr", CgrBytes(tris, 0.0f)),
-                                        MakeFile("P1242_DirtFurrow.mdl", mdl), MakeFile("P1242_DirtFurrow.mdg", mdg)});
-        scene.StartCollision();
-        if (!bDisc || !scene.AddManager(&manager, "bossarena")) {
+        if (!StartArena(&scene, &manager, "bossarena", kCell, "P1242_DirtFurrow", FurrowModel)) {
             return false;
         }
-        static f32 minAlpha = 0.3f;
-        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
-        PXProp_InitModule(&info);
-        gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
         gb.pHeroInterface = &hero;
         gb.pCamera = nullptr;
         gb.pCutsceneSystem = nullptr;
         QESceneManager::PropResolver_Init();
         PXPathManager::Init(29);
         // The halves' stage-2 path: a loop of eight points round the middle.
-        pathType.Init();
-        path = (PXPathSegmentProp*)PXPathSegmentProp::Create(&pathType);
-        path->pDescriptor = &pathType;
-        path->Init();
-        std::string lines = "ID = 31\ntype = 0\n";
-        for (int i = 0; i < 8; i++) {
-            const float a = 6.2831853f * (float)i / 8.0f;
-            lines += "waypoint = " + std::to_string(600.0f * cosf(a)) + " 0 " + std::to_string(600.0f * sinf(a)) + "\n";
-        }
-        pathIni.Load(lines);
-        for (QEIniLine* l = pathIni.ini.GetFirstLine(); l; l = pathIni.ini.GetNextLine(l)) {
-            path->LoadLine(l);
-        }
-        path->LoadDone();
+        path = LoopPath(&pathType, &pathIni, 31, 0, 600.0f);
         QESceneManager::PropResolver_Add(path, "path3");
 
         body = Load<HexovorrDescriptor, Hexovorr>(&bodyIni, "[Hexovorr]\nMaxHealth = 9\n", "pos = 0 0 0\n", &bodyType);
@@ -250,5 +280,205 @@ void BM_SplitBossStage2(benchmark::State& state) {
     Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
 }
 BENCHMARK(BM_SplitBossStage2);
+
+} // namespace
+
+namespace {
+
+// A blocker of the block list: a prop that is only a position.
+struct BlockerProp : QEProp {
+    BlockerProp() {
+        pDescriptor = nullptr;
+        pModel = nullptr;
+        flags = 0;
+        id = 0;
+        matrix.SetIdentity();
+        pLocalToWorld = &matrix;
+    }
+    Matrix matrix;
+};
+
+// A prop that is not a character, read as a chunk reads it (not resolved).
+template <class D, class P> P* LoadProp(CompiledIni* ini, const char* section, const char* placement, D** type) {
+    *type = (D*)CharacterType_Load(ini, PXPropExCreationRow<D, P>::CreateDescriptor, section);
+    P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(*type);
+    CompiledIni lines(placement);
+    p->pDescriptor = *type;
+    p->Init();
+    for (QEIniLine* l = lines->GetFirstLine(); l; l = lines->GetNextLine(l)) {
+        p->LoadLine(l);
+    }
+    p->CreateGeometry();
+    p->LoadDone();
+    return p;
+}
+
+bool BodyModel(std::vector<u8>* mdl, std::vector<u8>* mdg) {
+    MdlModel body;
+    body.materials = {"demo_scale"};
+    MdlSubObject s;
+    s.name = "m_body";
+    MdlPart part;
+    part.material = 0;
+    const u8 colour[4] = {160, 40, 30, 255};
+    const float size[3] = {300.0f, 200.0f, 900.0f}, at[3] = {0.0f, 0.0f, 0.0f};
+    Mdl_AddBox(&part, size, at, colour);
+    s.parts.push_back(part);
+    body.subObjects.push_back(s);
+    std::string error;
+    return Mdl_Write(body, mdl, mdg, &error);
+}
+
+struct SkyArena {
+    BenchScene scene;
+    QECollisionManager manager;
+    CompiledIni dragonIni, shotIni, walkerIni, pathIni;
+    RuzidedereDescriptor* dragonType = nullptr;
+    ProjectileDescriptor* shotType = nullptr;
+    RuzaVezDescriptor* walkerType = nullptr;
+    Ruzidedere* dragon = nullptr;
+    RuzaVez* walker = nullptr;
+    RuzideDereProjectile* shots[Ruzidedere::PROJECTILES] = {};
+    BlockerProp blockers[BlockPropManager::MAX_BLOCKS];
+    BlockerProp plane;
+    PXPathSegmentProp* path = nullptr;
+    QEPropDescriptor pathType{};
+    AttackManager attacks;
+    float angle = 0.0f;
+
+    bool Start() {
+        if (!StartArena(&scene, &manager, "sky", 400.0f, "A331_Ruzidedere", BodyModel)) {
+            return false;
+        }
+        gb.timeScale[0] = gb.timeScale[1] = 1.0f;
+        gb.pCutsceneSystem = nullptr;
+        gb.pHeroInterface = nullptr;
+        QESceneManager::PropResolver_Init();
+        PXPathManager::Init(29);
+        gBlockPropManager.Init();
+        gb.pBlockManager = &gBlockPropManager;
+        attacks.Init();
+        gb.pAttackManager = &attacks;
+        // The walker's path of type 25: a loop of eight points.
+        path = LoopPath(&pathType, &pathIni, 41, RuzaVez::PATH_TYPE, 9000.0f);
+        QESceneManager::PropResolver_Add(path, "walkerpath");
+        // 51 blockers round the sky; the walker is the 52nd.
+        for (int i = 0; i < BlockPropManager::MAX_BLOCKS - 1; i++) {
+            const float a = 6.2831853f * (float)i / 51.0f;
+            blockers[i].matrix.SetTranslation(QEVector(6000.0f * cosf(a), 1000.0f, 6000.0f * sinf(a)));
+            gBlockPropManager.AddToList(&blockers[i], 3000.0f, 1000.0f, false, nullptr);
+        }
+        dragon = LoadProp<RuzidedereDescriptor, Ruzidedere>(&dragonIni, "[Ruzidedere]\nModel = A331_Ruzidedere\n",
+                                                        "pos = 0 3000 0\n", &dragonType);
+        shotType = (ProjectileDescriptor*)CharacterType_Load(&shotIni, RuzideDereProjectileDescriptor_Create,
+                                                             "[Fireball]\nmaxLifeTime = 1000\ncollideRadius = 60\n");
+        for (RuzideDereProjectile*& s : shots) {
+            s = (RuzideDereProjectile*)RuzideDereProjectile_Create(shotType);
+            s->pDescriptor = shotType;
+            s->Init();
+            s->LoadDone();
+            s->Resolve();
+            s->Reset();
+        }
+        for (int i = 0; i < Ruzidedere::PROJECTILES; i++) {
+            dragon->projectiles[i] = shots[i];
+        }
+        walker = LoadProp<RuzaVezDescriptor, RuzaVez>(&walkerIni, "[RuzaVez]\nModel = A331_Ruzidedere\n",
+                                                  "pos = 9000 0 0\n", &walkerType);
+        dragon->Resolve();
+        dragon->Reset();
+        dragon->OnPropSwapIn();
+        walker->Resolve();
+        walker->Reset();
+        dragon->target = &plane;
+        dragon->stage = 2;
+        dragon->SetState(Ruzidedere::STATE_DIVE_DOWN, true);
+        Refire();
+        return walker->pathIterator.pSegment != nullptr;
+    }
+    // All 20 fireballs kept in flight, far ahead so that they never land.
+    void Refire() {
+        for (RuzideDereProjectile* s : shots) {
+            if (s->state != PROJECTILE_FIRE) {
+                QEVector3 dir = QEVector(0.0f, 0.2f, -1.0f);
+                s->Fire(QEVector(0.0f, 2000.0f, 0.0f), dir, QEVector(0.0f, 3000.0f, -90000.0f), 2000.0f);
+            }
+            s->SetPos(QEVector(s->GetPos().x, s->GetPos().y, 0.0f));
+        }
+    }
+    void Frame() {
+        // The plane circles the dragon 2500 out; the dragon dives and climbs.
+        angle += 0.02f;
+        plane.matrix.SetTranslation(QEVector(2500.0f * cosf(angle), 3000.0f, 2500.0f * sinf(angle)));
+        const int s = dragon->GetState();
+        if (s != Ruzidedere::STATE_DIVE_DOWN && s != Ruzidedere::STATE_DIVE_UP) {
+            dragon->SetState(Ruzidedere::STATE_DIVE_UP, true);
+        }
+        dragon->invincibleTimer = 1.0f;
+        // Round its open path again whenever it reaches the end.
+        if (walker->GetState() != RuzaVez::STATE_PATROL) {
+            walker->pathIterator.SetTo(walker->pathIterator.pSegment, 0);
+            walker->SetState(RuzaVez::STATE_PATROL, true);
+        }
+        Refire();
+        dragon->Update();
+        for (RuzideDereProjectile* p : shots) {
+            p->Update();
+        }
+        walker->Update();
+        dragon->Draw();
+        walker->Draw();
+    }
+    ~SkyArena() {
+        if (dragon) {
+            for (RuzideDereProjectile*& p : dragon->projectiles) {
+                p = nullptr;
+            }
+        }
+        for (RuzideDereProjectile* s : shots) {
+            Unload<RuzideDereProjectile>(s, nullptr);
+        }
+        Unload<RuzideDereProjectile>(nullptr, shotType);
+        Unload(walker, walkerType);
+        Unload(dragon, dragonType);
+        if (path) {
+            QESceneManager::PropResolver_Remove(path);
+            path->Deinit();
+            delete path;
+        }
+        pathType.Deinit();
+        PXPathManager::Deinit();
+        QESceneManager::PropResolver_Deinit();
+        gb.pBlockManager = nullptr;
+        gb.pAttackManager = nullptr;
+    }
+};
+
+void BM_PlaneBossSky(benchmark::State& state) {
+    SkyArena a;
+    if (!a.Start()) {
+        state.SkipWithError("the sky did not start");
+        return;
+    }
+    for (int i = 0; i < 30; i++) {
+        a.Frame();
+    }
+    for (auto _ : state) {
+        a.Frame();
+    }
+    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["fireballs_flying"] = [&a] {
+        int n = 0;
+        for (RuzideDereProjectile* s : a.shots) {
+            n += s->state == PROJECTILE_FIRE;
+        }
+        return (double)n;
+    }();
+    state.counters["dragon_state"] = (double)a.dragon->GetState();
+    state.counters["walker_state"] = (double)a.walker->GetState();
+    Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
+}
+BENCHMARK(BM_PlaneBossSky)->Name("BM_PlaneBossSky/sky");
 
 } // namespace

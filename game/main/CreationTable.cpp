@@ -167,6 +167,10 @@
 #include "game/bosses/HexovorrGate.h"
 #include "game/bosses/HexovorrHalf.h"
 #include "game/bosses/HexovorrProjectile.h"
+#include "game/bosses/walker/RuzaVez.h"
+#include "game/standins/StandInAircraft.h"
+#include "game/bosses/dragon/Ruzidedere.h"
+#include "game/bosses/dragon/RuzidedereWeapons.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -385,6 +389,11 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_HexovorrOtherHalf", HexovorrOtherHalfDescriptor_Create, HexovorrOtherHalf_Create},
     {"CLS_HexovorrProjectile", HexovorrProjectileDescriptor_Create, HexovorrProjectile_Create},
     {"CLS_HexovorrGate", HexovorrGateDescriptor_Create, HexovorrGate_Create},
+    {"CLS_Ruzidedere", RuzidedereDescriptor_Create, Ruzidedere_Create},
+    {"CLS_RuzidedereLaser", RuzidedereLaserDescriptor_Create, RuzidedereLaser_Create},
+    {"CLS_RuzideDereProjectile", RuzideDereProjectileDescriptor_Create, RuzideDereProjectile_Create},
+    {"CLS_RuzidedereDebriPS", RuzidedereDebriPSDescriptor_Create, RuzidedereDebriPS_Create},
+    {"CLS_RuzaVez", RuzaVezDescriptor_Create, RuzaVez_Create},
     {"CLS_HexovorrHalfLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
      PropCreatorHelper<HexovorrHalfLaser>::Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
@@ -694,6 +703,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<SpiderVorrM1, SpiderVorrM1Descriptor>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
     {"CLS_FlyingFortressLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
+    {"CLS_StandInShooter", StandInShooter_CreateDescriptor, StandInShooter_Create},
+    {"CLS_StandInPlaneMinigame", StandInPlaneMinigame_CreateDescriptor, StandInPlaneMinigame_Create},
     {"CLS_DemonFluffyTargettingLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInTargetLaser_Create},
     {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
     // Menus.

@@ -24,6 +24,8 @@
 #include "framework/UIControls.h"
 #include "framework/UIElements.h"
 #include "game/enemies/air/FlyingFortress.h"
+#include "game/bosses/walker/RuzaVez.h"
+#include "game/bosses/dragon/Ruzidedere.h"
 #include "game/hud/race/FighterPlaneHud.h"
 #include "game/camera/DebugMenu.h"
 #include "game/camera/GameCamera2.h"
@@ -131,6 +133,8 @@ void Game_Init() {
     IceProps_Install();
     ShieldTurret_InstallEnemyEntries();
     SpecialCollectables_InstallServices();
+    RuzaVez_InstallServices();
+    Ruzidedere_InstallServices();
     gHeroRangHits.LavaRing = LavaRing_ServiceSpawn;
     gHeroRangHits.IceRing = IceRing_ServiceSpawn;
     gHeroRangHits.ThunderRing = ThunderRing2_ServiceSpawn;

@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     ShopSeeds();
     CrateSeeds();
     SplitBossSeeds();
+    PlaneBossSeeds();
     PickupSeeds();
     ObjectiveSeeds();
     CritterFieldSeeds();

@@ -97,6 +97,7 @@ void RailBridgeLiftSeeds();
 void CollectableSeeds();
 void CrateSeeds();
 void SplitBossSeeds();
+void PlaneBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void CritterFieldSeeds();

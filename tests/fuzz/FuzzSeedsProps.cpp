@@ -882,6 +882,25 @@ void SplitBossSeeds() {
     PutCompiled("SplitBossFuzz", "fixture.bni", kSplitBossFixture, "splitboss.ini");
 }
 
+// The plane bosses' keys: the default fight, counts past the fan and the
+// tail, sections of no hits and of huge ones, a path of no length and one
+// that does not exist, legs of no hits, and tail sub-object names short,
+// unnumbered and numbered past 9.
+const char* const kPlaneBossFixture =
+    "dragon {\n  projectileName = RuzideDereProjectile\n  pathID = 0\n  OnDeath = Open\n"
+    "  name = A331_M_segment03\n}\n"
+    "wide {\n  iAttack1NumFireballs = 40\n  iAttack2NumFireballs = -3\n  Stage1TailCount = 9\n"
+    "  Stage2TailCount = 9\n  Stage3TailCount = -2\n  pathID = 77\n  name = A331_M_segment\n}\n"
+    "hard {\n  TailSectionHealth = 0\n  fInvincibleTimeAfterHit = -1\n  LegHitpoints = 0\n"
+    "  name = A331_M_segment12\n}\n"
+    "huge {\n  TailSectionHealth = 2000000000\n  LegHitpoints = 2000000000\n  scaleUpAccuracy = 0\n"
+    "  scaleUpDistance = 2500\n  name = seg\n}\n";
+
+void PlaneBossSeeds() {
+    Put("PlaneBossFuzz", "fixture.txt", Text(std::string("#") + kPlaneBossFixture));
+    PutCompiled("PlaneBossFuzz", "fixture.bni", kPlaneBossFixture, "planeboss.ini");
+}
+
 // The ice props' keys: a crystal type without its model, pools of 0 and
 // 2, lifetimes 0 and negative, crumble and respawn times 0 and negative,
 // a wall's extinguish sound and event, mech-weapon flags.
