@@ -282,7 +282,7 @@ void RaceVehicle::LoadDone() {
         playerArrow = Model::Create("P0529_PlayerArrow", nullptr, 0);
     }
     if (!IsLoaded()) {
-        GameProp::LoadDone();
+        QEProp::LoadDone();
         pLocalToWorld = &RaceVehicleDescriptor::tempLocalToWorld;
         flags &= ~(u32)PROPFLAG_UPDATING;
         return;
@@ -387,6 +387,19 @@ void RaceVehicle::ShatterIceCrystal() {
     }
     iceCrystal = nullptr;
     frozenEndTime = 0.0f;
+}
+
+// The player's controls and slot are a human racer's only.
+void RaceVehicle::SetUpControls() {
+    if (bPlayer) {
+        Vehicle::SetUpControls();
+    }
+}
+
+void RaceVehicle::RestoreControls() {
+    if (bPlayer) {
+        Vehicle::RestoreControls();
+    }
 }
 
 void RaceVehicle::Teleport(const QEVector3& p) {
@@ -648,7 +661,9 @@ void RaceVehicle::FinishUpdate() {
     }
     if (GetDescriptor()->controlScheme != VehicleDescriptor::SCHEME_GLIDE) {
         const float yaw = pPhysics->rotation.y;
-        const float target = kPi * 0.5f - acosf(groundNormal.Dot(QEVector(cosf(yaw), 0.0f, sinf(yaw))));
+        float c = groundNormal.Dot(QEVector(cosf(yaw), 0.0f, sinf(yaw)));
+        c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
+        const float target = kPi * 0.5f - acosf(c);
         pPhysics->rotation.z = PXMath_SmoothToAngle(pPhysics->rotation.z, target, 6.0f * pPhysics->rotateRate, gUpdateTimeDelta);
     }
 }

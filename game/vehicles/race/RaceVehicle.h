@@ -121,6 +121,8 @@ public:
     void MoveEnter() override;
     void MoveUpdate() override;
     void FinishUpdate() override;
+    void SetUpControls() override;
+    void RestoreControls() override;
     void SetupCollision() override;
     void SetupPhysics() override;
     void ClearData() override;

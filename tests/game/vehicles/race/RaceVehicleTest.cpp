@@ -141,6 +141,20 @@ TEST_F(RaceVehicleTest, CountdownStartAndRaceEndBringTheRacerInAndOut) {
     EXPECT_EQ(r->GetState(), Vehicle::STATE_IDLE);
 }
 
+TEST_F(RaceVehicleTest, OnlyAHumanRacerTakesAPlayerSlotAndTheHerosControls) {
+    ScriptedRace* race = MakeRace(2);
+    AiRacer* ai = Racer<AiRacer>(RacerType(), race, 1);
+    ai->SimpleMessage(34);
+    EXPECT_EQ(gb.GetTimeAttackPlayer(0), nullptr);
+    EXPECT_TRUE(hero.ids.empty());
+    TestRacer* human = Racer(RacerType(), race, 0);
+    human->SimpleMessage(34);
+    EXPECT_EQ(gb.GetTimeAttackPlayer(0), human);
+    EXPECT_FALSE(hero.ids.empty());
+    human->SimpleMessage(276);
+    EXPECT_EQ(gb.GetTimeAttackPlayer(0), nullptr);
+}
+
 TEST_F(RaceVehicleTest, LeavingTheUpdatedSetInMoveTeleportsToTheCurrentWaypoint) {
     ScriptedRace* race = MakeRace();
     TestRacer* r = Racer(RacerType(), race);
