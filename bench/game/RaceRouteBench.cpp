@@ -99,9 +99,12 @@ void BM_SetupTrack(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        // The route lives in the level's heap; each build here is released.
+        void* mark = QEHeap::Current()->Mark();
         const bool bBuilt = t.race.SetupTrack();
         benchmark::DoNotOptimize(bBuilt);
         t.race.FreeRoute();
+        QEHeap::Current()->Release(mark);
     }
     t.race.SetupTrack();
     state.counters["waypoints"] = t.race.waypointCount;

@@ -83,6 +83,9 @@ public:
     // fraction along a to b of the foot of the perpendicular.
     float GetDistanceFromCenterOfTrack(const TAWayPointData* a, const QEVector3& b, const QEVector3& p,
                                        float* t) const;
+    // The racer one race position behind racer; null when none (or racer
+    // is not in the table).
+    RaceVehicle* GetRacerBehind(RaceVehicle* racer) const;
     // Ground drop of a route point: a hit between 100 above and 500 below
     // puts it 10 above the ground; a miss keeps its height.
     static void DropToGround(QEVector3* p);

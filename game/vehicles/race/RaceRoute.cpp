@@ -25,56 +25,52 @@ float SegmentMeasure(const PXPathSegment* s) {
     return m;
 }
 
-// The segment of a ring node (which of its segment's two nodes it is).
+// A segment's start or end node.
 PXPathNode* NodeOf(PXPathSegment* s, bool bStart) { return bStart ? &s->startNode : &s->endNode; }
+
+// Calls visit(segment, bStart) for every other node of the junction ring
+// of first, in ring order, until visit returns true.
+template <class Visit> void ForEachInRing(PXPathNode* first, Visit visit) {
+    PXPathNode* node = first;
+    for (int step = 0; step < kMaxRingSteps; step++) {
+        PXPathSegment* seg = node->pNextSegment;
+        const bool bStart = node->bNextIsStart != 0;
+        if (!seg) {
+            return;
+        }
+        node = NodeOf(seg, bStart);
+        if (node == first || visit(seg, bStart)) {
+            return;
+        }
+    }
+}
 
 // The shortest segment starting at the junction of S's end; the earliest
 // in ring order wins ties. Null when no segment starts there.
 PXPathSegment* ShortestLeaving(PXPathSegment* s) {
     PXPathSegment* best = nullptr;
     float bestMeasure = 1e14f;
-    PXPathNode* first = &s->endNode;
-    PXPathNode* node = first;
-    for (int step = 0; step < kMaxRingSteps; step++) {
-        PXPathSegment* seg = node->pNextSegment;
-        const bool bStart = node->bNextIsStart != 0;
-        if (!seg) {
-            break;
+    ForEachInRing(&s->endNode, [&](PXPathSegment* seg, bool bStart) {
+        const float m = bStart ? SegmentMeasure(seg) : bestMeasure;
+        if (m < bestMeasure) {
+            bestMeasure = m;
+            best = seg;
         }
-        node = NodeOf(seg, bStart);
-        if (node == first) {
-            break;
-        }
-        if (bStart) {
-            const float m = SegmentMeasure(seg);
-            if (m < bestMeasure) {
-                bestMeasure = m;
-                best = seg;
-            }
-        }
-    }
+        return false;
+    });
     return best;
 }
 
 // The segment whose end meets the start of first, else first itself.
 PXPathSegment* SectionIntoStart(PXPathSegment* first) {
-    PXPathNode* start = &first->startNode;
-    PXPathNode* node = start;
-    for (int step = 0; step < kMaxRingSteps; step++) {
-        PXPathSegment* seg = node->pNextSegment;
-        const bool bStart = node->bNextIsStart != 0;
-        if (!seg) {
-            break;
-        }
-        node = NodeOf(seg, bStart);
-        if (node == start) {
-            break;
-        }
+    PXPathSegment* into = first;
+    ForEachInRing(&first->startNode, [&](PXPathSegment* seg, bool bStart) {
         if (!bStart) {
-            return seg;
+            into = seg;
         }
-    }
-    return first;
+        return !bStart;
+    });
+    return into;
 }
 
 void ClearWaypoint(TAWayPointData* w) {

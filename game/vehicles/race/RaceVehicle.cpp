@@ -29,7 +29,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr int kFlattenMessageId = 40;
-constexpr int kFunctionOff = 267;
+constexpr u32 kStickyTypeBit = 0x400000;
 
 enum {
     MSG_COUNTDOWN_START = 34,
@@ -229,6 +229,15 @@ void RaceVehicleDescriptor::Deinit() {
 // ------------------------------------------------------------------ lifecycle
 
 void RaceVehicle::Init() {
+    for (PropHandle& h : frostyMissiles) {
+        h.Clear();
+    }
+    for (int i = 0; i < RACK_SLOTS; i++) {
+        flameMissiles[i].Clear();
+        flameTrails[i].Clear();
+        doomMissiles[i].Clear();
+        ultraMissiles[i].Clear();
+    }
     sectionBits = nullptr;
     sectionWordCount = 0;
     race = nullptr;
@@ -277,10 +286,43 @@ void RaceVehicle::SetGroundColour(bool atLoad) {
     }
 }
 
+void RaceVehicle::CreateRack() {
+    QESceneManager* scene = QESceneManager::GetInstance();
+    const struct {
+        PropHandle* slots;
+        int count;
+        const char* type;
+    } racks[] = {
+        {frostyMissiles, FROSTY_SLOTS, "FrostyMissile"}, {flameMissiles, RACK_SLOTS, "FlameMissile"},
+        {flameTrails, RACK_SLOTS, "FlameTrail"},         {doomMissiles, RACK_SLOTS, "DoomMissile"},
+        {ultraMissiles, RACK_SLOTS, "UltraMissile"},
+    };
+    for (const auto& r : racks) {
+        for (int i = 0; i < r.count; i++) {
+            if (!r.slots[i].Get() && scene) {
+                r.slots[i].Set(scene->CreateProp(r.type));
+            }
+        }
+    }
+}
+
+void RaceVehicle::ResetRack() {
+    PropHandle* racks[] = {frostyMissiles, flameMissiles, flameTrails, doomMissiles, ultraMissiles};
+    const int counts[] = {FROSTY_SLOTS, RACK_SLOTS, RACK_SLOTS, RACK_SLOTS, RACK_SLOTS};
+    for (int k = 0; k < 5; k++) {
+        for (int i = 0; i < counts[k]; i++) {
+            if (QEProp* p = racks[k][i].Get()) {
+                p->Reset();
+            }
+        }
+    }
+}
+
 void RaceVehicle::LoadDone() {
     if (!playerArrow) {
         playerArrow = Model::Create("P0529_PlayerArrow", nullptr, 0);
     }
+    CreateRack();
     if (!IsLoaded()) {
         QEProp::LoadDone();
         pLocalToWorld = &RaceVehicleDescriptor::tempLocalToWorld;
@@ -359,6 +401,7 @@ void RaceVehicle::ClearData() {
     }
     collisionImpulses.offsets = collisionImpulses.velocities = QEVector(0.0f, 0.0f, 0.0f);
     collisionImpulses.count = 0.0f;
+    ResetRack();
 }
 
 void RaceVehicle::Deinit() {
@@ -600,6 +643,25 @@ void RaceVehicle::MoveUpdate() {
     if (pPhysics->velocity.y < -kMaxFallSpeed) {
         pPhysics->velocity.y = -kMaxFallSpeed;
     }
+    PushFromStickyFloor(dt);
+}
+
+void RaceVehicle::PushFromStickyFloor(float dt) {
+    if (!pBoxCollision || !pLocalToWorld || pPhysics->speed >= 500.0f) {
+        return;
+    }
+    for (int i = 0; i < pBoxCollision->floor.count; i++) {
+        QEProp* p = pBoxCollision->floor.results[i].GetProp();
+        if (!p || !p->pDescriptor || !(p->pDescriptor->searchMask & kStickyTypeBit)) {
+            continue;
+        }
+        // The model faces along -Z: backward while reversing or rolling
+        // back, forward otherwise.
+        const QEVector3 push = *pLocalToWorld->ZAxis3() * (150.0f * dt);
+        const bool bBackward = (movementState & (MOVE_REVERSING | MOVE_ACCEL_FROM_BACKWARD | MOVE_ROLLING_BACK)) != 0;
+        pPhysics->velocity = bBackward ? pPhysics->velocity + push : pPhysics->velocity - push;
+        return;
+    }
 }
 
 void RaceVehicle::FindTargetPos() {
@@ -699,6 +761,7 @@ void RaceVehicle::RaceEnd() {
     }
     ShatterIceCrystal();
     spinEndTime = spinRate = invincibleEndTime = warpShieldEndTime = 0.0f;
+    ResetRack();
     if (pPhysics) {
         pPhysics->Reset();
     }
@@ -819,4 +882,22 @@ void RaceVehicle::RequestPickUp() {
             race->pickUpBoxes[i]->Message(&m);
         }
     }
+}
+
+RaceVehicle* RaceProp::GetRacerBehind(RaceVehicle* racer) const {
+    int place = -1;
+    for (int i = 0; i < racerCount && i < MAX_RACERS; i++) {
+        if (racers[i].racer == racer) {
+            place = racers[i].position;
+        }
+    }
+    if (place < 0) {
+        return nullptr;
+    }
+    for (int i = 0; i < racerCount && i < MAX_RACERS; i++) {
+        if (racers[i].position == place + 1) {
+            return racers[i].racer;
+        }
+    }
+    return nullptr;
 }

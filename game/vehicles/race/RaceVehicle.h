@@ -201,6 +201,12 @@ public:
     RaceVehicle* lockingRacer;
     Model* playerArrow;
     QEVector4 arrowColour;
+    // The weapon rack, made by type name at load; a type the data lacks
+    // leaves its slots empty and that weapon off.
+    enum { FROSTY_SLOTS = 6, RACK_SLOTS = 2 };
+    PropHandle frostyMissiles[FROSTY_SLOTS];
+    PropHandle flameMissiles[RACK_SLOTS], flameTrails[RACK_SLOTS];
+    PropHandle doomMissiles[RACK_SLOTS], ultraMissiles[RACK_SLOTS];
 
 private:
     bool Pressed(int control) const;
@@ -211,4 +217,9 @@ private:
     void ReportProgress(TAWayPointData* wp);
     // Asks the race's boxes in turn until one gives a pick-up (45).
     void RequestPickUp();
+    void CreateRack();
+    // Floor contacts with a type of the sticky bit push a slow racer on.
+    void PushFromStickyFloor(float dt);
+    // Every rack missile and trail that is there gets Reset.
+    void ResetRack();
 };

@@ -155,6 +155,21 @@ TEST_F(RaceVehicleTest, OnlyAHumanRacerTakesAPlayerSlotAndTheHerosControls) {
     EXPECT_EQ(gb.GetTimeAttackPlayer(0), nullptr);
 }
 
+TEST_F(RaceVehicleTest, TheRacerBehindIsOnePlaceFurtherBack) {
+    ScriptedRace* race = MakeRace(3);
+    RaceVehicleDescriptor* d = RacerType();
+    TestRacer* r[3] = {Racer(d, race, 0), Racer(d, race, 1), Racer(d, race, 2)};
+    const int places[3] = {2, 1, 3};
+    for (int i = 0; i < 3; i++) {
+        race->racers[i].position = places[i];
+    }
+    EXPECT_EQ(race->GetRacerBehind(r[1]), r[0]);
+    EXPECT_EQ(race->GetRacerBehind(r[0]), r[2]);
+    EXPECT_EQ(race->GetRacerBehind(r[2]), nullptr) << "last";
+    TestRacer* outside = Racer(d, nullptr);
+    EXPECT_EQ(race->GetRacerBehind(outside), nullptr);
+}
+
 TEST_F(RaceVehicleTest, LeavingTheUpdatedSetInMoveTeleportsToTheCurrentWaypoint) {
     ScriptedRace* race = MakeRace();
     TestRacer* r = Racer(RacerType(), race);
