@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzPropEx.h"
 #include "FuzzPropSections.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QESceneManager.h"
