@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "RaceWorld.h"
+#include "engine/core/QERand.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/vehicles/land/VehicleMessages.h"
@@ -241,6 +242,81 @@ TEST_F(RaceLapsTest, OnlyARacerWithoutAPickUpAsksTheBoxes) {
     EXPECT_TRUE(box.ids.empty());
     race->pickUpBoxes = nullptr;
     race->pickUpBoxCount = 0;
+}
+
+} // namespace
+
+namespace {
+
+using RaceChoiceTest = RaceTrack;
+
+TEST_F(RaceChoiceTest, AnAiRacerTakesAnAlternateByItsKindAndAHumanNever) {
+    ClearTrack();
+    const std::vector<QEVector3> ring = Circle(16, 2000.0f);
+    Lap(ring, {6, 6, 7});
+    Path(RaceProp::PATH_ALTERNATE_FIRST + 0, {ring[2], ring[3] * 0.8f, ring[4]});  // kind 1 at 2
+    Path(RaceProp::PATH_ALTERNATE_FIRST + 1, {ring[6], ring[7] * 0.8f, ring[8]});  // kind 2 at 6
+    Path(RaceProp::PATH_ALTERNATE_FIRST + 6, {ring[10], ring[11] * 0.8f, ring[12]}); // kind 7 at 10
+    ScriptedRace* race = MakeRace(2);
+    RaceVehicleDescriptor* d = RacerType();
+    TestRacer* human = Racer(d, race, 0);
+    AiRacer* ai = Racer<AiRacer>(d, race, 1);
+    const struct {
+        int at;
+        float lead; // the AI's progress less the human's
+        int low, high; // alternates taken of 400
+        const char* what;
+    } cases[] = {
+        {2, 1.0f, 160, 240, "kind 1, ahead: one in two"},
+        {2, -1.0f, 0, 0, "kind 1, behind: never"},
+        {6, -1.0f, 340, 380, "kind 2, well behind: nine in ten"},
+        {6, 10.0f, 20, 60, "kind 2, just ahead: one in ten"},
+        {6, 40.0f, 0, 0, "kind 2, far ahead: never"},
+        {10, 1.0f, 0, 0, "kind 7: never"},
+    };
+    QERand_SetSeed(1234);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        human->raceProgress = 100.0f;
+        ai->raceProgress = 100.0f + c.lead;
+        TAWayPointData* w = &race->mainWaypoints[c.at];
+        ai->currentWaypoint = human->currentWaypoint = w;
+        int taken = 0;
+        for (int i = 0; i < 400; i++) {
+            TAWayPointData* next = ai->SelectNewSection();
+            EXPECT_TRUE(next == w->branch || next == w->next);
+            taken += next == w->branch;
+            EXPECT_EQ(human->SelectNewSection(), w->next);
+        }
+        EXPECT_GE(taken, c.low);
+        EXPECT_LE(taken, c.high);
+    }
+}
+
+TEST_F(RaceChoiceTest, TheTargetIsTheWaypointAheadOrPastItWithinTheTurnDistance) {
+    ScriptedRace* race = MakeRace();
+    TestRacer* r = Racer(RacerType("TurnDistance = 300\n"), race);
+    Start(r);
+    TAWayPointData* cur = &race->mainWaypoints[3];
+    r->currentWaypoint = cur;
+    r->nextWaypoint = nullptr;
+    const QEVector3 d = cur->position - cur->previous->position;
+    // Far from the waypoint ahead: straight at it.
+    Place(r, cur->previous->position + d * 0.2f);
+    r->FindTargetPos();
+    EXPECT_NEAR((r->targetPosition - cur->position).Magnitude(), 0.0f, 1e-2f);
+    EXPECT_EQ(r->nextWaypoint, cur->next) << "chosen when still open";
+    // 100 short of it: 200 on toward the one after.
+    Place(r, cur->position - Normalise(d) * 100.0f);
+    r->FindTargetPos();
+    const QEVector3 on = Normalise(cur->next->position - cur->position) * 200.0f;
+    EXPECT_NEAR((r->targetPosition - (cur->position + on)).Magnitude(), 0.0f, 0.5f);
+    // Braking clears the throttle bits.
+    gb.gameTime = 1.0f;
+    r->brakeEndTime = 2.0f;
+    r->movementState = Vehicle::MOVE_ACCELERATING | Vehicle::MOVE_REVERSING | Vehicle::MOVE_STEER_LEFT;
+    r->FindTargetPos();
+    EXPECT_EQ(r->movementState, (u32)(Vehicle::MOVE_BRAKING | Vehicle::MOVE_STEER_LEFT));
 }
 
 } // namespace
