@@ -45,7 +45,16 @@ public:
     };
 
     void Init() override;
+    // NumberOfRacers and DefaultTrackWidth (the race's other keys come
+    // with its race flow).
+    bool LoadLine(QEIniLine* line) override;
     void Deinit() override;
+    // Builds the route when it is not built yet; the paths and the width
+    // markers of the chunk are loaded and resolved before it.
+    void Resolve() override;
+    // With the "routeDebug" switch: the route, its widths and the grid
+    // slots drawn over the track (a developer's view).
+    void Draw() override;
 
     // Builds the whole route. A main route that does not close (or has no
     // waypoints) is refused with a message: mainWaypoints stays null and
@@ -106,6 +115,7 @@ public:
     int waypointCount;
     QEVector4* gridPositions;
     int gridCount; // slots in gridPositions
+    bool bRouteDebug;
 
 private:
     // The walk shared by the count and the choice; route may be null.
@@ -115,3 +125,6 @@ private:
     // One alternate route from segment s of kind k; false ends the set-up.
     bool BuildAlternate(PXPathSegment* s, int k);
 };
+
+// For the creation table.
+QEProp* RaceProp_Create(QEPropDescriptor* descriptor);

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "engine/collision/QECollision.h"
+#include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
+#include "engine/core/QEIni.h"
 #include "framework/PXMath.h"
 #include "framework/PXPath.h"
 #include "game/vehicles/race/RaceProp.h"
@@ -96,7 +98,22 @@ void RaceProp::Init() {
     waypointCount = 0;
     gridPositions = nullptr;
     gridCount = 0;
+    bRouteDebug = System_GetCommandLineParameter("routeDebug", false) != nullptr;
 }
+
+bool RaceProp::LoadLine(QEIniLine* line) {
+    return QEProp::LoadLine(line) || line->LoadInt("NumberOfRacers", &racerCount) ||
+           line->LoadFloat("DefaultTrackWidth", &defaultTrackWidth);
+}
+
+void RaceProp::Resolve() {
+    QEProp::Resolve();
+    if (!mainWaypoints) {
+        SetupTrack();
+    }
+}
+
+QEProp* RaceProp_Create(QEPropDescriptor*) { return QE_NEW RaceProp; }
 
 void RaceProp::Deinit() {
     FreeRoute();
