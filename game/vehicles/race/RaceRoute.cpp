@@ -153,6 +153,8 @@ void RaceProp::FreeRoute() {
 // ------------------------------------------------------------------ set-up
 
 bool RaceProp::SetupTrack() {
+    // A second build replaces the first rather than leaking it.
+    FreeRoute();
     const int n = FindNumberOfSections();
     if (n <= 0) {
         OSReport("race: the type-4 paths do not close into one lap; no route, the race cannot start\n");
