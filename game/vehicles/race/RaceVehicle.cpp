@@ -19,6 +19,7 @@
 #include "game/actors/BoxCollisionObject.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/level/ChunkManager.h"
+#include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hud/race/RaceHud.h"
 #include "game/vehicles/land/VehicleMessages.h"
@@ -517,6 +518,30 @@ void RaceVehicle::Draw() {
     fadeAlpha *= resetFade;
     Vehicle::Draw();
     fadeAlpha = fade;
+    DrawArrow();
+}
+
+void RaceVehicle::DrawArrow() {
+    // Seen only from the other player's view: never from this racer's own
+    // camera, and not before the countdown.
+    GameCameraBase* main = gb.GetCamera();
+    if (!playerArrow || !bPlayer || !main || (QEProp*)pCamera == (QEProp*)main || !GetDescriptor()->bRaceStarted ||
+        !pPhysics || !main->pLocalToWorld) {
+        return;
+    }
+    const QEVector3 pos = GetPos();
+    const float scale = (main->GetPos() - pos).Magnitude() / 275.0f;
+    Matrix* m = playerArrow->GetLocalToWorld();
+    Matrix turned;
+    turned.SetIdentity();
+    turned.SetRotationPYR(QEVector(0.0f, pPhysics->rotation.y, 0.0f));
+    m->Scale3x3(&turned, scale);
+    const float lift = scale * 10.0f * sinf(arrowPhase) + 2.25f * GetDescriptor()->collision.radius;
+    m->SetTranslation(pos + QEVector(0.0f, lift, 0.0f));
+    for (int i = 0; i < 4; i++) {
+        playerArrow->colour[i] = (&arrowColour.x)[i];
+    }
+    playerArrow->Draw(nullptr);
 }
 
 void RaceVehicle::ReportProgress(TAWayPointData* wp) {

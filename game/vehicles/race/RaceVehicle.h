@@ -215,6 +215,8 @@ private:
     void ShowWrongWay(bool bShow);
     void RaceEnd();
     void ReportProgress(TAWayPointData* wp);
+    // The marker arrow above a human racer, for the other player's view.
+    void DrawArrow();
     // Asks the race's boxes in turn until one gives a pick-up (45).
     void RequestPickUp();
     void CreateRack();
