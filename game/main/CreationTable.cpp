@@ -203,6 +203,9 @@
 #include "game/traversal/mechanisms/TurningPlatform.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
+#include "game/vehicles/race/RaceProp.h"
+#include "game/vehicles/race/RaceVehicle.h"
+#include "game/vehicles/race/WidthProp.h"
 #include "game/traversal/ZeveviMissile.h"
 #include "game/friends/FollowPathFriend.h"
 #include "game/friends/Friend.h"
@@ -744,6 +747,10 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<Vehicle, VehicleDescriptor>::Create},
     {"CLS_SpeedPowerup", ExDescriptorCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create},
+    {"CLS_RaceVehicle", ExDescriptorCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create,
+     ExPropCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create},
+    {"CLS_WidthProp", DescriptorCreatorHelper<WidthPropDescriptor>::Create, WidthProp_Create},
+    {"CLS_RaceProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, RaceProp_Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},

@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     ShatterableSeeds();
     KnockableSeeds();
     VehicleDescriptorSeeds();
+    RaceRouteSeeds();
     CutscenePropSeeds();
     ShopSeeds();
     CrateSeeds();

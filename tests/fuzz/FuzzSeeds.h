@@ -58,6 +58,7 @@ void ParticleSeeds();
 void ShatterableSeeds();
 void KnockableSeeds();
 void VehicleDescriptorSeeds();
+void RaceRouteSeeds();
 void CutscenePropSeeds();
 void ShopSeeds();
 void IceSeeds();

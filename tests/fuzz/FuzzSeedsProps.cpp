@@ -819,6 +819,35 @@ void VehicleDescriptorSeeds() {
     PutCompiled("VehicleDescriptorFuzz", "fixture.bni", kVehicleFixture, "vehicles.ini");
 }
 
+// The ring of the race demo (three type-4 segments of 5, 4 and 6 points,
+// a kind-3 alternate across the infield, width markers of every sign) with
+// a racer whose Weight is clamped; and a short lap with a zero-length step,
+// a dead end off a junction, a two-point alternate and a placeholder racer.
+const char* const kRaceRingFixture =
+"[path_a] {\n  type = 4\n  waypoints {\n    waypoint = 0 0 2000\n    waypoint = 1000 0 1732\n    waypoint = 1732 0 1000\n    waypoint = 2000 0 0\n    waypoint = 1732 0 -1000\n  }\n}\n"
+"[path_b] {\n  type = 4\n  waypoints {\n    waypoint = 1732 0 -1000\n    waypoint = 1000 0 -1732\n    waypoint = 0 0 -2000\n    waypoint = -1000 0 -1732\n  }\n}\n"
+"[path_c] {\n  type = 4\n  waypoints {\n    waypoint = -1000 0 -1732\n    waypoint = -1732 0 -1000\n    waypoint = -2000 0 0\n    waypoint = -1732 0 1000\n    waypoint = -1000 0 1732\n    waypoint = 0 0 2000\n  }\n}\n"
+"[path_alt] {\n  type = 17\n  waypoint = 1732 0 1000\n  waypoint = 900 0 0\n  waypoint = 0 0 -900\n  waypoint = 0 0 -2000\n}\n"
+"[width_a] {\n  pathSegmentID = 101\n  Point = 2\n  Box {\n    scale = 600 80 800\n  }\n}\n"
+"[width_zero] {\n  pathSegmentID = 101\n  Point = 3\n  Box {\n    scale = 0 0 0\n  }\n}\n"
+"[width_bad] {\n  pathSegmentID = 100\n  Point = 0\n  Box {\n    scale = -600 1 -800\n  }\n}\n"
+"[CarRacer] {\n  Model = DemoBarrel\n  AccelerationRate = 800\n  MaxSpeed = 1200\n  RotateRate = 0.5\n  TurnRadiusFactor = 0.5\n  Weight = 3\n  ExtraGravKickInTime = 0.5\n  ExtraGravMultiplier = 2\n  NumberPumps = 2\n  UseCollectables = false\n  HeadTurningNode = head\n  sndGrindRail = NoSuchSound\n}\n";
+const char* const kRaceBrokenFixture =
+"[path_a] {\n  type = 4\n  waypoint = 0 0 0\n  waypoint = 0 0 0\n  waypoint = 0 0 -500\n}\n"
+"[path_b] {\n  type = 4\n  waypoint = 0 0 -500\n  waypoint = 300 0 -500\n}\n"
+"[path_c] {\n  type = 4\n  waypoint = 300 0 -500\n  waypoint = 0 0 0\n}\n"
+"[path_dead] {\n  type = 4\n  waypoint = 300 0 -500\n  waypoint = 900 0 -900\n}\n"
+"[path_short] {\n  type = 15\n  waypoint = 0 0 0\n  waypoint = 300 0 -500\n}\n"
+"[path_alt] {\n  type = 21\n  waypoint = 0 0 -500\n  waypoint = 100 0 -300\n  waypoint = 0 0 0\n}\n"
+"[Placeholder] {\n  Model = NoSuchModel\n  LevelLoad = false\n  Weight = -1\n}\n";
+
+void RaceRouteSeeds() {
+    Put("RaceRouteFuzz", "ring.txt", Text(std::string("#") + kRaceRingFixture));
+    PutCompiled("RaceRouteFuzz", "ring.bni", kRaceRingFixture, "race.ini");
+    Put("RaceRouteFuzz", "broken.txt", Text(std::string("#") + kRaceBrokenFixture));
+    PutCompiled("RaceRouteFuzz", "broken.bni", kRaceBrokenFixture, "race.ini");
+}
+
 // A cutscene prop with every key, one with blocks missing, and one with
 // names past their fields.
 const char* const kCutscenePropFixture =

@@ -1,0 +1,227 @@
+// A vehicle in a race run by the race manager (RaceProp): the player's
+// racer or an AI racer. It tracks its place on the race route (sections
+// passed this lap, progress, wrong way, line crossings), drives through
+// the race's three states (Idle on the grid, Move racing, Finish driving
+// on by itself), answers the race manager's flow messages, and holds the
+// weapons, markers and effects that the pick-ups and effects use.
+//
+// RaceVehicleDescriptor is the per-type half: the Weight tuning, the
+// level-wide pools of flame mines and storms, and the deferred model load
+// of a placeholder type (LevelLoad 0) that the race manager loads once it
+// knows which racer model a slot uses. Each racer has a type of its own.
+// Main thread only.
+#pragma once
+
+#include "game/flow/level/PropHandle.h"
+#include "game/vehicles/land/Vehicle.h"
+#include "game/vehicles/race/RaceMessages.h"
+
+class FlameMine;
+class RaceProp;
+struct TAWayPointData;
+
+class RaceVehicleDescriptor : public VehicleDescriptor {
+public:
+    enum { POOL_SIZE = 10 };
+    // Weights outside keep the tuning from turning a value to 0 or below
+    // (the frictions at 3, the acceleration at 5, the side grip below
+    // 0.091): they are clamped with a message.
+    static constexpr float kMinWeight = 0.1f;
+    static constexpr float kMaxWeight = 2.9f;
+    static constexpr float kNoKickIn = 3.4e38f; // extra gravity off
+
+    void Init() override;
+    bool LoadLine(QEIniLine* line) override;
+    void LoadDone() override;
+    void Deinit() override;
+    // Runs a pending deferred load.
+    void Update() override;
+    void Resolve() override;
+
+    virtual void ResetModelData() {}
+    // Null and -1 here: the kart's descriptor names its models.
+    virtual const char* GetModelName(int number) const { return nullptr; }
+    virtual void SetCurrentNumber(int number) {}
+    virtual int GetModelNumber(const char* name) { return -1; }
+
+    // A free mine (broken, inactive) of the pool, or null.
+    static FlameMine* GetNextFlameMine();
+    static void ResetFlameMines();
+    // Every storm reset and disabled.
+    static void ResetStorms();
+
+    float Weight;
+    float RaceLineDistance;
+    float RaceLineMultiplier;
+    float IntelligenceLevel;
+    char HeadTurningNode[NAME_LENGTH];
+    int sndSpeedBump, sndGrindRail, sndLockingOn, sndLockedOn, sndInvicibility, sndSlowDown;
+    int sndIceBombReleaseSnd, sndIceBombTriggerSnd;
+    float lockingOnPitch;
+    float ExtraGravKickInTime;
+    float ExtraGravMultiplier;
+    int NumberPumps;
+    bool LevelLoad;
+    bool UseCollectables;
+    char modelName[NAME_LENGTH]; // the Model key, for a deferred load
+
+    int modelNumberOverride; // -1: the racer's own model number
+    bool bLoadPending;
+    bool bRaceStarted; // the countdown started (the marker arrow is drawn)
+    int headNodeIndex;
+    QESimpleMessage flattenMessage;
+    class RaceVehicle* pRacerToLoad;
+
+    static PropHandle pFlameMine[POOL_SIZE];
+    static PropHandle pStorm[POOL_SIZE];
+    static bool bPoolsCreated;
+    static Matrix tempLocalToWorld; // where a placeholder's racers point
+
+private:
+    // The Weight formulas, once.
+    void ApplyWeight();
+    // Made once for the level, when still missing.
+    static void CreatePools();
+    // Every mine deactivated, every storm disabled.
+    static void DeactivatePools();
+};
+
+class RaceVehicle : public Vehicle {
+public:
+    // The collision-move accumulator (message 48), applied in Update.
+    struct CollisionImpulses {
+        QEVector3 offsets;
+        QEVector3 velocities;
+        float count;
+    };
+    // The shrink state (its steps come with the shrink ray); scale 1 is
+    // normal size.
+    struct Shrunk {
+        int state; // 0 normal, 1 shrinking, 2 small, 3 flattened, 4 growing
+        float endTime;
+        float phase;
+        float scale;
+    };
+    static constexpr float kHumanTurnFactor = 1.09f;
+    static constexpr float kMaxFallSpeed = 20000.0f;
+    enum { MAX_SECTION_WORDS = 1 << 16 };
+
+    void Init() override;
+    bool LoadLine(QEIniLine* line) override;
+    void LoadDone() override;
+    void Deinit() override;
+    void Resolve() override;
+    void Reset() override;
+    void Update() override;
+    void Draw() override;
+    void Message(QEMessage* message) override;
+    void CreatePhysics() override;
+    void IdleEnter() override;
+    void IdleUpdate() override;
+    void MoveEnter() override;
+    void MoveUpdate() override;
+    void FinishUpdate() override;
+    void SetUpControls() override;
+    void RestoreControls() override;
+    void SetupCollision() override;
+    void SetupPhysics() override;
+    void ClearData() override;
+    void SetGroundColour(bool atLoad) override;
+    void Teleport(const QEVector3& p) override;
+    using Vehicle::Teleport;
+
+    virtual void SendFinishMessage(RaceFinishLinePassed* msg);
+
+    // Tracking (RaceLaps.cpp).
+    void UpdateRacePosition();
+    void FindCurrentSection();
+    bool DistanceCheck(const TAWayPointData* a, const TAWayPointData* b) const;
+    // Allocate the bits when missing, then clear / set every word; false
+    // (with a message) when no memory could be had.
+    bool ClearSectionData();
+    bool SetSectionData();
+    void FreeSectionData();
+    void UpdateSectionData();
+    bool PassedAllSections() const;
+    float GetSegmentValue() const;
+    TAWayPointData* SelectNewSection();
+    void FindTargetPos();
+
+    RaceVehicleDescriptor* GetDescriptor() const { return (RaceVehicleDescriptor*)pDescriptor; }
+    VehiclePhysicsObject* GetPhysics() const { return pPhysics; }
+    bool IsLoaded() const { return GetDescriptor()->LevelLoad; }
+    bool IsProtected() const;
+
+    bool bHeadTurning;
+    bool bStartBoost;
+    bool bWrongWay;
+    float aiDriveTimer, aiStuckTime;
+    float brakeEndTime;
+    u32* sectionBits;
+    int sectionWordCount;
+    float segmentFraction;
+    float raceProgress;
+    float previousProgress;
+    float backtrackValue;
+    float trappedTime;
+    CollisionImpulses collisionImpulses;
+    int pumpCount;
+    int lapCount;
+    TAWayPointData* currentWaypoint;
+    TAWayPointData* nextWaypoint;
+    TAWayPointData* previousWaypoint;
+    TAWayPointData* branchEntryMain;
+    TAWayPointData* branchEntryAlt;
+    RaceProp* race;
+    Matrix previousMatrix;
+    bool bSafePosTracking;
+    bool bShowWrongWay;
+    bool bWrongWayShown; // what the race HUD was last told
+    bool bPlayer;
+    int racerIndex;
+    int modelNumber;
+    float aiSteerJitter, aiAvoidSteer, aiAvoidBrake;
+    int pickUpShots;
+    Shrunk shrink;
+    float spinEndTime, spinRate, spinCameraYaw;
+    float airTime;
+    float frozenEndTime;
+    float invincibleEndTime;
+    float warpTimer;
+    float warpShieldEndTime;
+    bool bShieldVisible;
+    int pickUpKind;
+    QEProp* iceCrystal;
+    float arrowPhase;
+    float resetFade;
+    float hitTimer;
+    float baseTurnRate; // five times RotateRate after Resolve: this racer's own
+    bool bLockedOn;
+    RaceVehicle* missileTarget;
+    RaceVehicle* lockingRacer;
+    Model* playerArrow;
+    QEVector4 arrowColour;
+    // The weapon rack, made by type name at load; a type the data lacks
+    // leaves its slots empty and that weapon off.
+    enum { FROSTY_SLOTS = 6, RACK_SLOTS = 2 };
+    PropHandle frostyMissiles[FROSTY_SLOTS];
+    PropHandle flameMissiles[RACK_SLOTS], flameTrails[RACK_SLOTS];
+    PropHandle doomMissiles[RACK_SLOTS], ultraMissiles[RACK_SLOTS];
+
+private:
+    bool Pressed(int control) const;
+    void ShatterIceCrystal();
+    void MarkPassed(int from, int count);
+    void ShowWrongWay(bool bShow);
+    void RaceEnd();
+    void ReportProgress(TAWayPointData* wp);
+    // The marker arrow above a human racer, for the other player's view.
+    void DrawArrow();
+    // Asks the race's boxes in turn until one gives a pick-up (45).
+    void RequestPickUp();
+    void CreateRack();
+    // Floor contacts with a type of the sticky bit push a slow racer on.
+    void PushFromStickyFloor(float dt);
+    // Every rack missile and trail that is there gets Reset.
+    void ResetRack();
+};
