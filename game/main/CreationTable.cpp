@@ -159,6 +159,11 @@
 #include "game/bosses/HexovorrGate.h"
 #include "game/bosses/HexovorrHalf.h"
 #include "game/bosses/HexovorrProjectile.h"
+#include "game/bosses/crab/EyeProp.h"
+#include "game/bosses/crab/HermitCrab.h"
+#include "game/bosses/crab/HermitCrabAttack.h"
+#include "game/bosses/vederar/BubbleShield.h"
+#include "game/bosses/vederar/Vederar.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -364,6 +369,11 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_HexovorrGate", HexovorrGateDescriptor_Create, HexovorrGate_Create},
     {"CLS_HexovorrHalfLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
      PropCreatorHelper<HexovorrHalfLaser>::Create},
+    {"CLS_HermitCrab", HermitCrabDescriptor_Create, HermitCrab_Create},
+    {"CLS_HermitCrabAttack", DescriptorCreatorHelper<PXPropDescriptor>::Create, HermitCrabAttack_Create},
+    {"CLS_EyeProp", EyePropDescriptor_Create, EyeProp_Create},
+    {"CLS_Vederar", VederarDescriptor_Create, Vederar_Create},
+    {"CLS_BubbleShield", BubbleShieldDescriptor_Create, BubbleShield_Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
     {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,
