@@ -265,7 +265,8 @@ void Vederar::SelectState() {
 
 void Vederar::CheckHitHero() {
     BaseHeroInterface* hero = gb.pHeroInterface;
-    if (!hero || !pModel) {
+    // An "Attack" event may span frames: a strike that landed is done.
+    if (!hero || !pModel || bPunchLanded) {
         return;
     }
     VederarDescriptor* d = GetDesc();

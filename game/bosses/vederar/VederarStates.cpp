@@ -292,6 +292,7 @@ void Vederar::AirAttackEnter() {
         spinVoice = PXSound_Play3d(GetDesc()->spinSound, &at);
     }
     EnableAttackObjects(true);
+    bPunchLanded = false; // the leap strikes once, as a punch does
     moveMode = CHARACTER_MOVE_TARGET_YAW;
     SetTargetPosPtr(&wallTarget);
     if (shield) {
