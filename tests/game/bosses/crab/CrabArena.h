@@ -10,6 +10,7 @@
 
 #include "engine/render/QEAnimScript.h"
 #include "game/bosses/BossRecorders.h"
+#include "game/bosses/BossRigs.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/BossWorld.h"
 #include "game/bosses/crab/EyeProp.h"
@@ -20,7 +21,6 @@
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/hero/Zu.h"
-#include "tools/anm/AnmWriter.h"
 
 namespace {
 
@@ -33,36 +33,6 @@ struct PlainAttackRow {
     static QEPropDescriptor* CreateDescriptor() { return DescriptorCreatorHelper<PXPropDescriptor>::Create(); }
     static QEProp* CreateProp(QEPropDescriptor* d) { return HermitCrabAttack_Create(d); }
 };
-
-// Frames at 30 a second: the claw events fall in the middle of their
-// strikes, an eye takes three frames to go in.
-const char* const kCrabScript = "mesh crab\nskeleton crab\n"
-                                "anim Idle01\n0-30\ncycle loop\n"
-                                "anim Attack_L\n30-45\nevent AttackL 38-39\n"
-                                "anim Attack_R\n45-60\nevent AttackR 53-54\n"
-                                "anim HeadSwivel\n60-75\n"
-                                "anim Flinch\n75-80\n"
-                                "anim Death\n80-90\n"
-                                "anim EyeShrink\n90-93\n"
-                                "anim EyesinHead\n93-96\ncycle loop\n"
-                                "anim EyeGrow\n96-99\n";
-
-struct CrabPoint {
-    const char* name;
-    float x, y, z, radius;
-};
-
-// Claws ahead to the sides, the eyes on top 200 apart, the mouth in front.
-const CrabPoint kCrabPoints[HermitCrab::NUM_REF_POINTS] = {
-    {"R_A348_Claw_L", -300, 100, -400, 80}, {"R_A348_Claw_R", 300, 100, -400, 80},
-    {"R_A348_Eye_L", -100, 400, -100, 60},  {"R_A348_Eye_R", 100, 400, -100, 60},
-    {"R_A348_Head", 0, 250, -150, 120},     {"R_A348_Body", 0, 150, 100, 250},
-    {"R_A348_Engine_RL", -200, 100, 350, 60}, {"R_A348_Engine_RR", 200, 100, 350, 60},
-    {"R_A348_Mouth", 0, 200, -250, 10},
-};
-
-const char* const kCrabNodes[] = {"root",        "Z_A348_Shoulder_L", "Z_A348_Shoulder_R",
-                                  "Z_A348_Neck", "Z_A348_EyeStem01_L", "Z_A348_EyeStem01_R"};
 
 class CrabArena : public BossWorld {
 protected:
@@ -97,34 +67,11 @@ protected:
         BossWorld::TearDown();
     }
     void AddCrabRig() {
-        MdlModel model = BoxModel({"shell"}, {{0}, {0}, {0}});
-        model.subObjects[1].name = "M_A348_Eye_L";
-        model.subObjects[2].name = "M_A348_Eye_R";
-        std::vector<AnmNode> nodes(sizeof kCrabNodes / sizeof kCrabNodes[0]);
-        for (size_t i = 0; i < nodes.size(); i++) {
-            nodes[i].name = kCrabNodes[i];
-            nodes[i].parent = i == 0 ? -1 : 0;
-            nodes[i].keys.resize(2);
-            nodes[i].keys[1].frame = 100;
-            model.nodeOrigins.push_back({0, 0, 0, 0});
+        std::vector<std::pair<std::string, std::vector<u8>>> rigFiles;
+        ASSERT_TRUE(BossRig_Crab().Files("crab", &rigFiles));
+        for (auto& [name, bytes] : rigFiles) {
+            AddFile(name, bytes);
         }
-        for (const CrabPoint& p : kCrabPoints) {
-            MdlRefPoint r;
-            r.name = p.name;
-            r.origin[0] = p.x;
-            r.origin[1] = p.y;
-            r.origin[2] = p.z;
-            r.radius = p.radius;
-            r.node = 0;
-            model.refPoints.push_back(r);
-        }
-        std::vector<u8> anm, ang;
-        std::string error;
-        ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
-        AddFile("crab.anm", anm);
-        AddFile("crab.ang", ang);
-        AddModel("crab", model);
-        AddFile("crab.bad.bni", CompileIniText(kCrabScript));
     }
     // A crab of the type keys, with its jet and its two eye props, the
     // fight started (it updates), the hero's target at the given point.

@@ -14,42 +14,17 @@
 #include "framework/PXPath.h"
 #include "engine/render/QEAnimScript.h"
 #include "game/bosses/BossRecorders.h"
+#include "game/bosses/BossRigs.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/BossWorld.h"
 #include "game/bosses/vederar/BubbleShield.h"
 #include "game/bosses/vederar/Vederar.h"
 #include "game/flow/messages/EventMessage.h"
-#include "tools/anm/AnmWriter.h"
 
 namespace {
 
 typedef BossRow<VederarDescriptor, Vederar> BrawlerRow;
 typedef BossRow<PXPropExDescriptor, BubbleShield> ShieldRow;
-
-// Thirty frames a second.
-const char* const kBrawlerScript = "mesh brawler\nskeleton brawler\n"
-                                   "anim Idle\n0-30\ncycle loop\n"
-                                   "anim Run\n0-30\ncycle loop\n"
-                                   "anim SideStep\n30-45\nevent SideStep 32-33\nevent Land 40-41\n"
-                                   "anim Punch\n45-60\nevent ForwardStep 46-47\nevent Attack 52-53\n"
-                                   "anim BlockIn\n60-65\nanim BlockLoop\n65-70\ncycle loop\nanim BlockOut\n70-75\n"
-                                   "anim FloorToWall\n75-80\n"
-                                   "anim Launch\n80-85\nevent Launch 82-83\n"
-                                   "anim MidAir\n85-90\ncycle loop\n"
-                                   "anim Flip\n90-95\n"
-                                   "anim Skid\n95-100\nevent Land 96-97\n"
-                                   "anim CoolDown\n60-75\n"
-                                   "anim KnockBack\n30-40\n"
-                                   "anim Taunt\n45-60\n";
-
-const char* const kBrawlerAnims = "IdleAnim = Idle\nRunAnim = Run\nMeleeIdleAnim = Idle\n"
-                                  "MeleeSideStepAnimL = SideStep\nMeleeSideStepAnimR = SideStep\n"
-                                  "MeleePunchAnim = Punch\nMeleePunch02Anim = Punch\nMeleeBlockInAnim = BlockIn\n"
-                                  "MeleeBlockLoopAnim = BlockLoop\nMeleeBlockOutAnim = BlockOut\n"
-                                  "FloorToWallAnim = FloorToWall\nWallRunAnim = Run\nLaunchAnim = Launch\n"
-                                  "MidAirAnim = MidAir\nFlipAnim = Flip\nSkidAnim = Skid\nCoolDownAnim = CoolDown\n"
-                                  "MeleeKnockBackAnim = KnockBack\nCoolDownKnockBackAnim = KnockBack\n"
-                                  "TauntAnim = Taunt\n";
 
 class BrawlerArena : public BossWorld {
 protected:
@@ -104,41 +79,11 @@ protected:
         BossWorld::TearDown();
     }
     void AddBrawlerRig() {
-        MdlModel model = BoxModel({"skin"}, {{0}, {0}, {0}, {0}, {0}, {0}});
-        const char* const subs[] = {"body", "M_A343_CuddleAttack", "M_A343_VederarShieldScale", "M_A343_HandFlames_L",
-                                    "M_A343_HandFlames_R", "M_A343_VederarJet"};
-        for (int i = 0; i < 6; i++) {
-            model.subObjects[i].name = subs[i];
+        std::vector<std::pair<std::string, std::vector<u8>>> rigFiles;
+        ASSERT_TRUE(BossRig_Brawler().Files("brawler", &rigFiles));
+        for (auto& [name, bytes] : rigFiles) {
+            AddFile(name, bytes);
         }
-        std::vector<AnmNode> nodes(1);
-        nodes[0].name = "root";
-        nodes[0].keys.resize(2);
-        nodes[0].keys[1].frame = 100;
-        model.nodeOrigins.push_back({0, 0, 0, 0});
-        struct P {
-            const char* name;
-            float x, y, z, r;
-        };
-        // The hands reach 120 either side of a point 100 ahead.
-        for (const P& p : {P{"r_attackTarget", 0, 150, 0, 10}, P{"r_a343_Attack_L", -60, 150, -100, 120},
-                           P{"r_a343_Attack_R", 60, 150, -100, 120}, P{"r_a343_Foot_L", -40, 0, 0, 10},
-                           P{"r_a343_Foot_R", 40, 0, 0, 10}}) {
-            MdlRefPoint r;
-            r.name = p.name;
-            r.origin[0] = p.x;
-            r.origin[1] = p.y;
-            r.origin[2] = p.z;
-            r.radius = p.r;
-            r.node = 0;
-            model.refPoints.push_back(r);
-        }
-        std::vector<u8> anm, ang;
-        std::string error;
-        ASSERT_TRUE(Anm_Write(nodes, &anm, &ang, &error)) << error;
-        AddFile("brawler.anm", anm);
-        AddFile("brawler.ang", ang);
-        AddModel("brawler", model);
-        AddFile("brawler.bad.bni", CompileIniText(kBrawlerScript));
     }
     // A brawler of the type keys with its bubble, reset and (bStart) its
     // fight started by the level.
