@@ -96,6 +96,7 @@ void RailBridgeLiftSeeds();
 void CollectableSeeds();
 void CrateSeeds();
 void SplitBossSeeds();
+void CrabBrawlerSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void CritterFieldSeeds();
