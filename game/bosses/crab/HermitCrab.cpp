@@ -213,7 +213,10 @@ void HermitCrab::Resolve() {
     if (pLocalToWorld && PXWaterVolume::IsWithin(GetPos(), &surface, nullptr)) {
         waterHeight = surface;
     }
+    // Held still until the level switches it on: the placement's flags too,
+    // which the character's Reset puts back after Resolve.
     flags &= ~(u32)PROPFLAG_UPDATING;
+    defaultFlags &= ~(u32)PROPFLAG_UPDATING;
 }
 
 void HermitCrab::Deinit() {

@@ -251,3 +251,22 @@ TEST_F(HermitCrabTest, ADestroyedEyeFliesOffFallingAndGoesAfterItsLife) {
     Frames(e, 2);
     EXPECT_TRUE(e->groupMask & QEPROP_DISABLED);
 }
+
+TEST_F(HermitCrabTest, APlacedCrabHoldsStillUntilFunctionOnEvenThroughAReset) {
+    HermitCrab* c = Crab("MaxHealth = 10\n", false);
+    EXPECT_FALSE(c->IsUpdating());
+    c->Reset();
+    EXPECT_FALSE(c->IsUpdating()) << "the character's Reset puts the placement's flags back";
+    Offer(c, QEVector(0.0f, 0.0f, -500.0f));
+    c->stateTimer = 0.0f;
+    Frames(c, 30);
+    EXPECT_FLOAT_EQ(c->stateTimer, 0.0f) << "no frame runs";
+    EventMessage::SendTo(c, BOSS_MSG_FUNCTION_ON, nullptr);
+    EXPECT_TRUE(c->IsUpdating());
+    EventMessage::SendTo(c, BOSS_MSG_FUNCTION_OFF, nullptr);
+    EXPECT_FALSE(c->IsUpdating());
+    EXPECT_EQ(c->targetProp, nullptr);
+    c->SetState(HermitCrab::STATE_DEATH);
+    EventMessage::SendTo(c, BOSS_MSG_FUNCTION_ON, nullptr);
+    EXPECT_FALSE(c->IsUpdating()) << "a dead crab is not started again";
+}
