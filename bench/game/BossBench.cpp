@@ -381,10 +381,12 @@ struct CrabPit {
     }
 };
 
-void BM_CrabPit(benchmark::State& state) {
-    CrabPit a;
+// Two seconds of frames to settle, then the timed ones; the boss's state
+// and the bytes the frames leave allocated.
+template <class Arena, class B> void RunBossArena(benchmark::State& state, const char* stateName, B* Arena::*boss) {
+    Arena a;
     if (!a.Start()) {
-        state.SkipWithError("the pit did not start");
+        state.SkipWithError("the arena did not start");
         return;
     }
     for (int i = 0; i < 60; i++) {
@@ -395,9 +397,11 @@ void BM_CrabPit(benchmark::State& state) {
     }
     state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["crab_state"] = (double)a.crab->GetState();
+    state.counters[stateName] = (double)(a.*boss)->GetState();
     Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
 }
+
+void BM_CrabPit(benchmark::State& state) { RunBossArena(state, "crab_state", &CrabPit::crab); }
 BENCHMARK(BM_CrabPit);
 
 struct MechArena {
@@ -480,23 +484,7 @@ struct MechArena {
     }
 };
 
-void BM_MechArena(benchmark::State& state) {
-    MechArena a;
-    if (!a.Start()) {
-        state.SkipWithError("the arena did not start");
-        return;
-    }
-    for (int i = 0; i < 60; i++) {
-        a.Frame();
-    }
-    for (auto _ : state) {
-        a.Frame();
-    }
-    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["brawler_state"] = (double)a.brawler->GetState();
-    Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
-}
+void BM_MechArena(benchmark::State& state) { RunBossArena(state, "brawler_state", &MechArena::brawler); }
 BENCHMARK(BM_MechArena);
 
 } // namespace

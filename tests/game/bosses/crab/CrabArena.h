@@ -8,11 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/QEAnimScript.h"
-#include "game/bosses/BossRecorders.h"
-#include "game/bosses/BossRigs.h"
-#include "game/bosses/BossTools.h"
-#include "game/bosses/BossWorld.h"
+#include "game/bosses/RigArena.h"
 #include "game/bosses/crab/EyeProp.h"
 #include "game/bosses/crab/HermitCrab.h"
 #include "game/bosses/crab/HermitCrabAttack.h"
@@ -34,51 +30,25 @@ struct PlainAttackRow {
     static QEProp* CreateProp(QEPropDescriptor* d) { return HermitCrabAttack_Create(d); }
 };
 
-class CrabArena : public BossWorld {
+class CrabArena : public RigArena {
 protected:
+    CrabArena() : RigArena("crab", BossRig_Crab, 40) {}
     void SetUp() override {
-        AddCrabRig();
-        BossWorld::SetUp();
-        QEAnimScript_InitModule();
-        QESceneManager::PropResolver_Init();
-        gb.pCamera = &recorder;
+        RigArena::SetUp();
         zu = std::make_unique<Zu>();
         savedZu = gb.pHero;
         gb.pHero = zu.get();
-        listener.id = 40;
-        QESceneManager::PropResolver_Add(&listener, "listener");
     }
     void TearDown() override {
-        // The crabs go before the script templates they share.
-        for (auto& [prop, destroy] : props) {
-            destroy(prop);
-        }
-        props.clear();
-        for (QEPropDescriptor* d : types) {
-            d->Deinit();
-            delete d;
-        }
-        types.clear();
-        QESceneManager::PropResolver_Remove(&listener);
-        QESceneManager::PropResolver_Deinit();
-        QEAnimScript::templates.Deinit();
+        RigArena::TearDown();
         gb.pHero = savedZu;
         zu.reset();
-        BossWorld::TearDown();
-    }
-    void AddCrabRig() {
-        std::vector<std::pair<std::string, std::vector<u8>>> rigFiles;
-        ASSERT_TRUE(BossRig_Crab().Files("crab", &rigFiles));
-        for (auto& [name, bytes] : rigFiles) {
-            AddFile(name, bytes);
-        }
     }
     // A crab of the type keys, with its jet and its two eye props, the
     // fight started (it updates), the hero's target at the given point.
     HermitCrab* Crab(const std::string& keys = "MaxHealth = 10\n", bool bStart = true) {
         HermitCrab* c = Place<CrabRow>(Type<CrabRow>("BadFile = crab\n" + keys), "pos = 0 0 0\n");
-        c->onDeath.word0 = BOSS_MSG_FUNCTION_ON;
-        c->onDeath.word1 = listener.id;
+        ListenForDeath(&c->onDeath);
         QEPropDescriptor* jetType = Type<PlainAttackRow>();
         c->inkAttack = PlaceProp<PlainAttackRow>(jetType, "");
         QEPropDescriptor* eyeType = Type<EyeRow>();
@@ -113,9 +83,7 @@ protected:
     void Seconds(QEProp* p, float s) { Frames(p, (int)(s * 30.0f + 0.5f)); }
     bool Plays(HermitCrab* c, int eye, int anim) const { return c->EyePlays(eye, anim); }
 
-    RecordingCamera recorder;
     LogProp target;
-    LogProp listener;
     std::unique_ptr<Zu> zu;
     QEProp* savedZu = nullptr;
 };

@@ -12,11 +12,7 @@
 #include "engine/core/IniFixture.h"
 #include "engine/core/QERand.h"
 #include "framework/PXPath.h"
-#include "engine/render/QEAnimScript.h"
-#include "game/bosses/BossRecorders.h"
-#include "game/bosses/BossRigs.h"
-#include "game/bosses/BossTools.h"
-#include "game/bosses/BossWorld.h"
+#include "game/bosses/RigArena.h"
 #include "game/bosses/vederar/BubbleShield.h"
 #include "game/bosses/vederar/Vederar.h"
 #include "game/flow/messages/EventMessage.h"
@@ -26,16 +22,11 @@ namespace {
 typedef BossRow<VederarDescriptor, Vederar> BrawlerRow;
 typedef BossRow<PXPropExDescriptor, BubbleShield> ShieldRow;
 
-class BrawlerArena : public BossWorld {
+class BrawlerArena : public RigArena {
 protected:
+    BrawlerArena() : RigArena("brawler", BossRig_Brawler, 41) {}
     void SetUp() override {
-        AddBrawlerRig();
-        BossWorld::SetUp();
-        QEAnimScript_InitModule();
-        QESceneManager::PropResolver_Init();
-        gb.pCamera = &recorder;
-        listener.id = 41;
-        QESceneManager::PropResolver_Add(&listener, "listener");
+        RigArena::SetUp();
         PXPathManager::Init(29);
         AddWallPath();
     }
@@ -59,31 +50,14 @@ protected:
         QESceneManager::PropResolver_Add(wall, "wall");
     }
     void TearDown() override {
-        for (auto& [prop, destroy] : props) {
-            destroy(prop);
-        }
-        props.clear();
-        for (QEPropDescriptor* d : types) {
-            d->Deinit();
-            delete d;
-        }
-        types.clear();
-        QESceneManager::PropResolver_Remove(&listener);
+        // The boss goes before the path it runs.
+        DestroyProps();
         QESceneManager::PropResolver_Remove(wall);
         wall->Deinit();
         delete wall;
         pathType.Deinit();
         PXPathManager::Deinit();
-        QESceneManager::PropResolver_Deinit();
-        QEAnimScript::templates.Deinit();
-        BossWorld::TearDown();
-    }
-    void AddBrawlerRig() {
-        std::vector<std::pair<std::string, std::vector<u8>>> rigFiles;
-        ASSERT_TRUE(BossRig_Brawler().Files("brawler", &rigFiles));
-        for (auto& [name, bytes] : rigFiles) {
-            AddFile(name, bytes);
-        }
+        RigArena::TearDown();
     }
     // A brawler of the type keys with its bubble, reset and (bStart) its
     // fight started by the level.
@@ -91,8 +65,7 @@ protected:
                      const std::string& placement = "pos = 0 0 0\nCentrePoint = 0 0 0\npathID = 31\n") {
         Vederar* v = Place<BrawlerRow>(Type<BrawlerRow>("BadFile = brawler\n" + std::string(kBrawlerAnims) + keys),
                                        placement);
-        v->onDeath.word0 = BOSS_MSG_FUNCTION_ON;
-        v->onDeath.word1 = listener.id;
+        ListenForDeath(&v->onDeath);
         v->shield = PlaceProp<ShieldRow>(Type<ShieldRow>(), "");
         if (bStart) {
             EventMessage::SendTo(v, BOSS_MSG_FUNCTION_ON, nullptr);
@@ -128,8 +101,6 @@ protected:
         return n;
     }
 
-    RecordingCamera recorder;
-    LogProp listener;
     QEPropDescriptor pathType{};
     CompiledIni pathIni;
     PXPathSegmentProp* wall = nullptr;
