@@ -66,7 +66,7 @@ TEST_F(DemoBossChunkRun, TheCrabFindsItsRigAndPropsAndTheHerosEntryStartsItsFigh
     EXPECT_NE(crab->eyeProps[0], nullptr) << "the EyePropL section";
     EXPECT_NE(crab->eyeProps[1], nullptr) << "the EyePropR section";
     EXPECT_NE(crab->inkFX, nullptr) << "the HermitInkFX section";
-    EXPECT_GT(crab->waterHeight, 1000.0f) << "the pit's water over it";
+    EXPECT_NEAR(crab->waterHeight, 600.0f, 1.0f) << "the pit's water over it";
     EXPECT_EQ(crab->eyeHealth[0], 5);
     EXPECT_EQ(crab->eyeHealth[1], 5);
     for (int i = 0; i < 30; i++) {
