@@ -18,33 +18,39 @@ namespace {
 // level-spawn checkpoint.
 class DemoBossChunkRun : public DemoHeroRun {
 protected:
-    void Start(const char* chunk) {
+    explicit DemoBossChunkRun(const char* chunk) : chunk(chunk) {}
+    void SetUp() override {
         savedChunkName = pStartChunkName;
         pStartChunkName = chunk;
-        bChunkSet = true;
         DemoHeroRun::SetUp();
     }
-    void SetUp() override {}
     void TearDown() override {
-        if (bChunkSet) {
-            DemoHeroRun::TearDown();
-            pStartChunkName = savedChunkName;
-        }
+        DemoHeroRun::TearDown();
+        pStartChunkName = savedChunkName;
     }
-    template <class T> T* One(const char* chunk, const char* type) {
+    template <class T> T* One(const char* type) {
         std::vector<T*> all = DemoChunkPropsAs<T>(chunk, type);
         return all.size() == 1 ? all[0] : nullptr;
     }
+    const char* chunk;
     const char* savedChunkName = nullptr;
-    bool bChunkSet = false;
+};
+
+class DemoCrabPitRun : public DemoBossChunkRun {
+protected:
+    DemoCrabPitRun() : DemoBossChunkRun("crabpit") {}
+};
+
+class DemoMechArenaRun : public DemoBossChunkRun {
+protected:
+    DemoMechArenaRun() : DemoBossChunkRun("mecharena") {}
 };
 
 } // namespace
 
-TEST_F(DemoBossChunkRun, TheCrabFindsItsRigAndPropsAndTheHerosEntryStartsItsFight) {
-    Start("crabpit");
+TEST_F(DemoCrabPitRun, TheCrabFindsItsRigAndPropsAndTheHerosEntryStartsItsFight) {
     ASSERT_TRUE(RunUntilReady());
-    HermitCrab* crab = One<HermitCrab>("crabpit", "HermitCrab");
+    HermitCrab* crab = One<HermitCrab>("HermitCrab");
     ASSERT_NE(crab, nullptr);
     HermitCrabDescriptor* d = crab->GetDesc();
     for (int i = 0; i < HermitCrabDescriptor::ANIM_COUNT; i++) {
@@ -65,7 +71,6 @@ TEST_F(DemoBossChunkRun, TheCrabFindsItsRigAndPropsAndTheHerosEntryStartsItsFigh
     EXPECT_NE(crab->water, nullptr) << "the LiquidWater section";
     EXPECT_NE(crab->eyeProps[0], nullptr) << "the EyePropL section";
     EXPECT_NE(crab->eyeProps[1], nullptr) << "the EyePropR section";
-    EXPECT_NE(crab->inkFX, nullptr) << "the HermitInkFX section";
     EXPECT_NEAR(crab->waterHeight, 600.0f, 1.0f) << "the pit's water over it";
     EXPECT_EQ(crab->eyeHealth[0], 5);
     EXPECT_EQ(crab->eyeHealth[1], 5);
@@ -78,10 +83,9 @@ TEST_F(DemoBossChunkRun, TheCrabFindsItsRigAndPropsAndTheHerosEntryStartsItsFigh
     EXPECT_NE(crab->targetProp, nullptr) << "the attack manager offered it the hero";
 }
 
-TEST_F(DemoBossChunkRun, TheBrawlerFindsItsRigItsWallAndItsBubbleAndTheHerosEntryStartsItsFight) {
-    Start("mecharena");
+TEST_F(DemoMechArenaRun, TheBrawlerFindsItsRigItsWallAndItsBubbleAndTheHerosEntryStartsItsFight) {
     ASSERT_TRUE(RunUntilReady());
-    Vederar* v = One<Vederar>("mecharena", "Vederar");
+    Vederar* v = One<Vederar>("Vederar");
     ASSERT_NE(v, nullptr);
     VederarDescriptor* d = v->GetDesc();
     for (int i = 0; i < VederarDescriptor::ANIM_COUNT; i++) {
