@@ -71,6 +71,7 @@ TEST_F(DemoCrabPitRun, TheCrabFindsItsRigAndPropsAndTheHerosEntryStartsItsFight)
     EXPECT_NE(crab->water, nullptr) << "the LiquidWater section";
     EXPECT_NE(crab->eyeProps[0], nullptr) << "the EyePropL section";
     EXPECT_NE(crab->eyeProps[1], nullptr) << "the EyePropR section";
+    EXPECT_NE(crab->inkFX, nullptr) << "the HermitInkFX section";
     EXPECT_NEAR(crab->waterHeight, 600.0f, 1.0f) << "the pit's water over it";
     EXPECT_EQ(crab->eyeHealth[0], 5);
     EXPECT_EQ(crab->eyeHealth[1], 5);
