@@ -147,21 +147,7 @@ struct SplitArena {
         QESceneManager::PropResolver_Init();
         PXPathManager::Init(29);
         // The halves' stage-2 path: a loop of eight points round the middle.
-        pathType.Init();
-        path = (PXPathSegmentProp*)PXPathSegmentProp::Create(&pathType);
-        path->pDescriptor = &pathType;
-        path->Init();
-        std::string lines = "ID = 31\ntype = 0\n";
-        for (int i = 0; i < 8; i++) {
-            const float a = 6.2831853f * (float)i / 8.0f;
-            lines += "waypoint = " + std::to_string(600.0f * cosf(a)) + " 0 " + std::to_string(600.0f * sinf(a)) + "\n";
-        }
-        pathIni.Load(lines);
-        for (QEIniLine* l = pathIni.ini.GetFirstLine(); l; l = pathIni.ini.GetNextLine(l)) {
-            path->LoadLine(l);
-        }
-        path->LoadDone();
-        QESceneManager::PropResolver_Add(path, "path3");
+        path = BossRig_LoopPath(&pathType, &pathIni, 31, 600.0f, 8, "path3");
 
         body = Load<HexovorrDescriptor, Hexovorr>(&bodyIni, "[Hexovorr]\nMaxHealth = 9\n", "pos = 0 0 0\n", &bodyType);
         half = Load<HexovorrHalfDescriptor, HexovorrHalf>(&halfIni, "[Half]\n", "pos = -300 0 0\npathIDattack3 = 31\n",
@@ -421,21 +407,7 @@ struct MechArena {
         }
         gb.pHeroInterface = &hero;
         PXPathManager::Init(29);
-        pathType.Init();
-        path = (PXPathSegmentProp*)PXPathSegmentProp::Create(&pathType);
-        path->pDescriptor = &pathType;
-        path->Init();
-        std::string lines = "ID = 31\ntype = 0\n";
-        for (int i = 0; i < 8; i++) {
-            const float a = 6.2831853f * (float)i / 8.0f;
-            lines += "waypoint = " + std::to_string(1300.0f * cosf(a)) + " 0 " + std::to_string(1300.0f * sinf(a)) + "\n";
-        }
-        pathIni.Load(lines);
-        for (QEIniLine* l = pathIni.ini.GetFirstLine(); l; l = pathIni.ini.GetNextLine(l)) {
-            path->LoadLine(l);
-        }
-        path->LoadDone();
-        QESceneManager::PropResolver_Add(path, "wall");
+        path = BossRig_LoopPath(&pathType, &pathIni, 31, 1300.0f, 8, "wall");
         brawler = Load<VederarDescriptor, Vederar>(&brawlerIni,
                                                    (std::string("[Brawler]\nBadFile = brawler\n") + kBrawlerAnims).c_str(),
                                                    "pos = 1200 0 0\nCentrePoint = 0 0 0\npathID = 31\n", &brawlerType);

@@ -4,11 +4,14 @@
 // turns, and a clip script (30 frames a second) of its anims and events.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/IniFixture.h"
+#include "engine/core/QESceneManager.h"
+#include "framework/PXPath.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/mdl/MdlWriter.h"
 
@@ -132,3 +135,27 @@ const char* const kBrawlerAnims = "IdleAnim = Idle\nRunAnim = Run\nMeleeIdleAnim
                                   "MidAirAnim = MidAir\nFlipAnim = Flip\nSkidAnim = Skid\nCoolDownAnim = CoolDown\n"
                                   "MeleeKnockBackAnim = KnockBack\nCoolDownKnockBackAnim = KnockBack\n"
                                   "TauntAnim = Taunt\n";
+
+// A looping path segment prop of count points on a circle of radius round
+// the origin, with the level id, registered with the resolver under name;
+// the caller keeps the type and the ini for the prop's life and removes,
+// deinitialises and deletes the prop.
+inline PXPathSegmentProp* BossRig_LoopPath(QEPropDescriptor* type, CompiledIni* ini, int id, float radius, int count,
+                                           const char* name) {
+    type->Init();
+    PXPathSegmentProp* path = (PXPathSegmentProp*)PXPathSegmentProp::Create(type);
+    path->pDescriptor = type;
+    path->Init();
+    std::string lines = "ID = " + std::to_string(id) + "\ntype = 0\n";
+    for (int i = 0; i < count; i++) {
+        const float a = 6.2831853f * (float)i / (float)count;
+        lines += "waypoint = " + std::to_string(radius * cosf(a)) + " 0 " + std::to_string(radius * sinf(a)) + "\n";
+    }
+    ini->Load(lines);
+    for (QEIniLine* l = ini->ini.GetFirstLine(); l; l = ini->ini.GetNextLine(l)) {
+        path->LoadLine(l);
+    }
+    path->LoadDone();
+    QESceneManager::PropResolver_Add(path, name);
+    return path;
+}

@@ -31,24 +31,7 @@ protected:
         AddWallPath();
     }
     // The arena's wall: eight points 1400 round the centre, id 31.
-    void AddWallPath() {
-        pathType.Init();
-        wall = (PXPathSegmentProp*)PXPathSegmentProp::Create(&pathType);
-        wall->pDescriptor = &pathType;
-        wall->Init();
-        std::string lines = "ID = 31\ntype = 0\n";
-        for (int i = 0; i < 8; i++) {
-            const float a = 6.2831853f * (float)i / 8.0f;
-            lines += "waypoint = " + std::to_string(1400.0f * cosf(a)) + " 0 " + std::to_string(1400.0f * sinf(a)) +
-                     "\n";
-        }
-        pathIni.Load(lines);
-        for (QEIniLine* l = pathIni.ini.GetFirstLine(); l; l = pathIni.ini.GetNextLine(l)) {
-            wall->LoadLine(l);
-        }
-        wall->LoadDone();
-        QESceneManager::PropResolver_Add(wall, "wall");
-    }
+    void AddWallPath() { wall = BossRig_LoopPath(&pathType, &pathIni, 31, 1400.0f, 8, "wall"); }
     void TearDown() override {
         // The boss goes before the path it runs.
         DestroyProps();
