@@ -13,6 +13,14 @@
 // boss prop; us_per_frame, hero_tests_per_frame (the spheres the props
 // asked the hero about) and the bytes the frames leave allocated once
 // loaded (none).
+//
+// BM_CrabPit: the crab boss under way in its pit: the three anim scripts of
+// its rig (the body's, the neck's in the ink attack, both eyes'), its eight
+// spheres, the ink jet's capsule test against a hero out of its reach and
+// the bubbles of its mouth, the attack restarted whenever it ends.
+// BM_MechArena: the brawler on its wall run round a loop of eight points
+// while the mech punches it every frame (the bubble takes each punch).
+// Both: us_per_frame and the bytes the frames leave allocated (none).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -41,6 +49,18 @@
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "tools/mdl/MdlWriter.h"
+#include "engine/render/QEAnimScript.h"
+#include "game/actors/CharacterMessages.h"
+#include "game/bosses/BossRigs.h"
+#include "game/bosses/BossTools.h"
+#include "game/bosses/crab/HermitCrab.h"
+#include "game/bosses/crab/HermitCrabAttack.h"
+#include "game/bosses/vederar/BubbleShield.h"
+#include "game/bosses/vederar/Vederar.h"
+#include "game/effects/particles/LiquidParticles.h"
+#include "game/flow/level/PropCreation.h"
+#include "game/flow/messages/EventMessage.h"
+#include "game/flow/properties/AttackManager.h"
 
 namespace {
 
@@ -170,8 +190,7 @@ struct SplitArena {
         QESceneManager::PropResolver_Init();
         PXPathManager::Init(29);
         // The halves' stage-2 path: a loop of eight points round the middle.
-        path = LoopPath(&pathType, &pathIni, 31, 0, 600.0f);
-        QESceneManager::PropResolver_Add(path, "path3");
+        path = BossRig_LoopPath(&pathType, &pathIni, 31, 600.0f, 8, "path3");
 
         body = Load<HexovorrDescriptor, Hexovorr>(&bodyIni, "[Hexovorr]\nMaxHealth = 9\n", "pos = 0 0 0\n", &bodyType);
         half = Load<HexovorrHalfDescriptor, HexovorrHalf>(&halfIni, "[Half]\n", "pos = -300 0 0\npathIDattack3 = 31\n",
@@ -284,6 +303,204 @@ BENCHMARK(BM_SplitBossStage2);
 } // namespace
 
 namespace {
+
+// A scene with the two rigs on a flat floor, the anim scripts' module and
+// the resolver started.
+struct RigScene {
+    BenchScene scene;
+    QECollisionManager manager;
+    bool Start() {
+        std::vector<SoupTri> tris;
+        BenchTerrain_AddGrid(&tris, GRID, kCell);
+        std::vector<RkvInputFile> files = {MakeFile("bossarena_all.cgr", CgrBytes(tris, 0.0f))};
+        std::vector<std::pair<std::string, std::vector<u8>>> rig;
+        for (const auto& [name, made] : {std::make_pair("crab", BossRig_Crab()), std::make_pair("brawler", BossRig_Brawler())}) {
+            if (!made.Files(name, &rig)) {
+                return false;
+            }
+            for (auto& [file, bytes] : rig) {
+                files.push_back(MakeFile(file, bytes));
+            }
+        }
+        const bool bDisc = scene.Start(files);
+        scene.StartCollision();
+        if (!bDisc || !scene.AddManager(&manager, "bossarena")) {
+            return false;
+        }
+        static f32 minAlpha = 0.3f;
+        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+        PXProp_InitModule(&info);
+        QEAnimScript_InitModule();
+        gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+        gb.pCamera = nullptr;
+        gb.pCutsceneSystem = nullptr;
+        QESceneManager::PropResolver_Init();
+        return true;
+    }
+    void Stop() {
+        QESceneManager::PropResolver_Deinit();
+        QEAnimScript::templates.Deinit();
+        gb.pHeroInterface = nullptr;
+    }
+};
+
+struct CrabPit {
+    RigScene rig;
+    CompiledIni crabIni, jetIni;
+    HermitCrabDescriptor* crabType = nullptr;
+    HermitCrab* crab = nullptr;
+    PXPropDescriptor* jetType = nullptr;
+    HermitCrabAttack* jet = nullptr;
+    QEBaseParticleSystemDescriptor bubbleType{};
+    BubblePS* bubbles = nullptr;
+    CountingHero hero;
+    HeroDouble target;
+
+    bool Start() {
+        if (!rig.Start()) {
+            return false;
+        }
+        gb.pHeroInterface = &hero;
+        crab = Load<HermitCrabDescriptor, HermitCrab>(&crabIni, "[Crab]\nBadFile = crab\nMaxHealth = 10\n",
+                                                      "pos = 0 0 0\n", &crabType);
+        jetType = (PXPropDescriptor*)DescriptorCreatorHelper<PXPropDescriptor>::Create();
+        jetType->Init();
+        jet = (HermitCrabAttack*)HermitCrabAttack_Create(jetType);
+        jet->pDescriptor = jetType;
+        jet->Init();
+        jet->LoadDone();
+        bubbleType.Init();
+        bubbles = new BubblePS();
+        bubbles->pDescriptor = &bubbleType;
+        bubbles->Init();
+        bubbles->SimpleMessage(QEPROP_MSG_UPDATE_ON);
+        crab->inkAttack = jet;
+        crab->bubbles = bubbles;
+        EventMessage::SendTo(crab, BOSS_MSG_FUNCTION_ON, nullptr);
+        // The hero 1200 ahead, beside the jet's way: tested, never touched.
+        hero.matrix.SetTranslation(QEVector(900.0f, 0.0f, -1200.0f));
+        return crab->GetAnimScript() != nullptr;
+    }
+    void Frame() {
+        if (crab->GetState() != HermitCrab::STATE_CANNON_ATTACK) {
+            crab->stateTimer = 2.0f;
+            crab->health = 4; // the second half: the jet inside claw range 75 in 100
+            target.matrix.SetTranslation(QEVector(0.0f, 0.0f, -1200.0f));
+            AttackRequestMsg m;
+            m.Init(target.GetProp(), QEVector(0.0f, 0.0f, -1200.0f), 30.0f, false, QEVector(0, 0, 1), 2, false, false,
+                   false, false, false);
+            crab->Message(&m);
+        }
+        crab->bubbleTimer = 0.0f; // a burst every frame
+        crab->Update();
+        jet->Update();
+        bubbles->Update();
+        crab->Draw();
+        jet->Draw();
+    }
+    ~CrabPit() {
+        if (bubbles) {
+            bubbles->Deinit();
+            delete bubbles;
+        }
+        bubbleType.Deinit();
+        Unload<HermitCrabAttack>(jet, jetType);
+        Unload(crab, crabType);
+        rig.Stop();
+    }
+};
+
+// Two seconds of frames to settle, then the timed ones; the boss's state
+// and the bytes the frames leave allocated.
+template <class Arena, class B> void RunBossArena(benchmark::State& state, const char* stateName, B* Arena::*boss) {
+    Arena a;
+    if (!a.Start()) {
+        state.SkipWithError("the arena did not start");
+        return;
+    }
+    for (int i = 0; i < 60; i++) {
+        a.Frame();
+    }
+    for (auto _ : state) {
+        a.Frame();
+    }
+    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters[stateName] = (double)(a.*boss)->GetState();
+    Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
+}
+
+void BM_CrabPit(benchmark::State& state) { RunBossArena(state, "crab_state", &CrabPit::crab); }
+BENCHMARK(BM_CrabPit);
+
+struct MechArena {
+    RigScene rig;
+    CompiledIni brawlerIni, shieldIni, pathIni;
+    VederarDescriptor* brawlerType = nullptr;
+    Vederar* brawler = nullptr;
+    PXPropExDescriptor* shieldType = nullptr;
+    BubbleShield* shield = nullptr;
+    PXPathSegmentProp* path = nullptr;
+    QEPropDescriptor pathType{};
+    CountingHero hero;
+
+    bool Start() {
+        if (!rig.Start()) {
+            return false;
+        }
+        gb.pHeroInterface = &hero;
+        PXPathManager::Init(29);
+        path = BossRig_LoopPath(&pathType, &pathIni, 31, 1300.0f, 8, "wall");
+        brawler = Load<VederarDescriptor, Vederar>(&brawlerIni,
+                                                   (std::string("[Brawler]\nBadFile = brawler\n") + kBrawlerAnims).c_str(),
+                                                   "pos = 1200 0 0\nCentrePoint = 0 0 0\npathID = 31\n", &brawlerType);
+        shieldType = (PXPropExDescriptor*)BubbleShieldDescriptor_Create();
+        shieldType->Init();
+        shield = (BubbleShield*)BubbleShield_Create(shieldType);
+        shield->pDescriptor = shieldType;
+        shield->Init();
+        brawler->shield = shield;
+        EventMessage::SendTo(brawler, BOSS_MSG_FUNCTION_ON, nullptr);
+        // The mech behind it, outside the run's line: the run goes on.
+        hero.matrix.SetTranslation(QEVector(0.0f, 0.0f, 3000.0f));
+        return brawler->wallPath != nullptr;
+    }
+    void Frame() {
+        if (brawler->GetState() != Vederar::STATE_MOVE_ALONG_WALL) {
+            brawler->SetState(Vederar::STATE_MOVE_ALONG_WALL);
+        }
+        brawler->subclassFloats[0] = 0.0f; // never forced off the wall
+        QEVector3 at = brawler->GetTargetPos();
+        RadizuPunchMsg punch;
+        punch.pHitPos = &at;
+        brawler->Message(&punch);
+        brawler->Update();
+        shield->Update();
+        brawler->Draw();
+        shield->Draw();
+    }
+    ~MechArena() {
+        if (shield) {
+            shield->Deinit();
+            shield->~BubbleShield();
+            ::operator delete((void*)shield);
+            shieldType->Deinit();
+            delete shieldType;
+        }
+        Unload(brawler, brawlerType);
+        if (path) {
+            QESceneManager::PropResolver_Remove(path);
+            path->Deinit();
+            delete path;
+        }
+        pathType.Deinit();
+        PXPathManager::Deinit();
+        rig.Stop();
+    }
+};
+
+void BM_MechArena(benchmark::State& state) { RunBossArena(state, "brawler_state", &MechArena::brawler); }
+BENCHMARK(BM_MechArena);
 
 // A blocker of the block list: a prop that is only a position.
 struct BlockerProp : QEProp {

@@ -171,6 +171,11 @@
 #include "game/standins/StandInAircraft.h"
 #include "game/bosses/dragon/Ruzidedere.h"
 #include "game/bosses/dragon/RuzidedereWeapons.h"
+#include "game/bosses/crab/EyeProp.h"
+#include "game/bosses/crab/HermitCrab.h"
+#include "game/bosses/crab/HermitCrabAttack.h"
+#include "game/bosses/vederar/BubbleShield.h"
+#include "game/bosses/vederar/Vederar.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -399,6 +404,11 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RuzaVez", RuzaVezDescriptor_Create, RuzaVez_Create},
     {"CLS_HexovorrHalfLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
      PropCreatorHelper<HexovorrHalfLaser>::Create},
+    {"CLS_HermitCrab", HermitCrabDescriptor_Create, HermitCrab_Create},
+    {"CLS_HermitCrabAttack", DescriptorCreatorHelper<PXPropDescriptor>::Create, HermitCrabAttack_Create},
+    {"CLS_EyeProp", EyePropDescriptor_Create, EyeProp_Create},
+    {"CLS_Vederar", VederarDescriptor_Create, Vederar_Create},
+    {"CLS_BubbleShield", BubbleShieldDescriptor_Create, BubbleShield_Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},
     {"CLS_Knockable", ExDescriptorCreatorHelper<Knockable, KnockableDescriptor>::Create,

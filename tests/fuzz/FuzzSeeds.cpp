@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     CrateSeeds();
     SplitBossSeeds();
     PlaneBossSeeds();
+    CrabBrawlerSeeds();
     PickupSeeds();
     ObjectiveSeeds();
     CritterFieldSeeds();

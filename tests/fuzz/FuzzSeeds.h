@@ -99,6 +99,7 @@ void CollectableSeeds();
 void CrateSeeds();
 void SplitBossSeeds();
 void PlaneBossSeeds();
+void CrabBrawlerSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void CritterFieldSeeds();

@@ -928,6 +928,22 @@ const char* const kPlaneBossFixture =
 void PlaneBossSeeds() {
     Put("PlaneBossFuzz", "fixture.txt", Text(std::string("#") + kPlaneBossFixture));
     PutCompiled("PlaneBossFuzz", "fixture.bni", kPlaneBossFixture, "planeboss.ini");
+// The crab's and the brawler's types and placements: hit counts even, odd,
+// 0, negative and huge, models and scripts that do not exist (no anims,
+// points or sub-objects), a wall path that does not resolve, the centre far
+// off, the three sounds named and not, every anim role unset or missing.
+const char* const kCrabBrawlerFixture =
+    "[HermitCrab] {\n  MaxHealth = 10\n  HUDMaterialName = boss_face\n  BadFile = NoSuchCrab\n"
+    "  OnDeath {\n    message = FunctionOn\n    targetID = 9\n  }\n}\n"
+    "[odd] {\n  MaxHealth = 9\n  Model = NoSuchModel\n  pathID = 12345\n  CentrePoint = 0 0 0\n"
+    "  vederarIsHitSound = none\n  IdleAnim = Idle\n  MeleeBlockInAnim = Nope\n  TauntAnim = \n}\n"
+    "[none] {\n  MaxHealth = 0\n  pathID = -1\n  CentrePoint = 1e30 -1e30 0\n  OnDeath = Open\n}\n"
+    "[negative] {\n  MaxHealth = -7\n  radizuIsHitSound = 3\n  vederarSpinSound = 4\n}\n"
+    "[many] {\n  MaxHealth = 2147483647\n  pathID = 2147483647\n}\n";
+
+void CrabBrawlerSeeds() {
+    Put("CrabBrawlerFuzz", "fixture.txt", Text(std::string("#") + kCrabBrawlerFixture));
+    PutCompiled("CrabBrawlerFuzz", "fixture.bni", kCrabBrawlerFixture, "crabbrawler.ini");
 }
 
 // The ice props' keys: a crystal type without its model, pools of 0 and
