@@ -377,6 +377,7 @@ void FighterPlane::Init() {
     radarSlot = -1;
     bPlayerControlled = d->bPlayerControlled;
     hitVoice = fireVoice = turnVoice = nosediveVoice = crashVoice = fadingVoice = 0;
+    fadingLevel = 0.0f;
     lastCrashTime = 0.0f;
     bShieldSoundOn = bAmbientDip = false;
     dipFadeTime = dipQuietTime = 0.0f;
@@ -847,12 +848,13 @@ void FighterPlane::TakeAndFadeSound(int* voice, float rate) {
         }
         fadingVoice = *voice;
         *voice = 0;
+        fadingLevel = fadingVoice ? PXSound_GetVolume(fadingVoice) : 0.0f;
     }
-    if (fadingVoice) {
-        const float v = PXSound_GetVolume(fadingVoice);
-        if (v > 0.0f) {
-            PXSound_SetVolume(fadingVoice, fmaxf(v - rate * dt, 0.0f));
-        }
+    // The level is kept here: read back from the voice's byte volume each
+    // frame, the truncation would fade it twice as fast.
+    if (fadingVoice && fadingLevel > 0.0f) {
+        fadingLevel = fmaxf(fadingLevel - rate * dt, 0.0f);
+        PXSound_SetVolume(fadingVoice, fadingLevel);
     }
 }
 

@@ -230,6 +230,7 @@ public:
     PXSoundFader* pAmbientFader;
     PXSoundFader* pShieldFader;
     s32 fadingVoice;
+    f32 fadingLevel; // the fading voice's volume, 0..1
     bool bInBossLevel;
     bool bFinalStage;
     bool bHoverStage;
