@@ -14,6 +14,7 @@
 #include "game/craft/plane/FighterPlane.h"
 #include "game/effects/screen/Shadow.h"
 #include "game/enemies/base/EnemyMessages.h"
+#include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hud/Hud.h"
@@ -45,13 +46,6 @@ void HeroMessages(const int* ids, int n) {
         gb.pHero->SimpleMessage(ids[i]);
     }
 }
-
-// The boss's answer to a flag query: the message's reply byte.
-struct TestFlagMsg : QEMessage {
-    TestFlagMsg(int msgId) : word(0), bAnswer(0) { id = msgId; }
-    s32 word;
-    u8 bAnswer;
-};
 
 bool SpotTaken(const QEVector3& at, float radius, u32 flags) {
     QECollisionResult hit;
@@ -345,26 +339,32 @@ void FighterMinigame::CreatePlayerPlanes() {
     }
 }
 
-void FighterMinigame::ResolveStarts(PlaneStartPoint* starts, int count) {
-    for (int i = 0; i < count; i++) {
+void FighterMinigame::ResolveStarts(PlaneStartPoint* starts, s32* count) {
+    int kept = 0;
+    for (int i = 0; i < *count; i++) {
         QEProp* p = starts[i].id > 0 ? QESceneManager::PropResolver_Resolve(starts[i].id) : nullptr;
+        // A start that names no placed prop would put a plane at the origin.
         if (!p || !p->pLocalToWorld) {
-            OSReport("FighterMinigame %d: start point %d is not a placed prop\n", (int)id, (int)starts[i].id);
+            OSReport("FighterMinigame %d: start point %d is not a placed prop, left out\n", (int)id,
+                     (int)starts[i].id);
             continue;
         }
-        starts[i].position = p->GetPos();
-        starts[i].pyr = QEVector(0.0f, p->pLocalToWorld->GetRotationPYR().y, 0.0f);
+        PlaneStartPoint& s = starts[kept++];
+        s.id = starts[i].id;
+        s.position = p->GetPos();
+        s.pyr = QEVector(0.0f, p->pLocalToWorld->GetRotationPYR().y, 0.0f);
         // A spawn point keeps its matrix inside itself; any other prop has
         // no zone.
         SpawnPoint* point = (SpawnPoint*)p;
-        starts[i].zone = p->pLocalToWorld == &point->matrix ? point->spawnZone : 0;
+        s.zone = p->pLocalToWorld == &point->matrix ? point->spawnZone : 0;
     }
+    *count = kept;
 }
 
 void FighterMinigame::Resolve() {
     LevelObjective::Resolve();
-    ResolveStarts(playerStarts, playerStartCount);
-    ResolveStarts(enemyStarts, enemyStartCount);
+    ResolveStarts(playerStarts, &playerStartCount);
+    ResolveStarts(enemyStarts, &enemyStartCount);
     for (int i = 0; i < planeCount; i++) {
         FighterPlane* p = planes[i];
         if (!p) {
@@ -608,7 +608,7 @@ void FighterMinigame::Update() {
             if (!p) {
                 continue;
             }
-            const bool f = finalStage.bAnswer != 0, h = hover.bAnswer != 0;
+            const bool f = finalStage.bFlag != 0, h = hover.bFlag != 0;
             if (p->bFinalStage != f) {
                 p->SetIsFinalStageOfBossLevel(f);
             }

@@ -120,7 +120,8 @@ private:
     bool LoadOverrides(QEIniLine* line);
     bool LoadStarts(QEIniLine* line, PlaneStartPoint* starts, s32* count);
     bool LoadVolume(QEIniLine* line);
-    void ResolveStarts(PlaneStartPoint* starts, int count);
+    // Copies each start's place; starts that name no placed prop are left out.
+    void ResolveStarts(PlaneStartPoint* starts, s32* count);
     int ChooseStart(const PlaneStartPoint* starts, int count, bool zoneOnly, float radius, int tests, u32 flags);
     void PlaneDied(FighterPlane* plane);
     int HumanPlayers() const;
