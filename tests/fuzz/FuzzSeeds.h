@@ -98,4 +98,5 @@ void CrateSeeds();
 void SplitBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
+void FighterPlaneSeeds();
 void CritterFieldSeeds();

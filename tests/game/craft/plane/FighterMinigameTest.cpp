@@ -60,6 +60,7 @@ protected:
         hero.pLocalToWorld = &heroMatrix;
         gb.pHero = &hero;
         gb.numPlayers = 1;
+        gb.pScreenMask = &gb.screenMask;
         for (char* name : gb.planeModelNames) {
             snprintf(name, sizeof gb.planeModelNames[0], "V038_DadadaPlaneMultiplayer");
         }
