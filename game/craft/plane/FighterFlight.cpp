@@ -8,7 +8,9 @@
 #include "framework/PXMath.h"
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
+#include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
+#include "game/camera/PXCameraMessages.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
 #include "game/flow/services/GameGlobals.h"
@@ -178,6 +180,18 @@ void FighterPlane::ApplyPYRAndImpulse() {
     MoveBy(displacement);
 }
 
+void FighterPlane::UpdateCameraInfo() {
+    if (!pCamera || !pLocalToWorld) {
+        return;
+    }
+    Matrix ahead = *pLocalToWorld;
+    ahead.SetTranslation(GetPos() + GetDir() * 400.0f);
+    HeroDataMessage m;
+    m.Init(ahead);
+    m.pCollisionInfo = &collisionInfo;
+    pCamera->Message(&m);
+}
+
 void FighterPlane::ApplyStuntFlipUpdate() {
     if (!pLocalToWorld) {
         return;
@@ -198,6 +212,7 @@ void FighterPlane::ApplyStuntFlipUpdate() {
     RollSpring(targetRoll, 2.0f * GetDescriptor()->rollSpeed);
     RebuildRotation(true);
     MoveBy(displacement);
+    UpdateCameraInfo();
 }
 
 // ---------------------------------------------------------------- transitions
@@ -287,6 +302,7 @@ void FighterPlane::ActiveUpdate() {
     CalculateYaw(d->yawSpeed);
     CalculatePitch();
     ApplyPYRAndImpulse();
+    UpdateCameraInfo();
     ActiveTransition();
 }
 
@@ -294,6 +310,7 @@ void FighterPlane::NoInputUpdate() {
     CalculateRoll(false);
     CalculateYaw(GetDescriptor()->yawSpeed);
     ApplyPYRAndImpulse();
+    UpdateCameraInfo();
 }
 
 void FighterPlane::BoostEnter() {
@@ -319,6 +336,7 @@ void FighterPlane::BoostUpdate() {
     CalculateYaw(0.75f * d->yawSpeed);
     CalculatePitch();
     ApplyPYRAndImpulse();
+    UpdateCameraInfo();
     if (!CheckPlayArea() && !CheckFlip()) {
         CheckRoll();
     }
@@ -343,6 +361,7 @@ void FighterPlane::PowerTurnUpdate() {
     CalculateYaw(1.7f * d->yawSpeed);
     CalculatePitch();
     ApplyPYRAndImpulse();
+    UpdateCameraInfo();
 }
 
 void FighterPlane::PowerTurnExit() { targetSpeed = GetDescriptor()->maxSpeed; }
@@ -484,6 +503,7 @@ void FighterPlane::RollUpdate() {
     if (fabsf(rollTurned) >= kRollEnd || stuntTime >= 2.0f) {
         fsm.SetState(this, OutsidePlayArea() ? STATE_STURN : STATE_ACTIVE);
     }
+    UpdateCameraInfo();
 }
 
 void FighterPlane::RollExit() {
@@ -517,6 +537,7 @@ void FighterPlane::TurnToPlayUpdate() {
     CalculateYaw(d->yawSpeed);
     CalculatePitch();
     ApplyPYRAndImpulse();
+    UpdateCameraInfo();
     stuntTime += dt;
     if (!pMinigame || !OutsidePlayArea()) {
         fsm.SetState(this, STATE_ACTIVE);

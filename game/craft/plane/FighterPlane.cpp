@@ -16,6 +16,7 @@
 #include "framework/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/camera/GameCamera2.h"
+#include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/effects/screen/LockOnTarget.h"
@@ -596,6 +597,7 @@ void FighterPlane::Activate() {
         }
         pCamera->pAssignedInput = pInput;
         pCamera->pAlternateInput = gb.inputs.pGlobalInput;
+        UpdateCameraInfo();
         for (int id : {MSG_CAMERA_PLANE_ON, MSG_CAMERA_1190, MSG_CAMERA_FLAG_SET, MSG_CAMERA_PLAYER_ADJUST_OFF}) {
             pCamera->SimpleMessage(id);
         }
@@ -800,6 +802,12 @@ void FighterPlane::Update() {
     }
     UpdateEngineSound();
     TakeAndFadeSound(nullptr, 0.25f);
+    if (pCamera && fsm.GetState() != STATE_IDLE) {
+        // The camera swings wider the harder the plane turns.
+        AirVehicleCameraUpdateDataMessage turn;
+        turn.Init(50.0f * angularVelocity.y * angularVelocity.y);
+        pCamera->Message(&turn);
+    }
     if (pickup.shieldTime <= 0.0f) {
         bShieldSoundOn = false;
     }

@@ -190,6 +190,9 @@ public:
     bool CheckFlip();
     bool CheckRoll();
     void ActiveTransition();
+    // The camera's view of the plane: its matrix moved 400 ahead and its
+    // collision info (1034).
+    void UpdateCameraInfo();
     // The critically damped roll spring toward target with stiffness w.
     void RollSpring(float target, float w);
 
