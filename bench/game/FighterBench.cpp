@@ -7,8 +7,9 @@
 //   15,500 when 100, 500 or 2,000 are in range (at most 511 kept);
 // - BM_FighterMinigameFrame: six planes of a one-human battle and the
 //   minigame, one frame.
-// Reported: us_per_update or us_per_frame, collision manager visits per
-// plane per frame, props stored.
+// Reported: us_per_update or us_per_frame, the collision managers each
+// plane's queries met a frame (visited or turned away by their box), props
+// stored.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,7 +55,7 @@ struct Sky {
                              10, &mdl, &mdg, &anm, &ang)) {
             return false;
         }
-        const bool bDisc = scene.Start({MakeFile("benchsky_all.cgr", CgrBytes(tris, 100.0f)),
+        const bool bDisc = scene.Start({MakeFile("benchsky_all.cgr", CgrBytes(tris, 2000.0f)),
                                         MakeFile("benchplane.mdl", mdl), MakeFile("benchplane.mdg", mdg)});
         scene.StartCollision();
         const bool bGround = scene.AddManager(&manager, "benchsky");
@@ -119,7 +120,11 @@ void BM_FighterPlaneUpdate(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const double n = (double)state.iterations();
-    state.counters["visits_per_frame"] = (double)QECollisionManager_GetCounters().managersVisited / n;
+    // Queries meet the ground's manager by its box: above it they are
+    // turned away there.
+    const QECollisionManagerCounters& c = QECollisionManager_GetCounters();
+    state.counters["queries_per_frame"] = (double)(c.managersVisited + c.managersRejected) / n;
+    state.counters["visits_per_frame"] = (double)c.managersVisited / n;
     state.counters["us_per_update"] =
         benchmark::Counter(n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel(state.range(0) ? "player" : "drone");
@@ -232,7 +237,8 @@ void BM_FighterMinigameFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const double n = (double)state.iterations();
-    state.counters["visits_per_plane_frame"] = (double)QECollisionManager_GetCounters().managersVisited / (6.0 * n);
+    const QECollisionManagerCounters& c = QECollisionManager_GetCounters();
+    state.counters["queries_per_plane_frame"] = (double)(c.managersVisited + c.managersRejected) / (6.0 * n);
     state.counters["us_per_frame"] =
         benchmark::Counter(n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     game.Deinit();
