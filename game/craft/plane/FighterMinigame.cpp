@@ -38,6 +38,8 @@ const QEVector4 kPink = {1.0f, 92.0f / 255.0f, 230.0f / 255.0f, 0.7f};
 
 FighterMinigame* gFirstMinigame = nullptr;
 
+const char* const kDefaultPlaneType = "V038_DadadaPlaneMultiplayer";
+
 void HeroMessages(const int* ids, int n) {
     if (!gb.pHero) {
         return;
@@ -308,7 +310,11 @@ void FighterMinigame::CreatePlayerPlanes() {
     for (int i = 0; i < planeCount; i++) {
         char name[2 * PlaneOverride::NAME_LENGTH];
         if (IsMultiplayer()) {
+            // An empty name (globals not started) is the start-up default.
             const char* base = gb.planeModelNames[i == 0 ? 0 : 1];
+            if (!base[0]) {
+                base = kDefaultPlaneType;
+            }
             const size_t len = strlen(base);
             const bool npc = len >= 3 && !strcmp(base + len - 3, "NPC");
             snprintf(name, sizeof name, "%.40s%s", base, i > 0 && HumanPlayers() == 1 && !npc ? "NPC" : "");
