@@ -217,29 +217,20 @@ void FighterPlane::ApplyStuntFlipUpdate() {
 
 // ---------------------------------------------------------------- transitions
 
-bool FighterPlane::CheckPlayArea() {
-    if (!OutsidePlayArea()) {
-        return false;
+bool FighterPlane::EnterIf(bool condition, int state) {
+    if (condition) {
+        fsm.SetState(this, state);
     }
-    fsm.SetState(this, STATE_STURN);
-    return true;
+    return condition;
 }
+
+bool FighterPlane::CheckPlayArea() { return EnterIf(OutsidePlayArea(), STATE_STURN); }
 
 bool FighterPlane::CheckBoost() {
-    if (CutscenePlaying() || !Held(CONTROL_BOOST) || !(power > 0.1f)) {
-        return false;
-    }
-    fsm.SetState(this, STATE_BOOST);
-    return true;
+    return EnterIf(!CutscenePlaying() && Held(CONTROL_BOOST) && power > 0.1f, STATE_BOOST);
 }
 
-bool FighterPlane::CheckPowerTurn() {
-    if (!Held(CONTROL_POWER_TURN)) {
-        return false;
-    }
-    fsm.SetState(this, STATE_POWER_TURN);
-    return true;
-}
+bool FighterPlane::CheckPowerTurn() { return EnterIf(Held(CONTROL_POWER_TURN), STATE_POWER_TURN); }
 
 bool FighterPlane::CheckFlip() {
     if (CutscenePlaying() || !NewlyPressed(CONTROL_STUNT) || !(power > 0.2f)) {

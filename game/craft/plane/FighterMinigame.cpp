@@ -278,14 +278,8 @@ void FighterMinigame::LoadDone() {
             continue;
         }
         if (IsMultiplayer()) {
-            PXInput* pad = nullptr;
-            if (i == 0 && humans >= 1) {
-                pad = gb.inputs.pPlaneInputs[0];
-            } else if (i > 0 && humans == 2) {
-                pad = gb.inputs.pPlaneInputs[1];
-            }
-            if (pad || (i == 0 && humans >= 1) || (i > 0 && humans == 2)) {
-                p->SetInput(pad, i, this);
+            if (i == 0 || humans == 2) {
+                p->SetInput(gb.inputs.pPlaneInputs[i == 0 ? 0 : 1], i, this);
             } else {
                 p->CreateInput(i, this, false);
             }
@@ -479,15 +473,14 @@ void FighterMinigame::SetStartPos(int plane, int* list, int* count, const PlaneS
 }
 
 void FighterMinigame::Start(bool cutscene) {
-    if (!IsActive()) {
+    const bool wasActive = IsActive();
+    if (!wasActive) {
         if (!CanStart()) {
             return;
         }
         LevelObjective::Start(false);
-        if (!IsActive()) {
-            return;
-        }
-    } else {
+    }
+    if (!IsActive()) {
         return;
     }
     if (!boss) {
@@ -498,6 +491,9 @@ void FighterMinigame::Start(bool cutscene) {
         hud->Reset();
     }
     pendingResult = RESULT_NONE;
+    if (wasActive) {
+        return;
+    }
     const int humans = HumanPlayers();
     Controls_ActivatePlaneControllers(humans);
     static const int kOff[] = {MSG_HERO_MOVEMENT_OFF, MSG_HERO_CONTROLS_OFF, PROPFLAG_MSG_DISABLE,

@@ -628,6 +628,7 @@ void FighterPlane::Teleport(QEVector3 position, QEVector3 pyr, bool effect) {
     }
     cruiseHeight = position.y;
     QEVector3 to = position;
+    bool bTurnBack = false;
     if (pLeader && pLeader->pLocalToWorld) {
         Matrix* lm = pLeader->pLocalToWorld;
         const QEVector3 z = *lm->ZAxis3();
@@ -651,7 +652,7 @@ void FighterPlane::Teleport(QEVector3 position, QEVector3 pyr, bool effect) {
             }
         } else if (effect) {
             to.y += 5000.0f;
-            fsm.SetState(this, STATE_TURN_TO_PLAY);
+            bTurnBack = true;
         }
     }
     if (bCollisionReady) {
@@ -665,6 +666,10 @@ void FighterPlane::Teleport(QEVector3 position, QEVector3 pyr, bool effect) {
         t.Clear();
     }
     bSnapReticule = true;
+    // A drone dropped in from above flies back down into the arena.
+    if (bTurnBack) {
+        fsm.SetState(this, STATE_TURN_TO_PLAY);
+    }
 }
 
 void FighterPlane::SetAttackable(bool on, int newTeam) {
@@ -777,7 +782,7 @@ void FighterPlane::Update() {
         request.broadcastRadius = 400.0f;
         gb.collectList.SendMessage(&request, PROP_CollectRequestMsg, GetPos(), 600.0f);
     }
-    if (pNearbyProps && pLocalToWorld) {
+    if (bPlayerControlled && pNearbyProps && pLocalToWorld) {
         pNearbyProps->StoreClosestProps(GetPos(), 15500.0f, PROP_Prop | PROP_Enemy | PROP_Trap);
     }
     // A frame of no time has no flight step: the stunt rate, the speed

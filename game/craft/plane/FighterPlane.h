@@ -303,6 +303,8 @@ private:
     bool NewlyPressed(int control) const;
     bool CutscenePlaying() const;
     bool OutsidePlayArea() const;
+    // Enters state when condition holds; returns condition.
+    bool EnterIf(bool condition, int state);
     void RebuildRotation(bool withPitch);
     void MoveBy(const QEVector3& move);
     void StartStunt(int state);
