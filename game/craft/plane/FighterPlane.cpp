@@ -69,6 +69,8 @@ private:
     bool bSwapped;
 };
 
+bool Finite(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 QEProp* MakeNow(const char* name) {
     QESceneManager* scene = QESceneManager::GetInstance();
     return scene ? scene->CreateProp(name) : nullptr;
@@ -434,6 +436,11 @@ bool FighterPlane::LoadLine(QEIniLine* line) {
 void FighterPlane::LoadDone() {
     PXPropEx::LoadDone();
     FighterPlaneDescriptor* d = GetDescriptor();
+    // A placement past the float range would fly a plane of NaNs.
+    if (pLocalToWorld && !Finite(GetPos())) {
+        OSReport("FighterPlane %d: placed at no finite position, put at the origin\n", (int)id);
+        pLocalToWorld->SetTranslation(QEVector(0.0f, 0.0f, 0.0f));
+    }
     shadow.Init(pModel, 2500.0f, nullptr, 500.0f, this);
     if (d->bCanBomb && d->bombDescriptor[0]) {
         MakeLater(d->bombDescriptor, &pBomb);
@@ -623,7 +630,7 @@ void FighterPlane::Deactivate() {
 }
 
 void FighterPlane::Teleport(QEVector3 position, QEVector3 pyr, bool effect) {
-    if (!pLocalToWorld) {
+    if (!pLocalToWorld || !Finite(position) || !Finite(pyr)) {
         return;
     }
     cruiseHeight = position.y;

@@ -158,6 +158,8 @@ public:
     void CreateCamera(int index);
     void Activate();
     void Deactivate();
+    // Leader's side, or the given place and angles; a place or angles that
+    // are not finite are refused.
     void Teleport(QEVector3 position, QEVector3 pyr, bool effect);
     void SetLeader(FighterPlane* leader) { pLeader = leader; }
     void SetAttackable(bool on, int team);

@@ -337,6 +337,20 @@ TEST_F(FighterPlaneTest, FrameOfNoTimeSkipsTheFlightStep) {
     EXPECT_TRUE(std::isfinite(p->roll));
 }
 
+TEST_F(FighterPlaneTest, APlacementPastTheFloatRangeStartsAtTheOrigin) {
+    FighterPlane* p = maker.Load<FighterPlaneDescriptor, FighterPlane>(PlaneType(), "pos = 0 2e39 0\n");
+    EXPECT_FLOAT_EQ(p->GetPos().Magnitude(), 0.0f);
+    p->SetInput(&input, -1, nullptr);
+    p->Resolve();
+    p->Reset();
+    p->Teleport(V3(0, 3000, 0), V3(0, 0, 0), false);
+    p->Teleport(V3(0, INFINITY, 0), V3(0, 0, 0), false);
+    EXPECT_FLOAT_EQ(p->GetPos().y, 3000.0f) << "a teleport to infinity is refused";
+    p->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+    Frames(p, 30);
+    EXPECT_TRUE(std::isfinite(p->GetPos().y) && std::isfinite(p->pitch));
+}
+
 TEST(RotPathTest, SamplesTheKeysEvenly) {
     // The loop's pitch keys.
     const float pitch[8] = {0.0f, -0.785398f, -2.042035f, -3.455752f, -4.712389f, -5.890486f, -6.361725f, -6.283185f};
