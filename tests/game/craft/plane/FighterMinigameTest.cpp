@@ -393,6 +393,12 @@ TEST_F(FighterMinigameTest, MalformedSectionsAreRefusedOrCapped) {
     odd->Message(&quit);
     EXPECT_FALSE(odd->IsActive());
 
+    // No start point at all: nowhere to put a plane.
+    FighterMinigame* nowhere = Game(Box());
+    Start(nowhere);
+    EXPECT_FALSE(nowhere->IsActive());
+    EXPECT_EQ(nowhere->GetPlane(0)->GetState(), FighterPlane::STATE_IDLE);
+
     // Start lists past 48, negative and unknown ids.
     std::string many = "PlayerStartPoints\n{\n";
     for (int i = 0; i < 60; i++) {
