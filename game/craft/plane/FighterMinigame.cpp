@@ -835,9 +835,9 @@ void FighterMinigame::Deinit() {
     Shadow_Enable(true);
     QEGrass_Enable(true);
     if (hud) {
+        // Made from its type's pool: given back there.
         Hud_RemoveItem(hud);
-        hud->Deinit();
-        delete hud;
+        hud->Destroy();
         hud = nullptr;
     }
     if (gb.pMinigame == this) {
