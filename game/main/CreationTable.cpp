@@ -206,6 +206,8 @@
 #include "game/traversal/mechanisms/SeesawRock.h"
 #include "game/traversal/mechanisms/SpinPlatform.h"
 #include "game/traversal/mechanisms/TurningPlatform.h"
+#include "game/craft/plane/FighterMinigame.h"
+#include "game/craft/plane/FighterPlane.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/vehicles/race/RaceProp.h"
@@ -761,6 +763,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create},
     {"CLS_WidthProp", DescriptorCreatorHelper<WidthPropDescriptor>::Create, WidthProp_Create},
     {"CLS_RaceProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, RaceProp_Create},
+    {"CLS_FighterPlane", FighterPlane_CreateDescriptor, FighterPlane_Create},
+    {"CLS_FighterMinigame", DescriptorCreatorHelper<QEPropDescriptor>::Create, FighterMinigame_Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},

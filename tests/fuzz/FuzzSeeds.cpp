@@ -154,5 +154,6 @@ int main(int argc, char** argv) {
     HazardSeeds();
     PickupWarpSeeds();
     BreakableSeeds();
+    FighterPlaneSeeds();
     return gFailures ? 1 : 0;
 }

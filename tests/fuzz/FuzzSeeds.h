@@ -102,5 +102,6 @@ void PlaneBossSeeds();
 void CrabBrawlerSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
+void FighterPlaneSeeds();
 void CritterFieldSeeds();
 void MortarCannonSeeds();

@@ -1033,4 +1033,32 @@ const char* const kMortarCannonFixture =
 void MortarCannonSeeds() {
     Put("MortarCannonFuzz", "fixture.txt", Text(std::string("#") + kMortarCannonFixture));
     PutCompiled("MortarCannonFuzz", "fixture.bni", kMortarCannonFixture, "cannon.ini");
+// A plane type with every key and a flying placement; zero divisors;
+// negative numbers; a minigame section whose override, start and volume
+// blocks hold other sub-lines, a start list past 48 and negative ids.
+const char* const kFighterPlaneFixture =
+    "[V038_DadadaPlaneMultiplayer] {\n  Model = DemoBarrel\n  LeftGunSubObject = gun_left\n"
+    "  RightGunSubObject = gun_right\n  BombDescriptor = NoSuchBomb\n  bulletColour = 1 0 0 1\n"
+    "  CollisionRadius = 150\n  rollSpeed = 2\n  maxRoll = 1.5\n  yawSpeed = 8\n  yawDampen = 6\n  maxYaw = 2.4\n"
+    "  maxSpeed = 1000\n  fadeInOut = 1\n  fadeQuietTime = 0.25\n  bAmbientSound = true\n"
+    "  bInitialAmbientSoundOn = true\n  bCanBomb = true\n  bPlayerControlled = true\n  turnSound = NoSuchSound\n"
+    "  pos = 0 2000 0\n  controllerID = 7\n  attackDistance = 5000\n  UseGuidedMissiles = true\n"
+    "  Volume {\n    box {\n      pos = 0 2000 0\n      scale = 20000 4000 20000\n    }\n  }\n}\n"
+    "[zero] {\n  maxSpeed = 0\n  fadeInOut = 0\n  maxRoll = 0\n  rollSpeed = 0\n  maxYaw = 0\n  bAmbientSound = true\n"
+    "  pos = 0 0 0\n  Volume {\n    box {\n      scale = 0 0 0\n    }\n  }\n}\n"
+    "[campaign] {\n  maxSpeed = -5\n  CollisionRadius = -10\n  typeFlags = 0\n  maxLives = -1\n  bossPropID = -3\n"
+    "  PlaneOverrides {\n    Jet {\n      team = 1\n    }\n    Plane {\n      pOverRidePlaneName = none\n"
+    "      ID = -2\n      leaderID = -9\n    }\n  }\n"
+    "  PlayerStartPoints {\n    SpawnPoint = -1\n    Crate = 3\n    SpawnPoint = 0\n  }\n"
+    "  EnemyStartPoints {\n    SpawnPoint = -4\n  }\n  Volume {\n    crate = 1\n  }\n}\n";
+
+void FighterPlaneSeeds() {
+    std::string many = "[many] {\n  PlayerStartPoints {\n";
+    for (int i = 0; i < 60; i++) {
+        many += "    SpawnPoint = " + std::to_string(i % 3 ? -i : i) + "\n";
+    }
+    many += "  }\n}\n";
+    Put("FighterPlaneFuzz", "fixture.txt", Text(std::string("#") + kFighterPlaneFixture));
+    PutCompiled("FighterPlaneFuzz", "fixture.bni", kFighterPlaneFixture, "planes.ini");
+    PutCompiled("FighterPlaneFuzz", "starts.bni", many, "planes.ini");
 }

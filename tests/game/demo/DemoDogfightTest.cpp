@@ -1,0 +1,139 @@
+// The dogfight (level "DemoDogfight"): at the level start the minigame
+// hides the hero and puts the player's plane and five drones on the six
+// start points; a pad script then loops, rolls, banks right, boosts and
+// flies straight out of the box, where the plane S-turns, turns back and
+// flies in again. The plane's states are traced.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "DemoLevelRun.h"
+#include "game/craft/plane/FighterMinigame.h"
+#include "game/craft/plane/FighterPlane.h"
+#include "support/Golden.h"
+
+namespace {
+
+class DemoDogfightRun : public DemoHeroRun {
+protected:
+    void SetUp() override {
+        savedLevelName = pStartLevelName;
+        pStartLevelName = "DemoDogfight";
+        DemoHeroRun::SetUp();
+        stick.Init(INPUT_PAD0);
+        gb.inputs.pPlaneInputs[0] = &stick;
+    }
+    void TearDown() override {
+        DemoHeroRun::TearDown();
+        pStartLevelName = savedLevelName;
+    }
+    // Frames until the battle runs; null when it does not.
+    FighterMinigame* Battle() {
+        for (int i = 0; i < 120 && !(FighterMinigame_FromProp(gb.pMinigame) &&
+                                     FighterMinigame_FromProp(gb.pMinigame)->IsActive());
+             i++) {
+            Frame();
+        }
+        FighterMinigame* m = FighterMinigame_FromProp(gb.pMinigame);
+        return m && m->IsActive() ? m : nullptr;
+    }
+    // Frames with the plane's pad; each state entered is added to states.
+    void Fly(FighterPlane* p, int frames) {
+        for (int i = 0; i < frames; i++) {
+            Frame();
+            for (int c = 0; c < PXINPUT_CONTROLS; c++) {
+                stick.prevControls[c] = stick.controls[c];
+            }
+            const char s = (char)('a' + p->GetState());
+            if (states.empty() || states.back() != s) {
+                states += s;
+            }
+        }
+    }
+    void Tap(FighterPlane* p, int control) {
+        stick.controls[control] = 1.0f;
+        Fly(p, 1);
+        stick.controls[control] = 0.0f;
+    }
+
+    const char* savedLevelName = nullptr;
+    PXInput stick;
+    std::string states; // 'a' + state, once per change
+};
+
+TEST_F(DemoDogfightRun, TheScriptBanksBoostsLoopsRollsAndTurnsBackAtTheBox) {
+    ASSERT_TRUE(RunUntilReady());
+    FighterMinigame* battle = Battle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_EQ(battle->planeCount, 6);
+    FighterPlane* p = battle->GetPlane(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pInput, &stick);
+    std::set<std::pair<int, int>> starts;
+    for (int i = 0; i < 6; i++) {
+        ASSERT_NE(battle->GetPlane(i), nullptr);
+        EXPECT_EQ(battle->GetPlane(i)->GetState(), FighterPlane::STATE_ACTIVE) << i;
+        const QEVector3 at = battle->GetPlane(i)->GetPos();
+        starts.insert({(int)lroundf(at.x / 500.0f), (int)lroundf(at.z / 500.0f)});
+    }
+    EXPECT_EQ(starts.size(), 6u) << "one plane a start point";
+    EXPECT_TRUE(battle->InPlayArea(p->GetPos()));
+    const float height = p->cruiseHeight;
+
+    // The stunt button with the stick centred loops; to a side it rolls.
+    Tap(p, FighterPlane::CONTROL_STUNT);
+    Fly(p, 90);
+    stick.leftStickX = 0.8f;
+    Tap(p, FighterPlane::CONTROL_STUNT);
+    stick.leftStickX = 0.0f;
+    Fly(p, 75);
+    ASSERT_EQ(p->GetState(), FighterPlane::STATE_ACTIVE);
+
+    // Stick right: the plane banks and turns to its right (its -X).
+    const QEVector3 left = *p->pLocalToWorld->XAxis3();
+    stick.leftStickX = 0.8f;
+    Fly(p, 45);
+    EXPECT_LT(p->roll, -0.5f);
+    EXPECT_LT(p->GetDir().Dot(left), -0.3f) << "turned toward the plane's right";
+    stick.leftStickX = 0.0f;
+    Fly(p, 30);
+    EXPECT_NEAR(p->GetPos().y, height, 100.0f) << "the height held through the turn";
+
+    // Boost, held for a second and a half: faster, for power.
+    const float power = p->power;
+    stick.controls[FighterPlane::CONTROL_BOOST] = 1.0f;
+    Fly(p, 45);
+    EXPECT_EQ(p->GetState(), FighterPlane::STATE_BOOST);
+    EXPECT_GT(p->speed, 1.5f * p->GetDescriptor()->maxSpeed);
+    EXPECT_LT(p->power, power);
+    stick.controls[FighterPlane::CONTROL_BOOST] = 0.0f;
+    Fly(p, 15);
+    EXPECT_TRUE(battle->InPlayArea(p->GetPos())) << "the stunts stay in the box";
+
+    // Straight on out of the box: the turn about, the turn back, and in
+    // again.
+    bool outside = false;
+    for (int i = 0; i < 1200 && !(outside && battle->InPlayArea(p->GetPos()) &&
+                                  p->GetState() == FighterPlane::STATE_ACTIVE);
+         i++) {
+        Fly(p, 1);
+        outside = outside || !battle->InPlayArea(p->GetPos());
+    }
+    EXPECT_TRUE(outside);
+    EXPECT_TRUE(battle->InPlayArea(p->GetPos())) << "back in the box";
+    Fly(p, 30);
+
+    const std::string expect[] = {
+        std::string(1, 'a' + FighterPlane::STATE_LTURN), std::string(1, 'a' + FighterPlane::STATE_ROLL),
+        std::string(1, 'a' + FighterPlane::STATE_BOOST), std::string(1, 'a' + FighterPlane::STATE_STURN)};
+    size_t at = 0;
+    for (const std::string& s : expect) {
+        at = states.find(s, at);
+        EXPECT_NE(at, std::string::npos) << s << " in " << states;
+    }
+    Golden_ExpectText("demo_dogfight_states.txt", states + "\n", "the player plane's states, 'a' + state");
+}
+
+} // namespace
