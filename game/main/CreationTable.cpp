@@ -159,6 +159,8 @@
 #include "game/bosses/HexovorrGate.h"
 #include "game/bosses/HexovorrHalf.h"
 #include "game/bosses/HexovorrProjectile.h"
+#include "game/bosses/final/VorrKing.h"
+#include "game/bosses/final/VorrKingLarge.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -362,6 +364,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_HexovorrOtherHalf", HexovorrOtherHalfDescriptor_Create, HexovorrOtherHalf_Create},
     {"CLS_HexovorrProjectile", HexovorrProjectileDescriptor_Create, HexovorrProjectile_Create},
     {"CLS_HexovorrGate", HexovorrGateDescriptor_Create, HexovorrGate_Create},
+    {"CLS_VorrKing", VorrKingDescriptor_Create, VorrKing_Create},
+    {"CLS_VorrKingLarge", VorrKingLargeDescriptor_Create, VorrKingLarge_Create},
     {"CLS_HexovorrHalfLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
      PropCreatorHelper<HexovorrHalfLaser>::Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
