@@ -155,6 +155,10 @@ void VorrKingLarge::Deinit() {
 
 void VorrKingLarge::Resolve() {
     Character::Resolve();
+    BindOwned();
+}
+
+void VorrKingLarge::BindOwned() {
     if (shockWave) {
         shockWave->SetMessage(id, MSG_HERO_HIT, this);
     }

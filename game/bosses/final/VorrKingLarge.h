@@ -66,6 +66,9 @@ public:
     void LoadDone() override;
     void Deinit() override;
     void Resolve() override;
+    // The shock wave's and the missiles' hero-hit event, the missiles'
+    // flight time and collision; a created prop that is no missile is let go.
+    void BindOwned();
     void Update() override;
     void Message(QEMessage* message) override;
     // Five spheres in place of the character's one: four body spheres, the
