@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     ShopSeeds();
     CrateSeeds();
     SplitBossSeeds();
+    FinalBossSeeds();
     PickupSeeds();
     ObjectiveSeeds();
     CritterFieldSeeds();

@@ -96,6 +96,7 @@ void RailBridgeLiftSeeds();
 void CollectableSeeds();
 void CrateSeeds();
 void SplitBossSeeds();
+void FinalBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void CritterFieldSeeds();
