@@ -355,3 +355,17 @@ TEST_F(VorrKingTest, FunctionOnLocksTheCameraShowsTheBarAndStartsTheFight) {
     EXPECT_EQ(log.Count(MSG_GC2_LOCK_ON_ENTER), 1);
     EXPECT_EQ(log.Count(MSG_GC2_LOCK_ON_SET_TARGET_POS), 1);
 }
+
+TEST_F(VorrKingTest, AMaxHealthBelowTheStageRuleIsReportedAtLoad) {
+    for (int max : {63, 43, 42, 10}) {
+        testing::internal::CaptureStderr();
+        Type<KingRow>("MaxHealth = " + std::to_string(max) + "\n");
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.find("MaxHealth " + std::to_string(max) + " is below 43") != std::string::npos, max < 43)
+            << max << ": " << out;
+    }
+    // The fight then starts past stage 0, as the rule gives.
+    VorrKing* b = Place<KingRow>(Type<KingRow>("MaxHealth = 30\n"), "pos = 0 0 0\n");
+    Start(b);
+    EXPECT_EQ(b->stage, 1);
+}
