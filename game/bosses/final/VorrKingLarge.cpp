@@ -15,7 +15,7 @@
 #include "engine/render/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/bosses/BossTools.h"
-#include "game/bosses/final/FinalBossCamera.h"
+#include "game/bosses/final/FinalBossTools.h"
 #include "game/bosses/final/VorrKing.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/effects/hits/HitFX.h"
@@ -341,35 +341,20 @@ void VorrKingLarge::Message(QEMessage* message) {
         return;
     case MSG_TARGET_REQUEST_RANG:
         if (bUpdating) {
-            TargetRequestMsg* m = (TargetRequestMsg*)message;
-            if (m->answers.added < 10) {
-                TargetRequestMsg::TargetNode node;
-                node.pos = node.pos2 = GetTargetPos();
-                node.pProp = this;
-                node.flags[0] = node.flags[1] = node.flags[2] = node.flags[3] = 0;
-                m->answers.Add(node);
-            }
+            FinalBoss_AddTargetNode((TargetRequestMsg*)message, this, GetTargetPos());
         }
         return;
     case MSG_TARGET_REQUEST_BITE:
         return; // it cannot be bitten
     case MSG_TARGET_POSITION_REQUEST:
         if (bUpdating) {
-            TargetPositionRequest* m = (TargetPositionRequest*)message;
-            m->bAnswered = 1;
-            m->position = GetTargetPos();
+            FinalBoss_AnswerAimPosition(message, GetTargetPos());
         }
         return;
-    case AttackRequestMsg::MSG_ID: {
-        AttackRequestMsg* m = (AttackRequestMsg*)message;
-        m->numAttackers++;
-        m->numVorrath++;
-        return;
-    }
-    case MSG_GC2_CAN_DRAW_LOCK_ON_TARGET:
-        ((CanDrawLockOnTargetMessage*)message)->bMayDraw = 0;
-        return;
     default:
+        if (FinalBoss_AnswerAlways(message)) {
+            return;
+        }
         break;
     }
     Character::Message(message);

@@ -9,7 +9,7 @@
 #include "engine/render/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/bosses/BossTools.h"
-#include "game/bosses/final/FinalBossCamera.h"
+#include "game/bosses/final/FinalBossTools.h"
 #include "game/bosses/final/VorrKing.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/flow/messages/GameMessages.h"
