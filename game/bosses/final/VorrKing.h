@@ -122,7 +122,8 @@ public:
     static const float RUN_TURN_SPEED;    // 160 degrees a second
     static const float COMBAT_TURN_SPEED; // half a turn a second
     static const float WALK_TURN_SPEED;   // 340 degrees a second
-    // The 21 rows {enter, exit, update}; the row is the state number.
+    // The 21 rows {enter, exit, update}; the row is the state number. There
+    // is no table of state names: State above names them.
     static const PXStateMachine<Character>::State fsmStates[NUM_STATES];
 
     // The chances' multipliers from the boss's hits taken against the
