@@ -153,6 +153,19 @@ TEST_F(VorrKingTest, BitesWearTheShieldToZeroWithoutBreakingItAndTheNextHitBreak
     Hit(b, plain.rang.get(), true);
     EXPECT_FALSE(b->ShieldEnabled());
     EXPECT_EQ(b->health, 39);
+
+    // Unshielded and not blocking, the bite lands; knocked back, the next
+    // is ignored.
+    VorrKing* c = Fighting(50);
+    IveBittenYouMsg bite;
+    c->Message(&bite);
+    EXPECT_TRUE(bite.bBitten);
+    EXPECT_EQ(c->health, 49);
+    EXPECT_EQ(c->GetState(), VorrKing::STATE_KNOCK_BACK);
+    IveBittenYouMsg again;
+    c->Message(&again);
+    EXPECT_FALSE(again.bBitten);
+    EXPECT_EQ(c->health, 49);
 }
 
 TEST_F(VorrKingTest, ABrokenShieldRisesAgainTwentySecondsLaterInANewColour) {
