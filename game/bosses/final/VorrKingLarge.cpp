@@ -185,7 +185,8 @@ void VorrKingLarge::SetupCollisionSphere() {
         for (int i = 0; i < REF_POINTS; i++) {
             CharacterRefPoint& r = refPoints[i];
             r.nodeIndex = pModel ? pModel->GetRefPointIndex(kRefPointNames[i]) : -1;
-            r.radius = pModel && r.nodeIndex >= 0 ? pModel->GetRefPointRadius(r.nodeIndex) : GetDescriptor()->collisionRadius;
+            const bool bFound = pModel && r.nodeIndex >= 0;
+            r.radius = bFound ? pModel->GetRefPointRadius(r.nodeIndex) : GetDescriptor()->collisionRadius;
             r.position = pLocalToWorld ? GetPos() : QEVector(0.0f, 0.0f, 0.0f);
         }
     }
