@@ -305,7 +305,12 @@ void VorrKingLarge::Message(QEMessage* message) {
         return;
     case BOSS_MSG_DISABLE:
         flags &= ~(u32)PROPFLAG_UPDATING;
-        break;
+        Character::Message(message);
+        // The owner disables it as it resolves, before the giant's own
+        // reset, which restores the default flags: the disable must last
+        // until "FunctionOn".
+        defaultFlags = flags;
+        return;
     case MSG_BOOMERANG: {
         if (!bUpdating) {
             return;

@@ -162,6 +162,9 @@ TEST_F(VorrKingLargeTest, ThreeHitsTakeTheBarToZeroEndTheGameAndARespawnAfterwar
 TEST_F(VorrKingLargeTest, ItWaitsDisabledAndAnswersTargetingOnlyWhileUpdating) {
     king = King();
     giant = Pair(king);
+    giant->Reset(); // the chunk resets its props after resolving them
+    EXPECT_FALSE(giant->flags & PROPFLAG_UPDATING);
+    EXPECT_FALSE(giant->IsActive()) << "it waits unseen until its stage";
     TargetRequestMsg request;
     request.Init(MSG_TARGET_REQUEST_RANG);
     giant->Message(&request);
