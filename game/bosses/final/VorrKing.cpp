@@ -56,7 +56,6 @@ const ShieldKind kShieldKinds[VorrKing::SHIELD_KINDS] = {
 
 constexpr int kLockOnTypeBit = 0x800000; // the hero's lock-on checks test it
 constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.57079633f;
 constexpr int kIntentBlockChance = 30;
 
 void SpawnHit(const QEVector3& at, int kind) { HitFX_ServiceSpawn(gb.pHitFX, at, 1.0f, kind); }
@@ -72,30 +71,6 @@ bool RangHas(const BoomerangMessage* m, int ability) {
 
 QEVector3 HitPosition(const BoomerangMessage* m, const QEVector3& fallback) {
     return m->pResult ? m->pResult->pos : fallback;
-}
-
-// The animated hand matrix at the node's world position, turned so that the
-// boomerang lies in the hand; the left one rolled over.
-void HandMatrix(Model* model, int node, bool bLeft, const QEVector3& fallback, Matrix* out) {
-    Matrix hand;
-    hand.SetIdentity();
-    QEVector3 at = fallback;
-    Animation* animation = model ? model->GetAnimation() : nullptr;
-    if (animation && node >= 0 && node < animation->GetNmbrOfNodes()) {
-        short n = (short)node;
-        animation->CalculateMatrices(&hand, 1, &n, model->GetLocalToWorld());
-        at = model->GetNodeWorldPosition(node);
-    }
-    at.w = 1.0f;
-    Matrix turn;
-    turn.SetRotationYaw(kHalfPi);
-    if (bLeft) {
-        Matrix yaw = turn;
-        turn.RotateRoll(&yaw, kPi);
-    }
-    out->SetIdentity();
-    out->Multiply3x3(&turn, &hand);
-    *out->Translation3() = at;
 }
 
 } // namespace
@@ -276,8 +251,10 @@ void VorrKing::Update() {
         boomerangs.UpdateAnimation(pModel);
         Matrix left, right;
         const QEVector3 fallback = GetTargetPos();
-        HandMatrix(pModel, d->rightHandNode, false, fallback, &right);
-        HandMatrix(pModel, d->leftHandNode, true, fallback, &left);
+        left.SetIdentity();
+        right.SetIdentity();
+        BoomerangManager_HandMatrix(pModel, d->rightHandNode, 0.0f, false, fallback, &right);
+        BoomerangManager_HandMatrix(pModel, d->leftHandNode, 0.0f, true, fallback, &left);
         QEVector4 colour = QEVector(1.0f, 1.0f, 1.0f, 1.0f);
         if (pModel) {
             colour = QEVector(pModel->colour[0], pModel->colour[1], pModel->colour[2], pModel->colour[3]);
