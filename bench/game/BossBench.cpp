@@ -21,6 +21,14 @@
 // BM_MechArena: the brawler on its wall run round a loop of eight points
 // while the mech punches it every frame (the bubble takes each punch).
 // Both: us_per_frame and the bytes the frames leave allocated (none).
+//
+// BM_FinalBossThrone: the final boss's arena ("throne") on the same grid:
+// the man-sized body kept in a ground combo at a near hero, its boomerang
+// thrown again whenever it is back in the hand and the difficulty updating,
+// then the giant crouching with all 20 of its missiles in flight and its
+// shock wave running. One iteration updates and draws both forms and
+// updates the missiles; us_per_frame, rang_in_flight and missiles_out, and
+// the bytes the frames leave allocated once loaded (none).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -46,6 +54,12 @@
 #include "game/bosses/walker/RuzaVez.h"
 #include "game/flow/level/BlockProp.h"
 #include "game/flow/properties/AttackManager.h"
+#include "game/bosses/final/VorrKing.h"
+#include "game/bosses/final/VorrKingLarge.h"
+#include "game/effects/impacts/ShockWave.h"
+#include "game/hero/boomerang/Boomerang.h"
+#include "game/traversal/ZeveviMissile.h"
+#include "engine/core/SceneFixture.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "tools/mdl/MdlWriter.h"
@@ -697,5 +711,172 @@ void BM_PlaneBossSky(benchmark::State& state) {
     Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
 }
 BENCHMARK(BM_PlaneBossSky)->Name("BM_PlaneBossSky/sky");
+
+// The final boss's throne: both forms on the grid, the body's boomerang
+// kind made through a scene of its one section.
+struct ThroneArena {
+    BenchScene scene;
+    QECollisionManager manager;
+    TestScene kindScene;
+    CompiledIni kinds, bodyIni, giantIni, missileIni;
+    QEPropCreationTable table[2] = {{"CLS_Boomerang", Boomerang_CreateDescriptor, Boomerang_Create},
+                                    {nullptr, nullptr, nullptr}};
+    VorrKingDescriptor* bodyType = nullptr;
+    VorrKingLargeDescriptor* giantType = nullptr;
+    ZeveviMissileDescriptor* missileType = nullptr;
+    VorrKing* body = nullptr;
+    VorrKingLarge* giant = nullptr;
+    ZeveviMissile* missiles[VorrKingLarge::MISSILES] = {};
+    PXPropDescriptor waveType{};
+    ShockWave* wave = nullptr;
+    CountingHero hero;
+    bool bKindScene = false;
+
+    bool Start() {
+        std::vector<SoupTri> tris;
+        BenchTerrain_AddGrid(&tris, GRID, kCell);
+        for (SoupTri& t : tris) {
+            t.material = 3;
+        }
+        const bool bDisc = scene.Start({MakeFile("throne_all.cgr", CgrBytes(tris, 0.0f))});
+        scene.StartCollision();
+        if (!bDisc || !scene.AddManager(&manager, "throne")) {
+            return false;
+        }
+        static f32 minAlpha = 0.3f;
+        PXPropModuleInfo info = {512, &minAlpha, nullptr, 1, 1};
+        PXProp_InitModule(&info);
+        gUpdateTimeDelta = gb.savedFrameTime = 1.0f / 30.0f;
+        gb.pHeroInterface = &hero;
+        gb.pCamera = nullptr;
+        gb.pCutsceneSystem = nullptr;
+        kinds.Load("[CLS_VorrKingRang]\nalias = CLS_Boomerang\nammoCount = 1\n");
+        QESceneManagerInit init = {};
+        init.pDescriptorIni = &kinds.ini;
+        init.pCreationTable = table;
+        kindScene.Init(&init);
+        bKindScene = true;
+        body = Load<VorrKingDescriptor, VorrKing>(
+            &bodyIni, "[VorrKing]\nMaxHealth = 63\ncharaColRadius = 40\ncharaColOffsetY = 60\n", "pos = 0 0 0\n",
+            &bodyType);
+        giant = Load<VorrKingLargeDescriptor, VorrKingLarge>(
+            &giantIni, "[VorrKingLarge]\ncharaColRadius = 150\ncharaColOffsetY = 400\n", "pos = 0 0 -1200\n",
+            &giantType);
+        missileType = (ZeveviMissileDescriptor*)CharacterType_Load(
+            &missileIni, PXPropExCreationRow<ZeveviMissileDescriptor, ZeveviMissile>::CreateDescriptor,
+            "[VorrKingLargeMissile]\ncollisionOffTime = 100\n");
+        for (int i = 0; i < VorrKingLarge::MISSILES; i++) {
+            ZeveviMissile* m = (ZeveviMissile*)PXPropExCreationRow<ZeveviMissileDescriptor, ZeveviMissile>::CreateProp(
+                missileType);
+            m->pDescriptor = missileType;
+            m->Init();
+            m->LoadDone();
+            m->Resolve();
+            m->Reset();
+            missiles[i] = m;
+            giant->missiles[i].missile = m;
+        }
+        waveType.Init();
+        wave = new ShockWave();
+        wave->pDescriptor = &waveType;
+        wave->Init();
+        wave->LoadDone();
+        wave->Reset();
+        giant->shockWave = wave;
+        giant->BindOwned();
+        body->vorrKingLarge = giant;
+        giant->SetOwner(body);
+        hero.matrix.SetTranslation(QEVector(0.0f, 0.0f, -80.0f));
+        EventMessage::SendTo(body, BOSS_MSG_FUNCTION_ON, nullptr);
+        EventMessage::SendTo(giant, BOSS_MSG_FUNCTION_ON, nullptr);
+        giant->SetState(VorrKingLarge::STATE_CROUCH);
+        return body->bBoomerangsReady && body->boomerangs.GetFirstRang(0) != nullptr;
+    }
+    bool RangInFlight() const { return body->boomerangs.HasFired(); }
+    void Frame() {
+        // A combo, never ended: without a rig each swing lasts a frame.
+        if (body->GetState() < VorrKing::STATE_LEFT_SWING || body->GetState() > VorrKing::STATE_UPPERCUT) {
+            body->attackDelay = -1.0f;
+            body->comboCount = 5;
+            body->SetState(VorrKing::STATE_RIGHT_SWING);
+        }
+        if (!RangInFlight()) {
+            body->boomerangs.Fire(QEVector(0.0f, 0.0f, -1.0f), &body->heroTarget);
+        }
+        // Crouched with every missile out and the wave running.
+        giant->SetState(VorrKingLarge::STATE_CROUCH);
+        giant->stateTimer = 0.0f;
+        for (int i = 0; i < VorrKingLarge::MISSILES && giant->MissilesInFlight() < VorrKingLarge::MISSILES; i++) {
+            giant->FireMissile();
+        }
+        if (wave->count == 0) {
+            wave->Start(giant->GetPos(), 100.0f, 1500.0f, true, true, true, false);
+        }
+        body->Update();
+        giant->Update();
+        for (ZeveviMissile* m : missiles) {
+            m->Update();
+        }
+        wave->Update();
+        body->Draw();
+        giant->Draw();
+        for (ZeveviMissile* m : missiles) {
+            m->Draw();
+        }
+        wave->Draw();
+    }
+    ~ThroneArena() {
+        if (giant) {
+            for (VorrKingLarge::Missile& m : giant->missiles) {
+                m.missile = nullptr;
+            }
+            giant->shockWave = nullptr;
+        }
+        for (ZeveviMissile* m : missiles) {
+            Unload<ZeveviMissile>(m, nullptr);
+        }
+        Unload<ZeveviMissile>(nullptr, missileType);
+        if (wave) {
+            wave->Deinit();
+            delete wave;
+            waveType.Deinit();
+        }
+        Unload(giant, giantType);
+        Unload(body, bodyType);
+        for (QEProp* p : kindScene.props) {
+            p->Deinit();
+            delete p;
+        }
+        for (QEPropDescriptor* d : kindScene.descriptors) {
+            d->Deinit();
+            delete d;
+        }
+        if (bKindScene) {
+            kindScene.Deinit();
+        }
+        gb.pHeroInterface = nullptr;
+    }
+};
+
+void BM_FinalBossThrone(benchmark::State& state) {
+    ThroneArena a;
+    if (!a.Start()) {
+        state.SkipWithError("the throne did not start");
+        return;
+    }
+    for (int i = 0; i < 30; i++) {
+        a.Frame();
+    }
+    for (auto _ : state) {
+        a.Frame();
+    }
+    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rang_in_flight"] = a.RangInFlight() ? 1.0 : 0.0;
+    state.counters["missiles_out"] = (double)a.giant->MissilesInFlight();
+    state.counters["body_state"] = (double)a.body->GetState();
+    Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
+}
+BENCHMARK(BM_FinalBossThrone);
 
 } // namespace

@@ -31,6 +31,11 @@
 #   HexovorrHalf  a half: shell, heart, valve; both halves' anims
 #   HexovorrGate  a split-arena gate's door: closed, close, open, opened and
 #            the strike with its event
+#   VorrKing  the final boss: waist, biceps and hands ("Z_Middle_L/R"); its
+#            32 anims over ten clips with "Slash", "ForwardStep" and the
+#            boomerang's throw and catch events
+#   VorrKingLarge  the giant: hips, feet and chest; its nine anims with the
+#            stomps' "LeftStomp" and "RightStomp"
 #   DemoFlower  the grove's warp flower: one node; "Idle" (0-30, loop) and
 #            "SpitOut" (30-75, once) with its code events "hold" and "launch"
 #   DemoFlyer  the airfield's flying enemy: its body node (flight, volley and

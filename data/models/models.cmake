@@ -115,6 +115,10 @@
 #   HexovorrShot, P1242_DirtFurrow, HexovorrShield, HexovorrShieldLaser   the
 #                   burrowing shot, its furrow, the shield and the halves'
 #                   laser emitter ("R_Laser")
+#   VorrKing, VorrKingLarge   the final boss (hands "Z_Middle_L/R", the
+#                   shield "M_VorrkingShield") and its giant form (body and
+#                   foot spheres, the weak point "r_LockOn" in
+#                   "A360_Vorrking_Target02", six missile points)
 #   V046_Fortress, V046_GunPort, V046_DestroyedGunPort, V046_Wreck   the
 #                   airfield's flying fortress (bays "r_Eye01"/"02", ports
 #                   "r_ref01" to "06"), its port models standing and knocked

@@ -33,7 +33,6 @@
 namespace {
 
 const float kHalfPi = 1.5707964f;
-const float kPi = 3.1415927f;
 const float kFirstPersonHandSpread = 28.0f;
 
 // The manager of the player's hero, for game flow's questions.
@@ -127,35 +126,6 @@ void Zu::InitBoomerangs() {
     }
 }
 
-namespace {
-
-// The animated world matrix of a hand node, at the node's position raised
-// by lift; turned so that the boomerang lies in the hand, the left one
-// rolled over (it is drawn mirrored).
-void HandMatrix(Model* model, int node, float lift, bool bLeft, QEVector3 fallback, Matrix* out) {
-    Matrix hand;
-    hand.SetIdentity();
-    QEVector3 at = fallback;
-    Animation* animation = model ? model->GetAnimation() : nullptr;
-    if (animation && node >= 0 && node < animation->GetNmbrOfNodes()) {
-        short n = (short)node;
-        animation->CalculateMatrices(&hand, 1, &n, model->GetLocalToWorld());
-        at = model->GetNodeWorldPosition(node);
-    }
-    at.y += lift;
-    at.w = 1.0f;
-    Matrix turn;
-    turn.SetRotationYaw(kHalfPi);
-    if (bLeft) {
-        Matrix yaw = turn;
-        turn.RotateRoll(&yaw, kPi);
-    }
-    out->Multiply3x3(&turn, &hand);
-    *out->Translation3() = at;
-}
-
-} // namespace
-
 void Zu::UpdateBoomerangs(bool updateRangProps) {
     Matrix left, right;
     left.SetIdentity();
@@ -175,8 +145,8 @@ void Zu::UpdateBoomerangs(bool updateRangProps) {
     } else {
         const bool bWheel = gHeroHud.BoomerangHudRangSelectionIsEnabled && gHeroHud.BoomerangHudRangSelectionIsEnabled();
         const float lift = bWheel ? 0.0f : shockWaveHeight;
-        HandMatrix(pModel, nodeIndex[NODE_RANG_L], lift, true, GetPos(), &left);
-        HandMatrix(pModel, nodeIndex[NODE_RANG_R], lift, false, GetPos(), &right);
+        BoomerangManager_HandMatrix(pModel, nodeIndex[NODE_RANG_L], lift, true, GetPos(), &left);
+        BoomerangManager_HandMatrix(pModel, nodeIndex[NODE_RANG_R], lift, false, GetPos(), &right);
     }
     if ((abilities & ZU_ABILITY_THROW) && !gb.closeCombat.mode) {
         CheckForBoomerangThrow();

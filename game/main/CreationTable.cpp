@@ -176,6 +176,8 @@
 #include "game/bosses/crab/HermitCrabAttack.h"
 #include "game/bosses/vederar/BubbleShield.h"
 #include "game/bosses/vederar/Vederar.h"
+#include "game/bosses/final/VorrKing.h"
+#include "game/bosses/final/VorrKingLarge.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -404,6 +406,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RuzideDereProjectile", RuzideDereProjectileDescriptor_Create, RuzideDereProjectile_Create},
     {"CLS_RuzidedereDebriPS", RuzidedereDebriPSDescriptor_Create, RuzidedereDebriPS_Create},
     {"CLS_RuzaVez", RuzaVezDescriptor_Create, RuzaVez_Create},
+    {"CLS_VorrKing", VorrKingDescriptor_Create, VorrKing_Create},
+    {"CLS_VorrKingLarge", VorrKingLargeDescriptor_Create, VorrKingLarge_Create},
     {"CLS_HexovorrHalfLaser", DescriptorCreatorHelper<GenericLaserDescriptor>::Create,
      PropCreatorHelper<HexovorrHalfLaser>::Create},
     {"CLS_HermitCrab", HermitCrabDescriptor_Create, HermitCrab_Create},

@@ -100,6 +100,7 @@ void CrateSeeds();
 void SplitBossSeeds();
 void PlaneBossSeeds();
 void CrabBrawlerSeeds();
+void FinalBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void FighterPlaneSeeds();

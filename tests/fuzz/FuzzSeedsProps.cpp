@@ -944,6 +944,20 @@ const char* const kCrabBrawlerFixture =
 void CrabBrawlerSeeds() {
     Put("CrabBrawlerFuzz", "fixture.txt", Text(std::string("#") + kCrabBrawlerFixture));
     PutCompiled("CrabBrawlerFuzz", "fixture.bni", kCrabBrawlerFixture, "crabbrawler.ini");
+// The final boss's types and placements: the demo's maximum and one below
+// the stage rule, the giant's id resolving to nothing, both events, a bar
+// material and none, a missile section with odd timings.
+const char* const kFinalBossFixture =
+    "[VorrKing] {\n  MaxHealth = 63\n  HUDMaterialName = boss_face\n  charaColRadius = 40\n  charaColOffsetY = 60\n"
+    "  vorrKingLargeID = 5\n  OnStage3 {\n    message = FunctionOn\n    targetID = 5\n  }\n"
+    "  OnEndGame {\n    message = Open\n    targetID = 9\n  }\n}\n"
+    "[low] {\n  MaxHealth = 10\n  vorrKingLargeID = -1\n  collisionOffTime = 0\n}\n"
+    "[odd] {\n  MaxHealth = -4\n  HUDMaterialName = \n  vorrKingLargeID = 2147483647\n  charaColRadius = 1e30\n"
+    "  collisionOffTime = 1e9\n  OnStage3 {\n  }\n}\n";
+
+void FinalBossSeeds() {
+    Put("FinalBossFuzz", "fixture.txt", Text(std::string("#") + kFinalBossFixture));
+    PutCompiled("FinalBossFuzz", "fixture.bni", kFinalBossFixture, "finalboss.ini");
 }
 
 // The ice props' keys: a crystal type without its model, pools of 0 and

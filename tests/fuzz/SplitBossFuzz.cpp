@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "FuzzPropSections.h"
+#include "FuzzSectionProp.h"
 #include "engine/collision/QECollision.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/Hexovorr.h"
@@ -41,37 +42,7 @@ public:
     bool bInvincible = false;
 };
 
-template <class D, class P> struct Made {
-    D* d = nullptr;
-    P* p = nullptr;
-    void Make(QEIni* ini, QEIniLine* section) {
-        typedef PXPropExCreationRow<D, P> Row;
-        d = (D*)Row::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(ini, section);
-        d->CreateGeometry();
-        d->LoadDone();
-        p = (P*)Row::CreateProp(d);
-        p->pDescriptor = d;
-        p->Init();
-        for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-            p->LoadLine(l);
-        }
-        p->CreateGeometry();
-        p->LoadDone();
-    }
-    void Start() {
-        p->Resolve();
-        p->Reset();
-    }
-    void Unmake() {
-        p->Deinit();
-        p->~P();
-        ::operator delete((void*)p);
-        d->Deinit();
-        delete d;
-    }
-};
+template <class D, class P> using Made = FuzzSectionProp<D, P>;
 
 void Send(QEProp* p, int id) { EventMessage::SendTo(p, id, nullptr); }
 

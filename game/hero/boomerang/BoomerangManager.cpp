@@ -5,6 +5,7 @@
 #include "engine/core/QEProp.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Model.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/records/MissionData.h"
@@ -50,6 +51,29 @@ void WarnOfClipsWithoutEvents(const BoomerangManagerAnims& a) {
 } // namespace
 
 BoomerangManager* BoomerangManager::pHeroManager = nullptr;
+
+void BoomerangManager_HandMatrix(Model* model, int node, float lift, bool bLeft, const QEVector3& fallback,
+                                 Matrix* out) {
+    Matrix hand;
+    hand.SetIdentity();
+    QEVector3 at = fallback;
+    Animation* animation = model ? model->GetAnimation() : nullptr;
+    if (animation && node >= 0 && node < animation->GetNmbrOfNodes()) {
+        short n = (short)node;
+        animation->CalculateMatrices(&hand, 1, &n, model->GetLocalToWorld());
+        at = model->GetNodeWorldPosition(node);
+    }
+    at.y += lift;
+    at.w = 1.0f;
+    Matrix turn;
+    turn.SetRotationYaw(1.5707964f);
+    if (bLeft) {
+        Matrix yaw = turn;
+        turn.RotateRoll(&yaw, 3.1415927f);
+    }
+    out->Multiply3x3(&turn, &hand);
+    *out->Translation3() = at;
+}
 
 BoomerangManagerInit::BoomerangManagerInit()
     : rangNames(nullptr), numTypes(0), initialType(0), bScaleWithDistance(1), pAnimScript(nullptr), waistNode(-1),

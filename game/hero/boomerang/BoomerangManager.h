@@ -46,6 +46,13 @@ struct BoomerangManagerInit {
     QECollisionInfo* pOwnerCollisionInfo;
 };
 
+// The animated world matrix of a hand node at the node's position raised
+// by lift (fallback without the node), turned so that the boomerang lies in
+// the hand, the left one rolled over (it is drawn mirrored): what an owner
+// hands Update.
+void BoomerangManager_HandMatrix(Model* model, int node, float lift, bool bLeft, const QEVector3& fallback,
+                                 Matrix* out);
+
 class BoomerangManager {
 public:
     virtual ~BoomerangManager() {}
