@@ -2,10 +2,10 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/services/GameGlobals.h"
