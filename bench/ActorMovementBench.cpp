@@ -18,7 +18,7 @@
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/actors/BoxCollisionObject.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/MovementObject.h"

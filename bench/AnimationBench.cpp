@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Animation.h"
+#include "engine/render/model/Animation.h"
 #include "tools/anm/AnmWriter.h"
 
 namespace {

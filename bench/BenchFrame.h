@@ -6,7 +6,7 @@
 // a step taken by the frame time, is then the same whatever ran before.
 #pragma once
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 
 class BenchFrameState {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/ChunkFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/collision/QECollisionModel.h"
 #include "engine/collision/QECollisionPrims.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "tools/cgr/CgrWriter.h"
 
 namespace {

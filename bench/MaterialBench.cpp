@@ -2,8 +2,8 @@
 // constant colour 0) against a full rebuild when two materials alternate.
 #include <benchmark/benchmark.h>
 
-#include "engine/render/Material.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/material/Texture.h"
 #include "platform/gx.h"
 #include "support/TestPlatform.h"
 

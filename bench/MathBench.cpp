@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bench/BenchFrame.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/math/QETrig.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/BenchFrame.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
 #include "framework/PropFlags.h"

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "bench/BenchDisc.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
-#include "framework/PXShatter2.h"
-#include "framework/ShatterModels.h"
+#include "framework/physics/PXShatter2.h"
+#include "framework/physics/ShatterModels.h"
 #include "game/props/hits/FlameMine.h"
 #include "game/props/breakables/Shatterable.h"
 

@@ -14,7 +14,7 @@
 #include "bench/BenchTerrain.h"
 #include "engine/collision/CgrSoup.h"
 #include "engine/core/DiscFixture.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
 #include "framework/PropFlags.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bench/BenchFrame.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "support/TestPlatform.h"
 #include "tools/ini/IniCompiler.h"
 

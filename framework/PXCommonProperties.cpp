@@ -2,15 +2,15 @@
 
 #include <string.h>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXCloth.h"
-#include "framework/PXParticleEffects.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/physics/PXCloth.h"
+#include "framework/particles/PXParticleEffects.h"
 #include "framework/PXProp.h"
 
 #define PX_CLASS(Class, text, base) \

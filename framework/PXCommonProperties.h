@@ -8,12 +8,12 @@
 // the ini; names used later are copied. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXPath.h"
 #include "framework/PXProperty.h"
-#include "framework/PXSound.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSound.h"
+#include "framework/sound/PXSoundPlayer.h"
 
 class Material;
 class Model;

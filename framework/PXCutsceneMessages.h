@@ -3,9 +3,9 @@
 // message carries one word after the id that its constructor sets to 0.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 
 class Model;
 class QEAnimScript;

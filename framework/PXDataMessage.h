@@ -2,7 +2,7 @@
 // reads value. Ids belong to the code that sends and receives them.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 template <class T, int ID>
 class PXDataMessage : public QESimpleMessage {

@@ -6,8 +6,8 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/render/Material.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 #include "framework/PXMath.h"

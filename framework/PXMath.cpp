@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // along -Z and a positive pitch looks down. No state beyond one constant.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 
 // a wrapped into [0, 2pi) for finite a (a NaN passes through, an infinity
 // gives NaN).

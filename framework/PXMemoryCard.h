@@ -19,7 +19,7 @@
 // to replace a save (QEMemoryCard.h), not only the new file.
 #pragma once
 
-#include "engine/core/QEMemoryCard.h"
+#include "engine/core/files/QEMemoryCard.h"
 #include "platform/types.h"
 
 enum PXMCState {

@@ -1,6 +1,6 @@
 #include "framework/PXPrimitive.h"
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 

@@ -2,7 +2,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 // One textured quad centred on position that faces the camera of the
 // current view, turned about the view direction by angle (radians): size.x

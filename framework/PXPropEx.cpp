@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 
 const char* pAnimScriptPropertyName = "defaultAnimScript";
 const char* pModelPropertyName = "defaultModel";

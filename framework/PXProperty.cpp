@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "platform/os.h"
 

@@ -14,8 +14,8 @@
 // Tangents are valid after every AddNode. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 // Position, first and second derivative of a Hermite segment.

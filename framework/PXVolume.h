@@ -7,9 +7,9 @@
 // boxes turned about Y alone (the ones levels place).
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
+#include "engine/render/model/BoundingVolume.h"
 
 class PXVolume {
 public:

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "platform/os.h"
 

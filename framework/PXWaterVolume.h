@@ -12,8 +12,8 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXVolume.h"
 #include "platform/types.h"
 

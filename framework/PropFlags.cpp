@@ -1,7 +1,7 @@
 #include "framework/PropFlags.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 # - above platform/ only the language's own headers are included: no host
 #   or OS header (threads, clocks, files and windows are the platform's);
 # - a test, fuzz target or benchmark includes a module's *Internal.h only
-#   when it tests that module (its folder mirrors the module's, or holds it).
+#   when it tests that module (its folder mirrors the module's, or holds it;
+#   the framework and each part of the engine are one module each).
 # Prints each breach as file:line and exits 1 when there is one.
 set -eu
 cd "${1:-$(dirname "$0")/..}"
@@ -53,6 +54,9 @@ function breach(msg) { print file ":" line ": " msg > "/dev/stderr"; bad = 1 }
     # tests/ and bench/
     if (quoted && path ~ /Internal\.h$/) {
         module = path; sub(/\/[^\/]*$/, "", module)
+        # The framework and each engine part are one module over their theme folders.
+        if (module ~ /^framework\//) module = "framework"
+        else if (module ~ /^engine\/[^\/]+\//) { split(module, parts, "/"); module = parts[1] "/" parts[2] }
         folder = ""
         if (own == "tests") { folder = substr(file, 7); sub(/\/[^\/]*$/, "", folder) }
         if (folder != "" && (index(folder "/", module "/") == 1 || index(module "/", folder "/") == 1)) next

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/properties/AttackManager.h"
 
 namespace {

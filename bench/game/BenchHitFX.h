@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/QEHeap.h"
-#include "engine/render/QEParticleSystem.h"
-#include "framework/PXParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "game/effects/hits/DeathGhost.h"
 #include "game/effects/hits/HitFX.h"
 #include "game/flow/level/PropCreation.h"

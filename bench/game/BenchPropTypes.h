@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "framework/PXPropEx.h"
 
 // The type of the ini's first section; the ini is the caller's, kept as

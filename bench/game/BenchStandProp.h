@@ -3,7 +3,7 @@
 // `matrix`), and deaf to messages unless a benchmark's own class hears them.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 class BenchStandProp : public QEProp {
 public:

@@ -17,7 +17,7 @@
 #include "bench/BenchBytes.h"
 #include "bench/BenchClock.h"
 #include "bench/BenchDisc.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "game/traversal/pickups/BlobDrawProp.h"
 #include "platform/gxinspect.h"

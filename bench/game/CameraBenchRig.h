@@ -15,7 +15,7 @@
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/PXCameraDebug.h"

@@ -15,7 +15,7 @@
 
 #include "bench/BenchTerrain.h"
 #include "bench/game/CameraBenchRig.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "framework/PXProp.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench/BenchDisc.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXShatter2.h"
+#include "framework/physics/PXShatter2.h"
 #include "game/actors/CharacterServices.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/messages/HeroMessages.h"

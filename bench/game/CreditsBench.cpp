@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/game/MenuBenchScene.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/menus/frontend/Credits.h"
 #include "game/menus/pause/OptionsScreens.h"
 #include "tools/ini/IniCompiler.h"

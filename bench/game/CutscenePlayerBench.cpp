@@ -13,10 +13,10 @@
 #include <cstdio>
 
 #include "bench/BenchDisc.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEPackage.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/QEPackage.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/ini/IniCompiler.h"
 #include "tools/mdl/MdlWriter.h"

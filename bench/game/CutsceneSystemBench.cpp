@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "bench/BenchDisc.h"
-#include "engine/core/QEPackage.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/QEPackage.h"
+#include "engine/core/files/Translation.h"
 #include "game/cutscene/CutsceneProp.h"
 #include "game/cutscene/CutsceneSystem.h"
 #include "game/flow/services/GameGlobals.h"

@@ -22,7 +22,7 @@
 #include "DemoLevelRun.h"
 #include "bench/BenchClock.h"
 #include "bench/BenchThreads.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "game/demo/DemoLevel.h"
 #include "platform/gx.h"
 #include "platform/gxinspect.h"

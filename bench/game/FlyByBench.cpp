@@ -9,7 +9,7 @@
 
 #include "bench/BenchBytes.h"
 #include "bench/game/MenuBenchScene.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "game/flow/states/LoadLevel.h"
 #include "game/menus/frontend/FlyByLoadScreen.h"
 

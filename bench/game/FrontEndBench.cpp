@@ -12,8 +12,8 @@
 
 #include "bench/BenchBytes.h"
 #include "bench/game/MenuBenchScene.h"
-#include "engine/core/QERand.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"
 #include "game/menus/frontend/FrontEnd.h"

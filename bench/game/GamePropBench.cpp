@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench/game/BenchPropSettings.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameGlobals.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/BenchFrame.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/properties/GameProperties.h"
 

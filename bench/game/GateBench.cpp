@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/game/BenchPropTypes.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"

@@ -12,9 +12,9 @@
 
 #include "bench/BenchDisc.h"
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "game/traversal/GrindRail.h"
 #include "tools/mdl/MdlWriter.h"
 

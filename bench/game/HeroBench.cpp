@@ -62,7 +62,7 @@
 #include "engine/core/DiscFixture.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/actors/ToolsShape.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"

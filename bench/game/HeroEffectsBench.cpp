@@ -17,7 +17,7 @@
 #include "engine/core/DiscFixture.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "framework/support/PondDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"

@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/game/BenchHitFX.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "bench/BenchDisc.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEFont.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudItem.h"
 #include "game/hud/HudMeters.h"

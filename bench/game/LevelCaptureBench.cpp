@@ -3,8 +3,8 @@
 // a frame above water.
 #include <benchmark/benchmark.h>
 
-#include "engine/render/Material.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/material/Texture.h"
 #include "game/flow/level/Level.h"
 #include "platform/gx.h"
 #include "support/TestPlatform.h"

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "engine/core/QEMemoryCard.h"
+#include "engine/core/files/QEMemoryCard.h"
 #include "framework/PXMemoryCard.h"
 #include "game/flow/records/GameData.h"
 #include "platform/card.h"

@@ -14,7 +14,7 @@
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "engine/core/QEHeap.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "engine/render/QEVisibilityTest.h"
 #include "engine/core/System_GC.h"

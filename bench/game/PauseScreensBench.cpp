@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/game/MenuBenchScene.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/records/GameData.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/hero/boomerang/BoomerangManager.h"

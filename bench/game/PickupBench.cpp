@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
 #include "game/flow/HeroDouble.h"

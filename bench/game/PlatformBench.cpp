@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench/BenchDisc.h"
-#include "engine/core/IniFixture.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/effects/particles/SpawnedParticles.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
@@ -37,8 +37,8 @@
 #include "tools/mdl/MdlWriter.h"
 
 #include "bench/BenchFrame.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "game/actors/PlatformObject.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/QERumble.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/level/Level.h"
 

@@ -13,7 +13,7 @@
 #include "bench/BenchDisc.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/services/GameGlobals.h"

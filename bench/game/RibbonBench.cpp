@@ -13,7 +13,7 @@
 #include "bench/BenchClock.h"
 #include "bench/BenchDisc.h"
 #include "engine/collision/QECollision.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "game/effects/particles/FootParticles.h"
 #include "game/effects/trails/SkidMark.h"
 #include "game/effects/trails/Trails.h"

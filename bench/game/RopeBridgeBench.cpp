@@ -11,7 +11,7 @@
 
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "game/flow/messages/HeroMessages.h"

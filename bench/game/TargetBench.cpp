@@ -14,9 +14,9 @@
 
 #include "bench/BenchDisc.h"
 #include "bench/game/BenchCollisionQueries.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/SceneFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/actors/ToolsShape.h"
 #include "game/flow/messages/HeroMessages.h"

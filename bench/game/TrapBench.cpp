@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "bench/game/BenchStandProp.h"
 #include "engine/core/System_GC.h"
 #include "game/enemies/traps/FlameTrap.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/HeroDouble.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "framework/InputRegistry.h"
-#include "framework/PXInput.h"
+#include "engine/core/files/IniFixture.h"
+#include "framework/input/InputRegistry.h"
+#include "framework/input/PXInput.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/mission/TriggerProp.h"

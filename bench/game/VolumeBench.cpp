@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/services/GameGlobals.h"

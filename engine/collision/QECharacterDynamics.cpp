@@ -6,10 +6,10 @@
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionUtil.h"
 #include "engine/core/PtrList.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "platform/os.h"
 
 QECharacterDynamics::TempData QECharacterDynamics::tempData[QECharacterDynamics::MAX_BODIES];

@@ -10,9 +10,9 @@
 #include "engine/collision/QECloth.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/QEPrimitive.h"
 #include "platform/os.h"
 

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "engine/collision/QECollisionUtil.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class Material;

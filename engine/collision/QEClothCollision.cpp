@@ -9,7 +9,7 @@
 
 #include "engine/collision/QECloth.h"
 #include "engine/core/QEHeap.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "platform/os.h"
 
 SoftSweepSphere QECloth::sweepSpheres[QECloth::MAX_SWEEP_SPHERES];

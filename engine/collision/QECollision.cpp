@@ -8,9 +8,9 @@
 #include "engine/collision/QECollisionModel.h"
 #include "engine/core/QEHeap.h"
 #include "platform/os.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/QEString.h"
 
 // --------------------------------------------------------------- registry

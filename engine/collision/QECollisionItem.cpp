@@ -7,7 +7,7 @@
 
 #include "engine/collision/QECollisionModel.h"
 #include "engine/collision/QECollisionPrims.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 
 // ------------------------------------------------------------------ base
 

@@ -9,7 +9,7 @@
 #include "engine/collision/QECollisionModel.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "platform/os.h"
 
 QEVector3 defaultCollisionMin;

@@ -21,7 +21,7 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionItem.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class QECollisionModel;

@@ -6,8 +6,8 @@
 #include "engine/collision/QECollisionManager.h"
 #include "engine/collision/QECollisionModel.h"
 #include "engine/collision/QECollisionPrims.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <math.h>
 
 #include "engine/collision/QECollisionPrims.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "platform/os.h"

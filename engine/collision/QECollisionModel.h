@@ -20,7 +20,7 @@
 #include <string.h>
 
 #include "engine/collision/QECollisionUtil.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class Model;

@@ -14,7 +14,7 @@
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionModel.h"
 #include "engine/collision/QECollisionPrims.h"
-#include "engine/core/QEIntersect.h"
+#include "engine/core/math/QEIntersect.h"
 
 namespace {
 

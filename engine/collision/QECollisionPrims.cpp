@@ -3,9 +3,9 @@
 #include <math.h>
 #include <string.h>
 
-#include "engine/core/QEIntersect.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Material.h"
+#include "engine/core/math/QEIntersect.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/material/Material.h"
 
 namespace {
 

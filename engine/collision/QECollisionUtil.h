@@ -9,8 +9,8 @@
 // vectors; axis rows may carry scale, which scales the shape.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 // The right-handed cross product a x b. The engine's Cross(a, b) returns

@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "platform/os.h"
 
 QEDynamicBoneSystem gDynamicBones;

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/File.h"
+#include "engine/core/files/File.h"
 #include "engine/core/Input_GC.h"
-#include "engine/core/QEEndian.h"
-#include "engine/core/QEMemoryCard.h"
-#include "engine/core/Sound.h"
+#include "engine/core/files/QEEndian.h"
+#include "engine/core/files/QEMemoryCard.h"
+#include "engine/core/sound/Sound.h"
 #include "engine/core/Video.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "platform/gx.h"
 #include "platform/os.h"
 #include "platform/vi.h"

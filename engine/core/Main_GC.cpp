@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/Game.h"
 #include "engine/core/Idle_GC.h"
 #include "engine/core/QEHeap.h"

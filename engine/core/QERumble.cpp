@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
 
 bool QERumble_bEnabled = true;

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/Sound.h"
-#include "engine/core/SoundVoice.h"
-#include "engine/render/Material.h"
+#include "engine/core/sound/Sound.h"
+#include "engine/core/sound/SoundVoice.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/View.h"
 #include "platform/dvd.h"
 #include "platform/os.h"

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/material/Texture.h"
 #include "platform/os.h"
 
 PtrListDL<QEFont> QEFont::fontList;

@@ -29,9 +29,9 @@
 #pragma once
 
 #include "engine/core/PtrList.h"
-#include "engine/core/QEEndian.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/files/QEEndian.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class Material;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEFont.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"

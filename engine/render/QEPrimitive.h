@@ -12,8 +12,8 @@
 // Main thread only; one primitive at a time.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 // Type word of QEPrimitive.

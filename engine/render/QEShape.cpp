@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 

@@ -11,8 +11,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 
 // Wire: 12 edges and axes of length 10 (unlit). Solid: one lit strip of the
 // six faces, outward normals, wound for the engine's back-face culling.

@@ -8,7 +8,7 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "platform/gx.h"
 
 View* View::pDefaultView = nullptr;

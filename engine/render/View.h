@@ -13,9 +13,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "platform/types.h"
 
 // Four 32-bit integers (TransformPoint fills the first three).

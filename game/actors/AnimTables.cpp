@@ -1,7 +1,7 @@
 #include "game/actors/AnimTables.h"
 
 #include "engine/core/QEString.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 
 void AnimEventDesc::Init(AnimEventEntry* table, int n, QEAnimScript* script) {
     entries = table;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "framework/PXInput.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "engine/collision/QECollisionManager.h"
 

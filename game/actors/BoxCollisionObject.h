@@ -9,7 +9,7 @@
 // Main thread only; nothing is allocated after Init.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "game/actors/CollisionObject.h"
 
 class PXInput;

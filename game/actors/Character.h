@@ -19,7 +19,7 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXPropEx.h"
 #include "framework/PXStateMachine.h"
 #include "framework/PropFlags.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "engine/collision/QECharacterDynamics.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXCommonProperties.h"
 #include "framework/PXDropShadow.h"
 #include "framework/PXProp.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterServices.h"
 

@@ -6,8 +6,8 @@
 // messages. Every id but 241, 2052 and 2055 then reaches the flag messages
 // and the property prop's own handling.
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PropFlags.h"
 #include "game/actors/Character.h"

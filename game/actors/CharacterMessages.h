@@ -5,7 +5,7 @@
 // game/flow/messages/GameMessages.h.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h" // BoomerangMessage and the hit-sound replies
 #include "platform/types.h"

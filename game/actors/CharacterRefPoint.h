@@ -4,7 +4,7 @@
 // each character rewrites just before it casts (main thread only).
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 struct CharacterRefPoint {

@@ -2,8 +2,8 @@
 
 #include "engine/collision/QECloth.h"
 #include "engine/core/QEHeap.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEWind.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/grass/QEWind.h"
 
 void ClothObject::Init(Model* model, ClothObjectDescriptor* descriptor, bool) {
     pModel = model;

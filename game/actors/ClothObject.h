@@ -3,7 +3,7 @@
 // with cloth own one. Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class Model;
 class QECloth;

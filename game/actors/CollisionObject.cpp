@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "game/actors/HurtMessage.h"
 #include "game/actors/ToolsPushOut.h"

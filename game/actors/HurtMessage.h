@@ -3,8 +3,8 @@
 // carries a push that the hero answers as a hurt without damage.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 
 struct HurtMessage : QEMessage {
     enum { ID = 10, ID_PUSH = 11 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/QEQuat.h"
+#include "engine/core/math/QEQuat.h"
 
 namespace {
 

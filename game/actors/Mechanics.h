@@ -7,8 +7,8 @@
 // UpdateMatrix. No allocation; main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 
 class Mechanics {
 public:

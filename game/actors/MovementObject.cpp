@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "game/actors/CollisionObject.h"
 

@@ -5,7 +5,7 @@
 // model. Per-type settings are a MovementObjectDescriptor. Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class CollisionObject;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 
 namespace {

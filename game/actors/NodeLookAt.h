@@ -11,8 +11,8 @@
 // A model without an animation is turned by nothing. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class Model;

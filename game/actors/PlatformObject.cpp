@@ -2,7 +2,7 @@
 
 #include "engine/collision/QECollisionItem.h"
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/actors/CollisionObject.h"

@@ -18,9 +18,9 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/PtrList.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/level/PropHandle.h"
 #include "platform/types.h"

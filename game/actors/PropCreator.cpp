@@ -1,8 +1,8 @@
 #include "game/actors/PropCreator.h"
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "platform/os.h"
 
 namespace {

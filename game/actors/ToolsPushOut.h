@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 enum { TOOLS_MAX_PUSHOUT = 30 };
 

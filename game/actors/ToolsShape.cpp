@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class QEProp;
 struct QEMessage;

@@ -5,7 +5,7 @@
 // thread only. Every function needs a spline of at least two nodes.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class PXUniformSpline;
 

@@ -1,7 +1,7 @@
 #include "game/bosses/Boss.h"
 
-#include "engine/core/QEIni.h"
-#include "framework/UIObject.h"
+#include "engine/core/files/QEIni.h"
+#include "framework/ui/UIObject.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hud/Hud.h"
 

@@ -2,8 +2,8 @@
 
 #include <math.h>
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

@@ -2,7 +2,7 @@
 // the hurt they deal to the hero on contact.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/actors/HurtMessage.h"
 
 class QEProp;

@@ -1,12 +1,12 @@
 // The split boss's lifecycle, frame update, messages and stage flow.
 #include "game/bosses/Hexovorr.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/HexovorrHalf.h"

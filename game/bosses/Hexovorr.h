@@ -13,7 +13,7 @@
 #pragma once
 
 #include "framework/PXPath.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/actors/NodeLookAt.h"
 #include "game/bosses/Boss.h"
 #include "game/flow/messages/EventMessage.h"

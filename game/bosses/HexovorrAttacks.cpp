@@ -5,11 +5,11 @@
 #include <math.h>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QERand.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXProperty.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/Hexovorr.h"
 #include "game/bosses/HexovorrProjectile.h"

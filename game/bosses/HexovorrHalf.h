@@ -11,7 +11,7 @@
 #pragma once
 
 #include "framework/PXPath.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/bosses/Boss.h"
 #include "game/traversal/GenericLaser.h"
 

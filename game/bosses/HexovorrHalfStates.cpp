@@ -3,8 +3,8 @@
 #include <math.h>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/Hexovorr.h"
 #include "game/bosses/HexovorrHalf.h"

@@ -3,11 +3,11 @@
 #include <math.h>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXProp.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/bosses/BossTools.h"
 #include "game/effects/particles/FootParticles.h"
 #include "game/flow/messages/EventMessage.h"

@@ -13,7 +13,7 @@
 #include "framework/PXCircularQueue.h"
 #include "framework/PXPath.h"
 #include "framework/PXPropEx.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXSpline.h"
 #include "framework/PXStateMachine.h"
 

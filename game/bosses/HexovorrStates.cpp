@@ -3,11 +3,11 @@
 // target, no movement sound.
 #include <math.h>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSound.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/Hexovorr.h"
 #include "game/bosses/HexovorrHalf.h"

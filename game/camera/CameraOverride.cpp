@@ -1,6 +1,6 @@
 #include "game/camera/CameraOverride.h"
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXSpline.h"
 #include "framework/PropFlags.h"

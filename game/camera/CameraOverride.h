@@ -16,8 +16,8 @@
 // "bEnabled" (true) is its state at a reset. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXPath.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/records/MissionData.h"

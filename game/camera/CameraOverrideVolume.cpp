@@ -1,7 +1,7 @@
 #include "game/camera/CameraOverrideVolume.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QEMatrix.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PropFlags.h"
 #include "game/camera/GameCamera2.h"

@@ -12,8 +12,8 @@
 // hero's camera control taken while inside). Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "game/camera/CameraOverride.h"
 #include "game/flow/level/TriggerObject.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXWaterVolume.h"
 #include "game/camera/GameCamera2.h"

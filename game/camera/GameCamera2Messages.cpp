@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "game/camera/GameCameraTools.h"
 
 namespace {

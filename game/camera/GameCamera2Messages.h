@@ -5,8 +5,8 @@
 // class starts with its id and a cleared second word.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXDataMessage.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/CutsceneObject.h" // HoldGivenDirectionMessage (1079)

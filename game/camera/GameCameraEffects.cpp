@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/GameCameraTools.h"
 #include "game/flow/properties/GameProperties.h"
 #include "game/flow/services/GameServices.h"

@@ -8,9 +8,9 @@
 #include <string.h>
 
 #include "engine/core/QEString.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCameraTools.h"
 

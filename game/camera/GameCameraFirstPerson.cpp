@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCameraTools.h"
 #include "game/flow/records/CameraData.h"

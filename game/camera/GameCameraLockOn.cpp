@@ -10,12 +10,12 @@
 
 #include <algorithm>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QELevelChunk.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "engine/core/QEString.h"
-#include "engine/core/QETrig.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QETrig.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/PlatformObject.h"

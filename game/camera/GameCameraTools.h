@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/core/PtrList.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QETrig.h"
 #include "game/flow/records/CameraData.h"
 #include "game/flow/records/GameData.h"
 

@@ -7,7 +7,7 @@
 
 #include <math.h>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCameraTools.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/camera/PXCamera.h"

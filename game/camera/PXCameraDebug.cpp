@@ -2,7 +2,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/QECommandLine.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/QEString.h"
 #include "engine/render/QEFont.h"
 #include "game/camera/PXCamera.h"

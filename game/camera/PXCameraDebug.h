@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/PtrList.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "engine/collision/QECollision.h"
 #include "platform/types.h"
 

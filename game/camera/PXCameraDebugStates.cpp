@@ -17,10 +17,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "framework/PXInput.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/level/Level.h"

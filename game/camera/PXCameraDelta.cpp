@@ -3,7 +3,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"

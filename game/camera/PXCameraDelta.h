@@ -9,7 +9,7 @@
 // step reads the frame time gUpdateTimeDelta.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXSpline.h"
 #include "platform/types.h"
 

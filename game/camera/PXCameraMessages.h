@@ -6,9 +6,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXDataMessage.h"
 #include "platform/types.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/PXCamera.h"
 

@@ -16,8 +16,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "game/cutscene/PXTP_Events.h"
 #include "game/effects/screen/Shadow.h"
 #include "game/flow/records/ControlTextParameters.h"

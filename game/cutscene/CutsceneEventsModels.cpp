@@ -6,10 +6,10 @@
 #include "engine/collision/QECloth.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QEDynamicBones.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXProp.h"
 #include "game/cutscene/CutsceneEvents.h"
 

@@ -3,16 +3,16 @@
 // shadows, lights and the control text box.
 #include <cmath>
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXDataMessage.h"
 #include "framework/PXDropShadow.h"
 #include "framework/PXMath.h"
-#include "framework/PXParticleEffects.h"
+#include "framework/particles/PXParticleEffects.h"
 #include "framework/PXPropEx.h"
 #include "game/actors/CharacterServices.h"
 #include "game/camera/PXCameraMessages.h"

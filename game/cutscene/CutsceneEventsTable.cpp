@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "game/cutscene/CutsceneEvents.h"
 #include "game/cutscene/PXTempraPlayer3.h"
 

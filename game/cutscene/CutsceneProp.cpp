@@ -1,8 +1,8 @@
 #include "game/cutscene/CutsceneProp.h"
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PropFlags.h"
 #include "game/cutscene/CutsceneSystem.h"
 #include "game/flow/level/LevelData.h"

@@ -3,9 +3,9 @@
 // and plays the level's intro cutscene when the level sends 121.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/flow/CutsceneObject.h"
 #include "game/flow/messages/GameMessages.h"
 

@@ -5,11 +5,11 @@
 
 #include "engine/core/System_GC.h"
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEPackage.h"
-#include "framework/PXInput.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/QEPackage.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/cutscene/CutsceneSystem.h"
 #include "game/cutscene/CutsceneSystemScope.h"

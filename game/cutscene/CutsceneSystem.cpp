@@ -3,12 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "engine/core/FileSys.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/QERumble.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "game/cutscene/CutsceneEvents.h"
 #include "game/cutscene/CutsceneSystemScope.h"
 #include "game/effects/screen/Exclamation.h"

@@ -12,8 +12,8 @@
 // gives no keys (both logged).
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXSpline.h"
 #include "game/cutscene/PXTempraTools.h"
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QECommandLine.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEPackage.h"
-#include "engine/core/Sound.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/QEPackage.h"
+#include "engine/core/sound/Sound.h"
+#include "framework/sound/PXSound.h"
 #include "game/cutscene/PXTempraHeap.h"
 #include "game/cutscene/PXTempraParts.h"
 #include "game/cutscene/PXTempraTools.h"

@@ -6,15 +6,15 @@
 
 #include "engine/collision/QECloth.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXCutsceneMessages.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/cutscene/PXTempraHeap.h"
 
 PXTP_EnvelopeList* PXTP_Actor::pEnvelopeList = nullptr;

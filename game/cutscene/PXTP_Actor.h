@@ -7,8 +7,8 @@
 // heap, whose sizing pass walks the same lines with the same calls.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXSpline.h"
 #include "game/cutscene/PXTempraTools.h"
 #include "platform/types.h"

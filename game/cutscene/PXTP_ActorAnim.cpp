@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXMath.h"
 #include "framework/PXProp.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/cutscene/PXTP_Actor.h"
 
 namespace {

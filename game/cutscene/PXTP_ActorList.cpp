@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXCutsceneMessages.h"
 #include "game/cutscene/PXTempraHeap.h"
 

@@ -5,8 +5,8 @@
 // put them) and told when play starts and ends.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "game/cutscene/PXTP_Actor.h"
 #include "platform/types.h"
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSound.h"
 #include "game/cutscene/PXTPSounds.h"
 #include "game/cutscene/PXTP_ActorList.h"
 #include "game/cutscene/PXTempraHeap.h"

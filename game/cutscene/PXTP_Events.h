@@ -8,8 +8,8 @@
 // head poses.
 #pragma once
 
-#include "engine/core/QEVector.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/math/QEVector.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "platform/types.h"
 
 class Model;

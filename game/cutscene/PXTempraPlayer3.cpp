@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEPackage.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/QEPackage.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXCutsceneMessages.h"
 #include "platform/os.h"

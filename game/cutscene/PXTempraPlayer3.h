@@ -11,7 +11,7 @@
 // count of 0, logged).
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "game/cutscene/PXTPCamera.h"
 #include "game/cutscene/PXTPSounds.h"
 #include "game/cutscene/PXTempraHeap.h"

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXSpline.h"
 #include "game/cutscene/PXTempraHeap.h"
 

@@ -1,9 +1,9 @@
 #include "game/demo/DemoArmScript.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "platform/os.h"
 
 namespace {

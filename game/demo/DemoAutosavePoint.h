@@ -4,7 +4,7 @@
 // clears itself.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 class DemoAutosavePoint : public QEProp {
 public:

@@ -9,7 +9,7 @@
 // Main thread only; while the level's scenery (DemoScenery) runs.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class PXRigidBody;
 

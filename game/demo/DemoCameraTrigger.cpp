@@ -1,7 +1,7 @@
 #include "game/demo/DemoCameraTrigger.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PXCutsceneMessages.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/flow/messages/EventMessage.h"

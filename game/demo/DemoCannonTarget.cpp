@@ -1,9 +1,9 @@
 #include "game/demo/DemoCannonTarget.h"
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/messages/GameMessages.h"

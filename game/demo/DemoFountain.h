@@ -8,7 +8,7 @@
 // updates it and stops, freeing its drops, when it leaves the updated props.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 class QEParticleSystem;
 

@@ -1,6 +1,6 @@
 #include "game/demo/DemoGame.h"
 
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 
 // The demo's events play from the common bank, which the game's start-up
 // leaves out: the layer starts over with it, once, while no game state's

@@ -1,7 +1,7 @@
 #include "game/demo/DemoGruntThrower.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PropFlags.h"
 #include "game/enemies/land/LandEnemy.h"
 #include "game/flow/level/PropCreation.h"

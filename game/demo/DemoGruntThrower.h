@@ -5,8 +5,8 @@
 // the camp and lands there. Once a level load. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 
 class DemoGruntThrower : public QEProp {
 public:

@@ -1,7 +1,7 @@
 #include "game/demo/DemoHeroTrigger.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"

@@ -1,9 +1,9 @@
 #include "game/demo/DemoLeafBush.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "game/effects/base/BaseEffect.h"
 #include "game/flow/services/GameGlobals.h"

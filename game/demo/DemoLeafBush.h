@@ -5,8 +5,8 @@
 // ground below and fade as they reach it.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 
 class DemoLeafBush : public QEProp {
 public:

@@ -1,8 +1,8 @@
 #include "game/demo/DemoLevel.h"
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/messages/GameMessages.h"

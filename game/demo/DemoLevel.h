@@ -9,7 +9,7 @@ class QELevelChunk;
 class QEProp;
 class QEPropDescriptor;
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 // Where the first player's camera is (the origin without one).

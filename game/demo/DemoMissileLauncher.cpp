@@ -1,8 +1,8 @@
 #include "game/demo/DemoMissileLauncher.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/traversal/ZeveviMissile.h"

@@ -12,7 +12,7 @@
 // below (lengths in the level's unit).
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/demo/DemoArmScript.h"
 #include "game/flow/lights/GameLightManager.h"
 

@@ -3,8 +3,8 @@
 #include <math.h>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEOcean.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/water/QEOcean.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/demo/DemoOpalCrate.h"
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/level/PropCreation.h"

@@ -3,11 +3,11 @@
 #include <stdio.h>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEGrass.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/grass/QEGrass.h"
 #include "engine/render/View.h"
 #include "game/demo/DemoBreakable.h"
 #include "game/flow/level/Level.h"

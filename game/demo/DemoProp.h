@@ -8,8 +8,8 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEProp.h"
-#include "framework/PXSound.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/MovementObject.h"
 #include "game/flow/lights/GameLightManager.h"

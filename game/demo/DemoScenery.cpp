@@ -3,14 +3,14 @@
 #include <math.h>
 #include <string.h>
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/QESplineTube.h"
-#include "engine/render/QEWake.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/effects/QESplineTube.h"
+#include "engine/render/effects/QEWake.h"
 #include "engine/render/View.h"
 #include "framework/PXPath.h"
 #include "framework/PXPrimitive.h"

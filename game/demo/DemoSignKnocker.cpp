@@ -1,7 +1,7 @@
 #include "game/demo/DemoSignKnocker.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

@@ -6,8 +6,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 
 class DemoSignKnocker : public QEProp {
 public:

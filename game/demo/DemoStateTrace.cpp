@@ -4,11 +4,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "engine/core/File.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/files/File.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/System_GC.h"
 #include "game/camera/GameCamera2.h"

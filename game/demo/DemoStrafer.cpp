@@ -1,8 +1,8 @@
 #include "game/demo/DemoStrafer.h"
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/enemies/air/FlyingFortress.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"

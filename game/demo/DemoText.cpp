@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "engine/render/QEFont.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 
 const char* const gDemoTextParagraph =
     "<FONT=demoserif:0>Demo text.</FONT> Lines wrap at blanks and are justified to both edges of their box; "

@@ -17,7 +17,7 @@
 // when bosses, races and the minigame land.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/hud/BossHealth.h"
 
 class BattleRadizuHud;

@@ -3,10 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/services/GameCamera.h"

@@ -6,8 +6,8 @@
 // each stage. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/messages/EventMessage.h"
 #include "platform/types.h"
 

@@ -1,10 +1,10 @@
 #include "game/flow/ScreenMask.h"
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"

@@ -10,8 +10,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
-#include "framework/UIElements.h"
+#include "engine/core/math/QEVector.h"
+#include "framework/ui/UIElements.h"
 #include "platform/types.h"
 
 class Material;

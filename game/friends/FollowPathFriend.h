@@ -12,7 +12,7 @@
 
 #include "framework/PXPath.h"
 #include "framework/PXProperty.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXSpline.h"
 #include "game/friends/Friend.h"
 

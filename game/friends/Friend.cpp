@@ -6,13 +6,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "game/actors/CharacterServices.h"
 #include "game/effects/screen/Exclamation.h"
 #include "game/flow/audio/PhrasePlayer.h"

@@ -11,7 +11,7 @@
 // registry's delivery and the cutscene system's callbacks all run there.
 #pragma once
 
-#include "framework/InputRegistry.h"
+#include "framework/input/InputRegistry.h"
 #include "game/actors/Character.h"
 #include "game/flow/level/TriggerObject.h"
 #include "game/flow/messages/EventMessage.h"

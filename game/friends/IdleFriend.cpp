@@ -1,9 +1,9 @@
 #include "game/friends/IdleFriend.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/properties/AttackManager.h"

@@ -1,8 +1,8 @@
 #include "game/hero/AutoTarget.h"
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEProp.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/render/model/Model.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/ToolsShape.h"
 #include "game/camera/PXCamera.h"

@@ -8,7 +8,7 @@
 // frame.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class Boomerang;

@@ -8,10 +8,10 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
-#include "framework/InputRegistry.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
+#include "framework/input/InputRegistry.h"
 #include "game/actors/NodeLookAt.h"
 #include "game/hero/HeroDescriptor.h"
 #include "game/hero/HeroHealth.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QETrig.h"
-#include "engine/render/Animation.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QETrig.h"
+#include "engine/render/model/Animation.h"
 
 HeroDescriptor* HeroDescriptor::pDesc[MAX_HEROES] = {nullptr, nullptr};
 

@@ -3,7 +3,7 @@
 // types whose props Hero_Draw draws. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 class HeroDescriptor : public QEPropDescriptor {
 public:

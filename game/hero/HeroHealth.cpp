@@ -1,6 +1,6 @@
 #include "game/hero/HeroHealth.h"
 
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 
 namespace {
 

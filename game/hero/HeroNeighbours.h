@@ -5,7 +5,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class GrindRail;
 class PXUniformSpline;

@@ -3,14 +3,14 @@
 
 #include <cstdio>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "engine/collision/QECloth.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/properties/GameProperties.h"
 #include "game/flow/services/GameGlobals.h"

@@ -7,13 +7,13 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/render/QEAnimScript.h"
-#include "engine/render/QEWake.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "engine/render/effects/QEWake.h"
 #include "game/actors/AnimTables.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/level/PropHandle.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/Hero.h"
 #include "game/hero/ImmediateFSM.h"

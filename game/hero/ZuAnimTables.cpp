@@ -1,6 +1,6 @@
 #include "game/hero/ZuAnimTables.h"
 
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/hero/Zu.h"
 
 ZuIdleAnimEntry animEnt[ZU_IDLE_ENTRIES] = {

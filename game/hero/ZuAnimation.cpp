@@ -1,9 +1,9 @@
 // The hero's animation switching and its animation events.
 #include "game/hero/Zu.h"
 
-#include "engine/core/QEMatrix.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"
 

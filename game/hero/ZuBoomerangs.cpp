@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "framework/InputRegistry.h"
-#include "framework/PXInput.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "framework/input/InputRegistry.h"
+#include "framework/input/PXInput.h"
 #include "game/actors/ToolsShape.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/messages/HeroMessages.h"

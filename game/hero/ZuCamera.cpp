@@ -2,7 +2,7 @@
 // camera controls, and the set-up after a reset.
 #include "game/hero/Zu.h"
 
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"

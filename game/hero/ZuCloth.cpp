@@ -4,8 +4,8 @@
 // cloth system gave this hero, released as such, so a second hero's are
 // its own.
 #include "engine/collision/QECloth.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/render/model/Model.h"
 #include "game/hero/Zu.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"

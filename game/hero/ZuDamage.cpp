@@ -2,11 +2,11 @@
 // warp shield and invincibility, rumble and bubbles, and the hero's side of
 // being attacked (the attack manager's information, the battle health
 // display, the gauntlet glow's timer).
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "framework/PXInput.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Model.h"
+#include "framework/input/PXInput.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/properties/AttackManager.h"

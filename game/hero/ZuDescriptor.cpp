@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/records/MissionData.h"
 #include "game/hero/Hero.h"

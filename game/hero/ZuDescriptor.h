@@ -5,7 +5,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/PXCloth.h"
+#include "framework/physics/PXCloth.h"
 #include "game/actors/CollisionObject.h"
 #include "game/hero/HeroDescriptor.h"
 

@@ -1,10 +1,10 @@
 // The hero's water effects (wake, ripples, the wet flag, the entry splash,
 // bubbles under water), the flickering light in shallow water and the
 // sparkles after a warp-flower landing or a pie bonus.
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/CharacterServices.h"
 #include "game/effects/trails/Wakes.h"

@@ -1,8 +1,8 @@
 #include "game/hero/ZuEffectsProp.h"
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "game/camera/PXCamera.h"
 #include "game/effects/weather/Weather.h"

@@ -5,7 +5,7 @@
 // switch the trails and the breath. Main thread only.
 #pragma once
 
-#include "framework/PXParticleEmitter.h"
+#include "framework/particles/PXParticleEmitter.h"
 #include "framework/PXProp.h"
 #include "game/effects/screen/ScreenEffects.h"
 #include "game/effects/trails/Trails.h"

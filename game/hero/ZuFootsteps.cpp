@@ -2,7 +2,7 @@
 // level's foot particles (dust, leaves, mud by the floor's material) and a
 // print where the floor takes one, and the floor's prop hears the step.
 #include "engine/collision/QECollision.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/CharacterServices.h"
 #include "game/effects/particles/FootParticles.h"
 #include "game/flow/messages/HeroMessages.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/actors/HurtMessage.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"

@@ -3,7 +3,7 @@
 // in ZuMessagePlay.cpp and ZuMessageCutscene.cpp, the body's in
 // ZuPlatforms.cpp.
 #include "game/camera/GameCamera2Messages.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/AutoTarget.h"

@@ -3,9 +3,9 @@
 // death, the gauntlet, shadows and alpha, the mech hand-over and the
 // map's direction.
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXCutsceneMessages.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/HurtMessage.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"

@@ -1,9 +1,9 @@
 // The opal magnet's stream of particles and the fireflies' swarm point.
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "framework/PXMath.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/HeroNeighbours.h"

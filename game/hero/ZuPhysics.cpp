@@ -4,13 +4,13 @@
 // queries the states read.
 #include <cmath>
 
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
-#include "engine/render/QEOcean.h"
+#include "engine/render/water/QEOcean.h"
 #include "game/actors/HurtMessage.h"
 #include "game/actors/Mechanics.h"
 #include "game/camera/PXCamera.h"

@@ -4,8 +4,8 @@
 // surfaces, the ground probe and tint, the shock-wave lift, and the body's
 // rows of the message handling.
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEShockWave.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/effects/QEShockWave.h"
 #include "framework/PXProp.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/HurtMessage.h"

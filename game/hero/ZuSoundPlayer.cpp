@@ -1,8 +1,8 @@
 // The hero's five looping sounds: swimming, grinding, an unused one, the
 // idle's boomerang twirl and the low-air warning, each faded in and out by
 // slot.
-#include "engine/core/QEProp.h"
-#include "framework/PXSound.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/sound/PXSound.h"
 #include "game/hero/Zu.h"
 
 namespace {

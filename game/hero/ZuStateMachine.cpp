@@ -1,8 +1,8 @@
 #include <cassert>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEProp.h"
-#include "framework/InputRegistry.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/input/InputRegistry.h"
 #include "game/hero/Zu.h"
 #include "game/hero/ZuState.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 
 void NodeHelper::Init(Model* model, int n) {

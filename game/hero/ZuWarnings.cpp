@@ -3,9 +3,9 @@
 // nearest hidden prop while the held kind has "ultra", and the dent a net
 // makes under the hero.
 #include "engine/core/System_GC.h"
-#include "engine/render/QEShockWave.h"
+#include "engine/render/effects/QEShockWave.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/messages/HeroMessages.h"

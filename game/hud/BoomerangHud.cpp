@@ -2,8 +2,8 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
-#include "framework/PXSound.h"
-#include "framework/UIControls.h"
+#include "framework/sound/PXSound.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

@@ -5,7 +5,7 @@
 // parts on and off through gHudServices and gHeroHud. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class BoomerangSelectScreen;
 class DSText;

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/core/Input_GC.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/records/RadizuStone.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

@@ -10,7 +10,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class Model;
 class PromptGroup;

@@ -6,7 +6,7 @@
 // on a hit, Reset on a restart). Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class ProgressBar;
 

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
-#include "engine/render/Material.h"
+#include "engine/core/files/Translation.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "framework/PXMath.h"
 #include "game/flow/records/GameData.h"

@@ -12,9 +12,9 @@
 // Hud_CollectionScreenActive reads its visible flag. Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXStateMachine.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/audio/BeepPlayer.h"
 
 class DSText;

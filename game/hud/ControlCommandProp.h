@@ -5,7 +5,7 @@
 // the message box is open. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/hud/UITools.h"
 
 class ControlTextObject : public DSText {

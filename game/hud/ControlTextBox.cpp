@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
-#include "framework/PXInput.h"
-#include "framework/PXSound.h"
+#include "framework/input/PXInput.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"

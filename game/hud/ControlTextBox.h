@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/render/View.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/records/ControlTextParameters.h"
 
 class DSText;

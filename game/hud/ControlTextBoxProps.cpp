@@ -3,7 +3,7 @@
 #include <new>
 #include <string.h>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/QEString.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/messages/GameMessages.h"

@@ -6,7 +6,7 @@
 #include "game/hud/ObjectiveHud.h"
 
 #include "engine/core/System_GC.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"

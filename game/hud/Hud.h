@@ -17,7 +17,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "engine/render/View.h"
 
 class HealthLivesCounter;

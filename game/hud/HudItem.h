@@ -6,7 +6,7 @@
 // (Hud_AddItem) or to an owning display. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class DSText;
 

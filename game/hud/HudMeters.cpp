@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 #include "game/flow/level/Level.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/System_GC.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudItem.h"
 #include "game/hud/UITools.h"

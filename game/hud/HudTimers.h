@@ -4,7 +4,7 @@
 // thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class DSText;
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/FileSys.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "framework/PXInput.h"
+#include "engine/render/material/Material.h"
+#include "framework/input/PXInput.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

@@ -16,7 +16,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class AlphaEdgedImage;
 class BorderedBox;

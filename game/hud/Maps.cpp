@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "framework/PXMath.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

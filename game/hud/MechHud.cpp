@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "framework/PXMath.h"
 #include "game/flow/services/GameCamera.h"

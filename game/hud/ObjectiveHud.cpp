@@ -3,7 +3,7 @@
 // made where the objectives place them and shown in the HUD's centre.
 #include "game/hud/ObjectiveHud.h"
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudItem.h"

@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <cstdio>
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
-#include "engine/render/Model.h"
+#include "engine/core/files/Translation.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "framework/PXMath.h"
 #include "game/flow/records/GameData.h"

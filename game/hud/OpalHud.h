@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/hud/HudItem.h"
 
 class Model;

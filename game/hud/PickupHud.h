@@ -5,7 +5,7 @@
 // its fly-to target. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class Material;
 class View;

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

@@ -6,8 +6,8 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/QEFont.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
-#include "framework/UIControls.h"
+#include "framework/sound/PXSound.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/states/GameStateMachine.h"
 
 UI_DEFINE_DESCRIPTOR(NoisyButtonGroup, "NoisyButtonGroup", &UIButtonGroup::descriptor);

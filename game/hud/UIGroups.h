@@ -6,7 +6,7 @@
 // control. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/hud/HudMeters.h"
 
 // Menu sound events of the global sound table.

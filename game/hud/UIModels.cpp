@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "engine/render/View.h"
 
 UI_DEFINE_DESCRIPTOR(NoZReadModel, "NoZReadModel", &UIModel::descriptor);

@@ -5,7 +5,7 @@
 // buffer. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 // Leaves its materials with cull mode 1 and depth reads on after each draw.
 class NoZReadModel : public UIModel {

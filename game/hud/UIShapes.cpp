@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 
 UI_DEFINE_DESCRIPTOR(BorderedBox, "BorderedBox", &UIContainer::descriptor);

@@ -6,7 +6,7 @@
 // only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 // The shape, then the children on top; it fades with its parents.
 class BorderedBox : public UIContainer {

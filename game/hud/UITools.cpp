@@ -6,7 +6,7 @@
 
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "engine/render/QEFont.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

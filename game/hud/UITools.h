@@ -6,7 +6,7 @@
 // code that creates it. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 // A prompt: a button glyph and a translated text. Its object id picks the
 // row of the prompt table ("Back", "Forward", ...); an id of no row makes

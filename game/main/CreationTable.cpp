@@ -1,10 +1,10 @@
 #include "game/main/CreationTable.h"
 
 #include "framework/PXDropShadow.h"
-#include "framework/PXParticleSystem.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "framework/PXPath.h"
 #include "framework/PXPropEx.h"
-#include "framework/PXSoundProp.h"
+#include "framework/sound/PXSoundProp.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/PropCreator.h"
 #include "game/camera/CameraOverride.h"

@@ -5,7 +5,7 @@
 // handed it at start-up (ChunkManager::pCreationTable).
 #pragma once
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 
 extern QEPropCreationTable gCreationTable[];
 // The rows before the terminating row.

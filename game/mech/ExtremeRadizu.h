@@ -10,8 +10,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXStateMachine.h"
 #include "game/flow/level/PropHandle.h"
 #include "game/mech/Radizu.h"

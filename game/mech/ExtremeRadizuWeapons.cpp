@@ -3,9 +3,9 @@
 // weapon names and the weapon change.
 #include <math.h>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "framework/PXMath.h"
 #include "framework/PXDataMessage.h"
 #include "game/effects/particles/LiquidFX.h"

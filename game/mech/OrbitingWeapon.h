@@ -7,9 +7,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/flow/level/PropHandle.h"
 
 class OrbitingWeaponDescriptor : public QEPropDescriptor {

@@ -10,9 +10,9 @@
 // Main thread only.
 #pragma once
 
-#include "framework/InputRegistry.h"
+#include "framework/input/InputRegistry.h"
 #include "framework/PXSpline.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterRefPoint.h"
 #include "game/actors/ToolsShape.h"

@@ -4,14 +4,14 @@
 #include <math.h>
 #include <string.h>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "engine/render/QEPrimitive.h"
 #include "framework/PXPath.h"
 #include "framework/PropFlags.h"

@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/props/base/AnimatedProp.h"
 #include "game/props/base/GameProp.h"
 

@@ -1,7 +1,7 @@
 // Boarding and leaving the mech, the driver in the seat, the camera data
 // the mech sends while it is the hero, and the hero interface it installs.
 #include "engine/collision/QECollision.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PropFlags.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"

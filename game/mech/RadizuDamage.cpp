@@ -3,10 +3,10 @@
 // and the six places where drop-ship troopers cling to it.
 #include <math.h>
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"
 #include "game/camera/PXCamera.h"

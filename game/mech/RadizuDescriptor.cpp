@@ -3,12 +3,12 @@
 #include <math.h>
 #include <stdio.h>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Material.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"

@@ -4,9 +4,9 @@
 #include <math.h>
 
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "engine/collision/QECollision.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"

@@ -4,9 +4,9 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/CharacterServices.h"
 #include "game/camera/PXCamera.h"

@@ -5,10 +5,10 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
-#include "framework/UIControls.h"
+#include "framework/sound/PXSound.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"

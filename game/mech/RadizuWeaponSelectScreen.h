@@ -8,7 +8,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class Material;
 class Radizu;

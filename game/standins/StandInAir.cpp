@@ -1,7 +1,7 @@
 // The air enemies' neighbours until their own areas fill the entries: the
 // fortress's "DrillvorrMissile" props are homing missiles (ZeveviMissile)
 // and its "FlyingFortressLaser" the traps' line beam.
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "game/flow/services/GameServices.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/ZeveviMissile.h"

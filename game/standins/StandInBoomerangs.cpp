@@ -3,7 +3,7 @@
 // hit effects, which log what they would show (no ice, iceberg or hot
 // rock).
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "platform/os.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/standins/StandIns.h"

@@ -1,8 +1,8 @@
 #include "game/standins/StandInCrabReaction.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/messages/GameMessages.h"
 
 void StandInCrabReaction::Init() {

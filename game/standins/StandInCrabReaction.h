@@ -4,8 +4,8 @@
 // vehicle does when it bumps into a prop.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 
 class StandInCrabReaction : public QEProp {
 public:

@@ -2,7 +2,7 @@
 #include "game/standins/StandInEnemies.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/messages/GameMessages.h"

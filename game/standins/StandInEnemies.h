@@ -1,7 +1,7 @@
 // The hero's test target until the enemy species land. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 // The demo enemy until the enemies' area lands: it stands where it is
 // placed and is a target (search mask: enemy, open to close combat). It

@@ -3,7 +3,7 @@
 // real): each is a prop that is neither drawn nor does
 // anything, so the hero's pointers are real props and every call it makes
 // through gHeroEffects (left null) does nothing.
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/standins/StandIns.h"
 

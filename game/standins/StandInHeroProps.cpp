@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"

@@ -1,7 +1,7 @@
 #include "game/standins/StandInMechPunch.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 

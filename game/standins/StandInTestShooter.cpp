@@ -3,7 +3,7 @@
 #include <math.h>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/QEPrimitive.h"
 #include "framework/PropFlags.h"

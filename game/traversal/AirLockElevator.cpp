@@ -1,10 +1,10 @@
 #include "game/traversal/AirLockElevator.h"
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXDataMessage.h"
 #include "framework/PropFlags.h"
 #include "game/flow/properties/GameProperties.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/PlatformObject.h"
 #include "engine/core/System_GC.h"

@@ -9,10 +9,10 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
+#include "framework/sound/PXSoundPlayer.h"
 
 class GlideTrail;
 class Material;

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEProp.h"
-#include "engine/render/QESplineTube.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/render/effects/QESplineTube.h"
 #include "framework/PXCircularQueue.h"
 #include "framework/PXSpline.h"
 #include "game/hero/HeroNeighbours.h"

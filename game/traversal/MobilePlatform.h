@@ -14,7 +14,7 @@
 #pragma once
 
 #include "framework/PXPath.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/traversal/Platform.h"
 

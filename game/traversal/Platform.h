@@ -12,8 +12,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/math/QEMatrix.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/actors/PlatformObject.h"
 #include "game/flow/messages/HeroMessages.h" // CollisionInfoRequest (130)
 #include "game/props/base/GameProp.h"

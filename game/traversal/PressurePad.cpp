@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXProperty.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
 #include "game/flow/lights/GameLightManager.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "framework/PXMath.h"
 #include "framework/PXProp.h"

@@ -15,8 +15,8 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEProp.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/render/model/BoundingVolume.h"
 
 class Model;
 class QELevelChunk;

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "game/actors/CollisionObject.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/props/base/GameProp.h"

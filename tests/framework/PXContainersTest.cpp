@@ -1,7 +1,7 @@
 // The fixed containers and one-value messages.
 #include <gtest/gtest.h>
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXCircularQueue.h"
 #include "framework/PXDataMessage.h"
 #include "framework/PXFixedQueue.h"

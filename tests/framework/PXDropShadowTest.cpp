@@ -10,13 +10,13 @@
 #include <cmath>
 #include <vector>
 
-#include "ShatterModels.h"
+#include "framework/physics/ShatterModels.h"
 #include "engine/collision/CollisionWorld.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "framework/PXShatter.h"
+#include "engine/render/material/Material.h"
+#include "framework/physics/PXShatter.h"
 #include "support/Golden.h"
 #include "support/TexFiles.h"
 #include "tools/tex/TexWriter.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEMemoryCard.h"
+#include "engine/core/files/QEMemoryCard.h"
 #include "framework/PXMemoryCard.h"
 #include "platform/card.h"
 #include "support/TestFolder.h"

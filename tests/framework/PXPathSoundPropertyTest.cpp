@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
-#include "framework/SoundLayerFixture.h"
+#include "framework/sound/SoundLayerFixture.h"
 #include "framework/support/PropertyDouble.h"
 
 using namespace soundlayer;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/QEVertexModes.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
 #include "framework/PXPrimitive.h"
 #include "platform/gx/GxTestUtil.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXPropEx.h"
 #include "framework/support/PropertyDouble.h"

@@ -7,8 +7,8 @@
 #include <deque>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/math/QETrig.h"
 #include "framework/PXWaterVolume.h"
 
 namespace {

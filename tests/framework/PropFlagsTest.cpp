@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEProp.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "FuzzEnemyTypes.h"
 #include "FuzzPropEx.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
 #include "game/enemies/air/CheapFortress.h"

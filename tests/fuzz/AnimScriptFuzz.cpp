@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/Material.h"
-#include "engine/render/QEAnimScript.h"
-#include "engine/render/Texture.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "engine/render/material/Texture.h"
 #include "support/TestPlatform.h"
 #include "tools/ini/IniCompiler.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Animation.h"
+#include "engine/render/model/Animation.h"
 
 namespace {
 

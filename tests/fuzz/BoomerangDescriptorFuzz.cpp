@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/records/RadizuStone.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
-#include "framework/PXShatter.h"
+#include "framework/physics/PXShatter.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXSpline.h"

@@ -12,11 +12,11 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
-#include "engine/render/ModelModules.h"
+#include "engine/render/model/ModelModules.h"
 #include "framework/PXProp.h"
 #include "framework/PXPropEx.h"
 #include "game/actors/Character.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXCutsceneMessages.h"
 #include "game/flow/messages/GameMessages.h"

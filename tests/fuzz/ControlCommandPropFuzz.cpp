@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
-#include "framework/UIObject.h"
+#include "framework/ui/UIObject.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hud/ControlCommandProp.h"
 

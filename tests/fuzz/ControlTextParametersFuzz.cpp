@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/render/Material.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/material/Material.h"
 #include "game/flow/records/ControlTextParameters.h"
 
 namespace {

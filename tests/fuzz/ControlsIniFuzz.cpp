@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "framework/Controls.h"
+#include "engine/core/files/QEIni.h"
+#include "framework/input/Controls.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/System_GC.h"
 #include "game/cutscene/CutsceneProp.h"
 #include "game/cutscene/CutsceneSystem.h"

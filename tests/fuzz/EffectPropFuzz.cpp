@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/ModelModules.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/ModelModules.h"
 #include "game/effects/screen/Exclamation.h"
 #include "game/effects/particles/FireParticles.h"
 #include "game/effects/particles/LeafEffect.h"
@@ -38,7 +38,7 @@
 #include "game/effects/hits/DeathGhost.h"
 #include "game/effects/hits/HitFX.h"
 #include "game/flow/level/PropCreation.h"
-#include "framework/PXParticleSystem.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "tools/mdl/MdlWriter.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/level/LevelInfo.h"

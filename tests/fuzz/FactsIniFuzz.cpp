@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/menus/pause/PausePages.h"
 
 namespace {

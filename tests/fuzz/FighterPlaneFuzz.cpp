@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
-#include "framework/PXInput.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "framework/input/PXInput.h"
 #include "framework/PropFlags.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"

@@ -17,9 +17,9 @@
 #include "FuzzStart.h"
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PXDropShadow.h"
-#include "framework/PXPreCalcCollision.h"
+#include "framework/physics/PXPreCalcCollision.h"
 
 extern uintptr_t gSink;
 uintptr_t gSink;

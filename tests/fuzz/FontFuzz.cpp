@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QEString.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/FontModules.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEFont.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/View.h"
 #include "platform/gxinspect.h"
 #include "platform/os.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/render/ModelModules.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/ModelModules.h"
 #include "game/enemies/base/Enemies.h"
 #include "game/enemies/base/EnemyDescriptor.h"
 #include "game/flow/properties/AttackManager.h"

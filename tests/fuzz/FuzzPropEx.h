@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PXPropEx.h"
 
 template <class Prop>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
 #include "game/flow/services/GameGlobals.h"

@@ -3,7 +3,7 @@
 // hit the mechanisms).
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/actors/PlatformObject.h"
 
 class FuzzRider : public QEProp {

@@ -3,7 +3,7 @@
 // Start resolves and resets it; Unmake takes both down again.
 #pragma once
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PXPropEx.h"
 
 template <class D, class P> struct FuzzSectionProp {

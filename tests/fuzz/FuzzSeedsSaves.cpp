@@ -8,7 +8,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "engine/core/QEMemoryCard.h"
+#include "engine/core/files/QEMemoryCard.h"
 #include "platform/card.h"
 #include "support/TestFolder.h"
 #include "support/TestPlatform.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/File.h"
+#include "engine/core/files/File.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "framework/PXProp.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/FileSys.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/QEIni.h"
 #include "platform/types.h"
 #include "tools/rkv/RkvWriter.h"
 

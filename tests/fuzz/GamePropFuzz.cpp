@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
 #include "game/actors/CharacterMessages.h"

@@ -14,8 +14,8 @@
 
 #include "FuzzPropEx.h"
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
 #include "game/flow/level/GameProps.h"

@@ -12,7 +12,7 @@
 
 #include "FuzzPropEx.h"
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"

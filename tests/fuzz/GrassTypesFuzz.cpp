@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/ModelModules.h"
-#include "engine/render/QEGrass.h"
-#include "engine/render/QEShockWave.h"
+#include "engine/render/model/ModelModules.h"
+#include "engine/render/grass/QEGrass.h"
+#include "engine/render/effects/QEShockWave.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 #include "platform/gxinspect.h"

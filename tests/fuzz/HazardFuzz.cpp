@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
-#include "framework/PXShatter.h"
-#include "framework/PXShatter2.h"
+#include "framework/physics/PXShatter.h"
+#include "framework/physics/PXShatter2.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/HurtMessage.h"

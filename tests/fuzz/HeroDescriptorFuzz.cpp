@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "engine/render/ModelModules.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/ModelModules.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Hero.h"

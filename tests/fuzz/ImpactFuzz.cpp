@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/ModelModules.h"
-#include "engine/render/QEShockWave.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/ModelModules.h"
+#include "engine/render/effects/QEShockWave.h"
 #include "game/effects/impacts/Explosion.h"
 #include "game/effects/impacts/HeatWave.h"
 #include "game/effects/impacts/SatelliteStrike.h"

@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
 #include "game/flow/properties/AttackManager.h"

@@ -15,9 +15,9 @@
 
 #include "FuzzEnemyTypes.h"
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/ModelModules.h"
+#include "engine/render/model/ModelModules.h"
 #include "framework/PropFlags.h"
 #include "game/actors/PropCreator.h"
 #include "game/enemies/base/Enemies.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "framework/PXMemoryCard.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/menus/saves/Autosave.h"

@@ -10,17 +10,17 @@
 
 #include "FuzzStart.h"
 #include "engine/collision/SoftBody.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEShadow.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/effects/QEShadow.h"
 #include "engine/render/OmniLight.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 #include "platform/os.h"
-#include "engine/render/ModelModules.h"
+#include "engine/render/model/ModelModules.h"
 #include "tools/mdl/MdlWriter.h"
 
 namespace {

@@ -15,9 +15,9 @@
 
 #include "FuzzPropEx.h"
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hud/HudMeters.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/menus/frontend/ExtrasScreens.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/props/mission/CounterObjective.h"
 #include "game/props/mission/EnemySpawner.h"
 #include "game/props/mission/LevelObjective.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/QEIni.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "framework/sound/PXSound.h"
 
 namespace {
 

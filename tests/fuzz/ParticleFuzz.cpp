@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXParticleEffects.h"
-#include "framework/PXParticleEmitter.h"
-#include "framework/PXParticleSystem.h"
+#include "framework/particles/PXParticleEffects.h"
+#include "framework/particles/PXParticleEmitter.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "framework/PXPath.h"
 #include "framework/PXPropEx.h"
 

@@ -13,8 +13,8 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "framework/PXPath.h"
 
 extern uintptr_t gSink;

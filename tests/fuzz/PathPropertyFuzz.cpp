@@ -11,7 +11,7 @@
 
 #include "FuzzStart.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPropEx.h"
 

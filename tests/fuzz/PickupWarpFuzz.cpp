@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXPropEx.h"

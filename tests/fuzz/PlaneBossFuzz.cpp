@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/bosses/dragon/Ruzidedere.h"
 #include "game/bosses/dragon/RuzidedereWeapons.h"
 #include "game/bosses/walker/RuzaVez.h"

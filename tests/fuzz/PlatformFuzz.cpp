@@ -13,8 +13,8 @@
 
 #include "FuzzPropSections.h"
 #include "FuzzRider.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
 #include "framework/PropFlags.h"

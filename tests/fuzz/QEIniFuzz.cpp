@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 
 // What the walk read, kept so that no read is optimised away.
 extern uintptr_t gSink;

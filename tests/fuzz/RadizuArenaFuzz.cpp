@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/ModelModules.h"
+#include "engine/render/model/ModelModules.h"
 #include "framework/PXPropEx.h"
 #include "framework/PropFlags.h"
 #include "game/flow/services/GameGlobals.h"

@@ -23,9 +23,9 @@
 
 #include "FuzzPropEx.h"
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/ModelModules.h"
+#include "engine/render/model/ModelModules.h"
 #include "framework/PXPath.h"
 #include "framework/PXPropEx.h"
 #include "framework/PropFlags.h"

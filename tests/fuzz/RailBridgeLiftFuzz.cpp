@@ -25,7 +25,7 @@
 #include <cstdlib>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"

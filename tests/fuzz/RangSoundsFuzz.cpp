@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/records/RadizuStone.h"
 #include "game/hero/boomerang/BoomerangSounds.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/File.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/File.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QEHeap.h"
 #include "platform/os.h"
 #include "platform/platform.h"

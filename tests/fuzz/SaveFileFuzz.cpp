@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEEndian.h"
-#include "engine/core/QEMemoryCard.h"
+#include "engine/core/files/QEEndian.h"
+#include "engine/core/files/QEMemoryCard.h"
 #include "engine/core/QEString.h"
 #include "platform/card.h"
 #include "support/TestFolder.h"

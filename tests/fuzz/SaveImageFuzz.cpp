@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/level/Level.h"
 #include "tools/ini/IniCompiler.h"

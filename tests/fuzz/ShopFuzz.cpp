@@ -11,7 +11,7 @@
 
 #include "FuzzPropEx.h"
 #include "FuzzPropSections.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
 #include "game/flow/services/GameGlobals.h"

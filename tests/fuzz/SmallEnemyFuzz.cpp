@@ -14,9 +14,9 @@
 
 #include "FuzzEnemyTypes.h"
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/ModelModules.h"
+#include "engine/render/model/ModelModules.h"
 #include "framework/PropFlags.h"
 #include "game/enemies/small/Bat.h"
 #include "game/enemies/base/Enemies.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QEString.h"
-#include "engine/core/Sound.h"
-#include "engine/core/SoundVoice.h"
+#include "engine/core/sound/Sound.h"
+#include "engine/core/sound/SoundVoice.h"
 #include "platform/ai.h"
 #include "support/TestPlatform.h"
 

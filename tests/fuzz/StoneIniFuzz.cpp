@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/records/RadizuStone.h"
 #include "tools/ini/IniCompiler.h"

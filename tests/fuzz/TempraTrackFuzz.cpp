@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/System_GC.h"
 #include "game/cutscene/CutsceneEvents.h"
 #include "game/cutscene/PXTempraPlayer3.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "platform/gx/GxTestUtil.h"
 
 namespace {

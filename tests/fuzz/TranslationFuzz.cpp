@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/File.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/File.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "platform/dvd.h"
 #include "platform/os.h"
 #include "support/TestFolder.h"

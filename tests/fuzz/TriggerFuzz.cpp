@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/HeroDouble.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PropFlags.h"
 #include "game/flow/HeroDouble.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "FuzzPropSections.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXSoundProp.h"
+#include "framework/sound/PXSoundProp.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/messages/GameMessages.h"

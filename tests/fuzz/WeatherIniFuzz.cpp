@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "game/effects/weather/Weather.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "FuzzStart.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/hud/BoomerangWheel.h"
 #include "game/hud/Hud.h"
 

@@ -14,10 +14,10 @@
 
 #include "engine/core/Idle_GC.h"
 #include "engine/core/Input_GC.h"
-#include "engine/core/QEEndian.h"
-#include "engine/core/QEMemoryCard.h"
+#include "engine/core/files/QEEndian.h"
+#include "engine/core/files/QEMemoryCard.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "platform/card.h"
 #include "platform/dvd.h"
 #include "platform/os.h"

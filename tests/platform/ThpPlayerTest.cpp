@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "platform/ai.h"
 #include "platform/ax.h"
 #include "platform/dvd.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/QECommandLine.h"
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"

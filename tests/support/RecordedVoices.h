@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/IniFixture.h"
+#include "framework/sound/PXSound.h"
 
 struct RecordedVoices {
     std::vector<int> played;  // engine ids, in order

@@ -1,7 +1,7 @@
 #include "support/TestGame.h"
 
 #include "engine/core/Game.h"
-#include "engine/core/QELevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "engine/core/System_GC.h"
 
 TestGameRecord gTestGame;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QEString.h"
 #include "tools/pkg/PkgWriter.h"
 

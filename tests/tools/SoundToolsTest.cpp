@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "tools/gsb/Adpcm.h"
 #include "tools/gsb/GsbWriter.h"
 #include "tools/gsb/Synth.h"

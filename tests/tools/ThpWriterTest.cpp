@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "platform/thpformat.h"
 #include "tools/common/Bytes.h"
 #include "tools/thp/ThpWriter.h"

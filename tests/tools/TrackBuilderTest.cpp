@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "tools/mcd/McdWriter.h"
 
 namespace {

@@ -145,7 +145,7 @@ struct MdlCustom {
 // A shadow sub-object: a closed mesh of shared vertices, each with its node
 // (-1: the model's own matrix), and per edge its two vertices and the third
 // vertex of the face on either side, laid out as the engine reads them
-// (engine/render/QEShadow.h). Written as one record of a custom type 8
+// (engine/render/effects/QEShadow.h). Written as one record of a custom type 8
 // entry and its data in the .mdg.
 struct MdlShadow {
     std::string name;

@@ -1,7 +1,7 @@
 #include "game/bosses/crab/EyeProp.h"
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/level/PropCreation.h"
 
 QEPropDescriptor* EyePropDescriptor_Create() { return ExDescriptorCreatorHelper<EyeProp, PXPropExDescriptor>::Create(); }

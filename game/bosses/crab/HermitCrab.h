@@ -13,8 +13,8 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/actors/CharacterRefPoint.h"
 #include "game/bosses/Boss.h"
 #include "game/flow/messages/EventMessage.h"

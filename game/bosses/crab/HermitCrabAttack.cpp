@@ -3,8 +3,8 @@
 #include <math.h>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "game/actors/HurtMessage.h"
 #include "game/actors/ToolsShape.h"

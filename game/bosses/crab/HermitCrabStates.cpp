@@ -1,11 +1,11 @@
 // The crab boss's states, its eyes, the attack choice and the claw strike.
 #include <math.h>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/HurtMessage.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/crab/EyeProp.h"

@@ -19,7 +19,7 @@
 #include "framework/PXPath.h"
 #include "framework/PXStateMachine.h"
 #include "game/actors/NodeLookAt.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/hud/BossHealth.h"
 #include "game/props/base/GameProp.h"

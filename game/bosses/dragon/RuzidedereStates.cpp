@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXSpline.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/dragon/Ruzidedere.h"

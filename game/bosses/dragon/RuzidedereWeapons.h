@@ -7,7 +7,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/props/hits/Projectile.h"
 #include "game/traversal/GenericLaser.h"
 

@@ -2,7 +2,7 @@
 // they send and the targeting and lock-on questions they answer alike.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class QEProp;
 struct QEMessage;

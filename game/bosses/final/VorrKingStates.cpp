@@ -3,10 +3,10 @@
 // keeps its timers.
 #include <math.h>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/final/FinalBossTools.h"

@@ -1,7 +1,7 @@
 #include "game/bosses/vederar/BubbleShield.h"
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"

@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "framework/PXPropEx.h"
 
 class BubbleShield : public PXPropEx {

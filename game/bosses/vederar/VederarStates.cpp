@@ -1,10 +1,10 @@
 // The mech-fought boss's sixteen states and its wall run.
 #include <math.h>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/vederar/BubbleShield.h"
 #include "game/bosses/vederar/Vederar.h"

@@ -8,7 +8,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/QEWake.h"
+#include "engine/render/effects/QEWake.h"
 #include "framework/PXPath.h"
 #include "framework/PXStateMachine.h"
 #include "game/flow/messages/EventMessage.h"

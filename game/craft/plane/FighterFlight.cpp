@@ -2,11 +2,11 @@
 // spring, turning, height keeping, moving, and the states.
 #include <cmath>
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QESceneManager.h"
-#include "framework/PXInput.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/QEGrass.h"
-#include "framework/Controls.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/grass/QEGrass.h"
+#include "framework/input/Controls.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/craft/plane/FighterPlane.h"
 #include "game/effects/screen/Shadow.h"

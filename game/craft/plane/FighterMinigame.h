@@ -9,7 +9,7 @@
 // Creation table row "CLS_FighterMinigame". Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "framework/PXVolume.h"
 #include "game/props/mission/LevelObjective.h"
 

@@ -10,9 +10,9 @@
 // makes its planes by type name. Main thread only.
 #pragma once
 
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXPropEx.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXSpline.h"
 #include "framework/PXStateMachine.h"
 #include "game/actors/CollisionObject.h"

@@ -4,7 +4,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 // "Spawn" (255) with the point where the effect appears.
 struct BaseEffectMessage : QEMessage {

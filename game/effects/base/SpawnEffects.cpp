@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/messages/MessageMap.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

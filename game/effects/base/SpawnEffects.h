@@ -9,7 +9,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXVolume.h"
 
 class SpawnEffectBoxDescriptor : public QEPropDescriptor {

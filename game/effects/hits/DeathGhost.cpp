@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "game/flow/services/GameGlobals.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/core/QETrig.h"
-#include "framework/PXParticleSystem.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/core/math/QETrig.h"
+#include "framework/particles/PXParticleSystem.h"
 
 namespace {
 

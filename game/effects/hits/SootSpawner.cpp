@@ -1,7 +1,7 @@
 #include "game/effects/hits/SootSpawner.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXProp.h"
 
 void SootSpawner::Init() {

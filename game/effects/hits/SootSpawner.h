@@ -5,7 +5,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 // Creation table row "CLS_SootSpawner" (a plain descriptor).
 class SootSpawner : public QEProp {

@@ -8,7 +8,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/props/base/PropEffects.h"
 
 class Material;

@@ -3,7 +3,7 @@
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionPrims.h"
 #include "engine/collision/QECollisionUtil.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "game/flow/services/GameCamera.h"

@@ -7,8 +7,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/QEHeatwave.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/effects/QEHeatwave.h"
 #include "framework/PXProp.h"
 
 class HeatWaveDescriptor : public PXPropDescriptor {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEShockWave.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/effects/QEShockWave.h"
 #include "engine/render/View.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/services/GameGlobals.h"

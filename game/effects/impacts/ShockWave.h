@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "framework/PXProp.h"
 #include "game/flow/messages/EventMessage.h"
 

@@ -2,8 +2,8 @@
 #include "game/effects/particles/FireParticles.h"
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QERand.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 
 namespace {

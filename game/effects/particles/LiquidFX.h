@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXProp.h"
 #include "framework/StructList.h"
 #include "game/effects/particles/ParticleFamily.h"

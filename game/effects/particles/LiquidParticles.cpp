@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/QEPrimitive.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/effects/particles/SpawnedParticles.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "platform/os.h"
 
 int viewSeed = 0;

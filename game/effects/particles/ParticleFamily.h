@@ -12,7 +12,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 
 enum ParticleMember {
     PM_GenericPS,

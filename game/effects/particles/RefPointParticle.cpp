@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 
 namespace {
 

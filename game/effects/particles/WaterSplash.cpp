@@ -1,9 +1,9 @@
 #include "game/effects/particles/WaterSplash.h"
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "framework/PXShatter.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "framework/physics/PXShatter.h"
 #include "platform/os.h"
 
 namespace {

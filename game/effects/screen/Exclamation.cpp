@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"

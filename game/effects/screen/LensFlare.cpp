@@ -1,7 +1,7 @@
 #include "game/effects/screen/LensFlare.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 #include "game/flow/records/GameData.h"

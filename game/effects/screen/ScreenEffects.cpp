@@ -1,9 +1,9 @@
 #include "game/effects/screen/ScreenEffects.h"
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "framework/PXWaterVolume.h"
 #include "game/flow/ScreenMask.h"

@@ -2,11 +2,11 @@
 
 #include <cctype>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEProp.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEShadow.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/effects/QEShadow.h"
 #include "engine/render/View.h"
 #include "platform/os.h"
 

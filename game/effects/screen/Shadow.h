@@ -10,7 +10,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class Model;
 class QEProp;

@@ -2,9 +2,9 @@
 #include "game/effects/trails/LaserMarks.h"
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/render/Material.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 #include "game/effects/trails/Trails.h"

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "platform/os.h"
 

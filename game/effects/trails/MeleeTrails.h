@@ -8,8 +8,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "game/props/base/GameProp.h"
 
 class Material;

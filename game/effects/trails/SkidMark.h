@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXCircularQueue.h"
 
 class Material;

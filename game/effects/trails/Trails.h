@@ -7,8 +7,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXCircularQueue.h"
 
 class Material;

@@ -3,11 +3,11 @@
 
 #include <initializer_list>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
-#include "engine/render/QEWake.h"
+#include "engine/render/effects/QEWake.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "game/effects/trails/Trails.h"

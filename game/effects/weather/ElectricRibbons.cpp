@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
-#include "framework/PXParticleSystem.h"
+#include "framework/particles/PXParticleSystem.h"
 
 namespace {
 

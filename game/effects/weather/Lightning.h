@@ -8,8 +8,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 
 class Material;
 class Model;

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/effects/weather/ElectricRibbons.h"
 #include "game/effects/weather/Lightning.h"
 #include "game/flow/services/GameGlobals.h"

@@ -11,7 +11,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/effects/areas/AreaEffect.h"
 
 class ElectricArcs;

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"

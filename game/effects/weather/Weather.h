@@ -9,7 +9,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/QEParticleGen.h"
+#include "engine/render/effects/QEParticleGen.h"
 #include "game/effects/weather/Lightning.h"
 
 class Material;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "game/effects/weather/Weather.h"
 #include "platform/os.h"

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/hits/Projectile.h"
 

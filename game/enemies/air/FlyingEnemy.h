@@ -7,7 +7,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/enemies/base/Enemy.h"
 #include "game/enemies/base/EnemyDescriptor.h"
 

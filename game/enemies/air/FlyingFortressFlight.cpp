@@ -3,8 +3,8 @@
 // fortresses, its speed, and the hull's shake, bob and tilt.
 #include <cmath>
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/enemies/air/FlyingFortress.h"

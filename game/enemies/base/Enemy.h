@@ -15,7 +15,7 @@
 #pragma once
 
 #include "framework/PXPath.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXStateMachine.h"
 #include "game/actors/Character.h"
 #include "game/enemies/base/EnemyDescriptor.h"

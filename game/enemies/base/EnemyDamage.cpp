@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "engine/collision/QECharacterDynamics.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/CharacterServices.h"
 #include "game/enemies/base/Enemy.h"

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSound.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

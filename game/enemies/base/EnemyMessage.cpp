@@ -8,9 +8,9 @@
 // event message).
 #include <initializer_list>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/CharacterServices.h"
 #include "game/enemies/base/Enemy.h"
 #include "game/flow/messages/GameMessages.h"

@@ -6,9 +6,9 @@
 // query (229).
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 // The attack request an enemy holds this frame; active and in-region are

@@ -3,10 +3,10 @@
 // blow against the hero.
 #include <cmath>
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/HurtMessage.h"
 #include "game/enemies/base/Enemy.h"
 #include "game/flow/messages/GameMessages.h"

@@ -3,10 +3,10 @@
 // (flash, sounds, head sphere, the critters' obstacle notice), and drawing.
 #include <cmath>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "game/enemies/base/Enemy.h"
 #include "game/flow/records/GameData.h"

@@ -2,12 +2,12 @@
 // scared flights, its swing, and the super states it changes.
 #include "game/enemies/future/FutureSkink.h"
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"
 #include "game/effects/particles/SpawnedParticles.h"

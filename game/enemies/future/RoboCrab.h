@@ -8,7 +8,7 @@
 // Calling order as for every enemy. Main thread only.
 #pragma once
 
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/actors/CharacterRefPoint.h"
 #include "game/enemies/base/Enemy.h"
 #include "game/enemies/base/EnemyDescriptor.h"

@@ -3,7 +3,7 @@
 #include "game/enemies/land/LandEnemy.h"
 
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/actors/CollisionObject.h"
 #include "game/flow/level/PropCreation.h"

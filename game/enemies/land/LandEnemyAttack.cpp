@@ -3,9 +3,9 @@
 // flight of an enemy thrown out by another with its landing).
 #include <cmath>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/enemies/land/LandEnemy.h"
 #include "game/flow/messages/GameMessages.h"

@@ -2,10 +2,10 @@
 // three attack patterns and the idle choice.
 #include "game/enemies/land/LandEnemyDescriptor.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/flow/level/LevelInfo.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"

@@ -1,9 +1,9 @@
 // The crab's rise from the ground, its alternating melee and its turn.
 #include "game/enemies/land/VorrCrab.h"
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PropFlags.h"
 #include "game/flow/level/PropCreation.h"
 

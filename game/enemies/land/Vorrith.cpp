@@ -6,10 +6,10 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/actors/ToolsPushOut.h"
 #include "game/flow/level/PropCreation.h"

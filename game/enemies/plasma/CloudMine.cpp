@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/HurtMessage.h"
 #include "game/enemies/plasma/PlasmaBlast.h"
 #include "game/flow/services/GameGlobals.h"

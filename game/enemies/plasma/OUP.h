@@ -7,8 +7,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/math/QEMatrix.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/props/base/GameProp.h"
 
 class OUPLaser;

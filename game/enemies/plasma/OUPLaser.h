@@ -9,9 +9,9 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/StructList.h"
 
 class Material;

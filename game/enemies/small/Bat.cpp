@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/flow/level/PropCreation.h"
 

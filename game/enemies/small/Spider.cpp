@@ -1,10 +1,10 @@
 // The spider's type, its super states, chase, leap, bite and obstacle jump.
 #include "game/enemies/small/Spider.h"
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/messages/GameMessages.h"

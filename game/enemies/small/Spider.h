@@ -4,7 +4,7 @@
 // tilts to the ground and it has a patrol and a chase loop. Main thread only.
 #pragma once
 
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXStateMachine.h"
 #include "game/enemies/base/Enemy.h"
 #include "game/enemies/base/EnemyDescriptor.h"

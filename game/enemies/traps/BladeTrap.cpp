@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PropFlags.h"
 #include "game/flow/services/GameGlobals.h"
 

@@ -8,8 +8,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/BoundingVolume.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/actors/NodeLookAt.h"
 #include "game/enemies/traps/Trap.h"
 

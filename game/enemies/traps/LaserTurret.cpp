@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
 #include "framework/PropFlags.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

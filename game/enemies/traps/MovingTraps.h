@@ -9,7 +9,7 @@
 #pragma once
 
 #include "framework/PXPath.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/enemies/traps/Trap.h"
 
 class FlamingPropeller : public Trap {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PropFlags.h"
 #include "game/flow/services/GameGlobals.h"
 

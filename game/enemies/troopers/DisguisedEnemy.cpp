@@ -1,8 +1,8 @@
 // DisguisedEnemy: the disguise, the reveal, and the item marked on death.
 #include "game/enemies/troopers/DisguisedEnemy.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/render/View.h"
 #include "framework/PropFlags.h"
 #include "game/camera/GameCamera2Messages.h"

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PropFlags.h"
 #include "framework/PXMath.h"
 #include "game/flow/level/PropCreation.h"

@@ -1,6 +1,6 @@
 // FutureFrill: the Attack super state and its ground sub-states: the
 // chase, the wind-up, the two-handed melee and backing off between blows.
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/enemies/troopers/FutureFrill.h"

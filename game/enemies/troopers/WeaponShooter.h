@@ -11,11 +11,11 @@
 // shooter. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXPath.h"
-#include "framework/PXPreCalcCollision.h"
+#include "framework/physics/PXPreCalcCollision.h"
 #include "framework/PXStateMachine.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterDescriptor.h"

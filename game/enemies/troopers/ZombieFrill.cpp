@@ -1,8 +1,8 @@
 #include "game/enemies/troopers/ZombieFrill.h"
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/enemies/troopers/WeaponShooter.h"
 #include "game/flow/level/PropCreation.h"
 #include "game/flow/services/GameGlobals.h"

@@ -1,11 +1,11 @@
 #include "game/flow/audio/BeepPlayer.h"
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 

@@ -4,10 +4,10 @@
 #include <string.h>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

@@ -4,12 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/QEString.h"
-#include "engine/core/Sound.h"
-#include "engine/core/Translation.h"
-#include "framework/PXSound.h"
+#include "engine/core/sound/Sound.h"
+#include "engine/core/files/Translation.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameServices.h"
 #include "platform/os.h"
 

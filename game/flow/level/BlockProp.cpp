@@ -1,6 +1,6 @@
 #include "game/flow/level/BlockProp.h"
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/services/GameGlobals.h"
 
 BlockPropManager gBlockPropManager;

@@ -4,7 +4,7 @@
 // BlockProp is a data-driven prop that does only that. Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXPropEx.h"
 #include "platform/types.h"
 

@@ -3,7 +3,7 @@
 // they move) or from an array; the last point joins back to the first.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class PXPathSegment;
 

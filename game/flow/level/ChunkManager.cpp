@@ -3,14 +3,14 @@
 #include <assert.h>
 #include <string.h>
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameServices.h"

@@ -15,8 +15,8 @@
 // One instance, held by GameGlobals. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class QELevelChunk;

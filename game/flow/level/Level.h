@@ -8,7 +8,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class Material;

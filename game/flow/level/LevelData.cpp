@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QEString.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/level/Level.h"

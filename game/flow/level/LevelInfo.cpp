@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
-#include "engine/core/QELevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/level/Level.h"

@@ -14,7 +14,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/messages/EventMessage.h"
 #include "platform/types.h"
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
-#include "engine/render/QEDOF.h"
-#include "engine/render/QEWind.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/render/effects/QEDOF.h"
+#include "engine/render/grass/QEWind.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/level/Level.h"

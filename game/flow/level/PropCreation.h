@@ -16,7 +16,7 @@
 #include <new>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXPropEx.h"
 
 // The property set lays its blocks out from an alignment of 64; the heap

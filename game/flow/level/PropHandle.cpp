@@ -1,7 +1,7 @@
 #include "game/flow/level/PropHandle.h"
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 
 void PropHandle::Set(QEProp* prop) {

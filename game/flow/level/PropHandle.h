@@ -6,7 +6,7 @@
 // told apart: such props let go of what they hold in their Deinit.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "platform/types.h"
 
 struct PropHandle {

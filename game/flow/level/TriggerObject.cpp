@@ -6,9 +6,9 @@
 #include <string.h>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXCutsceneMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/messages/GameMessages.h"

@@ -11,9 +11,9 @@
 #pragma once
 
 #include "engine/core/PtrList.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/flow/level/BoundingRegion.h"
 
 class QEProp;

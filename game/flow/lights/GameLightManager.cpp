@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "framework/PXMath.h"
 #include "game/flow/services/GameGlobals.h"

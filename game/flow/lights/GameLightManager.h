@@ -9,8 +9,8 @@
 #pragma once
 
 #include "engine/core/PtrList.h"
-#include "engine/core/QEVector.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/math/QEVector.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "platform/types.h"
 
 class Model;

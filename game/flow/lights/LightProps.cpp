@@ -1,7 +1,7 @@
 // The light region props: a trigger volume carried by a property prop.
 #include "game/flow/lights/LightProps.h"
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"
 

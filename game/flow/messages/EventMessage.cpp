@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/core/PtrList.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/messages/MessageMap.h"

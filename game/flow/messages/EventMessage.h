@@ -5,7 +5,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "platform/types.h"
 
 class QEProp;

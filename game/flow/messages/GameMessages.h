@@ -4,8 +4,8 @@
 // listed here with the records they carry.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 
 class Animation;
 class QEAnimScript;

@@ -10,8 +10,8 @@
 // given to two records by two areas then shows as a null, not as a misread.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXFixedQueue.h"
 #include "game/flow/messages/GameMessages.h"
 #include "platform/types.h"

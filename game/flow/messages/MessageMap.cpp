@@ -1,6 +1,6 @@
 #include "game/flow/messages/MessageMap.h"
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 
 const char* const globalMessageStrings[MESSAGEMAP_COUNT] = {

@@ -1,8 +1,8 @@
 #include "game/flow/messages/MessagePropList.h"
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "platform/os.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/PtrList.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class QEProp;
 class QEPropDescriptor;

@@ -2,8 +2,8 @@
 
 #include <cfloat>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 
 AttackManager gAttackManager;
 AttackerServices gAttackerServices;

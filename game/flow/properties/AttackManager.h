@@ -21,9 +21,9 @@
 // points at it once the level has started it. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/level/PropHandle.h"
 #include "platform/types.h"
 

@@ -12,10 +12,10 @@
 // service records of GameServices.h. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXCommonProperties.h"
-#include "framework/PXParticleEffects.h"
+#include "framework/particles/PXParticleEffects.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/level/GameProps.h"

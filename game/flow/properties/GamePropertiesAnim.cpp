@@ -1,10 +1,10 @@
 // "Anim": a weighted random sequence of the prop's animations.
 #include "game/flow/properties/GameProperties.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/QEString.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 
 PXPropertyClassInfo AnimProperty::classInfo = {"Anim", &PXPropertyConstructor<AnimProperty>::Construct, nullptr,
                                                nullptr};

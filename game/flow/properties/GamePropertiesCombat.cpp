@@ -3,11 +3,11 @@
 #include "game/flow/properties/GameProperties.h"
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Material.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/material/Material.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/messages/GameMessages.h"
 

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "framework/UIElements.h"
-#include "framework/UIObject.h"
+#include "engine/render/model/Model.h"
+#include "framework/ui/UIElements.h"
+#include "framework/ui/UIObject.h"
 #include "game/flow/services/GameServices.h"
 
 #define GAME_PROPERTY_CLASS(Class, text, base) \

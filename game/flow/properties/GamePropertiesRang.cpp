@@ -2,7 +2,7 @@
 // abilities their kinds hold.
 #include "game/flow/properties/GameProperties.h"
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameServices.h"

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "game/flow/services/Tools.h"
 
 void CameraData::ClearData() {

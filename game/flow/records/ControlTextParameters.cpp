@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/Material.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/material/Material.h"
 
 const char* const ControlTextParameters::LINENAMES[LINE_COUNT] = {"heading", "body", "action"};
 

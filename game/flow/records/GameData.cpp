@@ -4,14 +4,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QERumble.h"
 #include "engine/core/QEString.h"
-#include "engine/core/Sound.h"
-#include "framework/Controls.h"
-#include "framework/PXSound.h"
+#include "engine/core/sound/Sound.h"
+#include "framework/input/Controls.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/level/Level.h"

@@ -5,14 +5,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEPackage.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/QEPackage.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/records/ProgressServices.h"

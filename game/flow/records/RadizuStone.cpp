@@ -2,10 +2,10 @@
 
 #include <string.h>
 
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/QEString.h"
 #include "game/flow/records/MissionData.h"
 #include "platform/os.h"

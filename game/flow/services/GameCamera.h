@@ -5,9 +5,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
 
 class GameCameraBase : public QEProp {
 public:

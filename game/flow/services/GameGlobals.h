@@ -6,8 +6,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
-#include "framework/PXControlsGame.h"
+#include "engine/core/math/QEVector.h"
+#include "framework/input/PXControlsGame.h"
 #include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/messages/MessagePropList.h"
 #include "game/flow/ScreenMask.h"

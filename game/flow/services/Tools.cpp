@@ -5,14 +5,14 @@
 #include <cstdlib>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

@@ -5,11 +5,11 @@
 // then it streams in the next chunk nobody has visited, and ends by writing
 // the "autoswitch" marker. One state a call, so every wait is a state that
 // checks again next frame.
-#include "engine/core/File.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/files/File.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QECommandLine.h"
-#include "engine/core/QELevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/Input_GC.h"
 #include "engine/core/QECommandLine.h"
-#include "framework/PXInput.h"
-#include "framework/PXSound.h"
+#include "framework/input/PXInput.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/records/MissionData.h"

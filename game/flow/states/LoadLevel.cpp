@@ -3,14 +3,14 @@
 #include <math.h>
 #include <stdio.h>
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
-#include "framework/PXSound.h"
-#include "framework/UIScreen.h"
+#include "engine/core/files/Translation.h"
+#include "framework/sound/PXSound.h"
+#include "framework/ui/UIScreen.h"
 #include "game/flow/audio/PhrasePlayer.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/records/GameData.h"

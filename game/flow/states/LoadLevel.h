@@ -13,7 +13,7 @@
 #pragma once
 
 #include "engine/render/View.h"
-#include "framework/UIObject.h"
+#include "framework/ui/UIObject.h"
 
 class ChunkManager;
 struct ChunkInfo;

@@ -4,7 +4,7 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/states/GameStateMachine.h"

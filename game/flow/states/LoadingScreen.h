@@ -8,8 +8,8 @@
 // Main thread only.
 #pragma once
 
-#include "framework/UIControls.h"
-#include "framework/UIScreen.h"
+#include "framework/ui/UIControls.h"
+#include "framework/ui/UIScreen.h"
 
 class LoadingScreen : public UIScreen {
 public:

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"

@@ -11,7 +11,7 @@
 // companions). Main thread only.
 #pragma once
 
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXPath.h"
 #include "game/actors/NodeLookAt.h"
 #include "game/flow/audio/PhrasePlayer.h"

@@ -5,8 +5,8 @@
 // species runs on a critter (a foot step) and the reaction sound.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "game/friends/critters/CSCritterMovement.h"
 
 class CSCritterField;

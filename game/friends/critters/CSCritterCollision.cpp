@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Material.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/material/Material.h"
 #include "game/friends/critters/CritterMessages.h"
 #include "game/friends/critters/CSCritter.h"
 #include "game/friends/critters/CSCritterField.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "framework/PXPreCalcCollision.h"
+#include "framework/physics/PXPreCalcCollision.h"
 
 class CSCritter;
 class CSCritterField;

@@ -5,19 +5,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/QEShape.h"
 #include "framework/PXDropShadow.h"
 #include "framework/PXPath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "platform/os.h"
 #include "game/friends/critters/CSCritter.h"
 

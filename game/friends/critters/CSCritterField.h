@@ -6,10 +6,10 @@
 // drop shadow and the game clock.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
+#include "engine/render/model/Model.h"
 #include "game/friends/critters/CSCritterCollision.h"
 #include "game/friends/critters/CSCritterGrid.h"
 #include "game/friends/critters/CSCritterGridSound.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/friends/critters/CSCritter.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // frame, so that the group sound can tell where its critters gather.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 
 class CSCritter;
 class CSCritterField;

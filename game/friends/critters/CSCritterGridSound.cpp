@@ -1,8 +1,8 @@
 #include "game/friends/critters/CSCritterGridSound.h"
 
-#include "engine/core/QEIni.h"
-#include "framework/PXSound.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/files/QEIni.h"
+#include "framework/sound/PXSound.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/friends/critters/CSCritter.h"
 #include "game/friends/critters/CSCritterField.h"
 

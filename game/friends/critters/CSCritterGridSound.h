@@ -2,7 +2,7 @@
 // field's first critter, and scattered faders kept silent.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 class CSCritterField;

@@ -3,8 +3,8 @@
 // toward a target each frame (turn, move, wobble, hug the floor, jump).
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "platform/types.h"
 
 struct QEIniLine;

@@ -1,7 +1,7 @@
 #include "game/friends/critters/CSFirefly.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "framework/PXMath.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXVolume.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"

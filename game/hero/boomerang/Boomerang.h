@@ -5,8 +5,8 @@
 // (layer flag 0x4) nor draws it: its weapon does both. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXSpline.h"
 #include "game/flow/level/PropHandle.h"
 #include "game/effects/trails/Trails.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/records/RadizuStone.h"
 #include "game/flow/services/GameGlobals.h"

@@ -6,7 +6,7 @@
 // particle systems are class-wide. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/level/PropHandle.h"
 #include "platform/types.h"
 

@@ -3,7 +3,7 @@
 // four-node path out one range and back to the hand.
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "game/flow/messages/HeroMessages.h"

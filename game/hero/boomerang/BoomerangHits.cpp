@@ -3,10 +3,10 @@
 // water surface), the hit message and its sound, the turn for home, the
 // element effects, the way home, and the magnet's opal collection.
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIntersect.h"
-#include "engine/core/QERand.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/core/math/QEIntersect.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"

@@ -1,9 +1,9 @@
 // How a boomerang looks: the spinning, tilted model turned toward the
 // camera, its growth with distance, the ribbon trail, its element sparkle
 // and bubbles, its colour from the hand, and its shadow.
-#include "engine/core/QEQuat.h"
-#include "engine/core/QERand.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QEQuat.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "game/flow/services/GameCamera.h"

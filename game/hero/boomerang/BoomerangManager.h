@@ -7,7 +7,7 @@
 // waist, the other only its arm from the bicep). Main thread only.
 #pragma once
 
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/actors/AnimTables.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
 #include "platform/types.h"

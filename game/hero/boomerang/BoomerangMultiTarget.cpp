@@ -2,7 +2,7 @@
 // whose end follows its target, then home when the targets are used up, no
 // clear line leads on, or something that is not a target was hit.
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"

@@ -1,6 +1,6 @@
 #include "game/hero/boomerang/BoomerangRope.h"
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "engine/core/System_GC.h"

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "engine/core/PtrList.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
-#include "engine/render/QESplineTube.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
+#include "engine/render/effects/QESplineTube.h"
 
 class Material;
 

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/QEString.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/records/RadizuStone.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "platform/os.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "game/camera/GameCamera2Messages.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/hero/HeroNeighbours.h"

@@ -1,8 +1,8 @@
 #include "game/hero/boomerang/BoomerangWeapon.h"
 
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Hero.h"
 #include "game/hero/boomerang/Boomerang.h"

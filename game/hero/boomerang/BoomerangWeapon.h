@@ -3,8 +3,8 @@
 // timeline (Idle, WaitingForFire, Firing, Catching). Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXStateMachine.h"
 #include "framework/PXStaticCircularQueue.h"
 #include "platform/types.h"

@@ -1,6 +1,6 @@
 #include "game/hero/states/ZuAirTools.h"
 
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/hero/HeroNeighbours.h"

@@ -4,8 +4,8 @@
 // positional sounds. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "framework/PXInput.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/PXCamera.h"
 #include "game/hero/Zu.h"
 

@@ -5,7 +5,7 @@
 // close-combat mode on.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/level/PropHandle.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/hero/ImmediateFSM.h"

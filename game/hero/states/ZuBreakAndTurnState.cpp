@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/actors/CharacterServices.h"

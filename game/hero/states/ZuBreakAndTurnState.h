@@ -4,7 +4,7 @@
 // the skid; then Move or Idle.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/ImmediateFSM.h"
 #include "game/hero/ZuState.h"

@@ -1,6 +1,6 @@
 #include "game/hero/states/ZuClaimState.h"
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/messages/HeroMessages.h"

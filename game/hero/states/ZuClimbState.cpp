@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/PlatformObject.h"

@@ -5,7 +5,7 @@
 // leaves for Idle, Fall or water once they say climbing is over.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/hero/ImmediateFSM.h"
 #include "game/hero/ZuState.h"
 

@@ -3,12 +3,12 @@
 // latching bite, and the four evade flips with their landing.
 #include <cmath>
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/messages/HeroMessages.h"

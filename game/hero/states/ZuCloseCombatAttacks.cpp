@@ -4,11 +4,11 @@
 // boomerang and the teeth that the animations' "Slash" events fire.
 #include <cmath>
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
-#include "framework/PXSound.h"
+#include "framework/input/PXInput.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/Mechanics.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/messages/GameMessages.h"

@@ -8,7 +8,7 @@
 // ZuCloseCombatAir.cpp the air moves, the latching bite and the evades.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/level/PropHandle.h"
 #include "game/hero/ImmediateFSM.h"
 #include "game/hero/ZuState.h"

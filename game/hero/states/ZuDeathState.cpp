@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXDataMessage.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/CharacterServices.h"
 #include "game/camera/GameCamera2Messages.h"

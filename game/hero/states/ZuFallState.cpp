@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/HurtMessage.h"

@@ -1,6 +1,6 @@
 #include "game/hero/states/ZuFirstPersonState.h"
 
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"

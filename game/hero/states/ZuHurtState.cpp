@@ -4,7 +4,7 @@
 
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/HurtMessage.h"
 #include "game/camera/GameCamera2Messages.h"

@@ -7,7 +7,7 @@
 // states. A bounce floor under the hero launches it from any knock.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/ImmediateFSM.h"
 #include "game/hero/ZuState.h"

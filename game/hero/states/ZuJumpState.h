@@ -6,7 +6,7 @@
 // and hands over to Fall once the hero stops rising.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/hero/ImmediateFSM.h"
 #include "game/hero/ZuState.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"

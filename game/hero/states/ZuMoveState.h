@@ -5,7 +5,7 @@
 // state.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/services/Tools.h"
 #include "game/hero/ImmediateFSM.h"
 #include "game/hero/ZuState.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXInput.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/HurtMessage.h"
 #include "game/camera/GameCamera2Messages.h"

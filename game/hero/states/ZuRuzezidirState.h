@@ -7,7 +7,7 @@
 // then flies home.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/flow/level/PropHandle.h"
 #include "game/hero/ImmediateFSM.h"
 #include "game/hero/ZuState.h"

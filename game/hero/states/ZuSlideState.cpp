@@ -1,7 +1,7 @@
 #include "game/hero/states/ZuSlideState.h"
 
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/hero/Zu.h"
 
 namespace {

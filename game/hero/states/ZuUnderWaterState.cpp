@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2Messages.h"

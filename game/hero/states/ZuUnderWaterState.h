@@ -4,7 +4,7 @@
 // supply; this state steers, strokes and leans.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/hero/ImmediateFSM.h"
 #include "game/hero/ZuState.h"
 

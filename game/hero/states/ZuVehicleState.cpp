@@ -1,8 +1,8 @@
 #include "game/hero/states/ZuVehicleState.h"
 
 #include "engine/collision/QECloth.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/render/model/Model.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/ScreenMask.h"

@@ -6,7 +6,7 @@
 // targeting reaches further. Leaving gives everything back.
 #pragma once
 
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/hero/ZuState.h"
 
 class Animation;

@@ -7,7 +7,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class BattleRadizuHud;
 class DSText;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "engine/render/QEFont.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"

@@ -5,12 +5,12 @@
 #include <initializer_list>
 
 #include "engine/core/System_GC.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "engine/collision/QECollisionManager.h"
-#include "framework/PXParticleSystem.h"
-#include "framework/PXSound.h"
+#include "framework/particles/PXParticleSystem.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/camera/GameCamera2Messages.h"

@@ -14,10 +14,10 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/InputRegistry.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/input/InputRegistry.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXStateMachine.h"
 #include "game/flow/level/TriggerObject.h"
 #include "game/flow/messages/EventMessage.h"

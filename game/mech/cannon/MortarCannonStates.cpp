@@ -5,11 +5,11 @@
 
 #include <initializer_list>
 
-#include "engine/core/QETrig.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QETrig.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"

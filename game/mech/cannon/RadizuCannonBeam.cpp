@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "game/flow/level/PropCreation.h"
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine/core/PtrList.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXSpline.h"
 
 class Material;

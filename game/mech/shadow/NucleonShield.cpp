@@ -1,7 +1,7 @@
 #include "game/mech/shadow/NucleonShield.h"
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "game/actors/CharacterMessages.h"
 

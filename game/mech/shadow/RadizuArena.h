@@ -15,7 +15,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "game/props/mission/LevelObjective.h"
 
 class AutoTarget;

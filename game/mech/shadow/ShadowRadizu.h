@@ -10,9 +10,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/mech/Radizu.h"
 
 class GenericLaser;

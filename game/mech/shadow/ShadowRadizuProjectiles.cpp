@@ -2,7 +2,7 @@
 
 #include <math.h>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/actors/CharacterMessages.h"

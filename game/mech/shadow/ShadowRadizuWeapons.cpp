@@ -5,10 +5,10 @@
 #include <math.h>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
-#include "engine/render/Model.h"
+#include "engine/core/files/Translation.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXDataMessage.h"
 #include "framework/PXMath.h"
 #include "game/actors/CharacterMessages.h"

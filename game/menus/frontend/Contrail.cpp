@@ -1,9 +1,9 @@
 #include "game/menus/frontend/Contrail.h"
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "framework/PXMath.h"
 

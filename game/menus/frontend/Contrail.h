@@ -6,7 +6,7 @@
 // always transparent. Storage is allocated once in Setup. Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXCircularQueue.h"
 
 class Material;

@@ -5,8 +5,8 @@
 // the game was complete. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "framework/UIElements.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/messages/EventMessage.h"
 
 class QEFont;

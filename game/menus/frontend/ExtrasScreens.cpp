@@ -4,11 +4,11 @@
 #include <initializer_list>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/Translation.h"
-#include "engine/render/Material.h"
-#include "framework/PXSound.h"
-#include "framework/UIControls.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/Translation.h"
+#include "engine/render/material/Material.h"
+#include "framework/sound/PXSound.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/records/GameData.h"
 #include "game/hud/UIGroups.h"

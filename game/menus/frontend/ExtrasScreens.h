@@ -4,7 +4,7 @@
 // tracks listed in "music<language code>.ini". Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class DSText;
 class Material;

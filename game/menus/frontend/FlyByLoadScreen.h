@@ -7,7 +7,7 @@
 // screen pops itself. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/render/View.h"
 #include "framework/PXSpline.h"
 #include "framework/PXStateMachine.h"

@@ -6,7 +6,7 @@
 // box the loading screens set up. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class NoisySystem;
 

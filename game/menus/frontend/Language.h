@@ -6,7 +6,7 @@
 // place. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class NoisySystem;
 

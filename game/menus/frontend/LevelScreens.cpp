@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEPackage.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEPackage.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
-#include "engine/render/Material.h"
-#include "framework/UIControls.h"
+#include "engine/core/files/Translation.h"
+#include "engine/render/material/Material.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

@@ -6,7 +6,7 @@
 // in turn, DadadaBattleScreen the plane-battle arenas. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class Material;
 class PromptGroup;

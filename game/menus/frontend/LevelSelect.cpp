@@ -4,9 +4,9 @@
 
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "engine/render/View.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/services/GameGlobals.h"

@@ -4,9 +4,9 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/render/QEPrimitive.h"
-#include "framework/Controls.h"
-#include "framework/PXSound.h"
-#include "framework/UIControls.h"
+#include "framework/input/Controls.h"
+#include "framework/sound/PXSound.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/audio/MusicManager.h"
 #include "game/flow/records/GameData.h"

@@ -5,7 +5,7 @@
 // second way to choose, and forgetting a lost second pad. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class Zu3Logo;
 

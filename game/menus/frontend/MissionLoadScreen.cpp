@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/services/Tools.h"

@@ -1,6 +1,6 @@
 #include "game/menus/pause/CallSheet.h"
 
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/records/RadizuStone.h"
 #include "game/flow/services/GameGlobals.h"

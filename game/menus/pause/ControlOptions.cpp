@@ -4,8 +4,8 @@
 
 #include "engine/core/QERumble.h"
 #include "engine/core/System_GC.h"
-#include "framework/Controls.h"
-#include "framework/UIControls.h"
+#include "framework/input/Controls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/records/CameraData.h"
 
 class ProgressBar;

@@ -1,9 +1,9 @@
 #include "game/menus/pause/OptionsScreens.h"
 
-#include "engine/core/Sound.h"
+#include "engine/core/sound/Sound.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/Translation.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

@@ -8,8 +8,8 @@
 
 #include <cstddef>
 
-#include "framework/UIControls.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIControls.h"
+#include "framework/ui/UIElements.h"
 #include "game/menus/pause/PauseScreens.h"
 
 class ProgressBar;

@@ -1,7 +1,7 @@
 #include "game/menus/pause/PauseMap.h"
 
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 
 UI_DEFINE_DESCRIPTOR(ZuPauseMap, "ZuPauseMap", &UIContainer::descriptor);
 

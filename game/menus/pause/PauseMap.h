@@ -7,9 +7,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/render/View.h"
-#include "framework/UIObject.h"
+#include "framework/ui/UIObject.h"
 
 class Material;
 class Model;

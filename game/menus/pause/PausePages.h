@@ -4,7 +4,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/menus/pause/PauseScreens.h"
 
 class PromptGroup;

@@ -1,10 +1,10 @@
 #include "game/menus/pause/PauseScreens.h"
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXSound.h"
-#include "framework/UIControls.h"
+#include "framework/sound/PXSound.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/ChunkManager.h"

@@ -5,7 +5,7 @@
 // "pause.ui". Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 
 class PromptGroup;
 

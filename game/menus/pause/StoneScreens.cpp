@@ -1,7 +1,7 @@
 #include "game/menus/pause/StoneScreens.h"
 
-#include "engine/render/Model.h"
-#include "framework/UIControls.h"
+#include "engine/render/model/Model.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/records/RadizuStone.h"
 #include "game/hud/UIGroups.h"

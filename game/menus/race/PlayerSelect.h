@@ -8,8 +8,8 @@
 // the planes' model with its muzzle flashes hidden. Main thread only.
 #pragma once
 
-#include "framework/UIElements.h"
-#include "framework/UIScreen.h"
+#include "framework/ui/UIElements.h"
+#include "framework/ui/UIScreen.h"
 
 class ControlConfigScreen;
 class Material;

@@ -8,8 +8,8 @@
 // only.
 #pragma once
 
-#include "framework/UIControls.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIControls.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/states/LoadingScreen.h"
 
 class AliasModel;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/QEMemoryCard.h"
+#include "engine/core/files/QEMemoryCard.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/View.h"
 #include "framework/PXMemoryCard.h"
-#include "framework/UIControls.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIControls.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameServices.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/QEString.h"
-#include "framework/UIScreen.h"
+#include "framework/ui/UIScreen.h"
 
 class PXMemoryCard;
 

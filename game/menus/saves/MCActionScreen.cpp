@@ -5,7 +5,7 @@
 #include "engine/core/Idle_GC.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMemoryCard.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/QEString.h"
 #include "framework/PXMemoryCard.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/hud/UIGroups.h"
 #include "game/menus/saves/Autosave.h"
 #include "game/menus/saves/MCActionScreen.h"

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/QEMemoryCard.h"
+#include "engine/core/files/QEMemoryCard.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "engine/render/QEFont.h"
 #include "framework/PXMemoryCard.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/GameData.h"

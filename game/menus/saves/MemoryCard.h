@@ -9,7 +9,7 @@
 
 #include <initializer_list>
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/hud/UITools.h"
 
 class PXMemoryCard;

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXInput.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/input/PXInput.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"
 #include "platform/os.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/collision/QECharacterDynamics.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/actors/AnimTables.h"
 #include "game/actors/ClothObject.h"
 #include "game/actors/PlatformObject.h"

@@ -7,8 +7,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
 
 template <class D>
 void ChunkDescriptorList_Link(D* d) {

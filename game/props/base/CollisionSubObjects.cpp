@@ -1,9 +1,9 @@
 #include "game/props/base/CollisionSubObjects.h"
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 
 bool CollisionSubObjects_IsCollision(Model* model, int i) {
     const char* n = model ? model->GetSubObjectName(SUBOBJECT_MESH, i) : nullptr;

@@ -16,7 +16,7 @@
 // Creation table row "CLS_Connector". Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/messages/EventMessage.h"
 
 struct ChunkInfo;

@@ -1,7 +1,7 @@
 #include "game/props/base/ControllerProp.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PXProp.h"
 #include "game/props/base/GameProp.h"
 

@@ -7,8 +7,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/flow/level/PropHandle.h"
 
 class ControllerPropDescriptor : public QEPropDescriptor {

@@ -1,6 +1,6 @@
 #include "game/props/base/IceCrystalList.h"
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/actors/CharacterServices.h"
 #include "game/flow/messages/GameMessages.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 
 template <class D, class T> struct KeyedField {
     const char* key;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
 

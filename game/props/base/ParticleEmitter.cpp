@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEParticleSystem.h"
-#include "framework/PXParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "framework/PropFlags.h"
 #include "game/props/base/KeyedFields.h"
 

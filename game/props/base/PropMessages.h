@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 #include "framework/PXFixedQueue.h"
 #include "game/flow/messages/GameMessages.h" // TestFlagMsg, the record of MSG_PROJECTILE_TEST_FLAG
 #include "game/flow/messages/HeroMessages.h" // the target, look and fire requests

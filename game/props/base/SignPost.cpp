@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "engine/core/QEString.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/CharacterServices.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"

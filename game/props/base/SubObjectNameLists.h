@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "platform/os.h"
 #include "platform/types.h"
 

@@ -1,6 +1,6 @@
 // The shapes of the trigger family and the special boxes built on them.
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"

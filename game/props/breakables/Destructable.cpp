@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "engine/core/QEString.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterServices.h"

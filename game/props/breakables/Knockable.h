@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "framework/PXShatter2.h"
+#include "framework/physics/PXShatter2.h"
 #include "game/actors/Mechanics.h"
 #include "game/actors/PropCreator.h"
 #include "game/props/base/GameProp.h"

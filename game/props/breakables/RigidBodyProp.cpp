@@ -1,12 +1,12 @@
 #include "game/props/breakables/RigidBodyProp.h"
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "framework/PXInput.h"
+#include "engine/render/model/Model.h"
+#include "framework/input/PXInput.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 

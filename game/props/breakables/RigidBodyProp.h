@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/PXRigidBody.h"
+#include "framework/physics/PXRigidBody.h"
 #include "game/props/base/GameProp.h"
 
 class RigidBodyPropDescriptor : public GamePropDescriptor {

@@ -5,12 +5,12 @@
 
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/QEString.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXPropEx.h"
 #include "framework/PXProperty.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/props/base/SubObjectNameLists.h"
 #include "platform/os.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "framework/PXShatter2.h"
+#include "framework/physics/PXShatter2.h"
 #include "game/flow/messages/EventMessage.h"
 
 class Model;

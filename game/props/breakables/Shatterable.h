@@ -10,7 +10,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/PXShatter2.h"
+#include "framework/physics/PXShatter2.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/props/base/CollisionSubObjects.h"
 #include "game/props/base/GameProp.h"

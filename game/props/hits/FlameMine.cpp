@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QERand.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/HurtMessage.h"

@@ -17,7 +17,7 @@
 #include "game/actors/CollisionObject.h"
 #include "game/actors/PlatformObject.h"
 #include "game/flow/services/Tools.h"
-#include "framework/PXShatter2.h"
+#include "framework/physics/PXShatter2.h"
 #include "game/props/base/GameProp.h"
 
 struct ShatterExtendedMsg;

@@ -2,10 +2,10 @@
 // settings of projectiles, read from a table of keys.
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/messages/MessageMap.h"
 #include "game/props/hits/Projectile.h"

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSound.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"

@@ -1,7 +1,7 @@
 #include "game/props/mission/CounterObjective.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 
 const char* const CounterObjective::eventKeys[EVENT_COUNT] = {"OnActivate", "OnFailure", "OnSuccess"};
 bool CounterObjective::bInitiallyActive = false;

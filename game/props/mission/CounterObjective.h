@@ -10,7 +10,7 @@
 // Creation table row "CLS_CounterObjective". Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/messages/EventMessage.h"
 #include "platform/types.h"
 

@@ -13,8 +13,8 @@
 // only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/level/PropHandle.h"
 #include "game/flow/messages/EventMessage.h"
 #include "platform/types.h"

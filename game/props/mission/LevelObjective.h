@@ -9,7 +9,7 @@
 // Creation table row "CLS_LevelObjective". Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/messages/EventMessage.h"
 #include "platform/types.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/mission/EnemySpawner.h"
 

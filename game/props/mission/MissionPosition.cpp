@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
-#include "framework/UIObject.h"
+#include "framework/ui/UIObject.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/properties/GameProperties.h"

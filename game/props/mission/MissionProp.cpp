@@ -1,8 +1,8 @@
 #include "game/props/mission/MissionProp.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PropFlags.h"
 #include "game/flow/records/MissionData.h"
 #include "game/props/mission/ObjectiveSupport.h"

@@ -7,7 +7,7 @@
 // Creation table row "CLS_MissionProp". Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "platform/types.h"
 
 class Mission;

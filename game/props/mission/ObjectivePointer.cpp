@@ -3,8 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/core/QESceneManager.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterServices.h"
 #include "game/flow/messages/GameMessages.h"

@@ -1,7 +1,7 @@
 #include "game/props/mission/ScriptProp.h"
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
 #include "platform/os.h"

@@ -19,9 +19,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "framework/InputRegistry.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/input/InputRegistry.h"
 #include "game/flow/level/TriggerObject.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/records/MissionData.h"

@@ -9,7 +9,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/audio/BeepPlayer.h"
 #include "game/flow/level/PropHandle.h"
 #include "game/flow/messages/EventMessage.h"

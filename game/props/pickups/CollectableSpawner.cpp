@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXCutsceneMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

@@ -12,7 +12,7 @@
 
 #include "game/actors/PlatformObject.h"
 #include "game/props/base/GameProp.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/props/breakables/ShatterObject.h"
 
 // What the crate asks of the areas above it: the hero's lighting, and the

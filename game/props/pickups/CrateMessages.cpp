@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/CharacterServices.h"

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/audio/MasterMusicBox.h"

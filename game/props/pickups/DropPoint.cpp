@@ -2,9 +2,9 @@
 
 #include <stdio.h>
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 
 DropPoint* DropPoint::pFirstDropPoint = nullptr;
 

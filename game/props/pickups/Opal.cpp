@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Material.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
 #include "framework/PXDropShadow.h"
 #include "framework/PropFlags.h"

@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/props/pickups/Collectable.h"
 
 class Material;

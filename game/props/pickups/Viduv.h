@@ -8,7 +8,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/InputRegistry.h"
+#include "framework/input/InputRegistry.h"
 #include "game/flow/audio/PhrasePlayer.h"
 #include "game/flow/level/TriggerObject.h"
 #include "game/flow/messages/GameMessages.h"

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/Translation.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/Translation.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/records/MissionData.h"
 

@@ -14,9 +14,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/render/View.h"
-#include "framework/UIScreen.h"
+#include "framework/ui/UIScreen.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/records/ControlTextParameters.h"
 #include "game/props/base/GameProp.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "engine/core/FileSys.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Material.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/material/Material.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/props/base/ChunkDescriptorList.h"

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/messages/GameMessages.h"

@@ -6,9 +6,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "framework/PXSoundPlayer.h"
-#include "framework/PXSoundProp.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/sound/PXSoundPlayer.h"
+#include "framework/sound/PXSoundProp.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/records/MissionData.h"
 

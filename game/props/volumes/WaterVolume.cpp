@@ -1,9 +1,9 @@
 #include "game/props/volumes/WaterVolume.h"
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
 #include "framework/PropFlags.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/services/GameGlobals.h"

@@ -1,7 +1,7 @@
 #include "game/props/volumes/WeatherProp.h"
 
-#include "engine/core/QEIni.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameCamera.h"

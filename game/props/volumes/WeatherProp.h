@@ -7,8 +7,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/sound/PXSoundPlayer.h"
 
 enum {
     WEATHER_RAIN_SOUND_BIT = 1u << 24,

@@ -2,10 +2,10 @@
 // system, the level-wide answers to "is it on" and the distance checks.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/effects/particles/ParticleFamily.h"
 
 // Filled at the next chunk-loading step; out stays null without a scene.

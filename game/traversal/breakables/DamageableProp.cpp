@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/GameMessages.h"

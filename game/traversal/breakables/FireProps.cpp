@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/CharacterServices.h"

@@ -17,7 +17,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"
 #include "game/props/base/GameProp.h"

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "framework/PXPath.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXStateMachine.h"
 #include "game/actors/PlatformObject.h"
 #include "game/props/breakables/Shatterable.h"

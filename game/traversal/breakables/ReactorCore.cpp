@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
-#include "framework/PXSound.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/GameMessages.h"

@@ -8,7 +8,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/props/base/GameProp.h"
 

@@ -1,9 +1,9 @@
 #include "game/traversal/breakables/VortexStone.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "game/effects/weather/ElectricRibbons.h"
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/props/breakables/Shatterable.h"
 
 class VortexStoneDescriptor : public ShatterableDescriptor {

@@ -9,8 +9,8 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXStateMachine.h"
 #include "game/props/base/GameProp.h"
 

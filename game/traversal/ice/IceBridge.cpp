@@ -5,10 +5,10 @@
 
 #include "engine/collision/QECollision.h"
 #include "game/traversal/ice/IceShared.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/QEPrimitive.h"
 #include "framework/PropFlags.h"
 #include "game/effects/particles/SpawnedParticles.h"

@@ -7,7 +7,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "framework/StructList.h"
 #include "game/props/breakables/Shatterable.h"
 

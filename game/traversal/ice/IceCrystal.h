@@ -11,8 +11,8 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXStateMachine.h"
 #include "game/flow/level/PropHandle.h"
 

@@ -2,8 +2,8 @@
 // nothing made) and their own model instances.
 #pragma once
 
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
 
 // Deferred creation (filled at the next chunk-loading step); out stays null without a scene.
 inline void Ice_RequestProp(const char* name, QEProp** out) {

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "game/traversal/ice/IceShared.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEOcean.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/water/QEOcean.h"
 #include "framework/PXDropShadow.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {

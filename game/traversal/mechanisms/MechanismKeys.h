@@ -5,7 +5,7 @@
 
 #include <math.h>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 
 inline bool Mechanism_LoadFinite(QEIniLine* line, const char* key, float* out) {
     float v = 0.0f;

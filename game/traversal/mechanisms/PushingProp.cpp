@@ -2,11 +2,11 @@
 
 #include <string.h>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXProp.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/services/GameGlobals.h"

@@ -4,7 +4,7 @@
 // carries riders like a platform. Row "CLS_PushingProp". Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "game/actors/PlatformObject.h"
 #include "game/flow/services/Tools.h"
 #include "game/props/base/GameProp.h"

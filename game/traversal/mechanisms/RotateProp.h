@@ -5,8 +5,8 @@
 // "CLS_RotateProp". Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "framework/PXSoundPlayer.h"
+#include "engine/core/math/QEMatrix.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "framework/PXStateMachine.h"
 #include "game/actors/PlatformObject.h"
 #include "game/props/base/GameProp.h"

@@ -4,13 +4,13 @@
 #include <stdio.h>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/QERand.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
-#include "framework/PXShatter.h"
-#include "framework/PXSound.h"
+#include "framework/physics/PXShatter.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
 #include "game/effects/particles/WaterSplash.h"

@@ -3,11 +3,11 @@
 #include <math.h>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/traversal/mechanisms/MechanismKeys.h"
 #include "game/actors/CharacterMessages.h"

@@ -5,7 +5,7 @@
 // it. Row "CLS_TurningPlatform". Main thread only.
 #pragma once
 
-#include "framework/PXSoundPlayer.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/traversal/Platform.h"
 
 class TurningPlatformDescriptor : public PlatformDescriptor {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/QEIni.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "engine/render/View.h"
 #include "platform/os.h"
 

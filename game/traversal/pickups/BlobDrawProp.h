@@ -8,7 +8,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXProp.h"
 #include "game/traversal/pickups/PickupShared.h"
 

@@ -1,6 +1,6 @@
 #include "game/traversal/pickups/BubbleSpawner.h"
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "platform/os.h"
 
 namespace {

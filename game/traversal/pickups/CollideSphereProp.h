@@ -14,7 +14,7 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/traversal/pickups/PickupShared.h"
 
 class CollideSphereProp : public QEProp {

@@ -1,8 +1,8 @@
 #include "game/traversal/pickups/CutsceneEffectProp.h"
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PropFlags.h"
 #include "game/effects/particles/LiquidFX.h"

@@ -8,9 +8,9 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/render/model/BoundingVolume.h"
 
 class GenericLaser;
 class LiquidFX;

@@ -7,9 +7,9 @@
 
 #include <cstddef>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/QEAnimScript.h"
 
 class QEHeap;
 

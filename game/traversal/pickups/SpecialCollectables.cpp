@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "framework/PropFlags.h"
 #include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/audio/MasterMusicBox.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/level/ChunkManager.h"

@@ -9,7 +9,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/flow/level/TriggerObject.h"
 #include "game/props/base/GameProp.h"
 

@@ -1,9 +1,9 @@
 #include "game/traversal/pickups/WarpFlower.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"

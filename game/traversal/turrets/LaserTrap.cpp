@@ -3,11 +3,11 @@
 
 #include <string.h>
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "game/actors/HurtMessage.h"
 #include "game/actors/ToolsShape.h"
 #include "game/effects/weather/Lightning.h"

@@ -1,12 +1,12 @@
 // The lava trap.
 #include "game/traversal/turrets/LavaTrap.h"
 
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEParticleSystem.h"
-#include "framework/PXSound.h"
+#include "engine/render/effects/QEParticleSystem.h"
+#include "framework/sound/PXSound.h"
 #include "game/actors/HurtMessage.h"
 #include "game/actors/ToolsShape.h"
 #include "game/flow/services/GameGlobals.h"

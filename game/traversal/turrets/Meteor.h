@@ -9,7 +9,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "game/props/breakables/Shatterable.h"
 
 class Meteor;

@@ -10,9 +10,9 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "framework/PropFlags.h"
 #include "game/props/base/GameProp.h"
 #include "game/props/hits/Projectile.h"

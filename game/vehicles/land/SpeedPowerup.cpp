@@ -1,9 +1,9 @@
 #include "game/vehicles/land/SpeedPowerup.h"
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/vehicles/land/VehicleMessages.h"

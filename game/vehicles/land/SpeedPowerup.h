@@ -5,7 +5,7 @@
 // at any angle. Main thread only.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "game/props/base/GameProp.h"
 
 struct IsWithInMessage;

@@ -2,9 +2,9 @@
 // acceleration and turn, and the movement-state word.
 #include <cmath>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/PXCamera.h"
 #include "game/vehicles/land/Vehicle.h"

@@ -3,8 +3,8 @@
 // race manager's obstruction query (57) is flow's IsWithInMessage.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 
 enum VehicleMessageId {
     MSG_VEHICLE_START = 34,        // switched on and given to the player

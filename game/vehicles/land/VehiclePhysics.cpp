@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/CollisionObject.h"

@@ -7,8 +7,8 @@
 // allocated after Init.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/math/QEVector.h"
 
 class CollisionObject;
 class Model;

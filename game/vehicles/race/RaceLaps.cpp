@@ -7,7 +7,7 @@
 #include <new>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "game/hud/race/RaceHud.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"

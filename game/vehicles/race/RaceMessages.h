@@ -3,7 +3,7 @@
 // start/finish line (43).
 #pragma once
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 struct TAWayPointData;
 

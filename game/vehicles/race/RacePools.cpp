@@ -1,7 +1,7 @@
 // The race vehicles' level-wide weapon pools: ten flame mines and ten
 // storms, made by type name once for the level (a type the data lacks
 // gives none, and the drops that need one are skipped).
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/props/hits/FlameMine.h"
 #include "game/vehicles/race/RaceVehicle.h"
 

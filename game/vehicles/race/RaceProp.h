@@ -6,8 +6,8 @@
 // never rebuilt during a race. Main thread only.
 #pragma once
 
-#include "engine/core/QEProp.h"
-#include "engine/core/QEVector.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/math/QEVector.h"
 
 class PXPathSegment;
 class RaceHud;

@@ -5,7 +5,7 @@
 #include "engine/collision/QECollision.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PXMath.h"
 #include "framework/PXPath.h"
 #include "game/vehicles/race/RaceProp.h"

@@ -4,7 +4,7 @@
 // along its heading.
 #include <cmath>
 
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "framework/PXMath.h"
 #include "game/vehicles/race/RaceProp.h"

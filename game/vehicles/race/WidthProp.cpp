@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
 #include "platform/os.h"
 

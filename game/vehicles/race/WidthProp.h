@@ -6,8 +6,8 @@
 // Box { pos rot scale }.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 
 class PXPathSegment;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEVector.h"
+#include "engine/core/math/QEVector.h"
 #include "tools/cgr/CgrWriter.h"
 
 struct SoupTri {

@@ -9,8 +9,8 @@
 
 #include "engine/collision/SoftBody.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Material.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/ModelFixture.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/common/Bytes.h"

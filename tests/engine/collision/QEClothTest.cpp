@@ -8,7 +8,7 @@
 
 #include "engine/collision/SoftBody.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 
 namespace {
 

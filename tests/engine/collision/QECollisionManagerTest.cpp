@@ -13,7 +13,7 @@
 #include "CollisionWorld.h"
 #include "engine/collision/QECollision.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/SceneFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/collision/QECollisionModel.h"
 #include "engine/collision/QECollisionPrims.h"
 #include "engine/core/DiscFixture.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "CgrSoup.h"
 #include "tools/cgr/CgrWriter.h"
 

@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <cstring>
 
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cfloat>
 
 #include "CollisionWorld.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEProp.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/collision/SoftBody.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
+#include "engine/render/model/Animation.h"
 #include "engine/render/ModelFixture.h"
 #include "tools/anm/AnmWriter.h"
 

@@ -3,12 +3,12 @@
 #include <stdio.h>
 
 #include "engine/collision/QECollision.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/QEString.h"
-#include "engine/core/Sound.h"
-#include "engine/render/Model.h"
+#include "engine/core/sound/Sound.h"
+#include "engine/render/model/Model.h"
 #include "platform/ai.h"
 #include "platform/platform.h"
 #include "platform/vi.h"

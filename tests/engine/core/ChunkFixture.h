@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "DiscFixture.h"
-#include "IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEProp.h"
 #include "support/TestGame.h"
 
 // What chunk test props were asked to do, in order: "<op> <name>", where

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/core/File.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/File.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/QEPackage.h"
 #include "platform/dvd.h"
 #include "platform/os.h"
 #include "support/TestPlatform.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Game.h"
-#include "engine/core/QELevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "engine/core/System_GC.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEFont.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "platform/gx.h"
 
 inline void FontModules_Start(u32 maxChars) {

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "ModelModules.h"
+#include "engine/render/model/ModelModules.h"
 
 #include "engine/collision/SoftBody.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/OmniLight.h"
-#include "engine/render/QEShockWave.h"
-#include "engine/render/Texture.h"
+#include "engine/render/effects/QEShockWave.h"
+#include "engine/render/material/Texture.h"
 #include "platform/gx/GxTestUtil.h"
 #include "support/Golden.h"
 #include "tools/ini/IniCompiler.h"

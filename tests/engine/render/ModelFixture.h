@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/DiscFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "platform/gxinspect.h"
 #include "tools/mdl/MdlWriter.h"

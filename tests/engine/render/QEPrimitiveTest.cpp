@@ -10,7 +10,7 @@
 
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"

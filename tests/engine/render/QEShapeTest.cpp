@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/QEVertexModes.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/QEShape.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 #include "support/Golden.h"

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "engine/core/DiscFixture.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 #include "support/Golden.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "tools/ini/IniCompiler.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // takes it out again and clears the fields.
 #pragma once
 
-#include "framework/PXControlsGame.h"
+#include "framework/input/PXControlsGame.h"
 
 struct GameDouble {
     PXControlInputs inputs = {};

@@ -1,7 +1,7 @@
 #include "framework/support/PropertyDouble.h"
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 
 namespace {

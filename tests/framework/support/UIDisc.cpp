@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "tools/ini/IniCompiler.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "framework/support/UIDisc.h"
 
 std::vector<std::string>& UIProbe_Log();

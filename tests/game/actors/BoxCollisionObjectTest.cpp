@@ -10,7 +10,7 @@
 
 #include "ActorWorld.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "framework/PXMath.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/collision/QECharacterDynamics.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/ModelFixture.h"
 #include "framework/PXDropShadow.h"
 #include "game/flow/services/GameGlobals.h"

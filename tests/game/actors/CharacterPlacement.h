@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "game/actors/Character.h"
 
 inline void CharacterPlacement_Load(Character* c, CharacterDescriptor* d, const std::string& placement) {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ActorWorld.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXDropShadow.h"

@@ -7,7 +7,7 @@
 #include "engine/collision/QECloth.h"
 #include "engine/collision/SoftBody.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/ModelFixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
+#include "engine/render/model/Animation.h"
 #include "engine/render/ModelFixture.h"
 #include "framework/PXMath.h"
 #include "tools/anm/AnmWriter.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/actors/PlatformObject.h"
 #include "game/flow/messages/GameMessages.h"
 

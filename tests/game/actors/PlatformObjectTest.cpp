@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/collision/CollisionWorld.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/actors/PlatformDouble.h"

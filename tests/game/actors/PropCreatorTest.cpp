@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/level/PropCreation.h"
 #include "platform/os.h"
 #include "support/TestPlatform.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ActorWorld.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/PropRowTest.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/actors/HurtMessage.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/flow/services/GameCamera.h"

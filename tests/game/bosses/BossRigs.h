@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
 #include "tools/anm/AnmWriter.h"
 #include "tools/mdl/MdlWriter.h"

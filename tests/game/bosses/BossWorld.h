@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/CharacterPlacement.h"
 #include "game/actors/HurtMessage.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/bosses/BossRecorders.h"
 #include "game/bosses/BossRigs.h"
 #include "game/bosses/BossTools.h"

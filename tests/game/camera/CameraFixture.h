@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXCutsceneMessages.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/PXCamera.h"
 
 // State ids of the test table, and their enter and exit messages.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "GameCameraFixture.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "game/camera/CameraOverride.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/level/PropCreation.h"

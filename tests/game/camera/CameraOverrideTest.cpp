@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "CameraOverrideFixture.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"

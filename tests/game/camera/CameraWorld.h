@@ -12,7 +12,7 @@
 #include "engine/collision/CgrSoup.h"
 #include "engine/collision/CollisionWorld.h"
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/camera/PXCameraDebug.h"
 #include "game/camera/PXCameraMessages.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "GameCameraFixture.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "framework/PXMath.h"
 #include "framework/support/PondDouble.h"
 #include "game/flow/records/GameData.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "GameCameraFixture.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/SceneFixture.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "framework/PXCutsceneMessages.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "GameCameraFixture.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/GameCamera2.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "GameCameraFixture.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/QERumble.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPropEx.h"
 #include "game/flow/properties/GameProperties.h"
 #include "game/flow/level/GameProps.h"

@@ -11,8 +11,8 @@
 
 #include "CameraWorld.h"
 #include "GameCameraFixture.h"
-#include "engine/core/QETrig.h"
-#include "framework/PXInput.h"
+#include "engine/core/math/QETrig.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 #include "game/flow/records/GameData.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GameCameraFixture.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "engine/render/View.h"
 #include "game/camera/GameCamera2.h"
 #include "game/flow/records/GameData.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "CameraWorld.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 #include "game/flow/records/CameraData.h"

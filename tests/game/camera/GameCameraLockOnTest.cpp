@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "GameCameraFixture.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/LockOnTarget.h"

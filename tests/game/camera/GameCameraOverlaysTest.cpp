@@ -8,7 +8,7 @@
 #include <string>
 
 #include "GameCameraFixture.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "game/camera/GameCamera2.h"
 #include "game/flow/records/GameData.h"
 

@@ -10,7 +10,7 @@
 
 #include "CameraWorld.h"
 #include "GameCameraFixture.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CameraFixture.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {

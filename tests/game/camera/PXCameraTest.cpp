@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/render/View.h"
 #include "framework/PXMath.h"

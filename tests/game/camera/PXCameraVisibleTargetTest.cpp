@@ -13,7 +13,7 @@
 #include "CameraFixture.h"
 #include "CameraWorld.h"
 #include "engine/collision/CollisionWorld.h"
-#include "engine/core/QETrig.h"
+#include "engine/core/math/QETrig.h"
 #include "framework/PXMath.h"
 
 namespace {

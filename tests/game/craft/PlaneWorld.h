@@ -16,8 +16,8 @@
 
 #include "engine/collision/CollisionWorld.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
-#include "framework/PXSound.h"
+#include "framework/input/PXInput.h"
+#include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"

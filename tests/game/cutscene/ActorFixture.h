@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "CutsceneFixture.h"
-#include "../../engine/render/ModelModules.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEProp.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Animation.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/ModelModules.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXCutsceneMessages.h"
 #include "platform/gx.h"
 #include "tools/anm/AnmWriter.h"

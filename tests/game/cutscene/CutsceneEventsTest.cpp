@@ -8,12 +8,12 @@
 #include <new>
 
 #include "ActorFixture.h"
-#include "engine/core/QETrig.h"
-#include "engine/core/Sound.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/core/math/QETrig.h"
+#include "engine/core/sound/Sound.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "framework/PXMath.h"
-#include "framework/PXParticleEffects.h"
-#include "framework/PXParticleSystem.h"
+#include "framework/particles/PXParticleEffects.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "framework/PXPropEx.h"
 #include "game/actors/CharacterServices.h"
 #include "game/camera/PXCameraMessages.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/DiscFixture.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/System_GC.h"
 #include "game/cutscene/PXTPSounds.h"
 #include "game/cutscene/PXTempraPlayer3.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "CutsceneFixture.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "framework/PXCutsceneMessages.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/cutscene/CutsceneSystem.h"
 #include "game/flow/CutsceneObject.h"
 #include "game/flow/level/ChunkManager.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ActorFixture.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 
 namespace cutscene {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ActorFixture.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 
 namespace cutscene {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "CutsceneFixture.h"
-#include "engine/core/IniFixture.h"
-#include "engine/render/Animation.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/render/model/Animation.h"
 #include "engine/render/ModelFixture.h"
 #include "tools/anm/AnmWriter.h"
 #include "framework/PXSpline.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QELevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "game/demo/DemoStrafer.h"
 #include "game/enemies/air/CheapFortress.h"
 #include "game/enemies/air/FlyingEnemy.h"

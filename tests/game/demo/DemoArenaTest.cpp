@@ -28,7 +28,7 @@
 #include "game/props/pickups/SpecialPickups.h"
 #include "game/standins/StandIns.h"
 #include "support/Golden.h"
-#include "engine/core/QELevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 

@@ -10,14 +10,14 @@
 
 #include "engine/collision/QEDynamicBones.h"
 #include "engine/core/DiscFixture.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/ModelModules.h"
-#include "engine/render/QEAnimScript.h"
-#include "engine/render/Texture.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/ModelModules.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "engine/render/material/Texture.h"
 #include "platform/gx.h"
 
 namespace {

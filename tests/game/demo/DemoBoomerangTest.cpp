@@ -6,7 +6,7 @@
 
 #include "DemoLevelRun.h"
 #include "support/Golden.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/hero/Zu.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

@@ -14,7 +14,7 @@
 
 #include "DemoLevelRun.h"
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "game/demo/DemoLevel.h"
 
 namespace {

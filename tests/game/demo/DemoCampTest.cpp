@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/demo/DemoStateTrace.h"
 #include "game/enemies/base/Enemy.h"
 #include "game/enemies/base/Enemies.h"

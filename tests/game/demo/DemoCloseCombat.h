@@ -8,7 +8,7 @@
 
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QEMatrix.h"
+#include "engine/core/math/QEMatrix.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/standins/StandInEnemies.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/files/Translation.h"
 #include "game/menus/frontend/Credits.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "DemoLevelRun.h"
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoMissileLauncher.h"
 #include "game/effects/areas/AreaEffect.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/props/hits/Gate.h"
 #include "support/Golden.h"
 

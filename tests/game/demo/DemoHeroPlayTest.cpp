@@ -8,7 +8,7 @@
 
 #include "DemoCloseCombat.h"
 #include "DemoLevelRun.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/Zu.h"
 #include "game/hero/states/ZuDeathState.h"

@@ -12,7 +12,7 @@
 
 #include "DemoLevelRun.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/camera/GameCamera2.h"
 #include "game/camera/GameCamera2Messages.h"

@@ -10,9 +10,9 @@
 
 #include "DemoLevelRun.h"
 #include "engine/collision/QECollision.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/QEOcean.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/water/QEOcean.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/level/Level.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/DiscFixture.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/Zu.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/DiscFixture.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/QEString.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

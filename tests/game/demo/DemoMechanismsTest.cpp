@@ -9,7 +9,7 @@
 
 #include "DemoLevelRun.h"
 #include "support/Golden.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/View.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/hero/Zu.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/core/DiscFixture.h"
-#include "engine/core/File.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/QEPackage.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/File.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/QEPackage.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/level/Level.h"
 

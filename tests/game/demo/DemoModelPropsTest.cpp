@@ -13,10 +13,10 @@
 
 #include "DemoLevelRun.h"
 #include "engine/collision/QECloth.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/OmniLight.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/demo/DemoLevel.h"
 #include "platform/gx.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QELevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "game/actors/HurtMessage.h"
 #include "game/effects/trails/LaserMarks.h"
 #include "game/enemies/plasma/CloudMine.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXCommonProperties.h"
 #include "framework/PXPropEx.h"
 #include "framework/PropFlags.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QESceneManager.h"
-#include "framework/PXInput.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "framework/input/PXInput.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/flow/records/MissionData.h"
 #include "game/props/base/ControllerProp.h"
 #include "game/props/base/LODFadeProp.h"

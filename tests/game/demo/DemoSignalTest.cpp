@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXPropEx.h"
 #include "game/demo/DemoLevel.h"
 

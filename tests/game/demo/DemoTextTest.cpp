@@ -10,16 +10,16 @@
 
 #include "DemoLevelRun.h"
 #include "engine/core/DiscFixture.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "engine/render/FontModules.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEFont.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/View.h"
-#include "framework/Controls.h"
+#include "framework/input/Controls.h"
 #include "platform/gx.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "DemoLevelRun.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "game/demo/DemoLevel.h"
 #include "game/props/mission/TriggerProp.h"
 

@@ -14,7 +14,7 @@
 
 #include "DemoLevelRun.h"
 #include "engine/render/QEFont.h"
-#include "framework/UIObject.h"
+#include "framework/ui/UIObject.h"
 #include "game/flow/records/GameData.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hud/BossHealth.h"

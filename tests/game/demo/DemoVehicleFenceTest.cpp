@@ -8,8 +8,8 @@
 
 #include "DemoLevelRun.h"
 #include "engine/collision/QECollision.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/hud/RaradarTriggerBox.h"

@@ -5,8 +5,8 @@
 
 
 #include "DemoLevelRun.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
 #include "game/demo/DemoForge.h"
 #include "game/effects/weather/ElectricBall.h"
 #include "game/effects/weather/Weather.h"

@@ -13,7 +13,7 @@
 
 #include "DemoLevelRun.h"
 #include "support/Golden.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/messages/MessagePropList.h"

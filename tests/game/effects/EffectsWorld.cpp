@@ -5,7 +5,7 @@
 
 #include "engine/core/QEHeap.h"
 #include "tools/anm/AnmWriter.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "game/effects/impacts/Explosion.h"
 #include "game/effects/particles/FireParticles.h"
 #include "game/effects/particles/FootParticles.h"
@@ -20,7 +20,7 @@
 #include "game/effects/hits/DeathGhost.h"
 #include "game/effects/hits/HitFX.h"
 #include "game/effects/hits/SootSpawner.h"
-#include "framework/PXParticleSystem.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "game/flow/level/PropCreation.h"
 
 namespace {

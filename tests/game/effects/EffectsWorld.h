@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/SceneFixture.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "framework/PXProp.h"
-#include "framework/PXShatter.h"
+#include "framework/physics/PXShatter.h"
 #include "game/actors/ActorWorld.h"
 #include "game/flow/services/GameGlobals.h"
 

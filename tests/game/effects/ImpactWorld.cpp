@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/flow/properties/GameProperties.h"
 #include "game/flow/services/GameGlobals.h"

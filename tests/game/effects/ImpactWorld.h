@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/effects/EffectsWorld.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameServices.h"

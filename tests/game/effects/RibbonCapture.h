@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/QEVertexModes.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
 #include "platform/gx/GxTestUtil.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "game/enemies/EnemyStones.h"
 #include "game/enemies/EnemyWorld.h"
 #include "game/flow/messages/HeroMessages.h"

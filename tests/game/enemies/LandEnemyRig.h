@@ -11,7 +11,7 @@
 #include "tools/anm/AnmWriter.h"
 #include "tools/mdl/MdlWriter.h"
 #include "engine/render/ModelFixture.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/land/LandEnemy.h"
 #include "game/flow/level/ChunkManager.h"

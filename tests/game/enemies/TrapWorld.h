@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/enemies/traps/Trap.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/props/BreakableWorld.h"

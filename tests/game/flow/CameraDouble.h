@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/services/GameCamera.h"
 
 class CameraDouble : public GameCameraBase {

@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "engine/core/Game.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QELevelChunk.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"

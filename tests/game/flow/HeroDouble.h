@@ -3,8 +3,8 @@
 // moves; it answers no message. Subclasses override what they watch.
 #pragma once
 
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/services/GameServices.h"
 
 class HeroDouble : public BaseHeroInterface {

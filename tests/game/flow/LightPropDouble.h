@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/lights/LightProps.h"
 #include "game/flow/level/PropCreation.h"

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QERumble.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

@@ -10,8 +10,8 @@
 
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/View.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/records/GameData.h"

@@ -4,8 +4,8 @@
 // takes it away and frees the pool, after the props that used it are gone.
 #pragma once
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
 

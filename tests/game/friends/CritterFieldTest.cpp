@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // type without "sndFormed" or without critters plays nothing.
 #include "CritterWorld.h"
 
-#include "framework/SoundLayerFixture.h"
+#include "framework/sound/SoundLayerFixture.h"
 
 using namespace soundlayer;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/collision/CollisionWorld.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/friends/critters/CSCritter.h"
 #include "game/friends/critters/CSCritterField.h"

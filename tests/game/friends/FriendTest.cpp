@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/friends/FriendWorld.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "game/hero/boomerang/Boomerang.h"
 
 namespace {

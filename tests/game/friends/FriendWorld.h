@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
 #include "game/actors/ActorWorld.h"

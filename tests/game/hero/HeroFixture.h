@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "game/hero/Hero.h"
 #include "game/hero/HeroDescriptor.h"
 #include "tools/anm/AnmWriter.h"

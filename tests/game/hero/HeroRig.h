@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
+#include "engine/render/model/Animation.h"
 #include "engine/render/View.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/actors/ActorWorld.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "engine/core/Input_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/PlatformObject.h"
 #include "game/flow/lights/GameLightManager.h"

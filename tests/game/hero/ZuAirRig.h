@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/actors/CharacterServices.h"

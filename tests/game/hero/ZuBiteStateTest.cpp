@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/core/QERumble.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/actors/ToolsShape.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "boomerang/BoomerangRig.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameServices.h"

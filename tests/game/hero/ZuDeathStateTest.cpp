@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/SceneFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
 #include "game/camera/GameCamera2Messages.h"

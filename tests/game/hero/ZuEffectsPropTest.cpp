@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/QEParticleSystem.h"
-#include "framework/PXParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/effects/weather/Weather.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 
 namespace {
 

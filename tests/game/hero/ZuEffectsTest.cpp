@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/collision/QECloth.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/flow/records/RadizuStone.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/boomerang/BoomerangDescriptor.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEMatrix.h"
-#include "engine/render/QEShockWave.h"
-#include "framework/PXInput.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/render/effects/QEShockWave.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/hero/ZuCollisionObject.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/render/Model.h"
-#include "engine/render/QEShockWave.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/effects/QEShockWave.h"
 #include "game/actors/PlatformDouble.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/services/GameGlobals.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/SceneFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "game/flow/ScreenMask.h"
 #include "game/hero/ZuAirRig.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/records/MissionData.h"
 #include "game/hero/HeroRig.h"

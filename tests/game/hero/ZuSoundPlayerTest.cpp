@@ -3,8 +3,8 @@
 // pitch rules (grinding and the low-air warning).
 #include <string>
 
-#include "engine/core/QEProp.h"
-#include "framework/SoundLayerFixture.h"
+#include "engine/core/scene/QEProp.h"
+#include "framework/sound/SoundLayerFixture.h"
 #include "game/hero/Zu.h"
 
 using namespace soundlayer;

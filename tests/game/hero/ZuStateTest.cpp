@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/InputRegistry.h"
+#include "framework/input/InputRegistry.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/messages/GameMessages.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/level/ChunkManager.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "tools/ini/IniCompiler.h"
 #include "game/flow/services/GameServices.h"
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "HudFixture.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
-#include "framework/PXInput.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "framework/input/PXInput.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/WorkingChunkDouble.h"
 #include "game/flow/level/ChunkManager.h"

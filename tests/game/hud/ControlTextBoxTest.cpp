@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "HudFixture.h"
-#include "engine/core/IniFixture.h"
-#include "framework/PXInput.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/IniFixture.h"
+#include "framework/input/PXInput.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/states/SplitScreen.h"
 #include "game/hud/ControlTextBox.h"

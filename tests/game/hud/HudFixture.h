@@ -11,9 +11,9 @@
 
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "framework/support/UIDisc.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"

@@ -8,9 +8,9 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelFixture.h"
-#include "framework/PXInput.h"
-#include "framework/UIElements.h"
-#include "framework/UIScreen.h"
+#include "framework/input/PXInput.h"
+#include "framework/ui/UIElements.h"
+#include "framework/ui/UIScreen.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"

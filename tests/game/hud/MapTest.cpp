@@ -13,9 +13,9 @@
 
 #include "HudFixture.h"
 #include "engine/core/DiscFixture.h"
-#include "engine/core/FileSys.h"
+#include "engine/core/files/FileSys.h"
 #include "game/actors/CharacterMessages.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/records/MissionData.h"

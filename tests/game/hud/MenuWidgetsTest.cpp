@@ -9,7 +9,7 @@
 
 #include "HudFixture.h"
 #include "engine/core/Input_GC.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"
 #include "game/hud/UIShapes.h"

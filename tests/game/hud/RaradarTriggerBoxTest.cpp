@@ -11,8 +11,8 @@
 #include <string>
 
 #include "HudFixture.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/WorkingChunkDouble.h"
 #include "game/flow/level/LevelInfo.h"

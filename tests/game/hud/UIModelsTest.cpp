@@ -3,9 +3,9 @@
 // model, and the depth clear's empty resources.
 #include <gtest/gtest.h>
 
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/ModelFixture.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Texture.h"
 #include "game/hud/UIModels.h"
 
 namespace {

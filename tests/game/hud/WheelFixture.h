@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HudModelFixture.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "framework/support/Pads.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/records/RadizuStone.h"

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/QEString.h"
 #include "framework/PXPropEx.h"

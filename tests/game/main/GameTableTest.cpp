@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Game.h"
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/System_GC.h"
 #include "platform/gx.h"
 #include "support/TestPlatform.h"

@@ -6,7 +6,7 @@
 #include <math.h>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/mech/RadizuWorld.h"
 

@@ -5,8 +5,8 @@
 
 #include <math.h>
 
-#include "engine/core/QESceneManager.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/render/model/Model.h"
 #include "framework/PXPath.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/HeroDouble.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/SceneFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "game/actors/CharacterPlacement.h"
 #include "game/hero/HeroInterface.h"
 #include "game/hero/HeroNeighbours.h"

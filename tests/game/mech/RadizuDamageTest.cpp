@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/messages/HeroMessages.h"

@@ -1,6 +1,6 @@
 #include <math.h>
 
-#include "engine/render/QEShockWave.h"
+#include "engine/render/effects/QEShockWave.h"
 #include "game/mech/RadizuWorld.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "MenusFixture.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEPackage.h"
-#include "engine/core/QERand.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEPackage.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/files/Translation.h"
 #include "framework/support/Pads.h"
 #include "framework/support/UIDisc.h"
 #include "game/flow/level/Level.h"

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/FileSys.h"
-#include "engine/core/QEMemoryCard.h"
-#include "engine/core/Translation.h"
-#include "framework/UIControls.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/QEMemoryCard.h"
+#include "engine/core/files/Translation.h"
+#include "framework/ui/UIControls.h"
 #include "framework/support/Pads.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"

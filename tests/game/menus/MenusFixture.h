@@ -12,7 +12,7 @@
 
 #include "engine/core/DiscFixture.h"
 #include "engine/core/System_GC.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "framework/support/UIDisc.h"
 
 struct PadState;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/core/FileSys.h"
-#include "engine/core/Translation.h"
-#include "framework/UIControls.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/Translation.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "MenusFixture.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/support/Pads.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameServices.h"

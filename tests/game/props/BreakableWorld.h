@@ -9,8 +9,8 @@
 
 #include "CollectableWorld.h"
 #include "PropMaker.h"
-#include "engine/core/QESceneManager.h"
-#include "framework/PXShatter2.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "framework/physics/PXShatter2.h"
 #include "game/actors/CharacterServices.h"
 #include "game/actors/HurtMessage.h"
 #include "game/props/base/PropEffects.h"

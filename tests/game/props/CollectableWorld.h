@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/collision/CollisionWorld.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/CameraDouble.h"
 #include "game/flow/HeroDouble.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/render/ModelFixture.h"
-#include "framework/PXShatter2.h"
+#include "framework/physics/PXShatter2.h"
 #include "game/actors/CharacterServices.h"
 #include "game/flow/CameraDouble.h"
 #include "game/props/pickups/CollectableSpawner.h"

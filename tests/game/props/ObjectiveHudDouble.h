@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/System_GC.h"
-#include "framework/UIObject.h"
+#include "framework/ui/UIObject.h"
 #include "game/flow/services/GameServices.h"
 
 class ObjectiveHudItem : public UIObject {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/WorkingChunkDouble.h"
 #include "game/flow/messages/EventMessage.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXPropEx.h"
 
 class PropMaker {

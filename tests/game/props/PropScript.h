@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/core/DiscFixture.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/ModelModules.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/ModelModules.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "platform/gx.h"
 
 class PropScriptFixture : public DiscFixture {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/standins/StandInCrabReaction.h"
 

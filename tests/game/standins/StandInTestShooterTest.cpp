@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "framework/PXPropEx.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/mech/shadow/DadadaCollectable.h"

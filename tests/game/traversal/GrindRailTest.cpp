@@ -8,8 +8,8 @@
 
 #include "TraversalWorld.h"
 #include "engine/collision/QECollisionItem.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
 #include "game/hero/HeroNeighbours.h"

@@ -7,7 +7,7 @@
 #include <math.h>
 
 #include "TraversalWorld.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"

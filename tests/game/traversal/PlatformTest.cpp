@@ -7,7 +7,7 @@
 
 #include "TraversalWorld.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/effects/particles/SpawnedParticles.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "PropSceneWorld.h"
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
-#include "framework/PXShatter.h"
+#include "framework/physics/PXShatter.h"
 #include "game/flow/services/GameGlobals.h"
 
 void PropSceneWorld::StartSceneOn(const std::string& descriptors, QEPropCreationTable* rows) {

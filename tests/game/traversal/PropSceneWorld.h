@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/SceneFixture.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/services/GameServices.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEParticleSystem.h"
-#include "framework/PXSound.h"
+#include "engine/render/effects/QEParticleSystem.h"
+#include "framework/sound/PXSound.h"
 #include "game/effects/trails/LaserMarks.h"
 #include "game/effects/particles/SpawnedParticles.h"
 #include "game/effects/trails/Trails.h"

@@ -4,8 +4,8 @@
 // in Death, the attack choice over both halves and the claw strike.
 #include "game/bosses/crab/CrabArena.h"
 
-#include "engine/core/QERand.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QERand.h"
+#include "engine/render/model/Model.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "engine/render/QEAnimScript.h"
-#include "framework/SoundLayerFixture.h"
-#include "framework/UIElements.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/sound/SoundLayerFixture.h"
+#include "framework/ui/UIElements.h"
 #include "game/bosses/dragon/Ruzidedere.h"
 #include "game/bosses/dragon/RuzidedereWeapons.h"
 #include "game/enemies/air/AirWorld.h"

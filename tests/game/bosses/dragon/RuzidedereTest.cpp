@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "framework/PXPath.h"
 #include "game/flow/messages/GameMessages.h"
 

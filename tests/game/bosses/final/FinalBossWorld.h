@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/BossWorld.h"
 #include "game/bosses/final/VorrKing.h"

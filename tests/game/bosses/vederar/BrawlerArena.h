@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QERand.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/math/QERand.h"
 #include "framework/PXPath.h"
 #include "game/bosses/RigArena.h"
 #include "game/bosses/vederar/BubbleShield.h"

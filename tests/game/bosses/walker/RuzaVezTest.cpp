@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "framework/support/PondDouble.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/UIElements.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/ui/UIElements.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/enemies/air/AirWorld.h"
 #include "game/flow/messages/GameMessages.h"

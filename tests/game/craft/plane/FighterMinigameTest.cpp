@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../PlaneWorld.h"
-#include "engine/core/QERand.h"
-#include "engine/core/SceneFixture.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/props/mission/EnemySpawner.h"

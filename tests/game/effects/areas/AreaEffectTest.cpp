@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/effects/EffectsWorld.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "game/effects/areas/AreaEffect.h"
 #include "game/flow/level/PropCreation.h"
 

@@ -9,9 +9,9 @@
 
 #include "game/effects/EffectsWorld.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/View.h"
 #include "game/effects/areas/TimeDistortion.h"
 

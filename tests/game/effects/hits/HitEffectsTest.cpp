@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "game/effects/EffectsWorld.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QETrig.h"
-#include "engine/render/Material.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/math/QETrig.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
-#include "framework/PXParticleSystem.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "game/effects/hits/DeathGhost.h"
 #include "game/effects/hits/HitFX.h"
 #include "game/effects/hits/SootSpawner.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "game/effects/ImpactWorld.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QETrig.h"
-#include "engine/render/Model.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/math/QETrig.h"
+#include "engine/render/model/Model.h"
 #include "game/effects/impacts/Explosion.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/Tools.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/ImpactWorld.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
 #include "game/effects/impacts/Explosion.h"
 #include "game/effects/impacts/SatelliteStrike.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/ImpactWorld.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEShockWave.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/effects/QEShockWave.h"
 #include "engine/render/View.h"
 #include "game/effects/impacts/ShockWave.h"
 

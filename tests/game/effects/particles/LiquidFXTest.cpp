@@ -11,8 +11,8 @@
 
 #include "game/effects/ImpactWorld.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/material/Texture.h"
 #include "game/effects/particles/LiquidParticles.h"
 #include "support/Golden.h"
 

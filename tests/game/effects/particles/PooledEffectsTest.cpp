@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/EffectsWorld.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/effects/particles/LeafEffect.h"
 #include "game/effects/particles/RefPointParticle.h"
 #include "game/effects/particles/WaterSplash.h"

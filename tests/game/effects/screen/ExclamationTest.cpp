@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/ModelFixture.h"
 #include "game/effects/screen/Exclamation.h"
 #include "game/flow/services/GameGlobals.h"

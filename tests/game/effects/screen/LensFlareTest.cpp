@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Texture.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/material/Texture.h"
 #include "engine/render/View.h"
 #include "game/effects/screen/LensFlare.h"
 #include "game/flow/records/GameData.h"

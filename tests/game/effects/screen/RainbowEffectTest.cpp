@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "game/effects/EffectsWorld.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "game/effects/screen/RainbowEffect.h"
 
 namespace {

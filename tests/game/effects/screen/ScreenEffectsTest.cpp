@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/ModelFixture.h"
 #include "engine/render/View.h"
 #include "game/effects/screen/ScreenEffects.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEProp.h"
-#include "engine/render/Model.h"
+#include "engine/core/scene/QEProp.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/ModelFixture.h"
 #include "engine/render/View.h"
 #include "game/effects/screen/Shadow.h"

@@ -7,9 +7,9 @@
 
 #include "game/effects/RibbonCapture.h"
 #include "engine/collision/QECollision.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEWake.h"
+#include "engine/render/effects/QEWake.h"
 #include "framework/support/PondDouble.h"
 #include "game/effects/trails/LaserMarks.h"
 #include "game/effects/trails/SkidMark.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/effects/EffectsWorld.h"
-#include "engine/render/Material.h"
-#include "engine/render/Model.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/material/Material.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "game/effects/trails/MeleeTrails.h"
 

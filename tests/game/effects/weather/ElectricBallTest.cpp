@@ -4,7 +4,7 @@
 
 #include "game/effects/EffectsWorld.h"
 #include "game/effects/RibbonCapture.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "game/effects/weather/ElectricBall.h"
 #include "game/flow/CutsceneSystemDouble.h"
 #include "game/flow/services/GameServices.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/effects/RibbonCapture.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "game/effects/weather/ElectricRibbons.h"
 

@@ -11,8 +11,8 @@
 
 #include "game/effects/EffectsWorld.h"
 #include "game/effects/RibbonCapture.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QERand.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/math/QERand.h"
 #include "game/effects/weather/ElectricRibbons.h"
 #include "game/effects/weather/Lightning.h"
 #include "game/effects/weather/ThunderRings.h"

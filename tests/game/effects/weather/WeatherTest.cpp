@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/effects/RibbonCapture.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/effects/weather/Weather.h"
 #include "game/flow/services/GameCamera.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "game/props/hits/Projectile.h"
 
 class ShotMaker {

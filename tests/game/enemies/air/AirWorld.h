@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
 #include "game/enemies/TrapWorld.h"
 #include "game/enemies/air/FlyingFortress.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 #include "framework/PropFlags.h"
 #include "game/enemies/air/AirWorld.h"
 #include "game/enemies/air/CheapFortress.h"

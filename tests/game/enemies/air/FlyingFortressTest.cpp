@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/enemies/air/AirWorld.h"

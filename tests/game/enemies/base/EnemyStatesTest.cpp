@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/flow/messages/EventMessage.h"
 

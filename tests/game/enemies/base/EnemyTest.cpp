@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/core/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "framework/PXProp.h"

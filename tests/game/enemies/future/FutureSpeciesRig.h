@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/render/ModelFixture.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/props/hits/Projectile.h"
 #include "tools/anm/AnmWriter.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "framework/PropFlags.h"
 #include "game/actors/PropCreator.h"
 #include "game/camera/PXCameraMessages.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/actors/PlatformObject.h"
 #include "game/enemies/small/Leech.h"

@@ -15,7 +15,7 @@
 
 #include "support/RecordedVoices.h"
 #include "game/enemies/TrapWorld.h"
-#include "framework/PXShatter.h"
+#include "framework/physics/PXShatter.h"
 #include "framework/PropFlags.h"
 #include "game/enemies/traps/BladeTrap.h"
 #include "game/enemies/traps/Boulder.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/enemies/TrapWorld.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "framework/PropFlags.h"
 #include "game/enemies/traps/LaserTurret.h"
 #include "game/enemies/traps/TrapSpawnPool.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/render/View.h"
 #include "framework/PropFlags.h"
 #include "game/enemies/LandEnemyRig.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/render/View.h"
 #include "game/enemies/troopers/ShooterRoom.h"
 #include "game/flow/messages/EventMessage.h"

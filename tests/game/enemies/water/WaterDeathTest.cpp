@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/enemies/water/WaterEnemyRig.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "tools/anm/AnmWriter.h"
 #include "tools/mdl/MdlWriter.h"
 #include "engine/render/ModelFixture.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PXMath.h"
 #include "framework/support/PondDouble.h"
 #include "game/enemies/water/Barracuda.h"

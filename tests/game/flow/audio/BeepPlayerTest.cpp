@@ -10,10 +10,10 @@
 
 #include "engine/core/Input_GC.h"
 #include "engine/core/QEVertexModes.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
-#include "framework/SoundLayerFixture.h"
+#include "framework/sound/SoundLayerFixture.h"
 #include "game/flow/states/Cheats.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"

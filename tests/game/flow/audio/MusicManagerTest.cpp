@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "framework/SoundLayerFixture.h"
+#include "engine/core/files/IniFixture.h"
+#include "framework/sound/SoundLayerFixture.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/audio/MusicManager.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QERand.h"
-#include "engine/core/SoundFixture.h"
-#include "engine/core/Translation.h"
-#include "framework/PXSound.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/sound/SoundFixture.h"
+#include "engine/core/files/Translation.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/level/GameProps.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/level/PropCreation.h"

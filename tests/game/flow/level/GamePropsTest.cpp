@@ -3,8 +3,8 @@
 // property classes, and the game's handler resolving its message by name.
 #include <gtest/gtest.h>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEIni.h"
 #include "framework/PropFlags.h"
 #include "game/flow/level/GameProps.h"
 #include "game/flow/messages/MessageMap.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/ModelFixture.h"
 #include "engine/render/View.h"
 #include "game/flow/level/ChunkManager.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXShatter.h"
+#include "framework/physics/PXShatter.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
 #include "framework/PXWaterVolume.h"
 #include "game/flow/services/GameCamera.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "framework/PXCutsceneMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/messages/GameMessages.h"

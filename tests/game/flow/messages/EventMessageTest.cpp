@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
 

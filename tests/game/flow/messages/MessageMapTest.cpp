@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEMatrix.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/math/QEMatrix.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/level/BlockProp.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"

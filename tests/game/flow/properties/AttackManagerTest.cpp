@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 
 // The manager sees an enemy only through gAttackerServices: this one is a
 // plain record with no functions of its own.

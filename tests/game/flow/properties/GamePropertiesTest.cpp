@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEIni.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QETrig.h"
-#include "engine/core/SceneFixture.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEIni.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/math/QETrig.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "engine/core/System_GC.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/properties/AttackManager.h"
 #include "game/flow/CameraDouble.h"
 #include "game/flow/services/GameGlobals.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/flow/ProgressFixture.h"
-#include "engine/core/QEEndian.h"
+#include "engine/core/files/QEEndian.h"
 #include "engine/core/QERumble.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/services/Tools.h"
 
 namespace {

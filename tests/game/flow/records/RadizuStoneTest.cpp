@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/flow/ProgressFixture.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 
 namespace {
 

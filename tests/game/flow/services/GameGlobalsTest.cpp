@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "engine/collision/QEDynamicBones.h"
-#include "engine/core/QEChunkSceneManager.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QECommandLine.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/files/QEIni.h"
 #include "game/flow/records/GameData.h"
 #include "engine/core/QERumble.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "game/flow/states/Cheats.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameServices.h"

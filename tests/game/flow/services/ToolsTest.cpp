@@ -10,8 +10,8 @@
 
 #include "engine/core/QEString.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Animation.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Animation.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/ModelFixture.h"
 #include "engine/render/View.h"
 #include "game/flow/CameraDouble.h"

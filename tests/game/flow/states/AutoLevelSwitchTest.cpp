@@ -12,9 +12,9 @@
 
 #include "engine/core/DiscFixture.h"
 #include "engine/core/Game.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"

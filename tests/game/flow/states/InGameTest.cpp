@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
-#include "framework/PXInput.h"
-#include "framework/PXSound.h"
+#include "framework/input/PXInput.h"
+#include "framework/sound/PXSound.h"
 #include "game/flow/CameraDouble.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"

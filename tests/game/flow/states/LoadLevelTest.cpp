@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/core/Game.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/System_GC.h"
 #include "framework/support/Pads.h"
 #include "game/flow/audio/PhrasePlayer.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "engine/collision/QECollisionManager.h"
-#include "engine/core/SceneFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "engine/render/ModelFixture.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXInput.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXPath.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/messages/HeroMessages.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "BoomerangRig.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 
 namespace {
 

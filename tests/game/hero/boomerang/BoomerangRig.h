@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/SceneFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "game/flow/records/RadizuStone.h"
 #include "game/hero/ZuRig.h"
 #include "game/hero/boomerang/Boomerang.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "game/flow/records/RadizuStone.h"
 
 namespace {

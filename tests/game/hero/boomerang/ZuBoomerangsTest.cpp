@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "BoomerangRig.h"
-#include "engine/render/Animation.h"
-#include "framework/PXInput.h"
+#include "engine/render/model/Animation.h"
+#include "framework/input/PXInput.h"
 #include "game/actors/HurtMessage.h"
 #include "game/actors/ToolsShape.h"
 #include "game/camera/GameCamera2Messages.h"

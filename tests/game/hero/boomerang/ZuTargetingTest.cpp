@@ -9,8 +9,8 @@
 
 #include "BoomerangRig.h"
 #include "engine/collision/QECollisionManager.h"
-#include "framework/InputRegistry.h"
-#include "framework/PXInput.h"
+#include "framework/input/InputRegistry.h"
+#include "framework/input/PXInput.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../HudFixture.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hud/Map.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/collision/CollisionWorld.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
-#include "framework/UIElements.h"
+#include "framework/input/PXInput.h"
+#include "framework/ui/UIElements.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/render/Model.h"
+#include "engine/render/model/Model.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "engine/core/QEIni.h"
+#include "engine/core/files/QEIni.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/states/SplitScreen.h"
 #include "game/hero/AutoTarget.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/QEVertexModes.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/View.h"
 #include "game/menus/frontend/Contrail.h"
 #include "platform/gx/GxTestUtil.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/menus/OptionsFixture.h"
-#include "engine/core/QESceneManager.h"
-#include "engine/core/Translation.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "engine/core/files/Translation.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/menus/frontend/Credits.h"
 #include "game/menus/pause/PauseMenu.h"

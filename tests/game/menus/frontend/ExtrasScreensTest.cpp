@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/OptionsFixture.h"
-#include "engine/core/Translation.h"
-#include "engine/render/Material.h"
+#include "engine/core/files/Translation.h"
+#include "engine/render/material/Material.h"
 #include "game/hud/UITools.h"
 #include "game/menus/frontend/ExtrasScreens.h"
 

@@ -9,7 +9,7 @@
 
 #include "game/menus/MenusFixture.h"
 #include "engine/core/QEHeap.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "framework/support/UIDisc.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/states/LoadLevel.h"

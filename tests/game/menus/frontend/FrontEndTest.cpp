@@ -10,7 +10,7 @@
 
 #include "game/menus/MenusFixture.h"
 #include "framework/support/Pads.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"

@@ -6,9 +6,9 @@
 
 #include "game/menus/MenusFixture.h"
 #include "engine/core/System_GC.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/Translation.h"
 #include "framework/support/Pads.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UIGroups.h"

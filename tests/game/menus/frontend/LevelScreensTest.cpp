@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/menus/LevelMenusFixture.h"
-#include "engine/render/Material.h"
+#include "engine/render/material/Material.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UITools.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "game/menus/MenusFixture.h"
-#include "framework/Controls.h"
+#include "framework/input/Controls.h"
 #include "framework/support/Pads.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"

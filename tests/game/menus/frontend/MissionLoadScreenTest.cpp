@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/MenusFixture.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/states/LoadLevel.h"
 #include "game/hud/ControlTextBox.h"

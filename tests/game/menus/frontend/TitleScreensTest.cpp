@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "game/menus/MenusFixture.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/support/Pads.h"
 #include "game/flow/services/GameGlobals.h"

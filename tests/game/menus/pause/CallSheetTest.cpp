@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/menus/MenusFixture.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "framework/support/Pads.h"
 #include "game/flow/records/MissionData.h"
 #include "game/flow/services/GameGlobals.h"

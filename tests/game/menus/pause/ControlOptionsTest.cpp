@@ -6,8 +6,8 @@
 
 #include "game/menus/OptionsFixture.h"
 #include "engine/core/QERumble.h"
-#include "framework/Controls.h"
-#include "framework/UIControls.h"
+#include "framework/input/Controls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UITools.h"
 #include "game/menus/pause/ControlOptions.h"

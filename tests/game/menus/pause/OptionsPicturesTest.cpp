@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/DiscFixture.h"
-#include "engine/core/FileSys.h"
-#include "engine/core/Sound.h"
-#include "engine/core/Translation.h"
+#include "engine/core/files/FileSys.h"
+#include "engine/core/sound/Sound.h"
+#include "engine/core/files/Translation.h"
 #include "engine/render/FontModules.h"
 #include "engine/render/View.h"
-#include "framework/Controls.h"
-#include "framework/UIElements.h"
+#include "framework/input/Controls.h"
+#include "framework/ui/UIElements.h"
 #include "game/flow/records/GameData.h"
 #include "game/hud/Hud.h"
 #include "game/hud/UIGroups.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/OptionsFixture.h"
-#include "engine/core/Sound.h"
+#include "engine/core/sound/Sound.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/states/GameStateMachine.h"
 #include "game/hud/UITools.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "game/menus/MenusFixture.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/render/View.h"
-#include "framework/PXSound.h"
+#include "framework/sound/PXSound.h"
 #include "framework/support/Pads.h"
-#include "framework/UIControls.h"
+#include "framework/ui/UIControls.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/menus/LevelMenusFixture.h"
-#include "framework/Controls.h"
+#include "framework/input/Controls.h"
 #include "game/menus/pause/ControlOptions.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "game/menus/LevelMenusFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/menus/MemoryCardFixture.h"
-#include "engine/core/QEMemoryCard.h"
+#include "engine/core/files/QEMemoryCard.h"
 #include "framework/support/Pads.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/services/GameGlobals.h"

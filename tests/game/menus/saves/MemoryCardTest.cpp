@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "game/menus/MemoryCardFixture.h"
-#include "engine/core/QEMemoryCard.h"
-#include "framework/UIControls.h"
-#include "framework/UIElements.h"
+#include "engine/core/files/QEMemoryCard.h"
+#include "framework/ui/UIControls.h"
+#include "framework/ui/UIElements.h"
 #include "framework/support/Pads.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/states/GameStateMachine.h"

@@ -12,7 +12,7 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelFixture.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/PropMaker.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "game/flow/ChunkLoadDouble.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/level/ChunkManager.h"

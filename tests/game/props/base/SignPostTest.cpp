@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "game/props/BreakableWorld.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "game/props/base/SignPost.h"
 
 namespace {

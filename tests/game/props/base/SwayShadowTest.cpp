@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/ShadowQueue.h"
 #include "game/flow/services/GameGlobals.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "game/props/CrateWorld.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "framework/PXInput.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXPath.h"
 #include "framework/PropFlags.h"
 #include "game/props/breakables/Destructable.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelFixture.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/HurtMessage.h"
 #include "game/flow/HeroDouble.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEIni.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/files/QEIni.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXProp.h"
 #include "game/actors/ActorWorld.h"

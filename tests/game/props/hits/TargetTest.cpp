@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/actors/CharacterServices.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelFixture.h"
-#include "engine/render/QEAnimScript.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PropFlags.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/level/ChunkManager.h"

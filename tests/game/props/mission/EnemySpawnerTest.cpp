@@ -10,7 +10,7 @@
 
 #include <set>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "framework/PXPropEx.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/Character.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "game/props/PropMaker.h"
-#include "framework/UIElements.h"
-#include "framework/UIObject.h"
+#include "framework/ui/UIElements.h"
+#include "framework/ui/UIObject.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/level/GameProps.h"
 #include "game/flow/messages/GameMessages.h"

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "engine/core/SceneFixture.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/core/scene/SceneFixture.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterServices.h"
 #include "game/flow/HeroDouble.h"

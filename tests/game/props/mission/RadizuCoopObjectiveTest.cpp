@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/flow/CameraDouble.h"
 #include "game/flow/HeroDouble.h"
 #include "game/props/ObjectiveWorld.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QESceneManager.h"
-#include "framework/PXInput.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
+#include "framework/input/PXInput.h"
 #include "framework/PXPath.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/WorkingChunkDouble.h"

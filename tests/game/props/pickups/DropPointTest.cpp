@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/props/CollectableWorld.h"
 #include "engine/render/ModelFixture.h"
 #include "framework/PXCutsceneMessages.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PropFlags.h"
 #include "game/props/pickups/CollectableSpawner.h"
 #include "game/props/pickups/Opal.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/props/BreakableWorld.h"
-#include "framework/PXShatter.h"
+#include "framework/physics/PXShatter.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/props/pickups/Crate.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
 #include "engine/render/ModelFixture.h"
-#include "engine/render/QEAnimScript.h"
-#include "framework/PXInput.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "framework/input/PXInput.h"
 #include "framework/PropFlags.h"
 #include "game/actors/ShadowQueue.h"
 #include "game/flow/CutsceneSystemDouble.h"

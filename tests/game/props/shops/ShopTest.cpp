@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QEPackage.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/files/QEPackage.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
-#include "framework/UIControls.h"
-#include "framework/UIElements.h"
+#include "framework/ui/UIControls.h"
+#include "framework/ui/UIElements.h"
 #include "framework/support/UIDisc.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/ScreenMask.h"

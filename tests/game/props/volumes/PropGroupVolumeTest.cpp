@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFixture.h"
-#include "engine/core/SceneFixture.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/SceneFixture.h"
 #include "engine/core/System_GC.h"
 #include "game/flow/CameraDouble.h"
 #include "game/flow/level/ChunkManager.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/SoundLayerFixture.h"
+#include "framework/sound/SoundLayerFixture.h"
 #include "game/flow/CameraDouble.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/ProgressFixture.h"

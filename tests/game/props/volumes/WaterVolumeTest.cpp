@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/props/InfoCamera.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "framework/PropFlags.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/services/GameGlobals.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "framework/PXPath.h"
-#include "framework/PXShatter.h"
-#include "framework/PXShatter2.h"
+#include "framework/physics/PXShatter.h"
+#include "framework/physics/PXShatter2.h"
 #include "framework/PXWaterVolume.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/effects/particles/FireParticles.h"

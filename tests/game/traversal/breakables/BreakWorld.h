@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../PropSceneWorld.h"
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/traversal/breakables/DamageableProp.h"
 #include "support/RecordedVoices.h"

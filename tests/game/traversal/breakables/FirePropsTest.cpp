@@ -15,7 +15,7 @@
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameServices.h"
 #include "game/props/breakables/Shatterable.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/traversal/breakables/FireProps.h"
 
 namespace {

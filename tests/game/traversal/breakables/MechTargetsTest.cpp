@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "BreakWorld.h"
-#include "engine/core/QEChunkSceneManager.h"
-#include "engine/core/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/level/LevelInfo.h"
 #include "game/flow/messages/GameMessages.h"

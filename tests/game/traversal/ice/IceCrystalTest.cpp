@@ -9,7 +9,7 @@
 
 #include "IceWorld.h"
 #include "framework/PXDropShadow.h"
-#include "framework/PXShatter.h"
+#include "framework/physics/PXShatter.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/base/GameProp.h"

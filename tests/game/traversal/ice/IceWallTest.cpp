@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "IceWorld.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/GameMessages.h"

@@ -8,7 +8,7 @@
 
 #include "game/traversal/TraversalWorld.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXShatter.h"
+#include "framework/physics/PXShatter.h"
 
 class MechanismWorld : public TraversalWorld {
 protected:

@@ -4,7 +4,7 @@
 #include "game/traversal/mechanisms/RuzezidirHook.h"
 
 #include "MechanismWorld.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/effects/particles/SpawnedParticles.h"
 #include "game/enemies/base/EnemyMessages.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PickupWorld.h"
-#include "engine/render/BoundingVolume.h"
+#include "engine/render/model/BoundingVolume.h"
 #include "game/traversal/pickups/BlobDrawProp.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PickupWorld.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "framework/PropFlags.h"
 #include "framework/support/PondDouble.h"

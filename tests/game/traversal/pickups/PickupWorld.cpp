@@ -1,9 +1,9 @@
 #include "PickupWorld.h"
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/effects/particles/LiquidFX.h"
 #include "game/effects/particles/LiquidParticles.h"
 #include "game/effects/particles/SpawnedParticles.h"

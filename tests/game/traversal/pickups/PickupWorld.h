@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../PropSceneWorld.h"
-#include "engine/core/IniFixture.h"
+#include "engine/core/files/IniFixture.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"

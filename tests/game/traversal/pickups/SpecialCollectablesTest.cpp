@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "PickupWorld.h"
-#include "engine/render/BoundingVolume.h"
-#include "engine/render/Model.h"
+#include "engine/render/model/BoundingVolume.h"
+#include "engine/render/model/Model.h"
 #include "framework/PropFlags.h"
 #include "game/effects/particles/SpawnedParticles.h"
 #include "game/flow/records/GameData.h"

@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
-#include "engine/render/QEAnimScript.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/model/QEAnimScript.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "framework/PXDropShadow.h"
-#include "framework/PXShatter.h"
-#include "framework/PXShatter2.h"
+#include "framework/physics/PXShatter.h"
+#include "framework/physics/PXShatter2.h"
 #include "game/effects/particles/LiquidParticles.h"
 #include "game/effects/impacts/ShockWave.h"
 #include "game/effects/weather/Lightning.h"

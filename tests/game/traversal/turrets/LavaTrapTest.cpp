@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "HazardWorld.h"
-#include "engine/render/QEParticleSystem.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "game/traversal/turrets/LavaTrap.h"
 
 namespace {

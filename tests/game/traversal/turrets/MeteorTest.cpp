@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "HazardWorld.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "framework/PXDropShadow.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/traversal/turrets/Meteor.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "HazardWorld.h"
-#include "engine/core/QEDistanceLevelChunk.h"
-#include "engine/core/QELevelChunk.h"
-#include "engine/core/QERand.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
+#include "engine/core/math/QERand.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/flow/messages/GameMessages.h"

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "engine/core/QEProp.h"
+#include "engine/core/scene/QEProp.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXMath.h"
 #include "game/actors/CollisionObject.h"

@@ -15,7 +15,7 @@
 
 #include "engine/collision/CollisionWorld.h"
 #include "engine/core/System_GC.h"
-#include "framework/PXInput.h"
+#include "framework/input/PXInput.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/PropMaker.h"
 #include "game/vehicles/land/SpeedPowerup.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "RaceWorld.h"
-#include "engine/core/QERand.h"
+#include "engine/core/math/QERand.h"
 #include "framework/PropFlags.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/vehicles/land/VehicleMessages.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../land/VehicleWorld.h"
-#include "engine/core/IniFixture.h"
-#include "engine/core/QESceneManager.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
 #include "game/vehicles/race/RaceProp.h"
 
