@@ -420,6 +420,9 @@ void Zu::Deinit() {
     DeinitClothCollision();
     Hero::Deinit();
     opalMagnet.Deinit();
+    if (pEffectsProp && pEffectsProp->pHero == this) {
+        pEffectsProp->pHero = nullptr;
+    }
     pEffectsProp = nullptr;
     flies.Deinit();
     if (pCamera && gb.GetCamera()) {

@@ -145,6 +145,12 @@ void ZuEffectsProp::Reset() {
 }
 
 void ZuEffectsProp::Deinit() {
+    // A level's end may take this prop down before the hero: the hero's own
+    // teardown (a close-combat exit turning off the trails) must not reach it.
+    if (pHero && pHero->pEffectsProp == this) {
+        pHero->pEffectsProp = nullptr;
+    }
+    pHero = nullptr;
     if (QESceneManager* scene = QESceneManager::GetInstance()) {
         for (QEProp*& system : pSystems) {
             scene->CancelPropDeferred(&system);
@@ -235,19 +241,19 @@ void ZuEffectsProp::EmitHit(const QEVector3& p) {
 void ZuEffectsProp::EmitBreath() { bBreath = (Weather_GetCurrentEnableMask() & kColdWeather) != 0; }
 
 void ZuEffectsProp::SetHandTrail(int side, bool bOn) {
-    if (side >= 0 && side < NUM_HANDS) {
+    if (side >= 0 && side < NUM_HANDS && pHandTrails) {
         pHandTrails[side].bEnabled = bOn;
     }
 }
 
 void ZuEffectsProp::SetMaterialTrail(int side, bool bOn) {
-    if (side >= 0 && side < NUM_HANDS) {
+    if (side >= 0 && side < NUM_HANDS && pMaterialTrails) {
         pMaterialTrails[side].bEnabled = bOn;
     }
 }
 
 void ZuEffectsProp::TeleportTrails(const QEVector3& offset) {
-    for (int side = 0; side < NUM_HANDS; side++) {
+    for (int side = 0; side < NUM_HANDS && pHandTrails; side++) {
         pHandTrails[side].Teleport(offset);
         pMaterialTrails[side].Teleport(offset);
     }

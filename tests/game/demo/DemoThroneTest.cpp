@@ -35,12 +35,6 @@ protected:
         DemoHeroRun::SetUp();
     }
     void TearDown() override {
-        // Out of the close combat the boss's circling asks for: the hero's
-        // close-combat exit reaches its trails, which the level's end has
-        // already taken down.
-        if (Zu* hero = DemoZu(); hero && hero->GetState() == Zu::STATE_CLOSE_COMBAT) {
-            hero->TryChangeState(true, Zu::STATE_IDLE, nullptr, true);
-        }
         DemoHeroRun::TearDown();
         pStartChunkName = savedChunkName;
     }
