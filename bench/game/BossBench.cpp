@@ -98,26 +98,6 @@ bool FurrowModel(std::vector<u8>* mdl, std::vector<u8>* mdg) {
     return Mdl_Write(furrow, mdl, mdg, &error);
 }
 
-// A loop path of eight points on a circle of radius round the origin, of
-// the given id and type, read from lines kept in ini.
-PXPathSegmentProp* LoopPath(QEPropDescriptor* type, CompiledIni* ini, int id, int pathType, float radius) {
-    type->Init();
-    PXPathSegmentProp* path = (PXPathSegmentProp*)PXPathSegmentProp::Create(type);
-    path->pDescriptor = type;
-    path->Init();
-    std::string lines = "ID = " + std::to_string(id) + "\ntype = " + std::to_string(pathType) + "\n";
-    for (int i = 0; i < 8; i++) {
-        const float a = 6.2831853f * (float)i / 8.0f;
-        lines += "waypoint = " + std::to_string(radius * cosf(a)) + " 0 " + std::to_string(radius * sinf(a)) + "\n";
-    }
-    ini->Load(lines);
-    for (QEIniLine* l = ini->ini.GetFirstLine(); l; l = ini->ini.GetNextLine(l)) {
-        path->LoadLine(l);
-    }
-    path->LoadDone();
-    return path;
-}
-
 constexpr int GRID = 72;
 const float kCell = 40.0f;
 
@@ -424,15 +404,15 @@ struct CrabPit {
     }
 };
 
-// Two seconds of frames to settle, then the timed ones; the boss's state
-// and the bytes the frames leave allocated.
-template <class Arena, class B> void RunBossArena(benchmark::State& state, const char* stateName, B* Arena::*boss) {
+// Frames to settle, then the timed ones; the arena's own counters and the
+// bytes the frames leave allocated.
+template <class Arena, class Counters> void RunBossArena(benchmark::State& state, int settle, Counters counters) {
     Arena a;
     if (!a.Start()) {
         state.SkipWithError("the arena did not start");
         return;
     }
-    for (int i = 0; i < 60; i++) {
+    for (int i = 0; i < settle; i++) {
         a.Frame();
     }
     for (auto _ : state) {
@@ -440,11 +420,15 @@ template <class Arena, class B> void RunBossArena(benchmark::State& state, const
     }
     state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters[stateName] = (double)(a.*boss)->GetState();
+    counters(a, state);
     Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
 }
 
-void BM_CrabPit(benchmark::State& state) { RunBossArena(state, "crab_state", &CrabPit::crab); }
+void BM_CrabPit(benchmark::State& state) {
+    RunBossArena<CrabPit>(state, 60, [](CrabPit& a, benchmark::State& s) {
+        s.counters["crab_state"] = (double)a.crab->GetState();
+    });
+}
 BENCHMARK(BM_CrabPit);
 
 struct MechArena {
@@ -513,7 +497,11 @@ struct MechArena {
     }
 };
 
-void BM_MechArena(benchmark::State& state) { RunBossArena(state, "brawler_state", &MechArena::brawler); }
+void BM_MechArena(benchmark::State& state) {
+    RunBossArena<MechArena>(state, 60, [](MechArena& a, benchmark::State& s) {
+        s.counters["brawler_state"] = (double)a.brawler->GetState();
+    });
+}
 BENCHMARK(BM_MechArena);
 
 // A blocker of the block list: a prop that is only a position.
@@ -591,8 +579,7 @@ struct SkyArena {
         attacks.Init();
         gb.pAttackManager = &attacks;
         // The walker's path of type 25: a loop of eight points.
-        path = LoopPath(&pathType, &pathIni, 41, RuzaVez::PATH_TYPE, 9000.0f);
-        QESceneManager::PropResolver_Add(path, "walkerpath");
+        path = BossRig_LoopPath(&pathType, &pathIni, 41, 9000.0f, 8, "walkerpath", RuzaVez::PATH_TYPE);
         // 51 blockers round the sky; the walker is the 52nd.
         for (int i = 0; i < BlockPropManager::MAX_BLOCKS - 1; i++) {
             const float a = 6.2831853f * (float)i / 51.0f;
@@ -686,29 +673,15 @@ struct SkyArena {
 };
 
 void BM_PlaneBossSky(benchmark::State& state) {
-    SkyArena a;
-    if (!a.Start()) {
-        state.SkipWithError("the sky did not start");
-        return;
-    }
-    for (int i = 0; i < 30; i++) {
-        a.Frame();
-    }
-    for (auto _ : state) {
-        a.Frame();
-    }
-    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["fireballs_flying"] = [&a] {
-        int n = 0;
-        for (RuzideDereProjectile* s : a.shots) {
-            n += s->state == PROJECTILE_FIRE;
+    RunBossArena<SkyArena>(state, 30, [](SkyArena& a, benchmark::State& s) {
+        int flying = 0;
+        for (RuzideDereProjectile* shot : a.shots) {
+            flying += shot->state == PROJECTILE_FIRE;
         }
-        return (double)n;
-    }();
-    state.counters["dragon_state"] = (double)a.dragon->GetState();
-    state.counters["walker_state"] = (double)a.walker->GetState();
-    Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
+        s.counters["fireballs_flying"] = (double)flying;
+        s.counters["dragon_state"] = (double)a.dragon->GetState();
+        s.counters["walker_state"] = (double)a.walker->GetState();
+    });
 }
 BENCHMARK(BM_PlaneBossSky)->Name("BM_PlaneBossSky/sky");
 
@@ -859,23 +832,11 @@ struct ThroneArena {
 };
 
 void BM_FinalBossThrone(benchmark::State& state) {
-    ThroneArena a;
-    if (!a.Start()) {
-        state.SkipWithError("the throne did not start");
-        return;
-    }
-    for (int i = 0; i < 30; i++) {
-        a.Frame();
-    }
-    for (auto _ : state) {
-        a.Frame();
-    }
-    state.counters["us_per_frame"] = benchmark::Counter((double)state.iterations() * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["rang_in_flight"] = a.RangInFlight() ? 1.0 : 0.0;
-    state.counters["missiles_out"] = (double)a.giant->MissilesInFlight();
-    state.counters["body_state"] = (double)a.body->GetState();
-    Bench_CountFrameBytes(state, 100, [&a]() { a.Frame(); });
+    RunBossArena<ThroneArena>(state, 30, [](ThroneArena& a, benchmark::State& s) {
+        s.counters["rang_in_flight"] = a.RangInFlight() ? 1.0 : 0.0;
+        s.counters["missiles_out"] = (double)a.giant->MissilesInFlight();
+        s.counters["body_state"] = (double)a.body->GetState();
+    });
 }
 BENCHMARK(BM_FinalBossThrone);
 

@@ -141,12 +141,12 @@ const char* const kBrawlerAnims = "IdleAnim = Idle\nRunAnim = Run\nMeleeIdleAnim
 // the caller keeps the type and the ini for the prop's life and removes,
 // deinitialises and deletes the prop.
 inline PXPathSegmentProp* BossRig_LoopPath(QEPropDescriptor* type, CompiledIni* ini, int id, float radius, int count,
-                                           const char* name) {
+                                           const char* name, int pathType = 0) {
     type->Init();
     PXPathSegmentProp* path = (PXPathSegmentProp*)PXPathSegmentProp::Create(type);
     path->pDescriptor = type;
     path->Init();
-    std::string lines = "ID = " + std::to_string(id) + "\ntype = 0\n";
+    std::string lines = "ID = " + std::to_string(id) + "\ntype = " + std::to_string(pathType) + "\n";
     for (int i = 0; i < count; i++) {
         const float a = 6.2831853f * (float)i / (float)count;
         lines += "waypoint = " + std::to_string(radius * cosf(a)) + " 0 " + std::to_string(radius * sinf(a)) + "\n";
