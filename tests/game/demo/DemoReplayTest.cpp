@@ -684,3 +684,58 @@ TEST(DemoReplay, APadScriptWalksTheHeroIntoTheGladeUnderItsFireflies) {
     EXPECT_GT(last.hero[2], trace.front().hero[2] + 200.0f) << "walked north: " << last.text;
     ExpectStoredReplay(folder, trace, "demo_glade_replay_state.txt", "demo_glade_replay.png");
 }
+
+namespace {
+
+// The village (level Demo03's village chunk): the hero walks north up the
+// path (the townsfolk's greeting on the lane holding him once), stops at
+// the elder and presses "action" three times: the elder takes back m5,
+// gives m6 and recaps it with its cutscene.
+const char kVillageScript[] = "300 0 stick=0,57\n"
+                              "540 0 stick=0,57\n"
+                              "640 0 stick=0,0\n"
+                              "760 0 buttons=B\n"
+                              "766 0 buttons=none\n"
+                              "880 0 buttons=B\n"
+                              "886 0 buttons=none\n"
+                              "1000 0 buttons=B\n"
+                              "1006 0 buttons=none\n";
+const int kVillageFrames = 640;
+
+// The cutscenes the camera played, by the frame each began.
+std::vector<const TraceLine*> CutsceneStarts(const std::vector<TraceLine>& trace) {
+    std::vector<const TraceLine*> starts;
+    bool bIn = false;
+    for (const TraceLine& t : trace) {
+        const bool bCutscene = t.cameraState == "State_CutScene";
+        if (bCutscene && !bIn) {
+            starts.push_back(&t);
+        }
+        bIn = bCutscene;
+    }
+    return starts;
+}
+
+} // namespace
+
+// The replay plays the same frame by frame: the greeting's camera on the
+// lane, then at the elder the recap's camera closing in on it; its last
+// picture the elder ahead, the walker up on its step, the guide waiting
+// with its column, the idle friend and the grunt at its side.
+TEST(DemoReplay, APadScriptWalksTheHeroUpTheVillageToTheElder) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kVillageScript, kVillageFrames, &trace, 100, "ntsc", "chunk=village"));
+    EXPECT_EQ(Currents(trace), "village") << "played alone";
+    const TraceLine& last = trace.back();
+    EXPECT_NEAR(last.hero[2], -580.0f, 20.0f) << "stopped at the elder: " << last.text;
+    const std::vector<const TraceLine*> cutscenes = CutsceneStarts(trace);
+    ASSERT_EQ(cutscenes.size(), 3u) << "two greetings and the recap";
+    // The greeting's camera looks along the lane (csDemo03_02EN), the
+    // recap's from the path at the elder (csm06_04EN), after the third press.
+    EXPECT_FLOAT_EQ(cutscenes[0]->camera[2], -750.0f) << cutscenes[0]->text;
+    EXPECT_FLOAT_EQ(cutscenes[2]->camera[0], 0.0f) << cutscenes[2]->text;
+    EXPECT_FLOAT_EQ(cutscenes[2]->camera[2], -900.0f) << cutscenes[2]->text;
+    EXPECT_EQ(last.cameraState, "State_Chase");
+    ExpectStoredReplay(folder, trace, "demo_village_replay_state.txt", "demo_village_replay.png");
+}
