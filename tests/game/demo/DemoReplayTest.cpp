@@ -739,3 +739,29 @@ TEST(DemoReplay, APadScriptWalksTheHeroUpTheVillageToTheElder) {
     EXPECT_EQ(last.cameraState, "State_Chase");
     ExpectStoredReplay(folder, trace, "demo_village_replay_state.txt", "demo_village_replay.png");
 }
+
+namespace {
+
+// The trail (level Demo03's trail chunk): the hero walks north in two
+// goes; the companion runs ahead on its escort path, waits for him, jumps
+// up the steep step and patrols the loop on top.
+const char kTrailScript[] = "300 0 stick=0,57\n"
+                            "400 0 stick=0,0\n"
+                            "600 0 stick=0,57\n"
+                            "690 0 stick=0,0\n";
+const int kTrailFrames = 600;
+
+} // namespace
+
+// The replay plays the same frame by frame, its last picture the
+// companion up on the step ahead of the hero.
+TEST(DemoReplay, APadScriptWalksTheHeroUpTheTrailBehindItsCompanion) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kTrailScript, kTrailFrames, &trace, 100, "ntsc", "chunk=trail"));
+    EXPECT_EQ(Currents(trace), "trail") << "played alone";
+    const TraceLine& last = trace.back();
+    EXPECT_GT(last.hero[2], trace.front().hero[2] + 1000.0f) << "walked north: " << last.text;
+    EXPECT_LT(last.hero[2], 200.0f) << "short of the step: " << last.text;
+    ExpectStoredReplay(folder, trace, "demo_trail_replay_state.txt", "demo_trail_replay.png");
+}
