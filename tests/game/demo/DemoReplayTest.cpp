@@ -689,18 +689,19 @@ namespace {
 
 // The village (level Demo03's village chunk): the hero walks north up the
 // path (the townsfolk's greeting on the lane holding him once), stops at
-// the elder and presses "action" three times: the elder takes back m5,
+// the elder, waits out their second greeting and presses "action" three
+// times: the elder takes back m5,
 // gives m6 and recaps it with its cutscene.
 const char kVillageScript[] = "300 0 stick=0,57\n"
                               "540 0 stick=0,57\n"
                               "640 0 stick=0,0\n"
-                              "760 0 buttons=B\n"
-                              "766 0 buttons=none\n"
-                              "880 0 buttons=B\n"
-                              "886 0 buttons=none\n"
-                              "1000 0 buttons=B\n"
-                              "1006 0 buttons=none\n";
-const int kVillageFrames = 640;
+                              "800 0 buttons=B\n"
+                              "806 0 buttons=none\n"
+                              "920 0 buttons=B\n"
+                              "926 0 buttons=none\n"
+                              "1040 0 buttons=B\n"
+                              "1046 0 buttons=none\n";
+const int kVillageFrames = 660;
 
 // The cutscenes the camera played, by the frame each began.
 std::vector<const TraceLine*> CutsceneStarts(const std::vector<TraceLine>& trace) {

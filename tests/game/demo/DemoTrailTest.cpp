@@ -6,39 +6,23 @@
 #include <algorithm>
 #include <vector>
 
-#include "DemoLevelRun.h"
-#include "game/friends/FriendServices.h"
-#include "game/friends/Friends.h"
+#include "DemoFriendsRun.h"
 #include "game/friends/companions/Rivu.h"
 
 namespace {
 
-class DemoTrailRun : public DemoHeroRun {
+class DemoTrailRun : public DemoFriendsRun {
 protected:
-    void SetUp() override {
-        savedChunkName = pStartChunkName;
-        pStartChunkName = "trail";
-        savedFriends = gFriendServices;
-        Friends_Install();
-        DemoHeroRun::SetUp();
-    }
-    void TearDown() override {
-        DemoHeroRun::TearDown();
-        pStartChunkName = savedChunkName;
-        gFriendServices = savedFriends;
-    }
-    const char* savedChunkName = nullptr;
-    FriendServices savedFriends = {};
+    DemoTrailRun() : DemoFriendsRun("trail") {}
 };
 
 // The hero walks north in two goes: the companion runs ahead along the
-// path, waits for him, back-tracks when it stalls, jumps up the step (its
+// path, waits for him, jumps up the step (its
 // path's point there 100 up over 80) and patrols the loop at the end.
 TEST_F(DemoTrailRun, TheCompanionFollowsWaitsJumpsTheStepAndPatrols) {
     ASSERT_TRUE(RunUntilReady());
-    std::vector<Rivu*> all = DemoChunkPropsAs<Rivu>("trail", "TrailRivu");
-    ASSERT_EQ(all.size(), 1u);
-    Rivu* r = all[0];
+    Rivu* r = One<Rivu>("TrailRivu");
+    ASSERT_NE(r, nullptr);
     std::vector<int> states;
     float highest = -1000.0f;
     for (int i = 0; i < 600; i++) {

@@ -10,45 +10,29 @@
 #include <string>
 #include <vector>
 
-#include "DemoLevelRun.h"
+#include "DemoFriendsRun.h"
 #include "game/flow/records/GameData.h"
 #include "game/flow/records/MissionData.h"
 #include "game/friends/FollowPathFriend.h"
-#include "game/friends/FriendServices.h"
-#include "game/friends/Friends.h"
 #include "game/friends/IdleFriend.h"
 #include "game/friends/Townie.h"
 
 namespace {
 
-class DemoVillageRun : public DemoHeroRun {
+class DemoVillageRun : public DemoFriendsRun {
 protected:
-    void SetUp() override {
-        savedChunkName = pStartChunkName;
-        pStartChunkName = "village";
-        savedFriends = gFriendServices;
-        Friends_Install();
-        DemoHeroRun::SetUp();
-    }
+    DemoVillageRun() : DemoFriendsRun("village") {}
     void TearDown() override {
         if (bGameData) {
             // The records live in this test's heap: freed with it.
             GetGameData()->Deinit();
         }
-        DemoHeroRun::TearDown();
-        pStartChunkName = savedChunkName;
-        gFriendServices = savedFriends;
-    }
-    template <class T> T* One(const char* type, size_t i = 0) {
-        std::vector<T*> all = DemoChunkPropsAs<T>("village", type);
-        return all.size() > i ? all[i] : nullptr;
+        DemoFriendsRun::TearDown();
     }
     static float DistXZ(const QEVector3& a, const QEVector3& b) {
         return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
     }
-    const char* savedChunkName = nullptr;
     bool bGameData = false;
-    FriendServices savedFriends = {};
 };
 
 // The friends with the hero standing at the spawn point, 500 frames: the
