@@ -35,3 +35,5 @@ qe_test_needs("DemoSaveLoad.TheBoxWestOfTheStartAutosavesToTheSlotNewGameSaved" 
 # its time.
 qe_test_needs("DemoWindow.OpensKeepsItsShapeGoesFullScreenRestartsOnResetAndEndsOnEscape" SERIAL TIMEOUT_SCALE 2)
 qe_test_needs("DemoWindow.F10WritesThePictureAsShownAndTheWindowKeepsItsSettingsAndKeys" SERIAL TIMEOUT_SCALE 2)
+qe_test_needs("DemoReplay.APadScriptWalksTheHeroUpTheVillageToTheElder" TIMEOUT_SCALE 6)
+qe_test_needs("DemoReplay.APadScriptWalksTheHeroUpTheTrailBehindItsCompanion" TIMEOUT_SCALE 6)

@@ -70,3 +70,17 @@ foreach(source ${QE_ANIM_SCRIPTS})
   list(APPEND QE_DATA_FILES ${QE_ANIM_STAGE}/${file}.bni ${file}.bni)
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_ANIM_STAGE}/${file}.bni)
 endforeach()
+# Each data/anims/<name>.bbs is an animation script in mkbbi's source form,
+# written to its binary form <name>.bbi (the village's rigs).
+file(GLOB QE_ANIM_BINARY_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.bbs)
+foreach(source ${QE_ANIM_BINARY_SCRIPTS})
+  get_filename_component(name ${source} NAME_WE)
+  add_custom_command(
+    OUTPUT ${QE_ANIM_STAGE}/${name}.bbi
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_ANIM_STAGE}
+    COMMAND mkbbi ${source} ${QE_ANIM_STAGE}/${name}.bbi
+    DEPENDS mkbbi ${source}
+    COMMENT "Writing animation script ${name}.bbi")
+  list(APPEND QE_DATA_FILES ${QE_ANIM_STAGE}/${name}.bbi ${name}.bbi)
+  list(APPEND QE_DATA_FILES_DEPENDS ${QE_ANIM_STAGE}/${name}.bbi)
+endforeach()

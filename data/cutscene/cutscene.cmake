@@ -36,3 +36,15 @@ foreach(file csDemo01_01EN.mcd csDemo01_01EN.gsb Demo01_welcome.gsb)
   list(APPEND QE_DATA_FILES ${QE_CUTSCENE_STAGE}/${file} ${file})
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_CUTSCENE_STAGE}/${file})
 endforeach()
+# The village's two short tracks (level Demo03): the townsfolk's greeting
+# csDemo03_02EN and the elder's mission recap csm06_04EN, camera only.
+foreach(file csDemo03_02EN.tq2 csm06_04EN.tq2)
+  add_custom_command(
+    OUTPUT ${QE_CUTSCENE_STAGE}/${file}.bni
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_CUTSCENE_STAGE}
+    COMMAND mkini ${QE_CUTSCENE_SOURCE}/${file} ${QE_CUTSCENE_STAGE}/${file}.bni
+    DEPENDS mkini ${QE_CUTSCENE_SOURCE}/${file}
+    COMMENT "Compiling ${file}")
+  list(APPEND QE_DATA_FILES ${QE_CUTSCENE_STAGE}/${file}.bni ${file}.bni)
+  list(APPEND QE_DATA_FILES_DEPENDS ${QE_CUTSCENE_STAGE}/${file}.bni)
+endforeach()

@@ -351,3 +351,7 @@ foreach(source ${QE_MODEL_TEXTURES})
   list(APPEND QE_DATA_FILES ${QE_MODEL_STAGE}/${name}.tex ${name}.tex)
   list(APPEND QE_DATA_FILES_DEPENDS ${QE_MODEL_STAGE}/${name}.tex)
 endforeach()
+# The village's rigs' cloth (FolkA, FolkB, FolkC): plain checkers.
+qe_demo_texture(FolkBlue 16 4 60 80 170 50 66 150)
+qe_demo_texture(FolkRed 16 4 190 60 50 170 50 44)
+qe_demo_texture(FolkGreen 16 4 80 150 70 66 130 60)

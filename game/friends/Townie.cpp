@@ -126,6 +126,8 @@ void Townie::CreateGeometry() {
     if (d->bUseLookAtNodes && pModel && d->headNode >= 0) {
         pLookAt = new NodeLookAt;
         pLookAt->Init(pModel, d->headNode, NLSTYLE_MODEL);
+        // Init leaves the switch to its owner: a townie's head always looks.
+        pLookAt->bEnabled = true;
         pLookAt->minYaw = -1.0471976f;
         pLookAt->maxYaw = 1.0471976f;
     }

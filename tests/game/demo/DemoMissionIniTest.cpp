@@ -44,7 +44,7 @@ TEST_F(DemoMissionIni, OneMissionItsItemTwoHealthPawsAndTheBoomerangStones) {
     GameData* g = GetGameData();
     g->Init();
     MissionData* d = GetMissionData();
-    ASSERT_EQ(d->GetMissionCount(), 4) << "the first and the call sheet's three";
+    ASSERT_EQ(d->GetMissionCount(), 6) << "the first, the call sheet's three and the village elder's two";
     ASSERT_EQ(d->GetItemCount(), 15)
         << "the reward, the boomerang kinds' six stones, the six stones to fit and the hero's two health paws";
     EXPECT_EQ(d->GetShopCount(), 0);
@@ -59,7 +59,7 @@ TEST_F(DemoMissionIni, OneMissionItsItemTwoHealthPawsAndTheBoomerangStones) {
         << "the fire, aqua, lash, multi-target, two-handed and steered kinds' collectors";
     EXPECT_EQ(g->GetStoneManager()->abilityCount, 10) << "the six kinds' and four to fit";
     const int levelCount = Level::levelInfoCount;
-    EXPECT_EQ(g->GetGameDataSize(), 240 + 144 + 88 * levelCount + (24 * 4 + 16 * 15 + 8) + 136 + 4 + 28 * 6);
+    EXPECT_EQ(g->GetGameDataSize(), 240 + 144 + 88 * levelCount + (24 * 6 + 16 * 15 + 8) + 136 + 4 + 28 * 6);
 
     // Completing it pays its opals and gives its item; a save brings both
     // back after a new game.
@@ -98,7 +98,7 @@ TEST_F(DemoMissionIniPackages, TheMissionAndStoneFilesLoadInsideTheirPackages) {
     ASSERT_TRUE(Level::InitLevelInfo()) << Level::GetLoadError();
     MissionData::pfnCreateMaterial = nullptr;
     GetGameData()->Init();
-    ASSERT_EQ(GetMissionData()->GetMissionCount(), 4);
+    ASSERT_EQ(GetMissionData()->GetMissionCount(), 6);
     File_Sync(0, 0);
     bool bExists = false;
     const std::string missions = ReadOutputFile("mission.pkg", &bExists);

@@ -684,3 +684,85 @@ TEST(DemoReplay, APadScriptWalksTheHeroIntoTheGladeUnderItsFireflies) {
     EXPECT_GT(last.hero[2], trace.front().hero[2] + 200.0f) << "walked north: " << last.text;
     ExpectStoredReplay(folder, trace, "demo_glade_replay_state.txt", "demo_glade_replay.png");
 }
+
+namespace {
+
+// The village (level Demo03's village chunk): the hero walks north up the
+// path (the townsfolk's greeting on the lane holding him once), stops at
+// the elder, waits out their second greeting and presses "action" three
+// times: the elder takes back m5,
+// gives m6 and recaps it with its cutscene.
+const char kVillageScript[] = "300 0 stick=0,57\n"
+                              "540 0 stick=0,57\n"
+                              "640 0 stick=0,0\n"
+                              "800 0 buttons=B\n"
+                              "806 0 buttons=none\n"
+                              "920 0 buttons=B\n"
+                              "926 0 buttons=none\n"
+                              "1040 0 buttons=B\n"
+                              "1046 0 buttons=none\n";
+const int kVillageFrames = 660;
+
+// The cutscenes the camera played, by the frame each began.
+std::vector<const TraceLine*> CutsceneStarts(const std::vector<TraceLine>& trace) {
+    std::vector<const TraceLine*> starts;
+    bool bIn = false;
+    for (const TraceLine& t : trace) {
+        const bool bCutscene = t.cameraState == "State_CutScene";
+        if (bCutscene && !bIn) {
+            starts.push_back(&t);
+        }
+        bIn = bCutscene;
+    }
+    return starts;
+}
+
+} // namespace
+
+// The replay plays the same frame by frame: the greeting's camera on the
+// lane, then at the elder the recap's camera closing in on it; its last
+// picture the elder ahead, the walker up on its step, the guide waiting
+// with its column, the idle friend and the grunt at its side.
+TEST(DemoReplay, APadScriptWalksTheHeroUpTheVillageToTheElder) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kVillageScript, kVillageFrames, &trace, 100, "ntsc", "chunk=village"));
+    EXPECT_EQ(Currents(trace), "village") << "played alone";
+    const TraceLine& last = trace.back();
+    EXPECT_NEAR(last.hero[2], -580.0f, 20.0f) << "stopped at the elder: " << last.text;
+    const std::vector<const TraceLine*> cutscenes = CutsceneStarts(trace);
+    ASSERT_EQ(cutscenes.size(), 3u) << "two greetings and the recap";
+    // The greeting's camera looks along the lane (csDemo03_02EN), the
+    // recap's from the path at the elder (csm06_04EN), after the third press.
+    EXPECT_FLOAT_EQ(cutscenes[0]->camera[2], -750.0f) << cutscenes[0]->text;
+    EXPECT_FLOAT_EQ(cutscenes[2]->camera[0], 0.0f) << cutscenes[2]->text;
+    EXPECT_FLOAT_EQ(cutscenes[2]->camera[2], -900.0f) << cutscenes[2]->text;
+    EXPECT_EQ(last.cameraState, "State_Chase");
+    ExpectStoredReplay(folder, trace, "demo_village_replay_state.txt", "demo_village_replay.png");
+}
+
+namespace {
+
+// The trail (level Demo03's trail chunk): the hero walks north in two
+// goes; the companion runs ahead on its escort path, waits for him, jumps
+// up the steep step and patrols the loop on top.
+const char kTrailScript[] = "300 0 stick=0,57\n"
+                            "400 0 stick=0,0\n"
+                            "600 0 stick=0,57\n"
+                            "690 0 stick=0,0\n";
+const int kTrailFrames = 600;
+
+} // namespace
+
+// The replay plays the same frame by frame, its last picture the
+// companion up on the step ahead of the hero.
+TEST(DemoReplay, APadScriptWalksTheHeroUpTheTrailBehindItsCompanion) {
+    TestFolder folder;
+    std::vector<TraceLine> trace;
+    ASSERT_NO_FATAL_FAILURE(Play(folder, kTrailScript, kTrailFrames, &trace, 100, "ntsc", "chunk=trail"));
+    EXPECT_EQ(Currents(trace), "trail") << "played alone";
+    const TraceLine& last = trace.back();
+    EXPECT_GT(last.hero[2], trace.front().hero[2] + 1000.0f) << "walked north: " << last.text;
+    EXPECT_LT(last.hero[2], 200.0f) << "short of the step: " << last.text;
+    ExpectStoredReplay(folder, trace, "demo_trail_replay_state.txt", "demo_trail_replay.png");
+}
