@@ -928,6 +928,8 @@ const char* const kPlaneBossFixture =
 void PlaneBossSeeds() {
     Put("PlaneBossFuzz", "fixture.txt", Text(std::string("#") + kPlaneBossFixture));
     PutCompiled("PlaneBossFuzz", "fixture.bni", kPlaneBossFixture, "planeboss.ini");
+}
+
 // The crab's and the brawler's types and placements: hit counts even, odd,
 // 0, negative and huge, models and scripts that do not exist (no anims,
 // points or sub-objects), a wall path that does not resolve, the centre far
@@ -944,6 +946,8 @@ const char* const kCrabBrawlerFixture =
 void CrabBrawlerSeeds() {
     Put("CrabBrawlerFuzz", "fixture.txt", Text(std::string("#") + kCrabBrawlerFixture));
     PutCompiled("CrabBrawlerFuzz", "fixture.bni", kCrabBrawlerFixture, "crabbrawler.ini");
+}
+
 // The final boss's types and placements: the demo's maximum and one below
 // the stage rule, the giant's id resolving to nothing, both events, a bar
 // material and none, a missile section with odd timings.
@@ -1047,6 +1051,8 @@ const char* const kMortarCannonFixture =
 void MortarCannonSeeds() {
     Put("MortarCannonFuzz", "fixture.txt", Text(std::string("#") + kMortarCannonFixture));
     PutCompiled("MortarCannonFuzz", "fixture.bni", kMortarCannonFixture, "cannon.ini");
+}
+
 // A plane type with every key and a flying placement; zero divisors;
 // negative numbers; a minigame section whose override, start and volume
 // blocks hold other sub-lines, a start list past 48 and negative ids.
