@@ -1,8 +1,8 @@
 // MechYard's yard01 chunk as "level=MechYard chunk=yard01" plays it, on the
 // pad alone: the hero walks north to the parked mech until its marker
-// shows, action boards it, the mech walks and jumps, and stepping on the
-// exit pad in the north-west puts the hero back on foot at his last safe
-// position. The replay's states are stored; a picture of the boarded mech.
+// shows, action boards it, the mech walks, jumps, glides and climbs the
+// ramp onto its deck, and stepping off it onto the exit pad in the
+// north-west puts the hero back on foot at his last safe position. The replay's states are stored; a picture of the boarded mech.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -175,6 +175,23 @@ TEST_F(DemoMechYardRun, TheHeroBoardsTheParkedMechWalksAndJumpsItAndTheExitPadPu
     for (int i = 0; i < 30 && mech->GetState() != Radizu::STATE_IDLE; i++) {
         Step();
     }
+
+    // Up the ramp in the east onto its deck, 200 above the yard.
+    phase = "ramp";
+    for (int i = 0; i < 150 && DistXZ(mech->GetPos(), QEVector(900.0f, 0.0f, -500.0f)) > 60.0f; i++) {
+        SteerToward(900.0f - mech->GetPos().x, -500.0f - mech->GetPos().z);
+        Step();
+    }
+    for (int i = 0; i < 150 && mech->GetPos().z < 700.0f; i++) {
+        SteerToward(900.0f - mech->GetPos().x, 700.0f - mech->GetPos().z);
+        Step();
+    }
+    Stick(0.0f, 0.0f);
+    for (int i = 0; i < 15; i++) {
+        Step();
+    }
+    EXPECT_GT(mech->GetPos().z, 650.0f);
+    EXPECT_NEAR(mech->GetPos().y, 200.0f, 15.0f) << "on the deck";
 
     phase = "pad";
     const float padX = -900.0f, padZ = 900.0f;
