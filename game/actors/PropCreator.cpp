@@ -19,6 +19,14 @@ void Tools_PropCreatorObject::Init(const char* className, int n) {
     count = n > 0 ? n : 0;
     nextIndex = 0;
     ppProps = nullptr;
+    // The scene queues no more than its ring holds, and the creator stops at
+    // the first refusal: a larger count would only allocate unused slots.
+    const int ring = gQE.GetDeferredLength();
+    if (count > ring) {
+        OSReport("PropCreator: %d \"%s\" asked for, the request ring holds %d\n", count,
+                 className ? className : "(null)", ring);
+        count = ring > 0 ? ring : 0;
+    }
     if (count == 0) {
         return;
     }

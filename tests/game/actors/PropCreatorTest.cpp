@@ -135,9 +135,10 @@ TEST_F(PropCreator, ACreatorTakenDownBeforeItsPropsArriveIsNotWrittenInto) {
 // served.
 TEST_F(PropCreator, ACountPastTheRequestRingKeepsTheRequestsQueued) {
     Tools_PropCreatorObject creator;
-    creator.Init("thing", 100000);
+    // The largest count allocates no more slots than the ring holds.
+    creator.Init("thing", 0x7fffffff);
     EXPECT_GT(creator.GetPropCount(), 0);
-    EXPECT_LT(creator.GetPropCount(), 100000);
+    EXPECT_LE(creator.GetPropCount(), gQE.GetDeferredLength());
     creator.Deinit();
 }
 
