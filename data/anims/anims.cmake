@@ -28,6 +28,8 @@
 #            (retracted, extend, extended, retract)
 #   Hexovorr  the split boss's body: shell, head, front feet; its script's
 #            sixteen anims over seven clips and the flinch's and skid's events
+#   Ruzidedere  the sky dragon: chest, back, neck, head, jaw, ten tail
+#            sections and wings; its script's thirteen anims and "Fire"
 #   HexovorrHalf  a half: shell, heart, valve; both halves' anims
 #   HexovorrGate  a split-arena gate's door: closed, close, open, opened and
 #            the strike with its event
