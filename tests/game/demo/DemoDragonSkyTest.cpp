@@ -10,18 +10,10 @@
 #include <cstdio>
 #include <string>
 
-#include "DemoLevelRun.h"
-#include "engine/render/View.h"
+#include "DemoPlaneBossRun.h"
 #include "game/bosses/dragon/Ruzidedere.h"
 #include "game/bosses/dragon/RuzidedereWeapons.h"
-#include "game/effects/impacts/Explosion.h"
 #include "game/flow/level/BlockProp.h"
-#include "game/camera/PXCamera.h"
-#include "game/props/base/PropMessages.h"
-#include "game/props/base/PropEffects.h"
-#include "game/standins/StandInAircraft.h"
-#include "platform/gx.h"
-#include "support/Golden.h"
 
 namespace {
 
@@ -41,24 +33,15 @@ Matrix NoseTowards(const QEVector3& eye, const QEVector3& at) {
     return m;
 }
 
-class DemoDragonSkyRun : public DemoHeroRun {
+class DemoDragonSkyRun : public DemoPlaneBossRun {
 protected:
+    DemoDragonSkyRun() : DemoPlaneBossRun("dragonsky") {}
     void SetUp() override {
-        savedChunkName = pStartChunkName;
-        pStartChunkName = "dragonsky";
-        // The tail's ripple of explosions, as the effects' install gives it.
-        savedEffects = gPropEffectServices;
-        gPropEffectServices.SpawnExplosion = Explosion_ServiceSpawn;
         // The dragon's flight values are its class's: as a fresh run has
         // them, whatever dragon flew before in this process.
         Ruzidedere::fSplineAccel = Ruzidedere::factor = Ruzidedere::fDist = 0.0f;
         Ruzidedere::fVelocity = Ruzidedere::clock = 0.0f;
-        DemoHeroRun::SetUp();
-    }
-    void TearDown() override {
-        DemoHeroRun::TearDown();
-        gPropEffectServices = savedEffects;
-        pStartChunkName = savedChunkName;
+        DemoPlaneBossRun::SetUp();
     }
     void Find() {
         ASSERT_TRUE(RunUntilReady());
@@ -73,24 +56,10 @@ protected:
         shooter = shooters[0];
         game = games[0];
     }
-    // The shooter's nose turned onto a tail section and its shot on it, as
-    // its ray reports one (the running chunk's rays do not find the
-    // dragon's spheres: see docs/demo.md), with its bomb's blast.
+    // The shooter's nose turned onto a tail section and its shot on it.
     void ShootTail(int section) {
         *shooter->pLocalToWorld = NoseTowards(shooter->GetPos(), dragon->tailCentres[section]);
-        shooter->Fire();
-        QECollisionResult hit;
-        hit.Init();
-        hit.hit = 1;
-        hit.info = &dragon->tailInfo[section];
-        hit.pos = dragon->tailCentres[section];
-        HitByProjectileMessage m;
-        m.pProjectile = shooter;
-        m.pResult = &hit;
-        m.bOwnedByHero = 1;
-        m.bFlag = 0;
-        m.value = 1.0f;
-        dragon->Message(&m);
+        ShooterHit(shooter, dragon, &dragon->tailInfo[section], dragon->tailCentres[section]);
     }
     int Flying() const {
         int n = 0;
@@ -99,29 +68,15 @@ protected:
         }
         return n;
     }
-    // One frame drawn from behind the shooter up at the dragon: the hero's
-    // camera (on the cloud far below) is put there for the drawing.
+    // From behind the shooter up at the dragon.
     void Picture(const char* name) {
         const QEVector3 s = shooter->GetPos(), r = dragon->position;
         QEVector3 back = s - r;
         back.y = 0.0f;
         back = back * (1.0f / std::sqrt(back.Dot()));
-        Frame();
-        PXCamera* camera = (PXCamera*)DemoZu()->GetCamera();
-        ASSERT_NE(camera, nullptr);
-        const Matrix saved = camera->cameraMatrix;
-        View::SetCameraMatrixLookAt(&camera->cameraMatrix,
-                                    s + back * 1200.0f + QEVector(0.0f, 200.0f, 0.0f) - camera->viewOffset,
-                                    s + (r - s) * 0.7f - camera->viewOffset);
-        DemoPicture_Clear();
-        DemoGame_DrawLevel();
-        GXDrawDone();
-        camera->cameraMatrix = saved;
-        Golden_ExpectEfbPicture(name);
+        DemoPlaneBossRun::Picture(s + back * 1200.0f + QEVector(0.0f, 200.0f, 0.0f), s + (r - s) * 0.7f, name);
     }
 
-    const char* savedChunkName = nullptr;
-    PropEffectServices savedEffects = {};
     Ruzidedere* dragon = nullptr;
     StandInShooter* shooter = nullptr;
     StandInPlaneMinigame* game = nullptr;

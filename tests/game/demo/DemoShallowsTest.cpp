@@ -9,34 +9,14 @@
 #include <cstdio>
 #include <string>
 
-#include "DemoLevelRun.h"
-#include "engine/render/View.h"
+#include "DemoPlaneBossRun.h"
 #include "game/bosses/walker/RuzaVez.h"
-#include "game/camera/PXCamera.h"
-#include "game/effects/impacts/Explosion.h"
-#include "game/props/base/PropEffects.h"
-#include "game/props/base/PropMessages.h"
-#include "game/standins/StandInAircraft.h"
-#include "platform/gx.h"
-#include "support/Golden.h"
 
 namespace {
 
-class DemoShallowsRun : public DemoHeroRun {
+class DemoShallowsRun : public DemoPlaneBossRun {
 protected:
-    void SetUp() override {
-        savedChunkName = pStartChunkName;
-        pStartChunkName = "shallows";
-        // The legs' explosions, as the effects' install gives them.
-        savedEffects = gPropEffectServices;
-        gPropEffectServices.SpawnExplosion = Explosion_ServiceSpawn;
-        DemoHeroRun::SetUp();
-    }
-    void TearDown() override {
-        DemoHeroRun::TearDown();
-        gPropEffectServices = savedEffects;
-        pStartChunkName = savedChunkName;
-    }
+    DemoShallowsRun() : DemoPlaneBossRun("shallows") {}
     void Find() {
         ASSERT_TRUE(RunUntilReady());
         std::vector<RuzaVez*> walkers = DemoChunkPropsAs<RuzaVez>("shallows", "RuzaVez");
@@ -46,22 +26,9 @@ protected:
         walker = walkers[0];
         shooter = shooters[0];
     }
-    // The shooter's shot on the walker's hull as its ray reports one (the
-    // running chunk's rays are not relied on: see docs/demo.md).
+    // The shooter's shot on the walker's hull.
     void Shoot() {
-        shooter->Fire();
-        QECollisionResult hit;
-        hit.Init();
-        hit.hit = 1;
-        hit.info = &walker->collisionInfo;
-        hit.pos = walker->GetPos() + QEVector(0.0f, 1300.0f, 0.0f);
-        HitByProjectileMessage m;
-        m.pProjectile = shooter;
-        m.pResult = &hit;
-        m.bOwnedByHero = 1;
-        m.bFlag = 1; // the player's: counted
-        m.value = 1.0f;
-        walker->Message(&m);
+        ShooterHit(shooter, walker, &walker->collisionInfo, walker->GetPos() + QEVector(0.0f, 1300.0f, 0.0f));
     }
     int Ripples() const {
         int n = 0;
@@ -82,26 +49,13 @@ protected:
         }
         return now && now == d->death ? 0 : -1;
     }
-    // One frame drawn from beside the walker, the hero's camera (on the
-    // sand south of the water) put there for the drawing.
+    // From the south-west, above the water, at the walker.
     void Picture(const char* name) {
-        Frame();
         const QEVector3 w = walker->GetPos();
-        PXCamera* camera = (PXCamera*)DemoZu()->GetCamera();
-        ASSERT_NE(camera, nullptr);
-        const Matrix saved = camera->cameraMatrix;
-        const QEVector3 eye = QEVector(w.x - 3500.0f, 2200.0f, w.z - 3500.0f);
-        View::SetCameraMatrixLookAt(&camera->cameraMatrix, eye - camera->viewOffset,
-                                    w + QEVector(0.0f, 800.0f, 0.0f) - camera->viewOffset);
-        DemoPicture_Clear();
-        DemoGame_DrawLevel();
-        GXDrawDone();
-        camera->cameraMatrix = saved;
-        Golden_ExpectEfbPicture(name);
+        DemoPlaneBossRun::Picture(QEVector(w.x - 3500.0f, 2200.0f, w.z - 3500.0f), w + QEVector(0.0f, 800.0f, 0.0f),
+                                  name);
     }
 
-    const char* savedChunkName = nullptr;
-    PropEffectServices savedEffects = {};
     RuzaVez* walker = nullptr;
     StandInShooter* shooter = nullptr;
 };
