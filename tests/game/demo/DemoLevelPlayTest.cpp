@@ -164,8 +164,8 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     // The marker is written once the walk has brought every level's chunks
     // through its slots: Demo01's six, those of the race and battle levels,
     // Demo02's arena, airfield and orb field, the dogfight, Demo03's glade,
-    // split arena, crab pit, mech arena and throne, the cannon's yard and
-    // the race ring (between frames 2200 and 2250; the virtual clock makes
+    // split arena, crab pit, mech arena, throne, dragon's sky and shallows,
+    // the cannon's yard and the race ring (between frames 2200 and 2250; the virtual clock makes
     // every run the same).
     game.args = {"--headless", "--frames", "2500", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
