@@ -28,6 +28,10 @@
 #            (retracted, extend, extended, retract)
 #   Hexovorr  the split boss's body: shell, head, front feet; its script's
 #            sixteen anims over seven clips and the flinch's and skid's events
+#   Ruzidedere  the sky dragon: chest, back, neck, head, jaw, ten tail
+#            sections and wings; its script's thirteen anims and "Fire"
+#   RuzaVez  the six-legged walker: body, six shins and feet; its script's
+#            six gaits (walk06 to walk01) and death
 #   HexovorrHalf  a half: shell, heart, valve; both halves' anims
 #   HexovorrGate  a split-arena gate's door: closed, close, open, opened and
 #            the strike with its event

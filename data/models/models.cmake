@@ -139,6 +139,13 @@
 #   cannon_ground, cannon_bounds.soup   MechYard's cannon yard: its flat floor and walls
 #   CannonRig    the manned twin cannon: "m_base", the barrels along -z, the
 #                   eye point "r_camera" and the muzzles "R_GunLeft", "R_GunRight"
+#   Ruzidedere, A331_Tail, dragonsky_ground   the sky dragon (its ten tail
+#                   sections "A331_M_segment00" to "09", the fire point
+#                   "r_a331_Fire"), its falling tail tip and the cloud floor
+#                   of its sky (level Demo03)
+#   RuzaVez, shallows_ground   the six-legged walker (shins and feet
+#                   "z_a096_<mid|back|front>shin/foot_<l|r>") and the
+#                   shallows' sea bed with its water sheet (level Demo03)
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)
@@ -327,6 +334,12 @@ qe_demo_texture(demo_kart_green 16 4 70 190 90 50 150 70)
 qe_demo_texture(V028_RedKart 16 4 220 50 40 180 30 30)
 qe_demo_texture(demo_gold 16 4 240 200 60 220 170 40)
 qe_demo_texture(demo_cloth 32 8 120 40 160 90 30 130)
+# The sky dragon's red scales, its lava glow, and the cloud floor of its sky.
+qe_demo_texture(A331_Ruzidedere 32 8 170 40 30 120 26 22)
+qe_demo_texture(A331_RuzidedereLava 16 4 255 150 40 250 220 90)
+qe_demo_texture(demo_cloud 64 16 240 242 250 214 220 236)
+# The shallows' sea.
+qe_demo_texture(demo_sea 32 8 70 120 180 60 105 160)
 # The race HUD's lap flag and divider, and the fighter-plane HUD's meter
 # halves and pick-up icons.
 qe_demo_texture(fe_999_checkflag 16 4 250 250 250 20 20 20)

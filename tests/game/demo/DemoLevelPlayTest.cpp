@@ -164,10 +164,10 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     // The marker is written once the walk has brought every level's chunks
     // through its slots: Demo01's six, those of the race and battle levels,
     // Demo02's arena, airfield and orb field, the dogfight, Demo03's glade,
-    // split arena, crab pit, mech arena, throne, village and trail, the
-    // cannon's yard and the race ring (between frames 2400 and 2450; the
-    // virtual clock makes every run the same).
-    game.args = {"--headless", "--frames", "2700", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // split arena, crab pit, mech arena, throne, village, trail, dragon's
+    // sky and shallows, the cannon's and the mech's yards and the race ring
+    // (@@FRAMES@@; the virtual clock makes every run the same).
+    game.args = {"--headless", "--frames", "3000", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
