@@ -4,13 +4,22 @@
 // level, and starts its fight when the hero walks in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "DemoLevelRun.h"
 #include "game/bosses/crab/EyeProp.h"
 #include "game/bosses/crab/HermitCrab.h"
 #include "game/bosses/crab/HermitCrabAttack.h"
 #include "game/bosses/vederar/BubbleShield.h"
 #include "game/bosses/vederar/Vederar.h"
+#include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/hero/Zu.h"
+#include "game/hero/boomerang/Boomerang.h"
+#include "game/hero/boomerang/BoomerangWeapon.h"
+#include "platform/gx.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -109,4 +118,89 @@ TEST_F(DemoMechArenaRun, TheBrawlerFindsItsRigItsWallAndItsBubbleAndTheHerosEntr
     TeleportHero(QEVector(0.0f, 20.0f, -1300.0f), 3.14159f, 5);
     EXPECT_EQ(v->GetState(), Vederar::STATE_MOVE_TO_TARGET) << "close combat at nine hits";
     EXPECT_FLOAT_EQ(v->shield->targetAlpha, 0.4f) << "the bubble up";
+}
+
+// The crab pit from the pad: a jump off the pit's floor floats the hero up
+// to the surface, the stick swims it into the crab's reach and it throws at
+// the crab every second. The crab's states, its eyes' health, the jet's
+// state and the hero's state and place (in 50s) against the stored trace;
+// the ink jet pictured over the hero's shoulder, as the player sees it.
+TEST_F(DemoCrabPitRun, APadScriptedFightPlaysAsStored) {
+    ASSERT_TRUE(RunUntilReady());
+    HermitCrab* crab = One<HermitCrab>("HermitCrab");
+    ASSERT_NE(crab, nullptr);
+    ASSERT_NE(crab->inkAttack, nullptr);
+    std::string trace, last;
+    bool bPictured = false;
+    int activeFrames = 0;
+    for (int frame = 0; frame < 30 * 20; frame++) {
+        Zu* zu = DemoZu();
+        const QEVector3 at = zu->GetPos();
+        pad.prevControls[ZU_JUMP] = pad.controls[ZU_JUMP];
+        pad.controls[ZU_JUMP] = frame < 2 ? 1.0f : 0.0f;
+        pad.leftStickY = frame > 30 && at.z < -1080.0f ? 1.0f : 0.0f;
+        pad.prevControls[ZU_THROW] = pad.controls[ZU_THROW];
+        pad.controls[ZU_THROW] = frame > 90 && frame % 30 == 0 ? 1.0f : 0.0f;
+        // The first jet late in its spray, widened, the camera over the water.
+        activeFrames = crab->inkAttack->state == HermitCrabAttack::STATE_ACTIVE ? activeFrames + 1 : 0;
+        const bool bPicture = !bPictured && activeFrames == 12;
+        Frame(bPicture);
+        if (bPicture) {
+            bPictured = true;
+            EXPECT_FALSE(gb.pCamera->IsUnderwater()) << "the boss set keeps the camera over the surface";
+            EXPECT_GT(crab->RefPos(HermitCrab::REF_MOUTH).y, 150.0f) << "the jet leaves the mouth, off the floor";
+            GXDrawDone();
+            Golden_ExpectEfbPicture("demo_crabpit_ink.png");
+        }
+        Boomerang* rang = zu->rangManager.GetCurrentWeapon(RANG_SIDE_RIGHT)->GetLoaded(0);
+        char line[160];
+        std::snprintf(line, sizeof line, "crab %d on %d eyes %d %d ink %d hero %d (%d %d %d) rang %d\n",
+                      crab->GetState(), crab->IsUpdating() ? 1 : 0, crab->eyeHealth[0], crab->eyeHealth[1],
+                      crab->inkAttack->state, zu->GetState(), (int)at.x / 50, (int)at.y / 50, (int)at.z / 50,
+                      rang ? 1 : 0);
+        if (last != line) {
+            char when[16];
+            std::snprintf(when, sizeof when, "%4d ", frame);
+            trace += std::string(when) + line;
+            last = line;
+        }
+    }
+    EXPECT_TRUE(crab->IsUpdating()) << "the swim in started the fight";
+    EXPECT_TRUE(bPictured) << "the crab sprays its ink";
+    Golden_ExpectText("demo_crabpit_fight.txt", trace, "the crab pit's states");
+}
+
+// The mech arena from the pad: the hero walks in from its spawn past the
+// entry and stands; the brawler's states, health and place and the hero's
+// state and place (in 100s) against the stored trace. Without a mech the
+// brawler chases the hero, punches it and taunts.
+TEST_F(DemoMechArenaRun, APadScriptedEntryAndTheBrawlersMovesPlayAsStored) {
+    ASSERT_TRUE(RunUntilReady());
+    Vederar* v = One<Vederar>("Vederar");
+    ASSERT_NE(v, nullptr);
+    std::string trace, last;
+    bool bPunched = false, bHurt = false;
+    for (int frame = 0; frame < 30 * 30; frame++) {
+        Zu* zu = DemoZu();
+        const QEVector3 at = zu->GetPos();
+        pad.leftStickY = frame < 30 * 4 && at.z < -1100.0f ? 1.0f : 0.0f;
+        Frame();
+        bPunched = bPunched || v->GetState() == Vederar::STATE_MELEE_PUNCH;
+        bHurt = bHurt || zu->GetState() == Zu::STATE_HURT;
+        const QEVector3 vp = v->GetPos();
+        char line[160];
+        std::snprintf(line, sizeof line, "brawler %d hp %d at (%d %d %d) hero %d (%d %d %d)\n", v->GetState(), v->health,
+                      (int)vp.x / 100, (int)vp.y / 100, (int)vp.z / 100, zu->GetState(), (int)at.x / 100,
+                      (int)at.y / 100, (int)at.z / 100);
+        if (last != line) {
+            char when[16];
+            std::snprintf(when, sizeof when, "%4d ", frame);
+            trace += std::string(when) + line;
+            last = line;
+        }
+    }
+    EXPECT_TRUE(bPunched) << "it closes in and punches";
+    EXPECT_TRUE(bHurt) << "and the punch lands";
+    EXPECT_EQ(v->health, 9) << "nobody hit it";
+    Golden_ExpectText("demo_mecharena_entry.txt", trace, "the mech arena's states");
 }
