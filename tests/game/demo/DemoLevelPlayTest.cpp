@@ -166,7 +166,8 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     // Demo02's arena, airfield and orb field, the dogfight, Demo03's glade,
     // split arena, crab pit, mech arena, throne, village, trail, dragon's
     // sky and shallows, the cannon's and the mech's yards and the race ring
-    // (@@FRAMES@@; the virtual clock makes every run the same).
+    // (between frames 2750 and 2775; the virtual clock makes every run the
+    // same).
     game.args = {"--headless", "--frames", "3000", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
