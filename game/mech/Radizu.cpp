@@ -12,6 +12,7 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/model/Model.h"
 #include "engine/render/effects/QEShockWave.h"
+#include "engine/core/math/QETrig.h"
 #include "framework/PXMath.h"
 #include "framework/PXWaterVolume.h"
 #include "framework/PropFlags.h"
@@ -606,8 +607,9 @@ void Radizu::YawTowards(const QEVector3& dir, float rate) {
     if (dir.x * dir.x + dir.z * dir.z < 0.001f) {
         return;
     }
-    // Characters face along -Z.
-    const float yaw = atan2f(-dir.x, -dir.z);
+    // The matrix of yaw y faces PXMath_GetDirection(y): the mech turns its
+    // front, not its back or a mirror of it, toward dir.
+    const float yaw = PXMath_GetYaw(dir);
     movement.rotation.y = PXMath_SmoothToAngle(movement.rotation.y, yaw, rate, Step());
 }
 
@@ -621,11 +623,13 @@ float Radizu::GetJoyYaw() {
 }
 
 QEVector3 Radizu::CalcTurnDir(float rate) {
-    float yaw = PXMath_NormaliseAngle(movement.rotation.y);
+    // The stick's yaw is measured as the hero's is: the facing yaw plus pi
+    // names the same way, and the way of a yaw is its reverse direction.
+    float yaw = PXMath_NormaliseAngle(movement.rotation.y + QE_PI);
     if (StickMoved()) {
         yaw = PXMath_SmoothToAngle(yaw, GetJoyYaw(), rate, Step());
     }
-    return QEVector(-sinf(yaw), 0.0f, -cosf(yaw));
+    return -PXMath_GetDirection(yaw);
 }
 
 int Radizu::GetMoveState(float h) {

@@ -252,7 +252,7 @@ bool Radizu::CanUpdateAndDrawWeaponTargetReticule(int weapon) {
 void Radizu::UpdateWeaponTargetReticule(float height) {
     const QEVector3 pos = GetPos();
     const float yaw = movement.rotation.y + torsoTwist;
-    QEVector3 target = pos + QEVector(-sinf(yaw), 0.0f, -cosf(yaw)) * (kAimReach + aimReach);
+    QEVector3 target = pos + PXMath_GetDirection(yaw) * (kAimReach + aimReach);
     QECollisionResult r;
     r.Init();
     if (QECollision_RayCollide(target + QEVector(0.0f, height, 0.0f), target, &r, (QECollisionMode)1, 0)) {

@@ -181,7 +181,7 @@ void Radizu::SetKnockBack(const QEVector3& v) {
     if (len < kMinKnockBack) {
         // Too weak (or no direction): straight back from the facing.
         flat = len > 0.0f ? flat * (kMinKnockBack / len)
-                          : QEVector(-sinf(movement.rotation.y), 0.0f, -cosf(movement.rotation.y)) * -kMinKnockBack;
+                          : PXMath_GetDirection(movement.rotation.y) * -kMinKnockBack;
     }
     knockBack = QEVector(flat, 0.0f);
 }

@@ -74,8 +74,8 @@ void Radizu::WaterSurfaceUpdate() {
             const float scale = GetSpeedScale() * ExtraSpeedScale();
             SetAnimRadizu(d->anims.anims[RadizuAnims::SURFACE_SWIM], 0.4f, d->surfaceSwimSpeed * scale, false);
             const float yaw = GetJoyYaw();
-            // The stick's yaw names where the mech faces; it swims that way.
-            const QEVector3 dir = QEVector(-sinf(yaw), 0.0f, -cosf(yaw));
+            // The stick's yaw reversed, as on the ground; the mech turns to face it.
+            const QEVector3 dir = -PXMath_GetDirection(yaw);
             YawTowards(dir, 12.0f);
             SetDesiredVelocityHoriz(dir * (360.0f * d->moveSpeedScale * scale), 2000.0f);
         } else {
@@ -135,7 +135,8 @@ void Radizu::ProcessUnderWater() {
     movement.rotation.y = PXMath_SmoothToAngle(movement.rotation.y, yawTarget, 6.0f, dt);
     movement.rotation.x = PXMath_SmoothToAngle(movement.rotation.x, pitchTarget, 6.0f, dt);
     const float yaw = movement.rotation.y, pitch = movement.rotation.x;
-    const QEVector3 dir = QEVector(-sinf(yaw) * cosf(pitch), sinf(pitch), -cosf(yaw) * cosf(pitch));
+    // Where the mech's matrix faces: a positive pitch (the dive's) heads down.
+    const QEVector3 dir = PXMath_GetDirection(yaw, pitch);
     SetDesiredVelocity(dir * (swimSpeed * GetSpeedScale() * ExtraSpeedScale()), kStopAccel);
 }
 

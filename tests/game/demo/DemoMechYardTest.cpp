@@ -72,7 +72,8 @@ protected:
     void SteerToward(float dx, float dz) {
         PXCamera* cam = mech->GetCamera();
         const float camYaw = cam ? cam->GetMoveYaw() : 0.0f;
-        const float a = std::atan2(-dx, -dz) - camYaw;
+        // The mech walks along -PXMath_GetDirection(camera move yaw + the stick's angle), as the hero.
+        const float a = std::atan2(-dx, dz) - camYaw;
         Stick(-std::sin(a), std::cos(a));
     }
     static float DistXZ(const QEVector3& a, const QEVector3& b) {

@@ -242,9 +242,9 @@ TEST_F(RadizuCombat, TheReticuleLies500AheadOnTheGroundUnderAnArcFromAbove) {
     EXPECT_GT(m->aimArc.GetPosition(0.5f).y, start.y) << "raised by the height at its middle";
     // The reach a derived mech adds, and the torso's twist, steer it.
     m->aimReach = 100.0f;
-    m->torsoTwist = 1.5707963f; // a quarter turn to the left
+    m->torsoTwist = 1.5707963f; // a quarter turn to the left: from -Z to +X
     m->UpdateWeaponTargetReticule(200.0f);
-    EXPECT_NEAR(m->aimTarget.x, -600.0f, 1e-2f);
+    EXPECT_NEAR(m->aimTarget.x, 600.0f, 1e-2f);
     EXPECT_NEAR(m->aimTarget.z, -200.0f, 1e-2f);
     m->DrawWeaponTargetReticule();
     m->DrawWeaponTargetArc(QEVector(1.0f, 1.0f, 1.0f, 0.8f));

@@ -1,6 +1,7 @@
 // The mech in a pond over the test room (floor at 0, surface well above):
 // who may swim, when a dive is refused, the stroke levels, surfacing onto
 // the bottom, and the entry splash's size.
+#include "framework/PXMath.h"
 #include "framework/support/PondDouble.h"
 #include "game/mech/RadizuWorld.h"
 
@@ -115,6 +116,28 @@ TEST_F(RadizuSwim, ADiveStartsThenDivesThenDrifts) {
     EXPECT_EQ(m->subMode, 10);
     m->UnderWaterUpdate();
     EXPECT_EQ(m->GetState(), Radizu::STATE_UNDER_WATER);
+}
+
+// Under water the mech swims where its matrix faces: a turned mech goes its
+// way, and the dive's positive pitch heads down.
+TEST_F(RadizuSwim, UnderWaterTheMechSwimsWhereItsMatrixFaces) {
+    const struct {
+        float yaw, pitch;
+    } cases[] = {{0.0f, 0.3f}, {1.2f, 0.3f}, {-2.0f, -0.4f}};
+    for (const auto& c : cases) {
+        Radizu* m = Riding("bCanSwimSurface = true\nbCanSwimUnderWater = true\n", 100.0f);
+        m->SetState(Radizu::STATE_UNDER_WATER, true);
+        m->movement.rotation.y = m->yawTarget = c.yaw;
+        m->movement.rotation.x = m->pitchTarget = c.pitch;
+        m->swimSpeed = 600.0f;
+        Stick(0.0f, 0.0f);
+        m->ProcessUnderWater();
+        const QEVector3 v = m->velocity.ToVector3();
+        ASSERT_GT(v.Dot(), 1.0f) << c.yaw;
+        const QEVector3 want = PXMath_GetDirection(c.yaw, c.pitch);
+        EXPECT_GT(v.Dot(want) / sqrtf(v.Dot()), 0.99f) << c.yaw << " " << c.pitch;
+        EXPECT_EQ(v.y < 0.0f, c.pitch > 0.0f) << "a positive pitch heads down";
+    }
 }
 
 TEST_F(RadizuSwim, APoolOfLavaIsLavaAndItsFirstTouchTakesAllTheHealth) {

@@ -1,6 +1,7 @@
 #include <math.h>
 
 #include "engine/render/effects/QEShockWave.h"
+#include "framework/PXMath.h"
 #include "game/mech/RadizuWorld.h"
 
 namespace {
@@ -180,6 +181,39 @@ TEST_F(RadizuWorld, ABoardedMechWalksJumpsAndLandsOnTheFloor) {
     EXPECT_EQ(m->GetState(), Radizu::STATE_IDLE);
     EXPECT_NEAR(top, 576.0f, 40.0f);
     m->bBoarded = false;
+}
+
+// The stick's direction is the hero's (the camera's move yaw plus the
+// stick's angle, reversed, as Zu::GetJoyDir takes it), and the mech turns its
+// body to face where it walks.
+TEST_F(RadizuWorld, ABoardedMechWalksWhereTheStickPointsAndFacesThatWay) {
+    const struct {
+        float x, y;
+    } sticks[] = {{0.0f, 1.0f}, {1.0f, 0.0f}, {-1.0f, 0.0f}, {0.7f, -0.7f}};
+    for (const auto& s : sticks) {
+        SCOPED_TRACE(testing::Message() << "stick " << s.x << " " << s.y);
+        Radizu* m = Place(Type(), "pos = -600 0 0\n");
+        m->bBoarded = true;
+        m->SetState(Radizu::STATE_IDLE, true);
+        for (int i = 0; i < 5; i++) {
+            m->Update();
+        }
+        const QEVector3 want = -PXMath_GetDirection(atan2f(-s.x, s.y));
+        Stick(s.x, s.y);
+        const QEVector3 p0 = m->GetPos();
+        for (int i = 0; i < 40; i++) {
+            m->Update();
+        }
+        QEVector3 moved = m->GetPos() - p0;
+        moved.y = 0.0f;
+        ASSERT_GT(moved.Dot(), 100.0f * 100.0f);
+        moved = moved * (1.0f / sqrtf(moved.Dot()));
+        EXPECT_GT(moved.Dot(want), 0.98f);
+        const QEVector3 facing = PXMath_GetDirection(m->pLocalToWorld);
+        EXPECT_GT(facing.Dot(want), 0.98f);
+        Stick(0.0f, 0.0f);
+        m->bBoarded = false;
+    }
 }
 
 TEST_F(RadizuWorld, AParkedMechFadesOutAndBackAtItsPlacementWhenItMustVanish) {
