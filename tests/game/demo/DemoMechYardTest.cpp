@@ -133,6 +133,17 @@ TEST_F(DemoMechYardRun, TheHeroBoardsTheParkedMechWalksAndJumpsItAndTheExitPadPu
     for (int i = 0; i < 20; i++) {
         Step();
     }
+    // The camera the mech's set (1179) puts behind it: back and over the
+    // mech's shoulders, looking past it.
+    {
+        PXCamera* cam = mech->GetCamera();
+        ASSERT_NE(cam, nullptr);
+        const QEVector3 eye = cam->GetSource();
+        EXPECT_GT(DistXZ(eye, mech->GetPos()), 400.0f);
+        EXPECT_GT(eye.y - mech->GetPos().y, 150.0f);
+    }
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_mechyard_boarded.png");
 
     phase = "jump";
     const float ground = mech->GetPos().y;
