@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "boomerang/BoomerangRig.h"
+#include "game/hero/boomerang/BoomerangRig.h"
 #include "engine/core/math/QERand.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
