@@ -4,6 +4,7 @@
 
 #include "engine/core/scene/QEProp.h"
 #include "engine/core/scene/QESceneManager.h"
+#include "framework/PXMath.h"
 #include "framework/PXPath.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -45,7 +46,7 @@ void Boss_SendToHero(QEMessage* message) {
     }
 }
 
-float Boss_YawOf(const QEVector3& dir) { return atan2f(-dir.x, -dir.z); }
+float Boss_YawOf(const QEVector3& dir) { return PXMath_GetYaw(dir); }
 
 QEProp* Boss_ResolveId(int id) {
     return id > 0 && QESceneManager::PropResolver_GetTable() ? QESceneManager::PropResolver_Resolve(id) : nullptr;

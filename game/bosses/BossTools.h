@@ -33,7 +33,8 @@ float Boss_ContactDamage();
 QEVector3 Boss_KnockAwayFrom(const QEVector3& point, float speed);
 // Sends message to the current hero interface; nothing without one.
 void Boss_SendToHero(QEMessage* message);
-// The yaw of a direction (characters face -Z).
+// The yaw whose matrix faces along a direction (PXMath_GetYaw: characters
+// face -Z, and yaw y faces (sin y, 0, -cos y)).
 float Boss_YawOf(const QEVector3& dir);
 
 class PXPathSegment;

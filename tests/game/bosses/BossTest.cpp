@@ -1,8 +1,10 @@
 // The boss base: the descriptor's keys and changed defaults, the hit count
 // from "MaxHealth", and the bar: set up hidden only with a material, lowered
-// and refilled in hits, and harmless without one.
+// and refilled in hits, and harmless without one; the yaw a boss turns to.
 #include "game/bosses/Boss.h"
 
+#include "framework/PXMath.h"
+#include "game/bosses/BossTools.h"
 #include "game/bosses/BossWorld.h"
 
 namespace {
@@ -61,4 +63,18 @@ TEST_F(BossBaseTest, DecrementingAnEmptyBarLeavesItAtZero) {
     }
     EXPECT_EQ(b->healthBar.value, 0.0f);
     EXPECT_EQ(b->health, 2);
+}
+
+// A boss turned to the yaw of a direction faces along it: the yaw's matrix
+// (the one the movement object builds) has that direction as its forward.
+TEST(BossTools, TheYawOfADirectionTurnsTheMatrixToFaceIt) {
+    const QEVector3 dirs[] = {QEVector(0.0f, 0.0f, -1.0f), QEVector(1.0f, 0.0f, 0.0f), QEVector(-1.0f, 0.0f, 0.0f),
+                              QEVector(0.6f, 0.0f, 0.8f), QEVector(-3.0f, 5.0f, -4.0f)};
+    for (const QEVector3& d : dirs) {
+        Matrix m;
+        m.SetIdentity();
+        m.SetRotationYaw(Boss_YawOf(d));
+        const QEVector3 flat = QEVector(d.x, 0.0f, d.z) * (1.0f / sqrtf(d.x * d.x + d.z * d.z));
+        EXPECT_GT(PXMath_GetDirection(&m).Dot(flat), 0.999f) << d.x << " " << d.z;
+    }
 }
