@@ -35,10 +35,8 @@ bool ScriptFinished(const QEAnimScript* s) {
     return (s->current.flags & (QEAnimScript_AnimInfo::FINISHED | QEAnimScript_AnimInfo::WRAPPED)) != 0;
 }
 
-float YawTo(const QEVector3& from, const QEVector3& to) {
-    // Characters face along -Z.
-    return atan2f(-(to.x - from.x), -(to.z - from.z));
-}
+// The yaw whose matrix faces from one point toward the other.
+float YawTo(const QEVector3& from, const QEVector3& to) { return PXMath_GetYaw(to - from); }
 
 } // namespace
 

@@ -423,7 +423,7 @@ void Radizu::HurtEnter() {
     const QEVector3 pos = GetPos();
     const QEVector3 to = attackerPos.ToVector3() - pos;
     if (to.x * to.x + to.z * to.z > 0.0f) {
-        yawTarget = atan2f(-to.x, -to.z);
+        yawTarget = PXMath_GetYaw(to); // to face the attacker
     } else {
         yawTarget = movement.rotation.y;
     }

@@ -119,20 +119,21 @@ TEST_F(RadizuCombat, TheTorsoTurnsOnlyTowardATargetInsideTheAttackAngle) {
     // 30 degrees either way (the key is in radians).
     Radizu* m = Riding("maxAttackAngle = 0.5235988\n");
     struct Case {
-        float degreesRight;
+        float degreesLeft;
         bool bWarned;
     };
     const Case cases[] = {{20.0f, true}, {-25.0f, true}, {40.0f, false}, {90.0f, false}};
     for (const Case& c : cases) {
-        const float a = c.degreesRight * 3.14159265f / 180.0f;
+        const float a = c.degreesLeft * 3.14159265f / 180.0f;
         Target* t = TargetAt(PROP_Enemy, V(200.0f * sinf(a), 0, -200.0f - 200.0f * cosf(a)));
         Store(m);
         m->bPunching = false;
         m->StartPunch(false);
-        EXPECT_EQ(m->pPunchTarget, t) << c.degreesRight;
-        EXPECT_EQ(t->intents, c.bWarned ? 1 : 0) << c.degreesRight;
-        // Facing -Z a target to the right lies at a negative yaw.
-        EXPECT_NEAR(m->torsoTwistTarget, c.bWarned ? -a : 0.0f, 1e-4f) << c.degreesRight;
+        EXPECT_EQ(m->pPunchTarget, t) << c.degreesLeft;
+        EXPECT_EQ(t->intents, c.bWarned ? 1 : 0) << c.degreesLeft;
+        // Facing -Z, +X lies to the left (the camera's right is -X): the
+        // yaw whose matrix faces the target is +a.
+        EXPECT_NEAR(m->torsoTwistTarget, c.bWarned ? a : 0.0f, 1e-4f) << c.degreesLeft;
         gb.enemyList.Deinit();
         gb.enemyList.Init("EnemyList", 50);
     }
@@ -160,10 +161,10 @@ TEST_F(RadizuCombat, TheAimPointIsTheTargetsAnswerElseItsPosition) {
     Radizu* m = Riding();
     Target* t = TargetAt(PROP_Enemy, V(0, 0, -400)); // straight ahead
     t->bAnswersAim = true;
-    t->aim = V(-200, 0, -400); // 45 degrees to the left
+    t->aim = V(-200, 0, -400); // 45 degrees to the right (-X)
     Store(m);
     m->StartPunch(false);
-    EXPECT_NEAR(m->torsoTwistTarget, 0.7853982f, 1e-4f);
+    EXPECT_NEAR(m->torsoTwistTarget, -0.7853982f, 1e-4f);
     t->bAnswersAim = false;
     m->StartPunch(false);
     EXPECT_NEAR(m->torsoTwistTarget, 0.0f, 1e-4f);
