@@ -31,6 +31,9 @@ FUZZ_TIME ?= 20
 BENCH_ARGS ?=
 BENCH_OUT ?= $(BUILD_DIR)/bench-results
 CTEST_ARGS ?=
+# Tests to a valgrind process in make memcheck: one each when CTEST_ARGS
+# picks tests by name (a group is named after its first test only).
+MEMCHECK_GROUP ?= $(if $(strip $(CTEST_ARGS)),1,8)
 
 .PHONY: all help deps deps-test configure configure-test build build-test run test test-repeat memcheck fuzz bench bench-smoke clean
 
@@ -122,9 +125,11 @@ test-repeat: build-test
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --schedule-random --repeat until-fail:$(REPEAT_LONG) \
 	    -L '^long$$' $(CTEST_ARGS)
 
-# The same binaries, every test under valgrind (cmake/QECTestAdd.cmake).
+# The same binaries, every test under valgrind (cmake/QECTestAdd.cmake),
+# eight tests of a program to a valgrind process (its start is most of a
+# short test's time) where the program allows it.
 memcheck: build-test
-	@cd $(BUILD_DIR) && QE_MEMCHECK=1 ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	@cd $(BUILD_DIR) && QE_MEMCHECK=1 QE_MEMCHECK_GROUP=$(MEMCHECK_GROUP) ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 fuzz: deps-test
 	@$(call CLANG_TREE,$(SAN_DIR))

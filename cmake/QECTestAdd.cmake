@@ -56,15 +56,56 @@ endfunction()
 
 set(qe_labels "${QE_T_PROGRAM};${QE_T_LABELS}")
 file(STRINGS "${QE_T_LIST}" qe_names)
-foreach(qe_name IN LISTS qe_names)
-  add_test("${qe_name}" ${qe_prefix} "${QE_T_EXE}" "--gtest_filter=${qe_name}")
-  set_tests_properties("${qe_name}" PROPERTIES LABELS "${qe_labels}")
-  # Kept for qe_test_needs, and the program's limit for it to scale.
-  set("QE_TENV_${qe_name}" "${QE_T_ENVIRONMENT}")
-  set("QE_TLABELS_${qe_name}" "${qe_labels}")
-  set("QE_TLIMIT_${qe_name}" ${qe_timeout})
-  qe_set_test_limit("${qe_name}" ${qe_timeout})
-endforeach()
+
+# make memcheck's groups (QE_MEMCHECK_GROUP=n, cmake/QETests.cmake): n tests
+# of the program to a valgrind process, named "<program>:<first test>+<n-1>",
+# limited to the sum of their limits; each test still runs as its own
+# gtest test, so the log names the one that failed. Not for programs that
+# must have a process per test, nor outside memcheck.
+set(qe_group 1)
+if(qe_memcheck AND NOT QE_T_ALONE AND "$ENV{QE_MEMCHECK_GROUP}" MATCHES "^[1-9][0-9]*$")
+  set(qe_group $ENV{QE_MEMCHECK_GROUP})
+endif()
+
+if(qe_group EQUAL 1)
+  foreach(qe_name IN LISTS qe_names)
+    add_test("${qe_name}" ${qe_prefix} "${QE_T_EXE}" "--gtest_filter=${qe_name}")
+    set_tests_properties("${qe_name}" PROPERTIES LABELS "${qe_labels}")
+    # Kept for qe_test_needs, and the program's limit for it to scale.
+    set("QE_TENV_${qe_name}" "${QE_T_ENVIRONMENT}")
+    set("QE_TLABELS_${qe_name}" "${qe_labels}")
+    set("QE_TLIMIT_${qe_name}" ${qe_timeout})
+    qe_set_test_limit("${qe_name}" ${qe_timeout})
+  endforeach()
+else()
+  set(qe_members)
+  list(LENGTH qe_names qe_count)
+  set(qe_at 0)
+  foreach(qe_name IN LISTS qe_names)
+    list(APPEND qe_members "${qe_name}")
+    math(EXPR qe_at "${qe_at} + 1")
+    list(LENGTH qe_members qe_n)
+    if(qe_n EQUAL qe_group OR qe_at EQUAL qe_count)
+      list(GET qe_members 0 qe_first)
+      math(EXPR qe_more "${qe_n} - 1")
+      set(qe_shard "${QE_T_PROGRAM}:${qe_first}+${qe_more}")
+      list(JOIN qe_members ":" qe_filter)
+      add_test("${qe_shard}" ${qe_prefix} "${QE_T_EXE}" "--gtest_filter=${qe_filter}")
+      set_tests_properties("${qe_shard}" PROPERTIES LABELS "${qe_labels}")
+      math(EXPR qe_limit "${qe_timeout} * ${qe_n}")
+      # Each test starting programs of its own fits them in one test's limit.
+      set_tests_properties("${qe_shard}" PROPERTIES
+        TIMEOUT ${qe_limit}
+        ENVIRONMENT "${QE_T_ENVIRONMENT};QE_TEST_TIMEOUT_SECONDS=${qe_timeout};QE_TEST_MEMCHECK=1")
+      set("QE_TSHARD_LIMIT_${qe_shard}" ${qe_limit})
+      set("QE_TSHARD_BASE_${qe_shard}" ${qe_timeout})
+      foreach(qe_member IN LISTS qe_members)
+        set("QE_TSHARD_${qe_member}" "${qe_shard}")
+      endforeach()
+      set(qe_members)
+    endif()
+  endforeach()
+endif()
 
 # qe_test_needs(<test> [TIMEOUT_SCALE <n>] [SERIAL]), in TestProperties.cmake:
 # a test that may take n times its program's limit (in every kind of run,
@@ -72,6 +113,20 @@ endforeach()
 # fewer times), or that must have the machine to itself.
 function(qe_test_needs name)
   cmake_parse_arguments(ARG "SERIAL" "TIMEOUT_SCALE" "" ${ARGN})
+  if(DEFINED "QE_TSHARD_${name}")
+    # In a memcheck group: the group's limit grows by the member's extra
+    # time, and a member that must have the machine makes the group serial.
+    set(shard "${QE_TSHARD_${name}}")
+    if(ARG_TIMEOUT_SCALE)
+      math(EXPR seconds "${QE_TSHARD_LIMIT_${shard}} + ${QE_TSHARD_BASE_${shard}} * (${ARG_TIMEOUT_SCALE} - 1)")
+      set("QE_TSHARD_LIMIT_${shard}" ${seconds} PARENT_SCOPE)
+      set_tests_properties("${shard}" PROPERTIES TIMEOUT ${seconds})
+    endif()
+    if(ARG_SERIAL)
+      set_tests_properties("${shard}" PROPERTIES RUN_SERIAL TRUE)
+    endif()
+    return()
+  endif()
   if(NOT DEFINED "QE_TLIMIT_${name}")
     message(FATAL_ERROR "TestProperties.cmake names ${name}, which no test program lists")
   endif()
