@@ -215,6 +215,7 @@
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 #include "game/vehicles/race/WidthProp.h"
+#include "game/vehicles/traffic/NPVehicle.h"
 #include "game/traversal/ZeveviMissile.h"
 #include "game/friends/FollowPathFriend.h"
 #include "game/friends/Friend.h"
@@ -763,6 +764,8 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<Vehicle, VehicleDescriptor>::Create},
     {"CLS_SpeedPowerup", ExDescriptorCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create},
+    {"CLS_NPVehicle", ExDescriptorCreatorHelper<NPVehicle, NPVehicleDescriptor>::Create,
+     ExPropCreatorHelper<NPVehicle, NPVehicleDescriptor>::Create},
     {"CLS_RaceVehicle", ExDescriptorCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create,
      ExPropCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create},
     {"CLS_WidthProp", DescriptorCreatorHelper<WidthPropDescriptor>::Create, WidthProp_Create},
