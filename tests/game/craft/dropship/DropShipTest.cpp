@@ -359,3 +359,66 @@ TEST_F(DropShipTest, PunchesWithinACooldownCostOnePointAndTheOwnMissilesAreIgnor
     EXPECT_EQ(s->health, 0);
     EXPECT_EQ(s->GetState(), DropShip::STATE_NONE);
 }
+
+TEST_F(DropShipTest, AtTheDropPointItReleasesWhatItCarriesAndLeaves) {
+    const int approach = Path({V3(0, 1000, 0), V3(0, 1000, -800)});
+    const int leave = Path({V3(0, 1000, -1600), V3(3000, 1000, -1600)});
+    DropShip* s = Ship(ShipType(), Ref("pathID", approach) + Ref("leaveBattleAreaPathID", leave) +
+                                       "dropPropCount = 2\nDropPropsName = Trooper\n"
+                                       "waypoints {\nwaypoint = 0 1000 -1600\n}\n");
+    std::vector<CarriedProp*> props = Carry(s, 2);
+    props[1]->bCanDrop = false; // already down: it is not dropped again
+    s->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+    Fly(s, 65);
+    EXPECT_EQ(s->GetState(), DropShip::STATE_APPROACH_DROP_POINT);
+    Fly(s, 60);
+    EXPECT_NEAR(s->position.z, -1600.0f, 1.0f);
+    Fly(s, 5);
+    EXPECT_EQ(props[0]->dropped, 1);
+    EXPECT_EQ(props[1]->dropped, 0);
+    EXPECT_EQ(s->GetState(), DropShip::STATE_LEAVE_BATTLE_AREA);
+    Fly(s, 120);
+    EXPECT_NEAR(s->position.x, 1600.0f, 100.0f) << "out along its leave path";
+    Fly(s, 120);
+    EXPECT_EQ(s->GetState(), DropShip::STATE_NONE) << "gone at its end";
+}
+
+TEST_F(DropShipTest, ACrashFliesTowardTheFirstPointAheadAndEndsInTheExplosionAndTheWreckFlight) {
+    const int approach = Path({V3(0, 1000, 0), V3(0, 1000, -40000)});
+    const int crash = Path({V3(0, 1000, 2000), V3(300, 1000, -600), V3(0, 0, -3000)});
+    DropShip* s = Ship(ShipType(), Ref("pathID", approach) + Ref("CrashPath", crash));
+    s->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+    Fly(s, 2);
+    s->SimpleMessage(MSG_DROPSHIP_START_CRASH);
+    ASSERT_EQ(s->GetState(), DropShip::STATE_CRASH);
+    ASSERT_EQ(s->spline.numNodes, 3);
+    // The first point is behind, the second within 1000: the third.
+    EXPECT_NEAR((s->spline.nodes[2].GetPosition() - V3(0, 0, -3000)).Magnitude(), 0.0f, 1e-3f);
+    EXPECT_TRUE(s->bCrashCollision);
+    const float roll = s->roll;
+    Fly(s, 600);
+    EXPECT_GT(s->roll, roll) << "it rolls as it falls";
+    EXPECT_EQ(s->GetState(), DropShip::STATE_NONE) << "down: it exploded";
+    EXPECT_FALSE(s->bCrashCollision);
+
+    // The wreck: hidden until thrown, then flies its arc and hides again.
+    GamePropDescriptor* t = maker.Type<GamePropDescriptor, DropShipFragPiece>("Model = TestShip\n");
+    DropShipFragPiece* f = maker.Make<GamePropDescriptor, DropShipFragPiece>(t, "pos = 0 0 0\n");
+    EXPECT_EQ(f->flags & PROPFLAG_ENABLED, 0u);
+    f->StartFlight(V3(0, 1000, 0), V3(0, 0, 3000));
+    EXPECT_EQ(f->flags & PROPFLAG_ENABLED, (u32)PROPFLAG_ENABLED);
+    EXPECT_NEAR(f->length, Tools_GetSplineLength(&f->spline, 64), 1e-3f);
+    const int frames = (int)ceilf(f->length / (DropShipFragPiece::kSpeed * kDt));
+    for (int i = 0; i < frames - 2; i++) {
+        gb.gameTime += kDt;
+        f->PropUpdate();
+    }
+    EXPECT_LT(f->fraction, 1.0f);
+    EXPECT_EQ(f->flags & PROPFLAG_ENABLED, (u32)PROPFLAG_ENABLED);
+    for (int i = 0; i < 4; i++) {
+        f->PropUpdate();
+    }
+    EXPECT_EQ(f->fraction, 1.0f);
+    EXPECT_EQ(f->flags & PROPFLAG_ENABLED, 0u) << "hidden after its flight";
+    EXPECT_NEAR((f->GetPos() - V3(0, 300, 3100)).Magnitude(), 1.0f, 1.0f) << "above and beyond the target";
+}
