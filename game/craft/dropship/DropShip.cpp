@@ -292,6 +292,7 @@ void DropShip::Init() {
     health = 0;
     punchCooldown = 0.0f;
     bInCutscene = false;
+    dropStep = 0;
 }
 
 bool DropShip::LoadLine(QEIniLine* line) {
@@ -633,6 +634,8 @@ void DropShip::ClearSpline() {
     splineLength = 0.0f;
 }
 
+// The length is the sum of the sampled steps: the flight speed in units
+// per second depends on it.
 void DropShip::MeasureSpline() {
     const int samples = GetDescriptor()->splineLengthAccuracy;
     splineLength = spline.numNodes >= 2 ? Tools_GetSplineLength(&spline, samples > 0 ? samples : 1) : 0.0f;
@@ -831,7 +834,7 @@ void DropShip::ApproachBattleAreaUpdate() {
     UpdateFlakTimer();
     DropBombWhenNearHeroUpdate();
     if (AtEndOfSpline() || spline.numNodes < 2) {
-        if (DropPropsName[0] && !GetDescriptor()->DropsAlongPath()) {
+        if (DropPropsName[0]) {
             SetState(STATE_APPROACH_DROP_POINT);
         } else {
             ReachedEndOfPath();

@@ -327,12 +327,15 @@ public:
     s32 health;
     f32 punchCooldown;
     bool bInCutscene;
+    s32 dropStep; // of the drop sequence: opening, hovering open, closing
 
 private:
     static PXPathSegment* SegmentOf(const Tools_ResolvableProp& r) { return PXPath_SegmentOfProp(r.GetProp()); }
     void ClearSpline();
     void MeasureSpline();
     void ChooseFlightState();
+    // The animation is playing and has looped the given number of times.
+    bool AnimDone(QEAnim* anim, int loops) const;
     void HangDropProps() { UpdateDropPropsLTW(); }
 };
 

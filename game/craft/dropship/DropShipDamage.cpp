@@ -117,8 +117,10 @@ void DropShip::CrashEnter() {
             PXSound_Play3d(kBangSound, &at, 0, -1, 0.0f, false);
             SetSpline(p);
             bCrashCollision = true;
+            // Moved, not teleported: a box teleport sets it down on the
+            // ground under the ship.
             if (pBox) {
-                pBox->Teleport(position, 1.0f, 1);
+                pBox->Move(position);
             }
             return;
         }

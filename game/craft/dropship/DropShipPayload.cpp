@@ -115,36 +115,30 @@ void DropShip::EnableDropProps() {
 // ------------------------------------------------------------ drop sequence
 
 void DropShip::DropPayloadEnter() {
+    dropStep = 0;
     SetAnim(GetDescriptor()->pOpenHatch);
     SetNoTargetPos();
 }
 
+bool DropShip::AnimDone(QEAnim* anim, int loops) const {
+    // A type without the animation (or a ship without a script) does the
+    // step at once.
+    return !anim || !animScript || (animScript->GetCurrentAnim() == anim && animScript->loopCount >= loops);
+}
+
 void DropShip::DropPayloadUpdate() {
     const DropShipDescriptor* d = GetDescriptor();
-    QEAnim* current = animScript ? animScript->GetCurrentAnim() : nullptr;
-    const int loops = animScript ? animScript->loopCount : 0;
-    // Without the animations (or a script) each step is over at once.
-    if (current == d->pOpenHatch || !current) {
-        if (!current || !d->pOpenHatch || loops >= 1) {
-            ReleaseDropProps();
-            SetAnim(d->pOpenHatchHover);
-            if (!d->pOpenHatchHover) {
-                SetAnim(d->pCloseHatch);
-            }
-        }
-    } else if (current == d->pOpenHatchHover) {
-        if (loops > 1) {
-            SetAnim(d->pCloseHatch);
-        }
+    if (dropStep == 0 && AnimDone(d->pOpenHatch, 1)) {
+        ReleaseDropProps();
+        SetAnim(d->pOpenHatchHover);
+        dropStep = 1;
     }
-    current = animScript ? animScript->GetCurrentAnim() : nullptr;
-    if ((current == d->pCloseHatch && (!d->pCloseHatch || animScript->loopCount >= 1)) ||
-        (!d->pOpenHatchHover && !d->pCloseHatch) || !animScript) {
-        if (d->DropsAlongPath()) {
-            SetState(STATE_FOLLOW_DROP_PATH);
-        } else {
-            SetState(STATE_LEAVE_BATTLE_AREA);
-        }
+    if (dropStep == 1 && AnimDone(d->pOpenHatchHover, 2)) {
+        SetAnim(d->pCloseHatch);
+        dropStep = 2;
+    }
+    if (dropStep == 2 && AnimDone(d->pCloseHatch, 1)) {
+        SetState(d->DropsAlongPath() ? STATE_FOLLOW_DROP_PATH : STATE_LEAVE_BATTLE_AREA);
         return;
     }
     UpdateFlakTimer();

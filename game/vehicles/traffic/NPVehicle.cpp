@@ -101,6 +101,9 @@ bool NPVehicleDescriptor::LoadLine(QEIniLine* line) {
 void NPVehicleDescriptor::LoadDone() {
     VehicleDescriptor::LoadDone();
     bUseGameCamera = 0;
+    // The ray-floor move sends Shatter (271) every frame to whatever its
+    // rays hit but IgnoreID's prop: a road over a breakable bridge names
+    // the bridge in IgnoreID.
     pPhysics->bRayFloor = 1;
     pPhysics->grip = 100.0f;
     collision.floor.threshold = 0.6f;

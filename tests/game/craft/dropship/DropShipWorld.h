@@ -79,6 +79,11 @@ public:
 // A prop that keeps the ids it is sent (flak, objectives).
 class ShipIdRecorder : public QEProp {
 public:
+    ShipIdRecorder() {
+        pDescriptor = nullptr;
+        pLocalToWorld = nullptr;
+        pModel = nullptr;
+    }
     void Message(QEMessage* m) override { ids.push_back(m->id); }
     std::vector<int> ids;
 };
