@@ -25,6 +25,7 @@
 #include "bench/BenchTerrain.h"
 #include "bench/game/BenchCollisionQueries.h"
 #include "bench/game/BenchPropSettings.h"
+#include "bench/game/BenchPropTypes.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/files/IniFixture.h"
@@ -40,6 +41,7 @@
 #include "game/props/hits/Projectile.h"
 #include "game/vehicles/traffic/NPVehicle.h"
 #include "platform/gxinspect.h"
+#include "game/craft/dropship/DropShipModel.h"
 #include "tools/mdl/MdlWriter.h"
 
 namespace {
@@ -85,29 +87,6 @@ MdlModel CarModel() {
     return m;
 }
 
-MdlModel ShipModel() {
-    MdlModel m;
-    m.materials = {"grey"};
-    const float size[3] = {200, 60, 300}, at[3] = {0, 0, 0};
-    AddBox(&m, "body", size, at);
-    AddBox(&m, "C_box", size, at);
-    for (int i = 0; i < 10; i++) {
-        MdlRefPoint r;
-        char name[32];
-        if (i < 4) {
-            snprintf(name, sizeof name, "ShipDrop%d", i + 1);
-            r.origin[0] = -75.0f + 50.0f * (float)i;
-            r.origin[1] = -60.0f;
-        } else {
-            snprintf(name, sizeof name, "ShipFlak%d", i - 3);
-            r.origin[0] = i % 2 ? 120.0f : -120.0f;
-        }
-        r.name = name;
-        m.refPoints.push_back(r);
-    }
-    return m;
-}
-
 // A carried prop that can always be dropped and is hung every frame.
 class BenchCargo : public GameProp {
 public:
@@ -129,12 +108,6 @@ public:
     void Message(QEMessage* m) override { starts += m->id == PROPFLAG_MSG_FUNCTION_ON; }
     int starts = 0;
 };
-
-template <class P> void Destroy(P* p) {
-    p->Deinit();
-    p->~P();
-    ::operator delete((void*)p);
-}
 
 struct Town {
     BenchScene scene;
@@ -165,12 +138,7 @@ struct Town {
     bool Start();
     template <class D, class P> D* Type(CompiledIni* ini, const char* text) {
         ini->Load(text);
-        D* d = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&ini->ini, ini->ini.GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
-        return d;
+        return BenchProp_TypeFromIni<D, P>(ini);
     }
     template <class D, class P> P* Make(D* type, const QEVector3& at, const std::string& lines) {
         P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(type);
@@ -196,7 +164,8 @@ bool Town::Start() {
     BenchTerrain_AddGrid(&tris, GRID, kCell);
     std::vector<u8> carMdl, carMdg, shipMdl, shipMdg;
     std::string error;
-    if (!Mdl_Write(CarModel(), &carMdl, &carMdg, &error) || !Mdl_Write(ShipModel(), &shipMdl, &shipMdg, &error)) {
+    if (!Mdl_Write(CarModel(), &carMdl, &carMdg, &error) ||
+        !Mdl_Write(DropShipModel_Ship(), &shipMdl, &shipMdg, &error)) {
         return false;
     }
     const bool bDisc = scene.Start({MakeFile("benchtown_all.cgr", CgrBytes(tris, 100.0f)),
@@ -323,16 +292,16 @@ void Town::MakeShips() {
 
 Town::~Town() {
     for (NPVehicle* v : cars) {
-        Destroy(v);
+        BenchProp_Free(v);
     }
     for (DropShip* s : ships) {
-        Destroy(s);
+        BenchProp_Free(s);
     }
     for (BenchCargo* c : cargo) {
-        Destroy(c);
+        BenchProp_Free(c);
     }
     for (Projectile* p : shots) {
-        Destroy(p);
+        BenchProp_Free(p);
     }
     for (Tools_PropCreator* p : {&missilePool, &bombPool, &flakPool}) {
         p->creator.ppProps = nullptr;

@@ -1,6 +1,5 @@
-// The drop-ship tests' sky: the plane tests' ground and clock, a ship
-// model (a body, a "C_" box, carry points "ShipDrop1" to "ShipDrop4" under
-// it and flak points "ShipFlak1" to "ShipFlak6" round it), paths placed as
+// The drop-ship tests' sky: the plane tests' ground and clock, the ship
+// model of DropShipModel.h (as "TestShip"), paths placed as
 // path segment props with ids from 100, props that answer the carry
 // protocol, projectile and flak pools, and the resolver and path manager
 // of the test's own.
@@ -11,47 +10,13 @@
 #include <vector>
 
 #include "../PlaneWorld.h"
+#include "DropShipModel.h"
 #include "engine/core/files/IniFixture.h"
 #include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
 #include "game/craft/dropship/DropShip.h"
 #include "game/enemies/troopers/FutureFrill.h"
 #include "game/props/hits/Projectile.h"
-
-inline MdlModel DropShipWorld_Ship() {
-    MdlModel m;
-    m.materials = {"ship_grey"};
-    const uint8_t grey[4] = {120, 120, 130, 255};
-    const struct {
-        const char* name;
-        float size[3], at[3];
-    } parts[] = {{"body", {200, 60, 300}, {0, 0, 0}}, {"C_box", {200, 60, 300}, {0, 0, 0}}};
-    for (const auto& q : parts) {
-        MdlSubObject s;
-        s.name = q.name;
-        MdlPart p;
-        p.material = 0;
-        Mdl_AddBox(&p, q.size, q.at, grey);
-        s.parts.push_back(p);
-        m.subObjects.push_back(s);
-    }
-    for (int i = 0; i < 10; i++) {
-        char name[32];
-        MdlRefPoint r;
-        if (i < 4) {
-            snprintf(name, sizeof name, "ShipDrop%d", i + 1);
-            r.origin[0] = -75.0f + 50.0f * (float)i;
-            r.origin[1] = -60.0f;
-        } else {
-            snprintf(name, sizeof name, "ShipFlak%d", i - 3);
-            r.origin[0] = (i % 2 ? 120.0f : -120.0f);
-            r.origin[2] = -100.0f + 40.0f * (float)(i - 4);
-        }
-        r.name = name;
-        m.refPoints.push_back(r);
-    }
-    return m;
-}
 
 // A carried prop: answers 166 with bCanDrop and keeps what it was sent.
 class CarriedProp : public GameProp {
@@ -91,7 +56,7 @@ public:
 class DropShipWorld : public PlaneWorld {
 protected:
     void SetUp() override {
-        AddModel("TestShip", DropShipWorld_Ship());
+        AddModel("TestShip", DropShipModel_Ship());
         PlaneWorld::SetUp();
         QESceneManager::PropResolver_Init();
         PXPathManager::Init(29);
