@@ -422,3 +422,27 @@ TEST_F(DropShipTest, ACrashFliesTowardTheFirstPointAheadAndEndsInTheExplosionAnd
     EXPECT_EQ(f->flags & PROPFLAG_ENABLED, 0u) << "hidden after its flight";
     EXPECT_NEAR((f->GetPos() - V3(0, 300, 3100)).Magnitude(), 1.0f, 1.0f) << "above and beyond the target";
 }
+
+TEST_F(DropShipTest, AShipHandlingAnothersPropsLoopsOverTheSmallerCountAndTheResetHidesTheMissiles) {
+    const int approach = Path({V3(0, 1000, 0), V3(0, 1000, -4000)});
+    DropShip* carrier = Ship(ShipType(), Ref("pathID", approach) + "dropPropCount = 2\nDropPropsName = Trooper\n");
+    std::vector<CarriedProp*> props = Carry(carrier, 2);
+    const int carrierId = Register(carrier);
+    DropShip* helper = Ship(ShipType(), Ref("pathID", approach) + Ref("dropOtherShipsProps", carrierId) +
+                                            "dropPropCount = 5\nDropPropsName = Trooper\n");
+    EXPECT_EQ(helper->dropPropSlots, 0) << "it makes none of its own";
+    EXPECT_EQ(helper->GetDropPropOwner(), carrier);
+    EXPECT_EQ(helper->GetDropPropLoopCount(), 2);
+    EXPECT_EQ(helper->GetCanReleaseDropPropCount(), 2);
+    helper->ReleaseDropProps();
+    EXPECT_EQ(props[0]->dropped, 1);
+    EXPECT_EQ(props[1]->dropped, 1);
+
+    std::vector<QEProp*> missiles = Projectiles(2);
+    DropShipDataManager* m = Manager(Pool(missiles), nullptr, nullptr);
+    Projectile* p = static_cast<Projectile*>(missiles[1]);
+    p->StartFire(V3(0, 0, 0), V3(0, 0, -100), true, false);
+    ASSERT_EQ(p->state, PROJECTILE_FIRE);
+    m->SimpleMessage(MSG_DROPSHIP_RESET_POOLS);
+    EXPECT_NE(p->state, PROJECTILE_FIRE) << "hidden by the reset";
+}

@@ -483,3 +483,19 @@ TEST_F(NPVehicleTest, WheelsAndRoofComeFromTheTypeAndOddWheelListsLoadSafely) {
     const QEVector3 o = bus->pWheels[0].origin.ToVector3();
     EXPECT_NEAR((ApplyMatrix(o, &v->pWheelMatrices[0]) - o).Magnitude(), 0.0f, 1e-3f);
 }
+
+TEST_F(NPVehicleTest, AtTheEndOfOneRoadItCarriesOnOntoTheRoadThatMeetsIt) {
+    Path(22, {V3(0, 0, 0), V3(0, 0, -400), V3(0, 0, -800)});
+    PXPathSegment* next = Path(22, {V3(0, 0, -800), V3(400, 0, -1200), V3(800, 0, -1200)});
+    BumpingVehicle* v = Car(Type("MaxDrawDist = 100\n"), "pathID = 100\n");
+    v->distanceSq = 1e8f;
+    v->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+    bool reached = false;
+    for (int i = 0; i < 2000 && v->GetState() == Vehicle::STATE_MOVE; i++) {
+        Drive(v, 1);
+        reached = reached || v->iterator.pSegment == next;
+    }
+    EXPECT_TRUE(reached) << "it went on at the junction of the two";
+    EXPECT_EQ(v->GetState(), Vehicle::STATE_IDLE) << "and stopped at the second one's end";
+    EXPECT_GT(v->GetPos().x, 600.0f);
+}
