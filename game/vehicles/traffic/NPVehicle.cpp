@@ -279,8 +279,10 @@ void NPVehicle::IdleUpdate() {
 
 void NPVehicle::MoveUpdate() {
     UpdateTargetPos();
-    // The target update may have switched the vehicle off at a road's end.
-    if (state == STATE_MOVE) {
+    // The target update may have switched the vehicle off at a road's end;
+    // one without a road (started by a race's 275) has no target to drive
+    // at and stays where it is.
+    if (state == STATE_MOVE && HasPath()) {
         UpdateMovement();
     }
 }

@@ -127,6 +127,10 @@ TEST_F(NPVehicleTest, JoinsTheNearestRoadOrItsOwnPathAndAMissingOneLeavesItParke
     Drive(lost, 30);
     EXPECT_EQ(lost->GetState(), Vehicle::STATE_IDLE);
     EXPECT_NEAR(lost->GetPos().x, 190.0f, 1e-3f);
+    lost->SimpleMessage(MSG_RACE_START); // passed on to the vehicle base: Move
+    Drive(lost, 30);
+    EXPECT_NEAR(lost->GetPos().x, 190.0f, 1e-3f) << "no road to drive";
+    EXPECT_NEAR(lost->GetPos().z, 90.0f, 1e-3f);
 }
 
 TEST_F(NPVehicleTest, SlidesWithoutGravityAtTheCappedStepAndSwitchesOffAtTheRoadsEnd) {
