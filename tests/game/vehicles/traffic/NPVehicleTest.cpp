@@ -503,3 +503,50 @@ TEST_F(NPVehicleTest, AtTheEndOfOneRoadItCarriesOnOntoTheRoadThatMeetsIt) {
     EXPECT_EQ(v->GetState(), Vehicle::STATE_IDLE) << "and stopped at the second one's end";
     EXPECT_GT(v->GetPos().x, 600.0f);
 }
+
+namespace {
+
+// A rider on the roof: tells the platform where it stands and goes where
+// each move puts it.
+class RoofRider : public QEProp {
+public:
+    RoofRider() {
+        pDescriptor = nullptr;
+        pLocalToWorld = nullptr;
+    }
+    void Message(QEMessage* m) override {
+        if (m->id == MSG_GET_POS) {
+            static_cast<GetPosMsg*>(m)->pPos = &pos;
+        } else if (m->id == MSG_PLATFORM_MOVE) {
+            pos = *static_cast<PlatformMoveMsg*>(m)->pNewPos;
+            moves++;
+        }
+    }
+    QEVector3 pos = {};
+    int moves = 0;
+};
+
+} // namespace
+
+TEST_F(NPVehicleTest, ARiderOnTheBusRoofIsCarriedAlongItsRoad) {
+    Path(22, {V3(0, 0, 0), V3(0, 0, -4000)});
+    NPVehicleDescriptor* bus = Type("UsePlatformObject = 1\nMaxDrawDist = 100\n");
+    BumpingVehicle* v = Car(bus, "pathID = 100\n");
+    v->distanceSq = 1e8f;
+    v->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+    RoofRider rider;
+    rider.id = 600; // riders are held by id
+    rider.chunkIndex = -1;
+    QESceneManager::PropResolver_Add(&rider, "rider");
+    rider.pos = v->GetPos() + V3(0, 20, 0);
+    PlatformAttachDetachMsg attach;
+    attach.Init(MSG_PLATFORM_ATTACH, &rider, nullptr, false);
+    v->Message(&attach);
+    ASSERT_TRUE(attach.bAccepted);
+    const QEVector3 offset = rider.pos - v->GetPos();
+    Drive(v, 60);
+    EXPECT_GT(rider.moves, 30);
+    EXPECT_LT(v->GetPos().z, -100.0f);
+    EXPECT_NEAR((rider.pos - v->GetPos() - offset).Magnitude(), 0.0f, 2.0f) << "it kept its place on the roof";
+    QESceneManager::PropResolver_Remove(&rider);
+}
