@@ -42,6 +42,7 @@
 #include "game/vehicles/traffic/NPVehicle.h"
 #include "platform/gxinspect.h"
 #include "game/craft/dropship/DropShipModel.h"
+#include "game/props/PathProps.h"
 #include "tools/mdl/MdlWriter.h"
 
 namespace {
@@ -114,14 +115,15 @@ struct Town {
     QECollisionManager manager;
     QEDistanceLevelChunk chunk;
     QELevelChunk* chunkList[1] = {&chunk};
-    CompiledIni carIni, shipIni, roadIni, cargoIni, shotIni;
+    CompiledIni carIni, shipIni, cargoIni, shotIni;
     BenchPropSettings props;
     NPVehicleDescriptor* pCarType = nullptr;
     DropShipDescriptor* pShipType = nullptr;
     GamePropDescriptor* pCargoType = nullptr;
     ProjectileDescriptor* pShotType = nullptr;
-    PXPathSegmentProp road, approach, targets;
-    bool bRoad = false, bShipPaths = false;
+    PXPathSegmentProp* road = nullptr;
+    PXPathSegmentProp* approach = nullptr;
+    PXPathSegmentProp* targets = nullptr;
     std::vector<NPVehicle*> cars;
     std::vector<DropShip*> ships;
     std::vector<BenchCargo*> cargo;
@@ -193,21 +195,13 @@ bool Town::Start() {
 }
 
 void Town::MakeCars() {
-    std::string text = "type = 22\n";
+    std::vector<QEVector3> loop;
     for (int i = 0; i < kRoadPoints; i++) {
         const float a = 6.2831853f * (float)i / (float)kRoadPoints;
-        text += "waypoint = " + std::to_string(kRoadRadius * sinf(a)) + " " +
-                std::to_string(BenchTerrain_Height(kRoadRadius * sinf(a), kRoadRadius * cosf(a))) + " " +
-                std::to_string(kRoadRadius * cosf(a)) + "\n";
+        const float x = kRoadRadius * sinf(a), z = kRoadRadius * cosf(a);
+        loop.push_back(V(x, BenchTerrain_Height(x, z), z));
     }
-    roadIni.Load(text);
-    road.pDescriptor = nullptr;
-    road.Init();
-    for (QEIniLine* l = roadIni->GetFirstLine(); l; l = roadIni->GetNextLine(l)) {
-        road.LoadLine(l);
-    }
-    road.LoadDone();
-    bRoad = true;
+    road = PathProps_Make(NPVehicle::kRoadPathType, loop);
     for (int i = 0; i < kCars; i++) {
         const float a = 6.2831853f * (float)i / (float)kCars;
         const QEVector3 at = V(kRoadRadius * sinf(a), 0, kRoadRadius * cosf(a));
@@ -249,28 +243,14 @@ void Town::MakeShips() {
     dataManager.missiles.pProp = &missilePool;
     dataManager.bombs.pProp = &bombPool;
     dataManager.flak.pProp = &flakPool;
-    std::string text = "type = 0\nwaypoint = 0 1500 3000\nwaypoint = 0 1500 0\nwaypoint = 0 1500 -3000\n";
-    roadIni.Load(text);
-    approach.pDescriptor = nullptr;
-    approach.Init();
-    for (QEIniLine* l = roadIni->GetFirstLine(); l; l = roadIni->GetNextLine(l)) {
-        approach.LoadLine(l);
+    approach = PathProps_Make(0, {V(0, 1500, 3000), V(0, 1500, 0), V(0, 1500, -3000)});
+    targets = PathProps_Make(0, {V(500, 0, 0), V(-500, 0, -1000), V(0, 0, -2000)});
+    PXPathSegmentProp* paths[2] = {approach, targets};
+    for (int i = 0; i < 2; i++) {
+        paths[i]->id = 900 + i;
+        paths[i]->chunkIndex = -1;
+        QESceneManager::PropResolver_Add(paths[i], "path");
     }
-    approach.LoadDone();
-    approach.id = 900;
-    approach.chunkIndex = -1;
-    QESceneManager::PropResolver_Add(&approach, "path");
-    CompiledIni targetIni("type = 0\nwaypoint = 500 0 0\nwaypoint = -500 0 -1000\nwaypoint = 0 0 -2000\n");
-    targets.pDescriptor = nullptr;
-    targets.Init();
-    for (QEIniLine* l = targetIni->GetFirstLine(); l; l = targetIni->GetNextLine(l)) {
-        targets.LoadLine(l);
-    }
-    targets.LoadDone();
-    targets.id = 901;
-    targets.chunkIndex = -1;
-    QESceneManager::PropResolver_Add(&targets, "path");
-    bShipPaths = true;
     for (int s = 0; s < 2; s++) {
         DropShip* ship = Make<DropShipDescriptor, DropShip>(
             pShipType, V(0, 1500, 3000),
@@ -307,12 +287,11 @@ Town::~Town() {
         p->creator.ppProps = nullptr;
         p->creator.count = 0;
     }
-    if (bRoad) {
-        road.Deinit();
-    }
-    if (bShipPaths) {
-        approach.Deinit();
-        targets.Deinit();
+    for (PXPathSegmentProp* p : {road, approach, targets}) {
+        if (p) {
+            p->Deinit();
+            ::operator delete(p);
+        }
     }
     for (QEPropDescriptor* d : std::vector<QEPropDescriptor*>{pCarType, pShipType, pCargoType, pShotType}) {
         if (d) {

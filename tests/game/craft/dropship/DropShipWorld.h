@@ -11,6 +11,7 @@
 
 #include "../PlaneWorld.h"
 #include "DropShipModel.h"
+#include "game/props/PathProps.h"
 #include "engine/core/files/IniFixture.h"
 #include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
@@ -80,18 +81,7 @@ protected:
     }
     // A path through the points as a prop of id 100, 101, ... (type 0).
     int Path(const std::vector<QEVector3>& pts) {
-        std::string text = "type = 0\n";
-        for (const QEVector3& p : pts) {
-            text += "waypoint = " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + "\n";
-        }
-        CompiledIni ini(text);
-        PXPathSegmentProp* p = new PXPathSegmentProp;
-        p->pDescriptor = nullptr;
-        p->Init();
-        for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
-            p->LoadLine(l);
-        }
-        p->LoadDone();
+        PXPathSegmentProp* p = PathProps_Make(0, pts);
         p->id = 100 + (int)paths.size();
         p->chunkIndex = -1;
         QESceneManager::PropResolver_Add(p, "path");
