@@ -210,11 +210,13 @@
 #include "game/traversal/mechanisms/TurningPlatform.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
+#include "game/craft/dropship/DropShip.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 #include "game/vehicles/race/WidthProp.h"
+#include "game/vehicles/traffic/NPVehicle.h"
 #include "game/traversal/ZeveviMissile.h"
 #include "game/friends/FollowPathFriend.h"
 #include "game/friends/Friend.h"
@@ -763,12 +765,20 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<Vehicle, VehicleDescriptor>::Create},
     {"CLS_SpeedPowerup", ExDescriptorCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create,
      ExPropCreatorHelper<SpeedPowerup, GamePropDescriptor>::Create},
+    {"CLS_NPVehicle", ExDescriptorCreatorHelper<NPVehicle, NPVehicleDescriptor>::Create,
+     ExPropCreatorHelper<NPVehicle, NPVehicleDescriptor>::Create},
     {"CLS_RaceVehicle", ExDescriptorCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create,
      ExPropCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create},
     {"CLS_WidthProp", DescriptorCreatorHelper<WidthPropDescriptor>::Create, WidthProp_Create},
     {"CLS_RaceProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, RaceProp_Create},
     {"CLS_FighterPlane", FighterPlane_CreateDescriptor, FighterPlane_Create},
     {"CLS_FighterMinigame", DescriptorCreatorHelper<QEPropDescriptor>::Create, FighterMinigame_Create},
+    {"CLS_DropShip", ExDescriptorCreatorHelper<DropShip, DropShipDescriptor>::Create,
+     ExPropCreatorHelper<DropShip, DropShipDescriptor>::Create},
+    {"CLS_DropShipDataManager", DescriptorCreatorHelper<QEPropDescriptor>::Create,
+     PropCreatorHelper<DropShipDataManager>::Create},
+    {"CLS_DropShipFragPiece", ExDescriptorCreatorHelper<DropShipFragPiece, GamePropDescriptor>::Create,
+     ExPropCreatorHelper<DropShipFragPiece, GamePropDescriptor>::Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},

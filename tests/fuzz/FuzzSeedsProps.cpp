@@ -1082,3 +1082,37 @@ void FighterPlaneSeeds() {
     PutCompiled("FighterPlaneFuzz", "fixture.bni", kFighterPlaneFixture, "planes.ini");
     PutCompiled("FighterPlaneFuzz", "starts.bni", many, "planes.ini");
 }
+
+// A drop-ship type with every key, hitEffectID lines before and after
+// MaxHealth, out of range and past 15 groups, and a placement with every
+// instance key and the data manager's; a traffic type with wheels, and
+// wheel lists longer and shorter than their count.
+const char* const kDropShipFixture =
+    "[V011_DropShip] {\n  Model = DemoBarrel\n  RefPointPrefix = R_\n  hitEffectID = 2 1\n  MaxHealth = 3\n"
+    "  hitEffectID = 0 2\n  hitEffectID = 7 1\n  hitEffectID = -1 1\n  eventParticlesOn = on\n"
+    "  eventParticlesOff = off\n  dropAlongPathMag = 0\n  pitchSmoothFactor = 5\n  maxPitchTip = 0.3\n"
+    "  yawSmoothFactor = 1\n  splineLengthAccuracy = 0\n  ShatterableName = none\n  FragPieceName = none\n"
+    "  minSpawnFlakTime = 0\n  maxSpawnFlakTime = 0\n  fullExplodeChance = 0.5\n  sndTakeOff = none\n"
+    "  missileHatch = hatch open close\n  missileHatch = a\n  MineName = m\n  BombName = b\n  bombCount = 3\n"
+    "  MissileName = x\n  bHoverInitially = 1\n  delayFunctionOnTime = 0.5\n  acceleration = 0\n"
+    "  dropPropCount = 9\n  DropPropsName = Trooper\n  dropPropsTime = 0\n  bWaitForDropPropsToDie = 1\n"
+    "  bCanExplodeFromFlak = 1\n  bAlwaysSpawnFlak = 1\n  bCreateShatterProps = 1\n  bDestructable = 1\n"
+    "  bDrawDuringCutscenes = 0\n  bDropBombWhenNearHero = 1\n  pathID = -1\n  CrashPath = 4\n"
+    "  missileTargetPath = 3\n  missiles = 1\n  bombs = 2\n  flak = -7\n"
+    "  waypoints {\n    waypoint = 0 0 0\n    waypoint = 100 0 0\n  }\n  NumberOfWheels = 2\n"
+    "  WheelRadius = 0\n  UsePlatformObject = 1\n  WheelNames {\n    Wheel = body\n    Wheel = w2\n"
+    "    Wheel = w3\n  }\n  pathID = 0\n  bLooping = 1\n  bAutoStart = 1\n  HurtHero = 1\n}\n"
+    "[wheels] {\n  NumberOfWheels = -3\n  WheelNames {\n    Wheel = a\n  }\n  MaxHealth = -2\n"
+    "  hitEffectID = 0\n}\n"
+    "[huge] {\n  NumberOfWheels = 2000000000\n  WheelNames {\n  }\n  MaxHealth = 0\n  pathID = 77\n}\n";
+
+void DropShipSeeds() {
+    std::string many = "[many] {\n  MaxHealth = 2\n";
+    for (int i = 0; i < 80; i++) {
+        many += "  hitEffectID = " + std::to_string(i % 4 - 1) + " " + std::to_string(i) + "\n";
+    }
+    many += "}\n";
+    Put("DropShipFuzz", "fixture.txt", Text(std::string("#") + kDropShipFixture));
+    PutCompiled("DropShipFuzz", "fixture.bni", kDropShipFixture, "dropships.ini");
+    PutCompiled("DropShipFuzz", "effects.bni", many, "dropships.ini");
+}
