@@ -85,6 +85,8 @@ bool MagmaVorrAttackPattern::LoadLine(QEIniLine* line, const char* key) {
     if (!line->IsField(key)) {
         return false;
     }
+    // A later block of the same key replaces the earlier one whole.
+    Init();
     QEIni* ini = line->GetIni();
     const int n = ini ? line->GetNmbrOfSubLines() : 0;
     int read = 0, given = 0;
