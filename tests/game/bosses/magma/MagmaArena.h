@@ -55,8 +55,9 @@ const char* const kMagmaType =
     "attackPatternRightMelee {\n refNode = r_hand_r\n refNode = r_arm_r r_slam_r\n}\n"
     "attackPatternBothMelee {\n refNode = r_hand_l r_hand_r\n}\n";
 
+// The hand that holds a rock 300 up and 100 ahead, the chest below it.
 inline BossRig MagmaRig() {
-    return BossRig_Make({"body"}, {"root", "z_A322_Rock", "z_A322_Chest"},
+    BossRig rig = BossRig_Make({"body"}, {"root", "z_A322_Rock", "z_A322_Chest"},
                         {{"R_A322_Sphere01", 0, 100, 0, 120},
                          {"R_A322_Sphere02", 0, 300, 0, 120},
                          {"R_A322_Sphere03", 0, 250, -100, 60},
@@ -68,6 +69,24 @@ inline BossRig MagmaRig() {
                          {"r_arm_r", -150, 250, -100, 40},
                          {"r_slam_r", -150, 0, -200, 10}},
                         kMagmaScript);
+    std::vector<AnmNode> nodes(3);
+    const char* names[3] = {"root", "z_A322_Rock", "z_A322_Chest"};
+    const float ys[3] = {0.0f, 300.0f, 250.0f};
+    for (int i = 0; i < 3; i++) {
+        nodes[i].name = names[i];
+        nodes[i].parent = i == 0 ? -1 : 0;
+        nodes[i].keys.resize(2);
+        nodes[i].keys[1].frame = 100;
+        for (AnmKey& k : nodes[i].keys) {
+            k.pos[1] = ys[i];
+            k.pos[2] = i == 0 ? 0.0f : -100.0f;
+        }
+    }
+    std::string error;
+    rig.anm.clear();
+    rig.ang.clear();
+    Anm_Write(nodes, &rig.anm, &rig.ang, &error);
+    return rig;
 }
 
 typedef PXPropExCreationRow<MagmavorrDescriptor, Magmavorr> MagmaRow;
