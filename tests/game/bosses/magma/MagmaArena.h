@@ -185,8 +185,10 @@ protected:
             b->Update();
         }
     }
-    // A cannon at pos, manned when asked.
+    // A cannon at pos, manned when asked. The room's camera is no
+    // PXCamera, which the cannon looks through: the cannon tests go without.
     MortarCannon* Cannon(const QEVector3& pos, int id, bool bManned) {
+        gb.pCamera = nullptr;
         MortarCannonDescriptor* d = maker.Type<MortarCannonDescriptor, MortarCannon>("Model = cannon\n");
         MortarCannon* c = maker.Make<MortarCannonDescriptor, MortarCannon>(
             d, "pos = " + std::to_string(pos.x) + " " + std::to_string(pos.y) + " " + std::to_string(pos.z) +
