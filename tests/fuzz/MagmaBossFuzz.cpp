@@ -18,6 +18,7 @@
 #include "game/actors/CharacterMessages.h"
 #include "game/bosses/magma/MagmaVorrRock.h"
 #include "game/bosses/magma/Magmavorr.h"
+#include "game/camera/GameCamera2Messages.h"
 #include "game/effects/impacts/ShockWave.h"
 #include "game/flow/HeroDouble.h"
 #include "game/flow/level/PropCreation.h"
