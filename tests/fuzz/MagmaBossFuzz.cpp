@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "FuzzPropSections.h"
+#include "FuzzSectionProp.h"
 #include "engine/collision/QECollision.h"
 #include "game/actors/CharacterMessages.h"
 #include "game/bosses/magma/MagmaVorrRock.h"
@@ -28,40 +29,6 @@
 #include "game/props/base/PropMessages.h"
 
 namespace {
-
-template <class P> struct Made {
-    QEPropDescriptor* d = nullptr;
-    P* p = nullptr;
-    void Make(QEPropDescriptor* (*type)(), QEProp* (*prop)(QEPropDescriptor*), QEIni* ini, QEIniLine* section,
-              QEPropDescriptor* shared = nullptr) {
-        if (shared) {
-            d = shared;
-        } else {
-            d = type();
-            d->Init();
-            d->ParseGMSection(ini, section);
-            d->CreateGeometry();
-            d->LoadDone();
-        }
-        p = (P*)prop(d);
-        p->pDescriptor = d;
-        p->Init();
-        for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
-            p->LoadLine(l);
-        }
-        p->CreateGeometry();
-        p->LoadDone();
-    }
-    void Unmake(bool bOwnType) {
-        p->Deinit();
-        p->~P();
-        ::operator delete((void*)p);
-        if (bOwnType) {
-            d->Deinit();
-            delete d;
-        }
-    }
-};
 
 void Send(QEProp* p, int id) { EventMessage::SendTo(p, id, nullptr); }
 
@@ -103,11 +70,11 @@ void Hit(Magmavorr* b, int frame) {
 }
 
 void Fight(QEIni* ini, QEIniLine* section) {
-    Made<Magmavorr> boss;
-    boss.Make(MagmavorrDescriptor_Create, Magmavorr_Create, ini, section);
-    Made<MagmaVorrRock> rocks[Magmavorr::NUM_ROCKS];
-    for (int i = 0; i < Magmavorr::NUM_ROCKS; i++) {
-        rocks[i].Make(MagmaVorrRockDescriptor_Create, MagmaVorrRock_Create, ini, section, i ? rocks[0].d : nullptr);
+    FuzzSectionProp<MagmavorrDescriptor, Magmavorr> boss;
+    boss.Make(ini, section);
+    FuzzSectionProp<MagmaVorrRockDescriptor, MagmaVorrRock> rocks[Magmavorr::NUM_ROCKS];
+    for (FuzzSectionProp<MagmaVorrRockDescriptor, MagmaVorrRock>& r : rocks) {
+        r.Make(ini, section);
     }
     PXPropDescriptor waveType;
     waveType.Init();
@@ -118,8 +85,7 @@ void Fight(QEIni* ini, QEIniLine* section) {
     Magmavorr* b = boss.p;
     for (int i = 0; i < Magmavorr::NUM_ROCKS; i++) {
         b->rocks[i] = rocks[i].p;
-        rocks[i].p->Resolve();
-        rocks[i].p->Reset();
+        rocks[i].Start();
     }
     b->pShockWave = wave;
     b->Resolve();
@@ -185,7 +151,7 @@ void Fight(QEIni* ini, QEIniLine* section) {
             break;
         }
         b->Update();
-        for (Made<MagmaVorrRock>& r : rocks) {
+        for (FuzzSectionProp<MagmaVorrRockDescriptor, MagmaVorrRock>& r : rocks) {
             r.p->Update();
         }
         b->Draw();
@@ -196,12 +162,12 @@ void Fight(QEIni* ini, QEIniLine* section) {
         Fuzz_Check(b->GetSubState() >= -1 && b->GetSubState() < Magmavorr::NUM_SUB_STATES);
     }
     gb.pHeroInterface = savedHero;
-    boss.Unmake(true);
+    boss.Unmake();
     wave->Deinit();
     delete wave;
     waveType.Deinit();
-    for (int i = Magmavorr::NUM_ROCKS - 1; i >= 0; i--) {
-        rocks[i].Unmake(i == 0);
+    for (FuzzSectionProp<MagmaVorrRockDescriptor, MagmaVorrRock>& r : rocks) {
+        r.Unmake();
     }
 }
 

@@ -184,7 +184,7 @@ const char* const kMagmaType =
     "baseMeleeAnim = both\nbaseRangedAnim = throw\nbaseFlinchAnim = flinch\nbaseAlertAnim = idle\n"
     "CallHelpAnim = roar\nRangedIdleAnim = idle02\nCallHelpIdleAnim = idle02\nLeftAttackAnim = swipeL\n"
     "RightAttackAnim = swipeR\nTauntAnim = taunt\nTauntInAnim = tauntIn\nTauntOutAnim = tauntOut\n"
-    "bUseVisibleAngle = false\nalertRange = 3000\nremainAlertRange = 3000\nstartAttackRange = 2500\n"
+    "bUseVisibleAngle = false\nalertRange = 3000\nremainAlertRange = 3000\nstartAttackRange = 2500\nEnemyRegionRadius = 5000\n"
     "startMeleeRange = 400\nblockChance = 0\ncCBlockChance = 0\nabilityDamage = none 1 1 1\n"
     "attackPatternLeftMelee {\n refNode = r_hand_l r_arm_l r_slam_l\n}\n"
     "attackPatternRightMelee {\n refNode = r_hand_r\n refNode = r_arm_r r_slam_r\n}\n"

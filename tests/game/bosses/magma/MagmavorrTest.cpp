@@ -239,6 +239,68 @@ TEST_F(MagmaArena, ASwipeHurtsTheHeroAndSlamsAShockWaveAtItsThirdPoint) {
     EXPECT_EQ(b->pShockWave->hitEvent.word0, Magmavorr::MSG_HERO_HIT);
 }
 
+
+// The attack choice: a throw in range beyond reach (the throw chance drawn),
+// else a swipe when facing the target, else a turn first.
+TEST_F(MagmaArena, TheAttackChoiceThrowsFromAfarAndSwipesOrTurnsUpClose) {
+    struct Row {
+        const char* what;
+        QEVector3 at;
+        int throwChance;
+        int sub;
+    };
+    const Row rows[] = {{"far, ahead", kFar, 100, Magmavorr::AttackThrowRock},
+                        {"far, no throws: it turns to swipe", kFar, 0, Magmavorr::AttackMelee},
+                        {"near, ahead", kNear, 100, Magmavorr::AttackMelee},
+                        {"near, behind", QEVector(0.0f, 0.0f, 200.0f), 100, Magmavorr::AttackTurnTo}};
+    for (const Row& r : rows) {
+        Magmavorr* b = Boss();
+        b->helpTimer = 99.0f;
+        b->throwChance = r.throwChance;
+        OfferTo(b, r.at);
+        b->SetState(Enemy::STATE_ATTACK, true);
+        EXPECT_EQ(b->GetSubState(), r.sub) << r.what;
+        EXPECT_FLOAT_EQ(b->countdownTimer, r.sub == Magmavorr::AttackMelee ? b->attackDelay / b->speedMultiplier : 0.0f)
+            << r.what;
+    }
+}
+
+TEST_F(MagmaArena, TheArenaBossAsksTheCameraToLockOnAndSaysNoToTheMarker) {
+    Magmavorr* b = Boss();
+    Attacking(b, kFar, Magmavorr::AttackWait);
+    camera.ids.clear();
+    Fight(b, kFar, 1);
+    EXPECT_NE(std::find(camera.ids.begin(), camera.ids.end(), (int)MSG_GC2_LOCK_ON_ENTER), camera.ids.end());
+    EXPECT_NE(std::find(camera.ids.begin(), camera.ids.end(), (int)MSG_GC2_LOCK_ON_SET_TARGET_POS), camera.ids.end());
+    b->bCalledForHelp = true;
+    camera.ids.clear();
+    Fight(b, kFar, 1);
+    EXPECT_EQ(std::find(camera.ids.begin(), camera.ids.end(), (int)MSG_GC2_LOCK_ON_ENTER), camera.ids.end())
+        << "not while its help is out";
+    CanDrawLockOnTargetMessage m;
+    m.Init(b, b->GetPos());
+    b->Message(&m);
+    EXPECT_EQ(m.bMayDraw, 0);
+    Magmavorr* cannon = Boss("m24 = true\n");
+    Attacking(cannon, kFar, Magmavorr::AttackWait);
+    camera.ids.clear();
+    Fight(cannon, kFar, 1);
+    EXPECT_EQ(std::find(camera.ids.begin(), camera.ids.end(), (int)MSG_GC2_LOCK_ON_ENTER), camera.ids.end());
+}
+
+TEST_F(MagmaArena, AWaitingBossThatLosesItsTargetGoesOnPatrol) {
+    Magmavorr* b = Boss();
+    Attacking(b, kFar, Magmavorr::AttackWait);
+    b->countdownTimer = 10.0f;
+    b->helpTimer = 99.0f;
+    b->Update(); // the offer taken in goes with this frame
+    ASSERT_EQ(b->GetState(), Enemy::STATE_ATTACK);
+    gAttackManager.RemoveAttackObject(&victim); // the target is gone: no offer
+    b->countdownTimer = 0.0f;
+    b->Update();
+    EXPECT_EQ(b->GetState(), Enemy::STATE_PATROL);
+}
+
 // ---------------------------------------------------------------- help
 
 TEST_F(MagmaArena, TheCannonVariantNeverCallsForHelp) {
