@@ -631,12 +631,18 @@ struct MagmaPit {
         frame++;
         // The hero circles the boss at 1200, so the grunts keep chasing.
         const float a = 0.02f * (float)frame;
-        hero.matrix.SetTranslation(QEVector(1200.0f * sinf(a), 0.0f, -1200.0f * cosf(a)));
+        // Its middle 100 up: a sight ray from a grunt's feet does not graze the floor.
+        hero.matrix.SetTranslation(QEVector(1200.0f * sinf(a), 100.0f, -1200.0f * cosf(a)));
         Offer(boss);
         if (boss->GetState() != Enemy::STATE_ATTACK) {
             boss->SetState(Enemy::STATE_ATTACK, true);
         }
         boss->continueChance = 100; // throw after throw, no taunt
+        // The scene's frame of the types: the sight rays' time share moves on.
+        bossType->Update();
+        if (gruntType) {
+            gruntType->Update();
+        }
         if (!bCannon) {
             for (MagmaVorrRock* r : rocks) {
                 if (r->state != PROJECTILE_FIRE) {
