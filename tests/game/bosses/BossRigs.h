@@ -1,7 +1,8 @@
-// The rigs of the crab boss and the mech-fought boss, for their tests and
-// benchmarks: a model of boxes with the reference points and sub-objects
-// each looks up by name, a skeleton of 0 to 100 frames with the nodes it
-// turns, and a clip script (30 frames a second) of its anims and events.
+// The rigs of the crab boss, the mech-fought boss and the magma boss (with
+// its type lines), for their tests and benchmarks: a model of boxes with
+// the reference points and sub-objects each looks up by name, a skeleton
+// of 0 to 100 frames with the nodes it turns, and a clip script (30 frames
+// a second) of its anims and events.
 #pragma once
 
 #include <cmath>
