@@ -178,6 +178,8 @@
 #include "game/bosses/vederar/Vederar.h"
 #include "game/bosses/final/VorrKing.h"
 #include "game/bosses/final/VorrKingLarge.h"
+#include "game/bosses/magma/MagmaVorrRock.h"
+#include "game/bosses/magma/Magmavorr.h"
 #include "game/hero/ZuEffectsProp.h"
 #include "game/hero/ZuServices.h"
 #include "game/cutscene/CutsceneProp.h"
@@ -416,6 +418,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_HermitCrabAttack", DescriptorCreatorHelper<PXPropDescriptor>::Create, HermitCrabAttack_Create},
     {"CLS_EyeProp", EyePropDescriptor_Create, EyeProp_Create},
     {"CLS_Vederar", VederarDescriptor_Create, Vederar_Create},
+    {"CLS_Magmavorr", MagmavorrDescriptor_Create, Magmavorr_Create},
+    {"CLS_MagmaVorrRock", MagmaVorrRockDescriptor_Create, MagmaVorrRock_Create},
     {"CLS_BubbleShield", BubbleShieldDescriptor_Create, BubbleShield_Create},
     {"CLS_Crate", ExDescriptorCreatorHelper<Crate, CrateDescriptor>::Create,
      ExPropCreatorHelper<Crate, CrateDescriptor>::Create},

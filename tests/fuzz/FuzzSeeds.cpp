@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
     SplitBossSeeds();
     PlaneBossSeeds();
     CrabBrawlerSeeds();
+    MagmaBossSeeds();
     FinalBossSeeds();
     PickupSeeds();
     ObjectiveSeeds();

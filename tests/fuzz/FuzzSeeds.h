@@ -100,6 +100,7 @@ void CrateSeeds();
 void SplitBossSeeds();
 void PlaneBossSeeds();
 void CrabBrawlerSeeds();
+void MagmaBossSeeds();
 void FinalBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();

@@ -948,6 +948,29 @@ void CrabBrawlerSeeds() {
     PutCompiled("CrabBrawlerFuzz", "fixture.bni", kCrabBrawlerFixture, "crabbrawler.ini");
 }
 
+// The magma boss's and its rock's types and placements: both variants, the
+// pattern blocks with no, five and seven names (unknown ones among them),
+// unknown anim names, "SpawnerPoints" with none, ten and twelve waypoints,
+// spawner and cannon ids that do not resolve, odd rock values.
+const char* const kMagmaBossFixture =
+    "[Magmavorr] {\n  maxHealth = 9\n  projectileName = MagmaRock\n  attackDelay = 2\n  largeHitMeleeChance = 100\n"
+    "  LeftAttackAnim = NoSuchClip\n  TauntAnim = \n"
+    "  attackPatternLeftMelee {\n    refNode = a b c\n    refNode = d e f g\n  }\n"
+    "  attackPatternBothMelee {\n  }\n"
+    "  SpawnerPoints {\n    waypoint = 0 0 0\n    waypoint = 1 2 3\n    waypoint = 500 0 500\n    waypoint = 1e30 0 0\n"
+    "    waypoint = -500 0 0\n    waypoint = 0 0 -500\n    waypoint = 9 9 9\n    waypoint = 8 8 8\n"
+    "    waypoint = 7 7 7\n    waypoint = 6 6 6\n    waypoint = 5 5 5\n    waypoint = 4 4 4\n  }\n"
+    "  spawnerID1 = 5\n  spawnerID2 = -1\n  spawnerID3 = 2147483647\n  mortarCannonID = 44\n}\n"
+    "[cannon] {\n  m24 = true\n  maxHealth = 0\n  mortarCannonID = 12345\n  rockSpeed = -5\n  rockGravity = 0\n"
+    "  OnTakeDamage {\n    message = FunctionOn\n    targetID = 9\n  }\n  speedXZ = 0\n}\n"
+    "[lone] {\n  bNoSpawnHelp = true\n  maxHealth = -3\n  attackDelay = 0\n  chaseRotSpeed = 1e30\n"
+    "  SpawnerPoints = 1 2 3\n  spawnerID1 = 1\n}\n";
+
+void MagmaBossSeeds() {
+    Put("MagmaBossFuzz", "fixture.txt", Text(std::string("#") + kMagmaBossFixture));
+    PutCompiled("MagmaBossFuzz", "fixture.bni", kMagmaBossFixture, "magmaboss.ini");
+}
+
 // The final boss's types and placements: the demo's maximum and one below
 // the stage rule, the giant's id resolving to nothing, both events, a bar
 // material and none, a missile section with odd timings.

@@ -29,6 +29,16 @@
 // shock wave running. One iteration updates and draws both forms and
 // updates the missiles; us_per_frame, rang_in_flight and missiles_out, and
 // the bytes the frames leave allocated once loaded (none).
+//
+// BM_MagmaArena/magma: the magma boss on the rig arena's floor, kept
+// throwing with all five of its rocks in flight (each relaunched at the
+// hero as it lands) while its three summoned grunts are offered the hero
+// and updated (grunts_attacking counts those in their Attack state: they
+// still fall back to patrol here, so their chase is not yet measured); then
+// BM_MagmaArena/cannonpit: the cannon variant throwing its volleys at a
+// manned cannon. One iteration updates and draws the boss, its rocks and
+// its grunts; us_per_frame, rocks_in_flight and the bytes the frames leave
+// allocated once loaded (none), with grunts_attacking (3 in the arena: chasing or closing in beside the hero).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -68,6 +78,11 @@
 #include "game/bosses/BossRigs.h"
 #include "game/bosses/BossTools.h"
 #include "game/bosses/crab/HermitCrab.h"
+#include "game/bosses/magma/MagmaVorrRock.h"
+#include "game/bosses/magma/Magmavorr.h"
+#include "game/enemies/base/Enemies.h"
+#include "game/enemies/land/LandEnemy.h"
+#include "game/mech/cannon/MortarCannon.h"
 #include "game/bosses/crab/HermitCrabAttack.h"
 #include "game/bosses/vederar/BubbleShield.h"
 #include "game/bosses/vederar/Vederar.h"
@@ -308,7 +323,8 @@ struct RigScene {
         BenchTerrain_AddGrid(&tris, GRID, kCell);
         std::vector<RkvInputFile> files = {MakeFile("bossarena_all.cgr", CgrBytes(tris, 0.0f))};
         std::vector<std::pair<std::string, std::vector<u8>>> rig;
-        for (const auto& [name, made] : {std::make_pair("crab", BossRig_Crab()), std::make_pair("brawler", BossRig_Brawler())}) {
+        for (const auto& [name, made] : {std::make_pair("crab", BossRig_Crab()), std::make_pair("brawler", BossRig_Brawler()),
+                                         std::make_pair("magma", BossRig_Magma())}) {
             if (!made.Files(name, &rig)) {
                 return false;
             }
@@ -503,6 +519,206 @@ void BM_MechArena(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MechArena);
+
+// The magma boss's arena: the boss, five rocks, three grunts on the boss's
+// own rig (its walk and swipe), and for the cannon variant a manned cannon.
+struct MagmaPit {
+    explicit MagmaPit(bool bCannon) : bCannon(bCannon) {}
+    bool bCannon;
+    RigScene rig;
+    CompiledIni bossIni, gruntIni, rockIni, cannonIni;
+    MagmavorrDescriptor* bossType = nullptr;
+    Magmavorr* boss = nullptr;
+    LandEnemyDescriptor* gruntType = nullptr;
+    LandEnemy* grunts[Magmavorr::SPAWNED] = {};
+    MagmaVorrRockDescriptor* rockType = nullptr;
+    MagmaVorrRock* rocks[Magmavorr::NUM_ROCKS] = {};
+    MortarCannonDescriptor* cannonType = nullptr;
+    MortarCannon* cannon = nullptr;
+    CountingHero hero;
+    HeroDouble target;
+    int frame = 0;
+
+    template <class D, class P> P* Plain(CompiledIni* ini, const char* section, D** type) {
+        ini->Load(section);
+        *type = (D*)PXPropExCreationRow<D, P>::CreateDescriptor();
+        (*type)->Init();
+        (*type)->ParseGMSection(&ini->ini, ini->ini.GetFirstLine());
+        (*type)->CreateGeometry();
+        (*type)->LoadDone();
+        P* p = (P*)PXPropExCreationRow<D, P>::CreateProp(*type);
+        p->pDescriptor = *type;
+        p->Init();
+        p->CreateGeometry();
+        p->LoadDone();
+        p->Resolve();
+        p->Reset();
+        return p;
+    }
+    bool Start() {
+        if (!rig.Start()) {
+            return false;
+        }
+        gb.pHeroInterface = &hero;
+        hero.matrix.SetTranslation(QEVector(0.0f, 0.0f, -1200.0f));
+        Enemies_Install();
+        gAttackManager.Init();
+        if (!gAttackManager.AddAttackObject(target.GetProp(), 2, ATTACK_AREA_POINT, nullptr, 0)) {
+            return false;
+        }
+        if (bCannon) {
+            cannon = Plain<MortarCannonDescriptor, MortarCannon>(&cannonIni, "[Cannon]\nMaxUpdateDist = 5000\n",
+                                                                 &cannonType);
+            cannon->id = 70;
+            cannon->SetPos(QEVector(0.0f, 0.0f, -1800.0f));
+            QESceneManager::PropResolver_Add(cannon, "cannon");
+            // Manned without the first-person camera the bench does not run.
+            cannon->bManned = true;
+        }
+        std::string type = std::string("[Magma]\n") + kMagmaType + (bCannon ? "m24 = true\n" : "bNoSpawnHelp = true\n");
+        boss = Load<MagmavorrDescriptor, Magmavorr>(&bossIni, type.c_str(),
+                                                    bCannon ? "pos = 0 0 0\nmortarCannonID = 70\n" : "pos = 0 0 0\n",
+                                                    &bossType);
+        rockIni.Load("[Rock]\nspeedXZ = 900\n");
+        rockType = (MagmaVorrRockDescriptor*)MagmaVorrRockDescriptor_Create();
+        rockType->Init();
+        rockType->ParseGMSection(&rockIni.ini, rockIni.ini.GetFirstLine());
+        rockType->CreateGeometry();
+        rockType->LoadDone();
+        for (int i = 0; i < Magmavorr::NUM_ROCKS; i++) {
+            rocks[i] = (MagmaVorrRock*)MagmaVorrRock_Create(rockType);
+            rocks[i]->pDescriptor = rockType;
+            rocks[i]->Init();
+            rocks[i]->CreateGeometry();
+            rocks[i]->LoadDone();
+            rocks[i]->Resolve();
+            rocks[i]->Reset();
+            boss->rocks[i] = rocks[i];
+        }
+        boss->Resolve();
+        if (!bCannon) {
+            gruntType = (LandEnemyDescriptor*)CharacterType_Load(
+                &gruntIni, PXPropExCreationRow<LandEnemyDescriptor, LandEnemy>::CreateDescriptor,
+                "[Grunt]\nBadFile = magma\nbaseIdleAnim = idle\nbaseRunAnim = walk\nbaseWalkAnim = walk\n"
+                "baseMeleeAnim = both\nbUseVisibleAngle = false\nalertRange = 3000\nremainAlertRange = 3000\nEnemyRegionRadius = 6000\n");
+            for (int i = 0; i < Magmavorr::SPAWNED; i++) {
+                grunts[i] = (LandEnemy*)PXPropExCreationRow<LandEnemyDescriptor, LandEnemy>::CreateProp(gruntType);
+                const std::string at = "pos = " + std::to_string(-600 + 600 * i) + " 0 600\n";
+                CharacterPlacement_Load(grunts[i], gruntType, at);
+                grunts[i]->SetState(Enemy::STATE_ATTACK, true);
+            }
+        }
+        return boss->GetAnimScript() != nullptr;
+    }
+    void Offer(Enemy* e) {
+        target.matrix.SetTranslation(*hero.matrix.Translation3());
+        // The manager's own offer (each enemy update asks it) must agree.
+        gAttackManager.UpdateAttackInfo(target.GetProp(), *hero.matrix.Translation3(), 30.0f, false,
+                                        QEVector(0, 0, 0), nullptr, true, false, false, true, true);
+        AttackRequestMsg m;
+        m.Init(target.GetProp(), *hero.matrix.Translation3(), 30.0f, false, QEVector(0, 0, 1), 2, true, false, false,
+               true, true);
+        e->Message(&m);
+    }
+    int Flying() const {
+        int n = 0;
+        for (MagmaVorrRock* r : rocks) {
+            n += r->state == PROJECTILE_FIRE ? 1 : 0;
+        }
+        return n;
+    }
+    void Frame() {
+        frame++;
+        // The hero circles the boss at 1200, so the grunts keep chasing.
+        const float a = 0.02f * (float)frame;
+        // Its middle 100 up: a sight ray from a grunt's feet does not graze the floor.
+        hero.matrix.SetTranslation(QEVector(1200.0f * sinf(a), 100.0f, -1200.0f * cosf(a)));
+        Offer(boss);
+        if (boss->GetState() != Enemy::STATE_ATTACK) {
+            boss->SetState(Enemy::STATE_ATTACK, true);
+        }
+        boss->continueChance = 100; // throw after throw, no taunt
+        // The scene's frame of the types: the sight rays' time share moves on.
+        bossType->Update();
+        if (gruntType) {
+            gruntType->Update();
+        }
+        if (!bCannon) {
+            for (MagmaVorrRock* r : rocks) {
+                if (r->state != PROJECTILE_FIRE) {
+                    r->StartFireAtTarget(boss->GetPos() + QEVector(0.0f, 300.0f, 0.0f), *hero.matrix.Translation3(),
+                                         false);
+                }
+            }
+        }
+        boss->Update();
+        boss->Draw();
+        for (MagmaVorrRock* r : rocks) {
+            r->Update();
+            r->Draw();
+        }
+        for (LandEnemy* g : grunts) {
+            if (g) {
+                Offer(g);
+                if (g->GetState() != Enemy::STATE_ATTACK) {
+                    g->SetState(Enemy::STATE_ATTACK, true);
+                }
+                g->Update();
+                g->Draw();
+            }
+        }
+    }
+    ~MagmaPit() {
+        for (LandEnemy* g : grunts) {
+            Unload<LandEnemy>(g, nullptr);
+        }
+        if (gruntType) {
+            gruntType->Deinit();
+            delete gruntType;
+        }
+        Unload(boss, bossType);
+        for (MagmaVorrRock* r : rocks) {
+            Unload<MagmaVorrRock>(r, nullptr);
+        }
+        if (rockType) {
+            rockType->Deinit();
+            delete rockType;
+        }
+        if (cannon) {
+            cannon->bManned = false;
+            QESceneManager::PropResolver_Remove(cannon);
+        }
+        Unload(cannon, cannonType);
+        gAttackManager.Init();
+        rig.Stop();
+    }
+};
+
+struct MagmaArenaPit : MagmaPit {
+    MagmaArenaPit() : MagmaPit(false) {}
+};
+struct MagmaCannonPit : MagmaPit {
+    MagmaCannonPit() : MagmaPit(true) {}
+};
+
+void BM_MagmaArena(benchmark::State& state) {
+    auto counters = [](MagmaPit& a, benchmark::State& s) {
+        s.counters["rocks_in_flight"] = (double)a.Flying();
+        int chasing = 0;
+        for (LandEnemy* g : a.grunts) {
+            chasing += g && g->GetState() == Enemy::STATE_ATTACK && g->attack.pAttackTarget;
+        }
+        s.counters["grunts_attacking"] = (double)chasing;
+        s.counters["boss_substate"] = (double)a.boss->GetSubState();
+    };
+    if (state.range(0) == 0) {
+        RunBossArena<MagmaArenaPit>(state, 60, counters);
+    } else {
+        RunBossArena<MagmaCannonPit>(state, 60, counters);
+    }
+}
+BENCHMARK(BM_MagmaArena)->Arg(0)->Name("BM_MagmaArena/magma");
+BENCHMARK(BM_MagmaArena)->Arg(1)->Name("BM_MagmaArena/cannonpit");
 
 // A blocker of the block list: a prop that is only a position.
 struct BlockerProp : QEProp {

@@ -141,6 +141,7 @@ void MortarCannon::FirePoint::Play(QEAnim* anim, float blend) {
 
 void MortarCannon::Init() {
     GameProp::Init();
+    LivePropList<MortarCannon>::Add(this);
     trigger.Init(kTriggerRadius);
     onStart.Clear();
     onEnd.Clear();
@@ -260,6 +261,7 @@ void MortarCannon::LoadDone() {
 }
 
 void MortarCannon::Deinit() {
+    LivePropList<MortarCannon>::Remove(this);
     trigger.Deinit();
     if (bListening && gb.pInputRegistry) {
         gb.pInputRegistry->RemoveListener(&listener);

@@ -23,6 +23,7 @@
 #include "game/flow/messages/EventMessage.h"
 #include "game/flow/records/ControlTextParameters.h"
 #include "game/mech/cannon/RadizuCannonBeam.h"
+#include "game/enemies/base/LivePropList.h"
 #include "game/props/base/GameProp.h"
 
 class MortarScopeHud;
@@ -187,6 +188,8 @@ public:
     PXCamera* GetCamera() const;
     int GetState() const { return stateMachine.GetState(); }
     bool IsManned() const { return bManned; }
+    // p as a cannon when it is a live one, else null (a prop found by id).
+    static MortarCannon* Find(const QEProp* p) { return LivePropList<MortarCannon>::Find(p); }
 
     int GetHealth() const;
     void SetHealth(int h);
@@ -255,6 +258,7 @@ public:
     bool bRestoreByReAim;
     bool bObjectiveSucceeded;
     bool bControlTextShown;
+    LivePropList<MortarCannon> live;
 
 private:
     void Enter();

@@ -1,7 +1,8 @@
-// The rigs of the crab boss and the mech-fought boss, for their tests and
-// benchmarks: a model of boxes with the reference points and sub-objects
-// each looks up by name, a skeleton of 0 to 100 frames with the nodes it
-// turns, and a clip script (30 frames a second) of its anims and events.
+// The rigs of the crab boss, the mech-fought boss and the magma boss (with
+// its type lines), for their tests and benchmarks: a model of boxes with
+// the reference points and sub-objects each looks up by name, a skeleton
+// of 0 to 100 frames with the nodes it turns, and a clip script (30 frames
+// a second) of its anims and events.
 #pragma once
 
 #include <cmath>
@@ -158,4 +159,69 @@ inline PXPathSegmentProp* BossRig_LoopPath(QEPropDescriptor* type, CompiledIni* 
     path->LoadDone();
     QESceneManager::PropResolver_Add(path, name);
     return path;
+}
+
+// The boss's clips on one timeline of 0 to 100 frames at 30 a second.
+const char* const kMagmaScript = "mesh magma\nskeleton magma\n"
+                                 "anim idle\n0-20\ncycle loop\n"
+                                 "anim idle02\n20-30\n"
+                                 "anim walk\n0-20\ncycle loop\n"
+                                 "anim both\n30-45\nevent Attack 38-40\n"
+                                 "anim swipeL\n30-45\nevent Attack 36-38\nevent Slam 40-41\n"
+                                 "anim swipeR\n30-45\nevent Attack 36-38\nevent Slam 40-41\n"
+                                 "anim throw\n45-60\nevent GetRock 47-48\nevent ThrowRock 54-55\n"
+                                 "anim roar\n60-75\nevent CallHelp 66-67\n"
+                                 "anim taunt\n75-90\n"
+                                 "anim tauntIn\n90-93\n"
+                                 "anim tauntOut\n93-96\n"
+                                 "anim flinch\n96-99\n";
+
+// The type's animations, ranges and patterns (the third point of each
+// swipe is its slam point; the left swipe, played at a target on the boss's
+// +x side, strikes with the points on that side).
+const char* const kMagmaType =
+    "BadFile = magma\nmaxHealth = 9\nprojectileName = rock\nattackDelay = 2\n"
+    "baseIdleAnim = idle\nbaseIdle02Anim = idle02\nbaseWalkAnim = walk\nbaseRunAnim = walk\n"
+    "baseMeleeAnim = both\nbaseRangedAnim = throw\nbaseFlinchAnim = flinch\nbaseAlertAnim = idle\n"
+    "CallHelpAnim = roar\nRangedIdleAnim = idle02\nCallHelpIdleAnim = idle02\nLeftAttackAnim = swipeL\n"
+    "RightAttackAnim = swipeR\nTauntAnim = taunt\nTauntInAnim = tauntIn\nTauntOutAnim = tauntOut\n"
+    "bUseVisibleAngle = false\nalertRange = 3000\nremainAlertRange = 3000\nstartAttackRange = 2500\nEnemyRegionRadius = 5000\n"
+    "startMeleeRange = 400\nblockChance = 0\ncCBlockChance = 0\nabilityDamage = none 1 1 1\n"
+    "attackPatternLeftMelee {\n refNode = r_hand_l r_arm_l r_slam_l\n}\n"
+    "attackPatternRightMelee {\n refNode = r_hand_r\n refNode = r_arm_r r_slam_r\n}\n"
+    "attackPatternBothMelee {\n refNode = r_hand_l r_hand_r\n}\n";
+
+// The magma boss: four body spheres, two swipes of three points each, the
+// hand that holds a rock 300 up and 100 ahead and the chest below it.
+inline BossRig BossRig_Magma() {
+    BossRig rig = BossRig_Make({"body"}, {"root", "z_A322_Rock", "z_A322_Chest"},
+                        {{"R_A322_Sphere01", 0, 100, 0, 120},
+                         {"R_A322_Sphere02", 0, 300, 0, 120},
+                         {"R_A322_Sphere03", 0, 250, -100, 60},
+                         {"R_A322_Sphere04", 0, 450, 0, 80},
+                         {"r_hand_l", 150, 150, -150, 40},
+                         {"r_arm_l", 150, 250, -100, 40},
+                         {"r_slam_l", 150, 0, -200, 10},
+                         {"r_hand_r", -150, 150, -150, 40},
+                         {"r_arm_r", -150, 250, -100, 40},
+                         {"r_slam_r", -150, 0, -200, 10}},
+                        kMagmaScript);
+    std::vector<AnmNode> nodes(3);
+    const char* names[3] = {"root", "z_A322_Rock", "z_A322_Chest"};
+    const float ys[3] = {0.0f, 300.0f, 250.0f};
+    for (int i = 0; i < 3; i++) {
+        nodes[i].name = names[i];
+        nodes[i].parent = i == 0 ? -1 : 0;
+        nodes[i].keys.resize(2);
+        nodes[i].keys[1].frame = 100;
+        for (AnmKey& k : nodes[i].keys) {
+            k.pos[1] = ys[i];
+            k.pos[2] = i == 0 ? 0.0f : -100.0f;
+        }
+    }
+    std::string error;
+    rig.anm.clear();
+    rig.ang.clear();
+    Anm_Write(nodes, &rig.anm, &rig.ang, &error);
+    return rig;
 }
