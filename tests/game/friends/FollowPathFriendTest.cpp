@@ -161,6 +161,28 @@ TEST_F(FollowPathFriendTest, WalkerIdlesAtEveryPointAndJumpsUpASteepStep) {
     EXPECT_NEAR(top, 300.0f, 30.0f) << "along the curve to the high point";
 }
 
+// At its last point the walker waits there: it does not slide on past it.
+TEST_F(FollowPathFriendTest, WalkerStopsAtItsLastPoint) {
+    Path(50, {V(0, 0, 0), V(0, 0, -200)});
+    TestEscort* f = Escort(EscortType("FriendType = 2\n"), std::string("pos = 0 0 0\nfollowPathID = 50\n") + OnEnd());
+    bool bWalked = false;
+    int frames = 0;
+    while (!(bWalked && f->GetState() == FollowPathFriend::STATE_WAIT) && frames++ < 60 * 20) {
+        f->Update();
+        bWalked = bWalked || f->GetState() == FollowPathFriend::STATE_WALK;
+    }
+    ASSERT_EQ(spy.ids.size(), 1u) << "onEnd at the path's end";
+    const QEVector3 end = f->GetPos();
+    EXPECT_LT(std::fabs(end.z + 200.0f), 60.0f) << "reached its last point";
+    // Under the 4 s after which a waiting walker sets off again.
+    for (int i = 0; i < 60 * 3; i++) {
+        f->Update();
+    }
+    EXPECT_EQ(f->GetState(), (int)FollowPathFriend::STATE_WAIT);
+    EXPECT_LT((f->GetPos() - end).Magnitude(), 1.0f) << "stays where it stopped";
+    EXPECT_FLOAT_EQ(f->moveSpeed, 0.0f);
+}
+
 TEST_F(FollowPathFriendTest, AZeroLengthJumpLandsOnItsFirstUpdate) {
     Path(50, {V(0, 0, -100), V(0, 0, -100), V(0, 0, -100)});
     TestEscort* f = Escort(EscortType(), "pos = 0 0 -100\nfollowPathID = 50\n");
