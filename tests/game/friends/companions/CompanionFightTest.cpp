@@ -21,6 +21,7 @@ namespace {
 typedef CompanionRow<RuvurozuDiruzoDescriptor, Noting<RuvurozuDiruzo>> DiruzoRow;
 typedef CompanionRow<VGDiruzoRadizuDescriptor, Noting<VGDiruzoRadizu>> FistRow;
 typedef CompanionRow<VGZidRadizuDescriptor, Noting<VGZidRadizu>> ShooterRow;
+typedef CompanionRow<RuvurozuZidDescriptor, Noting<RuvurozuZid>> ZidRow;
 
 class CompanionFightTest : public CompanionWorld {
 protected:
@@ -28,6 +29,13 @@ protected:
         auto* d = CompanionType<DiruzoRow>("projectileOrigin = r_muzzle\naimNode = z_pal_aim\n" + lines);
         Noting<RuvurozuDiruzo>* f = Companion<DiruzoRow>(d, V(0, 0, -100));
         f->pProjectile = Shot();
+        return f;
+    }
+    // The thrower two frames on, a boomerang in each hand.
+    Noting<RuvurozuZid>* Thrower() {
+        ZidRangs();
+        Noting<RuvurozuZid>* f = Companion<ZidRow>(CompanionType<ZidRow>(), V(0, 0, -100));
+        Frames(f, 2);
         return f;
     }
 };
@@ -125,11 +133,8 @@ TEST_F(CompanionFightTest, MovingFasterThanOneTheGunnerFiresWithTheUpperBodyOnly
 // ------------------------------------------------------------ thrower
 
 TEST_F(CompanionFightTest, TheThrowerAlternatesHands) {
-    ZidRangs();
-    typedef CompanionRow<RuvurozuZidDescriptor, Noting<RuvurozuZid>> ZidRow;
-    Noting<RuvurozuZid>* f = Companion<ZidRow>(CompanionType<ZidRow>(), V(0, 0, -100));
+    Noting<RuvurozuZid>* f = Thrower();
     BoomerangManager& m = f->rangManager;
-    Frames(f, 2);
     ASSERT_TRUE(m.IsReady(0) && m.IsReady(1)) << "both hands hold a boomerang";
     // Thrown by hand: no chosen enemy, so the companion throws no more of its own.
     f->targetPos = V(0, 50, -600);
@@ -163,11 +168,8 @@ TEST_F(CompanionFightTest, TheThrowerAlternatesHands) {
 }
 
 TEST_F(CompanionFightTest, TheThrowerWaitsWhileBothHandsAreOut) {
-    ZidRangs();
-    typedef CompanionRow<RuvurozuZidDescriptor, Noting<RuvurozuZid>> ZidRow;
-    Noting<RuvurozuZid>* f = Companion<ZidRow>(CompanionType<ZidRow>(), V(0, 0, -100));
+    Noting<RuvurozuZid>* f = Thrower();
     BoomerangManager& m = f->rangManager;
-    Frames(f, 2);
     f->pTarget = Enemy(V(0, 50, -600));
     f->targetPos = f->pTarget->GetPos();
     const int first = m.GetNextSide();
