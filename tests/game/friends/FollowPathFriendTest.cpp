@@ -1,5 +1,6 @@
 // Escort friends on a path: the guide's wait and resume distances, the
-// column follower's stop, the walker's idles and jumps, the zero-length
+// column follower's stop, the walker's idles, jumps and stop at its path's
+// end, the zero-length
 // jump, "TeleportHeroToHere" by state, and the vulnerable escort's reports.
 #include <gtest/gtest.h>
 

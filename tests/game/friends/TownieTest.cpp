@@ -1,6 +1,7 @@
 // Townsfolk: blocking by the hero and walking on, the greeting cutscene
 // once per partner and again after 10 s, the stop beyond the draw distance,
-// and the cheap update of a townie nobody sees.
+// the cheap update of a townie nobody sees, and steering round a lane's
+// bend, back at its end and across a junction of two segments.
 #include <gtest/gtest.h>
 
 #include <algorithm>
