@@ -1,7 +1,7 @@
 // Escort friends on a path: the guide's wait and resume distances, the
 // column follower's stop, the walker's idles, jumps and stop at its path's
-// end, the zero-length
-// jump, "TeleportHeroToHere" by state, and the vulnerable escort's reports.
+// end, the zero-length jump, "TeleportHeroToHere" by state, and the
+// vulnerable escort's reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
