@@ -443,7 +443,12 @@ void FollowPathFriend::WalkEnter() {
     }
 }
 
-void FollowPathFriend::WalkExit() { bMoving = false; }
+void FollowPathFriend::WalkExit() {
+    bMoving = false;
+    // As Follow and RunAhead do: Wait keeps the movement it is given, so a
+    // walker at its path's end would otherwise slide on past its last point.
+    StopMovement();
+}
 
 void FollowPathFriend::WalkUpdate() {
     KeepMoveSound();

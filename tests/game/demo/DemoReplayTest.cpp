@@ -695,12 +695,12 @@ namespace {
 const char kVillageScript[] = "300 0 stick=0,57\n"
                               "540 0 stick=0,57\n"
                               "640 0 stick=0,0\n"
-                              "800 0 buttons=B\n"
-                              "806 0 buttons=none\n"
-                              "920 0 buttons=B\n"
-                              "926 0 buttons=none\n"
-                              "1040 0 buttons=B\n"
-                              "1046 0 buttons=none\n";
+                              "840 0 buttons=B\n"
+                              "846 0 buttons=none\n"
+                              "960 0 buttons=B\n"
+                              "966 0 buttons=none\n"
+                              "1080 0 buttons=B\n"
+                              "1086 0 buttons=none\n";
 const int kVillageFrames = 660;
 
 // The cutscenes the camera played, by the frame each began.

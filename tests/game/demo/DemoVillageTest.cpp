@@ -38,7 +38,7 @@ protected:
 // The friends with the hero standing at the spawn point, 500 frames: the
 // guide runs ahead and waits 1,500 away, its column stops behind it, the
 // walker jumps up onto the step and waits at its path's end, and the
-// townsfolk walk east along their lane.
+// townsfolk walk east along their lane and turn south at its junction.
 TEST_F(DemoVillageRun, TheEscortsRunAheadFollowInAColumnAndClimbTheStep) {
     ASSERT_TRUE(RunUntilReady());
     FollowPathFriend* guide = One<FollowPathFriend>("VillageGuide");
@@ -55,6 +55,7 @@ TEST_F(DemoVillageRun, TheEscortsRunAheadFollowInAColumnAndClimbTheStep) {
     ASSERT_EQ(first->pLeader, guide) << "followLeaderID";
     ASSERT_EQ(second->pLeader, first);
     const float startX[2] = {townies[0]->GetPos().x, townies[1]->GetPos().x};
+    float eastmost[2] = {startX[0], startX[1]};
     bool bRanAhead = false;
     bool bColumnFollowed = false;
     bool bJumped = false;
@@ -66,6 +67,9 @@ TEST_F(DemoVillageRun, TheEscortsRunAheadFollowInAColumnAndClimbTheStep) {
         bRanAhead = bRanAhead || guide->GetState() == FollowPathFriend::STATE_RUN_AHEAD;
         bJumped = bJumped || walker->GetState() == FollowPathFriend::STATE_JUMP;
         highest = std::max(highest, walker->GetPos().y);
+        for (int t = 0; t < 2; t++) {
+            eastmost[t] = std::max(eastmost[t], townies[t]->GetPos().x);
+        }
     }
     const QEVector3 hero = DemoZu()->GetPos();
     EXPECT_TRUE(bRanAhead) << "the hero starts within 1,300";
@@ -81,9 +85,13 @@ TEST_F(DemoVillageRun, TheEscortsRunAheadFollowInAColumnAndClimbTheStep) {
     EXPECT_GT(highest, 110.0f) << "up on the step, 120 high";
     for (int i = 0; i < 2; i++) {
         EXPECT_EQ(townies[i]->GetState(), Townie::STATE_WALK);
-        EXPECT_GT(townies[i]->GetPos().x, startX[i] + 100.0f) << "east along the lane";
-        EXPECT_NEAR(townies[i]->GetPos().z, -250.0f, 60.0f);
+        EXPECT_GT(eastmost[i], startX[i] + 100.0f) << "east along the lane";
     }
+    // The one ahead has turned south at the junction (x -400), keeping to
+    // its right: 25 + its radius west of the lane's southward leg.
+    const Townie* ahead = startX[0] > startX[1] ? townies[0] : townies[1];
+    EXPECT_NEAR(ahead->GetPos().x, -335.0f, 40.0f) << "down the lane's second segment";
+    EXPECT_LT(ahead->GetPos().z, -400.0f) << "turned south at the junction";
 }
 
 // At the elder, "action" after "action": m5 taken back, then m6 given.

@@ -1,6 +1,7 @@
 // Escort friends on a path: the guide's wait and resume distances, the
-// column follower's stop, the walker's idles and jumps, the zero-length
-// jump, "TeleportHeroToHere" by state, and the vulnerable escort's reports.
+// column follower's stop, the walker's idles, jumps and stop at its path's
+// end, the zero-length jump, "TeleportHeroToHere" by state, and the
+// vulnerable escort's reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +160,28 @@ TEST_F(FollowPathFriendTest, WalkerIdlesAtEveryPointAndJumpsUpASteepStep) {
     EXPECT_EQ(spy.ids.size(), 1u) << "onEnd at the path's end";
     // The room has no step: the jump's curve carries it up to the point.
     EXPECT_NEAR(top, 300.0f, 30.0f) << "along the curve to the high point";
+}
+
+// At its last point the walker waits there: it does not slide on past it.
+TEST_F(FollowPathFriendTest, WalkerStopsAtItsLastPoint) {
+    Path(50, {V(0, 0, 0), V(0, 0, -200)});
+    TestEscort* f = Escort(EscortType("FriendType = 2\n"), std::string("pos = 0 0 0\nfollowPathID = 50\n") + OnEnd());
+    bool bWalked = false;
+    int frames = 0;
+    while (!(bWalked && f->GetState() == FollowPathFriend::STATE_WAIT) && frames++ < 60 * 20) {
+        f->Update();
+        bWalked = bWalked || f->GetState() == FollowPathFriend::STATE_WALK;
+    }
+    ASSERT_EQ(spy.ids.size(), 1u) << "onEnd at the path's end";
+    const QEVector3 end = f->GetPos();
+    EXPECT_LT(std::fabs(end.z + 200.0f), 60.0f) << "reached its last point";
+    // Under the 4 s after which a waiting walker sets off again.
+    for (int i = 0; i < 60 * 3; i++) {
+        f->Update();
+    }
+    EXPECT_EQ(f->GetState(), (int)FollowPathFriend::STATE_WAIT);
+    EXPECT_LT((f->GetPos() - end).Magnitude(), 1.0f) << "stays where it stopped";
+    EXPECT_FLOAT_EQ(f->moveSpeed, 0.0f);
 }
 
 TEST_F(FollowPathFriendTest, AZeroLengthJumpLandsOnItsFirstUpdate) {

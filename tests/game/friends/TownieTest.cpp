@@ -1,7 +1,10 @@
 // Townsfolk: blocking by the hero and walking on, the greeting cutscene
 // once per partner and again after 10 s, the stop beyond the draw distance,
-// and the cheap update of a townie nobody sees.
+// the cheap update of a townie nobody sees, and steering round a lane's
+// bend, back at its end and across a junction of two segments.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "framework/PXPath.h"
 #include "game/friends/FriendWorld.h"
@@ -53,6 +56,13 @@ protected:
     static void Seen(Townie* t) {
         t->Draw();
         t->Update();
+    }
+    // Takes a townie out of play before the test's end.
+    void Remove(TestTownie* t) {
+        friends.erase(std::find(friends.begin(), friends.end(), t));
+        t->Deinit();
+        t->~TestTownie();
+        ::operator delete((void*)t);
     }
     std::vector<PXPathSegment*> paths;
 };
@@ -147,6 +157,65 @@ TEST_F(TownieTest, OutOfViewItWalksOnWithTheCheapUpdate) {
     const QEVector3 p = t->GetPos();
     EXPECT_LT(p.z, -100.0f) << "walked along the path";
     EXPECT_NEAR(p.y, 0.0f, 1.0f) << "on the ground";
+}
+
+// Walks the townie seen (the full update) or unseen (the cheap one),
+// noting how far east and north it came, whether it came back west after
+// being east, and whether it left the box round its lane.
+struct Stroll {
+    float maxX = -1e9f, minZ = 1e9f;
+    bool bBackWest = false, bLeftBox = false;
+};
+Stroll Walk(Townie* t, int frames, bool bSeen, float x0, float x1, float z0, float z1) {
+    Stroll s;
+    for (int i = 0; i < frames; i++) {
+        if (bSeen) {
+            t->Draw();
+        }
+        t->Update();
+        const QEVector3 p = t->GetPos();
+        s.maxX = std::max(s.maxX, p.x);
+        s.minZ = std::min(s.minZ, p.z);
+        s.bBackWest = s.bBackWest || (s.maxX > 20.0f && p.x < -40.0f);
+        s.bLeftBox = s.bLeftBox || p.x < x0 || p.x > x1 || p.z < z0 || p.z > z1;
+    }
+    return s;
+}
+
+// A lane that turns east after 260 north, laid clear of the room's rock:
+// the townie follows the bend, and at the lane's end turns back along it,
+// in view and out of it alike (a type without "defaultRotSpeedLinear").
+TEST_F(TownieTest, SteersAlongABendingLaneAndTurnsBackAtItsEnd) {
+    TownPath({V(-70, 0, 60), V(-70, 0, -200), V(60, 0, -200)});
+    for (bool bSeen : {true, false}) {
+        TestTownie* t = Place(TownType(), "pos = -5 0 60\n");
+        ASSERT_TRUE(t->bHasPath);
+        // Turning round at the end takes a loop of about 65 across.
+        const Stroll s = Walk(t, 60 * 20, bSeen, -200.0f, 200.0f, -360.0f, 140.0f);
+        EXPECT_GT(s.maxX, 20.0f) << "round the bend and east (seen " << bSeen << ")";
+        EXPECT_FALSE(s.bLeftBox) << "kept to the lane (seen " << bSeen << ")";
+        EXPECT_TRUE(s.bBackWest) << "turned back at the end (seen " << bSeen << ")";
+        Remove(t);
+    }
+}
+
+// Two town-path segments meeting at an end make one lane: a townie on the
+// first passes onto the second, whichever way the second was laid.
+TEST_F(TownieTest, PassesFromOneSegmentToTheNextAtTheirJunction) {
+    TownPath({V(0, 0, 0), V(0, 0, -400)});
+    const std::vector<QEVector3> east = {V(0, 0, -400), V(400, 0, -400), V(800, 0, -400)};
+    for (bool bReversed : {false, true}) {
+        TownPath(bReversed ? std::vector<QEVector3>(east.rbegin(), east.rend()) : east);
+        TestTownie* t = Place(TownType(), "pos = 65 0 0\n");
+        const Stroll s = Walk(t, 60 * 20, false, -120.0f, 920.0f, -520.0f, 120.0f);
+        EXPECT_GT(s.maxX, 600.0f) << "walked on along the second segment (laid reversed " << bReversed << ")";
+        EXPECT_FALSE(s.bLeftBox) << "laid reversed " << bReversed;
+        Remove(t);
+        PXPathManager::RemovePath(paths.back());
+        paths.back()->Deinit();
+        delete paths.back();
+        paths.pop_back();
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 // "aimNode".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/actors/HurtMessage.h"
 #include "game/flow/messages/GameMessages.h"
@@ -19,6 +21,7 @@ namespace {
 typedef CompanionRow<RuvurozuDiruzoDescriptor, Noting<RuvurozuDiruzo>> DiruzoRow;
 typedef CompanionRow<VGDiruzoRadizuDescriptor, Noting<VGDiruzoRadizu>> FistRow;
 typedef CompanionRow<VGZidRadizuDescriptor, Noting<VGZidRadizu>> ShooterRow;
+typedef CompanionRow<RuvurozuZidDescriptor, Noting<RuvurozuZid>> ZidRow;
 
 class CompanionFightTest : public CompanionWorld {
 protected:
@@ -26,6 +29,13 @@ protected:
         auto* d = CompanionType<DiruzoRow>("projectileOrigin = r_muzzle\naimNode = z_pal_aim\n" + lines);
         Noting<RuvurozuDiruzo>* f = Companion<DiruzoRow>(d, V(0, 0, -100));
         f->pProjectile = Shot();
+        return f;
+    }
+    // The thrower two frames on, a boomerang in each hand.
+    Noting<RuvurozuZid>* Thrower() {
+        ZidRangs();
+        Noting<RuvurozuZid>* f = Companion<ZidRow>(CompanionType<ZidRow>(), V(0, 0, -100));
+        Frames(f, 2);
         return f;
     }
 };
@@ -122,19 +132,49 @@ TEST_F(CompanionFightTest, MovingFasterThanOneTheGunnerFiresWithTheUpperBodyOnly
 
 // ------------------------------------------------------------ thrower
 
-TEST_F(CompanionFightTest, TheThrowerThrowsFromTheNextReadyHandAndWaitsWhileBothAreOut) {
-    ZidRangs();
-    typedef CompanionRow<RuvurozuZidDescriptor, Noting<RuvurozuZid>> ZidRow;
-    Noting<RuvurozuZid>* f = Companion<ZidRow>(CompanionType<ZidRow>(), V(0, 0, -100));
+TEST_F(CompanionFightTest, TheThrowerAlternatesHands) {
+    Noting<RuvurozuZid>* f = Thrower();
     BoomerangManager& m = f->rangManager;
-    Frames(f, 2);
     ASSERT_TRUE(m.IsReady(0) && m.IsReady(1)) << "both hands hold a boomerang";
+    // Thrown by hand: no chosen enemy, so the companion throws no more of its own.
+    f->targetPos = V(0, 50, -600);
+    const int first = m.GetNextSide();
+    f->Attack();
+    Frames(f, 1);
+    EXPECT_FALSE(m.IsReady(first)) << "the throwing hand's boomerang left";
+    EXPECT_EQ(m.GetNextSide(), 1 - first) << "the other hand throws next";
+    ASSERT_TRUE(m.IsReady(1 - first));
+    f->Attack();
+    Frames(f, 1);
+    EXPECT_FALSE(m.IsReady(0) || m.IsReady(1)) << "the second throw from the other hand";
+    EXPECT_EQ(m.GetNextSide(), first);
+    // Its own throws at a chosen enemy, as the boomerangs come back, for 6 s:
+    // hand after hand, never the same one twice running.
+    f->pTarget = Enemy(V(0, 50, -600));
+    f->targetPos = f->pTarget->GetPos();
+    std::vector<int> thrown;
+    for (int i = 0; i < 360; i++) {
+        const bool bWasReady[2] = {m.IsReady(0), m.IsReady(1)};
+        Frames(f, 1);
+        for (int side = 0; side < 2; side++) {
+            if (bWasReady[side] && !m.IsReady(side)) {
+                thrown.push_back(side);
+            }
+        }
+    }
+    ASSERT_GE(thrown.size(), 6u) << "the boomerangs come back and go again";
+    EXPECT_EQ(thrown.front(), first) << "after the left, the right";
+    EXPECT_EQ(std::adjacent_find(thrown.begin(), thrown.end()), thrown.end()) << "the hands alternate";
+}
+
+TEST_F(CompanionFightTest, TheThrowerWaitsWhileBothHandsAreOut) {
+    Noting<RuvurozuZid>* f = Thrower();
+    BoomerangManager& m = f->rangManager;
     f->pTarget = Enemy(V(0, 50, -600));
     f->targetPos = f->pTarget->GetPos();
     const int first = m.GetNextSide();
     f->Attack();
     Frames(f, 1);
-    EXPECT_FALSE(m.IsReady(first)) << "the throwing hand's boomerang left";
 
     // The other hand's goes too: with both out a throw does nothing.
     m.GetCurrentWeapon(1 - first)->DoFire();
