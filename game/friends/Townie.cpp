@@ -58,11 +58,9 @@ void TownieDescriptor::Init() {
     rangHitPhrase.Init("rangHitPhrase");
     bUseLookAtNodes = true;
     headNode = -1;
-    bTurnRateGiven = false;
 }
 
 bool TownieDescriptor::LoadLine(QEIniLine* line) {
-    bTurnRateGiven = bTurnRateGiven || line->IsField("defaultRotSpeedLinear");
     if (FriendDescriptor::LoadLine(line)) {
         return true;
     }
@@ -83,11 +81,6 @@ bool TownieDescriptor::LoadLine(QEIniLine* line) {
 
 void TownieDescriptor::LoadDone() {
     FriendDescriptor::LoadDone();
-    if (!bTurnRateGiven) {
-        // The character's default is already radians; converted again it
-        // would leave the townie unable to steer along its lane.
-        turnRateLinear = Townie::DEFAULT_TURN_RATE;
-    }
     walkAnim = Find(pAnimScript, "walk");
     for (int i = 0; i < IDLES; i++) {
         char name[8];

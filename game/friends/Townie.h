@@ -36,10 +36,6 @@ public:
     // townie's look-at and what other townies look at. It hides the
     // friend's marker node.
     s32 headNode;
-    // Whether the type gives "defaultRotSpeedLinear": without it the
-    // character's default (converted as if degrees) turns a walker so slowly
-    // that it walks straight on past its lane's bends and end.
-    bool bTurnRateGiven;
 };
 
 class Townie : public Friend {
@@ -51,7 +47,6 @@ public:
     static constexpr float GREET_REPEAT = 10.0f; // seconds before the same partner is greeted again
     static constexpr float SIDE_STEP = 25.0f;
     static constexpr float BLOCK_DEPTH = 0.7f;
-    static constexpr float DEFAULT_TURN_RATE = 1.5707964f; // radians a second, a type without the key
 
     void Init() override;
     void CreateGeometry() override;

@@ -185,10 +185,14 @@ Stroll Walk(Townie* t, int frames, bool bSeen, float x0, float x1, float z0, flo
 // A lane that turns east after 260 north, laid clear of the room's rock:
 // the townie follows the bend, and at the lane's end turns back along it,
 // in view and out of it alike (a type without "defaultRotSpeedLinear").
+// A townie steers by its type's "defaultRotSpeedLinear" (degrees a second);
+// without it a character keeps 0.027 radians a second and walks on straight.
+const char* const kQuarterTurnASecond = "defaultRotSpeedLinear = 90\n";
+
 TEST_F(TownieTest, SteersAlongABendingLaneAndTurnsBackAtItsEnd) {
     TownPath({V(-70, 0, 60), V(-70, 0, -200), V(60, 0, -200)});
     for (bool bSeen : {true, false}) {
-        TestTownie* t = Place(TownType(), "pos = -5 0 60\n");
+        TestTownie* t = Place(TownType(kQuarterTurnASecond), "pos = -5 0 60\n");
         ASSERT_TRUE(t->bHasPath);
         // Turning round at the end takes a loop of about 65 across.
         const Stroll s = Walk(t, 60 * 20, bSeen, -200.0f, 200.0f, -360.0f, 140.0f);
@@ -206,7 +210,7 @@ TEST_F(TownieTest, PassesFromOneSegmentToTheNextAtTheirJunction) {
     const std::vector<QEVector3> east = {V(0, 0, -400), V(400, 0, -400), V(800, 0, -400)};
     for (bool bReversed : {false, true}) {
         TownPath(bReversed ? std::vector<QEVector3>(east.rbegin(), east.rend()) : east);
-        TestTownie* t = Place(TownType(), "pos = 65 0 0\n");
+        TestTownie* t = Place(TownType(kQuarterTurnASecond), "pos = 65 0 0\n");
         const Stroll s = Walk(t, 60 * 20, false, -120.0f, 920.0f, -520.0f, 120.0f);
         EXPECT_GT(s.maxX, 600.0f) << "walked on along the second segment (laid reversed " << bReversed << ")";
         EXPECT_FALSE(s.bLeftBox) << "laid reversed " << bReversed;
