@@ -212,6 +212,7 @@
 #include "game/craft/plane/FighterPlane.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
+#include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 #include "game/vehicles/race/WidthProp.h"
@@ -766,7 +767,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RaceVehicle", ExDescriptorCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create,
      ExPropCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create},
     {"CLS_WidthProp", DescriptorCreatorHelper<WidthPropDescriptor>::Create, WidthProp_Create},
-    {"CLS_RaceProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, RaceProp_Create},
+    {"CLS_RaceProp", DescriptorCreatorHelper<RacePropDescriptor>::Create, RaceProp_Create},
     {"CLS_FighterPlane", FighterPlane_CreateDescriptor, FighterPlane_Create},
     {"CLS_FighterMinigame", DescriptorCreatorHelper<QEPropDescriptor>::Create, FighterMinigame_Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
