@@ -118,6 +118,9 @@ void RaceProp::Init() {
     for (RacerRecord& r : racers) {
         r.finishTime = -1.0f;
     }
+    for (QEProp*& p : racerProps) {
+        p = nullptr;
+    }
     pickUpBoxes = nullptr;
     pickUpBoxCount = 0;
     cameraMatrix.SetIdentity();
@@ -462,7 +465,7 @@ bool RaceProp::LoadRacerData() {
         m++;
     }
     const bool bUseMission = rd.racerLoadIndex < m && (bMissionRace || gb.autoLevelSwitchMode) && missionName;
-    if (rd.packageHandle < 0) {
+    if (!rd.bRacerLoading && rd.packageHandle < 0) {
         row.modelName = nullptr;
         const char* package = bUseMission ? missionName : d->GetModelName(v->modelNumber);
         if (!package || !package[0]) {
