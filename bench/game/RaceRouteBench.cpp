@@ -21,6 +21,7 @@
 #include "engine/core/System_GC.h"
 #include "framework/PXPath.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 
@@ -37,7 +38,7 @@ QEVector3 OnRing(int i, float r) {
 struct Track {
     BenchScene scene;
     std::vector<PXPathSegment*> segments;
-    QEPropDescriptor raceType;
+    RacePropDescriptor raceType;
     RaceProp race;
 
     bool Start() {

@@ -20,6 +20,7 @@
 #include "engine/core/scene/QESceneManager.h"
 #include "framework/input/PXInput.h"
 #include "framework/PXPath.h"
+#include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 #include "game/vehicles/race/WidthProp.h"
@@ -74,7 +75,7 @@ void Race(RaceProp* race, RaceVehicle* racer) {
     input.Init(INPUT_PAD0);
     racer->pInput = &input;
     racer->race = race;
-    race->racers[0].racer = racer;
+    race->racers[0].vehicle = racer;
     racer->SimpleMessage(34);
     racer->SimpleMessage(275);
     const int n = race->mainWaypointCount;
@@ -97,7 +98,7 @@ void Race(RaceProp* race, RaceVehicle* racer) {
     racer->SimpleMessage(276);
     Fuzz_Check(racer->sectionBits == nullptr);
     racer->pInput = nullptr;
-    race->racers[0].racer = nullptr;
+    race->racers[0].vehicle = nullptr;
 }
 
 void CheckType(RaceVehicleDescriptor* d) {
@@ -164,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             w->Resolve();
         }
     }
-    QEPropDescriptor raceType;
+    RacePropDescriptor raceType;
     raceType.Init();
     RaceProp* race = QE_NEW RaceProp;
     race->pDescriptor = &raceType;

@@ -39,6 +39,7 @@
 #include "game/props/volumes/PropGroupVolume.h"
 #include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/manager/RaceSupport.h"
+#include "game/props/hits/FlameMine.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 #include "platform/os.h"
@@ -815,10 +816,10 @@ void RaceProp::Message(QEMessage* message) {
     case PropHasDiedMessage::ID:
         RacerDropped(static_cast<PropHasDiedMessage*>(message)->pProp);
         return;
-    case ObstructionMsg::ID_ADD:
+    case MSG_OBSTRUCTION_ON:
         AddObstruction(static_cast<ObstructionMsg*>(message));
         return;
-    case ObstructionMsg::ID_REMOVE:
+    case MSG_OBSTRUCTION_OFF:
         RemoveObstruction(static_cast<ObstructionMsg*>(message));
         return;
     case MSG_OBJECTIVE_ACTIVATE:

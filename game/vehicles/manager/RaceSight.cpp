@@ -15,6 +15,7 @@
 #include "engine/core/scene/QESceneManager.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/props/hits/FlameMine.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 #include "platform/os.h"
@@ -478,7 +479,7 @@ void RaceProp::UpdateObstructionData() {
 }
 
 void RaceProp::AddObstruction(ObstructionMsg* m) {
-    TAWayPointData* w = m->pWaypoint;
+    TAWayPointData* w = static_cast<TAWayPointData*>(m->pTrackSection);
     // A prop that had no waypoint to name (dropped before its racer had
     // one) adds nothing.
     if (!w || !w->obstructions || !m->pProp || w->extraObstructionCount >= EXTRA_OBSTRUCTIONS) {
@@ -489,7 +490,7 @@ void RaceProp::AddObstruction(ObstructionMsg* m) {
 }
 
 void RaceProp::RemoveObstruction(ObstructionMsg* m) {
-    TAWayPointData* w = m->pWaypoint;
+    TAWayPointData* w = static_cast<TAWayPointData*>(m->pTrackSection);
     if (!w || !w->obstructions) {
         return;
     }

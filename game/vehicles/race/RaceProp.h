@@ -61,15 +61,9 @@ struct ObsticleMsg : QEMessage {
     s32 value; // the answer's value (an override's main waypoint index, kind 5)
 };
 
-// 243 / 244: a prop adds itself to / takes itself off a waypoint's
-// obstructions at run time.
-struct ObstructionMsg : QEMessage {
-    enum { ID_ADD = 243, ID_REMOVE = 244 };
-    explicit ObstructionMsg(int which = ID_ADD) : word(0), pProp(nullptr), pWaypoint(nullptr) { id = which; }
-    s32 word;
-    QEProp* pProp;
-    TAWayPointData* pWaypoint;
-};
+// 243 / 244 (the run-time obstructions) are the props' ObstructionMsg
+// (game/props/hits/FlameMine.h): a prop and the waypoint it obstructs.
+struct ObstructionMsg;
 
 // 173: a prop has died (a racer dropped out).
 struct PropHasDiedMessage : QEMessage {

@@ -12,6 +12,7 @@
 
 #include "RaceManagerWorld.h"
 #include "game/hud/HudTimers.h"
+#include "game/props/hits/FlameMine.h"
 
 namespace {
 
@@ -277,23 +278,24 @@ TEST_F(RaceManagerTest, RunTimeObstructionsHoldThreeAndRemoveOnlyListedProps) {
     ASSERT_NE(w->obstructions, nullptr);
     QEProp props[5] = {};
     auto send = [&](int id, QEProp* p, TAWayPointData* at) {
-        ObstructionMsg m(id);
+        ObstructionMsg m;
+        m.id = id;
         m.pProp = p;
-        m.pWaypoint = at;
+        m.pTrackSection = at;
         r->Message(&m);
     };
     for (int i = 0; i < 4; i++) {
-        send(ObstructionMsg::ID_ADD, &props[i], w);
+        send(MSG_OBSTRUCTION_ON, &props[i], w);
     }
     EXPECT_EQ(w->extraObstructionCount, 3) << "a fourth is ignored";
-    send(ObstructionMsg::ID_ADD, &props[4], nullptr);
-    send(ObstructionMsg::ID_REMOVE, &props[4], w);
+    send(MSG_OBSTRUCTION_ON, &props[4], nullptr);
+    send(MSG_OBSTRUCTION_OFF, &props[4], w);
     EXPECT_EQ(w->extraObstructionCount, 3) << "an unlisted prop changes nothing";
-    send(ObstructionMsg::ID_REMOVE, &props[0], w);
+    send(MSG_OBSTRUCTION_OFF, &props[0], w);
     ASSERT_EQ(w->extraObstructionCount, 2);
     EXPECT_EQ(w->obstructions[w->obstructionCount], &props[2]) << "the last moved into the gap";
     EXPECT_EQ(w->obstructions[w->obstructionCount + 1], &props[1]);
-    send(ObstructionMsg::ID_REMOVE, &props[1], nullptr);
+    send(MSG_OBSTRUCTION_OFF, &props[1], nullptr);
     EXPECT_EQ(w->extraObstructionCount, 2) << "no waypoint: ignored";
 }
 

@@ -10,6 +10,7 @@
 
 #include "RaceManagerWorld.h"
 #include "game/flow/messages/GameMessages.h"
+#include "game/props/hits/FlameMine.h"
 
 namespace {
 
@@ -171,9 +172,10 @@ TEST_F(RaceSightTest, AnObstructionsAnswerGoesToTheRacerItHolds) {
     TestRacer* v = Add(r, 0);
     Answerer pad;
     pad.pDescriptor = nullptr;
-    ObstructionMsg add(ObstructionMsg::ID_ADD);
+    ObstructionMsg add;
+    add.id = MSG_OBSTRUCTION_ON;
     add.pProp = &pad;
-    add.pWaypoint = &r->mainWaypoints[3];
+    add.pTrackSection = &r->mainWaypoints[3];
     r->Message(&add);
     r->UpdateObstructionData();
     EXPECT_EQ(pad.asked, 0) << "no waypoint reported yet: nothing asked";
