@@ -19,12 +19,14 @@
 
 #include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
+#include "bench/game/BenchBuggyModel.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "engine/core/files/IniFixture.h"
 #include "framework/PXPath.h"
+#include "bench/game/BenchRacePaths.h"
 #include "framework/PXPropEx.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/vehicles/manager/RacePropDescriptor.h"
@@ -42,19 +44,7 @@ struct RaceTrackBench {
     RacePropDescriptor raceType;
     RaceProp race;
 
-    void Add(int type, const std::vector<QEVector3>& pts) {
-        PXPathSegment* s = new PXPathSegment;
-        s->Init();
-        s->type = type;
-        s->numPoints = (int)pts.size();
-        s->points = (PXPathPoint*)QE_NEW u8[sizeof(PXPathPoint) * pts.size()];
-        for (size_t i = 0; i < pts.size(); i++) {
-            s->points[i] = {pts[i].x, pts[i].y, pts[i].z, 0.0f};
-        }
-        s->LoadDone();
-        PXPathManager::AddPath(s);
-        segments.push_back(s);
-    }
+    void Add(int type, const std::vector<QEVector3>& pts) { BenchRace_AddPath(&segments, type, pts); }
     // A ring of n waypoints of radius r in three type-4 sections, with an
     // alternate across every `every` waypoints.
     bool Ring(int n, float r, int every) {
@@ -86,11 +76,7 @@ struct RaceTrackBench {
     ~RaceTrackBench() {
         race.Deinit();
         raceType.Deinit();
-        for (PXPathSegment* s : segments) {
-            PXPathManager::RemovePath(s);
-            s->Deinit();
-            delete s;
-        }
+        BenchRace_FreePaths(&segments);
     }
 };
 
@@ -131,32 +117,6 @@ BENCHMARK(BM_LOSRow)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond);
 const char* const kBuggy = "Model = benchbuggy\nAccelerationRate = 800\nMaxSpeed = 1200\nRotateRate = 0.5\n"
                            "TurnRadiusFactor = 0.5\nObjectRadius = 20\nrefPointF = r_buggy_front\n"
                            "refPointBL = r_buggy_bl\nrefPointBR = r_buggy_br\nbUseGameCamera = false\n";
-
-MdlModel BuggyModel() {
-    MdlModel m;
-    m.materials = {"paint"};
-    const u8 white[4] = {255, 255, 255, 255};
-    MdlSubObject body;
-    body.name = "body";
-    MdlPart p;
-    p.material = 0;
-    const float size[3] = {40, 20, 60}, at[3] = {0, 10, 0};
-    Mdl_AddBox(&p, size, at, white);
-    body.parts.push_back(p);
-    m.subObjects.push_back(body);
-    const struct {
-        const char* name;
-        float x, z;
-    } points[] = {{"r_buggy_front", 0, -30}, {"r_buggy_bl", 20, 30}, {"r_buggy_br", -20, 30}};
-    for (const auto& q : points) {
-        MdlRefPoint r;
-        r.name = q.name;
-        r.origin[0] = q.x;
-        r.origin[2] = q.z;
-        m.refPoints.push_back(r);
-    }
-    return m;
-}
 
 // Each racer a type of its own, as the race data gives them.
 struct Racers {
@@ -218,7 +178,7 @@ void BM_RaceFrame(benchmark::State& state) {
     BenchTerrain_AddGrid(&tris, 64, 40.0f);
     std::vector<u8> mdl, mdg;
     std::string error;
-    Mdl_Write(BuggyModel(), &mdl, &mdg, &error);
+    Mdl_Write(BenchBuggy_Model(), &mdl, &mdg, &error);
     const bool bDisc = scene.Start({MakeFile("benchring_all.cgr", CgrBytes(tris, 100.0f)),
                                     MakeFile("benchbuggy.mdl", mdl), MakeFile("benchbuggy.mdg", mdg)});
     scene.StartCollision();

@@ -18,6 +18,7 @@
 
 #include "FuzzPropEx.h"
 #include "FuzzPropSections.h"
+#include "FuzzRacePaths.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "engine/core/files/IniFixture.h"
@@ -123,17 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         sections++;
         if (Named(name, "path")) {
-            PXPathSegmentProp* p = new PXPathSegmentProp;
-            p->pDescriptor = nullptr;
-            p->Init();
-            for (QEIniLine* s = ini.GetSubLine(l); s; s = ini.GetNextLine(s)) {
-                p->LoadLine(s);
-            }
-            p->LoadDone();
-            p->id = 100 + (int)paths.size();
-            p->chunkIndex = -1;
-            QESceneManager::PropResolver_Add(p, "path");
-            paths.push_back(p);
+            FuzzRace_ReadPath(&ini, l, &paths);
         } else if (Named(name, "race") && !typeSection) {
             typeSection = l;
         } else if (Named(name, "placement") && !placement) {
@@ -162,10 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     race->Deinit();
     ::operator delete(race);
     type.Deinit();
-    for (PXPathSegmentProp* p : paths) {
-        p->Deinit();
-        ::operator delete(p);
-    }
+    FuzzRace_FreePaths(&paths);
     PXPathManager::Deinit();
     QESceneManager::PropResolver_Deinit();
     GetMissionData()->Deinit();

@@ -16,6 +16,7 @@
 
 #include "FuzzPropEx.h"
 #include "FuzzPropSections.h"
+#include "FuzzRacePaths.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/scene/QESceneManager.h"
 #include "framework/input/PXInput.h"
@@ -132,17 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         sections++;
         if (Named(name, "path")) {
-            PXPathSegmentProp* p = new PXPathSegmentProp;
-            p->pDescriptor = nullptr;
-            p->Init();
-            for (QEIniLine* s = ini.GetSubLine(l); s; s = ini.GetNextLine(s)) {
-                p->LoadLine(s);
-            }
-            p->LoadDone();
-            p->id = 100 + (int)paths.size();
-            p->chunkIndex = -1;
-            QESceneManager::PropResolver_Add(p, "path");
-            paths.push_back(p);
+            FuzzRace_ReadPath(&ini, l, &paths);
         } else if (Named(name, "width")) {
             widths.push_back(QE_NEW WidthProp);
         } else if (!racerSection) {
@@ -188,10 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ::operator delete(w);
     }
     widthType.Deinit();
-    for (PXPathSegmentProp* p : paths) {
-        p->Deinit();
-        ::operator delete(p);
-    }
+    FuzzRace_FreePaths(&paths);
     PXPathManager::Deinit();
     QESceneManager::PropResolver_Deinit();
     gb.pPlayerVehicles[0] = gb.pPlayerVehicles[1] = nullptr;
