@@ -8,6 +8,7 @@
 // racer crosses the line in lap order, and the table holds the six.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -33,7 +34,7 @@ protected:
         int result = -1;
         int frames = 0;
         std::vector<int> crossings; // the racers that finished, in order
-        std::vector<int> laps;      // each racer's laps at the end
+        std::vector<int> laps;      // each racer's most laps
         int rows = 0;               // result records with a racer
     };
     static u64 Mix(u64 h, s64 v) { return (h ^ (u64)v) * 0x100000001b3ull; }
@@ -49,6 +50,7 @@ protected:
         v[0]->pInput = &input;
         input.Init(INPUT_PAD0);
         Run run;
+        run.laps.assign(6, -1);
         std::ostringstream out;
         r->SimpleMessage(133);
         EXPECT_EQ(r->GetState(), RaceProp::STATE_LOAD_PROPS);
@@ -61,13 +63,14 @@ protected:
             input.leftStickX = std::fmax(-1.0f, std::fmin(1.0f, -2.0f * err));
             input.leftStickMagnitude = std::fabs(input.leftStickX);
             gb.gameTime += kDt;
-            for (TestRacer* t : v) {
-                t->Update();
+            for (int i = 0; i < 6; i++) {
+                v[i]->Update();
+                run.laps[i] = std::max(run.laps[i], v[i]->lapCount);
             }
             const int before = r->GetState();
             r->Update();
             // The scene's broadcasts of the countdown (34) and the start
-            // (275) reach the racers (this test has no scene).
+            // (275) and the end (276) reach the racers (this test has no scene).
             if (r->GetState() != before && r->GetState() == RaceProp::STATE_COUNT_DOWN) {
                 for (TestRacer* t : v) {
                     t->SimpleMessage(34);
@@ -75,6 +78,10 @@ protected:
             } else if (r->GetState() != before && r->GetState() == RaceProp::STATE_ACTIVE) {
                 for (TestRacer* t : v) {
                     t->SimpleMessage(275);
+                }
+            } else if (r->GetState() != before && r->GetState() == RaceProp::STATE_WAITING) {
+                for (TestRacer* t : v) {
+                    t->SimpleMessage(276); // the race's end gives the player's slot back
                 }
             }
             u64 h = 1469598103934665603ull;
@@ -104,10 +111,9 @@ protected:
             table << rec.racer << " " << lrintf(rec.time * 100.0f) << "\n";
             run.rows += rec.racer >= 0 && rec.time > 0.0f ? 1 : 0;
         }
-        for (TestRacer* t : v) {
-            run.laps.push_back(t->lapCount);
-        }
+
         run.table = table.str();
+        EXPECT_EQ(gb.pPlayerVehicles[0], nullptr) << "the race's end gave the slot back";
         maker.Clear();
         ClearTrack();
         Lap(Circle(12, 1500.0f), {5, 4, 6});
