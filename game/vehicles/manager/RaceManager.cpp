@@ -346,11 +346,15 @@ void RaceProp::HeroMessages(bool bLoad) {
     if (!gb.pHero) {
         return;
     }
-    static const int loadIds[] = {71, 73, MSG_HERO_MOVEMENT_OFF, MSG_HERO_CONTROLS_OFF, MSG_HERO_DISABLE,
+    // 71 stops the hero's camera following it. Its 73 (leave the split
+    // screen) is not sent: our hero takes the one game camera out of the
+    // split screen with it, and no racer puts one back, so nothing would
+    // be drawn.
+    static const int loadIds[] = {71, MSG_HERO_MOVEMENT_OFF, MSG_HERO_CONTROLS_OFF, MSG_HERO_DISABLE,
                                   MSG_HERO_DRAW_OFF};
     static const int startIds[] = {MSG_HERO_MOVEMENT_OFF, MSG_HERO_CONTROLS_OFF};
     const int* ids = bLoad ? loadIds : startIds;
-    const int n = bLoad ? 6 : 2;
+    const int n = bLoad ? 5 : 2;
     for (int i = 0; i < n; i++) {
         gb.pHero->SimpleMessage(ids[i]);
     }

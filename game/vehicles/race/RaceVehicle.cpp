@@ -23,6 +23,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/hud/race/RaceHud.h"
 #include "game/vehicles/land/VehicleMessages.h"
+#include "game/flow/states/SplitScreen.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "platform/os.h"
 
@@ -34,6 +35,7 @@ constexpr u32 kStickyTypeBit = 0x400000;
 
 enum {
     MSG_COUNTDOWN_START = 34,
+    MSG_CAMERA_CLOSE_CART = 1184, // the camera's close distance set for a cart
     MSG_FINISHED = 44,
     MSG_LOCK_ON_END = 56,
 };
@@ -449,10 +451,20 @@ void RaceVehicle::ShatterIceCrystal() {
     frozenEndTime = 0.0f;
 }
 
-// The player's controls and slot are a human racer's only.
+// The player's controls and slot are a human racer's only. A human racer
+// without a camera of its own takes the main game camera, and keeps it in
+// the split screen: the hero leaves it when told so by the control set-up.
 void RaceVehicle::SetUpControls() {
-    if (bPlayer) {
-        Vehicle::SetUpControls();
+    if (!bPlayer) {
+        return;
+    }
+    if (!pCamera) {
+        pCamera = (PXCamera*)gb.GetCamera();
+    }
+    Vehicle::SetUpControls();
+    if (pCamera) {
+        gSplitScreen.AddCamera(pCamera, cameraIndex > 0 ? cameraIndex : 0);
+        pCamera->SimpleMessage(MSG_CAMERA_CLOSE_CART);
     }
 }
 
