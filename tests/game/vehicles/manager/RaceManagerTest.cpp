@@ -101,9 +101,10 @@ TEST_F(RaceManagerTest, TheRaceLoadsFliesOverAndCountsDownToTheStart) {
     ASSERT_EQ(r->GetState(), RaceProp::STATE_LOAD_PROPS);
     EXPECT_EQ(r->result, RaceProp::RESULT_NONE);
     // The hero is stopped and hidden.
-    for (int id : {71, 73, 258, 256, 278, 263}) {
+    for (int id : {71, 258, 256, 278, 263}) {
         EXPECT_NE(std::find(hero.ids.begin(), hero.ids.end(), id), hero.ids.end()) << id;
     }
+    EXPECT_EQ(std::find(hero.ids.begin(), hero.ids.end(), 73), hero.ids.end()) << "the camera stays in the split screen";
     int frames = 0;
     while (r->GetState() == RaceProp::STATE_LOAD_PROPS && frames < 2000) {
         Frames(r, 1);
