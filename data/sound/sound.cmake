@@ -46,6 +46,15 @@ add_custom_command(
   COMMAND mkmus ${QE_SOUND_STAGE}/music_mainmenu.mus tune:8
   DEPENDS mkmus
   COMMENT "Building the front end's music track")
+# The race ring's tracks: the race, its final lap and the fly-by.
+add_custom_command(
+  OUTPUT ${QE_SOUND_STAGE}/music_race1.mus ${QE_SOUND_STAGE}/music_race1_final.mus ${QE_SOUND_STAGE}/music_race1_flyby.mus
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
+  COMMAND mkmus ${QE_SOUND_STAGE}/music_race1.mus tune:12
+  COMMAND mkmus ${QE_SOUND_STAGE}/music_race1_final.mus tune:6
+  COMMAND mkmus ${QE_SOUND_STAGE}/music_race1_flyby.mus tune:8
+  DEPENDS mkmus
+  COMMENT "Building the race ring's music tracks")
 add_custom_command(
   OUTPUT ${QE_SOUND_STAGE}/global.sound.bni
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QE_SOUND_STAGE}
@@ -59,6 +68,10 @@ endforeach()
 list(APPEND QE_DATA_FILES ${QE_SOUND_STAGE}/global.sound.bni global.sound.bni)
 list(APPEND QE_DATA_FILES_DEPENDS ${QE_SOUND_STAGE}/global.sound.bni)
 foreach(track music_demo music_mainmenu)
+  list(APPEND QE_MEDIA_FILES ${QE_SOUND_STAGE}/${track}.mus ${track}.mus)
+  list(APPEND QE_MEDIA_FILES_DEPENDS ${QE_SOUND_STAGE}/${track}.mus)
+endforeach()
+foreach(track music_race1 music_race1_final music_race1_flyby)
   list(APPEND QE_MEDIA_FILES ${QE_SOUND_STAGE}/${track}.mus ${track}.mus)
   list(APPEND QE_MEDIA_FILES_DEPENDS ${QE_SOUND_STAGE}/${track}.mus)
 endforeach()

@@ -215,6 +215,7 @@
 #include "game/craft/dropship/DropShip.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
+#include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 #include "game/vehicles/race/WidthProp.h"
@@ -774,7 +775,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RaceVehicle", ExDescriptorCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create,
      ExPropCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create},
     {"CLS_WidthProp", DescriptorCreatorHelper<WidthPropDescriptor>::Create, WidthProp_Create},
-    {"CLS_RaceProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, RaceProp_Create},
+    {"CLS_RaceProp", DescriptorCreatorHelper<RacePropDescriptor>::Create, RaceProp_Create},
     {"CLS_FighterPlane", FighterPlane_CreateDescriptor, FighterPlane_Create},
     {"CLS_FighterMinigame", DescriptorCreatorHelper<QEPropDescriptor>::Create, FighterMinigame_Create},
     {"CLS_DropShip", ExDescriptorCreatorHelper<DropShip, DropShipDescriptor>::Create,

@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     KnockableSeeds();
     VehicleDescriptorSeeds();
     RaceRouteSeeds();
+    RacePropSeeds();
     CutscenePropSeeds();
     ShopSeeds();
     CrateSeeds();

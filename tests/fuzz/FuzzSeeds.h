@@ -59,6 +59,7 @@ void ShatterableSeeds();
 void KnockableSeeds();
 void VehicleDescriptorSeeds();
 void RaceRouteSeeds();
+void RacePropSeeds();
 void CutscenePropSeeds();
 void ShopSeeds();
 void IceSeeds();

@@ -841,6 +841,40 @@ const char* const kRaceBrokenFixture =
 "[path_alt] {\n  type = 21\n  waypoint = 0 0 -500\n  waypoint = 100 0 -300\n  waypoint = 0 0 0\n}\n"
 "[Placeholder] {\n  Model = NoSuchModel\n  LevelLoad = false\n  Weight = -1\n}\n";
 
+// The race manager: the ring with fly-by paths, six racers of their own
+// types (one with a mission alternate), a mission block and music; and a
+// race of more racers than names, a block of no names, an over-long
+// music name and a fly-by camera path shorter than its lead.
+const char* const kRacePropFixture =
+"[path_a] {\n  type = 4\n  waypoint = 0 0 3000\n  waypoint = 2121 0 2121\n  waypoint = 3000 0 0\n}\n"
+"[path_b] {\n  type = 4\n  waypoint = 3000 0 0\n  waypoint = 2121 0 -2121\n  waypoint = 0 0 -3000\n"
+"  waypoint = -2121 0 -2121\n  waypoint = -3000 0 0\n  waypoint = -2121 0 2121\n  waypoint = 0 0 3000\n}\n"
+"[path_alt] {\n  type = 17\n  waypoint = 2121 0 2121\n  waypoint = 1500 0 0\n  waypoint = 1000 0 -1000\n"
+"  waypoint = 0 0 -3000\n}\n"
+"[path_look] {\n  type = 13\n  waypoint = 0 400 3000\n  waypoint = 3000 400 0\n  waypoint = 0 400 -3000\n}\n"
+"[race]\nMissionID = m1\nCollectionCount = 4\nCounterMaterial = fe_999_counter\n"
+"CollectableName = RaceToken\nResetDescriptors {\n  Descriptor = Crate\n}\n"
+"PropNames {\n  PropName = Racer0 Racer0Mission\n  PropName = Racer1\n  PropName = Racer2\n"
+"  PropName = Racer3\n  PropName = Racer4\n  PropName = Racer5\n}\n"
+"[placement]\nNumberOfRacers = 6\nNumberOfLaps = 3\nReward = 1000\nMissionID = m1\nflyByMusic = race1_flyby\n"
+"MissionData {\n  NumberOfRacers = 4\n  TimeLimit = 90\n  ModelName01 = kart_a\n  ModelName02 = none\n}\n";
+
+const char* const kRacePropBrokenFixture =
+"[path_a] {\n  type = 4\n  waypoint = 0 0 0\n  waypoint = 0 0 -500\n  waypoint = 300 0 -500\n"
+"  waypoint = 0 0 0\n}\n"
+"[path_cam] {\n  type = 2\n  waypoint = 0 200 0\n  waypoint = 10 200 0\n}\n"
+"[race]\nPropNames {\n}\nResetDescriptors {\n  Descriptor\n}\n"
+"[placement]\nNumberOfRacers = 20\nNumberOfLaps = -3\n"
+"flyByMusic = a_music_name_much_longer_than_the_twenty_nine_characters\n"
+"MissionData {\n  NumberOfRacers = 1000\n  ModelName01 = x\n  ModelName03 = y\n}\n";
+
+void RacePropSeeds() {
+    Put("RacePropFuzz", "ring.txt", Text(std::string("#") + kRacePropFixture));
+    PutCompiled("RacePropFuzz", "ring.bni", kRacePropFixture, "race.ini");
+    Put("RacePropFuzz", "broken.txt", Text(std::string("#") + kRacePropBrokenFixture));
+    PutCompiled("RacePropFuzz", "broken.bni", kRacePropBrokenFixture, "race.ini");
+}
+
 void RaceRouteSeeds() {
     Put("RaceRouteFuzz", "ring.txt", Text(std::string("#") + kRaceRingFixture));
     PutCompiled("RaceRouteFuzz", "ring.bni", kRaceRingFixture, "race.ini");

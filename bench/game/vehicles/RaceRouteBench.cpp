@@ -20,7 +20,9 @@
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
 #include "framework/PXPath.h"
+#include "bench/game/BenchRacePaths.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 
@@ -37,7 +39,7 @@ QEVector3 OnRing(int i, float r) {
 struct Track {
     BenchScene scene;
     std::vector<PXPathSegment*> segments;
-    QEPropDescriptor raceType;
+    RacePropDescriptor raceType;
     RaceProp race;
 
     bool Start() {
@@ -66,27 +68,11 @@ struct Track {
         race.racerCount = 8;
         return bStarted;
     }
-    void Add(int type, const std::vector<QEVector3>& pts) {
-        PXPathSegment* s = new PXPathSegment;
-        s->Init();
-        s->type = type;
-        s->numPoints = (int)pts.size();
-        s->points = (PXPathPoint*)QE_NEW u8[sizeof(PXPathPoint) * pts.size()];
-        for (size_t i = 0; i < pts.size(); i++) {
-            s->points[i] = {pts[i].x, pts[i].y, pts[i].z, 0.0f};
-        }
-        s->LoadDone();
-        PXPathManager::AddPath(s);
-        segments.push_back(s);
-    }
+    void Add(int type, const std::vector<QEVector3>& pts) { BenchRace_AddPath(&segments, type, pts); }
     ~Track() {
         race.Deinit();
         raceType.Deinit();
-        for (PXPathSegment* s : segments) {
-            PXPathManager::RemovePath(s);
-            s->Deinit();
-            delete s;
-        }
+        BenchRace_FreePaths(&segments);
         PXPathManager::Deinit();
         gb = GameGlobals();
     }

@@ -25,6 +25,7 @@
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
+#include "bench/game/BenchBuggyModel.h"
 #include "bench/game/BenchCollisionQueries.h"
 #include "bench/game/BenchPropSettings.h"
 #include "engine/collision/QECollisionManager.h"
@@ -48,32 +49,6 @@ const char* const kBuggyType =
     "[BenchBuggy]\nModel = benchbuggy\nAccelerationRate = 800\nMaxSpeed = 1200\nRotateRate = 0.5\n"
     "TurnRadiusFactor = 0.5\nObjectRadius = 20\nrefPointF = r_buggy_front\nrefPointBL = r_buggy_bl\n"
     "refPointBR = r_buggy_br\nbUseGameCamera = false\n";
-
-MdlModel BuggyModel() {
-    MdlModel m;
-    m.materials = {"paint"};
-    const u8 white[4] = {255, 255, 255, 255};
-    MdlSubObject body;
-    body.name = "body";
-    MdlPart p;
-    p.material = 0;
-    const float size[3] = {40, 20, 60}, at[3] = {0, 10, 0};
-    Mdl_AddBox(&p, size, at, white);
-    body.parts.push_back(p);
-    m.subObjects.push_back(body);
-    const struct {
-        const char* name;
-        float x, z;
-    } points[] = {{"r_buggy_front", 0, -30}, {"r_buggy_bl", 20, 30}, {"r_buggy_br", -20, 30}};
-    for (const auto& q : points) {
-        MdlRefPoint r;
-        r.name = q.name;
-        r.origin[0] = q.x;
-        r.origin[2] = q.z;
-        m.refPoints.push_back(r);
-    }
-    return m;
-}
 
 struct Yard {
     BenchScene scene;
@@ -112,7 +87,7 @@ bool Yard::Start() {
                          V(-400, rise, -kHalf - 2000.0f), Normalise(V(0, 1, tanf(20.0f * 3.14159265f / 180.0f))));
     std::vector<u8> mdl, mdg;
     std::string error;
-    if (!Mdl_Write(BuggyModel(), &mdl, &mdg, &error)) {
+    if (!Mdl_Write(BenchBuggy_Model(), &mdl, &mdg, &error)) {
         return false;
     }
     const bool bDisc = scene.Start({MakeFile("benchyard_all.cgr", CgrBytes(tris, 100.0f)),

@@ -155,6 +155,8 @@ public:
     // The multiplayer tallies of players 1 and 2: races won, plane battles
     // won, the running battle's scores; and the last race by place.
     int raceWins[2];
+    float raceWinTime; // the winning time of the last race won (front-end race modes)
+    int raceOver;      // 1 once the last race has ended
     int battleWins[2];
     int battleScore[2];
     struct RaceRecord {

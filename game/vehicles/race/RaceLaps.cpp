@@ -237,7 +237,7 @@ TAWayPointData* RaceVehicle::SelectNewSection() {
     float d[2];
     int humans = 0;
     for (int i = 0; i < race->racerCount && i < RaceProp::MAX_RACERS && humans < 2; i++) {
-        RaceVehicle* r = race->racers[i].racer;
+        RaceVehicle* r = race->racers[i].vehicle;
         if (r && r->bPlayer) {
             d[humans++] = raceProgress - r->raceProgress;
         }

@@ -81,45 +81,6 @@ void ClearWaypoint(TAWayPointData* w) {
 
 } // namespace
 
-void RaceProp::Init() {
-    QEProp::Init();
-    hud = nullptr;
-    bonusCrateDescriptor = nullptr;
-    defaultTrackWidth = 1500.0f;
-    bTeleportRacers = true;
-    racerCount = 0;
-    memset(racers, 0, sizeof racers);
-    pickUpBoxes = nullptr;
-    pickUpBoxCount = 0;
-    mainWaypoints = nullptr;
-    startWaypoint = nullptr;
-    routeLength = 0.0f;
-    mainWaypointCount = 0;
-    waypointCount = 0;
-    gridPositions = nullptr;
-    gridCount = 0;
-    bRouteDebug = System_GetCommandLineParameter("routeDebug", false) != nullptr;
-}
-
-bool RaceProp::LoadLine(QEIniLine* line) {
-    return QEProp::LoadLine(line) || line->LoadInt("NumberOfRacers", &racerCount) ||
-           line->LoadFloat("DefaultTrackWidth", &defaultTrackWidth);
-}
-
-void RaceProp::Resolve() {
-    QEProp::Resolve();
-    if (!mainWaypoints) {
-        SetupTrack();
-    }
-}
-
-QEProp* RaceProp_Create(QEPropDescriptor*) { return QE_NEW RaceProp; }
-
-void RaceProp::Deinit() {
-    FreeRoute();
-    QEProp::Deinit();
-}
-
 void RaceProp::FreeRoute() {
     for (int i = 0; i < mainWaypointCount; i++) {
         TAWayPointData* b = mainWaypoints[i].branch;
@@ -170,6 +131,7 @@ bool RaceProp::SetupTrack() {
     }
     SetupAlternateRoutes();
     SetupGrid();
+    SetupObstructionList();
     CalcPointDistance();
     return true;
 }

@@ -23,6 +23,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/hud/race/RaceHud.h"
 #include "game/vehicles/land/VehicleMessages.h"
+#include "game/flow/states/SplitScreen.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "platform/os.h"
 
@@ -34,6 +35,7 @@ constexpr u32 kStickyTypeBit = 0x400000;
 
 enum {
     MSG_COUNTDOWN_START = 34,
+    MSG_CAMERA_CLOSE_CART = 1184, // the camera's close distance set for a cart
     MSG_FINISHED = 44,
     MSG_LOCK_ON_END = 56,
 };
@@ -208,13 +210,26 @@ void RaceVehicleDescriptor::Update() {
     pModelName = modelName[0] ? modelName : nullptr;
     CreateGeometry();
     LoadDone();
-    r->CreateGeometry();
-    r->CreatePhysics();
-    r->LoadDone();
-    r->OnPropSwapIn();
     Resolve();
-    r->Resolve();
-    r->Reset();
+    r->CompleteDeferredLoad();
+}
+
+void RaceVehicle::CompleteDeferredLoad() {
+    CreateGeometry();
+    CreatePhysics();
+    LoadDone();
+    OnPropSwapIn();
+    Resolve();
+    Reset();
+}
+
+void RaceVehicle::SetAIDriven() {
+    bPlayer = false;
+    aiController.Init(this);
+    pInput = &aiController;
+    if (pBoxCollision) {
+        pBoxCollision->pRumble = nullptr;
+    }
 }
 
 void RaceVehicleDescriptor::Deinit() {
@@ -243,6 +258,7 @@ void RaceVehicle::Init() {
     sectionWordCount = 0;
     race = nullptr;
     racerIndex = 0;
+    mapSlot = -1;
     bPlayer = false;
     modelNumber = 0;
     playerArrow = nullptr;
@@ -341,6 +357,8 @@ void RaceVehicle::LoadDone() {
         if (PXInput* pad = inputs ? inputs->pCartInputs[cameraIndex <= 0 ? 0 : 1] : nullptr) {
             pInput = pad;
         }
+    } else {
+        SetAIDriven();
     }
     RaceVehicleDescriptor* d = GetDescriptor();
     d->headNodeIndex = -1;
@@ -433,10 +451,20 @@ void RaceVehicle::ShatterIceCrystal() {
     frozenEndTime = 0.0f;
 }
 
-// The player's controls and slot are a human racer's only.
+// The player's controls and slot are a human racer's only. A human racer
+// without a camera of its own takes the main game camera, and keeps it in
+// the split screen: the hero leaves it when told so by the control set-up.
 void RaceVehicle::SetUpControls() {
-    if (bPlayer) {
-        Vehicle::SetUpControls();
+    if (!bPlayer) {
+        return;
+    }
+    if (!pCamera) {
+        pCamera = (PXCamera*)gb.GetCamera();
+    }
+    Vehicle::SetUpControls();
+    if (pCamera) {
+        gSplitScreen.AddCamera(pCamera, cameraIndex > 0 ? cameraIndex : 0);
+        pCamera->SimpleMessage(MSG_CAMERA_CLOSE_CART);
     }
 }
 
@@ -569,6 +597,9 @@ void RaceVehicle::IdleEnter() {
 }
 
 void RaceVehicle::IdleUpdate() {
+    if (pInput == &aiController) {
+        aiController.Update();
+    }
     if (race && currentWaypoint) {
         TAWayPointData* p = currentWaypoint->previous;
         segmentFraction = race->GetDistance(p, GetPos());
@@ -626,6 +657,11 @@ void RaceVehicle::MoveEnter() {
 void RaceVehicle::MoveUpdate() {
     RaceVehicleDescriptor* d = GetDescriptor();
     const float dt = gUpdateTimeDelta;
+    // The driver reads the avoidance the race manager's messages added
+    // since the last frame; then it starts again from nothing.
+    if (pInput == &aiController) {
+        aiController.Update();
+    }
     aiAvoidSteer = aiAvoidBrake = 0.0f;
     // The difficulty system's write-back of this racer's own turn rate
     // (its multiplier is 1 until it scales AI racers).
@@ -882,15 +918,83 @@ void RaceVehicle::Message(QEMessage* message) {
     case MSG_RACE_END:
         RaceEnd();
         break;
+    case ObsticleMsg::ID:
+        if (HandleObstacle(static_cast<ObsticleMsg*>(message))) {
+            return; // a protected racer shrugs it off
+        }
+        break;
     default:
         break;
     }
     Vehicle::Message(message);
 }
 
+bool RaceVehicle::HandleObstacle(ObsticleMsg* m) {
+    if (!pPhysics || !pLocalToWorld || !m->pPosition) {
+        return false;
+    }
+    const QEVector3 P = *m->pPosition;
+    const QEVector3 pos = GetPos();
+    switch (m->kind) {
+    case 1: {
+        if (bPlayer) {
+            return false;
+        }
+        if (IsProtected()) {
+            return true;
+        }
+        const QEVector3 w = P - pos;
+        const float len = w.Magnitude();
+        float range = 600.0f;
+        // The first racer to handle a message without its distance fills
+        // it in and looks closer.
+        if (m->distance <= 0.0f && m->direction <= 1.0f) {
+            m->distance = len;
+            m->direction = len > 0.0f ? (w * (1.0f / len)).Dot(*pLocalToWorld->ZAxis3()) : 0.0f;
+            range = 400.0f;
+        }
+        if (m->direction > 0.0f) {
+            return false;
+        }
+        const QEVector3 u = pPhysics->travelDir;
+        float lateral = (w - u * u.Dot(w)).Magnitude();
+        if (lateral < 1.2f * GetDescriptor()->collision.radius) {
+            lateral = 0.0f;
+        }
+        float a = m->distance * ((range - lateral) / range) / (1.7f * range);
+        if (w.Dot(*pLocalToWorld->XAxis3()) < 0.0f) {
+            a = -a;
+        }
+        aiAvoidSteer += a;
+        if (m->distance <= 200.0f) {
+            aiAvoidBrake += 1.0f - m->distance / 200.0f;
+        }
+        return false;
+    }
+    case 2:
+        if (pPhysics->HasFlag(VehiclePhysicsObject::FLAG_ON_FLOOR)) {
+            aiSteerJitter += QERand_Float(0.0f, 0.5f);
+        }
+        return false;
+    case 4: {
+        const float dx = P.x - pos.x, dz = P.z - pos.z;
+        const float d2 = dx * dx + dz * dz;
+        pPhysics->velocity = pPhysics->velocity + Normalise(P - pos) * ((40000.0f - d2) / 100.0f);
+        return false;
+    }
+    case 5:
+        if (!bPlayer && race && m->value >= 0 && m->value < race->mainWaypointCount) {
+            currentWaypoint = &race->mainWaypoints[m->value];
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 void RaceVehicle::RequestPickUp() {
     RaceVehicleDescriptor* d = GetDescriptor();
-    const int place = racerIndex >= 0 && racerIndex < RaceProp::MAX_RACERS ? race->racers[racerIndex].position : -1;
+    const int place = racerIndex >= 0 && racerIndex < RaceProp::MAX_RACERS ? race->racers[racerIndex].place : -1;
     const int bracket = place == 1 ? 0 : (place < 5 ? 1 : (place < 8 ? 2 : 3));
     CollectRequestMsg m;
     m.collectionType = 4;
@@ -912,16 +1016,16 @@ void RaceVehicle::RequestPickUp() {
 RaceVehicle* RaceProp::GetRacerBehind(RaceVehicle* racer) const {
     int place = -1;
     for (int i = 0; i < racerCount && i < MAX_RACERS; i++) {
-        if (racers[i].racer == racer) {
-            place = racers[i].position;
+        if (racers[i].vehicle == racer) {
+            place = racers[i].place;
         }
     }
     if (place < 0) {
         return nullptr;
     }
     for (int i = 0; i < racerCount && i < MAX_RACERS; i++) {
-        if (racers[i].position == place + 1) {
-            return racers[i].racer;
+        if (racers[i].place == place + 1) {
+            return racers[i].vehicle;
         }
     }
     return nullptr;

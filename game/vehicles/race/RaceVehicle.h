@@ -13,12 +13,14 @@
 #pragma once
 
 #include "game/flow/level/PropHandle.h"
+#include "game/vehicles/manager/AIController.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/vehicles/race/RaceMessages.h"
 
 class FlameMine;
 class RaceProp;
 struct TAWayPointData;
+struct ObsticleMsg;
 
 class RaceVehicleDescriptor : public VehicleDescriptor {
 public:
@@ -132,6 +134,12 @@ public:
 
     virtual void SendFinishMessage(RaceFinishLinePassed* msg);
 
+    // The racer-side steps of a deferred load (geometry, physics, load,
+    // resolve, reset), for a racer whose type has its model already.
+    void CompleteDeferredLoad();
+    // The racer is driven by its AI controller from now on.
+    void SetAIDriven();
+
     // Tracking (RaceLaps.cpp).
     void UpdateRacePosition();
     void FindCurrentSection();
@@ -179,6 +187,7 @@ public:
     bool bWrongWayShown; // what the race HUD was last told
     bool bPlayer;
     int racerIndex;
+    int mapSlot; // the race map's slot, given at the countdown
     int modelNumber;
     float aiSteerJitter, aiAvoidSteer, aiAvoidBrake;
     int pickUpShots;
@@ -207,8 +216,12 @@ public:
     PropHandle frostyMissiles[FROSTY_SLOTS];
     PropHandle flameMissiles[RACK_SLOTS], flameTrails[RACK_SLOTS];
     PropHandle doomMissiles[RACK_SLOTS], ultraMissiles[RACK_SLOTS];
+    AIController aiController;
 
 private:
+    // 58: another racer near, or an obstruction the racer is in; true when
+    // consumed.
+    bool HandleObstacle(ObsticleMsg* m);
     bool Pressed(int control) const;
     void ShatterIceCrystal();
     void MarkPassed(int from, int count);

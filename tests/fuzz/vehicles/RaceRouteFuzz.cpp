@@ -16,10 +16,12 @@
 
 #include "FuzzPropEx.h"
 #include "FuzzPropSections.h"
+#include "FuzzRacePaths.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/scene/QESceneManager.h"
 #include "framework/input/PXInput.h"
 #include "framework/PXPath.h"
+#include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
 #include "game/vehicles/race/RaceVehicle.h"
 #include "game/vehicles/race/WidthProp.h"
@@ -74,7 +76,7 @@ void Race(RaceProp* race, RaceVehicle* racer) {
     input.Init(INPUT_PAD0);
     racer->pInput = &input;
     racer->race = race;
-    race->racers[0].racer = racer;
+    race->racers[0].vehicle = racer;
     racer->SimpleMessage(34);
     racer->SimpleMessage(275);
     const int n = race->mainWaypointCount;
@@ -97,7 +99,7 @@ void Race(RaceProp* race, RaceVehicle* racer) {
     racer->SimpleMessage(276);
     Fuzz_Check(racer->sectionBits == nullptr);
     racer->pInput = nullptr;
-    race->racers[0].racer = nullptr;
+    race->racers[0].vehicle = nullptr;
 }
 
 void CheckType(RaceVehicleDescriptor* d) {
@@ -131,17 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         sections++;
         if (Named(name, "path")) {
-            PXPathSegmentProp* p = new PXPathSegmentProp;
-            p->pDescriptor = nullptr;
-            p->Init();
-            for (QEIniLine* s = ini.GetSubLine(l); s; s = ini.GetNextLine(s)) {
-                p->LoadLine(s);
-            }
-            p->LoadDone();
-            p->id = 100 + (int)paths.size();
-            p->chunkIndex = -1;
-            QESceneManager::PropResolver_Add(p, "path");
-            paths.push_back(p);
+            FuzzRace_ReadPath(&ini, l, &paths);
         } else if (Named(name, "width")) {
             widths.push_back(QE_NEW WidthProp);
         } else if (!racerSection) {
@@ -164,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             w->Resolve();
         }
     }
-    QEPropDescriptor raceType;
+    RacePropDescriptor raceType;
     raceType.Init();
     RaceProp* race = QE_NEW RaceProp;
     race->pDescriptor = &raceType;
@@ -187,10 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ::operator delete(w);
     }
     widthType.Deinit();
-    for (PXPathSegmentProp* p : paths) {
-        p->Deinit();
-        ::operator delete(p);
-    }
+    FuzzRace_FreePaths(&paths);
     PXPathManager::Deinit();
     QESceneManager::PropResolver_Deinit();
     gb.pPlayerVehicles[0] = gb.pPlayerVehicles[1] = nullptr;

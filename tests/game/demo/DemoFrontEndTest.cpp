@@ -239,16 +239,16 @@ TEST_F(DemoFrontEnd, ThePadScriptOpensTheMainMenuAndStartsANewGameWithTheSameSta
     Golden_ExpectText("frontend_replay.txt", text.str(), "the replay's hashes");
 }
 
-// The race carousel from the main menu's "Races": the demo's two race
-// levels and the two extra entries, the pictures in, and a move to the
-// next entry caught half way.
+// The race carousel from the main menu's "Races": the demo's three race
+// levels (the meadow, the grove and the race ring) and the two extra
+// entries, the pictures in, and a move to the next entry caught half way.
 TEST_F(DemoFrontEnd, TheRaceCarouselOffersTheDemoRacesAndSlidesItsPictures) {
     Level::InitModule();
     Enter(FRONTEND_MAIN_MENU);
     RaceLevelScreen* race = Screen<RaceLevelScreen>("MultiplayerRaceScreen");
     ASSERT_TRUE(race);
-    EXPECT_EQ(race->numLevels, 2);
-    EXPECT_EQ(race->numButtons, 4);
+    EXPECT_EQ(race->numLevels, 3);
+    EXPECT_EQ(race->numButtons, 5);
     FrontEnd_GetSystem()->PushScreen(race);
     for (int i = 0; i < 40; i++) { // the pictures in, the panels faded up
         Frame();

@@ -29,7 +29,7 @@ protected:
         bool bWrongWay = false;
     };
     Run Drive() {
-        ScriptedRace* race = PlainProp<ScriptedRace>(PlainType<QEPropDescriptor>(), "");
+        ScriptedRace* race = PlainProp<ScriptedRace>(PlainType<RacePropDescriptor>(), "");
         race->racerCount = 1;
         race->laps = 3;
         EXPECT_TRUE(race->SetupTrack());
@@ -43,8 +43,8 @@ protected:
         TestRacer* r = maker.Make<RaceVehicleDescriptor, TestRacer>(d, lines);
         r->pInput = &input;
         r->race = race;
-        race->racers[0].racer = r;
-        race->racers[0].position = 1;
+        race->racers[0].vehicle = r;
+        race->racers[0].place = 1;
         input.Init(INPUT_PAD0);
         gb.gameTime = 0.0f;
         Run run;

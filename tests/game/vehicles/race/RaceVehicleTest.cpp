@@ -161,7 +161,7 @@ TEST_F(RaceVehicleTest, TheRacerBehindIsOnePlaceFurtherBack) {
     TestRacer* r[3] = {Racer(d, race, 0), Racer(d, race, 1), Racer(d, race, 2)};
     const int places[3] = {2, 1, 3};
     for (int i = 0; i < 3; i++) {
-        race->racers[i].position = places[i];
+        race->racers[i].place = places[i];
     }
     EXPECT_EQ(race->GetRacerBehind(r[1]), r[0]);
     EXPECT_EQ(race->GetRacerBehind(r[0]), r[2]);

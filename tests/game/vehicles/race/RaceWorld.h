@@ -12,6 +12,7 @@
 #include "engine/core/files/IniFixture.h"
 #include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
+#include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
 
 class RaceWorld : public VehicleWorld {
@@ -99,7 +100,7 @@ protected:
         return p;
     }
     RaceProp* Race(const std::string& lines = "") {
-        return PlainProp<RaceProp>(PlainType<QEPropDescriptor>(), lines);
+        return PlainProp<RaceProp>(PlainType<RacePropDescriptor>(), lines);
     }
     // Takes down the race and its paths, for the next case of a table.
     void ClearTrack() {
@@ -175,7 +176,7 @@ protected:
         Lap(ring, {5, 4, 6});
     }
     ScriptedRace* MakeRace(int racers = 1) {
-        ScriptedRace* r = PlainProp<ScriptedRace>(PlainType<QEPropDescriptor>(), "");
+        ScriptedRace* r = PlainProp<ScriptedRace>(PlainType<RacePropDescriptor>(), "");
         r->racerCount = racers;
         EXPECT_TRUE(r->SetupTrack());
         return r;
@@ -195,8 +196,8 @@ protected:
         v->race = r;
         v->racerIndex = slot;
         if (r) {
-            r->racers[slot].racer = v;
-            r->racers[slot].position = slot + 1;
+            r->racers[slot].vehicle = v;
+            r->racers[slot].place = slot + 1;
         }
         return v;
     }

@@ -1,0 +1,239 @@
+// The race manager, headless:
+// - BM_LOSRow/<waypoints>: one row of the line-of-sight set-up (one main
+//   waypoint checked against every main waypoint and the alternates) on a
+//   ring of 300 or 1,500 waypoints 150 apart with one kind-1 alternate
+//   every 100 waypoints, in ms. matrix_bytes is the packed bit matrix the
+//   set-up holds meanwhile (bytes_unpacked: one byte a pair).
+// - BM_RaceFrame: a race under way on a 64 x 64 grid terrain (cells of 40
+//   units): 8 AI racers of the demo's buggy tuning on a 12-waypoint ring of
+//   radius 1000, each racer's update (its AI driver, physics and tracking)
+//   and the manager's frame (ranking, racer pairs, obstructions, the HUD
+//   left out). us_manager is the manager's frame, us_per_racer one racer's
+//   update.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bench/BenchDisc.h"
+#include "bench/BenchTerrain.h"
+#include "bench/game/BenchBuggyModel.h"
+#include "engine/collision/QECollisionManager.h"
+#include "engine/core/DiscFixture.h"
+#include "engine/core/QEHeap.h"
+#include "engine/core/System_GC.h"
+#include "engine/core/files/IniFixture.h"
+#include "framework/PXPath.h"
+#include "bench/game/BenchRacePaths.h"
+#include "framework/PXPropEx.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/vehicles/manager/RacePropDescriptor.h"
+#include "game/vehicles/race/RaceProp.h"
+#include "game/vehicles/race/RaceVehicle.h"
+#include "tools/mdl/MdlWriter.h"
+
+namespace {
+
+QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
+
+// Race paths added straight to the path manager, and a race on them.
+struct RaceTrackBench {
+    std::vector<PXPathSegment*> segments;
+    RacePropDescriptor raceType;
+    RaceProp race;
+
+    void Add(int type, const std::vector<QEVector3>& pts) { BenchRace_AddPath(&segments, type, pts); }
+    // A ring of n waypoints of radius r in three type-4 sections, with an
+    // alternate across every `every` waypoints.
+    bool Ring(int n, float r, int every) {
+        auto on = [&](int i, float radius) {
+            const float a = 6.2831853f * (float)i / (float)n;
+            return V(radius * sinf(a), 0.0f, radius * cosf(a));
+        };
+        for (int s = 0; s < 3; s++) {
+            std::vector<QEVector3> pts;
+            for (int i = s * n / 3; i <= (s + 1) * n / 3; i++) {
+                pts.push_back(on(i, r));
+            }
+            Add(RaceProp::PATH_MAIN, pts);
+        }
+        for (int from = 10; every > 0 && from + 12 < n; from += every) {
+            std::vector<QEVector3> pts = {on(from, r)};
+            for (int j = 1; j <= 4; j++) {
+                pts.push_back(on(from + 2 * j, r * 0.97f));
+            }
+            pts.push_back(on(from + 10, r));
+            Add(RaceProp::PATH_ALTERNATE_FIRST, pts);
+        }
+        raceType.Init();
+        race.pDescriptor = &raceType;
+        race.Init();
+        race.racerCount = RaceProp::MAX_RACERS;
+        return race.SetupTrack();
+    }
+    ~RaceTrackBench() {
+        race.Deinit();
+        raceType.Deinit();
+        BenchRace_FreePaths(&segments);
+    }
+};
+
+void BM_LOSRow(benchmark::State& state) {
+    BenchScene scene;
+    scene.Start({});
+    scene.StartCollision();
+    PXPathManager::Init(29);
+    {
+        const int n = (int)state.range(0);
+        RaceTrackBench t;
+        if (!t.Ring(n, 150.0f * (float)n / 6.2831853f, 100)) {
+            state.SkipWithError("no route");
+        } else {
+            RaceProp& r = t.race;
+            r.raceData.bRacersLoaded = true;
+            r.InitLOSSetup();
+            int row = 0;
+            for (auto _ : state) {
+                r.raceData.losCurrent = &r.mainWaypoints[row];
+                r.raceData.losCandidateIndex = 0;
+                r.CheckAgainstMainPath();
+                r.CheckAgainstOtherPaths();
+                row = (row + 1) % r.mainWaypointCount;
+            }
+            const double w = (double)r.waypointCount;
+            state.counters["waypoints"] = w;
+            state.counters["matrix_bytes"] = w * (double)r.raceData.losRowWords * 4.0;
+            state.counters["bytes_unpacked"] = w * w;
+            r.DeinitLOSSetup();
+        }
+    }
+    PXPathManager::Deinit();
+    gb = GameGlobals();
+}
+BENCHMARK(BM_LOSRow)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond);
+
+const char* const kBuggy = "Model = benchbuggy\nAccelerationRate = 800\nMaxSpeed = 1200\nRotateRate = 0.5\n"
+                           "TurnRadiusFactor = 0.5\nObjectRadius = 20\nrefPointF = r_buggy_front\n"
+                           "refPointBL = r_buggy_bl\nrefPointBR = r_buggy_br\nbUseGameCamera = false\n";
+
+// Each racer a type of its own, as the race data gives them.
+struct Racers {
+    std::vector<CompiledIni*> inis;
+    std::vector<RaceVehicleDescriptor*> types;
+    std::vector<RaceVehicle*> racers;
+
+    RaceVehicle* Make(RaceProp* race, int i) {
+        CompiledIni* ini = new CompiledIni;
+        ini->Load(std::string("[BenchRacer]\n") + kBuggy);
+        inis.push_back(ini);
+        RaceVehicleDescriptor* d =
+            (RaceVehicleDescriptor*)PXPropExCreationRow<RaceVehicleDescriptor, RaceVehicle>::CreateDescriptor();
+        d->Init();
+        d->ParseGMSection(&ini->ini, ini->ini.GetFirstLine());
+        d->CreateGeometry();
+        d->LoadDone();
+        d->Resolve();
+        types.push_back(d);
+        RaceVehicle* v = (RaceVehicle*)PXPropExCreationRow<RaceVehicleDescriptor, RaceVehicle>::CreateProp(d);
+        v->pDescriptor = d;
+        v->Init();
+        QEProp::loadInfo.Init();
+        const QEVector4 g = race->gridPositions[i];
+        QEProp::loadInfo.pos = V(g.x, BenchTerrain_Height(g.x, g.z) + 2.0f, g.z);
+        QEProp::loadInfo.rot = V(0, race->racers[i].gridHeading, 0);
+        v->CreateGeometry();
+        v->LoadDone();
+        v->Resolve();
+        v->Reset();
+        v->race = race;
+        v->racerIndex = i;
+        v->SetAIDriven();
+        race->racerProps[i] = v;
+        race->racers[i].vehicle = v;
+        racers.push_back(v);
+        return v;
+    }
+    ~Racers() {
+        for (RaceVehicle* v : racers) {
+            v->Deinit();
+            v->~RaceVehicle();
+            ::operator delete((void*)v);
+        }
+        for (RaceVehicleDescriptor* d : types) {
+            d->Deinit();
+            delete d;
+        }
+        for (CompiledIni* i : inis) {
+            delete i;
+        }
+    }
+};
+
+void BM_RaceFrame(benchmark::State& state) {
+    BenchScene scene;
+    QECollisionManager manager;
+    std::vector<SoupTri> tris;
+    BenchTerrain_AddGrid(&tris, 64, 40.0f);
+    std::vector<u8> mdl, mdg;
+    std::string error;
+    Mdl_Write(BenchBuggy_Model(), &mdl, &mdg, &error);
+    const bool bDisc = scene.Start({MakeFile("benchring_all.cgr", CgrBytes(tris, 100.0f)),
+                                    MakeFile("benchbuggy.mdl", mdl), MakeFile("benchbuggy.mdg", mdg)});
+    scene.StartCollision();
+    const bool bGround = scene.AddManager(&manager, "benchring");
+    gUpdateTimeDelta = 1.0f / 60.0f;
+    gb.gameTime = 0.0f;
+    PXPathManager::Init(29);
+    {
+        RaceTrackBench t;
+        if (!bDisc || !bGround || !t.Ring(12, 1000.0f, 0)) {
+            state.SkipWithError("no ring");
+        } else {
+            RaceProp& race = t.race;
+            Racers racers;
+            for (int i = 0; i < RaceProp::MAX_RACERS; i++) {
+                racers.Make(&race, i)->SimpleMessage(34);
+            }
+            race.playerCount = 1;
+            race.raceData.laps = 1000; // nobody finishes while it is measured
+            race.raceData.bRacersLoaded = true;
+            race.InitLOSSetup();
+            while (!race.raceData.losEntries) {
+                race.UpdateLOSSetup();
+            }
+            race.state = RaceProp::STATE_ACTIVE;
+            for (RaceVehicle* v : racers.racers) {
+                v->SimpleMessage(275);
+            }
+            double managerSeconds = 0.0, racerSeconds = 0.0;
+            long frames = 0;
+            for (auto _ : state) {
+                gb.gameTime += gUpdateTimeDelta;
+                const auto a = std::chrono::steady_clock::now();
+                for (RaceVehicle* v : racers.racers) {
+                    v->Update();
+                }
+                const auto b = std::chrono::steady_clock::now();
+                race.Update();
+                const auto c = std::chrono::steady_clock::now();
+                racerSeconds += std::chrono::duration<double>(b - a).count();
+                managerSeconds += std::chrono::duration<double>(c - b).count();
+                frames++;
+                if (race.GetState() != RaceProp::STATE_ACTIVE) {
+                    race.state = RaceProp::STATE_ACTIVE;
+                }
+            }
+            if (frames > 0) {
+                state.counters["us_manager"] = 1e6 * managerSeconds / (double)frames;
+                state.counters["us_per_racer"] = 1e6 * racerSeconds / (double)(frames * RaceProp::MAX_RACERS);
+            }
+        }
+    }
+    PXPathManager::Deinit();
+    gb = GameGlobals();
+}
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
