@@ -210,6 +210,7 @@
 #include "game/traversal/mechanisms/TurningPlatform.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
+#include "game/craft/crab/CrabMersible.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/vehicles/race/RaceProp.h"
@@ -769,6 +770,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RaceProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, RaceProp_Create},
     {"CLS_FighterPlane", FighterPlane_CreateDescriptor, FighterPlane_Create},
     {"CLS_FighterMinigame", DescriptorCreatorHelper<QEPropDescriptor>::Create, FighterMinigame_Create},
+    {"CLS_CrabMersible", CrabMersible_CreateDescriptor, CrabMersible_Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
