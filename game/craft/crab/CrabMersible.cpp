@@ -473,15 +473,15 @@ void CrabMersible::Update() {
         PXSound_Play(&pincerLayer, 0);
         PXSound_Play(&hatchLayer, 0);
     }
-    if (bLayers && animScript && animScript->GetCurrentAnim() != anims[ANIM_RESPAWN] && pModel) {
-        Animation* animation = pModel->GetAnimation();
-        if (pincerLayer.GetCurrentAnim() && !(pincerLayer.current.flags & QEAnimScript_AnimInfo::FINISHED) &&
-            waistNode >= 0) {
-            pincerLayer.Apply(animation, waistNode);
+    if (bLayers && animScript && animScript->GetCurrentAnim() != anims[ANIM_RESPAWN]) {
+        // A layer whose root node the model lacks still runs its clip, so
+        // the pincers and the hatch go on through their states.
+        Animation* animation = pModel ? pModel->GetAnimation() : nullptr;
+        if (pincerLayer.GetCurrentAnim() && !(pincerLayer.current.flags & QEAnimScript_AnimInfo::FINISHED)) {
+            pincerLayer.Animate(waistNode >= 0 ? animation : nullptr, waistNode);
         }
-        if (hatchLayer.GetCurrentAnim() && !(hatchLayer.current.flags & QEAnimScript_AnimInfo::FINISHED) &&
-            hatchNode >= 0) {
-            hatchLayer.Apply(animation, hatchNode);
+        if (hatchLayer.GetCurrentAnim() && !(hatchLayer.current.flags & QEAnimScript_AnimInfo::FINISHED)) {
+            hatchLayer.Animate(hatchNode >= 0 ? animation : nullptr, hatchNode);
         }
     }
     bUpdatedThisFrame = true;

@@ -256,7 +256,9 @@ protected:
         char lines[160];
         snprintf(lines, sizeof lines, "pos = %g %g %g\nbStartEnabled = %s\n", x, y, z, bStart ? "true" : "false");
         CrabMersible* c = maker.Load<CrabMersibleDescriptor, CrabMersible>(type, lines);
-        type->pFirstInstance = c; // the chunk links its instances
+        // As a chunk links its instances.
+        c->pNextInstance = type->pFirstInstance;
+        type->pFirstInstance = c;
         c->Resolve();
         c->Reset();
         return c;
