@@ -104,5 +104,6 @@ void FinalBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void FighterPlaneSeeds();
+void CrabSeeds();
 void CritterFieldSeeds();
 void MortarCannonSeeds();

@@ -116,14 +116,6 @@ void CrabMersible::UpdateWaterDepth() {
 
 namespace {
 
-// What the ground and surface updates share: the work matrix, the floor
-// normal and the lateral motion, with rolling and righting applied.
-struct GroundFrame {
-    Matrix m;
-    QEVector3 n;
-    f32 lateralSpeed;
-};
-
 QEVector3 StickUnit(const QEVector3& s, f32* magnitude) {
     *magnitude = s.Magnitude();
     return *magnitude > 0.0f ? s * (1.0f / *magnitude) : QEVector(0.0f, 0.0f, 0.0f);
@@ -131,84 +123,67 @@ QEVector3 StickUnit(const QEVector3& s, f32* magnitude) {
 
 } // namespace
 
-void CrabMersible::UpdateOnGround() {
-    const f32 dt = gUpdateTimeDelta;
-    QEVector3& v = body.velocity;
-    const QEVector3 n = body.IsGrounded() ? body.GetFloor().normal : QEVector(0.0f, 1.0f, 0.0f);
-    Matrix m = *pLocalToWorld;
-    const QEVector3 l = v - n * v.Dot(n);
-    const f32 lateral = l.Magnitude();
+void CrabMersible::RollAndRight(Matrix* m, const QEVector3& n, const QEVector3& lateral, bool bFloating, f32 dt) {
+    const f32 speed = lateral.Magnitude();
     f32& u = uprightControl;
     if (u < 1.0f) {
-        TurnAbout(&m, Crab_Cross(n, l), lateral / 100.0f * (1.0f - u) * dt);
+        TurnAbout(m, Crab_Cross(n, lateral), speed / 100.0f * (1.0f - u) * dt);
     }
     if (u > 0.0f) {
-        const QEVector3 y = *m.YAxis3();
-        TurnAbout(&m, Crab_Cross(y, n), Clamp(u * SafeAcos(y.Dot(n)) / dt, 0.0f, 5.0f) * dt);
+        const QEVector3 y = *m->YAxis3();
+        const f32 rate = bFloating ? Clamp(SafeAcos(y.Dot(n)) / dt, 0.0f, 4.0f)
+                                   : Clamp(u * SafeAcos(y.Dot(n)) / dt, 0.0f, 5.0f);
+        TurnAbout(m, Crab_Cross(y, n), rate * dt);
     }
     impactTime = std::max(0.0f, impactTime - dt);
-    if (lateral < 100.0f) {
+    if (speed < 100.0f) {
         impactTime = 0.0f;
     }
     if (impactTime == 0.0f && u != 1.0f) {
         u = std::min(1.0f, u + 2.0f * dt);
     }
     landingBlendTime = std::max(0.0f, landingBlendTime - dt);
-    f32 a = medium.acceleration, b = medium.deceleration;
-    f32 lo = medium.minDriveSpeedPerStick, hi = medium.maxDriveSpeed;
-    if (body.IsGrounded() && (body.GetFloor().collisionFlags & kSlowFloorFlag)) {
-        a *= kFloorFlagSlow;
-        b *= kFloorFlagSlow;
-        lo *= kFloorFlagSlow;
-        hi *= kFloorFlagSlow;
-    }
-    f32 stickLength;
-    const QEVector3 sHat = StickUnit(stick, &stickLength);
+}
+
+f32 CrabMersible::Steer(const Matrix& m, const QEVector3& sHat, f32 stickLength, const Medium& limits, f32 angleScale,
+                        f32 dt) {
     const QEVector3 y = *m.YAxis3();
-    f32 turn = 0.0f;
-    if (u == 1.0f && (impactTime == 0.0f || y.Dot(n) > 0.9f)) {
-        const QEVector3 forwardM = -*m.ZAxis3();
-        if (v.Dot(forwardM) > 0.0f) {
-            // The velocity swings onto the facing over the second after a
-            // landing.
-            const f32 t = landingBlendTime;
-            v = v * t + forwardM * ((1.0f - t) * v.Magnitude());
-        } else {
-            driveSpeed *= 0.9f;
-        }
-        const QEVector3 d = Normalise(Crab_Cross(Crab_Cross(y, sHat), y));
-        const f32 step = dt * std::min(6.0f, 50.0f * stickLength / (5.0f + 0.05f * v.Magnitude()));
-        const QEVector3 forward = -*pLocalToWorld->ZAxis3();
-        f32 angle = SafeAcos(forward.Dot(d));
-        if (Crab_Cross(d, forward).Dot(*pLocalToWorld->YAxis3()) > 0.0f) {
-            angle = -angle;
-        }
-        turn = Clamp(angle, -step, step);
-        driveSpeed += dt * a * stickLength * forward.Dot(d) - b * dt;
-        driveSpeed = Clamp(driveSpeed, stickLength * lo, hi);
-        body.acceleration = forward * (100.0f * driveSpeed);
-    } else {
-        driveSpeed -= std::max(0.0f, b * dt);
-        body.acceleration = QEVector(0.0f, 0.0f, 0.0f);
+    const QEVector3 d = Normalise(Crab_Cross(Crab_Cross(y, sHat), y));
+    const f32 step = dt * std::min(6.0f, 50.0f * stickLength / (5.0f + 0.05f * body.velocity.Magnitude()));
+    const QEVector3 forward = -*pLocalToWorld->ZAxis3();
+    f32 angle = angleScale * SafeAcos(forward.Dot(d));
+    if (Crab_Cross(d, forward).Dot(*pLocalToWorld->YAxis3()) > 0.0f) {
+        angle = -angle;
     }
-    bool bJumped = false;
+    driveSpeed += dt * limits.acceleration * stickLength * forward.Dot(d) - limits.deceleration * dt;
+    driveSpeed = Clamp(driveSpeed, stickLength * limits.minDriveSpeedPerStick, limits.maxDriveSpeed);
+    body.acceleration = forward * (100.0f * driveSpeed);
+    return Clamp(angle, -step, step);
+}
+
+bool CrabMersible::TryJump(const QEVector3& y, const QEVector3& n, const QEVector3& sHat, bool bDeepClip) {
     PXInput* input = GetInput();
-    if (bControlsOn && input && input->WasPressed(CONTROL_JUMP) && y.Dot(n) > 0.4f && impactTime == 0.0f) {
-        if (v.Magnitude() < kJumpKeepSpeed) {
-            v = sHat * medium.jumpForwardSpeed;
-        }
-        v.y = medium.jumpSpeed;
-        body.SetLaunched(true);
-        bJumped = true;
-        if (animScript) {
-            if (waterDepth > kDeepWater) {
-                animScript->SetAnim(anims[ANIM_UNDER_WATER_JUMP], 2.0f, 0.5f, 0);
-            } else {
-                animScript->SetAnim(anims[ANIM_JUMP_ENTRY], 1.0f, 0.1f, 0);
-            }
+    if (!bControlsOn || !input || !input->WasPressed(CONTROL_JUMP) || !(y.Dot(n) > 0.4f) || impactTime != 0.0f) {
+        return false;
+    }
+    QEVector3& v = body.velocity;
+    if (v.Magnitude() < kJumpKeepSpeed) {
+        v = sHat * medium.jumpForwardSpeed;
+    }
+    v.y = medium.jumpSpeed;
+    body.SetLaunched(true);
+    if (animScript) {
+        if (bDeepClip && waterDepth > kDeepWater) {
+            animScript->SetAnim(anims[ANIM_UNDER_WATER_JUMP], 2.0f, 0.5f, 0);
+        } else {
+            animScript->SetAnim(anims[ANIM_JUMP_ENTRY], 1.0f, 0.1f, 0);
         }
     }
-    body.snapDistance = 5.0f + v.Magnitude() * dt;
+    return true;
+}
+
+void CrabMersible::FinishGroundMove(Matrix* m, f32 turn, bool bJumped, f32 dt) {
+    QEVector3& v = body.velocity;
     body.Update();
     if (body.requestedDistance > 0.1f) {
         driveSpeed *= Clamp(body.movedDistance / body.requestedDistance, 0.0f, 1.0f);
@@ -218,30 +193,73 @@ void CrabMersible::UpdateOnGround() {
         v = moved;
     }
     if (!bJumped) {
-        const f32 k = medium.uprightDrag * u + medium.tumblingDrag * (1.0f - u);
+        const f32 k = medium.uprightDrag * uprightControl + medium.tumblingDrag * (1.0f - uprightControl);
         v -= v * (k * dt);
     }
-    TurnAbout(&m, *m.YAxis3(), turn);
+    TurnAbout(m, *m->YAxis3(), turn);
     turnAngle = turn;
-    const QEVector3 Y = Normalise(*m.YAxis3());
-    const QEVector3 X = Normalise(Crab_Cross(Y, *m.ZAxis3()));
+    const QEVector3 Y = Normalise(*m->YAxis3());
+    const QEVector3 X = Normalise(Crab_Cross(Y, *m->ZAxis3()));
     const QEVector3 Z = Normalise(Crab_Cross(X, Y));
-    m.SetXAxis(X);
-    m.SetYAxis(Y);
-    m.SetZAxis(Z);
-    SetLTW(&m);
-    if (animScript) {
-        const bool bJumpEntry = animScript->GetCurrentAnim() == anims[ANIM_JUMP_ENTRY] && anims[ANIM_JUMP_ENTRY] &&
-                                !(animScript->current.flags & QEAnimScript_AnimInfo::FINISHED);
-        if (!bJumpEntry) {
-            if (v.Dot() < 1.0f) {
-                animScript->SetAnim(anims[ANIM_IDLE], 1.0f, 0.5f, 0);
-            } else {
-                animScript->SetAnim(anims[ANIM_WALK], Clamp(std::fabs(turn) / dt + 0.01f * v.Magnitude(), 0.2f, 5.0f),
-                                    0.1f, 0);
-            }
-        }
+    m->SetXAxis(X);
+    m->SetYAxis(Y);
+    m->SetZAxis(Z);
+    SetLTW(m);
+}
+
+void CrabMersible::PlayWalk(bool bIdle, f32 turn, f32 speedFactor, f32 dt) {
+    if (!animScript) {
+        return;
     }
+    QEAnim* entry = anims[ANIM_JUMP_ENTRY];
+    if (entry && animScript->GetCurrentAnim() == entry &&
+        !(animScript->current.flags & QEAnimScript_AnimInfo::FINISHED)) {
+        return;
+    }
+    if (bIdle) {
+        animScript->SetAnim(anims[ANIM_IDLE], 1.0f, 0.5f, 0);
+    } else {
+        const f32 rate = Clamp(std::fabs(turn) / dt + speedFactor * body.velocity.Magnitude(), 0.2f, 5.0f);
+        animScript->SetAnim(anims[ANIM_WALK], rate, 0.1f, 0);
+    }
+}
+
+void CrabMersible::UpdateOnGround() {
+    const f32 dt = gUpdateTimeDelta;
+    QEVector3& v = body.velocity;
+    const QEVector3 n = body.IsGrounded() ? body.GetFloor().normal : QEVector(0.0f, 1.0f, 0.0f);
+    Matrix m = *pLocalToWorld;
+    RollAndRight(&m, n, v - n * v.Dot(n), false, dt);
+    Medium limits = medium;
+    if (body.IsGrounded() && (body.GetFloor().collisionFlags & kSlowFloorFlag)) {
+        limits.acceleration *= kFloorFlagSlow;
+        limits.deceleration *= kFloorFlagSlow;
+        limits.minDriveSpeedPerStick *= kFloorFlagSlow;
+        limits.maxDriveSpeed *= kFloorFlagSlow;
+    }
+    f32 stickLength;
+    const QEVector3 sHat = StickUnit(stick, &stickLength);
+    const QEVector3 y = *m.YAxis3();
+    f32 turn = 0.0f;
+    if (uprightControl == 1.0f && (impactTime == 0.0f || y.Dot(n) > 0.9f)) {
+        const QEVector3 forwardM = -*m.ZAxis3();
+        if (v.Dot(forwardM) > 0.0f) {
+            // The velocity swings onto the facing over the second after a
+            // landing.
+            const f32 t = landingBlendTime;
+            v = v * t + forwardM * ((1.0f - t) * v.Magnitude());
+        } else {
+            driveSpeed *= 0.9f;
+        }
+        turn = Steer(m, sHat, stickLength, limits, 1.0f, dt);
+    } else {
+        driveSpeed -= std::max(0.0f, limits.deceleration * dt);
+        body.acceleration = QEVector(0.0f, 0.0f, 0.0f);
+    }
+    const bool bJumped = TryJump(y, n, sHat, true);
+    body.snapDistance = 5.0f + v.Magnitude() * dt;
+    FinishGroundMove(&m, turn, bJumped, dt);
+    PlayWalk(v.Dot() < 1.0f, turn, 0.01f, dt);
 }
 
 void CrabMersible::UpdateInAir() {
@@ -309,101 +327,30 @@ void CrabMersible::UpdateOnWaterSurface() {
     v.y = std::min(v.y, 300.0f);
     const QEVector3 n = body.IsGrounded() ? body.GetFloor().normal : QEVector(0.0f, 1.0f, 0.0f);
     Matrix m = *pLocalToWorld;
-    const QEVector3 l = v - n * v.Dot(n);
-    const f32 lateral = l.Magnitude();
-    f32& u = uprightControl;
+    const QEVector3 lateral = v - n * v.Dot(n);
     if (v.Magnitude() > 500.0f) {
         bobAmplitude += dt;
     } else {
         bobAmplitude -= 0.3f * dt;
     }
     bobAmplitude = Clamp(bobAmplitude, 1.0f, 3.0f);
-    if (u < 1.0f) {
-        TurnAbout(&m, Crab_Cross(n, l), lateral / 100.0f * (1.0f - u) * dt);
-    }
-    if (u > 0.0f) {
-        const QEVector3 y = *m.YAxis3();
-        const f32 rate = body.IsGrounded() ? Clamp(u * SafeAcos(y.Dot(n)) / dt, 0.0f, 5.0f)
-                                           : Clamp(SafeAcos(y.Dot(n)) / dt, 0.0f, 4.0f);
-        TurnAbout(&m, Crab_Cross(y, n), rate * dt);
-    }
-    impactTime = std::max(0.0f, impactTime - dt);
-    if (lateral < 100.0f) {
-        impactTime = 0.0f;
-    }
-    if (impactTime == 0.0f && u != 1.0f) {
-        u = std::min(1.0f, u + 2.0f * dt);
-    }
-    landingBlendTime = std::max(0.0f, landingBlendTime - dt);
+    RollAndRight(&m, n, lateral, !body.IsGrounded(), dt);
     f32 stickLength;
     const QEVector3 sHat = StickUnit(stick, &stickLength);
     const QEVector3 y = *m.YAxis3();
     const QEVector3 forwardM = -*m.ZAxis3();
     f32 turn = 0.0f;
-    if (u == 1.0f && (impactTime == 0.0f || y.Dot(n) > 0.9f)) {
-        const QEVector3 d = Normalise(Crab_Cross(Crab_Cross(y, sHat), y));
-        const f32 step = dt * std::min(6.0f, 50.0f * stickLength / (5.0f + 0.05f * v.Magnitude()));
-        const QEVector3 forward = -*pLocalToWorld->ZAxis3();
-        f32 angle = 40.0f * SafeAcos(forward.Dot(d)) * dt;
-        if (Crab_Cross(d, forward).Dot(*pLocalToWorld->YAxis3()) > 0.0f) {
-            angle = -angle;
-        }
-        turn = Clamp(angle, -step, step);
-        driveSpeed += dt * medium.acceleration * stickLength * forward.Dot(d) - medium.deceleration * dt;
-        driveSpeed = Clamp(driveSpeed, stickLength * medium.minDriveSpeedPerStick, medium.maxDriveSpeed);
-        body.acceleration = forward * (100.0f * driveSpeed);
+    if (uprightControl == 1.0f && (impactTime == 0.0f || y.Dot(n) > 0.9f)) {
+        turn = Steer(m, sHat, stickLength, medium, 40.0f * dt, dt);
     } else {
         driveSpeed -= std::max(0.0f, medium.deceleration * dt);
         body.acceleration = QEVector(0.0f, 0.0f, 0.0f);
     }
-    bool bJumped = false;
-    PXInput* input = GetInput();
-    if (bControlsOn && input && input->WasPressed(CONTROL_JUMP) && y.Dot(n) > 0.4f && impactTime == 0.0f) {
-        if (v.Magnitude() < kJumpKeepSpeed) {
-            v = sHat * medium.jumpForwardSpeed;
-        }
-        v.y = medium.jumpSpeed;
-        body.SetLaunched(true);
-        bJumped = true;
-        if (animScript) {
-            animScript->SetAnim(anims[ANIM_JUMP_ENTRY], 1.0f, 0.1f, 0);
-        }
-    }
+    const bool bJumped = TryJump(y, n, sHat, false);
     body.acceleration.y = medium.gravity - 200.0f * stickLength * sHat.Dot(forwardM);
     body.snapDistance = 3.0f;
-    body.Update();
-    if (body.requestedDistance > 0.1f) {
-        driveSpeed *= Clamp(body.movedDistance / body.requestedDistance, 0.0f, 1.0f);
-    }
-    const QEVector3 moved = body.movedDisplacement * (1.0f / dt);
-    if (moved.Dot() < v.Dot()) {
-        v = moved;
-    }
-    if (!bJumped) {
-        const f32 k = medium.uprightDrag * u + medium.tumblingDrag * (1.0f - u);
-        v -= v * (k * dt);
-    }
-    TurnAbout(&m, *m.YAxis3(), turn);
-    turnAngle = turn;
-    const QEVector3 Y = Normalise(*m.YAxis3());
-    const QEVector3 X = Normalise(Crab_Cross(Y, *m.ZAxis3()));
-    const QEVector3 Z = Normalise(Crab_Cross(X, Y));
-    m.SetXAxis(X);
-    m.SetYAxis(Y);
-    m.SetZAxis(Z);
-    SetLTW(&m);
-    if (animScript) {
-        const bool bJumpEntry = animScript->GetCurrentAnim() == anims[ANIM_JUMP_ENTRY] && anims[ANIM_JUMP_ENTRY] &&
-                                !(animScript->current.flags & QEAnimScript_AnimInfo::FINISHED);
-        if (!bJumpEntry) {
-            if (lateral < 1.0f) {
-                animScript->SetAnim(anims[ANIM_IDLE], 1.0f, 0.5f, 0);
-            } else {
-                animScript->SetAnim(anims[ANIM_WALK], Clamp(std::fabs(turn) / dt + 0.02f * v.Magnitude(), 0.2f, 5.0f),
-                                    0.1f, 0);
-            }
-        }
-    }
+    FinishGroundMove(&m, turn, bJumped, dt);
+    PlayWalk(lateral.Magnitude() < 1.0f, turn, 0.02f, dt);
 }
 
 void CrabMersible::UpdateBodyAngularSpeed(const QEVector3& before, f32 dt) {

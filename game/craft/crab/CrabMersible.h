@@ -197,6 +197,16 @@ public:
 
     static bool HitPropCallback(QEProp* owner, QECollisionResult* result);
 
+    // The ground and surface updates' shared steps: rolling, righting and
+    // upright control; the turn toward the stick and the drive; the jump
+    // (true when taken); the move and the re-orthonormalised matrix; the
+    // walk and idle clips.
+    void RollAndRight(Matrix* m, const QEVector3& n, const QEVector3& lateral, bool bFloating, f32 dt);
+    f32 Steer(const Matrix& m, const QEVector3& sHat, f32 stickLength, const Medium& limits, f32 angleScale, f32 dt);
+    bool TryJump(const QEVector3& y, const QEVector3& n, const QEVector3& sHat, bool bDeepClip);
+    void FinishGroundMove(Matrix* m, f32 turn, bool bJumped, f32 dt);
+    void PlayWalk(bool bIdle, f32 turn, f32 speedFactor, f32 dt);
+
     // State table entries.
     void OnGroundEnter();
     void InAirEnter();
