@@ -92,6 +92,8 @@ void CrabMersible::UpdateWaterDepth() {
     } else {
         waterDepth = 0.0f;
     }
+    // The band's spring settles any entry up to about 1,200 u/s at 70 +- 3;
+    // a faster one passes 200 and sinks under the deep band's -500.
     if (waterDepth > kDeepWater) {
         medium = kDeep;
     } else if (waterDepth > 30.0f) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -225,6 +226,53 @@ TEST_F(CrabBoardingTest, AHandOverMovesTheRideQuietly) {
     }
     EXPECT_EQ(hero.Count(MSG_OFF_VEHICLE), 1);
     EXPECT_EQ(hero.Count(OnVehicleMsg::kId), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A ride from the sand down the ramp to the sea floor and back up: the
+// crab's states, the hatch and the camera's water mode in the order they
+// change, and where the crab comes out.
+TEST_F(CrabBoardingTest, ARideDownTheRampAndBackWalksThroughTheWater) {
+    Sea();
+    CrabMersible* c = Ridden(2000, 0, 7000);
+    std::vector<int> states, hatches, water;
+    auto record = [](std::vector<int>* log, int value) {
+        if (log->empty() || log->back() != value) {
+            log->push_back(value);
+        }
+    };
+    float deepest = 0.0f;
+    auto ride = [&](float stickX, int frames) {
+        input.leftStickX = stickX;
+        for (int i = 0; i < frames; i++) {
+            Frames(c, 1);
+            record(&states, c->GetState());
+            record(&hatches, c->hatchState);
+            record(&water, camera.bUnderwater ? 1 : 0);
+            deepest = std::max(deepest, c->waterDepth);
+        }
+    };
+    ride(-1.0f, 480); // stick left: toward +x, down the ramp
+    EXPECT_GT(c->body.position.x, 8000.0f);
+    EXPECT_EQ(c->GetState(), CrabMersible::STATE_ON_GROUND_UNDER_WATER);
+    ride(1.0f, 900); // and back
+    ride(0.0f, 120);
+    EXPECT_LT(c->body.position.x, kSeaStart);
+    EXPECT_EQ(c->GetState(), CrabMersible::STATE_ON_GROUND);
+    EXPECT_GT(deepest, 390.0f);
+    const std::vector<int> hatchOrder = {CrabMersible::HATCH_DOWN, CrabMersible::HATCH_OPENING,
+                                         CrabMersible::HATCH_UP, CrabMersible::HATCH_CLOSING,
+                                         CrabMersible::HATCH_DOWN};
+    EXPECT_EQ(hatches, hatchOrder);
+    EXPECT_EQ(water, (std::vector<int>{0, 1, 0}));
+    // The surface band on the way down and up, the sea floor between.
+    const std::vector<int> order = {CrabMersible::STATE_ON_GROUND, CrabMersible::STATE_ON_WATER_SURFACE,
+                                    CrabMersible::STATE_ON_GROUND_UNDER_WATER, CrabMersible::STATE_ON_WATER_SURFACE,
+                                    CrabMersible::STATE_ON_GROUND};
+    EXPECT_EQ(states, order);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // A beach for the crab tests: dry sand at y = 0 for x below 4000 (a patch
 // of slow sand, floor flag 0x40, at x below -6000), a wall facing +z at
 // z = -3000, a trough along x at x 1000..3000 and z 12000..14000 (beyond the sand), and a sea
-// whose surface is at y = 0 over x 4000..20000 with its bed 2000 below.
+// whose surface is at y = 0 over x 4000..20000 and z -8000..8000, its bed
+// 2000 below, but for a ramp at z 6000..10000 that runs from the shore
+// down to 400 deep at x 8000.
 // The crab type stands on a script of the 18 clips (short ones, so that a
 // state waiting for a clip goes on within a few frames) and a body model
 // with the seat point and a "c_collide" box. The hero is a recording prop
@@ -184,7 +186,11 @@ protected:
         std::vector<SoupTri> tris;
         FloorTris(&tris, -6000.0f, -10000.0f, kSeaStart, 10000.0f, 0.0f, nullptr, sand);
         FloorTris(&tris, -10000.0f, -10000.0f, -6000.0f, 10000.0f, 0.0f, nullptr, slow);
-        FloorTris(&tris, kSeaStart, -10000.0f, 20000.0f, 10000.0f, kSeaBed, nullptr, sand);
+        FloorTris(&tris, kSeaStart, -10000.0f, 20000.0f, 6000.0f, kSeaBed, nullptr, sand);
+        // The ramp: from the shore down to 400 deep over 4000, then flat.
+        AddQuad(&tris, V3(kSeaStart, 0, 6000), V3(8000, -400, 6000), V3(8000, -400, 10000), V3(kSeaStart, 0, 10000),
+                sand);
+        FloorTris(&tris, 8000.0f, 6000.0f, 20000.0f, 10000.0f, -400.0f, nullptr, sand);
         // The wall facing +z.
         AddQuad(&tris, V3(-3000, 0, -3000), V3(-3000, 2000, -3000), V3(3000, 2000, -3000), V3(3000, 0, -3000), sand);
         // The trough, past the sand: two slopes of 45 degrees meeting along
