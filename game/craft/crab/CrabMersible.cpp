@@ -459,7 +459,7 @@ void CrabMersible::Update() {
             }
         }
         UpdateBodyAngularSpeed(upBefore, dt);
-        if (pModel && body.IsGrounded()) {
+        if (pModel) {
             QECollisionResult floor = body.GetFloor();
             const QEVector4 c = PXProp_GroundColor(&floor);
             pModel->SetColour(c.x, c.y, c.z, c.w);

@@ -89,11 +89,8 @@ void CrabMersibleMO::Move(QEVector3 d) {
     const int count = QECollision_SphereCollide(position + d + up * touchRadius, touchRadius, touched, TOUCH_RESULTS,
                                                 QECOLLISION_MODE_ALL, (int)collisionMask);
     for (int i = 0; i < count && i < TOUCH_RESULTS; i++) {
-        if (QEProp* prop = touched[i].GetProp()) {
-            (void)prop;
-            if (pHitCallback) {
-                pHitCallback(pOwner, &touched[i]);
-            }
+        if (touched[i].GetProp() && pHitCallback) {
+            pHitCallback(pOwner, &touched[i]);
         }
     }
     requestedDisplacement = d;
