@@ -91,7 +91,10 @@ int CrabLevel() {
 
 } // namespace
 
-PXInput* CrabMersible::GetInput() const { return gb.inputs.pGlobalInput; }
+// The rider's own pad: the first player's hero input, else the main one.
+PXInput* CrabMersible::GetInput() const {
+    return gb.inputs.pHeroInputs[0] ? gb.inputs.pHeroInputs[0] : gb.inputs.pGlobalInput;
+}
 
 void CrabMersible::UpdateEnterExitVehicle() {
     if (!IsActive()) {

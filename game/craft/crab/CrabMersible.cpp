@@ -17,6 +17,7 @@
 #include "game/effects/impacts/ShockWave.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/flow/services/GameServices.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudMeters.h"
 
@@ -419,8 +420,14 @@ void CrabMersible::Update() {
     }
     GameProp::Update();
     bUpdatedThisFrame = false;
+    // The body's own sphere follows it in the collision manager (for what
+    // runs into the crab): the crab's own queries pass through it.
+    QECollisionTempDisableHelper self(&collisionInfo, false);
     UpdateEnterExitVehicle();
     if (IsActive()) {
+        // The rider sits inside the body's sphere: its collision is no
+        // obstacle to the crab it rides.
+        QECollisionTempDisableHelper rider(gb.pHeroInterface ? gb.pHeroInterface->GetCollisionInfo() : nullptr, false);
         UpdateStick(dt);
         const QEVector3 upBefore = *pLocalToWorld->YAxis3();
         if (GetState() != STATE_RESPAWNING) {
