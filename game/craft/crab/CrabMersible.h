@@ -179,7 +179,8 @@ public:
     // States, messages, respawning (CrabStates.cpp).
     void UpdateStateTransitions();
     void RespawningUpdate();
-    // The health part of a hit; a knock-back also asks for a launch.
+    // A hit: health, the meter and the respawn at 0; a knock-back also asks
+    // for a launch.
     void TakeDamage(int amount, const QEVector3* knockBack);
     void StuntReward();
 

@@ -67,8 +67,8 @@ inline MdlModel CrabModel() {
     const struct {
         const char* name;
         float size[3], at[3];
-    } parts[] = {{"body", {160, 80, 200}, {0, 60, 0}}, {"c_collide", {200, 120, 200}, {0, 60, 0}}};
-    for (const auto& q : parts) {
+    } boxes[] = {{"body", {160, 80, 200}, {0, 60, 0}}, {"c_collide", {200, 120, 200}, {0, 60, 0}}};
+    for (const auto& q : boxes) {
         MdlSubObject s;
         s.name = q.name;
         MdlPart p;
