@@ -49,6 +49,11 @@
 #   PlasmaSpider  the orb field's spider turret: root and "z_A323_waist";
 #            its ten clips and the walk (the shot's entry and loop fire
 #            "shoot")
+#   DemoCrab  the crab submersible: root, "d_v003_waist", "z_a003_hatch",
+#            "z_v003_fan"; its script's 18 clips (walk, jumps, blows, hatch,
+#            respawn, swimming)
+#   ZuCrabRider  the hero's skeleton again, under the nine rider clips the
+#            hero plays on the crab
 set(QE_ANIM_STAGE ${QE_DATA_STAGE}/anims)
 file(GLOB QE_ANIM_SKELETONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/anims/*.txt)
 foreach(source ${QE_ANIM_SKELETONS})

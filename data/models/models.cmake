@@ -146,6 +146,10 @@
 #   RuzaVez, shallows_ground   the six-legged walker (shins and feet
 #                   "z_a096_<mid|back|front>shin/foot_<l|r>") and the
 #                   shallows' sea bed with its water sheet (level Demo03)
+#   DemoCrab, beach_ground   the crab submersible (seat "r_v003_Zu", nodes
+#                   "z_a003_hatch", "z_v003_fan", "d_v003_waist", shell
+#                   "c_collide") and the beach's sand, dunes and sea bed
+#                   (level DemoBeach)
 #
 # The material definitions (global.mad) are among the engine inis of data/ini.
 set(QE_MODEL_STAGE ${QE_DATA_STAGE}/models)

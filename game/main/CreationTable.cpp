@@ -213,6 +213,7 @@
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
 #include "game/craft/dropship/DropShip.h"
+#include "game/craft/crab/CrabMersible.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/vehicles/manager/RacePropDescriptor.h"
@@ -784,6 +785,7 @@ QEPropCreationTable gCreationTable[] = {
      PropCreatorHelper<DropShipDataManager>::Create},
     {"CLS_DropShipFragPiece", ExDescriptorCreatorHelper<DropShipFragPiece, GamePropDescriptor>::Create,
      ExPropCreatorHelper<DropShipFragPiece, GamePropDescriptor>::Create},
+    {"CLS_CrabMersible", CrabMersible_CreateDescriptor, CrabMersible_Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},

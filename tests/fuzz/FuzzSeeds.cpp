@@ -159,5 +159,6 @@ int main(int argc, char** argv) {
     BreakableSeeds();
     FighterPlaneSeeds();
     DropShipSeeds();
+    CrabSeeds();
     return gFailures ? 1 : 0;
 }

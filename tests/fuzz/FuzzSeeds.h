@@ -107,5 +107,6 @@ void PickupSeeds();
 void ObjectiveSeeds();
 void FighterPlaneSeeds();
 void DropShipSeeds();
+void CrabSeeds();
 void CritterFieldSeeds();
 void MortarCannonSeeds();

@@ -1172,4 +1172,19 @@ void DropShipSeeds() {
     Put("DropShipFuzz", "fixture.txt", Text(std::string("#") + kDropShipFixture));
     PutCompiled("DropShipFuzz", "fixture.bni", kDropShipFixture, "dropships.ini");
     PutCompiled("DropShipFuzz", "effects.bni", many, "dropships.ini");
+// A crab type with both keys and a placement that starts it; one without a
+// rider file and a placement without bStartEnabled; a rider name past the
+// field's length; a file name that names nothing.
+const char* const kCrabFixture =
+    "[V003_CrabMersible] {\n  Model = DemoBarrel\n  ZuAnimFileName = Zu_V003_Ride\n  terrainSoundMinSpeed = 50\n"
+    "  pos = 0 100 0\n  rot = 0 1.5 0\n  bStartEnabled = true\n}\n"
+    "[bare] {\n  terrainSoundMinSpeed = -1\n  pos = 0 -5000 0\n}\n"
+    "[long] {\n  ZuAnimFileName = "
+    "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij\n"
+    "  bStartEnabled = maybe\n}\n"
+    "[missing] {\n  BadFile = NoSuchScript\n  ZuAnimFileName = NoSuchRider\n  bStartEnabled = true\n}\n";
+
+void CrabSeeds() {
+    Put("CrabFuzz", "fixture.txt", Text(std::string("#") + kCrabFixture));
+    PutCompiled("CrabFuzz", "fixture.bni", kCrabFixture, "crabs.ini");
 }
