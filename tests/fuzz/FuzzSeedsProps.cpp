@@ -1172,6 +1172,8 @@ void DropShipSeeds() {
     Put("DropShipFuzz", "fixture.txt", Text(std::string("#") + kDropShipFixture));
     PutCompiled("DropShipFuzz", "fixture.bni", kDropShipFixture, "dropships.ini");
     PutCompiled("DropShipFuzz", "effects.bni", many, "dropships.ini");
+}
+
 // A crab type with both keys and a placement that starts it; one without a
 // rider file and a placement without bStartEnabled; a rider name past the
 // field's length; a file name that names nothing.
