@@ -256,7 +256,7 @@ void HermitCrab::ClawStrike() {
     PXSound_Play3d(hurt.soundID != 0 ? hurt.soundID : (int)SND_CLAW_HIT, &at);
 }
 
-QEVector3 HermitCrab::MouthForward() {
+QEVector3 HermitCrab::MouthAxis() {
     Matrix m;
     const int point = refPoints[REF_MOUTH].nodeIndex;
     if (pModel && point >= 0) {
