@@ -79,8 +79,9 @@ inline BossRig BossRig_Make(const std::vector<std::string>& subObjects, const st
 }
 
 // The crab: claws ahead to the sides, the eyes on top 200 apart, the mouth
-// in front on the neck (node 3), which the jet's aim turns; the claw events fall in the middle of their strikes and an eye
-// takes three frames to go in.
+// in front on the neck (node 3), which the jet's aim pitches; the claw
+// events fall in the middle of their strikes and an eye takes three frames
+// to go in.
 inline BossRig BossRig_Crab() {
     return BossRig_Make({"M_A348_Shell", "M_A348_Eye_L", "M_A348_Eye_R"},
                         {"root", "Z_A348_Shoulder_L", "Z_A348_Shoulder_R", "Z_A348_Neck", "Z_A348_EyeStem01_L",

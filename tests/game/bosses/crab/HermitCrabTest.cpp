@@ -252,7 +252,7 @@ TEST_F(HermitCrabTest, TheInkJetFollowsTheNecksPitchTowardAHeroAboveOrBelow) {
             const float neck = c->nodePitch[HermitCrab::NODE_NECK];
             c->Update();
             frames++;
-            // Asked before this frame's override, the mouth has last frame's pitch.
+            // The jet takes the mouth as the last frame left it, pitch and all.
             EXPECT_NEAR(PXMath_GetPitch(c->inkAttack->direction), neck, 0.01f) << height << " frame " << frames;
         }
         ASSERT_LT(frames, 60);
