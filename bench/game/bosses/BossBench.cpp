@@ -17,8 +17,9 @@
 // BM_CrabPit: the crab boss under way in its pit: the three anim scripts of
 // its rig (the body's, the neck's in the ink attack, both eyes'), the neck
 // and shoulders pitched through their node matrices as the pit's crab has
-// them, its eight spheres, the ink jet's capsule test against a hero out of its reach and
-// the bubbles of its mouth, the attack restarted whenever it ends.
+// them, its eight spheres, the ink jet's capsule test against a hero out
+// of its reach and the bubbles of its mouth, the attack restarted whenever
+// it ends.
 // BM_MechArena: the brawler on its wall run round a loop of eight points
 // while the mech punches it every frame (the bubble takes each punch).
 // Both: us_per_frame and the bytes the frames leave allocated (none).
