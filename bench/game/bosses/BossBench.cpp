@@ -15,9 +15,11 @@
 // loaded (none).
 //
 // BM_CrabPit: the crab boss under way in its pit: the three anim scripts of
-// its rig (the body's, the neck's in the ink attack, both eyes'), its eight
-// spheres, the ink jet's capsule test against a hero out of its reach and
-// the bubbles of its mouth, the attack restarted whenever it ends.
+// its rig (the body's, the neck's in the ink attack, both eyes'), the neck
+// and shoulders pitched through their node matrices as the pit's crab has
+// them, its eight spheres, the ink jet's capsule test against a hero out
+// of its reach and the bubbles of its mouth, the attack restarted whenever
+// it ends.
 // BM_MechArena: the brawler on its wall run round a loop of eight points
 // while the mech punches it every frame (the bubble takes each punch).
 // Both: us_per_frame and the bytes the frames leave allocated (none).
@@ -372,7 +374,7 @@ struct CrabPit {
         }
         gb.pHeroInterface = &hero;
         crab = Load<HermitCrabDescriptor, HermitCrab>(&crabIni, "[Crab]\nBadFile = crab\nMaxHealth = 10\n",
-                                                      "pos = 0 0 0\n", &crabType);
+                                                      "pos = 0 0 0\nbTempraLookAt = true\n", &crabType);
         jetType = (PXPropDescriptor*)DescriptorCreatorHelper<PXPropDescriptor>::Create();
         jetType->Init();
         jet = (HermitCrabAttack*)HermitCrabAttack_Create(jetType);

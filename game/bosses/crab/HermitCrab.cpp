@@ -103,6 +103,7 @@ void HermitCrab::Init() {
     hitEye = -1;
     requestRecentlyHit = clawHitDone = false;
     lockPos = requestPos = targetPos = QEVector(0.0f, 0.0f, 0.0f);
+    mouthForward = QEVector(0.0f, 0.0f, -1.0f);
     requestRadius = waterHeight = 0.0f;
     bubbleTimer = 4.0f;
     otherEyeDelay = OTHER_EYE_DELAY;
@@ -273,6 +274,10 @@ void HermitCrab::UpdateRefPoints() {
         p.position = pModel && p.nodeIndex >= 0 ? pModel->GetRefPointWorldPosition(p.nodeIndex)
                                                 : (pLocalToWorld ? GetPos() : QEVector(0.0f, 0.0f, 0.0f));
     }
+    // Taken here, after the neck's script and pitch: during the states'
+    // update the body's anim still holds the neck, and the crab has not
+    // turned yet, so the jet would miss the head's swing.
+    mouthForward = MouthAxis();
 }
 
 // ---------------------------------------------------------------- messages

@@ -100,7 +100,11 @@ public:
     void PlayEye(int eye, int anim, float tween);
     bool EyePlays(int eye, int anim) const;
     QEVector3 RefPos(int point) const { return refPoints[point].position; }
-    QEVector3 MouthForward();
+    // The jet's way out of the mouth as the last frame left the pose (the
+    // neck's swivel and pitch included), taken with the mouth's position.
+    QEVector3 MouthForward() const { return mouthForward; }
+    // Minus the Z axis of the mouth point's world matrix, now.
+    QEVector3 MouthAxis();
     void ClawStrike();
     static void AECallbackClawAttack(QEAnimScript* script, void* data);
     void SendCamera(int id);
@@ -151,6 +155,7 @@ public:
     HermitCrabAttack* inkAttack;
     f32 stateTimer;
     QEVector3 targetPos; // what pTargetPos points at
+    QEVector3 mouthForward;
     bool bScriptsReady;  // the three scripts were initialised
 };
 

@@ -256,10 +256,14 @@ void HermitCrab::ClawStrike() {
     PXSound_Play3d(hurt.soundID != 0 ? hurt.soundID : (int)SND_CLAW_HIT, &at);
 }
 
-QEVector3 HermitCrab::MouthForward() {
+QEVector3 HermitCrab::MouthAxis() {
     Matrix m;
     const int point = refPoints[REF_MOUTH].nodeIndex;
-    if (pModel && point >= 0 && pModel->GetRefPointWorldMatrix(point, &m)) {
+    if (pModel && point >= 0) {
+        // The matrix's answer only tells whether the point has an orientation
+        // of its own; a plain point still takes its node's axes, and so the
+        // neck's pitch.
+        pModel->GetRefPointWorldMatrix(point, &m);
         return -*m.ZAxis3();
     }
     return pLocalToWorld ? GetDir() : QEVector(0.0f, 0.0f, -1.0f);

@@ -35,6 +35,7 @@ struct BossRig {
 struct BossRigPoint {
     const char* name;
     float x, y, z, radius;
+    int node = 0; // the skeleton node it rides on
 };
 
 // subObjects: names of boxes 2 apart (the first a plain body); nodes: all
@@ -69,7 +70,7 @@ inline BossRig BossRig_Make(const std::vector<std::string>& subObjects, const st
         r.origin[1] = p.y;
         r.origin[2] = p.z;
         r.radius = p.radius;
-        r.node = 0;
+        r.node = p.node;
         rig.model.refPoints.push_back(r);
     }
     std::string error;
@@ -79,8 +80,9 @@ inline BossRig BossRig_Make(const std::vector<std::string>& subObjects, const st
 }
 
 // The crab: claws ahead to the sides, the eyes on top 200 apart, the mouth
-// in front; the claw events fall in the middle of their strikes and an eye
-// takes three frames to go in.
+// in front on the neck (node 3), which the jet's aim pitches; the claw
+// events fall in the middle of their strikes and an eye takes three frames
+// to go in.
 inline BossRig BossRig_Crab() {
     return BossRig_Make({"M_A348_Shell", "M_A348_Eye_L", "M_A348_Eye_R"},
                         {"root", "Z_A348_Shoulder_L", "Z_A348_Shoulder_R", "Z_A348_Neck", "Z_A348_EyeStem01_L",
@@ -89,7 +91,7 @@ inline BossRig BossRig_Crab() {
                          {"R_A348_Eye_L", -100, 400, -100, 60}, {"R_A348_Eye_R", 100, 400, -100, 60},
                          {"R_A348_Head", 0, 250, -150, 120}, {"R_A348_Body", 0, 150, 100, 250},
                          {"R_A348_Engine_RL", -200, 100, 350, 60}, {"R_A348_Engine_RR", 200, 100, 350, 60},
-                         {"R_A348_Mouth", 0, 200, -250, 10}},
+                         {"R_A348_Mouth", 0, 200, -250, 10, 3}},
                         "mesh crab\nskeleton crab\n"
                         "anim Idle01\n0-30\ncycle loop\n"
                         "anim Attack_L\n30-45\nevent AttackL 38-39\n"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DemoLevelRun.h"
+#include "engine/render/model/Model.h"
 #include "game/bosses/crab/EyeProp.h"
 #include "game/bosses/crab/HermitCrab.h"
 #include "game/bosses/crab/HermitCrabAttack.h"
@@ -75,6 +76,13 @@ TEST_F(DemoCrabPitRun, TheCrabFindsItsRigAndPropsAndTheHerosEntryStartsItsFight)
         EXPECT_GE(crab->scriptNodes[i], 0) << i;
     }
     EXPECT_TRUE(crab->bScriptsReady);
+    ASSERT_NE(crab->pModel, nullptr);
+    ASSERT_NE(crab->pModel->GetAnimation(), nullptr);
+    EXPECT_NE(crab->pModel->GetAnimation()->pCustomMatrices, nullptr)
+        << "\"bTempraLookAt\": the neck and shoulders have matrices to pitch";
+    const ModelRefPointData* mouth = crab->pModel->GetRefPointData(crab->refPoints[HermitCrab::REF_MOUTH].nodeIndex);
+    ASSERT_NE(mouth, nullptr);
+    EXPECT_EQ(mouth->node, crab->overrideNodes[0]) << "the mouth rides on the neck";
     EXPECT_NE(crab->inkAttack, nullptr) << "the HermitCrabAttack section";
     EXPECT_NE(crab->bubbles, nullptr) << "the CLS_BubblePS section";
     EXPECT_NE(crab->water, nullptr) << "the LiquidWater section";
@@ -149,6 +157,8 @@ TEST_F(DemoCrabPitRun, APadScriptedFightPlaysAsStored) {
             bPictured = true;
             EXPECT_FALSE(gb.pCamera->IsUnderwater()) << "the boss set keeps the camera over the surface";
             EXPECT_GT(crab->RefPos(HermitCrab::REF_MOUTH).y, 150.0f) << "the jet leaves the mouth, off the floor";
+            EXPECT_GT(crab->inkAttack->direction.y, 0.2f) << "aimed up at the hero over the crab";
+            EXPECT_GT(fabsf(crab->inkAttack->direction.x), 0.05f) << "swung aside with the head's swivel";
             GXDrawDone();
             Golden_ExpectEfbPicture("demo_crabpit_ink.png");
         }

@@ -44,10 +44,11 @@ protected:
         gb.pHero = savedZu;
         zu.reset();
     }
-    // A crab of the type keys, with its jet and its two eye props, the
-    // fight started (it updates), the hero's target at the given point.
-    HermitCrab* Crab(const std::string& keys = "MaxHealth = 10\n", bool bStart = true) {
-        HermitCrab* c = Place<CrabRow>(Type<CrabRow>("BadFile = crab\n" + keys), "pos = 0 0 0\n");
+    // A crab of the type keys and placement, with its jet and its two eye
+    // props, the fight started (it updates).
+    HermitCrab* Crab(const std::string& keys = "MaxHealth = 10\n", bool bStart = true,
+                     const std::string& placement = "pos = 0 0 0\n") {
+        HermitCrab* c = Place<CrabRow>(Type<CrabRow>("BadFile = crab\n" + keys), placement);
         ListenForDeath(&c->onDeath);
         QEPropDescriptor* jetType = Type<PlainAttackRow>();
         c->inkAttack = PlaceProp<PlainAttackRow>(jetType, "");

@@ -6,6 +6,7 @@
 
 #include "engine/core/math/QERand.h"
 #include "engine/render/model/Model.h"
+#include "framework/PXMath.h"
 
 namespace {
 
@@ -232,6 +233,32 @@ TEST_F(HermitCrabTest, AClawStrikesOncePerAttackAndNeverATargetRecentlyHit) {
             EXPECT_NEAR(sqrtf(h.knockBack.Dot()), 220.0f, 0.01f);
             EXPECT_FLOAT_EQ(h.knockBack.y, 0.0f);
         }
+    }
+}
+
+// The jet leaves along the mouth's -Z, and the mouth rides on the neck:
+// as the neck pitches toward a hero above or below, the jet turns with it.
+TEST_F(HermitCrabTest, TheInkJetFollowsTheNecksPitchTowardAHeroAboveOrBelow) {
+    for (float height : {900.0f, -700.0f}) {
+        // "bTempraLookAt" gives the nodes the matrices the pitch turns.
+        HermitCrab* c = Crab("MaxHealth = 10\n", true, "pos = 0 0 0\nbTempraLookAt = true\n");
+        const QEVector3 hero = QEVector(0.0f, height, -1200.0f);
+        Offer(c, hero);
+        c->SetState(HermitCrab::STATE_CANNON_ATTACK);
+        const float aim = PXMath_GetPitch(hero - c->RefPos(HermitCrab::REF_MOUTH));
+        ASSERT_GT(fabsf(aim), 0.4f) << height;
+        int frames = 0;
+        while (c->GetState() == HermitCrab::STATE_CANNON_ATTACK && frames < 60) {
+            const float neck = c->nodePitch[HermitCrab::NODE_NECK];
+            c->Update();
+            frames++;
+            // The jet takes the mouth as the last frame left it, pitch and all.
+            EXPECT_NEAR(PXMath_GetPitch(c->inkAttack->direction), neck, 0.01f) << height << " frame " << frames;
+        }
+        ASSERT_LT(frames, 60);
+        const QEVector3 jet = c->inkAttack->direction;
+        EXPECT_GT(jet.y * height, 0.0f) << "toward the hero's side of the mouth";
+        EXPECT_GT(PXMath_GetPitch(jet) / aim, 0.6f) << height << ": most of the way there in half a second";
     }
 }
 
