@@ -208,6 +208,7 @@
 #include "game/traversal/mechanisms/SeesawRock.h"
 #include "game/traversal/mechanisms/SpinPlatform.h"
 #include "game/traversal/mechanisms/TurningPlatform.h"
+#include "game/craft/plane/FighterBomb.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
 #include "game/vehicles/land/SpeedPowerup.h"
@@ -769,6 +770,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_RaceProp", DescriptorCreatorHelper<QEPropDescriptor>::Create, RaceProp_Create},
     {"CLS_FighterPlane", FighterPlane_CreateDescriptor, FighterPlane_Create},
     {"CLS_FighterMinigame", DescriptorCreatorHelper<QEPropDescriptor>::Create, FighterMinigame_Create},
+    {"CLS_FighterBomb", FighterBomb_CreateDescriptor, FighterBomb_Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},
