@@ -314,6 +314,14 @@ void FighterPlane::UpdateAITargeting() {
         gb.pAttackManager->GetNearestAttackTarget(this, GetPos(), bFriendly ? 1 : 0);
     }
     CheckForFlyBy();
+    DropUnreachableTarget();
+    UpdateAttackFlags();
+    if (pInput) {
+        pInput->Update();
+    }
+}
+
+void FighterPlane::DropUnreachableTarget() {
     if (pAttackTarget && (!pAttackTarget->pLocalToWorld || !pLocalToWorld ||
                           !pAttackTarget->GetPos().IsNear(GetPos(), attackDistance))) {
         pAttackTarget = nullptr;
@@ -329,10 +337,6 @@ void FighterPlane::UpdateAITargeting() {
         }
         collisionInfo.enabled = was;
         FighterBullet::rayCount++;
-    }
-    UpdateAttackFlags();
-    if (pInput) {
-        pInput->Update();
     }
 }
 

@@ -193,6 +193,8 @@ public:
     void UpdateAITargeting();
     void UpdateAttackFlags();
     void CheckForFlyBy();
+    // Beyond attackDistance, or (with bDoVisibilityTests) behind anything.
+    void DropUnreachableTarget();
     AIModule* GetAI() const { return pAI; }
     void SetAttackable(bool on, int team);
     void SetBlockable(bool on);
