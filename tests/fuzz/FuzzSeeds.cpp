@@ -156,5 +156,6 @@ int main(int argc, char** argv) {
     PickupWarpSeeds();
     BreakableSeeds();
     FighterPlaneSeeds();
+    FighterBombSeeds();
     return gFailures ? 1 : 0;
 }

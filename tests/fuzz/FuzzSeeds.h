@@ -104,5 +104,6 @@ void FinalBossSeeds();
 void PickupSeeds();
 void ObjectiveSeeds();
 void FighterPlaneSeeds();
+void FighterBombSeeds();
 void CritterFieldSeeds();
 void MortarCannonSeeds();
