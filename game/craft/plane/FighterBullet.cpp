@@ -42,6 +42,17 @@ void ShowHit(const QEVector3& at) {
 
 } // namespace
 
+void FighterBullet_InitCollectRequest(CollectRequestMsg* request, QEProp* collector, int type) {
+    request->collectionType = type;
+    request->pCollector = collector;
+    request->pCollectorPos = collector->GetPosPtr();
+    request->collectHeight = 100.0f;
+    request->collectRadius = 400.0f;
+    request->fieldStrength = 1.0f;
+    request->broadcastRadius = 400.0f;
+    request->count = 1;
+}
+
 void FighterBullet::Init(QEProp* newOwner, bool player, QEVector4 newColour) {
     bullets.Init("Bullets", POOL_SIZE);
     owner = newOwner;
@@ -119,14 +130,7 @@ void FighterBullet::Update() {
         }
         if (owner && playerBullet && owner->pLocalToWorld) {
             CollectRequestMsg request;
-            request.collectionType = 0;
-            request.pCollector = owner;
-            request.pCollectorPos = owner->GetPosPtr();
-            request.collectHeight = 100.0f;
-            request.collectRadius = 400.0f;
-            request.fieldStrength = 1.0f;
-            request.broadcastRadius = 400.0f;
-            request.count = 1;
+            FighterBullet_InitCollectRequest(&request, owner, 0);
             prop->Message(&request);
         }
     }

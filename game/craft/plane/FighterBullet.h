@@ -11,6 +11,7 @@
 #include "platform/types.h"
 
 class QEProp;
+struct CollectRequestMsg;
 
 class FighterBullet {
 public:
@@ -48,3 +49,8 @@ public:
 
     static int rayCount; // rays cast since start-up (the benchmark reads it)
 };
+
+// The collect request of a plane (its bullets', its own each frame, its
+// crash's): collector and its position, height 100, radius 400, strength
+// 1, broadcast radius 400, level 1.
+void FighterBullet_InitCollectRequest(CollectRequestMsg* request, QEProp* collector, int type);

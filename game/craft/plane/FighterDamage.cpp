@@ -194,14 +194,7 @@ void FighterPlane::HandleCollision() {
             harmless = ask.bFlag != 0;
             if (bPlayerControlled) {
                 CollectRequestMsg request;
-                request.collectionType = 4;
-                request.pCollector = this;
-                request.pCollectorPos = GetPosPtr();
-                request.collectHeight = 100.0f;
-                request.collectRadius = 400.0f;
-                request.fieldStrength = 1.0f;
-                request.broadcastRadius = 400.0f;
-                request.count = 1;
+                FighterBullet_InitCollectRequest(&request, this, 4);
                 prop->Message(&request);
                 if (request.bFlag) {
                     return; // a pick-up flown into

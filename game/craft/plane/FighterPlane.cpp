@@ -821,12 +821,7 @@ void FighterPlane::Update() {
     if (bPlayerControlled && !CutscenePlaying() && pLocalToWorld) {
         pickup.UpdateTimers(dt);
         CollectRequestMsg request;
-        request.pCollector = this;
-        request.pCollectorPos = GetPosPtr();
-        request.collectHeight = 100.0f;
-        request.collectRadius = 400.0f;
-        request.fieldStrength = 1.0f;
-        request.broadcastRadius = 400.0f;
+        FighterBullet_InitCollectRequest(&request, this, 0);
         gb.collectList.SendMessage(&request, PROP_CollectRequestMsg, GetPos(), 600.0f);
     }
     if (!bPlayerControlled) {

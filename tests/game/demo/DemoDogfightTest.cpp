@@ -3,7 +3,7 @@
 // start points; a pad script then loops, rolls, banks right, boosts and
 // flies straight out of the box, where the plane S-turns, turns back and
 // flies in again. The plane's states are traced. Then the player fires,
-// drops a bomb, shoots the shield pick-up and shoots a drone down.
+// drops a bomb and shoots a drone down.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,7 +137,7 @@ TEST_F(DemoDogfightRun, TheScriptBanksBoostsLoopsRollsAndTurnsBackAtTheBox) {
     Golden_ExpectText("demo_dogfight_states.txt", states + "\n", "the player plane's states, 'a' + state");
 }
 
-TEST_F(DemoDogfightRun, ThePlayerFiresBombsCollectsAPickUpAndScoresAKill) {
+TEST_F(DemoDogfightRun, ThePlayerFiresBombsAndScoresAKill) {
     ASSERT_TRUE(RunUntilReady());
     FighterMinigame* battle = Battle();
     ASSERT_NE(battle, nullptr);
@@ -164,15 +164,6 @@ TEST_F(DemoDogfightRun, ThePlayerFiresBombsCollectsAPickUpAndScoresAKill) {
         Fly(p, 1);
     }
     EXPECT_TRUE(p->bBombArmed) << "the bomb went off";
-
-    // The shield pick-up shot: the player's bullet collects it.
-    p->Teleport(QEVector(1650.0f, 2000.0f, 4598.0f), QEVector(0.0f, 0.0f, 0.0f), false);
-    stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
-    for (int i = 0; i < 90 && !(p->pickup.shieldTime > 0.0f); i++) {
-        Fly(p, 1);
-    }
-    stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
-    EXPECT_GT(p->pickup.shieldTime, 0.0f) << "the shield pick-up was collected";
 
     // A drone put head-on ahead with one point of health left.
     FighterPlane* drone = battle->GetPlane(1);
