@@ -770,7 +770,9 @@ void FighterPlane::Deinit() {
             break;
         }
     }
-    if (pCamera && cameraIndex > 0) {
+    // The game camera outlives the level: it must not keep the bomb view
+    // or the slow motion.
+    if (pCamera) {
         pCamera->SimpleMessage(MSG_CAMERA_1174);
         pCamera->SimpleMessage(MSG_CAMERA_1061);
     }

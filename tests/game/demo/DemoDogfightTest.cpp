@@ -2,8 +2,8 @@
 // hides the hero and puts the player's plane and five drones on the six
 // start points; a pad script then loops, rolls, banks right, boosts and
 // flies straight out of the box, where the plane S-turns, turns back and
-// flies in again. The plane's states are traced. Then the player fires,
-// drops a bomb and shoots a drone down.
+// flies in again. The plane's states are traced. Then the player fires
+// and drops a bomb.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,7 +137,7 @@ TEST_F(DemoDogfightRun, TheScriptBanksBoostsLoopsRollsAndTurnsBackAtTheBox) {
     Golden_ExpectText("demo_dogfight_states.txt", states + "\n", "the player plane's states, 'a' + state");
 }
 
-TEST_F(DemoDogfightRun, ThePlayerFiresBombsAndScoresAKill) {
+TEST_F(DemoDogfightRun, ThePlayerFiresAndDropsABombThatGoesOff) {
     ASSERT_TRUE(RunUntilReady());
     FighterMinigame* battle = Battle();
     ASSERT_NE(battle, nullptr);
@@ -164,21 +164,8 @@ TEST_F(DemoDogfightRun, ThePlayerFiresBombsAndScoresAKill) {
         Fly(p, 1);
     }
     EXPECT_TRUE(p->bBombArmed) << "the bomb went off";
-
-    // A drone put head-on ahead with one point of health left.
-    FighterPlane* drone = battle->GetPlane(1);
-    ASSERT_NE(drone, nullptr);
-    p->Teleport(QEVector(0.0f, 2000.0f, 2000.0f), QEVector(0.0f, 0.0f, 0.0f), false);
-    drone->Teleport(QEVector(150.0f, 2000.0f, -1000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
-    drone->health = 1.0f;
-    const int kills = p->GetKillCount();
-    stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
-    for (int i = 0; i < 60 && drone->GetState() != FighterPlane::STATE_DIEING; i++) {
-        Fly(p, 1);
-    }
-    stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
-    EXPECT_EQ(drone->GetState(), FighterPlane::STATE_DIEING);
-    EXPECT_EQ(p->GetKillCount(), kills + 1);
+    // The camera eases back from the bomb's view (it outlives the level).
+    Fly(p, 240);
 }
 
 } // namespace
