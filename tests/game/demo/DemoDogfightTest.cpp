@@ -2,8 +2,8 @@
 // hides the hero and puts the player's plane and five drones on the six
 // start points; a pad script then loops, rolls, banks right, boosts and
 // flies straight out of the box, where the plane S-turns, turns back and
-// flies in again. The plane's states are traced. Then the player fires
-// and drops a bomb.
+// flies in again. The plane's states are traced. Then the player fires,
+// drops a bomb and shoots the shield pick-up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,7 +137,7 @@ TEST_F(DemoDogfightRun, TheScriptBanksBoostsLoopsRollsAndTurnsBackAtTheBox) {
     Golden_ExpectText("demo_dogfight_states.txt", states + "\n", "the player plane's states, 'a' + state");
 }
 
-TEST_F(DemoDogfightRun, ThePlayerFiresAndDropsABombThatGoesOff) {
+TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     ASSERT_TRUE(RunUntilReady());
     FighterMinigame* battle = Battle();
     ASSERT_NE(battle, nullptr);
@@ -166,6 +166,15 @@ TEST_F(DemoDogfightRun, ThePlayerFiresAndDropsABombThatGoesOff) {
     EXPECT_TRUE(p->bBombArmed) << "the bomb went off";
     // The camera eases back from the bomb's view (it outlives the level).
     Fly(p, 240);
+
+    // The shield pick-up shot: the player's bullet collects it.
+    p->Teleport(QEVector(1650.0f, 2000.0f, 4598.0f), QEVector(0.0f, 0.0f, 0.0f), false);
+    stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
+    for (int i = 0; i < 90 && !(p->pickup.shieldTime > 0.0f); i++) {
+        Fly(p, 1);
+    }
+    stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+    EXPECT_GT(p->pickup.shieldTime, 0.0f) << "the shield pick-up was collected";
 }
 
 } // namespace
