@@ -210,6 +210,7 @@
 #include "game/traversal/mechanisms/SeesawRock.h"
 #include "game/traversal/mechanisms/SpinPlatform.h"
 #include "game/traversal/mechanisms/TurningPlatform.h"
+#include "game/craft/plane/FighterBomb.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
 #include "game/craft/dropship/DropShip.h"
@@ -786,6 +787,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DropShipFragPiece", ExDescriptorCreatorHelper<DropShipFragPiece, GamePropDescriptor>::Create,
      ExPropCreatorHelper<DropShipFragPiece, GamePropDescriptor>::Create},
     {"CLS_CrabMersible", CrabMersible_CreateDescriptor, CrabMersible_Create},
+    {"CLS_FighterBomb", FighterBomb_CreateDescriptor, FighterBomb_Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.
     {"CLS_Counter", nullptr, DemoLevel_CreateCounter},

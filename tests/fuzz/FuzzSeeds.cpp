@@ -160,5 +160,6 @@ int main(int argc, char** argv) {
     FighterPlaneSeeds();
     DropShipSeeds();
     CrabSeeds();
+    FighterBombSeeds();
     return gFailures ? 1 : 0;
 }

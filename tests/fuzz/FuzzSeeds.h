@@ -108,5 +108,6 @@ void ObjectiveSeeds();
 void FighterPlaneSeeds();
 void DropShipSeeds();
 void CrabSeeds();
+void FighterBombSeeds();
 void CritterFieldSeeds();
 void MortarCannonSeeds();

@@ -1190,3 +1190,16 @@ void CrabSeeds() {
     Put("CrabFuzz", "fixture.txt", Text(std::string("#") + kCrabFixture));
     PutCompiled("CrabFuzz", "fixture.bni", kCrabFixture, "crabs.ini");
 }
+
+// A bomb type with every key, a plane type naming it, zero and negative
+// speeds and scales, and a bomb placed at the origin.
+const char* const kFighterBombFixture =
+    "[DemoBomb] {\n  Model = DemoBarrel\n  speedXZ = 1200\n  scale = 2\n  dropSound = NoSuchSound\n"
+    "  bCanBomb = true\n  BombDescriptor = DemoBomb\n  pos = 0 3000 0\n}\n"
+    "[still] {\n  speedXZ = 0\n  scale = 0\n  bCanBomb = true\n  pos = 0 0 0\n}\n"
+    "[backwards] {\n  speedXZ = -1e30\n  scale = -4\n  bCanBomb = false\n  pos = 1e30 -1e30 0\n}\n";
+
+void FighterBombSeeds() {
+    Put("FighterBombFuzz", "fixture.txt", Text(std::string("#") + kFighterBombFixture));
+    PutCompiled("FighterBombFuzz", "fixture.bni", kFighterBombFixture, "bombs.ini");
+}

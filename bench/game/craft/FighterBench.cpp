@@ -7,9 +7,16 @@
 //   15,500 when 100, 500 or 2,000 are in range (at most 511 kept);
 // - BM_FighterMinigameFrame: six planes of a one-human battle and the
 //   minigame, one frame.
+// - BM_FighterBattleFrame: six planes (one human, five drones with every
+//   AI behaviour on, one of them leading two in a V) with 60 bullets in
+//   flight, one frame; the rays cast (bullets, one visibility ray each
+//   drone).
+// - BM_FighterGetMissileTarget: a player plane's missile-target choice
+//   among ten enemy planes ahead of it.
+// - BM_FighterAvoidCollisions: the AI's steer round 52 block-list entries.
 // Reported: us_per_update or us_per_frame, the collision managers each
 // plane's queries met a frame (visited or turned away by their box), props
-// stored.
+// stored, rays_per_frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,8 +34,11 @@
 #include "engine/core/System_GC.h"
 #include "framework/input/PXInput.h"
 #include "framework/PropFlags.h"
+#include "game/craft/plane/AIModule.h"
+#include "game/craft/plane/FighterBullet.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
+#include "game/flow/level/BlockProp.h"
 #include "game/flow/services/GameGlobals.h"
 
 namespace {
@@ -108,8 +118,8 @@ void BM_FighterPlaneUpdate(benchmark::State& state) {
         return;
     }
     FighterPlane* p = sky.Plane(state.range(0) != 0, 0.0f, 0.0f);
+    // A drone is flown by its AI pilot (it has no target here).
     sky.input.leftStickX = 0.6f;
-    p->ownInput.leftStickX = 0.6f;
     for (int i = 0; i < 60; i++) {
         p->Update();
     }
@@ -219,7 +229,6 @@ void BM_FighterMinigameFrame(benchmark::State& state) {
     for (int i = 0; i < 6; i++) {
         FighterPlane* p = sky.Plane(i == 0, 1500.0f * (float)i - 4000.0f, 800.0f * (float)(i % 3));
         p->pMinigame = &game;
-        p->ownInput.leftStickX = 0.2f * (float)(i - 3);
     }
     auto frame = [&] {
         gb.gameTime += gUpdateTimeDelta;
@@ -244,5 +253,131 @@ void BM_FighterMinigameFrame(benchmark::State& state) {
     game.Deinit();
 }
 BENCHMARK(BM_FighterMinigameFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FighterBattleFrame(benchmark::State& state) {
+    Sky sky;
+    if (!sky.Start()) {
+        state.SkipWithError("no sky");
+        return;
+    }
+    gBlockPropManager.Init();
+    gb.pBlockManager = &gBlockPropManager;
+    for (int i = 0; i < 6; i++) {
+        FighterPlane* p = sky.Plane(i == 0, 1500.0f * (float)i - 4000.0f, 800.0f * (float)(i % 3));
+        p->bDoVisibilityTests = true;
+    }
+    sky.planes[2]->SetLeader(sky.planes[1]);
+    sky.planes[3]->SetLeader(sky.planes[1]);
+    const unsigned int all = AIModule::AI_TURN_TO_TARGET | AIModule::AI_ATTACK | AIModule::AI_AVOID_COLLISIONS |
+                             AIModule::AI_AVOID_ATTACKS | AIModule::AI_VFORMATION | AIModule::AI_FOLLOW_PATH;
+    // Every pool full: bullets fired straight ahead from each plane.
+    auto refill = [&] {
+        for (FighterPlane* p : sky.planes) {
+            QEVector3 at = p->GetPos(), dir = p->GetDir();
+            while (p->bullets.CanFire()) {
+                p->bullets.Fire(&at, &dir, 6000.0f);
+            }
+        }
+    };
+    auto frame = [&] {
+        gb.gameTime += gUpdateTimeDelta;
+        refill();
+        for (FighterPlane* p : sky.planes) {
+            if (AIModule* ai = p->GetAI()) {
+                ai->flags |= all;
+                ai->pTarget = sky.planes[0];
+            }
+            p->pAttackTarget = sky.planes[0];
+            p->Update();
+        }
+    };
+    for (int i = 0; i < 60; i++) {
+        frame();
+    }
+    const int raysBefore = FighterBullet::rayCount;
+    for (auto _ : state) {
+        frame();
+        benchmark::ClobberMemory();
+    }
+    const double n = (double)state.iterations();
+    state.counters["rays_per_frame"] = (double)(FighterBullet::rayCount - raysBefore) / n;
+    state.counters["us_per_frame"] =
+        benchmark::Counter(n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    gb.pBlockManager = nullptr;
+}
+BENCHMARK(BM_FighterBattleFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FighterGetMissileTarget(benchmark::State& state) {
+    Sky sky;
+    if (!sky.Start()) {
+        state.SkipWithError("no sky");
+        return;
+    }
+    FighterPlane* player = sky.Plane(true, 0.0f, 0.0f);
+    // Ten enemy planes ahead, listed as the level lists its enemies.
+    sky.pType->SetIsEnemy();
+    QEProp** link = &sky.pType->pFirstInstance;
+    for (int i = 0; i < 10; i++) {
+        FighterPlane* e = sky.Plane(false, 600.0f * (float)(i - 5), -3000.0f - 500.0f * (float)i);
+        e->chunkIndex = -1;
+        *link = e;
+        link = &e->pNextInstance;
+    }
+    gb.enemyList.Init("EnemyList", 50);
+    gb.enemyList.Add(sky.pType);
+    player->pNearbyProps->StoreClosestProps(player->GetPos(), 15500.0f, PROP_Enemy);
+    const QEVector3 from = player->GetPos();
+    for (auto _ : state) {
+        player->pMissileTarget = nullptr;
+        player->pMissileTargetPos = nullptr;
+        player->GetMissileTarget(10000.0f, from);
+        benchmark::ClobberMemory();
+    }
+    state.counters["stored"] = player->pNearbyProps->GetCount();
+    state.counters["locked"] = player->pMissileTarget ? 1 : 0;
+    state.counters["us_per_call"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    gb.enemyList.Remove(sky.pType);
+    gb.enemyList.Deinit();
+    sky.pType->pFirstInstance = nullptr;
+}
+BENCHMARK(BM_FighterGetMissileTarget)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FighterAvoidCollisions(benchmark::State& state) {
+    Sky sky;
+    if (!sky.Start()) {
+        state.SkipWithError("no sky");
+        return;
+    }
+    BlockPropManager blocks;
+    blocks.Init();
+    gb.pBlockManager = &blocks;
+    FighterPlane* p = sky.Plane(false, 0.0f, 0.0f);
+    std::vector<std::unique_ptr<QEProp>> props;
+    std::vector<std::unique_ptr<Matrix>> matrices;
+    std::vector<QEVector3> motions(BlockPropManager::MAX_BLOCKS);
+    blocks.Init();
+    for (int i = 0; i < BlockPropManager::MAX_BLOCKS; i++) {
+        props.push_back(std::make_unique<QEProp>());
+        matrices.push_back(std::make_unique<Matrix>());
+        matrices.back()->SetIdentity();
+        matrices.back()->SetTranslation(QEVector(300.0f * (float)(i % 13 - 6), 2000.0f, -400.0f * (float)(i / 13 + 1)));
+        props.back()->pLocalToWorld = matrices.back().get();
+        motions[i] = QEVector(0.0f, 0.0f, (i % 3 - 1) * 16.0f);
+        blocks.AddToList(props.back().get(), 6000.0f, 300.0f, false, i % 2 ? &motions[i] : nullptr);
+    }
+    p->displacement = QEVector(0.0f, 0.0f, -16.0f);
+    AIModule* ai = p->GetAI();
+    for (auto _ : state) {
+        ai->leftStickX = 0.0f;
+        ai->AvoidCollisions();
+        benchmark::DoNotOptimize(ai->leftStickX);
+    }
+    state.counters["us_per_call"] = benchmark::Counter((double)state.iterations() * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    p->SetBlockable(false);
+    gb.pBlockManager = nullptr;
+}
+BENCHMARK(BM_FighterAvoidCollisions)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

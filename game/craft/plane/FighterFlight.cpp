@@ -74,10 +74,8 @@ const PXStateMachine<FighterPlane>::State FighterPlane::fighterPlaneStates[Fight
     ROW(&FighterPlane::LTurnEnter, &FighterPlane::STurnExit, &FighterPlane::STurnUpdate),
     ROW(&FighterPlane::BoostEnter, &FighterPlane::BoostExit, &FighterPlane::BoostUpdate),
     ROW(&FighterPlane::STurnEnter, &FighterPlane::STurnExit, &FighterPlane::STurnUpdate),
-    // Dying belongs with the damage; a plane in it only keeps its place.
-    ROW(nullptr, nullptr, nullptr),
-    // Until the plane can die, Dead sends it straight back to flying.
-    ROW(&FighterPlane::DeadEnter, nullptr, nullptr),
+    ROW(&FighterPlane::DieingEnter, &FighterPlane::DieingExit, &FighterPlane::DieingUpdate),
+    ROW(&FighterPlane::DeadEnter, &FighterPlane::DeadExit, &FighterPlane::DeadUpdate),
     ROW(&FighterPlane::TurnToPlayEnter, &FighterPlane::TurnToPlayExit, &FighterPlane::TurnToPlayUpdate),
     ROW(&FighterPlane::PowerTurnEnter, &FighterPlane::PowerTurnExit, &FighterPlane::PowerTurnUpdate),
     ROW(&FighterPlane::RollEnter, &FighterPlane::RollExit, &FighterPlane::RollUpdate),
@@ -266,7 +264,7 @@ bool FighterPlane::CheckRoll() {
 }
 
 void FighterPlane::ActiveTransition() {
-    if (CheckPlayArea() || CheckBoost() || CheckPowerTurn() || CheckFlip()) {
+    if (CheckPlayArea() || CheckBomb() || CheckBoost() || CheckPowerTurn() || CheckFlip()) {
         return;
     }
     CheckRoll();
@@ -289,6 +287,7 @@ void FighterPlane::ActiveUpdate() {
     FighterPlaneDescriptor* d = GetDescriptor();
     power = fminf(fmaxf(power + dt, 0.0f), d->maxPower);
     speed = PXMath_Smooth(speed, targetSpeed, d->acceleration, dt);
+    CheckFire();
     CalculateRoll(true);
     CalculateYaw(d->yawSpeed);
     CalculatePitch();
@@ -323,12 +322,13 @@ void FighterPlane::BoostUpdate() {
     } else {
         fsm.SetState(this, STATE_ACTIVE);
     }
+    CheckFire();
     CalculateRoll(true);
     CalculateYaw(0.75f * d->yawSpeed);
     CalculatePitch();
     ApplyPYRAndImpulse();
     UpdateCameraInfo();
-    if (!CheckPlayArea() && !CheckFlip()) {
+    if (!CheckPlayArea() && !CheckBomb() && !CheckFlip()) {
         CheckRoll();
     }
 }
@@ -347,7 +347,10 @@ void FighterPlane::PowerTurnUpdate() {
     if (!(Held(CONTROL_POWER_TURN) && power > 0.0f)) {
         fsm.SetState(this, STATE_ACTIVE);
     }
-    CheckPlayArea();
+    if (!CheckPlayArea()) {
+        CheckBomb();
+    }
+    CheckFire();
     CalculateRoll(true);
     CalculateYaw(1.7f * d->yawSpeed);
     CalculatePitch();
@@ -401,14 +404,7 @@ void FighterPlane::StartStunt(int state) {
     PlayTurnSound();
     if (state == STATE_STURN) {
         // The wingmen cross over as their leader turns about.
-        FighterPlane* swap = pWingMen[0];
-        pWingMen[0] = pWingMen[1];
-        pWingMen[1] = swap;
-        for (int i = 0; i < 2; i++) {
-            if (pWingMen[i]) {
-                pWingMen[i]->wingSide = i;
-            }
-        }
+        SwapWingManSide();
     }
 }
 
@@ -419,6 +415,7 @@ void FighterPlane::STurnEnter() { StartStunt(STATE_STURN); }
 void FighterPlane::STurnUpdate() {
     FighterPlaneDescriptor* d = GetDescriptor();
     power = fmaxf(power - dt, 0.0f);
+    CheckFire();
     speed = PXMath_Smooth(speed, targetSpeed, d->acceleration, dt);
     float rate = 0.55f * speed / d->maxSpeed;
     if (stuntTime > 0.3f && stuntTime < 0.43f) {
@@ -471,6 +468,7 @@ void FighterPlane::RollEnter() {
 
 void FighterPlane::RollUpdate() {
     FighterPlaneDescriptor* d = GetDescriptor();
+    CheckFire();
     power = fmaxf(power - dt, 0.0f);
     speed = PXMath_Smooth(speed, targetSpeed, 8.0f, dt);
     stuntTime += dt;
@@ -544,4 +542,3 @@ void FighterPlane::TurnToPlayExit() {
     }
 }
 
-void FighterPlane::DeadEnter() { fsm.SetState(this, STATE_ACTIVE); }

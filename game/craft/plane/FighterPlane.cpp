@@ -18,7 +18,9 @@
 #include "game/camera/GameCamera2.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
+#include "game/craft/plane/FighterBomb.h"
 #include "game/craft/plane/FighterMinigame.h"
+#include "game/craft/plane/FrameTimeSwap.h"
 #include "game/effects/screen/LockOnTarget.h"
 #include "game/effects/screen/RainbowEffect.h"
 #include "game/flow/level/BlockProp.h"
@@ -26,6 +28,8 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/flow/states/SplitScreen.h"
+#include "game/traversal/GenericLaser.h"
+#include "game/traversal/ZeveviMissile.h"
 #include "game/hud/race/FighterPlaneHud.h"
 #include "platform/os.h"
 
@@ -47,27 +51,9 @@ enum {
 // The AI pilot's input reads no pad.
 constexpr InputDevices kNoDevice = (InputDevices)-1;
 
+FighterPlane* gFirstPlane = nullptr;
+
 void CopyName(char* out, const char* in) { snprintf(out, FighterPlaneDescriptor::NAME_LENGTH, "%s", in ? in : ""); }
-
-// A player plane's update runs on the unscaled frame time; the global one
-// comes back on every way out.
-class FrameTimeSwap {
-public:
-    explicit FrameTimeSwap(bool swap) : saved(gUpdateTimeDelta), bSwapped(swap) {
-        if (swap) {
-            gUpdateTimeDelta = gb.savedFrameTime;
-        }
-    }
-    ~FrameTimeSwap() {
-        if (bSwapped) {
-            gUpdateTimeDelta = saved;
-        }
-    }
-
-private:
-    float saved;
-    bool bSwapped;
-};
 
 bool Finite(const QEVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -371,7 +357,7 @@ void FighterPlane::Init() {
     cameraIndex = -1;
     pCamera = nullptr;
     pInput = nullptr;
-    ownInput.Init(kNoDevice);
+    pAI = nullptr;
     pMinigame = nullptr;
     savedTimeScale = 1.0f;
     attackDistance = 10000000.0f;
@@ -379,6 +365,17 @@ void FighterPlane::Init() {
     pHud = nullptr;
     radarSlot = -1;
     bPlayerControlled = d->bPlayerControlled;
+    bullets.Init(this, bPlayerControlled, d->bulletColour);
+    for (int i = 0; i < 2; i++) {
+        gunFlashes[i] = {i, 0.0f, false};
+        laserStart[i] = laserEnd[i] = QEVector(0.0f, 0.0f, 0.0f);
+        laserTime[i] = 0.0f;
+    }
+    for (int i = 0; i < MISSILES; i++) {
+        missileTargets[i] = nullptr;
+        missileTargetPos[i] = nullptr;
+        missileOwnTarget[i] = QEVector(0.0f, 0.0f, 0.0f);
+    }
     hitVoice = fireVoice = turnVoice = nosediveVoice = crashVoice = fadingVoice = 0;
     fadingLevel = 0.0f;
     lastCrashTime = 0.0f;
@@ -421,6 +418,8 @@ void FighterPlane::Init() {
     stuntRotations.Init(STUNT_NODES);
     memset(&pickup, 0, sizeof pickup);
     dt = gUpdateTimeDelta;
+    pNextPlane = gFirstPlane;
+    gFirstPlane = this;
 }
 
 bool FighterPlane::LoadLine(QEIniLine* line) {
@@ -442,6 +441,7 @@ void FighterPlane::LoadDone() {
         pLocalToWorld->SetTranslation(QEVector(0.0f, 0.0f, 0.0f));
     }
     shadow.Init(pModel, 2500.0f, nullptr, 500.0f, this);
+    TurnAllGunFlashOff();
     if (d->bCanBomb && d->bombDescriptor[0]) {
         MakeLater(d->bombDescriptor, &pBomb);
     }
@@ -480,6 +480,36 @@ void FighterPlane::LoadDone() {
 
 void FighterPlane::Resolve() {
     PXPropEx::Resolve();
+    FighterBomb* bomb = FighterBomb_FromProp(pBomb);
+    if (pBomb && !bomb) {
+        OSReport("FighterPlane %d: bomb type %s is no bomb, the plane does not bomb\n", (int)id,
+                 GetDescriptor()->bombDescriptor);
+        pBomb = nullptr;
+    }
+    if (bomb) {
+        bomb->Reset();
+    }
+    for (int i = 0; i < 2; i++) {
+        if (GenericLaser* laser = (GenericLaser*)lasers[i]) {
+            laser->pOwner = this;
+            laser->SetModel(pModel);
+            laser->SetPosPtr(&laserStart[i], &laserEnd[i]);
+            laser->SetParameters(0.0f);
+            laser->Disable();
+        }
+    }
+    for (QEProp* m : missiles) {
+        if (ZeveviMissile* missile = (ZeveviMissile*)m) {
+            missile->LoadDone((int)id, 355, this);
+        }
+    }
+    if (ZeveviMissile* first = (ZeveviMissile*)missiles[0]) {
+        if (ZeveviMissileDescriptor* md = first->GetDescriptor()) {
+            md->modelScale = 3.0f;
+            md->explosionScale = 1.5f;
+            md->baseType = 1.0f;
+        }
+    }
     bStandalone = false;
     if (!pMinigame && !pInput) {
         CreateInput(1, nullptr, false);
@@ -531,17 +561,14 @@ void FighterPlane::ResetData() {
     // A drone has half a player's health, but never so little that one
     // bullet is certain death before it flies.
     health = bPlayerControlled ? d->maxHealth : fmaxf(0.5f * d->maxHealth, 1.0f);
+    bullets.Clear();
     speedLines.Reset();
     for (GlideTrail& t : trails) {
         t.Clear();
     }
     pAttackTarget = nullptr;
     if (bPlayerControlled) {
-        const bool guided = pickup.bUseGuidedMissiles;
-        RainbowEffect* rainbow = pickup.pRainbow;
-        memset(&pickup, 0, sizeof pickup);
-        pickup.bUseGuidedMissiles = guided;
-        pickup.pRainbow = rainbow;
+        pickup.Reset();
         for (QEProp* m : missiles) {
             if (m) {
                 m->Reset();
@@ -564,12 +591,25 @@ void FighterPlane::SetInput(PXInput* input, int camera, FighterMinigame* minigam
 }
 
 bool FighterPlane::CreateInput(int camera, FighterMinigame* minigame, bool friendly) {
-    ownInput.Init(kNoDevice);
-    pInput = &ownInput;
+    bPlayerControlled = false;
+    bFriendly = friendly;
+    bullets.SetPlayerBullet(false);
+    if (!pAI) {
+        pAI = QE_NEW AIModule();
+    }
+    pAI->Init(kNoDevice, 7.0f * GetDescriptor()->CollisionRadius);
+    pAI->pPlane = this;
+    pAI->SetFlag(AIModule::AI_AVOID_COLLISIONS | AIModule::AI_AVOID_ATTACKS);
+    AIModule::ButtonConfig fire = {CONTROL_FIRE, CONTROL_POWER_TURN, CONTROL_STUNT, CONTROL_BOOST};
+    pAI->SetButtonConfig(&fire);
+    pAI->SetFlag(AIModule::AI_TURN_TO_TARGET | AIModule::AI_ATTACK);
+    pInput = pAI;
+    if (pCamera) {
+        pCamera->pAssignedInput = gb.inputs.pGlobalInput;
+    }
     cameraIndex = camera;
     pMinigame = minigame;
-    bFriendly = friendly;
-    bPlayerControlled = false;
+    pAI->pVelocity = &displacement;
     return true;
 }
 
@@ -595,6 +635,7 @@ void FighterPlane::CreateCamera(int index) {
 void FighterPlane::Activate() {
     ResetData();
     kills = 0;
+    TurnAllGunFlashOff();
     RebuildRotation(true);
     ApplyPYRAndImpulse();
     collisionInfo.enabled = 1;
@@ -673,6 +714,9 @@ void FighterPlane::Teleport(QEVector3 position, QEVector3 pyr, bool effect) {
         t.Clear();
     }
     bSnapReticule = true;
+    if (pAI && bFollowPaths) {
+        pAI->FindPath();
+    }
     // A drone dropped in from above flies back down into the arena.
     if (bTurnBack) {
         fsm.SetState(this, STATE_TURN_TO_PLAY);
@@ -718,7 +762,17 @@ void FighterPlane::AddKill() {
 void FighterPlane::Deinit() {
     PXPropEx::Deinit();
     pInput = nullptr;
-    if (pCamera && cameraIndex > 0) {
+    delete pAI;
+    pAI = nullptr;
+    for (FighterPlane** p = &gFirstPlane; *p; p = &(*p)->pNextPlane) {
+        if (*p == this) {
+            *p = pNextPlane;
+            break;
+        }
+    }
+    // The game camera outlives the level: it must not keep the bomb view
+    // or the slow motion.
+    if (pCamera) {
         pCamera->SimpleMessage(MSG_CAMERA_1174);
         pCamera->SimpleMessage(MSG_CAMERA_1061);
     }
@@ -739,6 +793,7 @@ void FighterPlane::Deinit() {
         t.Deinit();
     }
     speedLines.Deinit();
+    bullets.Deinit();
     fsm.Deinit(this);
     collision.Deinit();
     bCollisionReady = false;
@@ -750,20 +805,6 @@ void FighterPlane::Deinit() {
             delete *f;
             *f = nullptr;
         }
-    }
-}
-
-void FighterPlane::Message(QEMessage* message) {
-    PXPropEx::Message(message);
-    switch (message->id) {
-    case PROPFLAG_MSG_FUNCTION_ON:
-        Activate();
-        break;
-    case PROPFLAG_MSG_FUNCTION_OFF:
-        Deactivate();
-        break;
-    default:
-        break;
     }
 }
 
@@ -780,14 +821,13 @@ void FighterPlane::Update() {
         return;
     }
     if (bPlayerControlled && !CutscenePlaying() && pLocalToWorld) {
+        pickup.UpdateTimers(dt);
         CollectRequestMsg request;
-        request.pCollector = this;
-        request.pCollectorPos = GetPosPtr();
-        request.collectHeight = 100.0f;
-        request.collectRadius = 400.0f;
-        request.fieldStrength = 1.0f;
-        request.broadcastRadius = 400.0f;
+        FighterBullet_InitCollectRequest(&request, this, 0);
         gb.collectList.SendMessage(&request, PROP_CollectRequestMsg, GetPos(), 600.0f);
+    }
+    if (!bPlayerControlled) {
+        UpdateAITargeting();
     }
     if (bPlayerControlled && pNearbyProps && pLocalToWorld) {
         pNearbyProps->StoreClosestProps(GetPos(), 15500.0f, PROP_Prop | PROP_Enemy | PROP_Trap);
@@ -801,6 +841,10 @@ void FighterPlane::Update() {
         gb.pAttackManager->UpdateAttackInfo(this, GetPos(), GetDescriptor()->CollisionRadius, false, displacement,
                                             nullptr, false, false, false, true, true);
     }
+    bullets.Update();
+    if (bPlayerControlled) {
+        UpdateLasersAndMissiles();
+    }
     if (pCamera) {
         const QEVector3 pyr = pCamera->cameraMatrix.GetRotationPYR();
         speedLines.Update(pCamera->GetPosition(), QEVector(pyr.x, pyr.y, 0.0f));
@@ -812,13 +856,22 @@ void FighterPlane::Update() {
             trails[i].Update(GetPos(), wingTips[i], 0, 0.0f);
         }
     }
+    UpdateGunFlashes();
+    HandleCollision();
+    if (d->bCanBomb) {
+        UpdateBombReticule(bSnapReticule);
+    }
     UpdateEngineSound();
     TakeAndFadeSound(nullptr, 0.25f);
+    SendPendingViews();
     if (pCamera && fsm.GetState() != STATE_IDLE) {
         // The camera swings wider the harder the plane turns.
         AirVehicleCameraUpdateDataMessage turn;
         turn.Init(50.0f * angularVelocity.y * angularVelocity.y);
         pCamera->Message(&turn);
+    }
+    if (bPlayerControlled) {
+        pickup.UpdateEffects(dt, OtherPlayerWarps());
     }
     if (pickup.shieldTime <= 0.0f) {
         bShieldSoundOn = false;
@@ -829,6 +882,15 @@ void FighterPlane::Update() {
     if (bStandalone && pHud && radarSlot >= 0) {
         FighterMinigame_ShowRadarSlot(pHud, radarSlot, health > 0.0f);
     }
+}
+
+bool FighterPlane::OtherPlayerWarps() const {
+    for (const FighterPlane* p = gFirstPlane; p; p = p->pNextPlane) {
+        if (p != this && p->bPlayerControlled && p->pickup.warpTime > 0.0f) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void FighterPlane::UpdateEngineSound() {
@@ -879,6 +941,7 @@ void FighterPlane::TakeAndFadeSound(int* voice, float rate) {
 }
 
 void FighterPlane::Draw() {
+    bullets.Draw();
     for (GlideTrail& t : trails) {
         t.Draw();
     }

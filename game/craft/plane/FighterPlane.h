@@ -17,11 +17,16 @@
 #include "framework/PXStateMachine.h"
 #include "game/actors/CollisionObject.h"
 #include "game/actors/ToolsShape.h"
+#include "game/craft/plane/AIModule.h"
+#include "game/craft/plane/FighterBullet.h"
 #include "game/effects/screen/ScreenEffects.h"
 #include "game/effects/trails/Trails.h"
 #include "game/hero/HeroNeighbours.h"
 
+class FighterBomb;
 class FighterMinigame;
+struct HitByProjectileMessage;
+struct TargetRequestMsg;
 class FighterPlaneHud;
 class LockOnTarget;
 class Material;
@@ -133,7 +138,25 @@ public:
         bool bUseGuidedMissiles;
         s32 fireBombCount;
         f32 warpTime;
+
+        // Timers of the last pick-up end, held ones (the health display, a
+        // hit or teleport shield) excepted.
+        void Reset();
+        void EndEffects();
+        void UpdateTimers(float dt);
+        // The shield and the warp's time scale; othersWarp: another player
+        // plane holds warp, so a plane without it leaves the scale alone.
+        void UpdateEffects(float dt, bool othersWarp);
     };
+    struct GunFlash {
+        s32 gun;
+        f32 time;
+        bool bOn;
+    };
+    enum { PICKUP_HEALTH = 0, PICKUP_SHIELD = 1, PICKUP_TURBO = 2, PICKUP_MISSILES = 3, PICKUP_FIRE_BOMBS = 4,
+           PICKUP_WARP = 5 };
+    static constexpr float kMaxMissileDistSq = 196000000.0f; // 14000^2
+    static constexpr float kMissileDot = 0.8f;
 
     void Init() override;
     // controllerID, bFollowPaths, bDoVisibilityTests, attackDistance,
@@ -145,13 +168,12 @@ public:
     void Reset() override;
     void Update() override;
     void Draw() override;
-    // FunctionOn (268) activates, FunctionOff (267) deactivates.
+    // The plane's message table (FighterDamage.cpp).
     void Message(QEMessage* message) override;
 
     void SetInput(PXInput* input, int camera, FighterMinigame* minigame);
-    // An AI pilot: the plane reads an input of its own, which the pilot
-    // fills; until a pilot is fitted that input stays empty. The plane is
-    // no longer player-controlled.
+    // An AI pilot (AIModule) becomes the plane's input; the plane is no
+    // longer player-controlled.
     bool CreateInput(int camera, FighterMinigame* minigame, bool friendly);
     // index above 0: a "GameCamera2" of that split-screen index; else the
     // game camera.
@@ -161,7 +183,19 @@ public:
     // Leader's side, or the given place and angles; a place or angles that
     // are not finite are refused.
     void Teleport(QEVector3 position, QEVector3 pyr, bool effect);
-    void SetLeader(FighterPlane* leader) { pLeader = leader; }
+    // ---- AI targeting and formations (AIModule.cpp)
+    void SetLeader(FighterPlane* leader);
+    // The side the new wingman takes, -1 when none is free.
+    int SetWingMan(FighterPlane* plane);
+    void SwapWingManSide();
+    void SwapWingSide();
+    bool CanFollowLeader() const;
+    void UpdateAITargeting();
+    void UpdateAttackFlags();
+    void CheckForFlyBy();
+    // Beyond attackDistance, or (with bDoVisibilityTests) behind anything.
+    void DropUnreachableTarget();
+    AIModule* GetAI() const { return pAI; }
     void SetAttackable(bool on, int team);
     void SetBlockable(bool on);
     int GetKillCount() const;
@@ -170,8 +204,8 @@ public:
     int GetState() const { return fsm.GetState(); }
     FighterPlaneDescriptor* GetDescriptor() const { return (FighterPlaneDescriptor*)pDescriptor; }
     PXCamera* GetCamera() const { return pCamera; }
-    void SetIsFinalStageOfBossLevel(const bool& b) { bFinalStage = b; }
-    void SetIsHoverStageOfBossLevel(const bool& b) { bHoverStage = b; }
+    void SetIsFinalStageOfBossLevel(const bool& b);
+    void SetIsHoverStageOfBossLevel(const bool& b);
     void SetState(int state) { fsm.SetState(this, state); }
     // Hands *voice (may be null) over as the fading voice, then lowers the
     // fading voice's volume by rate per second.
@@ -179,6 +213,43 @@ public:
     void ResetData();
     // Counts a kill for the plane, or for its type when kills are shared.
     void AddKill();
+
+    // ---- weapons and pick-ups (FighterWeapons.cpp)
+    void CheckFire();
+    void FireBullet();
+    bool CheckBomb();
+    FighterBomb* IsBombAvailable() const;
+    void UpdateBombReticule(bool snap);
+    bool FindAttackTargetProp(float range, QEVector3 point);
+    QEProp* FindAttackTargetProp(TargetRequestMsg* msg, unsigned int typeMask, QEVector3 point);
+    void GetMissileTarget(const float& range, const QEVector3& from);
+    void SwitchGunFlash(int gun, bool on);
+    void TurnAllGunFlashOff();
+    void UpdateGunFlashes();
+    // Lasers, the missile target and the lock-on marker of a player plane.
+    void UpdateLasersAndMissiles();
+    void Collect(int kind);
+    // Whether a player plane other than this one holds warp.
+    bool OtherPlayerWarps() const;
+
+    // ---- damage, death and messages (FighterDamage.cpp)
+    bool IsHittable() const;
+    void HitByProjectile(HitByProjectileMessage* hit);
+    void HandleCollision();
+    void SetParticlesOnHealth();
+    void Explode(const QEVector3& at, const float& size, const bool& big);
+    void SendAttackRequest(QEProp* target);
+    // The short shield of a player plane after a hit or a crash.
+    void HitShield();
+    // Kills - 1, never below 0 (a crash of its own).
+    void LoseKill();
+    void ViewOff();
+    void SendPendingViews();
+    void DieingEnter();
+    void DieingUpdate();
+    void DieingExit();
+    void DeadUpdate();
+    void DeadExit();
 
     // ---- flight (FighterFlight.cpp)
     void CalculateRoll(bool useStick);
@@ -240,7 +311,7 @@ public:
     bool bFinalStage;
     bool bHoverStage;
     PXInput* pInput;
-    PXInput ownInput; // the AI pilot's
+    AIModule* pAI; // an AI plane's own pilot, pInput too
     FighterMinigame* pMinigame;
     FighterPlaneDescriptor* pPlaneDescriptor;
     CollisionObject collision;
@@ -259,6 +330,13 @@ public:
     FighterPlane* pWingMen[2];
     s32 wingSide;
     QEProp* lasers[2];
+    QEVector3 laserStart[2], laserEnd[2];
+    f32 laserTime[2];
+    QEProp* missileTargets[MISSILES];
+    QEVector3* missileTargetPos[MISSILES];
+    QEVector3 missileOwnTarget[MISSILES];
+    GunFlash gunFlashes[2];
+    FighterBullet bullets;
     QEProp* pMissileTarget;
     QEVector3* pMissileTargetPos;
     LockOnTarget* pLockOn;
@@ -299,6 +377,7 @@ public:
     f32 attackHoldTime;
     pickupParams pickup;
     f32 dt; // this update's frame time
+    FighterPlane* pNextPlane;
 
 private:
     bool Held(int control) const;

@@ -2,7 +2,8 @@
 // hides the hero and puts the player's plane and five drones on the six
 // start points; a pad script then loops, rolls, banks right, boosts and
 // flies straight out of the box, where the plane S-turns, turns back and
-// flies in again. The plane's states are traced.
+// flies in again. The plane's states are traced. Then the player fires,
+// drops a bomb and shoots the shield pick-up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -134,6 +135,46 @@ TEST_F(DemoDogfightRun, TheScriptBanksBoostsLoopsRollsAndTurnsBackAtTheBox) {
         EXPECT_NE(at, std::string::npos) << s << " in " << states;
     }
     Golden_ExpectText("demo_dogfight_states.txt", states + "\n", "the player plane's states, 'a' + state");
+}
+
+TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
+    ASSERT_TRUE(RunUntilReady());
+    FighterMinigame* battle = Battle();
+    ASSERT_NE(battle, nullptr);
+    FighterPlane* p = battle->GetPlane(0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->pBomb, nullptr) << "the type's bomb is made";
+
+    // Fire held: tracers from the two guns in turn, each testing its ray.
+    const int rays = FighterBullet::rayCount;
+    std::set<int> guns;
+    stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
+    for (int i = 0; i < 20; i++) {
+        Fly(p, 1);
+        guns.insert(p->gunIndex);
+    }
+    stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+    EXPECT_EQ(guns.size(), 2u);
+    EXPECT_GT(FighterBullet::rayCount, rays);
+
+    // The bomb falls onto the reticule, goes off and re-arms the plane.
+    Tap(p, FighterPlane::CONTROL_BOMB);
+    EXPECT_FALSE(p->bBombArmed);
+    for (int i = 0; i < 600 && !p->bBombArmed; i++) {
+        Fly(p, 1);
+    }
+    EXPECT_TRUE(p->bBombArmed) << "the bomb went off";
+    // The camera eases back from the bomb's view (it outlives the level).
+    Fly(p, 240);
+
+    // The shield pick-up shot: the player's bullet collects it.
+    p->Teleport(QEVector(1650.0f, 2000.0f, 4598.0f), QEVector(0.0f, 0.0f, 0.0f), false);
+    stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
+    for (int i = 0; i < 90 && !(p->pickup.shieldTime > 0.0f); i++) {
+        Fly(p, 1);
+    }
+    stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+    EXPECT_GT(p->pickup.shieldTime, 0.0f) << "the shield pick-up was collected";
 }
 
 } // namespace

@@ -266,7 +266,7 @@ TEST_F(FighterPlaneTest, OutsideThePlayAreaTurnsBackAndDiesAfterSixSeconds) {
         Frames(p, 1);
         frames++;
     }
-    EXPECT_EQ(p->fsm.GetLastState(), FighterPlane::STATE_DEAD);
+    EXPECT_EQ(p->GetState(), FighterPlane::STATE_DEAD);
     EXPECT_NEAR(frames * kDt, FighterPlane::kTurnToPlayTime, 2 * kDt);
 
     // Inside the box the turn back ends at once.
