@@ -312,10 +312,11 @@ Texture* Texture::CreateFromRawData(const char* name, void* texels, int format, 
     }
     if (!texels) {
         // An unknown format has no texel size: 4 bytes a texel is enough for
-        // any of them.
+        // any of them. New memory starts clear (transparent black): a texture
+        // drawn before its owner writes it samples no leftover bytes.
         int per = bytes ? bytes : 4;
         size_t n = width > 0 && height > 0 ? (size_t)width * (size_t)height * (size_t)per : 0;
-        texels = n ? QE_NEW u8[n] : nullptr;
+        texels = n ? QE_NEW u8[n]() : nullptr;
         t->bOwnsData = texels != nullptr;
     }
     if (bytes && texels) {

@@ -15,6 +15,7 @@
 #include "game/actors/PropCreator.h"
 #include "game/effects/particles/RefPointParticle.h"
 #include "game/flow/messages/EventMessage.h"
+#include "game/flow/messages/GameMessages.h"
 #include "game/props/base/GameProp.h"
 
 struct QEAnim;
@@ -25,23 +26,12 @@ enum DropShipMessageId {
     MSG_DROPSHIP_SPAWNS_OPALS = 147,
     MSG_DROPSHIP_NO_OPALS = 148,
     MSG_DROPSHIP_HIT = 170,        // HitByProjectileMessage
-    MSG_PROP_HAS_DIED = 173,       // PropHasDiedMessage
-    MSG_PROP_AT_END_OF_PATH = 174, // PropIsAtEndOfPathMessage
     MSG_DROPSHIP_FIRE_MISSILE = 302,
     MSG_DROPSHIP_FLAK_START = 325,
     MSG_DROPSHIP_FLAK_END = 326,
     MSG_DROPSHIP_START_CRASH = 329,
     MSG_DROPSHIP_RESET_POOLS = 330,
     MSG_DROPSHIP_DIE = 342,
-};
-
-// 173 and 174: {id; a cleared word; the prop}.
-struct PropHasDiedMessage : QEMessage {
-    explicit PropHasDiedMessage(QEProp* p = nullptr, s32 messageId = MSG_PROP_HAS_DIED) : word(0), pProp(p) {
-        id = messageId;
-    }
-    s32 word;
-    QEProp* pProp;
 };
 
 class DropShipDescriptor : public GamePropDescriptor {

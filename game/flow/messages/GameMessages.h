@@ -61,6 +61,8 @@ enum GameMessageId {
     MSG_GAME_PAUSED = 149,
     MSG_GAME_RESUMED = 150,
     // A character suspends (175) and restores (176) its own collision.
+    MSG_PROP_HAS_DIED = 173,       // PropHasDiedMessage: a prop died (a racer dropped out, a ship's payload)
+    MSG_PROP_AT_END_OF_PATH = 174, // PropHasDiedMessage with this id: a prop reached its path's end
     MSG_COLLISION_SUSPEND = 175,
     MSG_COLLISION_RESTORE = 176,
     // A mission changed (MissionChangedMessage) or was reset.
@@ -379,4 +381,15 @@ struct CSReactionMSG : QEMessage {
     s32 word;
     QEProp* pProp; // the prop the reaction is meant for
     QEVector3 position;
+};
+
+// 173 (MSG_PROP_HAS_DIED) and 174 (MSG_PROP_AT_END_OF_PATH): {id; a cleared
+// word; the prop}.
+struct PropHasDiedMessage : QEMessage {
+    enum { ID = MSG_PROP_HAS_DIED };
+    explicit PropHasDiedMessage(QEProp* p = nullptr, s32 messageId = MSG_PROP_HAS_DIED) : word(0), pProp(p) {
+        id = messageId;
+    }
+    s32 word;
+    QEProp* pProp;
 };

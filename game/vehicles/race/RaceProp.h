@@ -11,6 +11,7 @@
 
 #include "engine/core/scene/QEProp.h"
 #include "engine/core/math/QEVector.h"
+#include "game/flow/messages/GameMessages.h"
 #include "framework/PXSpline.h"
 #include "game/flow/messages/EventMessage.h"
 #include "game/vehicles/race/RaceMessages.h"
@@ -65,13 +66,8 @@ struct ObsticleMsg : QEMessage {
 // (game/props/hits/FlameMine.h): a prop and the waypoint it obstructs.
 struct ObstructionMsg;
 
-// 173: a prop has died (a racer dropped out).
-struct PropHasDiedMessage : QEMessage {
-    enum { ID = 173 };
-    PropHasDiedMessage() : word(0), pProp(nullptr) { id = ID; }
-    s32 word;
-    QEProp* pProp;
-};
+// 173: a prop has died (a racer dropped out): PropHasDiedMessage
+// (game/flow/messages/GameMessages.h).
 
 // 46: every racer but the sender gets an id-only message.
 struct SendMessageToRacers : QEMessage {

@@ -69,6 +69,11 @@ void ModelFixture::Begin(const char* globalMad) {
 }
 
 void ModelFixture::TearDown() {
+    // The test's queued draws finish while its textures and models live,
+    // not in the next test's GXInit.
+    if (bStarted) {
+        GXDrawDone();
+    }
     plat::GX_SetVertexTap(nullptr);
     tapped.clear();
     if (bStarted) {
