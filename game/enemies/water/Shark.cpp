@@ -28,6 +28,7 @@ const float kTween = 0.2f;
 const float kPatrolSpeed = 300.0f;
 const float kChaseSpeed = 600.0f;
 const float kLungeLength = 1000.0f;
+const float kMaxAttackYOffset = 1.0e6f; // far past any level
 const float kKnockClamp = 600.0f;
 const float kStuckSpeed = 75.0f;
 const float kStuckLimit = 0.25f;
@@ -79,7 +80,14 @@ bool SharkDescriptor::LoadLine(QEIniLine* line) {
         }
     }
     if (line->IsField("AttackyOffset")) {
-        line->AsFloat(0, &attackYOffset);
+        // A height past the world's size puts the chase point where the
+        // squared distance overflows and the swim turns NaN: refused.
+        f32 v = attackYOffset;
+        if (line->AsFloat(0, &v) && std::isfinite(v) && std::fabs(v) <= kMaxAttackYOffset) {
+            attackYOffset = v;
+        } else {
+            OSReport("SharkDescriptor: \"AttackyOffset\" without a usable height; kept %g\n", attackYOffset);
+        }
         return true;
     }
     return false;

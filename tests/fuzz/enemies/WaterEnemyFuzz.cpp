@@ -9,6 +9,7 @@
 // keeps its forced body and no gravity, the eel's segments are lengths (0
 // or more, finite), and nothing the enemy computes is NaN.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -32,8 +33,10 @@ namespace {
 
 const int kMaxDescriptors = 8;
 
-void Check(bool ok) {
+// A broken rule names its line before the run stops.
+void Check(bool ok, int line = __builtin_LINE()) {
     if (!ok) {
+        fprintf(stderr, "WaterEnemyFuzz: the check at line %d failed\n", line);
         abort();
     }
 }

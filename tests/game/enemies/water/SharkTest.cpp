@@ -229,3 +229,16 @@ TEST_F(SharkTest, TheDeathSendsNoOnDeath) {
 }
 
 } // namespace
+
+// A height past the world's size is refused (its chase point would overflow
+// the squared distance and the swim would turn NaN); a usable one is taken.
+TEST_F(SharkTest, AnAttackHeightPastTheWorldIsRefused) {
+    const struct {
+        const char* value;
+        float want;
+    } cases[] = {{"-1e30", 150.0f}, {"inf", 150.0f}, {"nan", 150.0f}, {"-400", -400.0f}, {"1000000", 1.0e6f}};
+    for (const auto& c : cases) {
+        Shark* s = PlaceShark("pos = 0 -1000 -3000\n", std::string("AttackyOffset = ") + c.value + "\n");
+        EXPECT_EQ(((SharkDescriptor*)s->pDescriptor)->attackYOffset, c.want) << c.value;
+    }
+}
