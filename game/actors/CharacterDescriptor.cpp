@@ -1,5 +1,6 @@
 #include "game/actors/CharacterDescriptor.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -182,7 +183,12 @@ bool CharacterDescriptor::LoadLine(QEIniLine* line) {
         return true;
     }
     if (line->IsField("movementGravity")) {
-        if (!line->AsFloat(0, &movementDesc.gravity)) {
+        // An overflowing number reads as infinite: times a zero step it
+        // would make the fall's speed NaN.
+        f32 g = 0.0f;
+        if (line->AsFloat(0, &g) && std::isfinite(g)) {
+            movementDesc.gravity = g;
+        } else {
             ReportKept(this, "movementGravity");
         }
         return true;

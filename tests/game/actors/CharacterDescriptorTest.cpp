@@ -297,6 +297,9 @@ TEST_F(CharacterDescriptors, MalformedValuesKeepTheirFields) {
     EXPECT_EQ(d->pCharacterPrefix, nullptr);
     // A colour without alpha takes alpha 1.
     EXPECT_EQ(Make("ghostColour = 0.1 0.2 0.3\n")->ghostColour.w, 1.0f);
+    // A gravity that overflows to infinity is kept out (times a zero step
+    // it would make the fall NaN).
+    EXPECT_EQ(Make("movementGravity = -9" + std::string(60, '9') + "\n")->movementDesc.gravity, -980.0f);
 }
 
 TEST_F(CharacterDescriptors, TheLevelsDropShadowUnlessTheAdditiveOneWasMade) {
