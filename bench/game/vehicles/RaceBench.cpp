@@ -19,7 +19,7 @@
 
 #include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
-#include "bench/game/BenchBuggyModel.h"
+#include "game/vehicles/land/BuggyModel.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/DiscFixture.h"
 #include "engine/core/QEHeap.h"
@@ -178,7 +178,7 @@ void BM_RaceFrame(benchmark::State& state) {
     BenchTerrain_AddGrid(&tris, 64, 40.0f);
     std::vector<u8> mdl, mdg;
     std::string error;
-    Mdl_Write(BenchBuggy_Model(), &mdl, &mdg, &error);
+    Mdl_Write(Buggy_Model(), &mdl, &mdg, &error);
     const bool bDisc = scene.Start({MakeFile("benchring_all.cgr", CgrBytes(tris, 100.0f)),
                                     MakeFile("benchbuggy.mdl", mdl), MakeFile("benchbuggy.mdg", mdg)});
     scene.StartCollision();

@@ -25,7 +25,7 @@
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
-#include "bench/game/BenchBuggyModel.h"
+#include "game/vehicles/land/BuggyModel.h"
 #include "bench/game/BenchCollisionQueries.h"
 #include "bench/game/BenchPropSettings.h"
 #include "engine/collision/QECollisionManager.h"
@@ -87,7 +87,7 @@ bool Yard::Start() {
                          V(-400, rise, -kHalf - 2000.0f), Normalise(V(0, 1, tanf(20.0f * 3.14159265f / 180.0f))));
     std::vector<u8> mdl, mdg;
     std::string error;
-    if (!Mdl_Write(BenchBuggy_Model(), &mdl, &mdg, &error)) {
+    if (!Mdl_Write(Buggy_Model(), &mdl, &mdg, &error)) {
         return false;
     }
     const bool bDisc = scene.Start({MakeFile("benchyard_all.cgr", CgrBytes(tris, 100.0f)),

@@ -18,6 +18,7 @@
 #include "framework/input/PXInput.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/PropMaker.h"
+#include "game/vehicles/land/BuggyModel.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "tools/mdl/MdlWriter.h"
@@ -46,31 +47,7 @@ public:
     std::vector<int> ids;
 };
 
-inline MdlModel VehicleWorld_Buggy(float blX) {
-    MdlModel m;
-    m.materials = {"buggy_white"};
-    const uint8_t white[4] = {255, 255, 255, 255};
-    MdlSubObject body;
-    body.name = "body";
-    MdlPart p;
-    p.material = 0;
-    const float size[3] = {40, 20, 60}, at[3] = {0, 10, 0};
-    Mdl_AddBox(&p, size, at, white);
-    body.parts.push_back(p);
-    m.subObjects.push_back(body);
-    const struct {
-        const char* name;
-        float x, z;
-    } points[] = {{"r_buggy_front", 0, -30}, {"r_buggy_bl", blX, 30}, {"r_buggy_br", -blX, 30}};
-    for (const auto& q : points) {
-        MdlRefPoint r;
-        r.name = q.name;
-        r.origin[0] = q.x;
-        r.origin[2] = q.z;
-        m.refPoints.push_back(r);
-    }
-    return m;
-}
+inline MdlModel VehicleWorld_Buggy(float blX) { return Buggy_Model(blX, "buggy_white"); }
 
 class VehicleWorld : public CollisionWorld {
 protected:

@@ -1,12 +1,13 @@
-// The vehicle benchmarks' buggy: a box body 40 x 20 x 60 and its three
-// reference points (the front, the left and the right back wheel).
+// The vehicles' buggy, for their tests and benchmarks: a box body
+// 40 x 20 x 60 and its three reference points (the front, the left and the
+// right back wheel, the left one at blX: a negative blX mirrors the wheels).
 #pragma once
 
 #include "tools/mdl/MdlWriter.h"
 
-inline MdlModel BenchBuggy_Model() {
+inline MdlModel Buggy_Model(float blX = 20.0f, const char* material = "paint") {
     MdlModel m;
-    m.materials = {"paint"};
+    m.materials = {material};
     const u8 white[4] = {255, 255, 255, 255};
     MdlSubObject body;
     body.name = "body";
@@ -19,7 +20,7 @@ inline MdlModel BenchBuggy_Model() {
     const struct {
         const char* name;
         float x, z;
-    } points[] = {{"r_buggy_front", 0, -30}, {"r_buggy_bl", 20, 30}, {"r_buggy_br", -20, 30}};
+    } points[] = {{"r_buggy_front", 0, -30}, {"r_buggy_bl", blX, 30}, {"r_buggy_br", -blX, 30}};
     for (const auto& q : points) {
         MdlRefPoint r;
         r.name = q.name;
