@@ -81,12 +81,12 @@ protected:
         }
         return n;
     }
-    // The ship's troopers hanging under it.
+    // The ship's troopers hanging under it (260 below).
     int Aboard() const {
         int n = 0;
         for (int i = 0; i < ship->dropPropSlots; i++) {
             const QEProp* p = ship->ppDropProps[i];
-            n += p && p->pLocalToWorld && p->GetPos().y > 300.0f;
+            n += p && p->pLocalToWorld && (p->GetPos() - ship->position).Magnitude() < 400.0f;
         }
         return n;
     }
