@@ -362,15 +362,16 @@ TEST_F(DemoFrontEnd, TheFlyByScreenShowsThePlaneOverTheCloudsWithItsTrails) {
 
 // The level select from the main menu: the demo's levels by category, the
 // battle arena and the levels kept out of the menu (the traps' arena,
-// Demo02, the dogfight, the glade's Demo03, the cannon's MechYard and the
-// race ring's Race01) only in the developer mode.
+// Demo02, the dogfight, the glade's Demo03, the cannon's MechYard, the
+// race ring's Race01 and the town's DemoTown) only in the developer mode.
 TEST_F(DemoFrontEnd, TheLevelSelectListsTheDemoLevelsByCategory) {
     Level::InitModule();
     const struct {
         bool bDev;
         std::vector<std::string> root;
     } cases[] = {{false, {"Races", "Demo01"}},
-                 {true, {"Races", "Battles", "Demo01", "Demo02", "DemoDogfight", "Demo03", "MechYard", "Race01"}}};
+                 {true, {"Races", "Battles", "Demo01", "Demo02", "DemoDogfight", "Demo03", "MechYard", "Race01",
+                         "DemoTown"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bDev);
         gb.bDevMenus = c.bDev;
