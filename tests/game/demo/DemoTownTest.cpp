@@ -102,19 +102,16 @@ protected:
                       phase, turner->GetState(), Road(turner), looper->GetState(), Road(looper), bus->GetState(), Road(bus),
                       ship->GetState(), ship->health, Aboard(), Flying(m ? m->GetBombs() : nullptr),
                       m && m->GetFlak() ? m->GetFlak()->creator.nextIndex : -1, ship2->GetState(), ship2->health);
-        if (last != line) {
-            char at[16];
-            std::snprintf(at, sizeof at, "%4d ", frame);
-            trace += std::string(at) + line;
-            last = line;
-        }
-        frame++;
+        trace.Add(frame++, line);
     }
-    // A hit of the hero's shots.
-    static void Hit(DropShip* s) {
-        HitByProjectileMessage hit;
-        hit.bOwnedByHero = 1;
-        s->Message(&hit);
+    // Three hits of the hero's shots, a frame apart.
+    void HitThrice(DropShip* s) {
+        for (int i = 0; i < 3; i++) {
+            HitByProjectileMessage hit;
+            hit.bOwnedByHero = 1;
+            s->Message(&hit);
+            Step();
+        }
     }
 
     const char* savedChunkName = nullptr;
@@ -122,7 +119,7 @@ protected:
     DropShip *ship = nullptr, *ship2 = nullptr;
     PXPathSegment *south = nullptr, *north = nullptr, *spur = nullptr;
     const char* phase = "start";
-    std::string trace, last;
+    DemoTrace trace;
     int frame = 0;
 };
 
@@ -171,10 +168,7 @@ TEST_F(DemoTownRun, TrafficGoesRoundTheShipDropsItsTroopersAndThreeHitsBringEach
     EXPECT_LT(DistXZ(ship->ppDropProps[0]->GetPos(), QEVector(-100.0f, 0.0f, 300.0f)), 300.0f) << "at its drop point";
     phase = "hits";
     const QEVector3 hitAt = ship->position;
-    for (int i = 0; i < 3; i++) {
-        Hit(ship);
-        Step();
-    }
+    HitThrice(ship);
     EXPECT_EQ(ship->GetState(), DropShip::STATE_CRASH) << "down along its crash path";
     phase = "crash";
     for (int i = 0; i < 300 && ship->GetState() == DropShip::STATE_CRASH; i++) {
@@ -189,10 +183,7 @@ TEST_F(DemoTownRun, TrafficGoesRoundTheShipDropsItsTroopersAndThreeHitsBringEach
 
     phase = "ship2";
     const QEVector3 hovering = ship2->position;
-    for (int i = 0; i < 3; i++) {
-        Hit(ship2);
-        Step();
-    }
+    HitThrice(ship2);
     EXPECT_EQ(ship2->GetState(), DropShip::STATE_NONE) << "no crash path: it blows up at once";
     ASSERT_NE(ship2->pFragPiece, nullptr);
     const QEVector3 wreckFrom = ship2->pFragPiece->GetPos();
@@ -220,7 +211,7 @@ TEST_F(DemoTownRun, TrafficGoesRoundTheShipDropsItsTroopersAndThreeHitsBringEach
         EXPECT_EQ(v->GetState(), Vehicle::STATE_MOVE);
         EXPECT_NE(Road(v), 'X');
     }
-    Golden_ExpectText("demo_town.txt", trace, "the replay's states");
+    Golden_ExpectText("demo_town.txt", trace.text, "the replay's states");
 }
 
 TEST_F(DemoTownRun, TheHeroRidesTheBusRoofAndACarKnocksHimDownFromTheFront) {
