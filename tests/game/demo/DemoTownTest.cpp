@@ -16,8 +16,10 @@
 
 #include "DemoLevelRun.h"
 #include "engine/core/scene/QESceneManager.h"
+#include "engine/core/files/IniFixture.h"
 #include "framework/PXPath.h"
 #include "game/craft/dropship/DropShip.h"
+#include "game/demo/DemoJunctionTrigger.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/hero/Zu.h"
 #include "game/props/base/PropMessages.h"
@@ -249,6 +251,54 @@ TEST_F(DemoTownRun, TheHeroRidesTheBusRoofAndACarKnocksHimDownFromTheFront) {
         Frame();
     }
     EXPECT_GT((DemoZu()->GetPos().x - hitAt) * ahead, 0.0f) << "knocked the way the car drives";
+}
+
+// A junction trigger of the test's own over the looping car: it tells a
+// car once a visit, again after it has left the circle; a road it cannot
+// find sends nothing, and vehicles past the fourth are left out.
+TEST_F(DemoTownRun, TheJunctionTriggerTurnsACarOnceAVisitAndOnlyOntoARoadItFound) {
+    Find();
+    const struct {
+        const char* lines;
+        int count;
+        bool bTurns;
+    } cases[] = {
+        {"turnPathID = 1613\nradius = 300\nvehicleID = 1602\n", 1, true},
+        {"turnPathID = 9999\nradius = 300\nvehicleID = 1602\n", 1, false},
+        {"turnPathID = 1613\nradius = 300\nvehicleID = 1\nvehicleID = 2\nvehicleID = 3\nvehicleID = 1602\n"
+         "vehicleID = 5\n",
+         4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        CompiledIni ini(c.lines);
+        QEPropDescriptor type;
+        type.Init();
+        DemoJunctionTrigger trigger;
+        trigger.pDescriptor = &type;
+        trigger.Init();
+        for (QEIniLine* l = ini.ini.GetFirstLine(); l; l = ini.ini.GetNextLine(l)) {
+            trigger.LoadLine(l);
+        }
+        trigger.LoadDone();
+        trigger.Resolve();
+        EXPECT_EQ(trigger.vehicleCount, c.count);
+        trigger.matrix.SetTranslation(looper->GetPos());
+        looper->pJunction = nullptr;
+        trigger.Update();
+        EXPECT_EQ(looper->pJunction, c.bTurns ? spur : nullptr);
+        looper->pJunction = nullptr;
+        trigger.Update();
+        EXPECT_EQ(looper->pJunction, nullptr) << "told once a visit";
+        trigger.matrix.SetTranslation(looper->GetPos() + QEVector(0.0f, 0.0f, 2000.0f));
+        trigger.Update();
+        trigger.matrix.SetTranslation(looper->GetPos());
+        trigger.Update();
+        EXPECT_EQ(looper->pJunction, c.bTurns ? spur : nullptr) << "told again after it left";
+        looper->pJunction = nullptr;
+        trigger.Deinit();
+        type.Deinit();
+    }
 }
 
 } // namespace
