@@ -137,6 +137,12 @@
 #                   with its muzzle "r_A323_Plasma"
 #   orb_ground, orb_bounds.soup   the orb field's flat floor and its walls
 #   cannon_ground, cannon_bounds.soup   MechYard's cannon yard: its flat floor and walls
+#   town_ground, town_bounds.soup   DemoTown's town: its flat floor and walls
+#   TownBus, TownCar   the town's traffic: the bus (its roof "C_body", which
+#                   the hero rides; mkcgr makes TownBus_01.cgr) and the car on
+#                   four wheel sub-objects
+#   TownShip, TownShipWreck, TownRubble   the drop ship (carry and flak points),
+#                   its thrown wreck and the heap it leaves
 #   CannonRig    the manned twin cannon: "m_base", the barrels along -z, the
 #                   eye point "r_camera" and the muzzles "R_GunLeft", "R_GunRight"
 #   Ruzidedere, A331_Tail, dragonsky_ground   the sky dragon (its ten tail
@@ -229,6 +235,8 @@ qe_demo_subobject_cgr(YardFloater C_float)
 qe_demo_subobject_cgr(YardSlab C_slab)
 qe_demo_subobject_cgr(YardStep C_step)
 qe_demo_subobject_cgr(YardLift C_car)
+# The town's bus, whose roof the hero rides.
+qe_demo_subobject_cgr(TownBus C_body)
 # The yard's rope bridge: its planks and its two banks.
 qe_demo_subobject_cgr(YardPlank C_Collide)
 qe_demo_subobject_cgr(YardBank C_bank)
@@ -372,3 +380,10 @@ endforeach()
 qe_demo_texture(FolkBlue 16 4 60 80 170 50 66 150)
 qe_demo_texture(FolkRed 16 4 190 60 50 170 50 44)
 qe_demo_texture(FolkGreen 16 4 80 150 70 66 130 60)
+# The town's traffic and drop ship: near-plain paints.
+qe_demo_texture(TownRed 16 4 200 45 40 185 40 36)
+qe_demo_texture(TownYellow 16 4 235 180 40 220 168 36)
+qe_demo_texture(TownGlass 16 4 170 200 230 160 190 220)
+qe_demo_texture(TownTyre 16 4 40 40 40 30 30 30)
+qe_demo_texture(TownHull 16 4 150 160 175 135 145 160)
+qe_demo_texture(TownScorch 16 4 50 46 42 40 36 34)

@@ -36,6 +36,7 @@
 #include "game/demo/DemoStateTrace.h"
 #include "game/demo/DemoCameraTrigger.h"
 #include "game/demo/DemoHeroTrigger.h"
+#include "game/demo/DemoJunctionTrigger.h"
 #include "game/demo/DemoMissileLauncher.h"
 #include "game/demo/DemoRockLauncher.h"
 #include "game/demo/DemoStrafer.h"
@@ -800,6 +801,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoScenery", nullptr, DemoScenery_Create},
     {"CLS_DemoCameraTrigger", TriggerPropDescriptor_Create, DemoCameraTrigger_Create},
     {"CLS_DemoHeroTrigger", TriggerPropDescriptor_Create, DemoHeroTrigger_Create},
+    {"CLS_DemoJunctionTrigger", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoJunctionTrigger_Create},
     {"CLS_DemoLockOnTarget", DemoProp_CreateDescriptor, DemoLockOnTarget_Create},
     {"CLS_DemoUIGallery", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoUIGallery_Create},
     {"CLS_DemoRockLauncher", ExDescriptorCreatorHelper<DemoRockLauncher, PXPropExDescriptor>::Create,

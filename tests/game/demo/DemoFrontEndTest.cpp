@@ -363,7 +363,8 @@ TEST_F(DemoFrontEnd, TheFlyByScreenShowsThePlaneOverTheCloudsWithItsTrails) {
 // The level select from the main menu: the demo's levels by category, the
 // battle arena and the levels kept out of the menu (the traps' arena,
 // Demo02, the dogfight, the crab's beach, the glade's Demo03, the cannon's
-// MechYard and the race ring's Race01) only in the developer mode.
+// MechYard, the race ring's Race01 and the town's DemoTown) only in the
+// developer mode.
 TEST_F(DemoFrontEnd, TheLevelSelectListsTheDemoLevelsByCategory) {
     Level::InitModule();
     const struct {
@@ -372,7 +373,7 @@ TEST_F(DemoFrontEnd, TheLevelSelectListsTheDemoLevelsByCategory) {
     } cases[] = {{false, {"Races", "Demo01"}},
                  {true,
                   {"Races", "Battles", "Demo01", "Demo02", "DemoDogfight", "DemoBeach", "Demo03", "MechYard",
-                   "Race01"}}};
+                   "Race01", "DemoTown"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bDev);
         gb.bDevMenus = c.bDev;

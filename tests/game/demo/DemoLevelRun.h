@@ -5,9 +5,11 @@
 // state. The tests and the demo level's benchmark share it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/DiscFixture.h"
 #include "engine/core/System_GC.h"
@@ -137,6 +139,20 @@ template <class T> std::vector<T*> DemoChunkPropsAs(const char* chunkName, const
     }
     return out;
 }
+
+// A replay's trace: a frame's line of states is kept, after the frame's
+// number, only when it differs from the last one kept.
+struct DemoTrace {
+    void Add(int frame, const std::string& line) {
+        if (line != last) {
+            char at[16];
+            std::snprintf(at, sizeof at, "%4d ", frame);
+            text += at + line;
+            last = line;
+        }
+    }
+    std::string text, last;
+};
 
 // The picture of the demo tests: the EFB cleared to black at the far depth,
 // and the pixels of rows top .. bottom - 1 of the 512 x 448 picture that are
