@@ -169,8 +169,17 @@ void Magmavorr::SpawnerController::Resolve() {
         if (ids[k] >= 0 && !enemies[k]) {
             OSReport("Magmavorr: spawnerID%d %d names no enemy\n", k + 1, (int)ids[k]);
         }
-        if (enemies[k]) {
-            enemies[k]->Disable();
+    }
+    Hold();
+}
+
+void Magmavorr::SpawnerController::Hold() {
+    for (Enemy* e : enemies) {
+        if (e) {
+            // The chunk resets every prop after resolving them all: the
+            // flag keeps the enemy out of play through its own reset.
+            e->bAwaitsCall = true;
+            e->Disable();
         }
     }
 }
@@ -205,6 +214,7 @@ void Magmavorr::SpawnerController::Spawn(Magmavorr* boss) {
         if (!e) {
             continue;
         }
+        e->bAwaitsCall = false;
         e->Enable();
         e->Reset();
         SpawnFromEnemyMessage m;

@@ -161,6 +161,13 @@ TEST_F(MagmaRocks, TheRoarThrowsTheThreeEnemiesFromItsBodyToTheirPoints) {
     EXPECT_EQ(b->spawner.enemies[1], grunts[1]);
     EXPECT_EQ(b->spawner.enemies[2], nullptr) << "an id that does not resolve";
     EXPECT_FALSE(grunts[0]->IsActive()) << "out of play until called";
+    // The chunk's reset pass follows the resolves: they stay out of play.
+    for (LandEnemy* g : grunts) {
+        g->Reset();
+    }
+    EXPECT_FALSE(grunts[0]->IsActive()) << "after its reset";
+    EXPECT_FALSE(grunts[1]->IsActive()) << "after its reset";
+    EXPECT_TRUE(grunts[2]->IsActive()) << "never named: its own";
     b->helpChance = 100;
     b->helpTimer = 0.0f;
     Attacking(b, V3(0.0f, 0.0f, -1500.0f), -1);
