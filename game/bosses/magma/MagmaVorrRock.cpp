@@ -214,9 +214,12 @@ void Magmavorr::SpawnerController::Spawn(Magmavorr* boss) {
         if (!e) {
             continue;
         }
+        // Reset before Enable: an enemy killed after an earlier call is
+        // dead for good, which Enable refuses, and the boss would wait for
+        // three deaths that never come.
         e->bAwaitsCall = false;
-        e->Enable();
         e->Reset();
+        e->Enable();
         SpawnFromEnemyMessage m;
         m.pSender = boss;
         m.Init(from + QEVector(0.0f, kSpawnHeight, 0.0f), chosen[k] >= 0 ? waypoints[chosen[k]] : from);

@@ -188,4 +188,32 @@ TEST_F(MagmaRocks, TheRoarThrowsTheThreeEnemiesFromItsBodyToTheirPoints) {
     }
 }
 
+// A second call launches the three again, also those killed since the
+// first (dead for good, which Enable alone refuses).
+TEST_F(MagmaRocks, ASecondCallBringsBackTheKilledEnemies) {
+    LandEnemyDescriptor* grunt = LandType();
+    std::vector<LandEnemy*> grunts;
+    for (int i = 0; i < 3; i++) {
+        grunts.push_back(LandPlace(grunt, "pos = " + std::to_string(300 * i) + " 0 2000\nID = " +
+                                              std::to_string(21 + i) + "\n"));
+        QESceneManager::PropResolver_Add(grunts.back(), "grunt");
+    }
+    Magmavorr* b = Boss("", "spawnerID1 = 21\nspawnerID2 = 22\nspawnerID3 = 23\n" +
+                                Points({V3(0, 0, -1000), V3(800, 0, 0), V3(-800, 0, 0)}));
+    b->spawner.Spawn(b);
+    grunts[0]->SetState(Enemy::STATE_DEATH, true);
+    grunts[0]->SetState(Enemy::STATE_NONE, true);
+    grunts[0]->Disable();
+    ASSERT_FALSE(grunts[0]->IsActive());
+    b->spawner.Spawn(b);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_TRUE(grunts[i]->IsActive()) << i;
+        EXPECT_EQ(grunts[i]->GetState(), Enemy::STATE_ATTACK) << i;
+        EXPECT_EQ(grunts[i]->GetLandSubState(), LandEnemy::Attack_SpawnFromEnemy) << i;
+    }
+    for (LandEnemy* g : grunts) {
+        QESceneManager::PropResolver_Remove(g);
+    }
+}
+
 } // namespace
