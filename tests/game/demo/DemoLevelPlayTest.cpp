@@ -165,10 +165,10 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     // through its slots: Demo01's six, those of the race and battle levels,
     // Demo02's arena, airfield and orb field, the dogfight, Demo03's glade,
     // split arena, crab pit, mech arena, throne, village, trail, dragon's
-    // sky and shallows, the cannon's and the mech's yards and the race ring
-    // (between frames 2750 and 2775; the virtual clock makes every run the
-    // same).
-    game.args = {"--headless", "--frames", "3000", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // sky, shallows, magma arena and cannon pit, the cannon's and the mech's
+    // yards and the race ring (between frames 2975 and 2990; the virtual
+    // clock makes every run the same).
+    game.args = {"--headless", "--frames", "3250", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
