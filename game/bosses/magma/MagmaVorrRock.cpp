@@ -214,12 +214,11 @@ void Magmavorr::SpawnerController::Spawn(Magmavorr* boss) {
         if (!e) {
             continue;
         }
-        // Reset before Enable: an enemy killed after an earlier call is
-        // dead for good, which Enable refuses, and the boss would wait for
-        // three deaths that never come.
+        // Enable refuses an enemy killed after an earlier call (dead for
+        // good); the reset that follows switches it on all the same.
         e->bAwaitsCall = false;
-        e->Reset();
         e->Enable();
+        e->Reset();
         SpawnFromEnemyMessage m;
         m.pSender = boss;
         m.Init(from + QEVector(0.0f, kSpawnHeight, 0.0f), chosen[k] >= 0 ? waypoints[chosen[k]] : from);

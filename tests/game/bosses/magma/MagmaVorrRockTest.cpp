@@ -9,7 +9,21 @@
 
 namespace {
 
-class MagmaRocks : public MagmaArena {};
+class MagmaRocks : public MagmaArena {
+protected:
+    // Three land enemies 300 apart, ids 21 to 23, registered by name; the
+    // test takes them out of the resolver.
+    std::vector<LandEnemy*> Grunts() {
+        LandEnemyDescriptor* grunt = LandType();
+        std::vector<LandEnemy*> grunts;
+        for (int i = 0; i < 3; i++) {
+            grunts.push_back(LandPlace(grunt, "pos = " + std::to_string(300 * i) + " 0 2000\nID = " +
+                                                  std::to_string(21 + i) + "\n"));
+            QESceneManager::PropResolver_Add(grunts.back(), "grunt");
+        }
+        return grunts;
+    }
+};
 
 // A fire system that hands out one particle record and counts the asks.
 class CountingFire : public QEParticleSystem {
@@ -146,13 +160,7 @@ TEST_F(MagmaRocks, AnEleventhWaypointIsIgnored) {
 }
 
 TEST_F(MagmaRocks, TheRoarThrowsTheThreeEnemiesFromItsBodyToTheirPoints) {
-    LandEnemyDescriptor* grunt = LandType();
-    std::vector<LandEnemy*> grunts;
-    for (int i = 0; i < 3; i++) {
-        grunts.push_back(LandPlace(grunt, "pos = " + std::to_string(300 * i) + " 0 2000\nID = " +
-                                              std::to_string(21 + i) + "\n"));
-        QESceneManager::PropResolver_Add(grunts.back(), "grunt");
-    }
+    std::vector<LandEnemy*> grunts = Grunts();
     // The third id names the victim, which is no enemy: no enemy there.
     victim.id = 23;
     Magmavorr* b = Boss("", "spawnerID1 = 21\nspawnerID2 = 22\nspawnerID3 = 29\n" +
@@ -191,20 +199,16 @@ TEST_F(MagmaRocks, TheRoarThrowsTheThreeEnemiesFromItsBodyToTheirPoints) {
 // A second call launches the three again, also those killed since the
 // first (dead for good, which Enable alone refuses).
 TEST_F(MagmaRocks, ASecondCallBringsBackTheKilledEnemies) {
-    LandEnemyDescriptor* grunt = LandType();
-    std::vector<LandEnemy*> grunts;
-    for (int i = 0; i < 3; i++) {
-        grunts.push_back(LandPlace(grunt, "pos = " + std::to_string(300 * i) + " 0 2000\nID = " +
-                                              std::to_string(21 + i) + "\n"));
-        QESceneManager::PropResolver_Add(grunts.back(), "grunt");
-    }
+    std::vector<LandEnemy*> grunts = Grunts();
     Magmavorr* b = Boss("", "spawnerID1 = 21\nspawnerID2 = 22\nspawnerID3 = 23\n" +
                                 Points({V3(0, 0, -1000), V3(800, 0, 0), V3(-800, 0, 0)}));
     b->spawner.Spawn(b);
+    // Switched off as a death without a respawn leaves it: dead for good.
+    grunts[0]->Disable();
     grunts[0]->SetState(Enemy::STATE_DEATH, true);
     grunts[0]->SetState(Enemy::STATE_NONE, true);
-    grunts[0]->Disable();
     ASSERT_FALSE(grunts[0]->IsActive());
+    ASSERT_EQ(grunts[0]->stateMachine.GetLastState(), Enemy::STATE_DEATH);
     b->spawner.Spawn(b);
     for (int i = 0; i < 3; i++) {
         EXPECT_TRUE(grunts[i]->IsActive()) << i;
