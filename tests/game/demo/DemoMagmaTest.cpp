@@ -44,6 +44,7 @@ protected:
         DemoHeroRun::SetUp();
         plainKind.collection = &plainStones;
         rang.pDescriptor = &plainKind;
+        rang.pLocalToWorld = nullptr; // nowhere: a hit comes from the hero
     }
     void TearDown() override {
         rang.pDescriptor = nullptr;
