@@ -38,6 +38,9 @@
 #   VorrKing  the final boss: waist, biceps and hands ("Z_Middle_L/R"); its
 #            32 anims over ten clips with "Slash", "ForwardStep" and the
 #            boomerang's throw and catch events
+#   Magmavorr  the magma boss: chest, shoulders and the rock node in the
+#            right fist; its thirteen anims with "Attack", "Slam", "GetRock",
+#            "ThrowRock" and "CallHelp"
 #   VorrKingLarge  the giant: hips, feet and chest; its nine anims with the
 #            stomps' "LeftStomp" and "RightStomp"
 #   DemoFlower  the grove's warp flower: one node; "Idle" (0-30, loop) and

@@ -143,6 +143,13 @@
 #                   four wheel sub-objects
 #   TownShip, TownShipWreck, TownRubble   the drop ship (carry and flak points),
 #                   its thrown wreck and the heap it leaves
+#   magma_ground, magma_bounds.soup, cannonpit_ground, cannonpit_bounds.soup
+#                   Demo03's magma arena and cannon pit: floors of cooled rock
+#                   and lava crust, round walls
+#   Magmavorr, MagmaVorrRock   the magma boss (its glowing chest
+#                   "A322_Magma_Target", the rock node "z_A322_Rock", body
+#                   spheres "R_A322_Sphere01" to "04", the swipes' points) and
+#                   its burning rock
 #   CannonRig    the manned twin cannon: "m_base", the barrels along -z, the
 #                   eye point "r_camera" and the muzzles "R_GunLeft", "R_GunRight"
 #   Ruzidedere, A331_Tail, dragonsky_ground   the sky dragon (its ten tail
@@ -349,6 +356,9 @@ qe_demo_texture(demo_cloth 32 8 120 40 160 90 30 130)
 # The sky dragon's red scales, its lava glow, and the cloud floor of its sky.
 qe_demo_texture(A331_Ruzidedere 32 8 170 40 30 120 26 22)
 qe_demo_texture(A331_RuzidedereLava 16 4 255 150 40 250 220 90)
+# The magma boss's cooled-lava hide and its rock's.
+qe_demo_texture(A322_Magmavorr 32 8 88 56 48 64 40 36)
+qe_demo_texture(A322_MagmaRock 16 4 96 64 52 180 70 30)
 qe_demo_texture(demo_cloud 64 16 240 242 250 214 220 236)
 # The shallows' sea.
 qe_demo_texture(demo_sea 32 8 70 120 180 60 105 160)

@@ -169,8 +169,17 @@ void Magmavorr::SpawnerController::Resolve() {
         if (ids[k] >= 0 && !enemies[k]) {
             OSReport("Magmavorr: spawnerID%d %d names no enemy\n", k + 1, (int)ids[k]);
         }
-        if (enemies[k]) {
-            enemies[k]->Disable();
+    }
+    Hold();
+}
+
+void Magmavorr::SpawnerController::Hold() {
+    for (Enemy* e : enemies) {
+        if (e) {
+            // The chunk resets every prop after resolving them all: the
+            // flag keeps the enemy out of play through its own reset.
+            e->bAwaitsCall = true;
+            e->Disable();
         }
     }
 }
@@ -205,6 +214,9 @@ void Magmavorr::SpawnerController::Spawn(Magmavorr* boss) {
         if (!e) {
             continue;
         }
+        // Enable refuses an enemy killed after an earlier call (dead for
+        // good); the reset that follows switches it on all the same.
+        e->bAwaitsCall = false;
         e->Enable();
         e->Reset();
         SpawnFromEnemyMessage m;

@@ -305,6 +305,10 @@ void Magmavorr::Reset() {
         pShockWave->Reset();
     }
     SetHealth();
+    if (HasHelp()) {
+        // It may call again: the enemies wait for that call.
+        spawner.Hold();
+    }
     for (Projectile* r : rocks) {
         if (r) {
             r->Reset();

@@ -149,6 +149,8 @@ public:
         // Each id to its enemy, switched off until called; an id that does
         // not resolve leaves no enemy in its place.
         void Resolve();
+        // Each enemy switched off until the next call, through its resets.
+        void Hold();
         // Each enemy switched on, reset and thrown from the boss's body to
         // its waypoint.
         void Spawn(Magmavorr* boss);

@@ -127,6 +127,7 @@ void Enemy::Init() {
     onDeath.Clear();
     spawnerID = 0;
     pSpawner = nullptr;
+    bAwaitsCall = false;
     timeShareSlot = 0;
     bSeen = false;
     bodyPoint = CharacterRefPoint();
@@ -244,8 +245,9 @@ void Enemy::Reset() {
     bFirstUpdatePending = true;
     d->characterFlags &= ~(u32)CHARACTER_FLAG_GLUE_TO_GROUND;
     // The character's reset switched it on again: a spawner's enemy waits
-    // for its spawn (which switches it on after this reset).
-    if (spawnerID != 0) {
+    // for its spawn (which switches it on after this reset), a called one
+    // for its call.
+    if (spawnerID != 0 || bAwaitsCall) {
         Deactivate();
     }
 }

@@ -319,6 +319,9 @@ public:
     EventMessage onDeath;
     s32 spawnerID;
     QEProp* pSpawner; // the owning spawner once spawners exist
+    // Set by an owner that calls the enemy into play (the magma boss's
+    // summoned enemies): its resets keep it switched off until the call.
+    bool bAwaitsCall;
     s32 timeShareSlot;
     bool bSeen;
     CharacterRefPoint bodyPoint;

@@ -165,10 +165,10 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     // through its slots: Demo01's six, those of the race and battle levels,
     // Demo02's arena, airfield and orb field, the dogfight, Demo03's glade,
     // split arena, crab pit, mech arena, throne, village, trail, dragon's
-    // sky and shallows, the cannon's and the mech's yards, the race ring
-    // and the town (between frames 2875 and 2900; the virtual clock makes
-    // every run the same).
-    game.args = {"--headless", "--frames", "3000", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    // sky, shallows, magma arena and cannon pit, the cannon's and the mech's
+    // yards, the race ring and the town (between frames MARKLO and MARKHI;
+    // the virtual clock makes every run the same).
+    game.args = {"--headless", "--frames", "FRAMES", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;

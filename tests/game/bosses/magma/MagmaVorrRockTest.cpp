@@ -9,7 +9,21 @@
 
 namespace {
 
-class MagmaRocks : public MagmaArena {};
+class MagmaRocks : public MagmaArena {
+protected:
+    // Three land enemies 300 apart, ids 21 to 23, registered by name; the
+    // test takes them out of the resolver.
+    std::vector<LandEnemy*> Grunts() {
+        LandEnemyDescriptor* grunt = LandType();
+        std::vector<LandEnemy*> grunts;
+        for (int i = 0; i < 3; i++) {
+            grunts.push_back(LandPlace(grunt, "pos = " + std::to_string(300 * i) + " 0 2000\nID = " +
+                                                  std::to_string(21 + i) + "\n"));
+            QESceneManager::PropResolver_Add(grunts.back(), "grunt");
+        }
+        return grunts;
+    }
+};
 
 // A fire system that hands out one particle record and counts the asks.
 class CountingFire : public QEParticleSystem {
@@ -146,13 +160,7 @@ TEST_F(MagmaRocks, AnEleventhWaypointIsIgnored) {
 }
 
 TEST_F(MagmaRocks, TheRoarThrowsTheThreeEnemiesFromItsBodyToTheirPoints) {
-    LandEnemyDescriptor* grunt = LandType();
-    std::vector<LandEnemy*> grunts;
-    for (int i = 0; i < 3; i++) {
-        grunts.push_back(LandPlace(grunt, "pos = " + std::to_string(300 * i) + " 0 2000\nID = " +
-                                              std::to_string(21 + i) + "\n"));
-        QESceneManager::PropResolver_Add(grunts.back(), "grunt");
-    }
+    std::vector<LandEnemy*> grunts = Grunts();
     // The third id names the victim, which is no enemy: no enemy there.
     victim.id = 23;
     Magmavorr* b = Boss("", "spawnerID1 = 21\nspawnerID2 = 22\nspawnerID3 = 29\n" +
@@ -161,6 +169,13 @@ TEST_F(MagmaRocks, TheRoarThrowsTheThreeEnemiesFromItsBodyToTheirPoints) {
     EXPECT_EQ(b->spawner.enemies[1], grunts[1]);
     EXPECT_EQ(b->spawner.enemies[2], nullptr) << "an id that does not resolve";
     EXPECT_FALSE(grunts[0]->IsActive()) << "out of play until called";
+    // The chunk's reset pass follows the resolves: they stay out of play.
+    for (LandEnemy* g : grunts) {
+        g->Reset();
+    }
+    EXPECT_FALSE(grunts[0]->IsActive()) << "after its reset";
+    EXPECT_FALSE(grunts[1]->IsActive()) << "after its reset";
+    EXPECT_TRUE(grunts[2]->IsActive()) << "never named: its own";
     b->helpChance = 100;
     b->helpTimer = 0.0f;
     Attacking(b, V3(0.0f, 0.0f, -1500.0f), -1);
@@ -176,6 +191,30 @@ TEST_F(MagmaRocks, TheRoarThrowsTheThreeEnemiesFromItsBodyToTheirPoints) {
     EXPECT_FLOAT_EQ(grunts[0]->goalPos.x, 800.0f) << "the nearest beyond 200 first";
     EXPECT_FLOAT_EQ(grunts[1]->goalPos.x, -800.0f);
     EXPECT_NE(grunts[2]->GetLandSubState(), LandEnemy::Attack_SpawnFromEnemy) << "never named";
+    for (LandEnemy* g : grunts) {
+        QESceneManager::PropResolver_Remove(g);
+    }
+}
+
+// A second call launches the three again, also those killed since the
+// first (dead for good, which Enable alone refuses).
+TEST_F(MagmaRocks, ASecondCallBringsBackTheKilledEnemies) {
+    std::vector<LandEnemy*> grunts = Grunts();
+    Magmavorr* b = Boss("", "spawnerID1 = 21\nspawnerID2 = 22\nspawnerID3 = 23\n" +
+                                Points({V3(0, 0, -1000), V3(800, 0, 0), V3(-800, 0, 0)}));
+    b->spawner.Spawn(b);
+    // Switched off as a death without a respawn leaves it: dead for good.
+    grunts[0]->Disable();
+    grunts[0]->SetState(Enemy::STATE_DEATH, true);
+    grunts[0]->SetState(Enemy::STATE_NONE, true);
+    ASSERT_FALSE(grunts[0]->IsActive());
+    ASSERT_EQ(grunts[0]->stateMachine.GetLastState(), Enemy::STATE_DEATH);
+    b->spawner.Spawn(b);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_TRUE(grunts[i]->IsActive()) << i;
+        EXPECT_EQ(grunts[i]->GetState(), Enemy::STATE_ATTACK) << i;
+        EXPECT_EQ(grunts[i]->GetLandSubState(), LandEnemy::Attack_SpawnFromEnemy) << i;
+    }
     for (LandEnemy* g : grunts) {
         QESceneManager::PropResolver_Remove(g);
     }
