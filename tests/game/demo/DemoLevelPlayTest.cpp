@@ -166,9 +166,9 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     // Demo02's arena, airfield and orb field, the dogfight, Demo03's glade,
     // split arena, crab pit, mech arena, throne, village, trail, dragon's
     // sky, shallows, magma arena and cannon pit, the cannon's and the mech's
-    // yards, the race ring and the town (between frames MARKLO and MARKHI;
+    // yards, the race ring and the town (between frames 3210 and 3215;
     // the virtual clock makes every run the same).
-    game.args = {"--headless", "--frames", "FRAMES", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
+    game.args = {"--headless", "--frames", "3500", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};
     game.env = {"XDG_DATA_HOME=" + game.dir + "/data"};
     game.bChecked = false;
