@@ -1,6 +1,5 @@
 #include "game/actors/CharacterDescriptor.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -183,12 +182,9 @@ bool CharacterDescriptor::LoadLine(QEIniLine* line) {
         return true;
     }
     if (line->IsField("movementGravity")) {
-        // An overflowing number reads as infinite: times a zero step it
-        // would make the fall's speed NaN.
-        f32 g = 0.0f;
-        if (line->AsFloat(0, &g) && std::isfinite(g)) {
-            movementDesc.gravity = g;
-        } else {
+        // An overflowing number reads as no number (QEIniLine::AsFloat): an
+        // infinite gravity times a zero step would make the fall NaN.
+        if (!line->AsFloat(0, &movementDesc.gravity)) {
             ReportKept(this, "movementGravity");
         }
         return true;

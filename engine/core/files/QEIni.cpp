@@ -1,5 +1,6 @@
 #include "engine/core/files/QEIni.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -482,6 +483,17 @@ int QEIniLine::GetFlag(int n) const {
     return (int)strtol(w, nullptr, 10);
 }
 
+namespace {
+
+// A word's number as a float; 0 for one past a float's range, "inf" or
+// "nan" (an infinite or NaN value would spread into whatever reads it).
+float FiniteFloat(const char* w) {
+    const float f = (float)strtod(w, nullptr);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+} // namespace
+
 float QEIniLine::GetFloat(int n) const {
     const char* w = Word(n);
     if (!w) {
@@ -490,7 +502,7 @@ float QEIniLine::GetFloat(int n) const {
     if (w[0] == '#') {
         return (float)strtol(w + 1, nullptr, 10) / 255.0f;
     }
-    return (float)strtod(w, nullptr);
+    return FiniteFloat(w);
 }
 
 QEVector3 QEIniLine::GetVector3(int n) const {
@@ -537,7 +549,13 @@ bool QEIniLine::AsFloat(int n, float* out) const {
     if (!w) {
         return false;
     }
-    *out = (float)strtod(w, nullptr);
+    const float f = (float)strtod(w, nullptr);
+    if (!std::isfinite(f)) {
+        // Past a float's range ("1e60") or "inf" / "nan": refused as a
+        // missing word, so the field keeps its value.
+        return false;
+    }
+    *out = f;
     return true;
 }
 

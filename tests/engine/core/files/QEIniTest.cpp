@@ -128,6 +128,21 @@ TEST(QEIniTest, WordGettersAndTheirDefaults) {
     EXPECT_FALSE(v->AsInt(9, &n));
     EXPECT_FALSE(v->AsInt(-1, &n));
     EXPECT_EQ(n, 99);
+    // A number past a float's range, "inf" or "nan" is no number: AsFloat
+    // (and the vectors) write nothing, GetFloat gives 0.
+    CompiledIni odd("huge = 1e60 -1e60 inf nan 2\n");
+    QEIniLine* h = odd->GetFirstLine();
+    ASSERT_NE(h, nullptr);
+    for (int i = 0; i < 4; i++) {
+        float g = 5.0f;
+        EXPECT_FALSE(h->AsFloat(i, &g)) << h->GetString(i);
+        EXPECT_EQ(g, 5.0f) << h->GetString(i);
+        EXPECT_EQ(h->GetFloat(i), 0.0f) << h->GetString(i);
+    }
+    QEVector3 kept = {7.0f, 7.0f, 7.0f, 1.0f};
+    EXPECT_FALSE(h->AsVector3(0, &kept));
+    EXPECT_EQ(kept.x, 7.0f);
+    EXPECT_EQ(h->GetFloat(4), 2.0f);
 
     EXPECT_TRUE(v->LoadInt("VALUE", &n, 6));
     EXPECT_EQ(n, 7);
