@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -36,9 +37,11 @@ int Fuzz_ReadPropSections(const uint8_t* data, size_t size, const char* name, in
     return 0;
 }
 
-// A finding: the run stops so that the fuzzer keeps the input.
-inline void Fuzz_Check(bool ok) {
+// A finding: the run stops so that the fuzzer keeps the input, after
+// naming the check's file and line.
+inline void Fuzz_Check(bool ok, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     if (!ok) {
+        fprintf(stderr, "fuzz check failed at %s:%d\n", file, line);
         abort();
     }
 }

@@ -145,10 +145,9 @@ void RaceProp::UpdateFlyBy() {
     if (bFollowRoute) {
         SendFollowMatrix(matrix);
     } else if (cameraSpline.numNodes > 0 && len > 0.0f) {
-        cameraTime += kFlyBySpeed * dt / len;
-        if (cameraTime > 1.0f) {
-            cameraTime -= 1.0f;
-        }
+        // The camera's path loops: a step of more than one lap (a path of a
+        // few units) wraps whole.
+        cameraTime = Wrap01(cameraTime + kFlyBySpeed * dt / len);
         const QEVector3 c = cameraSpline.GetPosition(cameraTime);
         PXMath_BuildMatrixFromFwd(&cameraMatrix, c - *matrix.Translation3(), nullptr);
         cameraMatrix.SetTranslation(c);

@@ -2,7 +2,7 @@
 // the route (420 at the start waypoint) at 2000 units a second and stops
 // 1150 before the start; the skip press counts only once the racers and
 // the line of sight are ready; a short camera path starts inside its loop
-// and keeps circling.
+// and keeps circling, and one shorter than a frame's flight wraps whole.
 #include <gtest/gtest.h>
 
 #include "RaceManagerWorld.h"
@@ -87,6 +87,23 @@ TEST_F(RaceFlyByTest, AShortCameraPathStartsInsideItsLoopAndKeepsCircling) {
         last = r->cameraTime;
     }
     EXPECT_GE(wraps, 1) << "the camera went round again";
+    const QEVector3 c = *r->cameraMatrix.Translation3();
+    EXPECT_NEAR(c.y, 500.0f, 1.0f) << "on its path";
+}
+
+// A 2 x 2 camera loop (8 units) is shorter than one frame's flight (2000
+// units a second): each step wraps whole and the camera stays on its loop.
+TEST_F(RaceFlyByTest, ACameraLoopShorterThanAFramesFlightWrapsWhole) {
+    Path(RaceProp::PATH_FLYBY_CAMERA, {V3(0, 500, 0), V3(2, 500, 0), V3(2, 500, 2), V3(0, 500, 2)});
+    RaceProp* r = Manager(1);
+    Add(r, 0);
+    r->InitFlyBy();
+    ASSERT_FALSE(r->bFollowRoute);
+    for (int i = 0; i < 60; i++) {
+        r->UpdateFlyBy();
+        ASSERT_GE(r->cameraTime, 0.0f) << i;
+        ASSERT_LT(r->cameraTime, 1.0f) << i;
+    }
     const QEVector3 c = *r->cameraMatrix.Translation3();
     EXPECT_NEAR(c.y, 500.0f, 1.0f) << "on its path";
 }
