@@ -15,6 +15,7 @@
 #include "game/craft/crab/CrabMersible.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/camera/PXCamera.h"
 #include "game/hero/Zu.h"
 #include "support/Golden.h"
 
@@ -117,6 +118,17 @@ TEST_F(DemoBeachRun, TheCrabRidesIntoTheSeaDownTheBedAndOutOnTheFarBeach) {
     }
     EXPECT_EQ(crab->GetState(), CrabMersible::STATE_ON_GROUND);
     EXPECT_EQ(crab->hatchState, CrabMersible::HATCH_DOWN) << "a second after it came out";
+    // The rider's view on the far beach: the land vehicles' camera set
+    // (1183) keeps the eye back and over the crab, out of its shell.
+    {
+        PXCamera* cam = (PXCamera*)gb.GetCamera();
+        ASSERT_NE(cam, nullptr);
+        const QEVector3 eye = cam->GetSource(), at = crab->body.position;
+        EXPECT_GT((eye.x - at.x) * (eye.x - at.x) + (eye.z - at.z) * (eye.z - at.z), 250.0f * 250.0f);
+        EXPECT_GT(eye.y - at.y, 100.0f);
+    }
+    Frame(true);
+    Golden_ExpectEfbPicture("demo_beach_far.png");
 
     phase = "leave";
     Press(ZU_ACTION);
