@@ -57,15 +57,6 @@ protected:
         }
         return hero;
     }
-    void Press(int control) {
-        pad.prevControls[control] = 0.0f;
-        pad.controls[control] = 1.0f;
-        Frame();
-        pad.prevControls[control] = 1.0f;
-        pad.controls[control] = 0.0f;
-        Frame();
-        pad.prevControls[control] = 0.0f;
-    }
     // The held kind becomes kind, in hand.
     void Hold(Zu* hero, u32 kind) {
         hero->rangManager.SetType(kind);
