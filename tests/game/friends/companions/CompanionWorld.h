@@ -19,6 +19,7 @@
 #include "engine/render/model/QEAnimScript.h"
 #include "framework/input/PXInput.h"
 #include "framework/PXPath.h"
+#include "game/props/PathProps.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/properties/AttackManager.h"
@@ -227,18 +228,7 @@ protected:
     }
     // A level path of the type through the points.
     void Path(int type, const std::vector<QEVector3>& pts) {
-        std::string text = "type = " + std::to_string(type) + "\n";
-        for (const QEVector3& p : pts) {
-            text += "waypoint = " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + "\n";
-        }
-        CompiledIni ini(text);
-        PXPathSegmentProp* p = new PXPathSegmentProp;
-        p->pDescriptor = nullptr;
-        p->Init();
-        for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
-            p->LoadLine(l);
-        }
-        p->LoadDone();
+        PXPathSegmentProp* p = PathProps_Make(type, pts);
         paths.push_back(p);
     }
     EnemyStub* Enemy(const QEVector3& at, bool bMainAttacker = false) {

@@ -12,6 +12,7 @@
 #include "engine/core/files/IniFixture.h"
 #include "engine/core/scene/QESceneManager.h"
 #include "framework/PXPath.h"
+#include "game/props/PathProps.h"
 #include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
 
@@ -35,18 +36,7 @@ protected:
     }
     // A path of the type through the points, as prop id (ids from 100).
     PXPathSegment* Path(int type, const std::vector<QEVector3>& pts) {
-        std::string text = "type = " + std::to_string(type) + "\n";
-        for (const QEVector3& p : pts) {
-            text += "waypoint = " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + "\n";
-        }
-        CompiledIni ini(text);
-        PXPathSegmentProp* p = new PXPathSegmentProp;
-        p->pDescriptor = nullptr;
-        p->Init();
-        for (QEIniLine* l = ini->GetFirstLine(); l; l = ini->GetNextLine(l)) {
-            p->LoadLine(l);
-        }
-        p->LoadDone();
+        PXPathSegmentProp* p = PathProps_Make(type, pts);
         p->id = 100 + (int)paths.size();
         p->chunkIndex = -1;
         QESceneManager::PropResolver_Add(p, "path");
