@@ -131,7 +131,9 @@ enum {
     MSG_GC2_RADAR_FIELD_OF_VIEW = 1177,
     MSG_GC2_DISTANCE_SET_FIRST = 1178, // 1178 to 1194: one distance set each
     MSG_GC2_DISTANCE_SET_DEFAULT = 1178,
+    MSG_GC2_DISTANCE_SET_JEEP = 1183,   // the land vehicles' (the crab submersible's)
     MSG_GC2_DISTANCE_SET_CLOSE_CART = 1184,
+    MSG_GC2_DISTANCE_SET_DADADA = 1190, // the fighter planes'
     MSG_GC2_DISTANCE_SET_DOOMERANG = 1192,
     MSG_GC2_DISTANCE_SET_LAST = 1194,
 

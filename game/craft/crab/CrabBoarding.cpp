@@ -33,8 +33,6 @@ enum {
     MSG_HERO_LEAVE_B = 72,
     MSG_HERO_CONTROLS_ON = 257,
     MSG_HERO_MOVEMENT_ON = 259,
-    MSG_CAMERA_1043 = 1043,
-    MSG_CAMERA_1183 = 1183,
 };
 const f32 kBoardFieldOfView = 1.5707964f; // 90 degrees
 const f32 kLeaveFieldOfView = 1.0471976f; // 60 degrees
@@ -44,8 +42,8 @@ const f32 kSlowSpeed = 350.0f;
 const f32 kHatchOpenDepth = 100.0f;
 
 const int kBoardCameraMessages[] = {MSG_GC2_DELTA_TIME_ADJUST_ALL, MSG_GC2_FORCE_BEHIND, MSG_GC2_LAND_VEHICLE_ON,
-                                    MSG_GC2_PLAYER_ADJUST_ON,      MSG_CAMERA_1183,      MSG_GC2_RADAR_FIELD_OF_VIEW,
-                                    MSG_CAMERA_1043};
+                                    MSG_GC2_PLAYER_ADJUST_ON,      MSG_GC2_DISTANCE_SET_JEEP,
+                                    MSG_GC2_RADAR_FIELD_OF_VIEW,   MSG_CAMERA_JUMP_OFFSET_RESUME};
 const int kLeaveCameraMessages[] = {MSG_GC2_LAND_VEHICLE_OFF,       MSG_GC2_DISTANCE_SET_DEFAULT,
                                     MSG_GC2_DEFAULT_FIELD_OF_VIEW,  MSG_GC2_DELTA_TIME_ADJUST_OFF,
                                     MSG_GC2_FORCE_BEHIND,           MSG_GC2_DISTANCE_SET_DEFAULT};

@@ -39,13 +39,9 @@ namespace {
 enum {
     MSG_CAMERA_PLANE_ON = 1118,
     MSG_CAMERA_PLANE_OFF = 1119,
-    MSG_CAMERA_1190 = 1190,
     MSG_CAMERA_FLAG_SET = 1137,
     MSG_CAMERA_PLAYER_ADJUST_ON = 1075,
     MSG_CAMERA_PLAYER_ADJUST_OFF = 1076,
-    MSG_CAMERA_1178 = 1178,
-    MSG_CAMERA_1174 = 1174,
-    MSG_CAMERA_1061 = 1061,
 };
 
 // The AI pilot's input reads no pad.
@@ -646,7 +642,8 @@ void FighterPlane::Activate() {
         pCamera->pAssignedInput = pInput;
         pCamera->pAlternateInput = gb.inputs.pGlobalInput;
         UpdateCameraInfo();
-        for (int id : {MSG_CAMERA_PLANE_ON, MSG_CAMERA_1190, MSG_CAMERA_FLAG_SET, MSG_CAMERA_PLAYER_ADJUST_OFF}) {
+        const int on[] = {MSG_CAMERA_PLANE_ON, MSG_GC2_DISTANCE_SET_DADADA, MSG_CAMERA_FLAG_SET, MSG_CAMERA_PLAYER_ADJUST_OFF};
+        for (int id : on) {
             pCamera->SimpleMessage(id);
         }
         pCamera->UpdateCamera();
@@ -660,7 +657,9 @@ void FighterPlane::Activate() {
 void FighterPlane::Deactivate() {
     collisionInfo.enabled = 0;
     if (pCamera) {
-        for (int id : {MSG_CAMERA_PLANE_OFF, MSG_CAMERA_1178, MSG_CAMERA_FLAG_SET, MSG_CAMERA_PLAYER_ADJUST_ON}) {
+        const int off[] = {MSG_CAMERA_PLANE_OFF, MSG_GC2_DISTANCE_SET_DEFAULT, MSG_CAMERA_FLAG_SET,
+                           MSG_CAMERA_PLAYER_ADJUST_ON};
+        for (int id : off) {
             pCamera->SimpleMessage(id);
         }
         if (cameraIndex > 0) {
@@ -773,8 +772,8 @@ void FighterPlane::Deinit() {
     // The game camera outlives the level: it must not keep the bomb view
     // or the slow motion.
     if (pCamera) {
-        pCamera->SimpleMessage(MSG_CAMERA_1174);
-        pCamera->SimpleMessage(MSG_CAMERA_1061);
+        pCamera->SimpleMessage(MSG_GC2_BITE_EFFECT_EXIT);
+        pCamera->SimpleMessage(MSG_GC2_BOMB_DROP_EXIT);
     }
     gb.timeScale[0] = 1.0f;
     SetAttackable(false, 0);

@@ -68,15 +68,6 @@ protected:
         }
         return n;
     }
-    // The line of the trace when it differs from the last, with its frame.
-    void Trace(int frame, const char* line) {
-        if (last != line) {
-            char at[16];
-            std::snprintf(at, sizeof at, "%4d ", frame);
-            trace += std::string(at) + line;
-            last = line;
-        }
-    }
     // A boomerang's hit where a ray from in front of the chest meets the
     // boss: on the vulnerable sphere when the rig puts it there.
     bool ChestHit() {
@@ -98,7 +89,7 @@ protected:
     const char* savedChunkName = nullptr;
     AttackerServices savedAttackers;
     Magmavorr* boss = nullptr;
-    std::string trace, last;
+    DemoTrace trace;
     // A plain boomerang of no stones.
     RadizuStoneCollection plainStones{};
     BoomerangDescriptor plainKind;
@@ -210,7 +201,7 @@ TEST_F(DemoMagmaRun, TheBossCallsForHelpWaitsForTheGruntsAndATauntHitCosts) {
         std::snprintf(line, sizeof line, "state %d sub %d hp %d called %d kills %d grunts %d %d %d\n",
                       boss->GetState(), boss->GetSubState(), boss->health, boss->bCalledForHelp ? 1 : 0,
                       boss->helpKillCount, grunts[0]->GetState(), grunts[1]->GetState(), grunts[2]->GetState());
-        Trace(frame, line);
+        trace.Add(frame, line);
     }
     EXPECT_TRUE(bCalled);
     for (int k = 0; k < 3; k++) {
@@ -222,7 +213,7 @@ TEST_F(DemoMagmaRun, TheBossCallsForHelpWaitsForTheGruntsAndATauntHitCosts) {
     EXPECT_TRUE(bHit) << "on the vulnerable sphere";
     EXPECT_EQ(boss->health, 8);
     EXPECT_FLOAT_EQ(boss->healthBar.value, 8.0f / 9.0f);
-    Golden_ExpectText("demo_magma_help.txt", trace, "the help call and the taunt hit");
+    Golden_ExpectText("demo_magma_help.txt", trace.text, "the help call and the taunt hit");
 }
 
 // The cannon pit: the hero mans the cannon and charges its beams to the
@@ -292,7 +283,7 @@ TEST_F(DemoCannonPitRun, FromTheCannonTheHeroChargesTheBeamsWhileTheBossThrowsVo
         std::snprintf(line, sizeof line, "state %d sub %d hp %d volley %d flying %d cannon %d power %d\n",
                       boss->GetState(), boss->GetSubState(), boss->health, boss->volleyCounter, flying,
                       cannon->GetHealth(), cannon->lasers.powerState);
-        Trace(frame, line);
+        trace.Add(frame, line);
     }
     EXPECT_EQ(mostInFlight, 3) << "volleys of three";
     EXPECT_TRUE(bTaunted) << "a taunt after its volleys";
@@ -301,7 +292,7 @@ TEST_F(DemoCannonPitRun, FromTheCannonTheHeroChargesTheBeamsWhileTheBossThrowsVo
     EXPECT_GE(shattered, 1) << "the beams shatter rocks";
     EXPECT_LT(cannon->GetHealth(), 5) << "the rocks that got through";
     EXPECT_TRUE(cannon->IsManned());
-    Golden_ExpectText("demo_cannonpit_volley.txt", trace, "the charged volley");
+    Golden_ExpectText("demo_cannonpit_volley.txt", trace.text, "the charged volley");
 }
 
 } // namespace

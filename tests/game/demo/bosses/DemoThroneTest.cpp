@@ -134,7 +134,7 @@ TEST_F(DemoThroneRun, HitsThroughStageZeroRaiseTheShieldAsStored) {
     shadowKind.collection = &shadowStones;
     rang.pDescriptor = &shadowKind;
     StartFight();
-    std::string trace, last;
+    DemoTrace trace;
     for (int frame = 0; frame < 30 * 30 && !king->ShieldEnabled(); frame++) {
         if (frame % 60 == 59) {
             king->blockChance = -1;
@@ -144,19 +144,14 @@ TEST_F(DemoThroneRun, HitsThroughStageZeroRaiseTheShieldAsStored) {
         char line[96];
         std::snprintf(line, sizeof line, "state %d hp %d stage %d shield %d\n", king->GetState(), king->health,
                       king->stage, king->ShieldEnabled() ? 1 : 0);
-        if (last != line) {
-            char at[16];
-            std::snprintf(at, sizeof at, "%4d ", frame);
-            trace += std::string(at) + line;
-            last = line;
-        }
+        trace.Add(frame, line);
     }
     rang.pDescriptor = nullptr;
     shadowKind.collection = nullptr;
     ASSERT_TRUE(king->ShieldEnabled());
     EXPECT_EQ(king->stage, 1);
     EXPECT_LE(king->health, 42);
-    Golden_ExpectText("demo_throne_stage0.txt", trace, "stage 0's states");
+    Golden_ExpectText("demo_throne_stage0.txt", trace.text, "stage 0's states");
     // The shield, from behind the hero.
     TeleportHero(QEVector(king->GetPos().x, 50.0f, king->GetPos().z - 500.0f), 0.0f);
     DemoZu()->GetCamera()->SimpleMessage(MSG_GC2_FORCE_BEHIND);

@@ -46,12 +46,7 @@ protected:
         char line[160];
         std::snprintf(line, sizeof line, "%-6s crab %d ridden %d hatch %d under %d\n", phase, crab->GetState(),
                       crab->IsActive(), crab->hatchState, camera && camera->IsUnderwater());
-        if (last != line) {
-            char at[16];
-            std::snprintf(at, sizeof at, "%4d ", frame);
-            trace += std::string(at) + line;
-            last = line;
-        }
+        trace.Add(frame, line);
         frame++;
     }
     // The stick that the crab reads as the world direction (dx, dz).
@@ -69,7 +64,7 @@ protected:
     const char* savedLevelName = nullptr;
     CrabMersible* crab = nullptr;
     const char* phase = "start";
-    std::string trace, last;
+    DemoTrace trace;
     int frame = 0;
 };
 
@@ -135,7 +130,7 @@ TEST_F(DemoBeachRun, TheCrabRidesIntoTheSeaDownTheBedAndOutOnTheFarBeach) {
     Step();
     EXPECT_FALSE(crab->IsActive());
     EXPECT_EQ(CrabMersibleDescriptor::pCurrentActive, nullptr);
-    Golden_ExpectText("demo_beach_ride.txt", trace, "the ride's states");
+    Golden_ExpectText("demo_beach_ride.txt", trace.text, "the ride's states");
 }
 
 } // namespace

@@ -44,12 +44,7 @@ protected:
         char line[160];
         std::snprintf(line, sizeof line, "%-6s mech %2d boarded %d near %d hero %2d\n", phase, mech->GetState(),
                       mech->IsBoarded(), mech->bHeroNear, zu ? zu->GetState() : -1);
-        if (last != line) {
-            char at[16];
-            std::snprintf(at, sizeof at, "%4d ", frame);
-            trace += std::string(at) + line;
-            last = line;
-        }
+        trace.Add(frame, line);
         frame++;
     }
     // One frame with the control going down, then one with it up.
@@ -83,7 +78,7 @@ protected:
     const char* savedChunkName = nullptr;
     Radizu* mech = nullptr;
     const char* phase = "start";
-    std::string trace, last;
+    DemoTrace trace;
     int frame = 0;
 };
 
@@ -225,7 +220,7 @@ TEST_F(DemoMechYardRun, TheHeroBoardsTheParkedMechWalksAndJumpsItAndTheExitPadPu
     EXPECT_LT(DistXZ(DemoZu()->GetPos(), DemoZu()->GetLastSafePos().ToVector3()), 1.0f);
     EXPECT_LT(DistXZ(DemoZu()->GetPos(), mech->GetPos()), 250.0f);
     EXPECT_LT(DistXZ(mech->GetPos(), QEVector(padX, 0.0f, padZ)), 250.0f) << "on the pad";
-    Golden_ExpectText("demo_mechyard.txt", trace, "the replay's states");
+    Golden_ExpectText("demo_mechyard.txt", trace.text, "the replay's states");
 }
 
 } // namespace
