@@ -51,7 +51,7 @@ void CrabMersible::UpdateStick(f32 dt) {
         QEVector3 f = camera ? *camera->cameraMatrix.ZAxis3() : QEVector(0.0f, 0.0f, -1.0f);
         f.y = 0.0f;
         f = Normalise(f);
-        const QEVector3 r = Crab_Cross(QEVector(0.0f, 1.0f, 0.0f), f);
+        const QEVector3 r = CrossRH(QEVector(0.0f, 1.0f, 0.0f), f);
         stick = f * input->leftStickY + r * input->leftStickX;
     } else {
         stick = QEVector(0.0f, 0.0f, 0.0f);
@@ -129,13 +129,13 @@ void CrabMersible::RollAndRight(Matrix* m, const QEVector3& n, const QEVector3& 
     const f32 speed = lateral.Magnitude();
     f32& u = uprightControl;
     if (u < 1.0f) {
-        TurnAbout(m, Crab_Cross(n, lateral), speed / 100.0f * (1.0f - u) * dt);
+        TurnAbout(m, CrossRH(n, lateral), speed / 100.0f * (1.0f - u) * dt);
     }
     if (u > 0.0f) {
         const QEVector3 y = *m->YAxis3();
         const f32 rate = bFloating ? Clamp(SafeAcos(y.Dot(n)) / dt, 0.0f, 4.0f)
                                    : Clamp(u * SafeAcos(y.Dot(n)) / dt, 0.0f, 5.0f);
-        TurnAbout(m, Crab_Cross(y, n), rate * dt);
+        TurnAbout(m, CrossRH(y, n), rate * dt);
     }
     impactTime = std::max(0.0f, impactTime - dt);
     if (speed < 100.0f) {
@@ -150,11 +150,11 @@ void CrabMersible::RollAndRight(Matrix* m, const QEVector3& n, const QEVector3& 
 f32 CrabMersible::Steer(const Matrix& m, const QEVector3& sHat, f32 stickLength, const Medium& limits, f32 angleScale,
                         f32 dt) {
     const QEVector3 y = *m.YAxis3();
-    const QEVector3 d = Normalise(Crab_Cross(Crab_Cross(y, sHat), y));
+    const QEVector3 d = Normalise(CrossRH(CrossRH(y, sHat), y));
     const f32 step = dt * std::min(6.0f, 50.0f * stickLength / (5.0f + 0.05f * body.velocity.Magnitude()));
     const QEVector3 forward = -*pLocalToWorld->ZAxis3();
     f32 angle = angleScale * SafeAcos(forward.Dot(d));
-    if (Crab_Cross(d, forward).Dot(*pLocalToWorld->YAxis3()) > 0.0f) {
+    if (CrossRH(d, forward).Dot(*pLocalToWorld->YAxis3()) > 0.0f) {
         angle = -angle;
     }
     driveSpeed += dt * limits.acceleration * stickLength * forward.Dot(d) - limits.deceleration * dt;
@@ -201,8 +201,8 @@ void CrabMersible::FinishGroundMove(Matrix* m, f32 turn, bool bJumped, f32 dt) {
     TurnAbout(m, *m->YAxis3(), turn);
     turnAngle = turn;
     const QEVector3 Y = Normalise(*m->YAxis3());
-    const QEVector3 X = Normalise(Crab_Cross(Y, *m->ZAxis3()));
-    const QEVector3 Z = Normalise(Crab_Cross(X, Y));
+    const QEVector3 X = Normalise(CrossRH(Y, *m->ZAxis3()));
+    const QEVector3 Z = Normalise(CrossRH(X, Y));
     m->SetXAxis(X);
     m->SetYAxis(Y);
     m->SetZAxis(Z);
@@ -309,7 +309,7 @@ void CrabMersible::UpdateInAir() {
     if (along.Dot() > 0.0f &&
         QECollision_RayCollide(from, from + along * 500.0f, &hit, QECOLLISION_MODE_ALL, (int)GetDesc()->collisionMask) &&
         hit.normal.Dot(up) > 0.7f) {
-        TurnAbout(&m, Crab_Cross(up, hit.normal), Clamp(SafeAcos(up.Dot(hit.normal)) / dt, -1.0f, 1.0f) * dt);
+        TurnAbout(&m, CrossRH(up, hit.normal), Clamp(SafeAcos(up.Dot(hit.normal)) / dt, -1.0f, 1.0f) * dt);
     } else {
         TurnAbout(&m, tumbleAxis, tumbleSpeed * dt);
     }
@@ -317,7 +317,7 @@ void CrabMersible::UpdateInAir() {
         tumbleSpeed -= dt;
         const QEVector3 y = *m.YAxis3();
         const f32 c = y.y;
-        TurnAbout(&m, Crab_Cross(y, QEVector(0.0f, 1.0f, 0.0f)),
+        TurnAbout(&m, CrossRH(y, QEVector(0.0f, 1.0f, 0.0f)),
                   Clamp(std::min(0.5f, 1.0f - c) * SafeAcos(c) / dt, 0.0f, 5.0f) * dt);
     }
     SetLTW(&m);
@@ -359,7 +359,7 @@ void CrabMersible::UpdateBodyAngularSpeed(const QEVector3& before, f32 dt) {
     const QEVector3 after = *pLocalToWorld->YAxis3();
     const f32 w = SafeAcos(before.Dot(after)) / dt;
     bodyAngularSpeed = 0.6f * bodyAngularSpeed + 0.4f * w;
-    const QEVector3 c = Crab_Cross(before, after);
+    const QEVector3 c = CrossRH(before, after);
     if (c.Dot() > 0.0001f) {
         bodyAngularAxis = Normalise(bodyAngularAxis * 0.6f + Normalise(c) * 0.4f);
     }
@@ -371,7 +371,7 @@ void CrabMersible::Launch() {
     v.y = std::max(v.y, 0.0f);
     v += launchVelocity;
     v.y = Clamp(v.y, -1000.0f, 1000.0f);
-    const QEVector3 c = Crab_Cross(QEVector(0.0f, -1.0f, 0.0f), launchVelocity);
+    const QEVector3 c = CrossRH(QEVector(0.0f, -1.0f, 0.0f), launchVelocity);
     if (c.Dot() > 0.001f) {
         tumbleAxis = Normalise(c);
         tumbleSpeed = launchVelocity.Magnitude() / 100.0f;

@@ -78,7 +78,7 @@ void CrabMersibleMO::Update() {
     const f32 length = d.Magnitude();
     if (IsGrounded() && !IsLaunched() && length > 0.01f && floor.normal.Dot(up) > floorLimit) {
         const QEVector3& n = floor.normal;
-        d = Normalise(Crab_Cross(Crab_Cross(d, n), n)) * -length;
+        d = Normalise(CrossRH(CrossRH(d, n), n)) * -length;
     }
     Move(d);
 }
@@ -117,7 +117,7 @@ void CrabMersibleMO::Move(QEVector3 d) {
         if (n.Dot(up) < floorLimit) {
             // A wall: no sliding along its slope, and no climbing it
             // unless thrown.
-            const QEVector3 w = Normalise(Crab_Cross(up, Crab_Cross(n, up)));
+            const QEVector3 w = Normalise(CrossRH(up, CrossRH(n, up)));
             d -= w * d.Dot(w);
             if (!IsLaunched() && d.Dot(up) > 0.0f) {
                 d -= up * d.Dot(up);
@@ -126,7 +126,7 @@ void CrabMersibleMO::Move(QEVector3 d) {
         d = d - n * d.Dot(n) + n * kSlideLift;
         if (pass > 0 && d.Dot(previousNormal) < 0.0f) {
             // Into a crease: along it.
-            const QEVector3 c = Crab_Cross(n, previousNormal);
+            const QEVector3 c = CrossRH(n, previousNormal);
             d = c * d.Dot(c);
         }
         previousNormal = n;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/collision/QECollision.h"
+#include "engine/collision/QECollisionUtil.h" // CrossRH
 #include "engine/core/math/QEVector.h"
 
 class QEProp;
@@ -81,6 +82,3 @@ public:
 private:
     bool Sweep(const QEVector3& from, const QEVector3& to, u32 ignore, QECollisionResult* hit) const;
 };
-
-// The right-handed a x b (the engine's Cross is b x a).
-inline QEVector3 Crab_Cross(const QEVector3& a, const QEVector3& b) { return Cross(b, a); }

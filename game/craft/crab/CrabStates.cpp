@@ -135,7 +135,7 @@ void CrabMersible::UpdateStateTransitions() {
         }
     } else if (state != STATE_IN_AIR) {
         if (flickTime > 0.0f) {
-            tumbleAxis = Crab_Cross(Normalise(flickDirection), QEVector(0.0f, 1.0f, 0.0f));
+            tumbleAxis = CrossRH(Normalise(flickDirection), QEVector(0.0f, 1.0f, 0.0f));
             tumbleSpeed = 7.0f * flickDirection.Magnitude();
         } else {
             takeBodyTumble();
@@ -249,9 +249,9 @@ void CrabMersible::RespawningUpdate() {
         }
         const QEVector3 n = body.GetFloor().normal;
         if (body.IsGrounded() && n.y > 0.3f && forward.Dot(n) < 0.9f) {
-            const QEVector3 x = Normalise(Crab_Cross(forward, n));
+            const QEVector3 x = Normalise(CrossRH(forward, n));
             m.SetXAxis(x);
-            m.SetZAxis(Normalise(Crab_Cross(n, x)));
+            m.SetZAxis(Normalise(CrossRH(n, x)));
             m.SetYAxis(n);
         }
         SetLTW(&m);

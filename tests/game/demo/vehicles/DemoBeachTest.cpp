@@ -55,7 +55,7 @@ protected:
         QEVector3 f = camera ? *camera->cameraMatrix.ZAxis3() : QEVector(0.0f, 0.0f, -1.0f);
         f.y = 0.0f;
         f = Normalise(f);
-        const QEVector3 r = Crab_Cross(QEVector(0.0f, 1.0f, 0.0f), f);
+        const QEVector3 r = CrossRH(QEVector(0.0f, 1.0f, 0.0f), f);
         const QEVector3 d = Normalise(QEVector(dx, 0.0f, dz));
         pad.leftStickX = d.Dot(r);
         pad.leftStickY = d.Dot(f);
