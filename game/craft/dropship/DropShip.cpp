@@ -43,16 +43,6 @@ bool LoadName(QEIniLine* line, const char* key, char* out) {
     return true;
 }
 
-float AngleDiff(float a, float b) {
-    float d = fmodf(a - b, 2.0f * kPi);
-    if (d > kPi) {
-        d -= 2.0f * kPi;
-    } else if (d < -kPi) {
-        d += 2.0f * kPi;
-    }
-    return d;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- descriptor
@@ -814,7 +804,7 @@ void DropShip::HoverUpdate() {
     const QEVector3 across = QEVector(-v.z, 0.0f, v.x);
     if (across.MagSquared() > 1e-12f) {
         float yaw = PXMath_GetYaw(across);
-        if (fabsf(AngleDiff(yaw, rotation.y)) > kHoverFlipAngle) {
+        if (fabsf(PXMath_GetSmallestAngle(rotation.y, yaw)) > kHoverFlipAngle) {
             yaw = PXMath_GetYaw(-across);
         }
         rotation.y = yaw;
