@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Past this a heading change would turn the ship about while it hovers.
 constexpr float kHoverFlipAngle = 1.4726216f;
 // Without a leave path the ship flies here (a point kept from the data).
