@@ -386,6 +386,12 @@ void Vehicle::OnPropSwapIn() {
 }
 
 void Vehicle::Deinit() {
+    // A vehicle freed while driven (a level ending mid-race) leaves no
+    // player slot pointing at it.
+    const int slot = PlayerSlot();
+    if (slot >= 0) {
+        gb.pPlayerVehicles[slot] = nullptr;
+    }
     shadow.Deinit();
     if (pBoxCollision) {
         pBoxCollision->Deinit();

@@ -62,11 +62,20 @@ public:
         return &inis.back()->ini;
     }
 
+    // One prop taken down before the others (as a chunk unloading it).
+    void Free(QEProp* p) {
+        for (size_t i = 0; i < props.size(); i++) {
+            if (props[i] == p) {
+                props.erase(props.begin() + (long)i);
+                Destroy(p);
+                return;
+            }
+        }
+    }
+
     void Clear() {
         for (QEProp* p : props) {
-            p->Deinit();
-            p->~QEProp();
-            ::operator delete((void*)p);
+            Destroy(p);
         }
         props.clear();
         for (QEPropDescriptor* d : types) {
@@ -78,6 +87,12 @@ public:
     }
 
 private:
+    static void Destroy(QEProp* p) {
+        p->Deinit();
+        p->~QEProp();
+        ::operator delete((void*)p);
+    }
+
     std::vector<std::unique_ptr<CompiledIni>> inis;
     std::vector<QEPropDescriptor*> types;
     std::vector<QEProp*> props;

@@ -73,6 +73,14 @@ TEST_F(VehicleTest, EachVehicleClearsOnlyItsOwnPlayerSlot) {
     EXPECT_EQ(gb.GetTimeAttackPlayer(1), nullptr);
     first->SimpleMessage(MSG_RACE_END);
     EXPECT_EQ(gb.GetTimeAttackPlayer(0), nullptr);
+
+    // One freed while it is driven gives its slot up too.
+    second->SimpleMessage(MSG_VEHICLE_START);
+    first->SimpleMessage(MSG_VEHICLE_START);
+    EXPECT_EQ(gb.GetTimeAttackPlayer(1), first);
+    maker.Free(first);
+    EXPECT_EQ(gb.GetTimeAttackPlayer(0), second);
+    EXPECT_EQ(gb.GetTimeAttackPlayer(1), nullptr) << "no pointer left to a freed vehicle";
 }
 
 TEST_F(VehicleTest, TouchedPropsAreKnockedAndAboveTheShatterSpeedShatteredFirst) {
