@@ -1,12 +1,14 @@
 // The bolt: its side directions and nodes (vertical, two nodes, straight
 // with no arc or jitter), its drawn ribbons, its opposite texture phases
 // and a second Create; the weather flashes: a burst of flashes then a
-// delay in frames, and a type without models.
+// delay in frames, a type without models, and the second model drawn only
+// for an index above 0.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/effects/RibbonCapture.h"
+#include "engine/render/ModelFixture.h"
 #include "engine/core/math/QERand.h"
 #include "engine/core/System_GC.h"
 #include "game/effects/weather/Lightning.h"
@@ -225,6 +227,59 @@ TEST_F(FlashTest, ATypeWithoutModelsLightsButPlacesAndDrawsNothing) {
     }
     view.Stop();
     EXPECT_GT(lit, 0);
+    flash.Deinit();
+}
+
+// Two flash models of different sizes (one box and two boxes).
+class FlashModelTest : public ModelFixture {
+protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        AddModel("FlashOne", BoxModel({"flash"}, {{0}}));
+        AddModel("FlashTwo", BoxModel({"flash"}, {{0}, {0}}));
+        Begin();
+        savedDisplay = gDisplay;
+        gDisplay.refreshRate = 60.0f;
+    }
+    void TearDown() override {
+        gDisplay = savedDisplay;
+        ModelFixture::TearDown();
+    }
+    // The vertices one lit draw sends with these two choices.
+    size_t Drawn(Lightning& flash, int model, int secondModel) {
+        flash.bOn = true;
+        flash.model = model;
+        flash.secondModel = secondModel;
+        Tap();
+        flash.Draw(nullptr);
+        GXDrawDone();
+        return TappedVertexCount();
+    }
+    QEDisplay savedDisplay;
+};
+
+// The second pick's range reaches below 0 so that most flashes are single;
+// index 0 is the first model's, placed with the flash but never drawn
+// twice over it or beside another.
+TEST_F(FlashModelTest, TheSecondModelIsDrawnOnlyForAnIndexAboveZero) {
+    const char* names[2] = {"FlashOne", "FlashTwo"};
+    LightningInit init = {};
+    init.modelNames = names;
+    init.modelCount = 2;
+    init.numFlashes = 1;
+    init.flashOffTime = init.flashOnTime = 0.05f;
+    Lightning flash;
+    flash.Init(&init);
+    ASSERT_NE(flash.ppModels[0], nullptr);
+    ASSERT_NE(flash.ppModels[1], nullptr);
+    const size_t one = Drawn(flash, 0, -1);
+    const size_t two = Drawn(flash, 1, -1);
+    EXPECT_GT(one, 0u);
+    EXPECT_GT(two, one);
+    EXPECT_EQ(Drawn(flash, 0, 1), one + two) << "a second model of index 1 is drawn";
+    EXPECT_EQ(Drawn(flash, 1, 0), two) << "index 0 as the second model is not drawn";
+    EXPECT_EQ(Drawn(flash, 0, 0), one) << "nor doubled over the first";
+    EXPECT_EQ(Drawn(flash, 1, -3), two);
     flash.Deinit();
 }
 
