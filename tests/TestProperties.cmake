@@ -15,9 +15,11 @@ qe_test_needs("DemoReplay.APadScriptWalksTheHeroNorthIntoTheForgeUnderTheStrike"
 qe_test_needs("DemoReplay.WalkingIntoTheCampsBoxLoadsTheCampBehindTheLoadingScreen" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.TheCampsLoadingScreenIsTheFlyBy" TIMEOUT_SCALE 6)
 qe_test_needs("DemoReplay.APadScriptWalksTheHeroIntoTheGladeUnderItsFireflies" TIMEOUT_SCALE 6)
-# The automatic switch walks every chunk of the demo: about 30 s alone, and
-# past 70 s beside eight builds.
-qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 8)
+# The automatic switch walks every chunk of the demo (3,500 frames since
+# the beach, the town and the magma arenas): 88 s beside a parallel suite
+# on a loaded machine, and past the old 150 s limit repeated beside eight
+# builds.
+qe_test_needs("DemoLevelPlay.TheAutomaticSwitchWalksTheDemoAndWritesItsMarker" TIMEOUT_SCALE 16)
 # The airfield's 75 s of play, its last 25 s drawn every other frame.
 qe_test_needs("DemoAirfieldRun.TheFortressCruisesLaunchesBurnsLeavesAndFallsToTheStrafer" TIMEOUT_SCALE 4)
 qe_test_needs("DemoPauseMenu.StartOpensTheMainPageOverTheFrozenLevelZoomingIn" TIMEOUT_SCALE 6)
