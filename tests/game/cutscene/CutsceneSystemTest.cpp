@@ -307,6 +307,39 @@ TEST_F(ChunkPreloadTest, APreloadInAChunkHoldsItUntilThatChunkGoesAndCannotBeSki
     EXPECT_TRUE(Pre()->PreloadUnload(&holding)) << "nothing held any more";
 }
 
+TEST_F(ChunkPreloadTest, ItsChunkGoingMidLoadUnloadsItAndCutsceneEndStopsAHeldOne) {
+    StartTracks({"csD1_06EN.tq2"}, 600);
+    CutsceneObject object;
+    object.number[0] = 6;
+    // The chunk goes before the track was read.
+    Pre()->Preload(object, false, &holding);
+    ASSERT_EQ(Pre()->GetState(), CutsceneSystem::PreLoading);
+    int asks = 0;
+    while (!Pre()->PreloadUnload(&holding) && asks++ < 20000) {
+        QEPackage_Update();
+        Pre()->Update();
+        OSYieldThread();
+    }
+    EXPECT_EQ(Pre()->GetState(), CutsceneSystem::Idle);
+    EXPECT_FALSE(Pre()->IsPreload());
+    EXPECT_EQ(gQE.GetWorkingChunk(), nullptr);
+
+    // Loaded again into it, started, then ended by its prop ("CutsceneEnd").
+    Pre()->Preload(object, false, &holding);
+    ASSERT_TRUE(RunUntil(Pre(), CutsceneSystem::Waiting));
+    gb.pCutsceneSystem = Pre();
+    ASSERT_TRUE(Pre()->Play(object, false));
+    Step(Pre(), 5);
+    ASSERT_EQ(Pre()->GetState(), CutsceneSystem::PlayCutscene);
+    Pre()->Terminate();
+    EXPECT_EQ(Pre()->GetState(), CutsceneSystem::Unloading);
+    EXPECT_EQ(gQE.GetWorkingChunk(), nullptr) << "the working chunk is given back";
+    ASSERT_TRUE(RunUntil(Pre(), CutsceneSystem::Idle, 200));
+    EXPECT_FALSE(object.bActive);
+    EXPECT_FALSE(gb.bNoPause);
+    EXPECT_EQ(gb.pCutsceneSystem, Main());
+}
+
 TEST_F(CutsceneSystemTest, TheQuestionWaitsForItsAnswer) {
     StartTracks({"csD1_01EN.tq2"}, 600);
     for (int answer : {0, 1}) {
