@@ -1,10 +1,11 @@
 // The mech's targets. The gravity block (blows ignored, the drop at 300,
 // pathMoveTime 4 on 1,200 at 300, breaking over the hero and coming back
 // once clear, the base relaying only to idle blocks, enemies within 250 of
-// it dying only while it moves); the stalactite (only types 5, 7, 11, the
-// water surface, 20 units in 20 s, riders carried down and back up); the
-// vortex stone (a second 137, the hum midway) and the generator (50 flame
-// hits, 1,001 units surviving, later hits).
+// it dying only while it moves, a rider carried without tilt); the
+// stalactite (only types 5, 7, 11, the water surface, 20 units in 20 s,
+// riders carried down and back up); the vortex stone (a second 137, the
+// hum midway) and the generator (50 flame hits, 1,001 units surviving,
+// later hits).
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -58,6 +59,7 @@ protected:
         return Get<GravBlock>("Block", index);
     }
     HostProp heroProp{PROP_Hero};
+    RiderProp rider; // outlives the scene, which lets its riders go
 };
 
 TEST_F(GravBlockTest, BlowsLeaveItAndTheGravityWeaponDropsItAtThreeHundred) {
@@ -185,6 +187,21 @@ TEST_F(GravBlockTest, EnemiesWithinTwoHundredAndFiftyOfAMovingBlockDie) {
     Punch(slider, GravBlock::PUNCH_GRAVITY);
     Frames(slider, 60); // 300 along: within 250 of it after about 150
     EXPECT_GE(ahead.Count(GravBlock::MSG_DIE), 1);
+}
+
+TEST_F(GravBlockTest, ARiderOffItsCentreRidesTheDropWithoutTiltingIt) {
+    GravBlock* b = Place("");
+    rider.SetPos(40.0f, 450.0f, -200.0f); // on the top, toward a side
+    ASSERT_TRUE(rider.Board(b));
+    Punch(b, GravBlock::PUNCH_GRAVITY);
+    Frames(b, 60);
+    ASSERT_EQ(b->GetState(), GravBlock::MOVE_DOWN);
+    const QEVector3 at = *rider.matrix.Translation3();
+    EXPECT_NEAR(at.y - b->GetPos().y, 50.0f, 0.01f);
+    EXPECT_NEAR(at.x, 40.0f, 0.01f) << "no tilt swings it";
+    EXPECT_FLOAT_EQ(b->platform.angles.x, 0.0f);
+    EXPECT_FLOAT_EQ(b->platform.angles.z, 0.0f);
+    rider.Leave(b);
 }
 
 // ---------------------------------------------------------- stalactite
