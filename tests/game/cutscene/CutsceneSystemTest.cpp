@@ -249,8 +249,8 @@ protected:
         QESceneManager::PropResolver_Add(&receiver, "receiver");
     }
     void TearDown() override {
+        QESceneManager::PropResolver_Deinit(); // in the heap the fixture takes down
         CutsceneSystemFixture::TearDown();
-        QESceneManager::PropResolver_Deinit();
     }
     struct Receiver : QEProp {
         void Message(QEMessage* m) override { ids.push_back(m->id); }
