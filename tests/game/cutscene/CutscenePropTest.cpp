@@ -228,6 +228,7 @@ TEST_F(CutscenePropTest, TheLevelIntroPlaysItsAlternativeOnALaterVisit) {
         if (c.plays) {
             EXPECT_EQ(Main()->GetState(), CutsceneSystem::LoadFile) << c.visits;
             EXPECT_STREQ(Main()->name, c.plays) << c.visits;
+            EXPECT_TRUE(Main()->IsRunning()) << "on a blank screen";
             EXPECT_EQ(gb.pCutsceneSystem, Main()) << "the main system takes charge";
             EXPECT_EQ(Main()->GetCurrentObject(), &prop.object);
         } else {
