@@ -1,11 +1,14 @@
 // The cutscene object's keys and numbers, and the cutscene prop's messages:
 // a start held while the hero dies, a second start, a preload asked twice,
-// and a prop that goes while its cutscene is handled.
+// a prop that goes while its cutscene is handled, 125 silencing four of its
+// event lists, and the level's intro (its alternative on a later visit).
 #include "game/cutscene/CutsceneProp.h"
 
 #include <gtest/gtest.h>
 
 #include "CutsceneSystemFixture.h"
+#include "game/flow/level/LevelData.h"
+#include "game/flow/records/GameData.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "tools/ini/IniCompiler.h"
 
@@ -128,6 +131,114 @@ TEST_F(CutscenePropTest, APreloadAskedTwiceLoadsOnceAndAGoingPropIsForgotten) {
     prop.Deinit();
     EXPECT_EQ(Main()->GetCurrentObject(), nullptr);
     ASSERT_TRUE(RunUntil(Main(), CutsceneSystem::Idle, 50));
+}
+
+// Records the ids of the events it is sent.
+struct Receiver : QEProp {
+    void Message(QEMessage* m) override { ids.push_back(m->id); }
+    std::vector<int> ids;
+};
+
+TEST_F(CutscenePropTest, After125OnlyTheActivationAndCompletionEventsAreSent) {
+    enum { EV_COMPLETION = 801, EV_ACTIVATION, EV_PRELOADED, EV_NOT_LOADED, EV_PLAY, EV_STOP };
+    StartTracks({"csD1_01EN.tq2"});
+    QESceneManager::PropResolver_Init();
+    Receiver receiver;
+    receiver.id = 70;
+    receiver.chunkIndex = -1;
+    QESceneManager::PropResolver_Add(&receiver, "receiver");
+    const struct {
+        bool bSilenced;
+        std::vector<int> heard;
+    } cases[] = {
+        {false, {EV_ACTIVATION, EV_NOT_LOADED, EV_PLAY, EV_STOP, EV_COMPLETION, EV_PRELOADED}},
+        {true, {EV_ACTIVATION, EV_COMPLETION}},
+    };
+    for (const auto& c : cases) {
+        CutsceneProp prop;
+        Load(&prop, "cutscene {\n  cutscene1 = 1\n}\n");
+        for (int e = CutsceneObject::EVENT_COMPLETION; e <= CutsceneObject::EVENT_STOP; e++) {
+            prop.object.events[e].word0 = EV_COMPLETION + e;
+            prop.object.events[e].word1 = receiver.id;
+        }
+        if (c.bSilenced) {
+            Send(&prop, MSG_CUTSCENE_EVENTS_OFF);
+        }
+        receiver.ids.clear();
+        gLetterBoxIn = true;
+        Send(&prop, MSG_CUTSCENE_BEGIN);
+        ASSERT_EQ(Main()->GetState(), CutsceneSystem::LoadFile);
+        Send(&prop, MSG_QUERY_CHUNK_LOADED); // asked while it loads
+        ASSERT_TRUE(RunUntil(Main(), CutsceneSystem::Idle, 20000));
+        prop.object.OnPreloadedEvent();
+        EXPECT_EQ(receiver.ids, c.heard) << c.bSilenced;
+        prop.Deinit();
+    }
+    QESceneManager::PropResolver_Deinit();
+}
+
+TEST_F(CutscenePropTest, TheLevelIntroPlaysItsAlternativeOnALaterVisit) {
+    StartTracks({"csD1_04EN.tq2", "csD1_05EN.tq2"});
+    // The current level's progress record, put back afterwards.
+    GameData* data = GameData::GetInstance();
+    struct Restore {
+        GameData* data;
+        LevelData* levels;
+        s32 count;
+        ChunkInfo* chunk;
+        ~Restore() {
+            data->pLevelData = levels;
+            data->levelCount = count;
+            data->pCurrentChunk = chunk;
+            gb.autoLevelSwitchMode = 0;
+            gb.pActivateName = nullptr;
+        }
+    } restore{data, data->pLevelData, data->levelCount, data->pCurrentChunk};
+    LevelData record = {};
+    level.index = 0;
+    ChunkInfo chunk;
+    chunk.Init();
+    chunk.pLevel = &level;
+    data->pLevelData = &record;
+    data->levelCount = 1;
+    data->pCurrentChunk = &chunk;
+
+    const struct {
+        bool bIntro;
+        int visits;
+        int tour;
+        const char* activate;
+        const char* plays; // null: nothing starts
+    } cases[] = {
+        {true, 1, 0, nullptr, "csD1_04EN.tq2"},
+        {true, 2, 0, nullptr, "csD1_05EN.tq2"},
+        {false, 1, 0, nullptr, nullptr},
+        {true, 1, 1, nullptr, nullptr}, // the automatic tour
+        {true, 1, 0, "A1", nullptr},    // the "activate" option
+    };
+    for (const auto& c : cases) {
+        record.visitCount = (u8)c.visits;
+        gb.autoLevelSwitchMode = c.tour;
+        gb.pActivateName = c.activate;
+        gb.pCutsceneSystem = Pre();
+        CutsceneProp prop;
+        Load(&prop, std::string(c.bIntro ? "bLevelIntro = true\n" : "") +
+                        "cutscene {\n  cutscene1 = 4\n  altCutscene1 = 5\n}\n");
+        Send(&prop, MSG_LEVEL_INTRO);
+        if (c.plays) {
+            EXPECT_EQ(Main()->GetState(), CutsceneSystem::LoadFile) << c.visits;
+            EXPECT_STREQ(Main()->name, c.plays) << c.visits;
+            EXPECT_TRUE(Main()->IsRunning()) << "on a blank screen";
+            EXPECT_EQ(gb.pCutsceneSystem, Main()) << "the main system takes charge";
+            EXPECT_EQ(Main()->GetCurrentObject(), &prop.object);
+        } else {
+            EXPECT_EQ(Main()->GetState(), CutsceneSystem::Idle) << c.bIntro << c.tour;
+            EXPECT_EQ(gb.pCutsceneSystem, Pre()) << "left as it was";
+        }
+        Main()->Abort(true);
+        ASSERT_TRUE(RunUntil(Main(), CutsceneSystem::Idle, 200));
+        prop.Deinit();
+    }
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The cutscene system: names, the flow of a normal cutscene against the
 // recorder, a cutscene beside play, skipping, the missing track, the queue,
-// preloading, the question and the banner.
+// preloading (into temporary memory and into a chunk's memory), the
+// question and the banner.
 #include "game/cutscene/CutsceneSystem.h"
 
 #include <gtest/gtest.h>
 
 #include "CutsceneSystemFixture.h"
+#include "engine/core/scene/QEChunkSceneManager.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
 #include "game/cutscene/CutsceneEvents.h"
 
 namespace cutscene {
@@ -232,6 +235,109 @@ TEST_F(CutsceneSystemTest, APreloadWaitsReadyAndLetsGoOfItsChunk) {
     Pre()->Abort(true);
     ASSERT_TRUE(RunUntil(Pre(), CutsceneSystem::Idle, 200));
     EXPECT_EQ(gb.pCutsceneSystem, Main()) << "the main system is in charge again";
+}
+
+// Two chunks of the test's own; the system may still name one as it is
+// taken down, so they outlive it.
+class ChunkPreloadTest : public CutsceneSystemFixture {
+protected:
+    void SetUp() override {
+        CutsceneSystemFixture::SetUp();
+        QESceneManager::PropResolver_Init();
+        receiver.id = 60;
+        receiver.chunkIndex = -1;
+        QESceneManager::PropResolver_Add(&receiver, "receiver");
+    }
+    void TearDown() override {
+        QESceneManager::PropResolver_Deinit(); // in the heap the fixture takes down
+        CutsceneSystemFixture::TearDown();
+    }
+    struct Receiver : QEProp {
+        void Message(QEMessage* m) override { ids.push_back(m->id); }
+        std::vector<int> ids;
+    } receiver;
+    QEDistanceLevelChunk holding, other;
+};
+
+TEST_F(ChunkPreloadTest, APreloadInAChunkHoldsItUntilThatChunkGoesAndCannotBeSkipped) {
+    enum { MSG_READY = 901 };
+    StartTracks({"csD1_06EN.tq2"}, 600);
+    CutsceneObject object;
+    object.number[0] = 6;
+    object.events[CutsceneObject::EVENT_PRELOADED].word0 = MSG_READY;
+    object.events[CutsceneObject::EVENT_PRELOADED].word1 = receiver.id;
+    Pre()->Preload(object, false, &holding);
+    EXPECT_EQ(Pre()->GetState(), CutsceneSystem::PreLoading);
+    EXPECT_TRUE(Pre()->IsPreload());
+    ASSERT_TRUE(RunUntil(Pre(), CutsceneSystem::Waiting));
+    EXPECT_EQ(receiver.ids, std::vector<int>{MSG_READY}) << "onPreLoaded as it is ready";
+    EXPECT_EQ(gQE.GetWorkingChunk(), nullptr) << "each update gives the working chunk back";
+    Step(Pre(), 5);
+    EXPECT_EQ(receiver.ids.size(), 1u) << "once";
+
+    EXPECT_TRUE(Pre()->PreloadUnload(&other)) << "another chunk's release";
+    EXPECT_EQ(Pre()->GetState(), CutsceneSystem::Waiting) << "keeps it";
+
+    gb.pCutsceneSystem = Pre();
+    ASSERT_TRUE(Pre()->Play(object, false));
+    ASSERT_EQ(Pre()->GetState(), CutsceneSystem::PlayCutscene);
+    EXPECT_TRUE(gb.bNoPause) << "no pause menu over it";
+    input.Hold(false);
+    input.Hold(true); // a fresh press
+    Pre()->Update();
+    EXPECT_EQ(Pre()->GetState(), CutsceneSystem::PlayCutscene) << "not skipped";
+    EXPECT_FALSE(Pre()->bSkipped);
+
+    // Its chunk goes: the caller asks until it is unloaded.
+    EXPECT_FALSE(Pre()->PreloadUnload(&holding));
+    EXPECT_EQ(Pre()->GetState(), CutsceneSystem::Unloading);
+    int asks = 1;
+    while (!Pre()->PreloadUnload(&holding) && asks < 200) {
+        QEPackage_Update();
+        Pre()->Update();
+        asks++;
+    }
+    EXPECT_LT(asks, 200);
+    EXPECT_EQ(Pre()->GetState(), CutsceneSystem::Idle);
+    EXPECT_FALSE(gb.bNoPause) << "the pause menu may open again";
+    EXPECT_FALSE(Pre()->IsPreload());
+    EXPECT_FALSE(object.bActive);
+    EXPECT_EQ(gb.pCutsceneSystem, Main());
+    EXPECT_EQ(gQE.GetWorkingChunk(), nullptr);
+    EXPECT_TRUE(Pre()->PreloadUnload(&holding)) << "nothing held any more";
+}
+
+TEST_F(ChunkPreloadTest, ItsChunkGoingMidLoadUnloadsItAndCutsceneEndStopsAHeldOne) {
+    StartTracks({"csD1_06EN.tq2"}, 600);
+    CutsceneObject object;
+    object.number[0] = 6;
+    // The chunk goes before the track was read.
+    Pre()->Preload(object, false, &holding);
+    ASSERT_EQ(Pre()->GetState(), CutsceneSystem::PreLoading);
+    int asks = 0;
+    while (!Pre()->PreloadUnload(&holding) && asks++ < 20000) {
+        QEPackage_Update();
+        Pre()->Update();
+        OSYieldThread();
+    }
+    EXPECT_EQ(Pre()->GetState(), CutsceneSystem::Idle);
+    EXPECT_FALSE(Pre()->IsPreload());
+    EXPECT_EQ(gQE.GetWorkingChunk(), nullptr);
+
+    // Loaded again into it, started, then ended by its prop ("CutsceneEnd").
+    Pre()->Preload(object, false, &holding);
+    ASSERT_TRUE(RunUntil(Pre(), CutsceneSystem::Waiting));
+    gb.pCutsceneSystem = Pre();
+    ASSERT_TRUE(Pre()->Play(object, false));
+    Step(Pre(), 5);
+    ASSERT_EQ(Pre()->GetState(), CutsceneSystem::PlayCutscene);
+    Pre()->Terminate();
+    EXPECT_EQ(Pre()->GetState(), CutsceneSystem::Unloading);
+    EXPECT_EQ(gQE.GetWorkingChunk(), nullptr) << "the working chunk is given back";
+    ASSERT_TRUE(RunUntil(Pre(), CutsceneSystem::Idle, 200));
+    EXPECT_FALSE(object.bActive);
+    EXPECT_FALSE(gb.bNoPause);
+    EXPECT_EQ(gb.pCutsceneSystem, Main());
 }
 
 TEST_F(CutsceneSystemTest, TheQuestionWaitsForItsAnswer) {

@@ -2,7 +2,8 @@
 // what counts as a touch (145 within 50 units, 75 on a pad with a button
 // within 40), OnAttach on the first arrival down and OnDetach on the first
 // arrival back up, held touches keeping it down, its sounds, and FunctionOff
-// freezing it.
+// freezing it. A pad with its own press and release moves (ten frames at 30
+// a second, twenty updates) shows stepping off half-way down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 
 #include "TraversalWorld.h"
 #include "engine/collision/QECollision.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "framework/PropFlags.h"
 #include "game/actors/CollisionObject.h"
 #include "game/flow/messages/HeroMessages.h"
@@ -20,14 +23,25 @@ namespace {
 const char* const kTypes = "[Pad]\nalias = CLS_PressurePad\nModel = Pad\nbuttonCollision = button\n"
                            "[Plain]\nalias = CLS_PressurePad\nModel = Pad\n"
                            "[Loud]\nalias = CLS_PressurePad\nModel = Pad\nsoundClick = Tick\nsoundMoving = Hum\n"
-                           "soundActive = Clunk\n";
+                           "soundActive = Clunk\n"
+                           "[Slow]\nalias = CLS_PressurePad\nModel = Pad\nBadFile = PadMoves\npressAnim = press\n"
+                           "releaseAnim = release\nidleDownAnim = down\nidleUpAnim = up\nsoundClick = Tick\n"
+                           "soundMoving = Hum\nsoundActive = Clunk\n";
+
+const char* const kMoves = "mesh Pad\nskeleton none\nanim press\n0-10\nanim release\n10-20\n"
+                           "anim down\n20-22\ncycle loop\nanim up\n22-24\ncycle loop\n";
+
+// Updates of a ten-frame move at 30 frames a second and 60 updates a second.
+const int kMoveUpdates = 20;
 
 enum { MSG_OPENED = 501, MSG_CLOSED = 502 };
 
 class PadWorld : public TraversalWorld {
 protected:
     void SetUp() override {
+        AddFile("PadMoves.bad.bni", CompileIniText(kMoves));
         TraversalWorld::SetUp();
+        QEAnimScript_InitModule();
         StartVoices();
         StartScene(kTypes);
         target = Rider(0, 0, 0);
@@ -37,8 +51,17 @@ protected:
         hero.prop = body;
     }
     void TearDown() override {
+        StopScene(); // the pads' scripts go before their templates
+        QEAnimScript::templates.Deinit();
         TraversalWorld::TearDown();
         StopVoices();
+    }
+    // Updates with the hero standing on the pad (a touch before each).
+    void Held(PressurePad* p, int n) {
+        for (int i = 0; i < n; i++) {
+            Push(p);
+            Frames(p, 1);
+        }
     }
     PressurePad* Place(const char* type) {
         LoadChunk(std::string("[") + type + "] {\n pos = 0 0 0\n}\n");
@@ -153,6 +176,53 @@ TEST_F(PadWorld, FunctionOffFreezesThePadAndItIgnoresTouches) {
     Send(p, PROPFLAG_MSG_FUNCTION_OFF);
     Push(p);
     EXPECT_EQ(p->GetState(), PressurePad::IDLE_UP) << "a touch while off is dropped";
+}
+
+TEST_F(PadWorld, SteppingOffHalfWayDownReleasesAtTheNextUpdateWithoutOnAttach) {
+    PressurePad* p = Place("Slow");
+    ASSERT_NE(p->animScript, nullptr);
+    Held(p, kMoveUpdates / 2);
+    ASSERT_EQ(p->GetState(), PressurePad::PRESS) << "half-way down";
+    EXPECT_EQ(voices.played, (std::vector<int>{7})) << "moving";
+    const int moving = p->movingVoice;
+    Frames(p, 1); // stepped off
+    EXPECT_EQ(p->GetState(), PressurePad::RELEASE);
+    EXPECT_EQ(target->Count(MSG_OPENED), 0) << "it never got down";
+    EXPECT_EQ(p->activeVoice, 0) << "no active sound";
+    EXPECT_EQ(p->movingVoice, moving) << "the moving sound carries on";
+    EXPECT_TRUE(Playing(moving));
+    EXPECT_EQ(voices.played, (std::vector<int>{7})) << "neither a click nor a second moving sound";
+    Frames(p, kMoveUpdates / 2);
+    EXPECT_EQ(p->GetState(), PressurePad::RELEASE) << "the release plays in full";
+    Frames(p, kMoveUpdates);
+    EXPECT_EQ(p->GetState(), PressurePad::IDLE_UP);
+    EXPECT_FALSE(Playing(moving));
+    EXPECT_EQ(target->Count(MSG_OPENED), 0);
+
+    // Held for the whole move it gets down, once.
+    Held(p, kMoveUpdates - 1);
+    EXPECT_EQ(p->GetState(), PressurePad::PRESS);
+    EXPECT_EQ(target->Count(MSG_OPENED), 0);
+    Held(p, 3);
+    EXPECT_EQ(p->GetState(), PressurePad::IDLE_DOWN);
+    EXPECT_EQ(target->Count(MSG_OPENED), 1);
+    EXPECT_TRUE(Playing(p->activeVoice));
+}
+
+TEST_F(PadWorld, SteppingBackOnDuringTheReleaseSendsNothingNewUntilItIsUpAgain) {
+    PressurePad* p = Place("Slow");
+    Held(p, kMoveUpdates + 2);
+    ASSERT_EQ(p->GetState(), PressurePad::IDLE_DOWN);
+    ASSERT_EQ(target->Count(MSG_OPENED), 1);
+    Frames(p, kMoveUpdates / 2);
+    ASSERT_EQ(p->GetState(), PressurePad::RELEASE) << "half-way up";
+    Held(p, kMoveUpdates + 2);
+    EXPECT_EQ(p->GetState(), PressurePad::IDLE_DOWN);
+    EXPECT_EQ(target->Count(MSG_OPENED), 1) << "it was never up: no second OnAttach";
+    EXPECT_EQ(target->Count(MSG_CLOSED), 0);
+    Frames(p, kMoveUpdates + 2);
+    EXPECT_EQ(p->GetState(), PressurePad::IDLE_UP);
+    EXPECT_EQ(target->Count(MSG_CLOSED), 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/collision/QECollisionManager.h"
 #include "engine/core/files/IniFixture.h"
 #include "engine/core/scene/SceneFixture.h"
 #include "game/actors/ActorWorld.h"
@@ -81,6 +82,23 @@ public:
     QEPropDescriptor desc;
     Matrix matrix;
     std::vector<int> ids;
+};
+
+// A host prop behind a dynamic collision sphere of the first manager (the
+// missiles' obstacles, the enemies beside a gravity block). The item keeps
+// pointing at its record: keep the prop until the manager goes, and clear
+// info.enabled to take it out of the way.
+class SphereHost : public HostProp {
+public:
+    SphereHost(u32 typeMask, const QEVector3& at, float radius) : HostProp(typeMask) {
+        matrix.SetTranslation(at);
+        info.prop = this;
+        QECollisionManager* manager = QECollision_GetManager(0);
+        manager->AddSphere(matrix.Translation3(), radius, 0.0f, QEVector(1, 1, 1, 1), QECOLLISION_MODE_DYNAMIC,
+                           &info, 0);
+        manager->Update();
+    }
+    QECollisionInfo info;
 };
 
 class PropSceneWorld : public ColObjWorld {

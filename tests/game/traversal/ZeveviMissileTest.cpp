@@ -2,18 +2,21 @@
 // z in -500..100, open toward -Z): launching and the salvo's lead slots and
 // sounds, steering, the fall to cruise speed, the player's unscaled time,
 // the arc, hitting the hero, the explosion's message and slot, the
-// shrink-out flag, and the under-water missile held under the surface and
-// going off as it leaves the water.
+// shrink-out flag, the under-water missile held under the surface and
+// going off as it leaves the water, and props of an ignored type flown
+// through (an enemy among them still hit).
 #include <gtest/gtest.h>
 
 #include <math.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "TraversalWorld.h"
 #include "engine/core/System_GC.h"
 #include "framework/support/PondDouble.h"
+#include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/base/PropMessages.h"
 #include "game/traversal/ZeveviMissile.h"
@@ -27,6 +30,8 @@ const char* const kTypes = "[Missile]\nalias = CLS_ZeveviMissile\nModel = Missil
                            "bNewTargetOffset = true\nAutoSeekTime = 0\n"
                            "[Diver]\nalias = CLS_ZeveviMissile\nbUnderWaterOnly = true\ncollisionOffTime = 100\n"
                            "AutoSeekTime = 0\n"
+                           "[Piercer]\nalias = CLS_ZeveviMissile\nModel = Missile\ncollisionOffTime = 0\n"
+                           "ignoreMaterial = PROP_Knockable PROP_Ignorable\n"
                            "[ZeveviMissileSmoke]\nalias = CLS_ZeveviMissileSmoke\n"
                            "[ZeveviMissileFlash]\nalias = CLS_ZeveviMissileFlash\n";
 
@@ -43,7 +48,7 @@ protected:
     void SetUp() override {
         TraversalWorld::SetUp();
         StartScene(kTypes);
-        LoadChunk(Pool("Missile", 9) + Pool("Seeker", 1) + Pool("Looper", 1) + Pool("Diver", 1));
+        LoadChunk(Pool("Missile", 9) + Pool("Seeker", 1) + Pool("Looper", 1) + Pool("Diver", 1) + Pool("Piercer", 1));
         for (QEProp* p : scene.props) {
             if (p->pDescriptor && p->pDescriptor->searchMask & PROP_ExplodeMsg) {
                 static_cast<ZeveviMissile*>(p)->LoadDone(0, 0, nullptr);
@@ -266,6 +271,47 @@ TEST_F(MissileWorld, TheShrinkOutFlagScalesTheModelOverTheLastHalfSecond) {
         EXPECT_NEAR(m->pLocalToWorld->XAxis3()->Magnitude(), c.scale, 1e-4f) << c.bShrink << " " << c.timer;
     }
     EXPECT_FLOAT_EQ(m->GetDescriptor()->baseType, 0.0f);
+}
+
+TEST_F(MissileWorld, PropsOfAnIgnoredTypeAreFlownThroughAndOthersAreHit) {
+    struct Case {
+        u32 types;
+        bool bThrough;
+    } cases[] = {
+        {PROP_Knockable, true},
+        {PROP_Ignorable | PROP_Prop, true}, // one ignored type is enough
+        {PROP_Shatterable, false},
+        {PROP_Knockable | PROP_Enemy, false}, // an enemy is hit whatever its other types
+    };
+    float lane = -75.0f; // each case a lane of its own beside the last
+    std::vector<std::unique_ptr<SphereHost>> walls; // the collision items keep their records till the end
+    for (const Case& c : cases) {
+        hero.centre = QEVector(lane, 100, -5000); // dead ahead: it flies straight
+        walls.push_back(std::make_unique<SphereHost>(c.types, QEVector(lane, 100, -250), 30.0f));
+        SphereHost& wall = *walls.back();
+        ZeveviMissile* m = M(0, "Piercer");
+        ASSERT_NE(m, nullptr);
+        m->SetState(ZEVEVI_HIDDEN);
+        Fire(m, QEVector(lane, 100, 0), QEVector(0, 0, -1), false);
+        ASSERT_TRUE(m->bCollisionArmed);
+        for (int i = 0; i < 90 && m->GetState() == ZEVEVI_FLYING && m->position.z > -450.0f; i++) {
+            Fly(m, 1);
+        }
+        if (c.bThrough) {
+            EXPECT_EQ(m->GetState(), ZEVEVI_FLYING) << c.types;
+            EXPECT_LT(m->position.z, -450.0f) << c.types << ": out the far side";
+            EXPECT_NEAR(m->position.x, lane, 1.0f) << c.types << ": not pushed aside";
+            EXPECT_EQ(wall.Count(MSG_HIT_BY_PROJECTILE), 0) << c.types;
+            EXPECT_EQ(wall.Count(MSG_SHATTER), 0) << c.types;
+        } else {
+            EXPECT_EQ(m->GetState(), ZEVEVI_HIDDEN) << c.types;
+            EXPECT_GT(m->position.z, -250.0f) << c.types << ": stopped at the near side";
+            EXPECT_EQ(wall.Count(MSG_HIT_BY_PROJECTILE), 1) << c.types;
+            EXPECT_EQ(wall.Count(MSG_SHATTER), 1) << c.types;
+        }
+        wall.info.enabled = 0; // out of the later lanes' way
+        lane += 50.0f;
+    }
 }
 
 } // namespace

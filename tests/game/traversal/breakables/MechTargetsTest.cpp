@@ -1,12 +1,16 @@
 // The mech's targets. The gravity block (blows ignored, the drop at 300,
-// pathMoveTime 4 on 1,200
-// at 300, breaking over the hero and coming back once clear, the base
-// relaying only to idle blocks); the stalactite (only types 5, 7, 11, the
-// water surface, 20 units in 20 s, riders); the vortex stone (a second
-// 137, the hum midway) and the generator (50 flame hits, 1,001 units
-// surviving, later hits).
+// pathMoveTime 4 on 1,200 at 300, breaking over the hero and coming back
+// once clear, the base relaying only to idle blocks, enemies within 250 of
+// it dying only while it moves, a rider carried without tilt); the
+// stalactite (only types 5, 7, 11, the water surface, 20 units in 20 s,
+// riders carried down and back up); the vortex stone (a second 137, the
+// hum midway) and the generator (50 flame hits, 1,001 units surviving,
+// later hits).
 #include <gtest/gtest.h>
 
+#include <math.h>
+
+#include "../TraversalWorld.h"
 #include "BreakWorld.h"
 #include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/scene/QEDistanceLevelChunk.h"
@@ -55,6 +59,7 @@ protected:
         return Get<GravBlock>("Block", index);
     }
     HostProp heroProp{PROP_Hero};
+    RiderProp rider; // outlives the scene, which lets its riders go
 };
 
 TEST_F(GravBlockTest, BlowsLeaveItAndTheGravityWeaponDropsItAtThreeHundred) {
@@ -147,6 +152,58 @@ TEST_F(GravBlockTest, TheBaseRelaysTheGravityPunchToItsIdleBlocksOnly) {
     EXPECT_FLOAT_EQ(a->GetPos().y, y) << "the moving one carries on untouched";
 }
 
+TEST_F(GravBlockTest, EnemiesWithinTwoHundredAndFiftyOfAMovingBlockDie) {
+    GravBlock* b = Place(""); // at 0 400 -200
+    // Each within reach of the block over a height range of its own, 200 to
+    // the side: the enemy while the block is above 234, the bystander below
+    // 206; the far enemy 330 from home and farther as it falls.
+    SphereHost enemy(PROP_Enemy, QEVector(200, 400, -200), 10.0f);
+    SphereHost bystander(PROP_Prop, QEVector(-200, 40, -200), 10.0f);
+    SphereHost far(PROP_Enemy, QEVector(0, 400, -530), 10.0f);
+    Frames(b, 60);
+    EXPECT_EQ(enemy.Count(GravBlock::MSG_DIE), 0) << "a block at rest kills nothing";
+    Punch(b, GravBlock::PUNCH_GRAVITY);
+    Frames(b, 1);
+    EXPECT_GE(enemy.Count(GravBlock::MSG_DIE), 1) << "at once";
+    while (b->GetState() == GravBlock::MOVE_DOWN) {
+        Frames(b, 1);
+        ASSERT_GT(b->GetPos().y, -10.0f);
+    }
+    EXPECT_EQ(bystander.Count(GravBlock::MSG_DIE), 0) << "not an enemy";
+    EXPECT_EQ(far.Count(GravBlock::MSG_DIE), 0) << "out of reach";
+    // Landed beside the enemy, it kills no more.
+    enemy.matrix.SetTranslation(QEVector(100, 40, -200));
+    QECollision_GetManager(0)->Update();
+    const int died = enemy.Count(GravBlock::MSG_DIE);
+    Frames(b, 60);
+    EXPECT_EQ(enemy.Count(GravBlock::MSG_DIE), died);
+    // Along a path too.
+    LoadChunk("[Path] {\n ID = 9\n type = 1\n waypoints {\n  waypoint = 0 400 -200\n  waypoint = 0 400 -800\n }\n}\n");
+    GravBlock* slider = Place(" pathID = 9\n", 1);
+    ASSERT_TRUE(slider && slider->HasPath());
+    SphereHost ahead(PROP_Enemy, QEVector(0, 400, -600), 10.0f);
+    Frames(slider, 10);
+    EXPECT_EQ(ahead.Count(GravBlock::MSG_DIE), 0);
+    Punch(slider, GravBlock::PUNCH_GRAVITY);
+    Frames(slider, 60); // 300 along: within 250 of it after about 150
+    EXPECT_GE(ahead.Count(GravBlock::MSG_DIE), 1);
+}
+
+TEST_F(GravBlockTest, ARiderOffItsCentreRidesTheDropWithoutTiltingIt) {
+    GravBlock* b = Place("");
+    rider.SetPos(40.0f, 450.0f, -200.0f); // on the top, toward a side
+    ASSERT_TRUE(rider.Board(b));
+    Punch(b, GravBlock::PUNCH_GRAVITY);
+    Frames(b, 60);
+    ASSERT_EQ(b->GetState(), GravBlock::MOVE_DOWN);
+    const QEVector3 at = *rider.matrix.Translation3();
+    EXPECT_NEAR(at.y - b->GetPos().y, 50.0f, 0.01f);
+    EXPECT_NEAR(at.x, 40.0f, 0.01f) << "no tilt swings it";
+    EXPECT_FLOAT_EQ(b->platform.angles.x, 0.0f);
+    EXPECT_FLOAT_EQ(b->platform.angles.z, 0.0f);
+    rider.Leave(b);
+}
+
 // ---------------------------------------------------------- stalactite
 
 class StalactiteTest : public BreakWorld {
@@ -159,6 +216,7 @@ protected:
         ASSERT_NE(ice, nullptr);
     }
     IceStalactite* ice = nullptr;
+    RiderProp top, side; // outlive the scene, which lets its riders go
 };
 
 TEST_F(StalactiteTest, OnlyTheHeavyWeaponsDropItAndItSinksTwentyUnitsInTwentySeconds) {
@@ -220,6 +278,38 @@ TEST_F(StalactiteTest, AFallWithNoGroundBelowStillEnds) {
     }
     EXPECT_EQ(far->GetState(), IceStalactite::SINKING);
     EXPECT_NEAR(far->GetPos().y, 280.0f - 5000.0f, 10.0f);
+}
+
+TEST_F(StalactiteTest, RidersAreCarriedDownTheFallAndTheSinkingAndBackUpToTheCeiling) {
+    top.SetPos(0.0f, 320.0f, -200.0f); // on the flat top, 40 above its origin
+    side.SetPos(16.0f, 320.0f, -200.0f);
+    ASSERT_TRUE(top.Board(ice));
+    ASSERT_TRUE(side.Board(ice));
+    Punch(ice, 7);
+    Frames(ice, 30);
+    ASSERT_EQ(ice->GetState(), IceStalactite::MOVE_DOWN);
+    EXPECT_NEAR(top.matrix.Translation3()->y - ice->GetPos().y, 40.0f, 0.5f) << "falling with it";
+    while (ice->GetState() == IceStalactite::MOVE_DOWN) {
+        Frames(ice, 1);
+    }
+    Frames(ice, 600); // ten seconds of sinking
+    ASSERT_EQ(ice->GetState(), IceStalactite::SINKING);
+    EXPECT_NEAR(top.matrix.Translation3()->y - ice->GetPos().y, 40.0f, 0.5f) << "sinking with it";
+    EXPECT_GT(fabsf(ice->platform.angles.z), 0.05f) << "the rider off the centre tilts it";
+    int frames = 0;
+    while (ice->GetState() == IceStalactite::SINKING && frames++ < 60 * 15) {
+        Frames(ice, 1);
+    }
+    ASSERT_EQ(ice->GetState(), IceStalactite::IDLE);
+    EXPECT_NEAR(ice->GetPos().y, 280.0f, 1e-3f);
+    EXPECT_NEAR(top.matrix.Translation3()->y, 320.0f, 1.0f) << "back up with it";
+    EXPECT_NEAR(top.matrix.Translation3()->z, -200.0f, 1.0f);
+    top.Leave(ice);
+    Punch(ice, 7);
+    Frames(ice, 30);
+    EXPECT_NEAR(top.matrix.Translation3()->y, 320.0f, 1.0f) << "a rider that left stays";
+    EXPECT_LT(side.matrix.Translation3()->y, 300.0f);
+    side.Leave(ice);
 }
 
 // ------------------------------------------------- stone and generator
