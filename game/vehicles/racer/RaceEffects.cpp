@@ -57,6 +57,10 @@ void RaceVehicle::CreateEffects() {
             (*slots[i])->flags |= QEPROP_NOT_UPDATED | QEPROP_NOT_DRAWN;
         }
     }
+    // The sparks ride under the racer on its rail (GridRailUpdate).
+    if (sparksEffect) {
+        sparksEffect->pLocalToWorld = &sparksMatrix;
+    }
 }
 
 void RaceVehicle::MessageEffects(QEMessage* message) {

@@ -160,11 +160,9 @@ void RaceVehicle::GridRailUpdate() {
     if (bLeave) {
         LeaveRail(v);
     }
+    // The sparks prop shares this matrix (CreateEffects).
     sparksMatrix = *pLocalToWorld;
     sparksMatrix.SetTranslation(GetPos() - *pLocalToWorld->YAxis3() * kSparksDrop);
-    if (sparksEffect && sparksEffect->pLocalToWorld) {
-        *sparksEffect->pLocalToWorld = sparksMatrix;
-    }
 }
 
 void RaceVehicle::UpdatePitch() {

@@ -6,6 +6,8 @@
 
 #include "../race/RaceWorld.h"
 #include "game/actors/BoxCollisionObject.h"
+#include <cstddef>
+
 #include "framework/PXProp.h"
 #include "game/flow/records/GameData.h"
 #include "game/vehicles/land/VehicleMessages.h"
@@ -25,7 +27,7 @@ protected:
         dda->value[dda->activeType] = level;
     }
     // One contact of the list with prop's collision (the world's when null).
-    static void Touch(ContextInfo* list, PXProp* prop, const QEVector3& at = V3(0, 0, 0)) {
+    template <class P> static void Touch(ContextInfo* list, P* prop, const QEVector3& at = V3(0, 0, 0)) {
         QECollisionResult& r = list->results[0];
         r.Init();
         r.hit = prop ? 1 : 0;
@@ -33,6 +35,7 @@ protected:
         r.pos = at;
         list->count = 1;
     }
+    static void Touch(ContextInfo* list, std::nullptr_t) { Touch(list, (PXProp*)nullptr); }
     static void Untouch(RaceVehicle* v) { v->pBoxCollision->ResetResults(); }
     // Frames of game time, dt at 60 Hz.
     static void Tick(int frames = 1) { gb.gameTime += kDt * (float)frames; }
