@@ -57,8 +57,9 @@ void RaceVehicle::CreateEffects() {
             (*slots[i])->flags |= QEPROP_NOT_UPDATED | QEPROP_NOT_DRAWN;
         }
     }
-    // The sparks ride under the racer on its rail (GridRailUpdate).
-    if (sparksEffect) {
+    // The sparks ride under the racer on its rail (GridRailUpdate); a
+    // sparks prop with a model keeps its model's matrix, which is copied.
+    if (sparksEffect && !sparksEffect->pModel) {
         sparksEffect->pLocalToWorld = &sparksMatrix;
     }
 }

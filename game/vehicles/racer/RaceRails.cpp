@@ -160,9 +160,12 @@ void RaceVehicle::GridRailUpdate() {
     if (bLeave) {
         LeaveRail(v);
     }
-    // The sparks prop shares this matrix (CreateEffects).
+    // The sparks prop shares this matrix, or takes a copy (CreateEffects).
     sparksMatrix = *pLocalToWorld;
     sparksMatrix.SetTranslation(GetPos() - *pLocalToWorld->YAxis3() * kSparksDrop);
+    if (sparksEffect && sparksEffect->pLocalToWorld && sparksEffect->pLocalToWorld != &sparksMatrix) {
+        *sparksEffect->pLocalToWorld = sparksMatrix;
+    }
 }
 
 void RaceVehicle::UpdatePitch() {

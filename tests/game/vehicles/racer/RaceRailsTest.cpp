@@ -157,6 +157,7 @@ TEST_F(RaceRailsTest, ALoopingRailWrapsAndIsLeftByLandingInItsSecondHalf) {
 
 TEST_F(RaceRailsTest, LeavingAtTheEndKeepsTheRailSpeedAsHorizontalVelocity) {
     IdRecorder sparks;
+    sparks.pLocalToWorld = nullptr;
     human->sparksEffect = &sparks;
     GrindRail* rail = Rail({V3(-1000, 300, 0), V3(1000, 400, 0)});
     Moving(human, rail->spline.GetPosition(0.98f), V3(1, 0, 0), 900.0f);

@@ -118,6 +118,7 @@ TEST_F(RaceSwapTest, BothSpeedsAreCappedByTheCallersMaxSpeedAndTurnedToTheNewHea
 TEST_F(RaceSwapTest, ARailRideMovesWithItsSparksAndGravity) {
     GrindRail rail;
     IdRecorder sparksA, sparksB;
+    sparksA.pLocalToWorld = sparksB.pLocalToWorld = nullptr;
     a->sparksEffect = &sparksA;
     b->sparksEffect = &sparksB;
     At(a, 3);
