@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchDisc.h"
 #include "bench/BenchTerrain.h"
+#include "engine/collision/QECollisionManager.h"
+#include "engine/core/DiscFixture.h"
+#include "engine/core/System_GC.h"
+#include "game/flow/services/GameGlobals.h"
+#include "game/vehicles/land/BuggyModel.h"
+#include "tools/mdl/MdlWriter.h"
 #include "bench/game/BenchRacePaths.h"
 #include "engine/core/files/IniFixture.h"
 #include "framework/PXPropEx.h"
@@ -16,6 +23,34 @@
 #include "game/vehicles/race/RaceVehicle.h"
 
 inline QEVector3 BenchRace_V(float x, float y, float z) { return QEVector(x, y, z); }
+
+// The racers' ground: a 64 x 64 grid terrain (cells of 40 units) and the
+// buggy model on a disc, the path manager up, 60 Hz from game time 0; the
+// globals cleared when it goes.
+struct BenchRaceGround {
+    BenchScene scene;
+    QECollisionManager manager;
+
+    bool Start() {
+        std::vector<SoupTri> tris;
+        BenchTerrain_AddGrid(&tris, 64, 40.0f);
+        std::vector<u8> mdl, mdg;
+        std::string error;
+        Mdl_Write(Buggy_Model(), &mdl, &mdg, &error);
+        const bool bDisc = scene.Start({MakeFile("benchring_all.cgr", CgrBytes(tris, 100.0f)),
+                                        MakeFile("benchbuggy.mdl", mdl), MakeFile("benchbuggy.mdg", mdg)});
+        scene.StartCollision();
+        const bool bGround = scene.AddManager(&manager, "benchring");
+        gUpdateTimeDelta = 1.0f / 60.0f;
+        gb.gameTime = 0.0f;
+        PXPathManager::Init(29);
+        return bDisc && bGround;
+    }
+    ~BenchRaceGround() {
+        PXPathManager::Deinit();
+        gb = GameGlobals();
+    }
+};
 
 // Race paths added straight to the path manager, and a race on them.
 struct RaceTrackBench {

@@ -72,23 +72,11 @@ void BM_LOSRow(benchmark::State& state) {
 BENCHMARK(BM_LOSRow)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 void BM_RaceFrame(benchmark::State& state) {
-    BenchScene scene;
-    QECollisionManager manager;
-    std::vector<SoupTri> tris;
-    BenchTerrain_AddGrid(&tris, 64, 40.0f);
-    std::vector<u8> mdl, mdg;
-    std::string error;
-    Mdl_Write(Buggy_Model(), &mdl, &mdg, &error);
-    const bool bDisc = scene.Start({MakeFile("benchring_all.cgr", CgrBytes(tris, 100.0f)),
-                                    MakeFile("benchbuggy.mdl", mdl), MakeFile("benchbuggy.mdg", mdg)});
-    scene.StartCollision();
-    const bool bGround = scene.AddManager(&manager, "benchring");
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    gb.gameTime = 0.0f;
-    PXPathManager::Init(29);
+    BenchRaceGround ground;
+    const bool bGround = ground.Start();
     {
         RaceTrackBench t;
-        if (!bDisc || !bGround || !t.Ring(12, 1000.0f, 0)) {
+        if (!bGround || !t.Ring(12, 1000.0f, 0)) {
             state.SkipWithError("no ring");
         } else {
             RaceProp& race = t.race;
@@ -131,8 +119,6 @@ void BM_RaceFrame(benchmark::State& state) {
             }
         }
     }
-    PXPathManager::Deinit();
-    gb = GameGlobals();
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
 

@@ -12,17 +12,10 @@
 #include <chrono>
 #include <string>
 
-#include "bench/BenchDisc.h"
-#include "bench/BenchTerrain.h"
 #include "bench/game/BenchRacers.h"
-#include "engine/collision/QECollisionManager.h"
-#include "engine/core/DiscFixture.h"
 #include "engine/core/System_GC.h"
-#include "game/flow/services/GameGlobals.h"
 #include "game/traversal/GrindRail.h"
-#include "game/vehicles/land/BuggyModel.h"
 #include "support/RecordedVoices.h"
-#include "tools/mdl/MdlWriter.h"
 
 namespace {
 
@@ -43,46 +36,32 @@ const char* const kAllPlayers =
     "bExtraLoopingSound = 1\nextraLoopingSoundEvent = Extra\nsndGrindRail = Grind\nsndInvicibility = Shine\n"
     "sndSlowDown = Slow\n";
 
-// The race benchmark's ground with a ring of 12 waypoints and 8 AI racers
-// started; the sound engine records.
+// The race benchmark's ground and ring of 12 waypoints; the sound engine
+// records.
 struct RacerScene {
-    BenchScene scene;
-    QECollisionManager manager;
+    BenchRaceGround ground;
     RecordedVoices voices;
     CompiledIni events;
+    RaceTrackBench track;
     bool bUp = false;
 
-    bool Start() {
-        std::vector<SoupTri> tris;
-        BenchTerrain_AddGrid(&tris, 64, 40.0f);
-        std::vector<u8> mdl, mdg;
-        std::string error;
-        Mdl_Write(Buggy_Model(), &mdl, &mdg, &error);
-        const bool bDisc = scene.Start({MakeFile("benchring_all.cgr", CgrBytes(tris, 100.0f)),
-                                        MakeFile("benchbuggy.mdl", mdl), MakeFile("benchbuggy.mdg", mdg)});
-        scene.StartCollision();
-        const bool bGround = scene.AddManager(&manager, "benchring");
-        gUpdateTimeDelta = 1.0f / 60.0f;
-        gb.gameTime = 0.0f;
-        PXPathManager::Init(29);
+    explicit RacerScene(benchmark::State& state) {
+        bUp = ground.Start();
         voices.Start(&events, kEvents);
-        bUp = bDisc && bGround;
-        return bUp;
+        bUp = bUp && track.Ring(12, 1000.0f, 0);
+        if (!bUp) {
+            state.SkipWithError("no ring");
+        }
     }
-    ~RacerScene() {
-        voices.Stop();
-        PXPathManager::Deinit();
-        gb = GameGlobals();
-    }
+    ~RacerScene() { voices.Stop(); }
 };
 
 void BM_RacerSounds(benchmark::State& state) {
-    RacerScene s;
-    RaceTrackBench t;
-    if (!s.Start() || !t.Ring(12, 1000.0f, 0)) {
-        state.SkipWithError("no ring");
+    RacerScene s(state);
+    if (!s.bUp) {
         return;
     }
+    RaceTrackBench& t = s.track;
     Racers racers;
     for (int i = 0; i < RaceProp::MAX_RACERS; i++) {
         RaceVehicle* v = racers.Make(&t.race, i, kAllPlayers);
@@ -112,12 +91,11 @@ void BM_RacerSounds(benchmark::State& state) {
 BENCHMARK(BM_RacerSounds)->Unit(benchmark::kMicrosecond);
 
 void BM_GrindRailMount(benchmark::State& state) {
-    RacerScene s;
-    RaceTrackBench t;
-    if (!s.Start() || !t.Ring(12, 1000.0f, 0)) {
-        state.SkipWithError("no ring");
+    RacerScene s(state);
+    if (!s.bUp) {
         return;
     }
+    RaceTrackBench& t = s.track;
     Racers racers;
     RaceVehicle* v = racers.Make(&t.race, 0);
     // A rail of 100 nodes winding along x.
@@ -156,12 +134,11 @@ void BM_GrindRailMount(benchmark::State& state) {
 BENCHMARK(BM_GrindRailMount)->Unit(benchmark::kMicrosecond);
 
 void BM_RacerUpkeep(benchmark::State& state) {
-    RacerScene s;
-    RaceTrackBench t;
-    if (!s.Start() || !t.Ring(12, 1000.0f, 0)) {
-        state.SkipWithError("no ring");
+    RacerScene s(state);
+    if (!s.bUp) {
         return;
     }
+    RaceTrackBench& t = s.track;
     Racers racers;
     for (int i = 0; i < RaceProp::MAX_RACERS; i++) {
         racers.Make(&t.race, i)->SimpleMessage(34);
