@@ -61,10 +61,9 @@ void BM_RacerSounds(benchmark::State& state) {
     if (!s.bUp) {
         return;
     }
-    RaceTrackBench& t = s.track;
     Racers racers;
     for (int i = 0; i < RaceProp::MAX_RACERS; i++) {
-        RaceVehicle* v = racers.Make(&t.race, i, kAllPlayers);
+        RaceVehicle* v = racers.Make(&s.track.race, i, kAllPlayers);
         v->SimpleMessage(34);
         v->bEngineOn = v->bExtraOn = 1;
         v->invincibleEndTime = v->frozenEndTime = 1e9f;
@@ -95,9 +94,8 @@ void BM_GrindRailMount(benchmark::State& state) {
     if (!s.bUp) {
         return;
     }
-    RaceTrackBench& t = s.track;
     Racers racers;
-    RaceVehicle* v = racers.Make(&t.race, 0);
+    RaceVehicle* v = racers.Make(&s.track.race, 0);
     // A rail of 100 nodes winding along x.
     std::string lines = "[rail]\nradius = 5\npostModel = none\nbCap = false\nbCollide = false\nwaypoints {\n";
     for (int i = 0; i < 100; i++) {
@@ -138,10 +136,9 @@ void BM_RacerUpkeep(benchmark::State& state) {
     if (!s.bUp) {
         return;
     }
-    RaceTrackBench& t = s.track;
     Racers racers;
     for (int i = 0; i < RaceProp::MAX_RACERS; i++) {
-        racers.Make(&t.race, i)->SimpleMessage(34);
+        racers.Make(&s.track.race, i)->SimpleMessage(34);
     }
     gb.pPlayerVehicles[0] = racers.racers[0];
     long frames = 0;
