@@ -27,6 +27,7 @@
 #include "engine/core/files/IniFixture.h"
 #include "framework/PXPath.h"
 #include "bench/game/BenchRacePaths.h"
+#include "bench/game/BenchRacers.h"
 #include "framework/PXPropEx.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/vehicles/manager/RacePropDescriptor.h"
@@ -35,50 +36,6 @@
 #include "tools/mdl/MdlWriter.h"
 
 namespace {
-
-QEVector3 V(float x, float y, float z) { return QEVector(x, y, z); }
-
-// Race paths added straight to the path manager, and a race on them.
-struct RaceTrackBench {
-    std::vector<PXPathSegment*> segments;
-    RacePropDescriptor raceType;
-    RaceProp race;
-
-    void Add(int type, const std::vector<QEVector3>& pts) { BenchRace_AddPath(&segments, type, pts); }
-    // A ring of n waypoints of radius r in three type-4 sections, with an
-    // alternate across every `every` waypoints.
-    bool Ring(int n, float r, int every) {
-        auto on = [&](int i, float radius) {
-            const float a = 6.2831853f * (float)i / (float)n;
-            return V(radius * sinf(a), 0.0f, radius * cosf(a));
-        };
-        for (int s = 0; s < 3; s++) {
-            std::vector<QEVector3> pts;
-            for (int i = s * n / 3; i <= (s + 1) * n / 3; i++) {
-                pts.push_back(on(i, r));
-            }
-            Add(RaceProp::PATH_MAIN, pts);
-        }
-        for (int from = 10; every > 0 && from + 12 < n; from += every) {
-            std::vector<QEVector3> pts = {on(from, r)};
-            for (int j = 1; j <= 4; j++) {
-                pts.push_back(on(from + 2 * j, r * 0.97f));
-            }
-            pts.push_back(on(from + 10, r));
-            Add(RaceProp::PATH_ALTERNATE_FIRST, pts);
-        }
-        raceType.Init();
-        race.pDescriptor = &raceType;
-        race.Init();
-        race.racerCount = RaceProp::MAX_RACERS;
-        return race.SetupTrack();
-    }
-    ~RaceTrackBench() {
-        race.Deinit();
-        raceType.Deinit();
-        BenchRace_FreePaths(&segments);
-    }
-};
 
 void BM_LOSRow(benchmark::State& state) {
     BenchScene scene;
@@ -114,81 +71,12 @@ void BM_LOSRow(benchmark::State& state) {
 }
 BENCHMARK(BM_LOSRow)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond);
 
-const char* const kBuggy = "Model = benchbuggy\nAccelerationRate = 800\nMaxSpeed = 1200\nRotateRate = 0.5\n"
-                           "TurnRadiusFactor = 0.5\nObjectRadius = 20\nrefPointF = r_buggy_front\n"
-                           "refPointBL = r_buggy_bl\nrefPointBR = r_buggy_br\nbUseGameCamera = false\n";
-
-// Each racer a type of its own, as the race data gives them.
-struct Racers {
-    std::vector<CompiledIni*> inis;
-    std::vector<RaceVehicleDescriptor*> types;
-    std::vector<RaceVehicle*> racers;
-
-    RaceVehicle* Make(RaceProp* race, int i) {
-        CompiledIni* ini = new CompiledIni;
-        ini->Load(std::string("[BenchRacer]\n") + kBuggy);
-        inis.push_back(ini);
-        RaceVehicleDescriptor* d =
-            (RaceVehicleDescriptor*)PXPropExCreationRow<RaceVehicleDescriptor, RaceVehicle>::CreateDescriptor();
-        d->Init();
-        d->ParseGMSection(&ini->ini, ini->ini.GetFirstLine());
-        d->CreateGeometry();
-        d->LoadDone();
-        d->Resolve();
-        types.push_back(d);
-        RaceVehicle* v = (RaceVehicle*)PXPropExCreationRow<RaceVehicleDescriptor, RaceVehicle>::CreateProp(d);
-        v->pDescriptor = d;
-        v->Init();
-        QEProp::loadInfo.Init();
-        const QEVector4 g = race->gridPositions[i];
-        QEProp::loadInfo.pos = V(g.x, BenchTerrain_Height(g.x, g.z) + 2.0f, g.z);
-        QEProp::loadInfo.rot = V(0, race->racers[i].gridHeading, 0);
-        v->CreateGeometry();
-        v->LoadDone();
-        v->Resolve();
-        v->Reset();
-        v->race = race;
-        v->racerIndex = i;
-        v->SetAIDriven();
-        race->racerProps[i] = v;
-        race->racers[i].vehicle = v;
-        racers.push_back(v);
-        return v;
-    }
-    ~Racers() {
-        for (RaceVehicle* v : racers) {
-            v->Deinit();
-            v->~RaceVehicle();
-            ::operator delete((void*)v);
-        }
-        for (RaceVehicleDescriptor* d : types) {
-            d->Deinit();
-            delete d;
-        }
-        for (CompiledIni* i : inis) {
-            delete i;
-        }
-    }
-};
-
 void BM_RaceFrame(benchmark::State& state) {
-    BenchScene scene;
-    QECollisionManager manager;
-    std::vector<SoupTri> tris;
-    BenchTerrain_AddGrid(&tris, 64, 40.0f);
-    std::vector<u8> mdl, mdg;
-    std::string error;
-    Mdl_Write(Buggy_Model(), &mdl, &mdg, &error);
-    const bool bDisc = scene.Start({MakeFile("benchring_all.cgr", CgrBytes(tris, 100.0f)),
-                                    MakeFile("benchbuggy.mdl", mdl), MakeFile("benchbuggy.mdg", mdg)});
-    scene.StartCollision();
-    const bool bGround = scene.AddManager(&manager, "benchring");
-    gUpdateTimeDelta = 1.0f / 60.0f;
-    gb.gameTime = 0.0f;
-    PXPathManager::Init(29);
+    BenchRaceGround ground;
+    const bool bGround = ground.Start();
     {
         RaceTrackBench t;
-        if (!bDisc || !bGround || !t.Ring(12, 1000.0f, 0)) {
+        if (!bGround || !t.Ring(12, 1000.0f, 0)) {
             state.SkipWithError("no ring");
         } else {
             RaceProp& race = t.race;
@@ -231,8 +119,6 @@ void BM_RaceFrame(benchmark::State& state) {
             }
         }
     }
-    PXPathManager::Deinit();
-    gb = GameGlobals();
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
 

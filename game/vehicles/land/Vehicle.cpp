@@ -286,6 +286,11 @@ void Vehicle::Init() {
     speedLines.Init();
     soundPosition = QEVector(0.0f, 0.0f, 0.0f);
     nextCollisionSoundTime = gb.gameTime;
+    pEngineFader = pSkidFader = pExtraFader = nullptr;
+    pTerrainFader = pScrapeFader = nullptr;
+    engineVolume = terrainVolume = -1;
+    bEngineOn = bExtraOn = bPowerUpSoundPlayed = bCollideMsgSent = bScraping = bSkidding = 0;
+    scrapeEndTime = 0.0f;
     bControlsSetUp = 0;
     heading = 0.0f;
     speed = 0.0f;
@@ -342,6 +347,7 @@ void Vehicle::LoadDone() {
         // The game's camera is the gameplay camera, a PXCamera.
         pCamera = (PXCamera*)gb.GetCamera();
     }
+    CreateSoundPlayers();
 }
 
 void Vehicle::SetupCollision() {
@@ -392,6 +398,15 @@ void Vehicle::Deinit() {
     if (slot >= 0) {
         gb.pPlayerVehicles[slot] = nullptr;
     }
+    StopSoundPlayers();
+    if (pTerrainFader) {
+        pTerrainFader->Deinit();
+    }
+    if (pScrapeFader) {
+        pScrapeFader->Deinit();
+    }
+    pEngineFader = pSkidFader = pExtraFader = nullptr;
+    pTerrainFader = pScrapeFader = nullptr;
     shadow.Deinit();
     if (pBoxCollision) {
         pBoxCollision->Deinit();
@@ -573,6 +588,7 @@ void Vehicle::FinishExit() {
 // ----------------------------------------------------------------- messages
 
 void Vehicle::Message(QEMessage* message) {
+    SoundMessage(message);
     switch (message->id) {
     case MSG_VEHICLE_START:
         Reset();
@@ -619,7 +635,6 @@ void Vehicle::Message(QEMessage* message) {
         RestoreControls();
         break;
     default:
-        // 110 and -4 reach the sounds, which are not played yet.
         break;
     }
     GameProp::Message(message);

@@ -12,13 +12,14 @@
 #include "game/hero/HeroNeighbours.h"
 #include "game/props/base/GameProp.h"
 #include "game/vehicles/land/VehiclePhysics.h"
+#include "framework/sound/PXSoundPlayer.h"
 
 class PXCamera;
 class PXInput;
 class Wake;
 
-// The sound keys of the type; the sounds themselves play from
-// UpdateSounds, which is still empty.
+// The sound keys of the type; the sounds play from UpdateSounds
+// (game/vehicles/racer/VehicleSounds.cpp).
 struct VehicleSoundSettings {
     void Init();
     bool LoadLine(QEIniLine* line);
@@ -125,7 +126,7 @@ public:
     virtual void SetupPhysics();
     virtual void ShadowInit();
     virtual void ClearData();
-    virtual void UpdateWake() {}
+    virtual void UpdateWake();
     virtual void UpdateCameraInfo();
     virtual void UpdateCameraDeltaStage() {}
     virtual void UpdateRoll();
@@ -138,14 +139,30 @@ public:
     virtual void Teleport(const QEVector3& p);
     virtual void Teleport(const QEVector3& p, const QEVector3& r);
     virtual void Teleport(Matrix* m);
-    // The sound steps of the frame; their bodies come with the sounds.
-    virtual void UpdateSounds() {}
+    // The sound steps of the frame (game/vehicles/racer/VehicleSounds.cpp).
+    virtual void UpdateSounds();
     virtual void SetSoundPosition() { soundPosition = GetPos(); }
-    virtual void CheckForCollisionSound() {}
-    virtual void UpdateEngineSoundPitchMoving() {}
-    virtual void UpdateTerrainSounds() {}
+    virtual void CheckForCollisionSound();
+    virtual void UpdateEngineSoundPitchMoving();
+    virtual void UpdateTerrainSounds();
 
-    void UpdateGrassPushAway() {}
+    void UpdateGrassPushAway();
+    // The players the type asks for, each made once (LoadDone, last).
+    void CreateSoundPlayers();
+    // Every player stopped (message -4, Deinit).
+    void StopSoundPlayers();
+    // 110 and -4; the rest is left to the caller.
+    void SoundMessage(QEMessage* message);
+    void CheckForPowerUpSound();
+    void UpdateWallScrapingSounds();
+    void UpdateEngineSounds();
+    void UpdateSkidSounds();
+    void UpdateExtraLoopingSounds();
+    bool VehicleIsSkidding() const;
+    // s / maxColVolSpeed of 255, or -1 (the event's own) at or above it.
+    int CalculateCollisionVolume() const;
+    // The scraped material, 0 when none (scraping lasts 0.2 s past contact).
+    unsigned IsScrapingWall();
     void ApplySpeedPowerup(QEVector3 direction, float increase, float duration);
     // The control schemes.
     void UpdateButtonAccel();
@@ -191,6 +208,18 @@ public:
     PXCamera* pCamera;
     QEVector3 soundPosition;
     float nextCollisionSoundTime;
+    // The players, null when the type has none; they point into the
+    // storage below, so nothing is allocated per vehicle.
+    PXSoundFader* pEngineFader;
+    PXSoundFader* pSkidFader;
+    PXSoundFader* pExtraFader;
+    PXSoundCrossFader* pTerrainFader;
+    PXSoundCrossFader* pScrapeFader;
+    int engineVolume, terrainVolume;
+    u8 bEngineOn, bExtraOn, bPowerUpSoundPlayed, bCollideMsgSent, bScraping, bSkidding;
+    float scrapeEndTime;
+    PXSoundFader engineFader, skidFader, extraFader;
+    PXSoundCrossFader terrainFader, scrapeFader;
 
 private:
     // Whether control c reads as pressed (16/255).

@@ -49,3 +49,19 @@ struct RaceFinishLinePassed : QEMessage {
     int racerIndex;
     QEProp* pRacer;
 };
+
+// 36: is the racer of normal size (the small racer's flatten test).
+struct InTimeAttack : QEMessage {
+    enum { ID = 36 };
+    InTimeAttack() : word(0), bReply(false) { id = ID; }
+    s32 word;
+    bool bReply;
+};
+
+// 152: a slowing surface or hazard scales the racer's velocity.
+struct SlowMessage : QEMessage {
+    enum { ID = 152 };
+    SlowMessage() : word(0), factor(1.0f) { id = ID; }
+    s32 word;
+    float factor;
+};

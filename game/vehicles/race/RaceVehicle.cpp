@@ -9,6 +9,7 @@
 #include "engine/core/math/QERand.h"
 #include "engine/core/scene/QESceneManager.h"
 #include "engine/core/System_GC.h"
+#include "engine/render/model/Animation.h"
 #include "engine/render/model/Model.h"
 #include "framework/input/Controls.h"
 #include "framework/input/PXControlsGame.h"
@@ -19,8 +20,11 @@
 #include "game/actors/BoxCollisionObject.h"
 #include "game/camera/PXCamera.h"
 #include "game/flow/level/ChunkManager.h"
+#include "game/flow/records/GameData.h"
 #include "game/flow/services/GameCamera.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/effects/screen/LockOnTarget.h"
+#include "game/effects/screen/RainbowEffect.h"
 #include "game/hud/race/RaceHud.h"
 #include "game/vehicles/land/VehicleMessages.h"
 #include "game/flow/states/SplitScreen.h"
@@ -38,6 +42,7 @@ enum {
     MSG_CAMERA_CLOSE_CART = 1184, // the camera's close distance set for a cart
     MSG_FINISHED = 44,
     MSG_LOCK_ON_END = 56,
+    MSG_FLATTENED_QUERY = 41,
 };
 
 bool InFuture(float t) { return t > gb.gameTime; }
@@ -267,6 +272,12 @@ void RaceVehicle::Init() {
     bShowWrongWay = true;
     bWrongWayShown = false;
     baseTurnRate = 0.0f;
+    lockOnMarker = warpMarker = activeMarker = nullptr;
+    rainbowEffect = nullptr;
+    sparksEffect = nullptr;
+    bumpSoundTimer = 0.0f;
+    grindRail = nullptr;
+    sparksMatrix.SetIdentity();
     arrowColour = QEVector(1.0f, 0.1f, 0.1f, 1.0f);
     Vehicle::Init();
 }
@@ -362,6 +373,17 @@ void RaceVehicle::LoadDone() {
     }
     RaceVehicleDescriptor* d = GetDescriptor();
     d->headNodeIndex = -1;
+    Animation* anim = pModel ? pModel->GetAnimation() : nullptr;
+    if (anim && d->HeadTurningNode[0] && anim->NodeExists(d->HeadTurningNode, &d->headNodeIndex)) {
+        headLookAt.Init(pModel, d->headNodeIndex, NLSTYLE_MODEL);
+    } else {
+        d->headNodeIndex = -1;
+    }
+    dda.Init(this);
+    CreateEffects();
+    grindFader.Init(0.25f, 0.25f);
+    invincibilityFader.Init(0.25f, 0.25f);
+    slowDownFader.Init(0.25f, 0.25f);
     flags &= ~(u32)PROPFLAG_UPDATING;
 }
 
@@ -377,6 +399,7 @@ void RaceVehicle::Resolve() {
     // The racer's own: a type shared by a human and an AI racer would
     // otherwise hand the human's factor to the other.
     baseTurnRate = 5.0f * p->rotateRate;
+    dda.baseTurnRate = baseTurnRate;
 }
 
 void RaceVehicle::Reset() {
@@ -388,11 +411,16 @@ void RaceVehicle::Reset() {
 
 void RaceVehicle::ClearData() {
     Vehicle::ClearData();
-    shrink.state = 0;
-    shrink.endTime = 0.0f;
-    shrink.phase = 1.0f;
-    shrink.scale = 1.0f;
-    accelerationRate = GetDescriptor()->AccelerationRate;
+    shrink.Init(this);
+    safePosState = SAFE_WATCHING;
+    safePosTimer = 0.0f;
+    stuckCount = 0;
+    stuckPosition = QEVector(0.0f, 0.0f, 0.0f);
+    grindRail = nullptr;
+    railTime = railSpeed = railSavedBoost = 0.0f;
+    railDirection = railBlend = 1.0f;
+    bRailFacing = true;
+    bLockedOnSoundPlayed = bLockingSoundPlayed = bSlowDownSound = false;
     iceCrystal = nullptr;
     pumpCount = 0;
     lapCount = -1;
@@ -429,6 +457,9 @@ void RaceVehicle::Deinit() {
         playerArrow = nullptr;
     }
     FreeSectionData();
+    grindFader.Reset();
+    invincibilityFader.Reset();
+    slowDownFader.Reset();
     if (!IsLoaded()) {
         // Nothing of the vehicle was made; the matrix is the shared one.
         pLocalToWorld = nullptr;
@@ -520,13 +551,15 @@ void RaceVehicle::Update() {
     collisionInfo.enabled = 0;
     Vehicle::Update();
     collisionInfo.enabled = enabled;
-    // The shrink steps, the safe position and the head come with them.
+    shrink.Update(this);
     d->collision.radius = savedRadius;
     d->collision.heightOffset = savedSecond;
     arrowPhase += 1.6f * kPi * dt;
     if (arrowPhase > 2.0f * kPi) {
         arrowPhase -= 2.0f * kPi;
     }
+    UpdateSafePos();
+    TurnHead();
     if (warpShieldEndTime >= gb.gameTime) {
         const float left = warpShieldEndTime - gb.gameTime;
         bShieldVisible = !((left > 0.8f && left <= 1.0f) || (left > 0.25f && left <= 0.5f));
@@ -536,6 +569,7 @@ void RaceVehicle::Update() {
         flags &= ~0x400u;
     }
     hitTimer -= dt;
+    UpdateEffects();
 }
 
 void RaceVehicle::Draw() {
@@ -547,6 +581,7 @@ void RaceVehicle::Draw() {
     Vehicle::Draw();
     fadeAlpha = fade;
     DrawArrow();
+    DrawEffects();
 }
 
 void RaceVehicle::DrawArrow() {
@@ -627,9 +662,8 @@ void RaceVehicle::MoveEnter() {
         previousWaypoint = currentWaypoint->previous;
     }
     if (!bPlayer) {
-        // The game's difficulty comes with the AI driver; a saved value is
-        // clamped before use so that n stays at least 2.
-        float level = 0.5f;
+        // A saved value is clamped before use so that n stays at least 2.
+        float level = GetGameData()->GetCurrentDDALevel();
         level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
         const int n = (int)(50.0f * (1.0f - level)) + 2;
         if (QERand_Int(0, n) == 0) {
@@ -663,9 +697,10 @@ void RaceVehicle::MoveUpdate() {
         aiController.Update();
     }
     aiAvoidSteer = aiAvoidBrake = 0.0f;
-    // The difficulty system's write-back of this racer's own turn rate
-    // (its multiplier is 1 until it scales AI racers).
-    d->pPhysics->rotateRate = baseTurnRate;
+    if (shrink.state == Shrunk::FLATTENED) {
+        BlockFlattenedControls();
+    }
+    dda.Update(this);
     if (InFuture(invincibleEndTime)) {
         accelerationRate *= 1.1f;
     }
@@ -686,18 +721,27 @@ void RaceVehicle::MoveUpdate() {
         pumpCount = 0;
     }
     UpdateRacePosition();
-    Vehicle::MoveUpdate();
+    if (grindRail) {
+        GridRailUpdate();
+    } else {
+        Vehicle::MoveUpdate();
+        GrindRailEnter();
+    }
     if (pickUpKind < 0 && race && race->pickUpBoxCount > 0 && d->UseCollectables) {
         RequestPickUp();
     }
-    airTime = (pPhysics->HasFlag(VehiclePhysicsObject::FLAG_AIRBORNE) ||
-               !pPhysics->HasFlag(VehiclePhysicsObject::FLAG_ON_FLOOR))
-                  ? airTime + dt
-                  : 0.0f;
+    if (grindRail) {
+        airTime = 0.0f;
+    } else {
+        airTime = (pPhysics->HasFlag(VehiclePhysicsObject::FLAG_AIRBORNE) ||
+                   !pPhysics->HasFlag(VehiclePhysicsObject::FLAG_ON_FLOOR))
+                      ? airTime + dt
+                      : 0.0f;
+    }
     const float g = d->pPhysics->gravity;
     if (airTime > d->ExtraGravKickInTime) {
         pPhysics->gravity = g + g * (airTime - d->ExtraGravKickInTime) * d->ExtraGravMultiplier;
-    } else {
+    } else if (!grindRail) {
         pPhysics->gravity = g;
     }
     // Growing gravity would fall without bound off the track.
@@ -820,13 +864,30 @@ void RaceVehicle::RaceEnd() {
     if (pBoxCollision) {
         pBoxCollision->bIgnoreProps = 1;
     }
+    if (sparksEffect) {
+        sparksEffect->SimpleMessage(PROPFLAG_MSG_FUNCTION_OFF);
+        sparksEffect->SimpleMessage(PROPFLAG_MSG_DISABLE);
+        sparksEffect->Disable();
+    }
     ShatterIceCrystal();
     spinEndTime = spinRate = invincibleEndTime = warpShieldEndTime = 0.0f;
+    if (rainbowEffect) {
+        RainbowEffect_ServiceStop(rainbowEffect);
+    }
+    if (activeMarker) {
+        activeMarker->Stop(true);
+        activeMarker->Reset();
+        activeMarker = nullptr;
+    }
     ResetRack();
     if (pPhysics) {
         pPhysics->Reset();
     }
     flags &= ~(u32)PROPFLAG_UPDATING;
+    QESimpleMessage left;
+    left.id = QEPROP_MSG_UPDATE_OFF;
+    left.data = 0;
+    MessageEffects(&left);
 }
 
 void RaceVehicle::Message(QEMessage* message) {
@@ -838,6 +899,37 @@ void RaceVehicle::Message(QEMessage* message) {
         if (state == STATE_MOVE && currentWaypoint && pPhysics) {
             Teleport(currentWaypoint->position);
         }
+        grindFader.Reset();
+        invincibilityFader.Reset();
+        slowDownFader.Reset();
+        break;
+    case InTimeAttack::ID:
+        static_cast<InTimeAttack*>(message)->bReply = shrink.state == Shrunk::NORMAL;
+        break;
+    case kFlattenMessageId:
+        if (IsProtected() || !shrink.Flatten(this)) {
+            return;
+        }
+        ShatterIceCrystal();
+        break;
+    case MSG_FLATTENED_QUERY:
+        if (shrink.state == Shrunk::FLATTENED) {
+            return;
+        }
+        break;
+    case EnemyVehicleMsg::ID:
+        if (shrink.state == Shrunk::SMALL || shrink.state == Shrunk::FLATTENED) {
+            static_cast<EnemyVehicleMsg*>(message)->bAnswered = 1;
+        }
+        break;
+    case SlowMessage::ID:
+        if (pPhysics) {
+            pPhysics->velocity = pPhysics->velocity * static_cast<SlowMessage*>(message)->factor;
+        }
+        if (safePosState != SAFE_RESET_PENDING) {
+            bSafePosTracking = false;
+        }
+        UpdateBumpSound();
         break;
     case MSG_COUNTDOWN_START: {
         if (!pPhysics) {
@@ -845,6 +937,10 @@ void RaceVehicle::Message(QEMessage* message) {
             return;
         }
         GetDescriptor()->bRaceStarted = true;
+        if (sparksEffect) {
+            sparksEffect->Enable();
+            sparksEffect->SimpleMessage(PROPFLAG_MSG_FUNCTION_OFF);
+        }
         Vehicle::Message(message);
         arrowColour = (bPlayer && cameraIndex <= 0) ? QEVector(1.0f, 0.1f, 0.1f, 1.0f) : QEVector(0.1f, 0.1f, 1.0f, 1.0f);
         if (race) {
@@ -863,11 +959,22 @@ void RaceVehicle::Message(QEMessage* message) {
                 pBoxCollision->pRumble = pInput;
             }
         }
+        QESimpleMessage joined;
+        joined.id = QEPROP_MSG_UPDATE_ON;
+        joined.data = 0;
+        MessageEffects(&joined);
         return;
     }
     case MSG_FINISHED:
         ShowWrongWay(false);
         ShatterIceCrystal();
+        slowDownFader.Reset();
+        if (pEngineFader) {
+            pEngineFader->Reset();
+        }
+        if (activeMarker) {
+            activeMarker->Stop(false);
+        }
         if (missileTarget) {
             missileTarget->SimpleMessage(MSG_LOCK_ON_END);
         }

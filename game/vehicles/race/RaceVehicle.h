@@ -12,13 +12,17 @@
 // Main thread only.
 #pragma once
 
+#include "game/actors/NodeLookAt.h"
 #include "game/flow/level/PropHandle.h"
 #include "game/vehicles/manager/AIController.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/vehicles/race/RaceMessages.h"
 
 class FlameMine;
+class GrindRail;
+class LockOnTarget;
 class RaceProp;
+class RainbowEffect;
 struct TAWayPointData;
 struct ObsticleMsg;
 
@@ -96,14 +100,48 @@ public:
         QEVector3 velocities;
         float count;
     };
-    // The shrink state (its steps come with the shrink ray); scale 1 is
-    // normal size.
+    // The shrink state machine (game/vehicles/racer/Shrunk.cpp); scale 1
+    // is normal size.
     struct Shrunk {
+        enum { NORMAL = 0, SHRINKING = 1, SMALL = 2, FLATTENED = 3, GROWING = 4 };
+        static constexpr float kSmallTime = 8.0f;
+        static constexpr float kFlatTime = 2.0f;
+        static constexpr float kFlatDrop = 15.0f;
+        static constexpr float kFlatScale = 0.01f;
+
+        void Init(RaceVehicle* v);
+        void Start();
+        // Only a small racer is flattened; true when it was.
+        bool Flatten(RaceVehicle* v);
+        void Update(RaceVehicle* v);
+        // 1.0 at phase 1, 0.5 at phase 0, and 10 % above normal near
+        // phase 0.79 on the way (the grow-back pop, radii scaled alike).
+        static float Curve(float phase);
+
         int state; // 0 normal, 1 shrinking, 2 small, 3 flattened, 4 growing
         float endTime;
         float phase;
         float scale;
+
+    private:
+        void Place(RaceVehicle* v) const;
     };
+    // Rubber-banding of AI racers toward the human racers
+    // (game/vehicles/racer/VehicleDDA.cpp).
+    struct VehicleDDA {
+        void Init(RaceVehicle* v);
+        void Update(RaceVehicle* v);
+        void CheckDistanceToHero(RaceVehicle* v);
+        // 1 + 0.38 (level - 0.88), the level clamped to [0, 1] first (a
+        // saved value is read before it is recomputed).
+        static float Factor(float level);
+
+        float rateUp, rateDown, relaxRate, nearDistanceSquared, maxMultiplier, minMultiplier;
+        float baseMaxSpeed, baseAcceleration, baseTurnDistance, baseGrip, baseTurnRate;
+        float multiplier;
+        float fireFactor;
+    };
+    enum { SAFE_WATCHING = 0, SAFE_HUMAN_STUCK = 1, SAFE_AI_STUCK = 2, SAFE_RESET_PENDING = 3 };
     static constexpr float kHumanTurnFactor = 1.09f;
     static constexpr float kMaxFallSpeed = 20000.0f;
     enum { MAX_SECTION_WORDS = 1 << 16 };
@@ -133,6 +171,56 @@ public:
     using Vehicle::Teleport;
 
     virtual void SendFinishMessage(RaceFinishLinePassed* msg);
+
+    // Sounds, effects and camera data (game/vehicles/racer/RaceEffects.cpp).
+    void UpdateSounds() override;
+    void SetSoundPosition() override;
+    void UpdateTerrainSounds() override;
+    void UpdateCameraInfo() override;
+    virtual void CreateEffects();
+    virtual void MessageEffects(QEMessage* message);
+    virtual void UpdateEffects();
+    virtual void DrawEffects();
+    void TurnHead();
+    void UpdatePickUpSounds();
+    void UpdateLockOnSound();
+    void UpdateInvincibilitySound();
+    void UpdateSlowDownSound();
+    void UpdateBumpSound();
+    void UpdateCloth(Model* m);
+    // The camera's heading: the spin's, the matrix's or the travel's.
+    float CameraHeading() const;
+    // The effect props' engine flags 4 and 8 (the two-player modes): the
+    // racer runs them itself.
+    bool DrivesEffects() const;
+
+    // Rails (game/vehicles/racer/RaceRails.cpp).
+    void GrindRailEnter();
+    virtual void GridRailUpdate();
+    void UpdatePitch() override;
+    void UpdateRoll() override;
+    void UpdateSpeedPowerup() override;
+    // Mounts rail r (the hit point given); false when refused.
+    bool MountRail(GrindRail* r, const QEVector3& hit, bool bWallHit);
+    // The ride's end: speed kept as horizontal velocity.
+    void LeaveRail(const QEVector3& forward);
+
+    // Recovery (game/vehicles/racer/RaceRecovery.cpp).
+    void UpdateSafePos();
+    virtual bool ResetToSafePos();
+    // The route waypoint nearest to p over the main and alternate routes.
+    TAWayPointData* NearestRouteWaypoint(const QEVector3& p) const;
+    // Another racer of the race within 1.5 ObjectRadius of p.
+    bool SpotOccupied(const QEVector3& p) const;
+
+    // A flattened racer cannot accelerate, brake, fire or hop (Shrunk.cpp).
+    void BlockFlattenedControls();
+
+    // Position swap (game/vehicles/racer/RaceSwap.cpp).
+    virtual void SwapPos(RaceVehicle* other);
+    // Credits the waypoint indices from one place to another (a lap
+    // counted when every section is then passed).
+    void CreditWaypoints(int first, int count);
 
     // The racer-side steps of a deferred load (geometry, physics, load,
     // resolve, reset), for a racer whose type has its model already.
@@ -217,6 +305,25 @@ public:
     PropHandle flameMissiles[RACK_SLOTS], flameTrails[RACK_SLOTS];
     PropHandle doomMissiles[RACK_SLOTS], ultraMissiles[RACK_SLOTS];
     AIController aiController;
+
+    VehicleDDA dda;
+    int safePosState;
+    float safePosTimer;
+    int stuckCount;
+    QEVector3 stuckPosition;
+    GrindRail* grindRail;
+    float railTime, railDirection, railSpeed, railBlend, railSavedBoost;
+    bool bRailFacing;
+    Matrix sparksMatrix;
+    LockOnTarget* lockOnMarker;
+    LockOnTarget* warpMarker;
+    LockOnTarget* activeMarker;
+    RainbowEffect* rainbowEffect;
+    QEProp* sparksEffect;
+    NodeLookAt headLookAt;
+    PXSoundFader grindFader, invincibilityFader, slowDownFader;
+    bool bLockedOnSoundPlayed, bLockingSoundPlayed, bSlowDownSound;
+    float bumpSoundTimer;
 
 private:
     // 58: another racer near, or an obstruction the racer is in; true when

@@ -244,7 +244,7 @@ void NPVehicle::Reset() {
     frozenUntil = 0.0f;
     blockedTimer = 0.0f;
     groundSnapTimer = 0.0f;
-    // The engine sound (switched on here) comes with the vehicle sounds.
+    bEngineOn = 1;
     if (pPlatform) {
         pPlatform->Reset();
     }
@@ -623,12 +623,13 @@ void NPVehicle::Message(QEMessage* message) {
         shadow.SetEnabled(false);
         pPhysics->turn = 0.0f;
         pPhysics->SetDesiredAcceleration(0.0f);
-        // The engine and extra sounds go off here once they exist.
+        bEngineOn = bExtraOn = 0;
         return;
     case PROPFLAG_MSG_FUNCTION_ON:
         Reset();
         PropFlagsSet(&flags, PROPFLAG_ENABLED);
         shadow.SetEnabled(true);
+        bEngineOn = bExtraOn = 1;
         // Only a vehicle with a road to follow starts: a pathID naming no
         // path leaves it parked.
         if (HasPath()) {

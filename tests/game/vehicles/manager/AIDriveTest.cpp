@@ -7,6 +7,7 @@
 
 #include "RaceManagerWorld.h"
 #include "framework/PXMath.h"
+#include "game/flow/records/GameData.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ protected:
 TEST_F(AIDriveTest, AnAIRacerOffTheStraightLinesUpWithinTwoDegreesInTwoSeconds) {
     RaceProp* r = Manager(1);
     ASSERT_EQ(r->mainWaypointCount, 8);
+    // The difficulty at which an AI racer drives on its base values.
+    GameDDA* dda = GetGameData()->GetDDA();
+    const GameDDA saved = *dda;
+    dda->value[dda->activeType] = 0.88f;
     TestRacer* v = Add(r, 0);
     v->SetAIDriven();
     const float along = PXMath_GetYaw(QEVector(0.0f, 0.0f, -1.0f));
@@ -63,6 +68,7 @@ TEST_F(AIDriveTest, AnAIRacerOffTheStraightLinesUpWithinTwoDegreesInTwoSeconds) 
     EXPECT_LE(worst, 2.0f) << "heading error on the straight after 2 s";
     EXPECT_LT(v->GetPos().z, 0.0f) << "it drove down the straight";
     EXPECT_NEAR(v->GetPos().x, -2500.0f, 300.0f) << "on the racing line";
+    *dda = saved;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "RaceManagerWorld.h"
 #include "engine/core/math/QERand.h"
 #include "framework/PXMath.h"
+#include "game/flow/records/GameData.h"
 #include "support/TestLimits.h"
 
 namespace {
@@ -27,7 +28,15 @@ protected:
         RaceManagerWorld::SetUp();
         ClearTrack();
         Lap(Circle(12, 1500.0f), {5, 4, 6});
+        savedDDA = *GetGameData()->GetDDA();
     }
+    void TearDown() override {
+        *GetGameData()->GetDDA() = savedDDA;
+        RaceManagerWorld::TearDown();
+    }
+    // A race's result moves the difficulty the AI racers of the next race
+    // drive with: each run starts from the same one.
+    GameDDA savedDDA;
     struct Run {
         std::string hashes;
         std::string table;
@@ -42,6 +51,7 @@ protected:
     Run Race(int laps) {
         QERand_SetSeed(1234);
         gb.gameTime = 0.0f;
+        *GetGameData()->GetDDA() = savedDDA;
         RaceProp* r = Manager(6, "NumberOfLaps = " + std::to_string(laps) + "\n");
         TestRacer* v[6];
         for (int i = 0; i < 6; i++) {

@@ -425,9 +425,13 @@ TEST_F(NPVehicleTest, LevelStartStartsOnlyAutoStartVehiclesAndFunctionOffParksTh
     automatic->SimpleMessage(MSG_PLAY_STARTS);
     EXPECT_EQ(manual->GetState(), Vehicle::STATE_IDLE);
     EXPECT_EQ(automatic->GetState(), Vehicle::STATE_MOVE);
+    EXPECT_EQ(automatic->bEngineOn, 1) << "its engine and extra sounds play";
+    EXPECT_EQ(automatic->bExtraOn, 1);
     automatic->SimpleMessage(PROPFLAG_MSG_FUNCTION_OFF);
     EXPECT_EQ(automatic->GetState(), Vehicle::STATE_IDLE);
     EXPECT_EQ(automatic->pPhysics->acceleration.Magnitude(), 0.0f);
+    EXPECT_EQ(automatic->bEngineOn, 0);
+    EXPECT_EQ(automatic->bExtraOn, 0);
 }
 
 TEST_F(NPVehicleTest, AJunctionMessageTurnsItOntoTheNamedRoad) {
