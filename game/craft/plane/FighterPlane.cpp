@@ -488,7 +488,17 @@ void FighterPlane::Resolve() {
     for (int i = 0; i < 2; i++) {
         if (GenericLaser* laser = (GenericLaser*)lasers[i]) {
             laser->pOwner = this;
+            laser->bOwnerIsPlayer = bPlayerControlled;
+            laser->pLocalToWorld = pLocalToWorld;
             laser->SetModel(pModel);
+            if (GenericLaserDescriptor* ld = laser->GetDescriptor()) {
+                // The beam is culled with the plane, and it hurts what it
+                // cuts (without the flag a turbo laser never damages).
+                if (pModel) {
+                    ld->pBoundingVolume = pModel->GetBoundingVolume(-1);
+                }
+                ld->bDamagesProps = true;
+            }
             laser->SetPosPtr(&laserStart[i], &laserEnd[i]);
             laser->SetParameters(0.0f);
             laser->Disable();
@@ -499,8 +509,13 @@ void FighterPlane::Resolve() {
             missile->LoadDone((int)id, 355, this);
         }
     }
+    // The missile type is shared: tuned once, through the first missile.
+    // The smoke system keeps its own puff sizes (it has no size to scale).
     if (ZeveviMissile* first = (ZeveviMissile*)missiles[0]) {
         if (ZeveviMissileDescriptor* md = first->GetDescriptor()) {
+            md->launchSpeed = kMissileMaxSpeed;
+            md->cruiseSpeed = kMissileMinSpeed;
+            md->collisionOffTime = 0.0f;
             md->modelScale = 3.0f;
             md->explosionScale = 1.5f;
             md->baseType = 1.0f;

@@ -157,6 +157,8 @@ public:
            PICKUP_WARP = 5 };
     static constexpr float kMaxMissileDistSq = 196000000.0f; // 14000^2
     static constexpr float kMissileDot = 0.8f;
+    static constexpr float kMissileMaxSpeed = 4400.0f;
+    static constexpr float kMissileMinSpeed = 3200.0f;
 
     void Init() override;
     // controllerID, bFollowPaths, bDoVisibilityTests, attackDistance,
