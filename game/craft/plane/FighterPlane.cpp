@@ -747,6 +747,10 @@ void FighterPlane::SetAttackable(bool on, int newTeam) {
     }
     if (on) {
         team = newTeam;
+        // The bullets' hits carry the team (the pool was made before the
+        // plane had one: left at 0, drones hurt each other and never the
+        // player).
+        bullets.team = newTeam;
     }
     bAttackable = on;
 }
@@ -855,7 +859,15 @@ void FighterPlane::Update() {
         gb.pAttackManager->UpdateAttackInfo(this, GetPos(), GetDescriptor()->CollisionRadius, false, displacement,
                                             nullptr, false, false, false, true, true);
     }
-    bullets.Update();
+    {
+        // The guns sit inside the plane's own spheres: with them on, every
+        // bullet's first ray stopped on its shooter and no bullet ever
+        // reached anything (as the bomb, the plane steps out of its rays).
+        const u8 was = collisionInfo.enabled;
+        collisionInfo.enabled = 0;
+        bullets.Update();
+        collisionInfo.enabled = was;
+    }
     if (bPlayerControlled) {
         UpdateLasersAndMissiles();
     }

@@ -3,7 +3,7 @@
 // start points; a pad script then loops, rolls, banks right, boosts and
 // flies straight out of the box, where the plane S-turns, turns back and
 // flies in again. The plane's states are traced. Then the player fires,
-// drops a bomb and shoots the shield pick-up.
+// drops a bomb, shoots the shield pick-up and shoots down a drone head-on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -175,6 +175,23 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     }
     stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
     EXPECT_GT(p->pickup.shieldTime, 0.0f) << "the shield pick-up was collected";
+
+    // A drone put head-on ahead with one point of health left: the
+    // player's tracers leave its own plane and the kill is the player's.
+    FighterPlane* drone = battle->GetPlane(1);
+    ASSERT_NE(drone, nullptr);
+    p->Teleport(QEVector(0.0f, 2000.0f, 2000.0f), QEVector(0.0f, 0.0f, 0.0f), false);
+    drone->Teleport(QEVector(150.0f, 2000.0f, -1000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
+    drone->health = 1.0f;
+    const int kills = p->GetKillCount();
+    stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
+    for (int i = 0; i < 60 && drone->GetState() != FighterPlane::STATE_DIEING; i++) {
+        Fly(p, 1);
+    }
+    stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+    EXPECT_EQ(drone->GetState(), FighterPlane::STATE_DIEING);
+    EXPECT_EQ(p->GetKillCount(), kills + 1);
+    EXPECT_EQ(drone->GetKillCount(), 0) << "no drone shot another";
 }
 
 } // namespace
