@@ -13,6 +13,7 @@
 #include "DemoLevelRun.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
+#include "game/menus/frontend/FrontEnd.h"
 #include "support/Golden.h"
 
 namespace {
@@ -192,6 +193,36 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     EXPECT_EQ(drone->GetState(), FighterPlane::STATE_DIEING);
     EXPECT_EQ(p->GetKillCount(), kills + 1);
     EXPECT_EQ(drone->GetKillCount(), 0) << "no drone shot another";
+}
+
+// The tenth kill ends the battle: the score is kept, the screen closes, and
+// the front end is asked for the battle's results.
+TEST_F(DemoDogfightRun, TheTenthKillEndsTheBattleWithItsResults) {
+    ASSERT_TRUE(RunUntilReady());
+    FighterMinigame* battle = Battle();
+    ASSERT_NE(battle, nullptr);
+    FighterPlane* p = battle->GetPlane(0);
+    FighterPlane* drone = battle->GetPlane(1);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(drone, nullptr);
+    p->kills = battle->countGoal - 1;
+    p->Teleport(QEVector(0.0f, 2000.0f, 2000.0f), QEVector(0.0f, 0.0f, 0.0f), false);
+    drone->Teleport(QEVector(150.0f, 2000.0f, -1000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
+    drone->health = 1.0f;
+    stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
+    for (int i = 0; i < 60 && p->GetKillCount() < battle->countGoal; i++) {
+        Fly(p, 1);
+    }
+    stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+    ASSERT_EQ(p->GetKillCount(), 10);
+    Fly(p, 1);
+    EXPECT_EQ(gb.battleScore[0], 10);
+    EXPECT_EQ(battle->pendingResult, FighterMinigame::RESULT_SUCCESS) << "behind the closing screen";
+    for (int i = 0; i < 240 && battle->IsActive(); i++) {
+        Fly(p, 1);
+    }
+    EXPECT_FALSE(battle->IsActive());
+    EXPECT_EQ(FrontEnd_GetLoadingState(), FRONTEND_DADADA_RESULTS);
 }
 
 } // namespace
