@@ -14,6 +14,8 @@
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
 #include "game/menus/frontend/FrontEnd.h"
+#include "framework/particles/PXParticleEffects.h"
+#include "game/props/base/PropMessages.h"
 #include "support/Golden.h"
 
 namespace {
@@ -223,6 +225,51 @@ TEST_F(DemoDogfightRun, TheTenthKillEndsTheBattleWithItsResults) {
     }
     EXPECT_FALSE(battle->IsActive());
     EXPECT_EQ(FrontEnd_GetLoadingState(), FRONTEND_DADADA_RESULTS);
+}
+
+// Hit after hit the player's plane smokes thinly below three quarters of
+// its health, thickly below half and burns below a quarter: its type's
+// three emitters answer the six messages it sends itself.
+TEST_F(DemoDogfightRun, AHurtPlaneSmokesThenBurns) {
+    ASSERT_TRUE(RunUntilReady());
+    FighterMinigame* battle = Battle();
+    ASSERT_NE(battle, nullptr);
+    FighterPlane* p = battle->GetPlane(0);
+    ASSERT_NE(p, nullptr);
+    const char* const names[] = {"smokeThin", "smokeThick", "flames"};
+    PXParticleEmitter* emitters[3] = {};
+    for (int i = 0; i < 3; i++) {
+        PXProperty* found = p->GetDescriptor()->propertySet.Find(names[i]);
+        ASSERT_NE(found, nullptr) << names[i];
+        PropertyContextHelper current(p);
+        emitters[i] = ((PXParticleEmitterProperty*)found)->GetEmitter();
+        EXPECT_FALSE(emitters[i]->bActive) << names[i] << " on a whole plane";
+    }
+    const struct {
+        int hits; // of 12
+        bool thin, thick, flames;
+    } steps[] = {{2, false, false, false}, {3, true, false, false}, {6, true, true, false}, {9, true, true, true}};
+    int taken = 0;
+    for (const auto& step : steps) {
+        for (; taken < step.hits; taken++) {
+            p->pickup.shieldTime = 0.0f; // the short shield after a hit
+            QECollisionResult at;
+            at.Init();
+            at.pos = p->GetPos();
+            HitByProjectileMessage hit;
+            hit.pProjectile = battle->GetPlane(1);
+            hit.pResult = &at;
+            hit.bOwnedByHero = 0;
+            hit.bFlag = 0;
+            hit.value = 1.0f;
+            hit.trailing = 1; // a drone's
+            p->Message(&hit);
+        }
+        Fly(p, 1);
+        EXPECT_EQ(emitters[0]->bActive, step.thin) << taken << " hits";
+        EXPECT_EQ(emitters[1]->bActive, step.thick) << taken << " hits";
+        EXPECT_EQ(emitters[2]->bActive, step.flames) << taken << " hits";
+    }
 }
 
 } // namespace
