@@ -977,6 +977,10 @@ void FighterPlane::Draw() {
     }
     if (pCamera && (GameCameraBase*)pCamera == gb.GetCamera()) {
         speedLines.Draw();
+        DrawCrosshairs();
+        if (GetDescriptor()->bCanBomb && (s == STATE_ACTIVE || s == STATE_BOOST || s == STATE_POWER_TURN)) {
+            DrawBombReticule();
+        }
     }
     if (bPlayerControlled && pLockOn && (pickup.missileCount > 0 || pickup.bUseGuidedMissiles)) {
         pLockOn->Draw();

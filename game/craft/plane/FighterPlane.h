@@ -222,6 +222,10 @@ public:
     bool CheckBomb();
     FighterBomb* IsBombAvailable() const;
     void UpdateBombReticule(bool snap);
+    // The player's markers, drawn from the plane's own camera: a sprite at
+    // each crosshair point, and the reticule flat on the ground below.
+    void DrawCrosshairs();
+    void DrawBombReticule();
     bool FindAttackTargetProp(float range, QEVector3 point);
     QEProp* FindAttackTargetProp(TargetRequestMsg* msg, unsigned int typeMask, QEVector3 point);
     void GetMissileTarget(const float& range, const QEVector3& from);

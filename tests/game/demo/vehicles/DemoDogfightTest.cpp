@@ -16,6 +16,8 @@
 #include "game/menus/frontend/FrontEnd.h"
 #include "framework/particles/PXParticleEffects.h"
 #include "game/props/base/PropMessages.h"
+#include "game/camera/PXCamera.h"
+#include "platform/gx.h"
 #include "support/Golden.h"
 
 namespace {
@@ -270,6 +272,32 @@ TEST_F(DemoDogfightRun, AHurtPlaneSmokesThenBurns) {
         EXPECT_EQ(emitters[1]->bActive, step.thick) << taken << " hits";
         EXPECT_EQ(emitters[2]->bActive, step.flames) << taken << " hits";
     }
+}
+
+// As the player sees it from the plane's own camera: the two crosshair
+// sprites ahead of the nose and the yellow bomb reticule on the ground.
+TEST_F(DemoDogfightRun, ThePlayersViewShowsTheCrosshairsAndTheBombReticule) {
+    ASSERT_TRUE(RunUntilReady());
+    FighterMinigame* battle = Battle();
+    ASSERT_NE(battle, nullptr);
+    FighterPlane* p = battle->GetPlane(0);
+    ASSERT_NE(p, nullptr);
+    Fly(p, 60);
+    ASSERT_EQ(p->GetState(), FighterPlane::STATE_ACTIVE);
+    DemoPicture_Clear();
+    DemoGame_DrawLevel();
+    GXDrawDone();
+    int yellow = 0;
+    for (int y = 0; y < 448; y++) {
+        for (int x = 0; x < 512; x++) {
+            u32 c = 0;
+            GXPeekARGB((u16)x, (u16)y, &c);
+            const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+            yellow += r > 150 && g > 150 && b < 80;
+        }
+    }
+    EXPECT_GT(yellow, 20) << "the reticule drawn";
+    Golden_ExpectEfbPicture("demo_dogfight_reticule.png");
 }
 
 } // namespace
