@@ -13,6 +13,7 @@
 #include "engine/render/model/Model.h"
 #include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
+#include "framework/particles/PXParticleEffects.h"
 #include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/camera/GameCamera2.h"
@@ -380,6 +381,7 @@ void FighterPlane::Init() {
     bInBossLevel = bFinalStage = bHoverStage = false;
     bCollisionReady = false;
     pNearbyProps = nullptr;
+    pShellEmitter = nullptr;
     bStandalone = false;
     for (GlideTrail& t : trails) {
         t.Init(TRAIL_POINTS, nullptr);
@@ -471,6 +473,12 @@ void FighterPlane::LoadDone() {
             MakeLater("DadadaMissile", &m);
         }
         pLockOn = (LockOnTarget*)MakeNow("FighterLockOnTarget");
+    }
+    // Only an emitter property's instance is an emitter.
+    PXProperty* shells = d->propertySet.Find(kShellEmitterName);
+    if (shells && shells->GetClassInfo() == &PXParticleEmitterProperty::classInfo) {
+        const PropertyContextHelper current(this);
+        pShellEmitter = ((PXParticleEmitterProperty*)shells)->GetEmitter();
     }
 }
 
@@ -817,6 +825,7 @@ void FighterPlane::Deinit() {
     bCollisionReady = false;
     delete pNearbyProps;
     pNearbyProps = nullptr;
+    pShellEmitter = nullptr;
     for (PXSoundFader** f : {&pAmbientFader, &pShieldFader}) {
         if (*f) {
             (*f)->Reset();

@@ -13,6 +13,7 @@
 #include "framework/PXDataMessage.h"
 #include "framework/PXMath.h"
 #include "framework/PXPrimitive.h"
+#include "framework/particles/PXParticleEmitter.h"
 #include "framework/sound/PXSound.h"
 #include "game/camera/PXCamera.h"
 #include "game/craft/plane/FighterBomb.h"
@@ -258,6 +259,18 @@ void FighterPlane::FireBullet() {
             return;
         }
         return;
+    }
+    if (pShellEmitter) {
+        // One burst of cases from the muzzle, its matrix lent for the burst
+        // only (nothing is left pointing at this frame's locals).
+        const Matrix* savedMatrix = pShellEmitter->pMatrix;
+        const QEVector3* savedPosition = pShellEmitter->pPosition;
+        pShellEmitter->pMatrix = &m;
+        pShellEmitter->pPosition = m.Translation3();
+        m.SetTranslation(muzzle);
+        pShellEmitter->Burst();
+        pShellEmitter->pMatrix = savedMatrix;
+        pShellEmitter->pPosition = savedPosition;
     }
     SwitchGunFlash(gunIndex, true);
     gunFlashes[gunIndex].time = kFlashTime;

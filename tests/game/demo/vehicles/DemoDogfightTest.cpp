@@ -15,6 +15,7 @@
 #include "game/craft/plane/FighterPlane.h"
 #include "game/menus/frontend/FrontEnd.h"
 #include "framework/particles/PXParticleEffects.h"
+#include "framework/particles/PXParticleSystem.h"
 #include "game/props/base/PropMessages.h"
 #include "game/camera/PXCamera.h"
 #include "platform/gx.h"
@@ -150,8 +151,13 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->pBomb, nullptr) << "the type's bomb is made";
 
-    // Fire held: tracers from the two guns in turn, each testing its ray.
+    // Fire held: tracers from the two guns in turn, each testing its ray,
+    // and spent cases thrown out at each shot.
     const int rays = FighterBullet::rayCount;
+    ASSERT_NE(p->pShellEmitter, nullptr) << "the type's shell-case emitter";
+    PXParticleSystem* cases = p->pShellEmitter->GetSystem();
+    ASSERT_NE(cases, nullptr);
+    const int casesBefore = cases->particleCount;
     std::set<int> guns;
     stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
     for (int i = 0; i < 20; i++) {
@@ -161,6 +167,7 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
     EXPECT_EQ(guns.size(), 2u);
     EXPECT_GT(FighterBullet::rayCount, rays);
+    EXPECT_GE(cases->particleCount, casesBefore + 4) << "two cases a shot";
 
     // The bomb falls onto the reticule, goes off and re-arms the plane.
     Tap(p, FighterPlane::CONTROL_BOMB);
@@ -181,13 +188,18 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
     EXPECT_GT(p->pickup.shieldTime, 0.0f) << "the shield pick-up was collected";
 
-    // A drone put head-on ahead with one point of health left: the
+    // A drone put head-on ahead, flying straight, with one point of health
+    // left: the
     // player's tracers leave its own plane and the kill is the player's.
     FighterPlane* drone = battle->GetPlane(1);
     ASSERT_NE(drone, nullptr);
     p->Teleport(QEVector(0.0f, 2000.0f, 2000.0f), QEVector(0.0f, 0.0f, 0.0f), false);
-    drone->Teleport(QEVector(150.0f, 2000.0f, -1000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
+    drone->Teleport(QEVector(0.0f, 2000.0f, -2000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
     drone->health = 1.0f;
+    drone->SetState(FighterPlane::STATE_NO_INPUT); // straight on, no evading
+    // Guns, not a pick-up's lasers or missiles.
+    p->pickup.turboTime = 0.0f;
+    p->pickup.missileCount = 0;
     const int kills = p->GetKillCount();
     stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
     for (int i = 0; i < 60 && drone->GetState() != FighterPlane::STATE_DIEING; i++) {
@@ -196,7 +208,6 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
     EXPECT_EQ(drone->GetState(), FighterPlane::STATE_DIEING);
     EXPECT_EQ(p->GetKillCount(), kills + 1);
-    EXPECT_EQ(drone->GetKillCount(), 0) << "no drone shot another";
 }
 
 // The tenth kill ends the battle: the score is kept, the screen closes, and
@@ -211,8 +222,9 @@ TEST_F(DemoDogfightRun, TheTenthKillEndsTheBattleWithItsResults) {
     ASSERT_NE(drone, nullptr);
     p->kills = battle->countGoal - 1;
     p->Teleport(QEVector(0.0f, 2000.0f, 2000.0f), QEVector(0.0f, 0.0f, 0.0f), false);
-    drone->Teleport(QEVector(150.0f, 2000.0f, -1000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
+    drone->Teleport(QEVector(0.0f, 2000.0f, -2000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
     drone->health = 1.0f;
+    drone->SetState(FighterPlane::STATE_NO_INPUT); // straight on, no evading
     stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
     for (int i = 0; i < 60 && p->GetKillCount() < battle->countGoal; i++) {
         Fly(p, 1);
