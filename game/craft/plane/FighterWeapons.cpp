@@ -8,7 +8,6 @@
 #include "engine/core/scene/QESceneManager.h"
 #include "engine/render/material/Material.h"
 #include "engine/render/model/Model.h"
-#include "engine/render/QEPrimitive.h"
 #include "engine/render/View.h"
 #include "framework/PXDataMessage.h"
 #include "framework/PXMath.h"
@@ -316,22 +315,9 @@ void FighterPlane::DrawBombReticule() {
     ahead = ahead.Dot() > 1e-6f ? Normalise(ahead) : QEVector(0.0f, 0.0f, -1.0f);
     const QEVector3 side = QEVector(-ahead.z, 0.0f, ahead.x);
     const QEVector3 at = bombReticule + QEVector(0.0f, kReticuleLift, 0.0f);
-    const QEVector3 f = ahead * half, r = side * half;
     m->alphaRef = 0.75f;
     m->Use();
-    QEPrimitive(QEPRIM_UNLIT | QEPRIM_TRIANGLESTRIP, 0);
-    QEBegin(4);
-    QESetColor(colour);
-    QESetTexCoord1(0.0f, 0.0f);
-    QESetPosition(at + f - r);
-    QESetTexCoord1(1.0f, 0.0f);
-    QESetPosition(at + f + r);
-    QESetTexCoord1(0.0f, 1.0f);
-    QESetPosition(at - f - r);
-    QESetTexCoord1(1.0f, 1.0f);
-    QESetPosition(at - f + r);
-    QEEnd();
-    QEEndPrimitive();
+    PXPrimitive_DrawQuad(at, ahead * half, side * half, 0.0f, 0.0f, 1.0f, 1.0f, colour);
 }
 
 void FighterPlane::SwitchGunFlash(int gun, bool on) {

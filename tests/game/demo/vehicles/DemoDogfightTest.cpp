@@ -59,6 +59,35 @@ protected:
             }
         }
     }
+    // The level up and its battle running: the player's plane, or null.
+    FighterPlane* Player() {
+        if (!RunUntilReady()) {
+            return nullptr;
+        }
+        battle = Battle();
+        return battle ? battle->GetPlane(0) : nullptr;
+    }
+    // A drone put head-on ahead of p, flying straight with one point of
+    // health left, and p firing its guns (not a pick-up's lasers or
+    // missiles) until the drone goes down or 60 frames pass; the drone.
+    FighterPlane* ShootDownHeadOn(FighterPlane* p) {
+        FighterPlane* drone = battle->GetPlane(1);
+        if (!drone) {
+            return nullptr;
+        }
+        p->Teleport(QEVector(0.0f, 2000.0f, 2000.0f), QEVector(0.0f, 0.0f, 0.0f), false);
+        drone->Teleport(QEVector(0.0f, 2000.0f, -2000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
+        drone->health = 1.0f;
+        drone->SetState(FighterPlane::STATE_NO_INPUT); // no evading
+        p->pickup.turboTime = 0.0f;
+        p->pickup.missileCount = 0;
+        stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
+        for (int i = 0; i < 60 && drone->GetState() != FighterPlane::STATE_DIEING; i++) {
+            Fly(p, 1);
+        }
+        stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+        return drone;
+    }
     void Tap(FighterPlane* p, int control) {
         stick.controls[control] = 1.0f;
         Fly(p, 1);
@@ -67,16 +96,14 @@ protected:
 
     const char* savedLevelName = nullptr;
     PXInput stick;
+    FighterMinigame* battle = nullptr;
     std::string states; // 'a' + state, once per change
 };
 
 TEST_F(DemoDogfightRun, TheScriptBanksBoostsLoopsRollsAndTurnsBackAtTheBox) {
-    ASSERT_TRUE(RunUntilReady());
-    FighterMinigame* battle = Battle();
-    ASSERT_NE(battle, nullptr);
-    ASSERT_EQ(battle->planeCount, 6);
-    FighterPlane* p = battle->GetPlane(0);
+    FighterPlane* p = Player();
     ASSERT_NE(p, nullptr);
+    ASSERT_EQ(battle->planeCount, 6);
     EXPECT_EQ(p->pInput, &stick);
     std::set<std::pair<int, int>> starts;
     for (int i = 0; i < 6; i++) {
@@ -144,10 +171,7 @@ TEST_F(DemoDogfightRun, TheScriptBanksBoostsLoopsRollsAndTurnsBackAtTheBox) {
 }
 
 TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
-    ASSERT_TRUE(RunUntilReady());
-    FighterMinigame* battle = Battle();
-    ASSERT_NE(battle, nullptr);
-    FighterPlane* p = battle->GetPlane(0);
+    FighterPlane* p = Player();
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->pBomb, nullptr) << "the type's bomb is made";
 
@@ -188,24 +212,11 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
     EXPECT_GT(p->pickup.shieldTime, 0.0f) << "the shield pick-up was collected";
 
-    // A drone put head-on ahead, flying straight, with one point of health
-    // left: the
-    // player's tracers leave its own plane and the kill is the player's.
-    FighterPlane* drone = battle->GetPlane(1);
-    ASSERT_NE(drone, nullptr);
-    p->Teleport(QEVector(0.0f, 2000.0f, 2000.0f), QEVector(0.0f, 0.0f, 0.0f), false);
-    drone->Teleport(QEVector(0.0f, 2000.0f, -2000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
-    drone->health = 1.0f;
-    drone->SetState(FighterPlane::STATE_NO_INPUT); // straight on, no evading
-    // Guns, not a pick-up's lasers or missiles.
-    p->pickup.turboTime = 0.0f;
-    p->pickup.missileCount = 0;
+    // Head-on: the player's tracers leave its own plane and the kill is the
+    // player's.
     const int kills = p->GetKillCount();
-    stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
-    for (int i = 0; i < 60 && drone->GetState() != FighterPlane::STATE_DIEING; i++) {
-        Fly(p, 1);
-    }
-    stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+    FighterPlane* drone = ShootDownHeadOn(p);
+    ASSERT_NE(drone, nullptr);
     EXPECT_EQ(drone->GetState(), FighterPlane::STATE_DIEING);
     EXPECT_EQ(p->GetKillCount(), kills + 1);
 }
@@ -213,23 +224,10 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
 // The tenth kill ends the battle: the score is kept, the screen closes, and
 // the front end is asked for the battle's results.
 TEST_F(DemoDogfightRun, TheTenthKillEndsTheBattleWithItsResults) {
-    ASSERT_TRUE(RunUntilReady());
-    FighterMinigame* battle = Battle();
-    ASSERT_NE(battle, nullptr);
-    FighterPlane* p = battle->GetPlane(0);
-    FighterPlane* drone = battle->GetPlane(1);
+    FighterPlane* p = Player();
     ASSERT_NE(p, nullptr);
-    ASSERT_NE(drone, nullptr);
     p->kills = battle->countGoal - 1;
-    p->Teleport(QEVector(0.0f, 2000.0f, 2000.0f), QEVector(0.0f, 0.0f, 0.0f), false);
-    drone->Teleport(QEVector(0.0f, 2000.0f, -2000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
-    drone->health = 1.0f;
-    drone->SetState(FighterPlane::STATE_NO_INPUT); // straight on, no evading
-    stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
-    for (int i = 0; i < 60 && p->GetKillCount() < battle->countGoal; i++) {
-        Fly(p, 1);
-    }
-    stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+    ASSERT_NE(ShootDownHeadOn(p), nullptr);
     ASSERT_EQ(p->GetKillCount(), 10);
     Fly(p, 1);
     EXPECT_EQ(gb.battleScore[0], 10);
@@ -245,10 +243,7 @@ TEST_F(DemoDogfightRun, TheTenthKillEndsTheBattleWithItsResults) {
 // its health, thickly below half and burns below a quarter: its type's
 // three emitters answer the six messages it sends itself.
 TEST_F(DemoDogfightRun, AHurtPlaneSmokesThenBurns) {
-    ASSERT_TRUE(RunUntilReady());
-    FighterMinigame* battle = Battle();
-    ASSERT_NE(battle, nullptr);
-    FighterPlane* p = battle->GetPlane(0);
+    FighterPlane* p = Player();
     ASSERT_NE(p, nullptr);
     const char* const names[] = {"smokeThin", "smokeThick", "flames"};
     PXParticleEmitter* emitters[3] = {};
@@ -289,10 +284,7 @@ TEST_F(DemoDogfightRun, AHurtPlaneSmokesThenBurns) {
 // As the player sees it from the plane's own camera: the two crosshair
 // sprites ahead of the nose and the yellow bomb reticule on the ground.
 TEST_F(DemoDogfightRun, ThePlayersViewShowsTheCrosshairsAndTheBombReticule) {
-    ASSERT_TRUE(RunUntilReady());
-    FighterMinigame* battle = Battle();
-    ASSERT_NE(battle, nullptr);
-    FighterPlane* p = battle->GetPlane(0);
+    FighterPlane* p = Player();
     ASSERT_NE(p, nullptr);
     Fly(p, 60);
     ASSERT_EQ(p->GetState(), FighterPlane::STATE_ACTIVE);
