@@ -15,20 +15,22 @@ void PXPrimitive_DrawCameraFacingSprite(const QEVector3& position, const QEVecto
     const QEVector3 right = x * c + y * s;
     const QEVector3 up = y * c - x * s;
     const f32 hw = 0.5f * size.x, hh = 0.5f * size.y;
-    const QEVector3 a = up * hh - right * hw; // top left
-    const QEVector3 b = up * hh + right * hw; // top right
+    PXPrimitive_DrawQuad(position, up * hh, right * hw, uLeft, vTop, uRight, vBottom, colour);
+}
 
+void PXPrimitive_DrawQuad(const QEVector3& centre, const QEVector3& up, const QEVector3& right, float uLeft,
+                          float vTop, float uRight, float vBottom, const QEVector4& colour) {
     QEPrimitive(QEPRIM_UNLIT | QEPRIM_TRIANGLESTRIP, 0);
     QEBegin(4);
     QESetColor(colour);
     QESetTexCoord1(uLeft, vTop);
-    QESetPosition(position + a);
+    QESetPosition(centre + up - right);
     QESetTexCoord1(uRight, vTop);
-    QESetPosition(position + b);
+    QESetPosition(centre + up + right);
     QESetTexCoord1(uLeft, vBottom);
-    QESetPosition(position - b);
+    QESetPosition(centre - up - right);
     QESetTexCoord1(uRight, vBottom);
-    QESetPosition(position - a);
+    QESetPosition(centre - up + right);
     QEEnd();
     QEEndPrimitive();
 }

@@ -169,7 +169,6 @@
 #include "game/bosses/HexovorrHalf.h"
 #include "game/bosses/HexovorrProjectile.h"
 #include "game/bosses/walker/RuzaVez.h"
-#include "game/standins/StandInAircraft.h"
 #include "game/bosses/dragon/Ruzidedere.h"
 #include "game/bosses/dragon/RuzidedereWeapons.h"
 #include "game/bosses/crab/EyeProp.h"
@@ -196,7 +195,6 @@
 #include "game/standins/StandInHeroProps.h"
 #include "game/standins/StandInIceBlock.h"
 #include "game/standins/StandInMechPunch.h"
-#include "game/standins/StandInTestShooter.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
 #include "game/traversal/GenericLaser.h"
@@ -335,8 +333,6 @@ QEPropCreationTable gCreationTable[] = {
     BREAKABLE_CREATION_ROWS,
     {"CLS_StandInMechPunch", ExDescriptorCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create,
      ExPropCreatorHelper<StandInMechPunch, GamePropDescriptor>::Create},
-    {"CLS_TestShooter", ExDescriptorCreatorHelper<StandInTestShooter, GamePropDescriptor>::Create,
-     ExPropCreatorHelper<StandInTestShooter, GamePropDescriptor>::Create},
     {"CLS_IceBlock", ExDescriptorCreatorHelper<IceBlock, ShatterableDescriptor>::Create,
      ExPropCreatorHelper<IceBlock, ShatterableDescriptor>::Create},
     {"CLS_Elevator", ExDescriptorCreatorHelper<Elevator, ElevatorDescriptor>::Create,
@@ -732,8 +728,6 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<SpiderVorrM1, SpiderVorrM1Descriptor>::Create},
     {"CLS_ShieldTurretLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
     {"CLS_FlyingFortressLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInLaser_Create},
-    {"CLS_StandInShooter", StandInShooter_CreateDescriptor, StandInShooter_Create},
-    {"CLS_StandInPlaneMinigame", StandInPlaneMinigame_CreateDescriptor, StandInPlaneMinigame_Create},
     {"CLS_DemonFluffyTargettingLaser", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInTargetLaser_Create},
     {"CLS_StandInCrabReaction", DescriptorCreatorHelper<QEPropDescriptor>::Create, StandInCrabReaction_Create},
     // Menus.

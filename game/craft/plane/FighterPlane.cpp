@@ -13,6 +13,7 @@
 #include "engine/render/model/Model.h"
 #include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
+#include "framework/particles/PXParticleEffects.h"
 #include "framework/sound/PXSound.h"
 #include "framework/PropFlags.h"
 #include "game/camera/GameCamera2.h"
@@ -380,6 +381,7 @@ void FighterPlane::Init() {
     bInBossLevel = bFinalStage = bHoverStage = false;
     bCollisionReady = false;
     pNearbyProps = nullptr;
+    pShellEmitter = nullptr;
     bStandalone = false;
     for (GlideTrail& t : trails) {
         t.Init(TRAIL_POINTS, nullptr);
@@ -472,6 +474,12 @@ void FighterPlane::LoadDone() {
         }
         pLockOn = (LockOnTarget*)MakeNow("FighterLockOnTarget");
     }
+    // Only an emitter property's instance is an emitter.
+    PXProperty* shells = d->propertySet.Find(kShellEmitterName);
+    if (shells && shells->GetClassInfo() == &PXParticleEmitterProperty::classInfo) {
+        const PropertyContextHelper current(this);
+        pShellEmitter = ((PXParticleEmitterProperty*)shells)->GetEmitter();
+    }
 }
 
 void FighterPlane::Resolve() {
@@ -488,7 +496,17 @@ void FighterPlane::Resolve() {
     for (int i = 0; i < 2; i++) {
         if (GenericLaser* laser = (GenericLaser*)lasers[i]) {
             laser->pOwner = this;
+            laser->bOwnerIsPlayer = bPlayerControlled;
+            laser->pLocalToWorld = pLocalToWorld;
             laser->SetModel(pModel);
+            if (GenericLaserDescriptor* ld = laser->GetDescriptor()) {
+                // The beam is culled with the plane, and it hurts what it
+                // cuts (without the flag a turbo laser never damages).
+                if (pModel) {
+                    ld->pBoundingVolume = pModel->GetBoundingVolume(-1);
+                }
+                ld->bDamagesProps = true;
+            }
             laser->SetPosPtr(&laserStart[i], &laserEnd[i]);
             laser->SetParameters(0.0f);
             laser->Disable();
@@ -499,8 +517,13 @@ void FighterPlane::Resolve() {
             missile->LoadDone((int)id, 355, this);
         }
     }
+    // The missile type is shared: tuned once, through the first missile.
+    // The smoke system keeps its own puff sizes (it has no size to scale).
     if (ZeveviMissile* first = (ZeveviMissile*)missiles[0]) {
         if (ZeveviMissileDescriptor* md = first->GetDescriptor()) {
+            md->launchSpeed = kMissileMaxSpeed;
+            md->cruiseSpeed = kMissileMinSpeed;
+            md->collisionOffTime = 0.0f;
             md->modelScale = 3.0f;
             md->explosionScale = 1.5f;
             md->baseType = 1.0f;
@@ -732,6 +755,10 @@ void FighterPlane::SetAttackable(bool on, int newTeam) {
     }
     if (on) {
         team = newTeam;
+        // The bullets' hits carry the team (the pool was made before the
+        // plane had one: left at 0, drones hurt each other and never the
+        // player).
+        bullets.team = newTeam;
     }
     bAttackable = on;
 }
@@ -798,6 +825,7 @@ void FighterPlane::Deinit() {
     bCollisionReady = false;
     delete pNearbyProps;
     pNearbyProps = nullptr;
+    pShellEmitter = nullptr;
     for (PXSoundFader** f : {&pAmbientFader, &pShieldFader}) {
         if (*f) {
             (*f)->Reset();
@@ -840,7 +868,15 @@ void FighterPlane::Update() {
         gb.pAttackManager->UpdateAttackInfo(this, GetPos(), GetDescriptor()->CollisionRadius, false, displacement,
                                             nullptr, false, false, false, true, true);
     }
-    bullets.Update();
+    {
+        // The guns sit inside the plane's own spheres: with them on, every
+        // bullet's first ray stopped on its shooter and no bullet ever
+        // reached anything (as the bomb, the plane steps out of its rays).
+        const u8 was = collisionInfo.enabled;
+        collisionInfo.enabled = 0;
+        bullets.Update();
+        collisionInfo.enabled = was;
+    }
     if (bPlayerControlled) {
         UpdateLasersAndMissiles();
     }
@@ -950,6 +986,10 @@ void FighterPlane::Draw() {
     }
     if (pCamera && (GameCameraBase*)pCamera == gb.GetCamera()) {
         speedLines.Draw();
+        DrawCrosshairs();
+        if (GetDescriptor()->bCanBomb && (s == STATE_ACTIVE || s == STATE_BOOST || s == STATE_POWER_TURN)) {
+            DrawBombReticule();
+        }
     }
     if (bPlayerControlled && pLockOn && (pickup.missileCount > 0 || pickup.bUseGuidedMissiles)) {
         pLockOn->Draw();

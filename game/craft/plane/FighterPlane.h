@@ -25,6 +25,7 @@
 
 class FighterBomb;
 class FighterMinigame;
+class PXParticleEmitter;
 struct HitByProjectileMessage;
 struct TargetRequestMsg;
 class FighterPlaneHud;
@@ -157,6 +158,9 @@ public:
            PICKUP_WARP = 5 };
     static constexpr float kMaxMissileDistSq = 196000000.0f; // 14000^2
     static constexpr float kMissileDot = 0.8f;
+    static constexpr const char* kShellEmitterName = "FX024_shellcaseEmitter";
+    static constexpr float kMissileMaxSpeed = 4400.0f;
+    static constexpr float kMissileMinSpeed = 3200.0f;
 
     void Init() override;
     // controllerID, bFollowPaths, bDoVisibilityTests, attackDistance,
@@ -220,6 +224,10 @@ public:
     bool CheckBomb();
     FighterBomb* IsBombAvailable() const;
     void UpdateBombReticule(bool snap);
+    // The player's markers, drawn from the plane's own camera: a sprite at
+    // each crosshair point, and the reticule flat on the ground below.
+    void DrawCrosshairs();
+    void DrawBombReticule();
     bool FindAttackTargetProp(float range, QEVector3 point);
     QEProp* FindAttackTargetProp(TargetRequestMsg* msg, unsigned int typeMask, QEVector3 point);
     void GetMissileTarget(const float& range, const QEVector3& from);
@@ -376,6 +384,9 @@ public:
     bool bSnapReticule;
     f32 attackHoldTime;
     pickupParams pickup;
+    // The shell-case emitter of the type's "FX024_shellcaseEmitter"
+    // property (in the plane's own instance memory), or null.
+    PXParticleEmitter* pShellEmitter;
     f32 dt; // this update's frame time
     FighterPlane* pNextPlane;
 

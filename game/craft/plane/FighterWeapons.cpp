@@ -6,9 +6,13 @@
 #include "engine/collision/QECollision.h"
 #include "engine/core/math/QERand.h"
 #include "engine/core/scene/QESceneManager.h"
+#include "engine/render/material/Material.h"
 #include "engine/render/model/Model.h"
+#include "engine/render/View.h"
 #include "framework/PXDataMessage.h"
 #include "framework/PXMath.h"
+#include "framework/PXPrimitive.h"
+#include "framework/particles/PXParticleEmitter.h"
 #include "framework/sound/PXSound.h"
 #include "game/camera/PXCamera.h"
 #include "game/craft/plane/FighterBomb.h"
@@ -31,6 +35,9 @@ constexpr float kFastFireTime = 0.07f;
 constexpr float kFlashTime = 0.05f;
 constexpr float kBombTargetRange = 2500.0f;
 constexpr float kBombTargetRangeSq = 6250000.0f;
+constexpr float kCrosshairHalf = 90.0f;
+constexpr float kReticuleHalf = 250.0f;
+constexpr float kReticuleLift = 10.0f;
 constexpr float kWarpScale = 0.1f;
 constexpr float kWarpRate = 4.0f;
 constexpr int kAdventureMode = 4;
@@ -252,11 +259,65 @@ void FighterPlane::FireBullet() {
         }
         return;
     }
+    if (pShellEmitter) {
+        // One burst of cases from the muzzle, its matrix lent for the burst
+        // only (nothing is left pointing at this frame's locals).
+        const Matrix* savedMatrix = pShellEmitter->pMatrix;
+        const QEVector3* savedPosition = pShellEmitter->pPosition;
+        pShellEmitter->pMatrix = &m;
+        pShellEmitter->pPosition = m.Translation3();
+        m.SetTranslation(muzzle);
+        pShellEmitter->Burst();
+        pShellEmitter->pMatrix = savedMatrix;
+        pShellEmitter->pPosition = savedPosition;
+    }
     SwitchGunFlash(gunIndex, true);
     gunFlashes[gunIndex].time = kFlashTime;
     bullets.Fire(&muzzle, &barrel, bulletSpeed);
     PXSound_Stop(&fireVoice);
     fireVoice = d->fireSound ? PXSound_Play3d(d->fireSound, GetPosPtr()) : 0;
+}
+
+void FighterPlane::DrawCrosshairs() {
+    FighterPlaneDescriptor* d = GetDescriptor();
+    if (!d->pCrosshair || !pModel || !pLocalToWorld) {
+        return;
+    }
+    d->pCrosshair->Use();
+    for (int ref : d->crossHairRefPoint) {
+        if (ref >= 0) {
+            PXPrimitive_DrawCameraFacingSprite(pModel->GetRefPointWorldPosition(ref),
+                                               QEVector(2.0f * kCrosshairHalf, 2.0f * kCrosshairHalf, 0.0f), 0.0f,
+                                               0.0f, 1.0f, 1.0f, 0.0f, QEVector(1.0f, 1.0f, 1.0f, 1.0f));
+        }
+    }
+}
+
+void FighterPlane::DrawBombReticule() {
+    Material* m = GetDescriptor()->pReticule;
+    const View* view = View::GetCurrent();
+    if (!m || !view) {
+        return;
+    }
+    // Green fades in as the reticule closes on its target, and the square
+    // shrinks from twice its size.
+    float half = kReticuleHalf;
+    QEVector4 colour = QEVector(1.0f, 1.0f, 0.0f, 1.0f);
+    if (pAttackTarget) {
+        const QEVector3 gap = bombAim - bombReticule;
+        const float closing = gap.Dot() / kBombTargetRangeSq;
+        half = kReticuleHalf * (2.0f - closing);
+        colour = QEVector(1.0f, closing, 0.0f, 1.0f);
+    }
+    // Flat on the ground, turned to the camera's heading (its -Z).
+    QEVector3 ahead = -*view->cameraMatrix.ZAxis3();
+    ahead.y = 0.0f;
+    ahead = ahead.Dot() > 1e-6f ? Normalise(ahead) : QEVector(0.0f, 0.0f, -1.0f);
+    const QEVector3 side = QEVector(-ahead.z, 0.0f, ahead.x);
+    const QEVector3 at = bombReticule + QEVector(0.0f, kReticuleLift, 0.0f);
+    m->alphaRef = 0.75f;
+    m->Use();
+    PXPrimitive_DrawQuad(at, ahead * half, side * half, 0.0f, 0.0f, 1.0f, 1.0f, colour);
 }
 
 void FighterPlane::SwitchGunFlash(int gun, bool on) {

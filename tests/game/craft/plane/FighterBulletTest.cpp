@@ -196,3 +196,20 @@ TEST_F(FighterBombTest, KeysAndValuesTheFlightCannotUse) {
         EXPECT_FLOAT_EQ(d->scale, c.scale) << c.keys;
     }
 }
+
+// A plane's tracers carry the team the plane was given when it became
+// attackable (its pool is made before): a drone's hit on the player counts,
+// a drone's on a drone does not. (That they leave the plane's own spheres
+// the dogfight's head-on kill shows, in a level with the plane's spheres.)
+TEST_F(FighterBulletTest, APlanesTracersCarryTheTeamItWasGiven) {
+    FighterPlane* drone = Flying(PlaneType(), true);
+    drone->SetAttackable(true, 1);
+    SphereTarget* ahead = Target(V3(0, 2000, -2500), 150.0f);
+    input.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
+    for (int i = 0; i < 30 && ahead->Count(MSG_HIT_BY_PROJECTILE) == 0; i++) {
+        Frames(drone, 1);
+    }
+    input.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+    ASSERT_GE(ahead->Count(MSG_HIT_BY_PROJECTILE), 1);
+    EXPECT_EQ(ahead->teams[0], 1) << "not the team 0 the pool was made with";
+}

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 
 #include "PlaneTargets.h"
 #include "framework/PXMath.h"
 #include "game/craft/plane/FighterBomb.h"
 #include "game/mech/shadow/DadadaCollectable.h"
+#include "game/traversal/GenericLaser.h"
 #include "game/traversal/ZeveviMissile.h"
 
 class FighterWeaponsTest : public PlaneTargetWorld {
@@ -60,6 +62,53 @@ TEST_F(FighterWeaponsTest, LasersAndMissilesFireEveryQuarterSecondAndGunsFaster)
         EXPECT_EQ(p->pickup.missileCount, c.missiles) << "no missile prop, nothing launched";
         input.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
     }
+}
+
+// The lasers and missiles a player plane makes are bound to it when it
+// resolves: the beam shares its matrix and bound and hurts what it cuts
+// (a player's hit, 2 points), the shared missile type flies at 4400 and
+// cruises at 3200 and collides from launch.
+TEST_F(FighterWeaponsTest, ItsLasersHurtWhatTheyCutAndItsMissileTypeIsTuned) {
+    GenericLaserDescriptor* laserType = new GenericLaserDescriptor();
+    laserType->Init();
+    laserType->LoadDone();
+    maker.Adopt(laserType);
+    GenericLaser* laser = (GenericLaser*)::operator new(sizeof(GenericLaser));
+    new (laser) GenericLaser();
+    laser->pDescriptor = laserType;
+    laser->Init();
+    laser->LoadDone();
+    maker.Adopt(laser);
+    ZeveviMissileDescriptor* missileType = maker.Type<ZeveviMissileDescriptor, ZeveviMissile>("");
+    missileType->collisionOffTime = 0.5f;
+    FighterPlane* p = maker.Load<FighterPlaneDescriptor, FighterPlane>(PlaneType(), "pos = 0 2000 0\n");
+    p->lasers[0] = laser;
+    p->missiles[0] = maker.Make<ZeveviMissileDescriptor, ZeveviMissile>(missileType, "pos = 0 0 0\n");
+    p->SetInput(&input, -1, nullptr);
+    p->Resolve();
+    p->Reset();
+    p->cruiseHeight = 2000.0f;
+    p->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+    EXPECT_EQ(laser->pLocalToWorld, p->pLocalToWorld);
+    EXPECT_EQ(laser->pOwner, p);
+    EXPECT_TRUE(laser->bOwnerIsPlayer);
+    EXPECT_TRUE(laserType->bDamagesProps) << "without it the beam never hurts";
+    EXPECT_NE(laserType->pBoundingVolume, nullptr) << "the plane model's";
+    EXPECT_FLOAT_EQ(missileType->launchSpeed, 4400.0f);
+    EXPECT_FLOAT_EQ(missileType->cruiseSpeed, 3200.0f);
+    EXPECT_FLOAT_EQ(missileType->collisionOffTime, 0.0f);
+
+    SphereTarget* ahead = Target(V3(0, 2000, -3000), 200.0f);
+    p->pickup.turboTime = 16.0f;
+    input.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
+    for (int i = 0; i < 10 && ahead->Count(MSG_HIT_BY_PROJECTILE) == 0; i++) {
+        Frames(p, 1);
+        laser->Update(); // as the scene updates it
+    }
+    input.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+    ASSERT_GE(ahead->Count(MSG_HIT_BY_PROJECTILE), 1) << "the beam cut the target";
+    EXPECT_TRUE(ahead->fromPlayer[0]);
+    EXPECT_EQ(p->bullets.InFlight(), 0) << "lasers, not bullets";
 }
 
 TEST_F(FighterWeaponsTest, GuidedModeKeepsLaunchingPastAMissileCountOfZero) {

@@ -1,9 +1,10 @@
 // The dragon's sky (level Demo03's dragonsky chunk) as the game runs it:
-// the dragon finds its rig, weapons and path, the stand-in shooter circles
-// and is its target, and the shooter's shots on the tail take the dragon
-// through its three stages (fireball fans, the laser, a tail section every
-// third hit) until it falls spinning; the trace of it stored, the dragon
-// with its tail and the shooter pictured.
+// the dragon finds its rig, weapons and path, the campaign battle puts the
+// player in the fighter plane, which is the dragon's target, and the
+// plane's shots on the tail take the dragon through its three stages
+// (fireball fans, the laser, a tail section every third hit) until it falls
+// spinning, the battle telling the plane each stage; the trace of it
+// stored, the dragon with its tail and the plane pictured.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,25 +18,9 @@
 
 namespace {
 
-// A prop's matrix at eye with its nose (-Z) towards at.
-Matrix NoseTowards(const QEVector3& eye, const QEVector3& at) {
-    QEVector3 z = eye - at;
-    z = z * (1.0f / std::sqrt(z.Dot()));
-    QEVector3 x = QEVector(z.z, 0.0f, -z.x);
-    x = x * (1.0f / std::sqrt(x.Dot()));
-    const QEVector3 y = QEVector(z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x);
-    Matrix m;
-    m.SetIdentity();
-    *m.XAxis3() = x;
-    *m.YAxis3() = y;
-    *m.ZAxis3() = z;
-    m.SetTranslation(eye);
-    return m;
-}
-
 class DemoDragonSkyRun : public DemoPlaneBossRun {
 protected:
-    DemoDragonSkyRun() : DemoPlaneBossRun("dragonsky") {}
+    DemoDragonSkyRun() : DemoPlaneBossRun("dragonsky", 1405) {}
     void SetUp() override {
         // The dragon's flight values are its class's: as a fresh run has
         // them, whatever dragon flew before in this process.
@@ -46,20 +31,13 @@ protected:
     void Find() {
         ASSERT_TRUE(RunUntilReady());
         std::vector<Ruzidedere*> dragons = DemoChunkPropsAs<Ruzidedere>("dragonsky", "Ruzidedere");
-        std::vector<StandInShooter*> shooters = DemoChunkPropsAs<StandInShooter>("dragonsky", "StandInShooter");
-        std::vector<StandInPlaneMinigame*> games =
-            DemoChunkPropsAs<StandInPlaneMinigame>("dragonsky", "StandInPlaneMinigame");
         ASSERT_EQ(dragons.size(), 1u);
-        ASSERT_EQ(shooters.size(), 1u);
-        ASSERT_EQ(games.size(), 1u);
         dragon = dragons[0];
-        shooter = shooters[0];
-        game = games[0];
+        ASSERT_NE(Fly(), nullptr) << "the battle puts the player in its plane";
     }
-    // The shooter's nose turned onto a tail section and its shot on it.
+    // The plane's shot on a tail section.
     void ShootTail(int section) {
-        *shooter->pLocalToWorld = NoseTowards(shooter->GetPos(), dragon->tailCentres[section]);
-        ShooterHit(shooter, dragon, &dragon->tailInfo[section], dragon->tailCentres[section]);
+        PlaneHit(plane, dragon, &dragon->tailInfo[section], dragon->tailCentres[section]);
     }
     int Flying() const {
         int n = 0;
@@ -68,18 +46,19 @@ protected:
         }
         return n;
     }
-    // From behind the shooter up at the dragon.
+    // From behind the plane and to one side, up at the dragon: the plane,
+    // its trails and the beam between them.
     void Picture(const char* name) {
-        const QEVector3 s = shooter->GetPos(), r = dragon->position;
+        const QEVector3 s = plane->GetPos(), r = dragon->position;
         QEVector3 back = s - r;
         back.y = 0.0f;
         back = back * (1.0f / std::sqrt(back.Dot()));
-        DemoPlaneBossRun::Picture(s + back * 1200.0f + QEVector(0.0f, 200.0f, 0.0f), s + (r - s) * 0.7f, name);
+        const QEVector3 side = QEVector(back.z, 0.0f, -back.x);
+        DemoPlaneBossRun::Picture(s + back * 2500.0f + side * 1500.0f + QEVector(0.0f, 300.0f, 0.0f),
+                                  s + (r - s) * 0.45f, name);
     }
 
     Ruzidedere* dragon = nullptr;
-    StandInShooter* shooter = nullptr;
-    StandInPlaneMinigame* game = nullptr;
 };
 
 TEST_F(DemoDragonSkyRun, TheDragonFindsItsRigWeaponsPathAndTarget) {
@@ -118,27 +97,32 @@ TEST_F(DemoDragonSkyRun, TheDragonFindsItsRigWeaponsPathAndTarget) {
         blocks += e.pProp != nullptr && e.influenceRadius == 1500.0f && e.collisionRadius == 600.0f;
     }
     EXPECT_EQ(blocks, 2) << "the two storm columns";
-    // The shooter circles at its speed and is the one the dragon attacks;
-    // the dragon flies its loop.
-    const QEVector3 s0 = shooter->GetPos(), r0 = dragon->position;
+    // The player's plane, in the boss level with its "FighterBomb2", flies
+    // north at its height and is the one the dragon attacks; the dragon
+    // flies its loop, and the battle tells the plane neither stage.
+    EXPECT_TRUE(plane->bInBossLevel);
+    EXPECT_EQ(plane->pInput, &stick);
+    ASSERT_NE(plane->pBomb, nullptr);
+    EXPECT_STREQ(plane->pBomb->pDescriptor->name, "FighterBomb2");
+    const QEVector3 s0 = plane->GetPos(), r0 = dragon->position;
     for (int i = 0; i < 60; i++) {
         Frame();
     }
-    EXPECT_EQ(dragon->target, shooter);
-    EXPECT_NEAR((shooter->GetPos() - s0).Magnitude(), 3000.0f, 100.0f) << "1500 a second for 2 s";
-    EXPECT_NEAR(shooter->GetPos().y, 4000.0f, 1.0f);
+    EXPECT_EQ(dragon->target, plane);
+    EXPECT_GT(plane->GetPos().z - s0.z, 1000.0f) << "flying north";
+    EXPECT_NEAR(plane->GetPos().y, 4000.0f, 150.0f) << "its height held";
     EXPECT_GT((dragon->position - r0).Magnitude(), 100.0f);
     EXPECT_EQ(dragon->GetState(), Ruzidedere::STATE_PATH_FLY);
-    EXPECT_EQ(game->finalAnswer, 0);
-    EXPECT_EQ(game->hoverAnswer, 0);
+    EXPECT_FALSE(plane->bFinalStage);
+    EXPECT_FALSE(plane->bHoverStage);
 }
 
-// The whole fight against its stored trace: the shooter, circling, turns
-// onto the tail's root section every 2.5 s and fires, until the dragon
-// falls; pictured as the laser first sweeps onto the shooter.
-TEST_F(DemoDragonSkyRun, TheShooterTakesTheDragonThroughItsStagesAsStored) {
+// The whole fight against its stored trace: the plane, flying on with the
+// stick centred (turned back at the box's edge), turns onto the tail's root
+// section every 2.5 s and fires, until the dragon falls; pictured as the
+// laser first sweeps onto the plane.
+TEST_F(DemoDragonSkyRun, ThePlaneTakesTheDragonThroughItsStagesAsStored) {
     Find();
-    shooter->fireEvery = 0.0f; // the test aims each shot
     std::string trace, last;
     int maxFlying = 0, laserFrames = 0, ripples = 0, lastTail = dragon->tailCount;
     bool pictured = false, fell = false;
@@ -158,8 +142,8 @@ TEST_F(DemoDragonSkyRun, TheShooterTakesTheDragonThroughItsStagesAsStored) {
                dragon->position.y < dragon->baseHeight - 2500.0f;
         char line[128];
         std::snprintf(line, sizeof line, "state %d hp %d stage %d tail %d laser %d final %d hover %d\n", state,
-                      dragon->health, dragon->stage, dragon->tailCount, laserOn ? 1 : 0, game->finalAnswer,
-                      game->hoverAnswer);
+                      dragon->health, dragon->stage, dragon->tailCount, laserOn ? 1 : 0, plane->bFinalStage ? 1 : 0,
+                      plane->bHoverStage ? 1 : 0);
         if (last != line) {
             char at[16];
             std::snprintf(at, sizeof at, "%5d ", frame);
@@ -182,7 +166,7 @@ TEST_F(DemoDragonSkyRun, TheShooterTakesTheDragonThroughItsStagesAsStored) {
     EXPECT_GE(maxFlying, 5) << "a fan of fireballs";
     EXPECT_GT(laserFrames, 0) << "the laser swept";
     EXPECT_TRUE(pictured);
-    EXPECT_NE(trace.find("hover 1"), std::string::npos) << "238 answered while it hovers";
+    EXPECT_NE(trace.find("hover 1"), std::string::npos) << "the plane told of the hover stage";
     Golden_ExpectText("demo_dragonsky_fight.txt", trace, "the dragon's fight");
 }
 

@@ -1,6 +1,7 @@
 // The shallows (level Demo03's shallows chunk) as the game runs it: the
 // walker finds its rig, gaits and patrol path and wades its loop leaving
-// ripples; the stand-in shooter's shots take its legs in order, each loss
+// ripples under the player's fighter plane, which the campaign battle puts
+// the player in; the plane's shots take its legs in order, each loss
 // changing its gait, until it is destroyed; the trace of it stored, the
 // walker wading pictured.
 #include <gtest/gtest.h>
@@ -16,19 +17,17 @@ namespace {
 
 class DemoShallowsRun : public DemoPlaneBossRun {
 protected:
-    DemoShallowsRun() : DemoPlaneBossRun("shallows") {}
+    DemoShallowsRun() : DemoPlaneBossRun("shallows", 1505) {}
     void Find() {
         ASSERT_TRUE(RunUntilReady());
         std::vector<RuzaVez*> walkers = DemoChunkPropsAs<RuzaVez>("shallows", "RuzaVez");
-        std::vector<StandInShooter*> shooters = DemoChunkPropsAs<StandInShooter>("shallows", "StandInShooter");
         ASSERT_EQ(walkers.size(), 1u);
-        ASSERT_EQ(shooters.size(), 1u);
         walker = walkers[0];
-        shooter = shooters[0];
+        ASSERT_NE(Fly(), nullptr) << "the battle puts the player in its plane";
     }
-    // The shooter's shot on the walker's hull.
+    // The plane's shot on the walker's hull.
     void Shoot() {
-        ShooterHit(shooter, walker, &walker->collisionInfo, walker->GetPos() + QEVector(0.0f, 1300.0f, 0.0f));
+        PlaneHit(plane, walker, &walker->collisionInfo, walker->GetPos() + QEVector(0.0f, 1300.0f, 0.0f));
     }
     int Ripples() const {
         int n = 0;
@@ -57,7 +56,6 @@ protected:
     }
 
     RuzaVez* walker = nullptr;
-    StandInShooter* shooter = nullptr;
 };
 
 TEST_F(DemoShallowsRun, TheWalkerFindsItsRigAndWadesItsLoop) {
@@ -82,13 +80,18 @@ TEST_F(DemoShallowsRun, TheWalkerFindsItsRigAndWadesItsLoop) {
     EXPECT_NEAR(depth, 500.0f, 60.0f);
     EXPECT_GT((walker->GetPos() - from).Magnitude(), 1000.0f) << "it wades on";
     EXPECT_GT(Ripples(), 0) << "the legs in the water leave ripples";
+    // The player's plane flies above it, in the boss level, the walker
+    // never a final or hover stage.
+    EXPECT_TRUE(plane->bInBossLevel);
+    EXPECT_NEAR(plane->GetPos().y, 3500.0f, 150.0f);
+    EXPECT_EQ(plane->GetState(), FighterPlane::STATE_ACTIVE);
+    EXPECT_FALSE(plane->bFinalStage || plane->bHoverStage);
 }
 
 // The fight against its stored trace: a shot every two thirds of a second
 // until the walker is destroyed; pictured wading on four legs.
 TEST_F(DemoShallowsRun, ShotsTakeItsLegsOneByOneAsStored) {
     Find();
-    shooter->fireEvery = 0.0f; // the test times each shot
     std::string trace, last;
     bool pictured = false;
     int order[RuzaVez::LEGS] = {}, lost = 0;

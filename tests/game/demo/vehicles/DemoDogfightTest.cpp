@@ -3,7 +3,7 @@
 // start points; a pad script then loops, rolls, banks right, boosts and
 // flies straight out of the box, where the plane S-turns, turns back and
 // flies in again. The plane's states are traced. Then the player fires,
-// drops a bomb and shoots the shield pick-up.
+// drops a bomb, shoots the shield pick-up and shoots down a drone head-on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,12 @@
 #include "DemoLevelRun.h"
 #include "game/craft/plane/FighterMinigame.h"
 #include "game/craft/plane/FighterPlane.h"
+#include "game/menus/frontend/FrontEnd.h"
+#include "framework/particles/PXParticleEffects.h"
+#include "framework/particles/PXParticleSystem.h"
+#include "game/props/base/PropMessages.h"
+#include "game/camera/PXCamera.h"
+#include "platform/gx.h"
 #include "support/Golden.h"
 
 namespace {
@@ -53,6 +59,35 @@ protected:
             }
         }
     }
+    // The level up and its battle running: the player's plane, or null.
+    FighterPlane* Player() {
+        if (!RunUntilReady()) {
+            return nullptr;
+        }
+        battle = Battle();
+        return battle ? battle->GetPlane(0) : nullptr;
+    }
+    // A drone put head-on ahead of p, flying straight with one point of
+    // health left, and p firing its guns (not a pick-up's lasers or
+    // missiles) until the drone goes down or 60 frames pass; the drone.
+    FighterPlane* ShootDownHeadOn(FighterPlane* p) {
+        FighterPlane* drone = battle->GetPlane(1);
+        if (!drone) {
+            return nullptr;
+        }
+        p->Teleport(QEVector(0.0f, 2000.0f, 2000.0f), QEVector(0.0f, 0.0f, 0.0f), false);
+        drone->Teleport(QEVector(0.0f, 2000.0f, -2000.0f), QEVector(0.0f, 3.14159265f, 0.0f), false);
+        drone->health = 1.0f;
+        drone->SetState(FighterPlane::STATE_NO_INPUT); // no evading
+        p->pickup.turboTime = 0.0f;
+        p->pickup.missileCount = 0;
+        stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
+        for (int i = 0; i < 60 && drone->GetState() != FighterPlane::STATE_DIEING; i++) {
+            Fly(p, 1);
+        }
+        stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
+        return drone;
+    }
     void Tap(FighterPlane* p, int control) {
         stick.controls[control] = 1.0f;
         Fly(p, 1);
@@ -61,16 +96,14 @@ protected:
 
     const char* savedLevelName = nullptr;
     PXInput stick;
+    FighterMinigame* battle = nullptr;
     std::string states; // 'a' + state, once per change
 };
 
 TEST_F(DemoDogfightRun, TheScriptBanksBoostsLoopsRollsAndTurnsBackAtTheBox) {
-    ASSERT_TRUE(RunUntilReady());
-    FighterMinigame* battle = Battle();
-    ASSERT_NE(battle, nullptr);
-    ASSERT_EQ(battle->planeCount, 6);
-    FighterPlane* p = battle->GetPlane(0);
+    FighterPlane* p = Player();
     ASSERT_NE(p, nullptr);
+    ASSERT_EQ(battle->planeCount, 6);
     EXPECT_EQ(p->pInput, &stick);
     std::set<std::pair<int, int>> starts;
     for (int i = 0; i < 6; i++) {
@@ -138,15 +171,17 @@ TEST_F(DemoDogfightRun, TheScriptBanksBoostsLoopsRollsAndTurnsBackAtTheBox) {
 }
 
 TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
-    ASSERT_TRUE(RunUntilReady());
-    FighterMinigame* battle = Battle();
-    ASSERT_NE(battle, nullptr);
-    FighterPlane* p = battle->GetPlane(0);
+    FighterPlane* p = Player();
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->pBomb, nullptr) << "the type's bomb is made";
 
-    // Fire held: tracers from the two guns in turn, each testing its ray.
+    // Fire held: tracers from the two guns in turn, each testing its ray,
+    // and spent cases thrown out at each shot.
     const int rays = FighterBullet::rayCount;
+    ASSERT_NE(p->pShellEmitter, nullptr) << "the type's shell-case emitter";
+    PXParticleSystem* cases = p->pShellEmitter->GetSystem();
+    ASSERT_NE(cases, nullptr);
+    const int casesBefore = cases->particleCount;
     std::set<int> guns;
     stick.controls[FighterPlane::CONTROL_FIRE] = 1.0f;
     for (int i = 0; i < 20; i++) {
@@ -156,6 +191,7 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
     EXPECT_EQ(guns.size(), 2u);
     EXPECT_GT(FighterBullet::rayCount, rays);
+    EXPECT_GE(cases->particleCount, casesBefore + 4) << "two cases a shot";
 
     // The bomb falls onto the reticule, goes off and re-arms the plane.
     Tap(p, FighterPlane::CONTROL_BOMB);
@@ -175,6 +211,97 @@ TEST_F(DemoDogfightRun, ThePlayerFiresDropsABombAndShootsAPickUp) {
     }
     stick.controls[FighterPlane::CONTROL_FIRE] = 0.0f;
     EXPECT_GT(p->pickup.shieldTime, 0.0f) << "the shield pick-up was collected";
+
+    // Head-on: the player's tracers leave its own plane and the kill is the
+    // player's.
+    const int kills = p->GetKillCount();
+    FighterPlane* drone = ShootDownHeadOn(p);
+    ASSERT_NE(drone, nullptr);
+    EXPECT_EQ(drone->GetState(), FighterPlane::STATE_DIEING);
+    EXPECT_EQ(p->GetKillCount(), kills + 1);
+}
+
+// The tenth kill ends the battle: the score is kept, the screen closes, and
+// the front end is asked for the battle's results.
+TEST_F(DemoDogfightRun, TheTenthKillEndsTheBattleWithItsResults) {
+    FighterPlane* p = Player();
+    ASSERT_NE(p, nullptr);
+    p->kills = battle->countGoal - 1;
+    ASSERT_NE(ShootDownHeadOn(p), nullptr);
+    ASSERT_EQ(p->GetKillCount(), 10);
+    Fly(p, 1);
+    EXPECT_EQ(gb.battleScore[0], 10);
+    EXPECT_EQ(battle->pendingResult, FighterMinigame::RESULT_SUCCESS) << "behind the closing screen";
+    for (int i = 0; i < 240 && battle->IsActive(); i++) {
+        Fly(p, 1);
+    }
+    EXPECT_FALSE(battle->IsActive());
+    EXPECT_EQ(FrontEnd_GetLoadingState(), FRONTEND_DADADA_RESULTS);
+}
+
+// Hit after hit the player's plane smokes thinly below three quarters of
+// its health, thickly below half and burns below a quarter: its type's
+// three emitters answer the six messages it sends itself.
+TEST_F(DemoDogfightRun, AHurtPlaneSmokesThenBurns) {
+    FighterPlane* p = Player();
+    ASSERT_NE(p, nullptr);
+    const char* const names[] = {"smokeThin", "smokeThick", "flames"};
+    PXParticleEmitter* emitters[3] = {};
+    for (int i = 0; i < 3; i++) {
+        PXProperty* found = p->GetDescriptor()->propertySet.Find(names[i]);
+        ASSERT_NE(found, nullptr) << names[i];
+        PropertyContextHelper current(p);
+        emitters[i] = ((PXParticleEmitterProperty*)found)->GetEmitter();
+        EXPECT_FALSE(emitters[i]->bActive) << names[i] << " on a whole plane";
+    }
+    const struct {
+        int hits; // of 12
+        bool thin, thick, flames;
+    } steps[] = {{2, false, false, false}, {3, true, false, false}, {6, true, true, false}, {9, true, true, true}};
+    int taken = 0;
+    for (const auto& step : steps) {
+        for (; taken < step.hits; taken++) {
+            p->pickup.shieldTime = 0.0f; // the short shield after a hit
+            QECollisionResult at;
+            at.Init();
+            at.pos = p->GetPos();
+            HitByProjectileMessage hit;
+            hit.pProjectile = battle->GetPlane(1);
+            hit.pResult = &at;
+            hit.bOwnedByHero = 0;
+            hit.bFlag = 0;
+            hit.value = 1.0f;
+            hit.trailing = 1; // a drone's
+            p->Message(&hit);
+        }
+        Fly(p, 1);
+        EXPECT_EQ(emitters[0]->bActive, step.thin) << taken << " hits";
+        EXPECT_EQ(emitters[1]->bActive, step.thick) << taken << " hits";
+        EXPECT_EQ(emitters[2]->bActive, step.flames) << taken << " hits";
+    }
+}
+
+// As the player sees it from the plane's own camera: the two crosshair
+// sprites ahead of the nose and the yellow bomb reticule on the ground.
+TEST_F(DemoDogfightRun, ThePlayersViewShowsTheCrosshairsAndTheBombReticule) {
+    FighterPlane* p = Player();
+    ASSERT_NE(p, nullptr);
+    Fly(p, 60);
+    ASSERT_EQ(p->GetState(), FighterPlane::STATE_ACTIVE);
+    DemoPicture_Clear();
+    DemoGame_DrawLevel();
+    GXDrawDone();
+    int yellow = 0;
+    for (int y = 0; y < 448; y++) {
+        for (int x = 0; x < 512; x++) {
+            u32 c = 0;
+            GXPeekARGB((u16)x, (u16)y, &c);
+            const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+            yellow += r > 150 && g > 150 && b < 80;
+        }
+    }
+    EXPECT_GT(yellow, 20) << "the reticule drawn";
+    Golden_ExpectEfbPicture("demo_dogfight_reticule.png");
 }
 
 } // namespace
