@@ -61,7 +61,7 @@ TEST_F(DemoLevelsIni, StartsInDemo01OnItsChunks) {
     int heap, soundBytes, soundIds;
     const WorldInfo* world = Level::GetWorldInfo();
     world->GetLevelSlotShares(level->chunkCount, &heap, &soundBytes, &soundIds);
-    EXPECT_EQ(heap, 384 << 10);
+    EXPECT_EQ(heap, 512 << 10);
     EXPECT_GT(soundBytes, 0);
     EXPECT_GT(soundIds, 0);
     EXPECT_GT(world->chunkHeapSizes[WorldInfo::SIZE_GLOBAL], 0);
