@@ -194,7 +194,6 @@
 #include "game/traversal/pickups/Teleporter.h"
 #include "game/traversal/pickups/WarpFlower.h"
 #include "game/standins/StandInHeroProps.h"
-#include "game/standins/StandInIceBlock.h"
 #include "game/standins/StandInMechPunch.h"
 #include "game/standins/StandInTestShooter.h"
 #include "game/standins/StandIns.h"
@@ -217,6 +216,10 @@
 #include "game/craft/dropship/DropShip.h"
 #include "game/craft/crab/CrabMersible.h"
 #include "game/vehicles/land/SpeedPowerup.h"
+#include "game/vehicles/props/IceBlock.h"
+#include "game/vehicles/props/RacePirateBoat.h"
+#include "game/vehicles/props/Sheep.h"
+#include "game/vehicles/props/TimeAttackRings.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
@@ -779,6 +782,12 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create},
     {"CLS_WidthProp", DescriptorCreatorHelper<WidthPropDescriptor>::Create, WidthProp_Create},
     {"CLS_RaceProp", DescriptorCreatorHelper<RacePropDescriptor>::Create, RaceProp_Create},
+    {"CLS_Sheep", ExDescriptorCreatorHelper<Sheep, SheepDescriptor>::Create,
+     ExPropCreatorHelper<Sheep, SheepDescriptor>::Create},
+    {"CLS_RacePirateBoat", ExDescriptorCreatorHelper<RacePirateBoat, StaticFXPropDescriptor>::Create,
+     ExPropCreatorHelper<RacePirateBoat, StaticFXPropDescriptor>::Create},
+    {"CLS_TimeAttackRings", DescriptorCreatorHelper<TimeAttackRingsDescriptor>::Create,
+     PropCreatorHelper<TimeAttackRings>::Create},
     {"CLS_FighterPlane", FighterPlane_CreateDescriptor, FighterPlane_Create},
     {"CLS_FighterMinigame", DescriptorCreatorHelper<QEPropDescriptor>::Create, FighterMinigame_Create},
     {"CLS_DropShip", ExDescriptorCreatorHelper<DropShip, DropShipDescriptor>::Create,
