@@ -1,8 +1,8 @@
 // A field for the rescue props' tests: a floor at y = 0 over x and z in
 // -3000..3000 (its two triangles meet along x = z, where a vertical ray
 // finds neither: props stand off that line), a plain box model "RescueBox", a recording sound engine
-// whose events are the ids the props play (each event named "Event<id>"),
-// a hero double and props made from ini text. 60 Hz from game time 0;
+// whose events are the ids the props play (each event named "Event<id>")
+// and props made from ini text. 60 Hz from game time 0;
 // everything made is taken down with the test. Subclasses add their own
 // models in AddModels, before the disc is written.
 #pragma once
@@ -17,37 +17,9 @@
 #include "engine/core/System_GC.h"
 #include "engine/core/math/QERand.h"
 #include "game/flow/services/GameGlobals.h"
-#include "game/flow/services/GameServices.h"
 #include "game/props/PropMaker.h"
 #include "support/RecordedVoices.h"
 #include "tools/mdl/MdlWriter.h"
-
-// The current hero: a prop with a matrix of its own at `pos`.
-class RescueHero : public BaseHeroInterface {
-public:
-    RescueHero() {
-        type.Init();
-        body.pDescriptor = &type;
-        body.QEProp::Init();
-        body.chunkIndex = -1;
-        matrix.SetIdentity();
-        body.pLocalToWorld = &matrix;
-    }
-    ~RescueHero() override { body.pDescriptor = nullptr; }
-    int GetHeroType() override { return 0; }
-    QEProp* GetProp() override { return &body; }
-    void Message(QEMessage*) override {}
-    void Enable() override {}
-    void Disable() override {}
-    PXInput* GetInput() override { return nullptr; }
-    bool IsInvincible() override { return false; }
-    bool IsDieing() override { return false; }
-    void MoveTo(const QEVector3& p) { matrix.SetTranslation(p); }
-
-    QEPropDescriptor type;
-    QEProp body;
-    Matrix matrix;
-};
 
 inline MdlSubObject Rescue_Box(const std::string& name, float w, float h, float d, float x = 0.0f,
                                float y = 0.0f, float z = 0.0f) {

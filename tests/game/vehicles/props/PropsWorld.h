@@ -2,7 +2,8 @@
 // 60 x 50 x 80 with "r_044_sheep" 60 up and a script of "walk", "idle",
 // "panic" and a short "fallOver"), the ice chunk "Prop_0062_ice_03" and an
 // ice block with two fragments each, a boat with "R_Cannon01" at +X and
-// "R_Cannon02" at -X, a ring, the path manager and the prop resolver.
+// "R_Cannon02" at -X, a ring, the hero away, the path manager (paths
+// made by Region are taken down with the test) and the prop resolver.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,8 @@
 #include "framework/physics/PXShatter.h"
 #include "framework/physics/PXShatter2.h"
 #include "game/actors/CharacterServices.h"
+#include "game/flow/HeroDouble.h"
+#include "game/props/PathProps.h"
 
 // A prop that keeps the ids it hears; the ice tests' crystal (with the link
 // the crystal lists run through) and the event targets.
@@ -84,7 +87,7 @@ protected:
         QESceneManager::PropResolver_Init();
         savedServices = gCharacterServices;
         gb.pHeroInterface = &hero;
-        hero.MoveTo(QEVector(-2500.0f, 0.0f, 2500.0f));
+        hero.matrix.SetTranslation(QEVector(-2500.0f, 0.0f, 2500.0f));
     }
     void TearDown() override {
         maker.Clear();
@@ -101,13 +104,15 @@ protected:
         RescueWorld::TearDown();
         QEAnimScript::templates.Deinit();
     }
+    // A type-1 path (a sheep's fenced region) through the points.
+    void Region(const std::vector<QEVector3>& pts) { paths.push_back(PathProps_Make(1, pts)); }
     // As a chunk links the instances of a type.
     static void Link(QEProp* p) {
         p->pNextInstance = p->pDescriptor->pFirstInstance;
         p->pDescriptor->pFirstInstance = p;
     }
 
-    RescueHero hero;
+    HeroDouble hero;
     CharacterServices savedServices;
     std::vector<PXPathSegmentProp*> paths;
 };

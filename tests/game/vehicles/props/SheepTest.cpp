@@ -110,7 +110,7 @@ TEST_F(SheepTest, WaterSendsItHomeFadingInOverASecond) {
 
 TEST_F(SheepTest, StandsStillWhileTheHeroIsNearOrOnAPlatform) {
     Sheep* s = MakeSheep();
-    hero.MoveTo(kHome + QEVector(100.0f, 0.0f, 200.0f)); // 224 away
+    hero.matrix.SetTranslation(kHome + QEVector(100.0f, 0.0f, 200.0f)); // 224 away
     Frames(s, 5);
     const QEVector3 at = Pos(s);
     const float yaw = s->yaw;
@@ -119,7 +119,7 @@ TEST_F(SheepTest, StandsStillWhileTheHeroIsNearOrOnAPlatform) {
     EXPECT_EQ(s->yaw, yaw) << "it does not turn";
     EXPECT_EQ(s->animScript->GetCurrentAnim(), s->pIdle);
 
-    hero.MoveTo(QEVector(-2500.0f, 0.0f, 2500.0f));
+    hero.matrix.SetTranslation(QEVector(-2500.0f, 0.0f, 2500.0f));
     Frames(s, 600);
     EXPECT_GT(DistXZ(Pos(s), at), 5.0f) << "with the hero gone it wanders";
 
@@ -359,4 +359,23 @@ TEST_F(SheepTest, TheCollisionWalkRestoresOnlyWhatWasOn) {
     a->EnableAllSheepCollision();
     EXPECT_EQ(a->collision.enabled, 1);
     EXPECT_EQ(b->collision.enabled, 0) << "the one that was off stays off";
+}
+
+TEST_F(SheepTest, AFencedRegionKeepsItsTargetsInside) {
+    // A narrow pen: 40 wide in x around the sheep, so that most points of
+    // its 600-wide square lie outside.
+    Region({kHome + QEVector(-20, 0, -300), kHome + QEVector(20, 0, -300), kHome + QEVector(20, 0, 300),
+            kHome + QEVector(-20, 0, 300)});
+    Sheep* s = MakeSheep(kHome, "range = 3\n");
+    ASSERT_TRUE(s->bHasRegion);
+    int home = 0;
+    for (int i = 0; i < 200; i++) {
+        s->SetNewTargetPoint();
+        const bool bInside = s->region.IsPointWithin(s->targetPoint);
+        EXPECT_TRUE(bInside || DistXZ(s->targetPoint, kHome) == 0.0f) << "outside the pen it heads home";
+        home += DistXZ(s->targetPoint, kHome) == 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(home, 100) << "most draws fall outside and send it home";
+    Sheep* loose = MakeSheep(kHome + QEVector(1000.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(loose->bHasRegion) << "a sheep outside every region wanders its square";
 }

@@ -74,9 +74,9 @@ protected:
     }
     // The hero from a to b in one frame.
     void Run(TimeAttackRings* r, const QEVector3& a, const QEVector3& b) {
-        hero.MoveTo(a);
+        hero.matrix.SetTranslation(a);
         r->Update();
-        hero.MoveTo(b);
+        hero.matrix.SetTranslation(b);
         r->Update();
     }
 
