@@ -22,6 +22,7 @@
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoSignKnocker.h"
 #include "game/demo/DemoCannonTarget.h"
+#include "game/demo/DemoHookCarrier.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoGruntThrower.h"
 #include "game/demo/DemoFountain.h"
@@ -829,6 +830,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoBallStarter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoBallStarter_Create},
     {"CLS_DemoSignKnocker", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoSignKnocker_Create},
     {"CLS_DemoCannonTarget", DemoProp_CreateDescriptor, DemoCannonTarget_Create},
+    {"CLS_DemoHookCarrier", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoHookCarrier_Create},
     {nullptr, nullptr, nullptr},
 };
 
