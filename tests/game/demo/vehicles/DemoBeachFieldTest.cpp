@@ -13,6 +13,7 @@
 #include "DemoLevelRun.h"
 #include "game/demo/DemoHookCarrier.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/vehicles/props/IceBlock.h"
 #include "game/vehicles/props/Sheep.h"
 #include "support/Golden.h"
 #include "support/TestLimits.h"
@@ -108,6 +109,24 @@ TEST_F(DemoBeachField, TheCarrierLiftsASheepOutOfThePenAndItIsRescued) {
     }
     EXPECT_GT(moved, 0) << "the others wander on";
     Golden_ExpectText("demo_beach_field.txt", trace.text, "the carried sheep's states");
+}
+
+TEST_F(DemoBeachField, TheIceBlockGrowsByOneBoxAndBurstsByTheNext) {
+    ASSERT_TRUE(RunUntilReady());
+    std::vector<IceBlock*> blocks = DemoChunkPropsAs<IceBlock>("beach", "DemoBeachIceBlock");
+    ASSERT_EQ(blocks.size(), 1u);
+    IceBlock* block = blocks[0];
+    EXPECT_EQ(block->ActiveChunks(), 0);
+    TeleportHero(QEVector(-1200.0f, 100.0f, 1213.0f), 0.0f, 30);
+    const int n = block->ActiveChunks();
+    EXPECT_GE(n, 2) << "the first box grows two to four chunks";
+    EXPECT_LE(n, 4);
+    TeleportHero(QEVector(-1500.0f, 100.0f, 1413.0f), 0.0f, 1);
+    for (int i = 0; i < 6 && block->ActiveChunks() > 0; i++) {
+        Frame();
+    }
+    EXPECT_EQ(block->ActiveChunks(), 0) << "the second box bursts them";
+    EXPECT_EQ(block->state, Shatterable::STATE_SHATTERING);
 }
 
 } // namespace
