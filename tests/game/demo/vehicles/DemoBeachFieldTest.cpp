@@ -12,9 +12,11 @@
 
 #include "DemoLevelRun.h"
 #include "game/demo/DemoHookCarrier.h"
+#include "game/props/mission/LevelObjective.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/vehicles/props/IceBlock.h"
 #include "game/vehicles/props/Sheep.h"
+#include "game/vehicles/props/TimeAttackRings.h"
 #include "support/Golden.h"
 #include "support/TestLimits.h"
 
@@ -127,6 +129,27 @@ TEST_F(DemoBeachField, TheIceBlockGrowsByOneBoxAndBurstsByTheNext) {
     }
     EXPECT_EQ(block->ActiveChunks(), 0) << "the second box bursts them";
     EXPECT_EQ(block->state, Shatterable::STATE_SHATTERING);
+}
+
+TEST_F(DemoBeachField, RunningTheRingsStartsResetsAndCompletesTheTimer) {
+    ASSERT_TRUE(RunUntilReady());
+    std::vector<TimeAttackRings*> rings = DemoChunkPropsAs<TimeAttackRings>("beach", "DemoRings");
+    ASSERT_EQ(rings.size(), 1u);
+    TimeAttackRings* r = rings[0];
+    ASSERT_NE(r->pObjective, nullptr);
+    EXPECT_FALSE(r->IsFunctioning()) << "hidden until the box starts it";
+    TeleportHero(QEVector(-600.0f, 100.0f, 850.0f), 3.14159265f, 5);
+    EXPECT_TRUE(r->IsFunctioning());
+    EXPECT_TRUE(r->pObjective->IsActive()) << "the box starts the timer";
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        const float z = 500.0f - 500.0f * (float)i;
+        TeleportHero(QEVector(-600.0f, 100.0f, z + 60.0f), 3.14159265f, 2);
+        TeleportHero(QEVector(-600.0f, 100.0f, z - 60.0f), 3.14159265f, 2);
+        EXPECT_EQ(r->current, i + 1);
+    }
+    EXPECT_FALSE(r->IsFunctioning()) << "off after the last ring";
+    EXPECT_FALSE(r->pObjective->IsActive()) << "the last ring completes the objective";
 }
 
 } // namespace
