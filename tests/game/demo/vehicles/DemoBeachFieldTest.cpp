@@ -22,17 +22,9 @@
 
 namespace {
 
-class DemoBeachField : public DemoHeroRun {
+class DemoBeachField : public DemoHeroLevelRun {
 protected:
-    void SetUp() override {
-        savedLevelName = pStartLevelName;
-        pStartLevelName = "DemoBeach";
-        DemoHeroRun::SetUp();
-    }
-    void TearDown() override {
-        DemoHeroRun::TearDown();
-        pStartLevelName = savedLevelName;
-    }
+    DemoBeachField() : DemoHeroLevelRun("DemoBeach") {}
     void Step() {
         Frame();
         const Sheep* s = sheep[0];
@@ -43,7 +35,6 @@ protected:
         frame++;
     }
 
-    const char* savedLevelName = nullptr;
     std::vector<Sheep*> sheep;
     DemoHookCarrier* carrier = nullptr;
     DemoTrace trace;
