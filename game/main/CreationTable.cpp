@@ -22,6 +22,7 @@
 #include "game/camera/GameCamera2.h"
 #include "game/demo/DemoSignKnocker.h"
 #include "game/demo/DemoCannonTarget.h"
+#include "game/demo/DemoHookCarrier.h"
 #include "game/demo/DemoForge.h"
 #include "game/demo/DemoGruntThrower.h"
 #include "game/demo/DemoFountain.h"
@@ -193,7 +194,6 @@
 #include "game/traversal/pickups/Teleporter.h"
 #include "game/traversal/pickups/WarpFlower.h"
 #include "game/standins/StandInHeroProps.h"
-#include "game/standins/StandInIceBlock.h"
 #include "game/standins/StandInMechPunch.h"
 #include "game/standins/StandIns.h"
 #include "game/traversal/AirLockElevator.h"
@@ -215,6 +215,10 @@
 #include "game/craft/dropship/DropShip.h"
 #include "game/craft/crab/CrabMersible.h"
 #include "game/vehicles/land/SpeedPowerup.h"
+#include "game/vehicles/props/IceBlock.h"
+#include "game/vehicles/props/RacePirateBoat.h"
+#include "game/vehicles/props/Sheep.h"
+#include "game/vehicles/props/TimeAttackRings.h"
 #include "game/vehicles/land/Vehicle.h"
 #include "game/vehicles/manager/RacePropDescriptor.h"
 #include "game/vehicles/race/RaceProp.h"
@@ -773,6 +777,12 @@ QEPropCreationTable gCreationTable[] = {
      ExPropCreatorHelper<RaceVehicle, RaceVehicleDescriptor>::Create},
     {"CLS_WidthProp", DescriptorCreatorHelper<WidthPropDescriptor>::Create, WidthProp_Create},
     {"CLS_RaceProp", DescriptorCreatorHelper<RacePropDescriptor>::Create, RaceProp_Create},
+    {"CLS_Sheep", ExDescriptorCreatorHelper<Sheep, SheepDescriptor>::Create,
+     ExPropCreatorHelper<Sheep, SheepDescriptor>::Create},
+    {"CLS_RacePirateBoat", ExDescriptorCreatorHelper<RacePirateBoat, StaticFXPropDescriptor>::Create,
+     ExPropCreatorHelper<RacePirateBoat, StaticFXPropDescriptor>::Create},
+    {"CLS_TimeAttackRings", DescriptorCreatorHelper<TimeAttackRingsDescriptor>::Create,
+     PropCreatorHelper<TimeAttackRings>::Create},
     {"CLS_FighterPlane", FighterPlane_CreateDescriptor, FighterPlane_Create},
     {"CLS_FighterMinigame", DescriptorCreatorHelper<QEPropDescriptor>::Create, FighterMinigame_Create},
     {"CLS_DropShip", ExDescriptorCreatorHelper<DropShip, DropShipDescriptor>::Create,
@@ -814,6 +824,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DemoBallStarter", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoBallStarter_Create},
     {"CLS_DemoSignKnocker", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoSignKnocker_Create},
     {"CLS_DemoCannonTarget", DemoProp_CreateDescriptor, DemoCannonTarget_Create},
+    {"CLS_DemoHookCarrier", DescriptorCreatorHelper<QEPropDescriptor>::Create, DemoHookCarrier_Create},
     {nullptr, nullptr, nullptr},
 };
 

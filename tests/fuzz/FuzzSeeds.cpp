@@ -161,5 +161,6 @@ int main(int argc, char** argv) {
     DropShipSeeds();
     CrabSeeds();
     FighterBombSeeds();
+    RescuePropSeeds();
     return gFailures ? 1 : 0;
 }

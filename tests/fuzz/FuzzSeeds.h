@@ -109,5 +109,6 @@ void FighterPlaneSeeds();
 void DropShipSeeds();
 void CrabSeeds();
 void FighterBombSeeds();
+void RescuePropSeeds();
 void CritterFieldSeeds();
 void MortarCannonSeeds();

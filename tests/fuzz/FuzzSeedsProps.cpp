@@ -1203,3 +1203,25 @@ void FighterBombSeeds() {
     Put("FighterBombFuzz", "fixture.txt", Text(std::string("#") + kFighterBombFixture));
     PutCompiled("FighterBombFuzz", "fixture.bni", kFighterBombFixture, "bombs.ini");
 }
+
+// A sheep type with every sound key and launchPitch, placed with
+// OnRescued, pickDist and range; an ice block on the demo's ice model; a
+// boat aiming at a point, one whose Target block has other sub-lines first
+// and one aiming at the origin; rings with several waypoints, an empty
+// block, two blocks and an objective that names nothing.
+const char* const kRescueFixture =
+    "[DemoSheep] {\n  Model = DemoBarrel\n  sndPickupReaction = a\n  sndImpact = b\n  sndImpactReaction = c\n"
+    "  sndSplash = d\n  sndUnderWater = e\n  sndDropImpact = f\n  sndDropReaction = g\n  sndLaunch = h\n"
+    "  launchPitch = 1.5\n  OnRescued {\n    event {\n      message = FunctionOn\n      targetID = 3\n    }\n  }\n"
+    "  pickDist = 120\n  range = 4\n  radius = 300\n  Target {\n    Waypoint = 1000 0 -600\n  }\n"
+    "  objectiveID = 9\n  waypoints {\n    waypoint = 0 0 -100\n    waypoint = 0 0 -300\n    waypoint = 50 0 -500\n"
+    "  }\n}\n"
+    "[odd] {\n  Model = DemoIceBlock\n  range = -3\n  pickDist = -1\n  launchPitch = -2\n"
+    "  Target {\n    Aim = 3 4 5\n    Waypoint = 1 2 3\n  }\n  waypoints {\n  }\n"
+    "  waypoints {\n    waypoint = 5 5 5\n  }\n  waypoints {\n    other = 1\n  }\n}\n"
+    "[origin] {\n  Target {\n    Waypoint = 0 0 0\n  }\n  Target {\n  }\n  range = 1e30\n  pos = 1e30 0 0\n}\n";
+
+void RescuePropSeeds() {
+    Put("RescuePropFuzz", "fixture.txt", Text(std::string("#") + kRescueFixture));
+    PutCompiled("RescuePropFuzz", "fixture.bni", kRescueFixture, "rescue.ini");
+}

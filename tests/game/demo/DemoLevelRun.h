@@ -108,6 +108,25 @@ protected:
     PXInput pad;
 };
 
+// A hero run that starts on the named level instead of the default one
+// (the start level is put back after the test).
+class DemoHeroLevelRun : public DemoHeroRun {
+protected:
+    explicit DemoHeroLevelRun(const char* level) : levelName(level) {}
+    void SetUp() override {
+        savedLevelName = pStartLevelName;
+        pStartLevelName = levelName;
+        DemoHeroRun::SetUp();
+    }
+    void TearDown() override {
+        DemoHeroRun::TearDown();
+        pStartLevelName = savedLevelName;
+    }
+
+    const char* levelName;
+    const char* savedLevelName = nullptr;
+};
+
 // What Game_Init does before the demo level starts: the level records
 // (Level::InitModule), the chunk manager and the start chunk; and their end.
 void DemoGame_StartRecords();
