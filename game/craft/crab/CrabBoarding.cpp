@@ -14,6 +14,7 @@
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/craft/crab/CrabMersible.h"
+#include "game/craft/crab/ParkingBay.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
@@ -103,8 +104,12 @@ void CrabMersible::UpdateEnterExitVehicle() {
         PXInput* input = GetInput();
         if (bExitAllowed && GetState() == STATE_ON_GROUND && bControlsOn && input &&
             input->WasPressed(CONTROL_ACTION) && body.IsGrounded() && body.velocity.Dot() < kExitSpeed * kExitSpeed) {
-            // With a parking bay the bay takes the crab and places the hero.
-            ExitVehicle(false);
+            if (ParkingBay* bay = ParkingBayDescriptor::GetCurrent()) {
+                bay->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+                bay->TeleportHero();
+            } else {
+                ExitVehicle(false);
+            }
         }
     }
     bBoardRequest = false;
@@ -145,7 +150,9 @@ void CrabMersible::EnterVehicle(bool bInstant) {
             SendCamera(id);
         }
         PXSound_Play(SOUND_BOARD);
-        // The current parking bay is sent 267 once the bays exist.
+        if (ParkingBay* bay = ParkingBayDescriptor::GetCurrent()) {
+            bay->SimpleMessage(PROPFLAG_MSG_FUNCTION_OFF);
+        }
     }
     PropFlagsSet(&flags, PROPFLAG_UPDATING);
     if (pHealthMeter) {
@@ -176,7 +183,9 @@ void CrabMersible::ExitVehicle(bool bInstant) {
                 gb.pMusicBox->PlayMusic(1);
             }
         }
-        // With a parking bay, the bay places the hero here.
+        if (ParkingBay* bay = ParkingBayDescriptor::GetCurrent()) {
+            bay->TeleportHero();
+        }
         if (PXInput* input = GetInput()) {
             input->RumbleStop();
         }

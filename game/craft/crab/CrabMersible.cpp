@@ -1,4 +1,5 @@
 #include "game/craft/crab/CrabMersible.h"
+#include "game/craft/crab/ParkingBay.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -134,6 +135,15 @@ CrabMersibleDescriptor* CrabMersibleDescriptor::GetNextLinkedDesc() const {
         d = d->pNextDesc;
     }
     return d;
+}
+
+CrabMersible* CrabMersibleDescriptor::FromProp(QEProp* prop) {
+    for (CrabMersibleDescriptor* d = pFirstDesc; prop && d; d = d->pNextDesc) {
+        if (prop->pDescriptor == d) {
+            return static_cast<CrabMersible*>(prop);
+        }
+    }
+    return nullptr;
 }
 
 // ------------------------------------------------------------ the crab
@@ -352,11 +362,10 @@ void CrabMersible::Resolve() {
         target = QEVector(0.0f, 0.0f, 0.0f);
     }
     if (bStartEnabled && !CrabMersibleDescriptor::pCurrentActive) {
-        // The parking bays are re-scored and the current bay sent 268 once
-        // the bays exist.
         if (pLocalToWorld) {
             SetPos(body.position);
         }
+        ParkingBayDescriptor::SummonToCurrent();
     } else {
         Disable();
     }

@@ -48,6 +48,8 @@ public:
     // head or after this one; null at the end.
     static CrabMersibleDescriptor* GetFirstLinkedDesc();
     CrabMersibleDescriptor* GetNextLinkedDesc() const;
+    // The prop as a crab when its type is one of the listed crab types.
+    static class CrabMersible* FromProp(QEProp* prop);
 
     u32 collisionMask;
     char riderAnimFileName[NAME_LENGTH];

@@ -18,6 +18,7 @@
 #include "game/actors/PlatformObject.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/craft/crab/CrabMersible.h"
+#include "game/craft/crab/ParkingBay.h"
 #include "game/effects/impacts/ShockWave.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/services/GameCamera.h"
@@ -350,7 +351,7 @@ void CrabMersible::Message(QEMessage* message) {
         return;
     }
     case MSG_REPICK_BAY:
-        // The parking bays re-score and the current one is sent 268.
+        ParkingBayDescriptor::SummonToCurrent();
         return;
     case MSG_TARGET_POSITION_REQUEST: {
         TargetPositionRequest* ask = static_cast<TargetPositionRequest*>(message);
