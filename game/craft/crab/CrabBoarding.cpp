@@ -23,6 +23,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/Zu.h"
+#include "game/effects/screen/RainbowEffect.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudMeters.h"
 
@@ -72,12 +73,6 @@ void SendHero(int id) {
     }
 }
 
-// The hero's targeting reach is the hero's own only when the hero is one.
-Zu* TargetingHero() {
-    return gb.pHeroInterface && gb.pHeroInterface->GetHeroType() == 0 && gb.pHeroInterface->GetProp() == gb.GetZu()
-               ? static_cast<Zu*>(gb.GetZu())
-               : nullptr;
-}
 
 // The crab music of the levels that have one: 1 in "o1", 2 in "o2", else 0.
 int CrabLevel() {
@@ -89,6 +84,13 @@ int CrabLevel() {
 }
 
 } // namespace
+
+// The hero's targeting is the hero's own only when the hero is one.
+Zu* Crab_TargetingHero() {
+    return gb.pHeroInterface && gb.pHeroInterface->GetHeroType() == 0 && gb.pHeroInterface->GetProp() == gb.GetZu()
+               ? static_cast<Zu*>(gb.GetZu())
+               : nullptr;
+}
 
 // The rider's own pad: the first player's hero input, else the main one.
 PXInput* CrabMersible::GetInput() const {
@@ -131,7 +133,7 @@ void CrabMersible::EnterVehicle(bool bInstant) {
         return;
     }
     CrabMersibleDescriptor::pCurrentActive = this;
-    if (Zu* zu = TargetingHero()) {
+    if (Zu* zu = Crab_TargetingHero()) {
         savedTargetHeightDiff = zu->GetMaxTargetHeightDifference();
         zu->SetMaxTargetHeightDifference(FLT_MAX);
     }
@@ -171,7 +173,7 @@ void CrabMersible::EnterVehicle(bool bInstant) {
 }
 
 void CrabMersible::ExitVehicle(bool bInstant) {
-    if (Zu* zu = TargetingHero()) {
+    if (Zu* zu = Crab_TargetingHero()) {
         zu->SetMaxTargetHeightDifference(savedTargetHeightDiff);
     }
     CrabMersibleDescriptor::pCurrentActive = nullptr;
@@ -219,7 +221,7 @@ void CrabMersible::ExitVehicle(bool bInstant) {
     }
     health = MAX_HEALTH;
     damagePointCount = 0;
-    // The hurt flash stops with the damage effects.
+    RainbowEffect_ServiceStop(pHurtFlash);
     invulnerabilityTime = 0.0f;
     if (pModel) {
         gDynamicBones.ResetModel(pModel);

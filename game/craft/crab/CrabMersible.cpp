@@ -16,6 +16,7 @@
 #include "framework/input/PXInput.h"
 #include "framework/sound/PXSound.h"
 #include "game/effects/impacts/ShockWave.h"
+#include "game/traversal/ZeveviMissile.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -32,14 +33,38 @@ const char* const kAnimNames[CrabMersible::ANIM_COUNT] = {
     "MeleeExit_L",  "MeleeEntry_R", "MeleeExit_R", "Ranged_L",      "Ranged_R",    "HatchDown",
     "HatchDownIdle", "HatchUp",     "HatchUpIdle", "Respawn",       "UnderWaterJump", "SwimClaw"};
 
-// The feet, the missiles and the claws: their bodies are the pincers' and
-// the legs' to fill.
-void FootPlanted(QEAnimScript*, void*) {}
-void MissileEvent(QEAnimScript*, void*) {}
-void ClawHit(QEAnimScript*, void*) {}
+// The animation templates are shared by every crab of a type: each event
+// reaches every crab's callback, and a crab acts only on the events of its
+// own scripts. The pincer layer plays the clips of the main script, so the
+// missile events come from the layer too.
+template <int leg> void FootPlanted(QEAnimScript* script, void* data) {
+    CrabMersible* crab = static_cast<CrabMersible*>(data);
+    if (script == crab->animScript) {
+        crab->AddFootEffect(leg);
+    }
+}
+template <int side> void MissileEvent(QEAnimScript* script, void* data) {
+    CrabMersible* crab = static_cast<CrabMersible*>(data);
+    if (script == &crab->pincerLayer) {
+        crab->FirePincerMissile(side);
+    }
+}
+template <int side> void ClawHit(QEAnimScript* script, void* data) {
+    CrabMersible* crab = static_cast<CrabMersible*>(data);
+    if (script == &crab->pincerLayer) {
+        crab->ApplyPincerCollision(side);
+    }
+}
 
-const char* const kFootEvents[] = {"Foot1_LPlant", "Foot2_LPlant", "Foot3_LPlant",
-                                   "Foot1_RPlant", "Foot2_RPlant", "Foot3_RPlant"};
+const struct {
+    const char* name;
+    QEAnimScriptCallbackFn fn;
+} kFootEvents[] = {{"Foot1_LPlant", &FootPlanted<0>}, {"Foot2_LPlant", &FootPlanted<1>},
+                   {"Foot3_LPlant", &FootPlanted<2>}, {"Foot1_RPlant", &FootPlanted<3>},
+                   {"Foot2_RPlant", &FootPlanted<4>}, {"Foot3_RPlant", &FootPlanted<5>}};
+
+enum { MSG_HERO_HIT = 355 };
+const f32 kMissileLife = 5.0f;
 
 const QEVector3 kMeterPosition = {64.0f, 51.0f, 0.0f, 1.0f};
 const u16 kMeterAttributes = 47;
@@ -177,6 +202,26 @@ void CrabMersible::Init() {
     scrapeVolume = dryVolume = wetVolume = 0.0f;
     fanFrothTime = 0.0f;
     bSwimClawSound = false;
+    bubbleSingleTime = bubbleBurstTime = bubbleFanTime = 0.0f;
+    damageNodeCount = 0;
+    damagePointCount = 0;
+    health = MAX_HEALTH;
+    invulnerabilityTime = 0.0f;
+    smokeTime = smokePuffTime = 0.0f;
+    rootNode = -1;
+    turnAngle = 0.0f;
+    tiltVector = QEVector(0.0f, 0.0f, 0.0f);
+    for (int side = 0; side < 2; side++) {
+        clawPoints[side] = missilePoints[side] = -1;
+        clawFrothTime[side] = 0.0f;
+        clawPrevious[side] = clawCurrent[side] = QEVector(0.0f, 0.0f, 0.0f);
+    }
+    for (Leg& leg : legs) {
+        leg.thighNode = leg.calfNode = leg.footPoint = -1;
+        leg.angles[0] = leg.angles[1] = leg.lift = 0.0f;
+        leg.bPlanted = false;
+        leg.probe.Init();
+    }
     pChunk = gQE.GetWorkingChunk();
     // What the life cycle reads before LoadDone sets it.
     bStartEnabled = false;
@@ -229,10 +274,9 @@ void CrabMersible::LoadDone() {
         anims[i] = animScript && animScript->pTemplate ? animScript->GetAnim(kAnimNames[i]) : nullptr;
     }
     Animation* animation = pModel ? pModel->GetAnimation() : nullptr;
-    // The leg probes, feet and claw points are the legs' and pincers' to
-    // look up; the waist is the pincer layer's root.
+    SetUpLegs(animation);
     waistNode = animation ? animation->GetNodeIndex("d_v003_waist") : -1;
-    pincerState = 0;
+    SetPincerState(PINCER_IDLE);
     bNextHand = true;
     bMeleeRequest = bMissileRequest = false;
     hatchNode = animation ? animation->GetNodeIndex("z_a003_hatch") : -1;
@@ -255,6 +299,7 @@ void CrabMersible::LoadDone() {
     }
     const QEVector3 at = *loadInfo.matrix.Translation3();
     body.Init(kBodyRadius, at, this, d->collisionMask, &CrabMersible::HitPropCallback, &collisionInfo);
+    SetUpMissiles();
     if (pLocalToWorld) {
         Matrix m;
         m.SetIdentity();
@@ -282,15 +327,15 @@ void CrabMersible::LoadDone() {
         animScript->SetAnim(anims[ANIM_IDLE], 1.0f, 0.0f, 0);
     }
     if (animScript && animScript->pTemplate) {
-        for (const char* name : kFootEvents) {
-            animScript->AddEventCallback(name, &FootPlanted, this);
+        for (const auto& e : kFootEvents) {
+            animScript->AddEventCallback(e.name, e.fn, this);
         }
-        animScript->AddEventCallback("RangeAttackL", &MissileEvent, this);
-        animScript->AddEventCallback("rangeAttackR", &MissileEvent, this);
+        animScript->AddEventCallback("RangeAttackL", &MissileEvent<0>, this);
+        animScript->AddEventCallback("rangeAttackR", &MissileEvent<1>, this);
     }
     if (bLayers) {
-        pincerLayer.AddEventCallback("AttackL", &ClawHit, this);
-        pincerLayer.AddEventCallback("AttackR", &ClawHit, this);
+        pincerLayer.AddEventCallback("AttackL", &ClawHit<0>, this);
+        pincerLayer.AddEventCallback("AttackR", &ClawHit<1>, this);
     }
     stateMachine.Init(states, this, nullptr);
     stateMachine.SetState(this, STATE_ON_GROUND);
@@ -300,8 +345,8 @@ void CrabMersible::LoadDone() {
             pMarkerMaterial->flags |= 1u << 8;
         }
     }
-    // The terrain cross-fader (sound 1374) and the engine fader belong to
-    // the crab's sounds.
+    terrainFader.Init(SOUND_TERRAIN, 0.25f, 1.0f, this, true);
+    engineFader.Init(0.25f, 0.25f);
     QECollisionResult ground;
     ground.Init();
     const QEVector3 from = body.position;
@@ -352,14 +397,25 @@ void CrabMersible::Deinit() {
     }
     PXSound_Stop(&dryScrapeSound);
     PXSound_Stop(&wetScrapeSound);
+    terrainFader.Deinit();
+    engineFader.Reset();
 }
 
 void CrabMersible::Resolve() {
     GameProp::Resolve();
-    // The effects take the crab's matrix and the missiles their owner once
-    // the effects and pincers are built.
-    for (QEVector3& target : missileTargets) {
-        target = QEVector(0.0f, 0.0f, 0.0f);
+    // The effects draw where the crab is: their matrix is the crab's.
+    for (QEProp* effect : {pBubbles, pBubbleGroup, pSparks, pBlackSmoke, pFroth}) {
+        if (effect && pLocalToWorld) {
+            effect->pLocalToWorld = pLocalToWorld;
+        }
+    }
+    for (int i = 0; i < MISSILES; i++) {
+        if (ZeveviMissile* missile = (ZeveviMissile*)pMissiles[i]) {
+            missile->LoadDone((int)id, MSG_HERO_HIT, this);
+            missile->lifetime = kMissileLife;
+            missile->pIgnoredCollision = &collisionInfo;
+        }
+        missileTargets[i] = QEVector(0.0f, 0.0f, 0.0f);
     }
     if (bStartEnabled && !CrabMersibleDescriptor::pCurrentActive) {
         if (pLocalToWorld) {
@@ -397,10 +453,11 @@ void CrabMersible::Reset() {
     waterDepth = waterSurfaceHeight = 0.0f;
     bExitAllowed = false;
     damagePointCount = 0;
+    bubbleSingleTime = bubbleBurstTime = bubbleFanTime = 0.0f;
     for (Leg& leg : legs) {
         leg.angles[0] = leg.angles[1] = 0.0f;
     }
-    pincerState = 0;
+    SetPincerState(PINCER_IDLE);
     bNextHand = true;
     bMeleeRequest = bMissileRequest = false;
     SetHatchState(HATCH_DOWN);
@@ -452,12 +509,17 @@ void CrabMersible::Update() {
                 input->RumblePlay(0.5f, 0.6f, 0.2f, 0, 4.0f);
             }
         }
-        // The body tilt, bubbles, pincers, legs, missile targets and fan
-        // belong to the legs, pincers and effects.
+        UpdateBodyTilt();
         UpdateWaterDepth();
+        UpdateWaterEffects();
+        UpdateBubbles(dt);
+        UpdatePincers(dt);
         UpdateHatch(dt);
+        UpdateLegs(dt);
+        UpdateMissileTargets(dt);
         UpdateZuAnim();
         UpdateCameraInfo();
+        UpdateFan(dt);
         UpdatePlatform();
         if (pHealthMeter) {
             pHealthMeter->Update();
@@ -483,8 +545,10 @@ void CrabMersible::Update() {
     } else {
         body.Move(QEVector(0.0f, 0.0f, 0.0f));
     }
-    // The tumbling, engine, terrain sound and damage effects belong to the
-    // crab's effects and sounds.
+    UpdateTumbling(dt);
+    UpdateEngine();
+    UpdateTerrainSound();
+    UpdateDamageEffects(dt);
     if (bLayers) {
         PXSound_Play(&pincerLayer, 0);
         PXSound_Play(&hatchLayer, 0);
@@ -496,6 +560,7 @@ void CrabMersible::Update() {
         if (pincerLayer.GetCurrentAnim() && !(pincerLayer.current.flags & QEAnimScript_AnimInfo::FINISHED)) {
             pincerLayer.Animate(waistNode >= 0 ? animation : nullptr, waistNode);
         }
+        RefreshClawPoints();
         if (hatchLayer.GetCurrentAnim() && !(hatchLayer.current.flags & QEAnimScript_AnimInfo::FINISHED)) {
             hatchLayer.Animate(hatchNode >= 0 ? animation : nullptr, hatchNode);
         }
@@ -506,7 +571,7 @@ void CrabMersible::Update() {
 void CrabMersible::Draw() {
     GameLightManager::ResetLights();
     GameProp::Draw();
-    // The missile-target markers are the missiles' to draw.
+    DrawMissileTargets();
 }
 
 void CrabMersible::Enable() {
@@ -533,11 +598,6 @@ void CrabMersible::Teleport(Matrix* m) {
     if (pModel) {
         gDynamicBones.ResetModel(pModel);
     }
-}
-
-bool CrabMersible::HitPropCallback(QEProp*, QECollisionResult*) {
-    // Ramming what the body touches is the pincers' and damage's.
-    return false;
 }
 
 QEPropDescriptor* CrabMersible_CreateDescriptor() {

@@ -200,33 +200,6 @@ void CrabMersible::ExitingExit() {
     }
 }
 
-// ------------------------------------------------------------ damage
-
-void CrabMersible::TakeDamage(int amount, const QEVector3* knockBack) {
-    // A knock-back throws the crab even when the hit itself is refused.
-    if (knockBack) {
-        bLaunchRequest = true;
-        launchVelocity = *knockBack;
-    }
-    const int state = GetState();
-    if (state == STATE_RESPAWNING || state == STATE_EXITING || !IsActive() || !bControlsOn ||
-        invulnerabilityTime > 0.0f || gb.bDevNoDamage || amount <= 0) {
-        return;
-    }
-    // The hurt flash, sparks, smoke and sounds of a hit are the damage
-    // effects' to add.
-    health = std::max(0, health - amount);
-    if (pHealthMeter) {
-        pHealthMeter->value = (f32)health / (f32)MAX_HEALTH;
-    }
-    if (health == 0) {
-        if (gb.pScreenMask) {
-            gb.pScreenMask->SetState(MASK_CLOSING, false);
-        }
-        SetState(STATE_RESPAWNING);
-    }
-}
-
 // ------------------------------------------------------------ respawning
 
 void CrabMersible::RespawningUpdate() {
@@ -299,7 +272,8 @@ void CrabMersible::RespawningUpdate() {
 void CrabMersible::Message(QEMessage* message) {
     switch (message->id) {
     case QEPROP_MSG_UPDATE_OFF:
-        // The engine and terrain faders stop their sounds here.
+        terrainFader.Message(message);
+        engineFader.player.Message(message);
         return;
     case MSG_EXPLODE:
     case MSG_KNOCK:
@@ -330,7 +304,7 @@ void CrabMersible::Message(QEMessage* message) {
             if (enemy.bAnswered && prop->pLocalToWorld->ZAxis3()->Dot(to) <= 0.0f && !bInvincible) {
                 TakeDamage(1, nullptr);
             }
-            // Ramming the prop is the pincers' and damage's.
+            HitProp(prop, nullptr);
         }
         return;
     }
