@@ -213,7 +213,8 @@ void CrabMersible::UpdateTumbling(f32 dt) {
             ->EmitStep(1, std::clamp(0.6f * speed, 0.5f, 3.0f), body.position, body.velocity, colour, 16, false, false,
                        false);
     }
-    const bool bSilent = dryScrapeSound == PXSOUND_NO_SOUND && wetScrapeSound == PXSOUND_NO_SOUND;
+    // A stopped handle reads 0, one never started PXSOUND_NO_SOUND.
+    const bool bSilent = dryScrapeSound <= 0 && wetScrapeSound <= 0;
     scrapeVolume = bOnGround && bSilent ? 1.0f : 0.8f * scrapeVolume + 0.2f * target;
     dryVolume = bDry ? scrapeVolume : std::max(0.0f, dryVolume - dt);
     wetVolume = bWet ? scrapeVolume : std::max(0.0f, wetVolume - dt);
@@ -227,10 +228,10 @@ void CrabMersible::UpdateTumbling(f32 dt) {
             PXSound_Stop(s.handle);
             continue;
         }
-        if (*s.handle == PXSOUND_NO_SOUND) {
+        if (*s.handle <= 0) {
             *s.handle = PXSound_Play3d(s.sound, &body.position);
         }
-        if (*s.handle != PXSOUND_NO_SOUND) {
+        if (*s.handle > 0) {
             PXSound_SetVolume(*s.handle, s.volume);
             PXSound_SetPitch(*s.handle, pitch);
         }
