@@ -1,4 +1,5 @@
 #include "game/craft/crab/CrabMersible.h"
+#include "game/craft/crab/LinkedTypes.h"
 #include "game/craft/crab/ParkingBay.h"
 
 #include <cstring>
@@ -79,13 +80,7 @@ void CrabMersibleDescriptor::Init() {
     pRiderAnimation = nullptr;
     collisionMask = kCollisionMask;
     terrainSoundMinSpeed = 0.0f;
-    pPrevDesc = nullptr;
-    pNextDesc = pFirstDesc;
-    if (pFirstDesc) {
-        pFirstDesc->pPrevDesc = this;
-    }
-    pFirstDesc = this;
-    pChunk = gQE.GetWorkingChunk();
+    LinkedTypes_Insert(this, &pFirstDesc);
 }
 
 bool CrabMersibleDescriptor::LoadLine(QEIniLine* line) {
@@ -125,42 +120,12 @@ void CrabMersibleDescriptor::Deinit() {
     if (riderAnimScript.pTemplate) {
         riderAnimScript.Deinit();
     }
-    if (pPrevDesc) {
-        pPrevDesc->pNextDesc = pNextDesc;
-    }
-    if (pNextDesc) {
-        pNextDesc->pPrevDesc = pPrevDesc;
-    }
-    if (pFirstDesc == this) {
-        pFirstDesc = pNextDesc;
-    }
-    pPrevDesc = pNextDesc = nullptr;
-    pChunk = nullptr;
+    LinkedTypes_Remove(this, &pFirstDesc);
 }
 
-namespace {
-// A type whose chunk is gone or not yet registered is skipped; a type made
-// outside any chunk (tests, the global set) always counts.
-bool LinkedChunkReady(const CrabMersibleDescriptor* d) {
-    return !d->pChunk || (d->pChunk->status & QECHUNK_COLLISION_REGISTERED);
-}
-} // namespace
+CrabMersibleDescriptor* CrabMersibleDescriptor::GetFirstLinkedDesc() { return LinkedTypes_Ready(pFirstDesc); }
 
-CrabMersibleDescriptor* CrabMersibleDescriptor::GetFirstLinkedDesc() {
-    CrabMersibleDescriptor* d = pFirstDesc;
-    while (d && !LinkedChunkReady(d)) {
-        d = d->pNextDesc;
-    }
-    return d;
-}
-
-CrabMersibleDescriptor* CrabMersibleDescriptor::GetNextLinkedDesc() const {
-    CrabMersibleDescriptor* d = pNextDesc;
-    while (d && !LinkedChunkReady(d)) {
-        d = d->pNextDesc;
-    }
-    return d;
-}
+CrabMersibleDescriptor* CrabMersibleDescriptor::GetNextLinkedDesc() const { return LinkedTypes_Ready(pNextDesc); }
 
 CrabMersible* CrabMersibleDescriptor::FromProp(QEProp* prop) {
     for (CrabMersibleDescriptor* d = pFirstDesc; prop && d; d = d->pNextDesc) {

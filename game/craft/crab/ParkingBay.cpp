@@ -1,12 +1,12 @@
 #include "game/craft/crab/ParkingBay.h"
 
-#include "engine/core/scene/QELevelChunk.h"
 #include "engine/core/scene/QESceneManager.h"
 #include "engine/render/model/Model.h"
 #include "framework/PXMath.h"
 #include "framework/PropFlags.h"
 #include "framework/sound/PXSound.h"
 #include "game/craft/crab/CrabMersible.h"
+#include "game/craft/crab/LinkedTypes.h"
 #include "game/flow/level/ChunkManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -24,13 +24,7 @@ void ParkingBayDescriptor::Init() {
     flags |= TYPE_FLAG;
     pIdleAnim = pLoadAnim = nullptr;
     padPoint = -1;
-    pPrevDesc = nullptr;
-    pNextDesc = pFirstDesc;
-    if (pFirstDesc) {
-        pFirstDesc->pPrevDesc = this;
-    }
-    pFirstDesc = this;
-    pChunk = gQE.GetWorkingChunk();
+    LinkedTypes_Insert(this, &pFirstDesc);
 }
 
 void ParkingBayDescriptor::LoadDone() {
@@ -43,44 +37,16 @@ void ParkingBayDescriptor::LoadDone() {
 
 void ParkingBayDescriptor::Deinit() {
     GamePropDescriptor::Deinit();
-    if (pPrevDesc) {
-        pPrevDesc->pNextDesc = pNextDesc;
-    }
-    if (pNextDesc) {
-        pNextDesc->pPrevDesc = pPrevDesc;
-    }
-    if (pFirstDesc == this) {
-        pFirstDesc = pNextDesc;
-    }
-    pPrevDesc = pNextDesc = nullptr;
-    pChunk = nullptr;
+    LinkedTypes_Remove(this, &pFirstDesc);
     if (!pFirstDesc) {
         nearestID = -1;
         distance = kFar;
     }
 }
 
-namespace {
-bool LinkedChunkReady(const ParkingBayDescriptor* d) {
-    return !d->pChunk || (d->pChunk->status & QECHUNK_COLLISION_REGISTERED);
-}
-} // namespace
+ParkingBayDescriptor* ParkingBayDescriptor::GetFirstLinkedDesc() { return LinkedTypes_Ready(pFirstDesc); }
 
-ParkingBayDescriptor* ParkingBayDescriptor::GetFirstLinkedDesc() {
-    ParkingBayDescriptor* d = pFirstDesc;
-    while (d && !LinkedChunkReady(d)) {
-        d = d->pNextDesc;
-    }
-    return d;
-}
-
-ParkingBayDescriptor* ParkingBayDescriptor::GetNextLinkedDesc() const {
-    ParkingBayDescriptor* d = pNextDesc;
-    while (d && !LinkedChunkReady(d)) {
-        d = d->pNextDesc;
-    }
-    return d;
-}
+ParkingBayDescriptor* ParkingBayDescriptor::GetNextLinkedDesc() const { return LinkedTypes_Ready(pNextDesc); }
 
 ParkingBay* ParkingBayDescriptor::FromProp(QEProp* prop) {
     if (!prop) {

@@ -82,6 +82,7 @@ protected:
         targetMatrix.SetTranslation(V3(-900.0f, 0.0f, 300.0f));
         target.id = kTargetId;
         target.chunkIndex = -1;
+        target.pDescriptor = nullptr;
         QESceneManager::PropResolver_Add(&target, "target");
     }
     void TearDown() override {
