@@ -518,6 +518,10 @@ void CrabMersible::Update() {
         PXSound_Play(&pincerLayer, 0);
         PXSound_Play(&hatchLayer, 0);
     }
+    // The claws' points follow the body whether or not the layers run.
+    if (!animScript || animScript->GetCurrentAnim() != anims[ANIM_RESPAWN]) {
+        RefreshClawPoints();
+    }
     if (bLayers && animScript && animScript->GetCurrentAnim() != anims[ANIM_RESPAWN]) {
         // A layer whose root node the model lacks still runs its clip, so
         // the pincers and the hatch go on through their states.
@@ -525,7 +529,6 @@ void CrabMersible::Update() {
         if (pincerLayer.GetCurrentAnim() && !(pincerLayer.current.flags & QEAnimScript_AnimInfo::FINISHED)) {
             pincerLayer.Animate(waistNode >= 0 ? animation : nullptr, waistNode);
         }
-        RefreshClawPoints();
         if (hatchLayer.GetCurrentAnim() && !(hatchLayer.current.flags & QEAnimScript_AnimInfo::FINISHED)) {
             hatchLayer.Animate(hatchNode >= 0 ? animation : nullptr, hatchNode);
         }

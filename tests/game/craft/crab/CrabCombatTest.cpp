@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "game/craft/crab/CrabMersible.h"
 #include "game/craft/crab/CrabRig.h"
+#include "engine/collision/QECollisionManager.h"
+#include "game/actors/CharacterMessages.h"
 #include "game/enemies/base/EnemyMessages.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/hud/HudMeters.h"
@@ -147,6 +150,11 @@ public:
             killAmount = static_cast<JeepKillMessage*>(m)->sound;
         } else if (m->id == MSG_KNOCK) {
             knock = static_cast<KnockMessage*>(m)->velocity;
+        } else if (m->id == MSG_RADIZU_PUNCH) {
+            RadizuPunchMsg* punch = static_cast<RadizuPunchMsg*>(m);
+            punchType = punch->hitType;
+            punchRadius = punch->radius;
+            puncher = punch->pPuncher;
         }
     }
     int Count(int id) const { return (int)std::count(ids.begin(), ids.end(), id); }
@@ -154,7 +162,43 @@ public:
     std::vector<int> ids;
     int killAmount = -1;
     QEVector3 knock = {};
+    int punchType = -1;
+    float punchRadius = 0.0f;
+    QEProp* puncher = nullptr;
 };
+
+// A crate in the collision world: the manager keeps its position and
+// record to the end of the test, so they are the fixture's.
+class CrabClawTest : public CrabCombatTest {
+protected:
+    QEPropDescriptor crateType;
+    std::unique_ptr<RamTarget> crate;
+    QEVector3 crateAt = {};
+    QECollisionInfo crateInfo;
+};
+
+TEST_F(CrabClawTest, AClawHitShattersAndPunchesWhatLiesAroundThatClawOnly) {
+    CrabMersible* c = BonedRidden();
+    Frames(c, 20);
+    crateType.flags = 0;
+    crate = std::make_unique<RamTarget>(&crateType);
+    crateAt = c->pModel->GetRefPointWorldPosition(c->clawPoints[1]) + V3(0.0f, 0.0f, -60.0f);
+    crate->matrix.SetTranslation(crateAt);
+    crateInfo.prop = crate.get();
+    QECollisionManager* world = owned[0];
+    ASSERT_NE(world->AddSphere(&crateAt, 30.0f, 0.0f, QEVector(1.0f, 1.0f, 1.0f, 1.0f), QECOLLISION_MODE_DYNAMIC,
+                               &crateInfo, 0),
+              nullptr);
+    world->Update();
+    c->ApplyPincerCollision(0);
+    EXPECT_TRUE(crate->ids.empty()) << "the left claw is far from it";
+    c->ApplyPincerCollision(1);
+    const std::vector<int> expected = {MSG_SHATTER, MSG_RADIZU_PUNCH};
+    EXPECT_EQ(crate->ids, expected);
+    EXPECT_EQ(crate->punchType, 67);
+    EXPECT_FLOAT_EQ(crate->punchRadius, 80.0f);
+    EXPECT_EQ(crate->puncher, c);
+}
 
 TEST_F(CrabCombatTest, RammingKillsAbove800TowardThePropShattersAbove600AndAlwaysKnocks) {
     CrabMersible* c = Ridden();
