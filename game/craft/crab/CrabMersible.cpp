@@ -10,6 +10,7 @@
 #include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/scene/QELevelChunk.h"
 #include "engine/core/scene/QESceneManager.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "engine/render/material/Material.h"
 #include "engine/render/model/Animation.h"
 #include "engine/render/model/Model.h"
@@ -323,6 +324,7 @@ void CrabMersible::LoadDone() {
 }
 
 void CrabMersible::Deinit() {
+    Matrix* const ownMatrix = pLocalToWorld;
     GameProp::Deinit();
     if (CrabMersibleDescriptor::pCurrentActive == this) {
         CrabMersibleDescriptor::pCurrentActive = nullptr;
@@ -345,6 +347,12 @@ void CrabMersible::Deinit() {
         }
         for (QEProp** p : {&pBubbles, &pBubbleGroup, (QEProp**)&pShockWave, &pSparks, &pBlackSmoke, &pFroth}) {
             scene->CancelPropDeferred(p);
+        }
+    }
+    // The effects may outlive the crab: they go back to their own matrix.
+    for (QEProp* effect : {pBubbles, pBubbleGroup, pSparks, pBlackSmoke, pFroth}) {
+        if (effect && ownMatrix && effect->pLocalToWorld == ownMatrix) {
+            effect->pLocalToWorld = &static_cast<QEBaseParticleSystem*>(effect)->matrix;
         }
     }
     shadow.Deinit();
