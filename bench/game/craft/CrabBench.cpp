@@ -2,8 +2,7 @@
 // in three places:
 // - flat: driving a circle on flat sand;
 // - corner: pushed by the stick into the corner of two walls;
-// - surface: floating in the surface band of a sea (buoyancy and bob);
-// - under water: walking on the sea bed 2800 below the surface.
+// - surface: floating in the surface band of a sea (buoyancy and bob).
 // The legs, body tilt, bubbles, fan and sounds run in every place.
 // Reported: us_per_update, the collision front end's queries a frame
 // (touch test, sweeps, probe and snap, push-outs, the air's ray, the six
@@ -35,7 +34,7 @@ namespace {
 
 typedef PXPropExCreationRow<CrabMersibleDescriptor, CrabMersible> CrabRow;
 
-enum { PLACE_FLAT = 0, PLACE_CORNER = 1, PLACE_SURFACE = 2, PLACE_UNDER_WATER = 3 };
+enum { PLACE_FLAT = 0, PLACE_CORNER = 1, PLACE_SURFACE = 2 };
 
 // Takes the ride.
 class BenchRider : public QEProp {
@@ -77,7 +76,7 @@ struct Beach {
 
     bool Start(int place) {
         std::vector<SoupTri> tris;
-        FloorTris(&tris, -20000.0f, -20000.0f, 20000.0f, 20000.0f, place >= PLACE_SURFACE ? -3000.0f : 0.0f, nullptr,
+        FloorTris(&tris, -20000.0f, -20000.0f, 20000.0f, 20000.0f, place == PLACE_SURFACE ? -3000.0f : 0.0f, nullptr,
                   3);
         // Two walls meeting at (0, 0, -2000): one facing +z, one facing +x.
         Quad(&tris, QEVector(-2000, 0, -2000), QEVector(-2000, 1000, -2000), QEVector(2000, 1000, -2000),
@@ -108,7 +107,7 @@ struct Beach {
         gb.inputs.pGlobalInput = &input;
         gb.pHero = &rider;
         CrabMersibleDescriptor::pCurrentActive = nullptr;
-        if (place >= PLACE_SURFACE) {
+        if (place == PLACE_SURFACE) {
             sea = std::make_unique<Pond>(QEVector(0.0f, -20000.0f, 0.0f), 40000.0f);
         }
         typeIni.Load("[crab]\nModel = benchcrab\n");
@@ -119,7 +118,6 @@ struct Beach {
         pType->LoadDone();
         const char* where = place == PLACE_CORNER    ? "[c]\npos = -1700 0 -1700\nbStartEnabled = true\n"
                             : place == PLACE_SURFACE ? "[c]\npos = 0 -70 0\nbStartEnabled = true\n"
-                            : place == PLACE_UNDER_WATER ? "[c]\npos = 0 -2800 0\nbStartEnabled = true\n"
                                                      : "[c]\npos = 5000 0 5000\nbStartEnabled = true\n";
         placeIni.Load(where);
         pCrab = (CrabMersible*)CrabRow::CreateProp(pType);
@@ -183,14 +181,13 @@ void BM_CrabUpdate(benchmark::State& state) {
         benchmark::Counter(n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Bench_CountFrameBytes(state, 120, [&beach]() { beach.Frame(); });
     state.counters["state"] = beach.pCrab->GetState();
-    const char* const labels[] = {"flat sand", "wall corner", "surface band", "sea bed"};
+    const char* const labels[] = {"flat sand", "wall corner", "surface band"};
     state.SetLabel(labels[place]);
 }
 BENCHMARK(BM_CrabUpdate)
     ->Arg(PLACE_FLAT)
     ->Arg(PLACE_CORNER)
     ->Arg(PLACE_SURFACE)
-    ->Arg(PLACE_UNDER_WATER)
     ->UseRealTime()
     ->Unit(
     benchmark::kMicrosecond);

@@ -44,7 +44,6 @@ enum {
 };
 const f32 kClawRadius = 80.0f;
 const int kClawResults = 10;
-const f32 kMissileLife = 5.0f;
 const f32 kMissileTurnRate = 6.981317f; // 400 degrees a second
 const f32 kMissileReach = 80000.0f;
 const f32 kTargetHold = 2.0f;
