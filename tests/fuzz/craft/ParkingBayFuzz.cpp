@@ -3,8 +3,8 @@
 // as two bays' placements (any VehicleID and TargetID, or none). The bays
 // compete for the hero, are summoned, told off, leave the updated set and
 // place the hero, with a hero on foot and one riding. The ids may name the
-// bays themselves, the hero or nothing: only a bay is ever current, and the
-// last type out forgets it.
+// bays themselves or nothing: only a bay is ever current, and the last
+// type out forgets it.
 #include <cstdint>
 
 #include "FuzzPropSections.h"
@@ -24,7 +24,7 @@ typedef FuzzPlaced<ParkingBayDescriptor, ParkingBay> Bays;
 class FuzzHero : public HeroDouble {
 public:
     FuzzHero() {
-        prop.id = 1;
+        prop.id = 0;
         prop.chunkIndex = -1;
         prop.pDescriptor = nullptr;
     }
@@ -39,11 +39,9 @@ void Park(QEIni* ini, QEIniLine* section) {
     FuzzHero hero;
     BaseHeroInterface* savedHero = gb.pHeroInterface;
     gb.pHeroInterface = &hero;
-    QESceneManager::PropResolver_Add(&hero.prop, "hero");
     for (ParkingBay* b : bays.props) {
         b->pNextInstance = bays.d->pFirstInstance;
         bays.d->pFirstInstance = b;
-        QESceneManager::PropResolver_Add(b, "bay");
         b->Resolve();
         b->Reset();
     }
@@ -70,14 +68,19 @@ void Park(QEIni* ini, QEIniLine* section) {
             }
         }
     }
-    for (ParkingBay* b : bays.props) {
-        QESceneManager::PropResolver_Remove(b);
+    // Each "ID" line entered its bay in the resolver (a second line under
+    // another id too): every entry naming a bay goes with it.
+    QEPropResolverEntry* table = QESceneManager::PropResolver_GetTable();
+    for (int i = 0; table && i < QESceneManager::RESOLVER_SIZE; i++) {
+        if (table[i].pProp == bays.props[0] || table[i].pProp == bays.props[1]) {
+            table[i].id = -1;
+            table[i].pProp = nullptr;
+        }
     }
     // The type goes with its bays.
     bays.Free();
     Fuzz_Check(ParkingBayDescriptor::pFirstDesc == nullptr);
     Fuzz_Check(ParkingBayDescriptor::GetCurrentID() == -1 && ParkingBayDescriptor::GetCurrent() == nullptr);
-    QESceneManager::PropResolver_Remove(&hero.prop);
     gb.pHeroInterface = savedHero;
 }
 

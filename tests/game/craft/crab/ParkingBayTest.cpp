@@ -101,8 +101,7 @@ protected:
                  kTargetId);
         ParkingBay* b = maker.Load<ParkingBayDescriptor, ParkingBay>(type, lines);
         b->pNextInstance = type->pFirstInstance;
-        type->pFirstInstance = b;
-        QESceneManager::PropResolver_Add(b, "bay");
+        type->pFirstInstance = b; // its "ID" line entered it in the resolver
         b->Resolve();
         b->Reset();
         return b;
