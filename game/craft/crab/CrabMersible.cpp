@@ -240,6 +240,11 @@ void CrabMersible::LoadDone() {
         anims[i] = animScript && animScript->pTemplate ? animScript->GetAnim(kAnimNames[i]) : nullptr;
     }
     Animation* animation = pModel ? pModel->GetAnimation() : nullptr;
+    // The legs, the body's tilt and the fan turn their nodes through
+    // custom matrices.
+    if (animation && !animation->pCustomMatrices) {
+        animation->EnableCustomMatrices(true);
+    }
     SetUpLegs(animation);
     waistNode = animation ? animation->GetNodeIndex("d_v003_waist") : -1;
     SetPincerState(PINCER_IDLE);
