@@ -10,6 +10,7 @@ HeroCritterNeighbour gHeroCritters = {};
 HeroRangHitNeighbour gHeroRangHits = {};
 HeroMechNeighbour gHeroMech = {};
 HeroBodyNeighbour gHeroBody = {};
+HeroBayNeighbour gHeroBays = {};
 
 void Shadow::Init(Model* model, float size, QEVector3* lightDir, float fadeDistance, QEProp* owner) {
     Deinit();

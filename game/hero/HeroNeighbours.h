@@ -206,3 +206,12 @@ struct HeroHookNeighbour {
 };
 
 extern HeroHookNeighbour gHeroHooks;
+
+// The crab's parking bays, whose area fills this: when the hero respawns
+// the bays are re-scored and the nearest one summons its crab. Null:
+// nothing is summoned.
+struct HeroBayNeighbour {
+    void (*SummonCrab)();
+};
+
+extern HeroBayNeighbour gHeroBays;

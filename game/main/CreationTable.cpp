@@ -214,6 +214,7 @@
 #include "game/craft/plane/FighterPlane.h"
 #include "game/craft/dropship/DropShip.h"
 #include "game/craft/crab/CrabMersible.h"
+#include "game/craft/crab/ParkingBay.h"
 #include "game/vehicles/land/SpeedPowerup.h"
 #include "game/vehicles/props/IceBlock.h"
 #include "game/vehicles/props/RacePirateBoat.h"
@@ -792,6 +793,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_DropShipFragPiece", ExDescriptorCreatorHelper<DropShipFragPiece, GamePropDescriptor>::Create,
      ExPropCreatorHelper<DropShipFragPiece, GamePropDescriptor>::Create},
     {"CLS_CrabMersible", CrabMersible_CreateDescriptor, CrabMersible_Create},
+    {"CLS_ParkingBay", ParkingBay_CreateDescriptor, ParkingBay_Create},
     {"CLS_FighterBomb", FighterBomb_CreateDescriptor, FighterBomb_Create},
     {"CLS_DemoEnemy", DemoEnemy_CreateDescriptor, DemoEnemy_Create},
     // The demo's own classes, until the game's props replace them.

@@ -40,6 +40,7 @@
 #include "game/effects/impacts/Explosion.h"
 #include "game/effects/particles/FootParticles.h"
 #include "game/hero/Hero.h"
+#include "game/craft/crab/ParkingBay.h"
 #include "game/mech/Radizu.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/props/pickups/Crate.h"
@@ -130,6 +131,7 @@ void Game_Init() {
     GrindRail::InstallHeroEntries();
     RopeBridge_InstallHeroEntries();
     RuzezidirHook_InstallHeroEntries();
+    gHeroBays.SummonCrab = ParkingBayDescriptor::SummonToCurrent;
     IceProps_Install();
     ShieldTurret_InstallEnemyEntries();
     SpecialCollectables_InstallServices();

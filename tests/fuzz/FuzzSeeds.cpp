@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     FighterPlaneSeeds();
     DropShipSeeds();
     CrabSeeds();
+    ParkingBaySeeds();
     FighterBombSeeds();
     RescuePropSeeds();
     return gFailures ? 1 : 0;

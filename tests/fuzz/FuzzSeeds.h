@@ -108,6 +108,7 @@ void ObjectiveSeeds();
 void FighterPlaneSeeds();
 void DropShipSeeds();
 void CrabSeeds();
+void ParkingBaySeeds();
 void FighterBombSeeds();
 void RescuePropSeeds();
 void CritterFieldSeeds();

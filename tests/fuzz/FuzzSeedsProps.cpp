@@ -1191,6 +1191,19 @@ void CrabSeeds() {
     PutCompiled("CrabFuzz", "fixture.bni", kCrabFixture, "crabs.ini");
 }
 
+// A bay type on a model with its pad and clips, bays naming a crab, the
+// target, themselves and nothing; ids negative, zero and past any prop.
+const char* const kParkingBayFixture =
+    "[CrabBay] {\n  Model = DemoBarrel\n  pos = 0 0 0\n  ID = 50\n  VehicleID = 7\n  TargetID = 60\n}\n"
+    "[self] {\n  pos = 100 0 0\n  ID = 51\n  VehicleID = 51\n  TargetID = 51\n}\n"
+    "[odd] {\n  BadFile = NoSuchBay\n  VehicleID = -5\n  TargetID = 2147483647\n}\n"
+    "[bare] {\n  VehicleID = 1\n}\n";
+
+void ParkingBaySeeds() {
+    Put("ParkingBayFuzz", "fixture.txt", Text(std::string("#") + kParkingBayFixture));
+    PutCompiled("ParkingBayFuzz", "fixture.bni", kParkingBayFixture, "bays.ini");
+}
+
 // A bomb type with every key, a plane type naming it, zero and negative
 // speeds and scales, and a bomb placed at the origin.
 const char* const kFighterBombFixture =

@@ -3,9 +3,10 @@
 // - flat: driving a circle on flat sand;
 // - corner: pushed by the stick into the corner of two walls;
 // - surface: floating in the surface band of a sea (buoyancy and bob).
+// The legs, body tilt, bubbles, fan and sounds run in every place.
 // Reported: us_per_update, the collision front end's queries a frame
-// (touch test, sweeps, probe and snap, push-outs, the air's ray) and what
-// the frames allocate once started.
+// (touch test, sweeps, probe and snap, push-outs, the air's ray, the six
+// leg probes), the rays alone, and what the frames allocate once started.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -168,19 +169,27 @@ void BM_CrabUpdate(benchmark::State& state) {
         beach.Frame();
     }
     const u64 q0 = BenchCollision_Queries();
+    const u64 r0 = BenchCollision_Rays();
     for (auto _ : state) {
         beach.Frame();
         benchmark::ClobberMemory();
     }
     const double n = (double)state.iterations();
     state.counters["queries_per_frame"] = (double)(BenchCollision_Queries() - q0) / n;
+    state.counters["rays_per_frame"] = (double)(BenchCollision_Rays() - r0) / n;
     state.counters["us_per_update"] =
         benchmark::Counter(n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Bench_CountFrameBytes(state, 120, [&beach]() { beach.Frame(); });
     state.counters["state"] = beach.pCrab->GetState();
-    state.SetLabel(place == PLACE_FLAT ? "flat sand" : (place == PLACE_CORNER ? "wall corner" : "surface band"));
+    const char* const labels[] = {"flat sand", "wall corner", "surface band"};
+    state.SetLabel(labels[place]);
 }
-BENCHMARK(BM_CrabUpdate)->Arg(PLACE_FLAT)->Arg(PLACE_CORNER)->Arg(PLACE_SURFACE)->UseRealTime()->Unit(
+BENCHMARK(BM_CrabUpdate)
+    ->Arg(PLACE_FLAT)
+    ->Arg(PLACE_CORNER)
+    ->Arg(PLACE_SURFACE)
+    ->UseRealTime()
+    ->Unit(
     benchmark::kMicrosecond);
 
 } // namespace

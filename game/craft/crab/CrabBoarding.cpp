@@ -14,6 +14,7 @@
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCameraMessages.h"
 #include "game/craft/crab/CrabMersible.h"
+#include "game/craft/crab/ParkingBay.h"
 #include "game/flow/audio/MasterMusicBox.h"
 #include "game/flow/level/Level.h"
 #include "game/flow/level/LevelInfo.h"
@@ -22,6 +23,7 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
 #include "game/hero/Zu.h"
+#include "game/effects/screen/RainbowEffect.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudMeters.h"
 
@@ -71,12 +73,6 @@ void SendHero(int id) {
     }
 }
 
-// The hero's targeting reach is the hero's own only when the hero is one.
-Zu* TargetingHero() {
-    return gb.pHeroInterface && gb.pHeroInterface->GetHeroType() == 0 && gb.pHeroInterface->GetProp() == gb.GetZu()
-               ? static_cast<Zu*>(gb.GetZu())
-               : nullptr;
-}
 
 // The crab music of the levels that have one: 1 in "o1", 2 in "o2", else 0.
 int CrabLevel() {
@@ -88,6 +84,13 @@ int CrabLevel() {
 }
 
 } // namespace
+
+// The hero's targeting is the hero's own only when the hero is one.
+Zu* Crab_TargetingHero() {
+    return gb.pHeroInterface && gb.pHeroInterface->GetHeroType() == 0 && gb.pHeroInterface->GetProp() == gb.GetZu()
+               ? static_cast<Zu*>(gb.GetZu())
+               : nullptr;
+}
 
 // The rider's own pad: the first player's hero input, else the main one.
 PXInput* CrabMersible::GetInput() const {
@@ -103,8 +106,12 @@ void CrabMersible::UpdateEnterExitVehicle() {
         PXInput* input = GetInput();
         if (bExitAllowed && GetState() == STATE_ON_GROUND && bControlsOn && input &&
             input->WasPressed(CONTROL_ACTION) && body.IsGrounded() && body.velocity.Dot() < kExitSpeed * kExitSpeed) {
-            // With a parking bay the bay takes the crab and places the hero.
-            ExitVehicle(false);
+            if (ParkingBay* bay = ParkingBayDescriptor::GetCurrent()) {
+                bay->SimpleMessage(PROPFLAG_MSG_FUNCTION_ON);
+                bay->TeleportHero();
+            } else {
+                ExitVehicle(false);
+            }
         }
     }
     bBoardRequest = false;
@@ -126,7 +133,7 @@ void CrabMersible::EnterVehicle(bool bInstant) {
         return;
     }
     CrabMersibleDescriptor::pCurrentActive = this;
-    if (Zu* zu = TargetingHero()) {
+    if (Zu* zu = Crab_TargetingHero()) {
         savedTargetHeightDiff = zu->GetMaxTargetHeightDifference();
         zu->SetMaxTargetHeightDifference(FLT_MAX);
     }
@@ -145,7 +152,9 @@ void CrabMersible::EnterVehicle(bool bInstant) {
             SendCamera(id);
         }
         PXSound_Play(SOUND_BOARD);
-        // The current parking bay is sent 267 once the bays exist.
+        if (ParkingBay* bay = ParkingBayDescriptor::GetCurrent()) {
+            bay->SimpleMessage(PROPFLAG_MSG_FUNCTION_OFF);
+        }
     }
     PropFlagsSet(&flags, PROPFLAG_UPDATING);
     if (pHealthMeter) {
@@ -164,7 +173,7 @@ void CrabMersible::EnterVehicle(bool bInstant) {
 }
 
 void CrabMersible::ExitVehicle(bool bInstant) {
-    if (Zu* zu = TargetingHero()) {
+    if (Zu* zu = Crab_TargetingHero()) {
         zu->SetMaxTargetHeightDifference(savedTargetHeightDiff);
     }
     CrabMersibleDescriptor::pCurrentActive = nullptr;
@@ -176,7 +185,9 @@ void CrabMersible::ExitVehicle(bool bInstant) {
                 gb.pMusicBox->PlayMusic(1);
             }
         }
-        // With a parking bay, the bay places the hero here.
+        if (ParkingBay* bay = ParkingBayDescriptor::GetCurrent()) {
+            bay->TeleportHero();
+        }
         if (PXInput* input = GetInput()) {
             input->RumbleStop();
         }
@@ -210,7 +221,7 @@ void CrabMersible::ExitVehicle(bool bInstant) {
     }
     health = MAX_HEALTH;
     damagePointCount = 0;
-    // The hurt flash stops with the damage effects.
+    RainbowEffect_ServiceStop(pHurtFlash);
     invulnerabilityTime = 0.0f;
     if (pModel) {
         gDynamicBones.ResetModel(pModel);

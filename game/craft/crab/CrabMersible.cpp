@@ -1,4 +1,6 @@
 #include "game/craft/crab/CrabMersible.h"
+#include "game/craft/crab/LinkedTypes.h"
+#include "game/craft/crab/ParkingBay.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -8,6 +10,7 @@
 #include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/scene/QELevelChunk.h"
 #include "engine/core/scene/QESceneManager.h"
+#include "engine/render/effects/QEParticleSystem.h"
 #include "engine/render/material/Material.h"
 #include "engine/render/model/Animation.h"
 #include "engine/render/model/Model.h"
@@ -15,6 +18,7 @@
 #include "framework/input/PXInput.h"
 #include "framework/sound/PXSound.h"
 #include "game/effects/impacts/ShockWave.h"
+#include "game/traversal/ZeveviMissile.h"
 #include "game/flow/lights/GameLightManager.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/flow/services/GameServices.h"
@@ -31,14 +35,38 @@ const char* const kAnimNames[CrabMersible::ANIM_COUNT] = {
     "MeleeExit_L",  "MeleeEntry_R", "MeleeExit_R", "Ranged_L",      "Ranged_R",    "HatchDown",
     "HatchDownIdle", "HatchUp",     "HatchUpIdle", "Respawn",       "UnderWaterJump", "SwimClaw"};
 
-// The feet, the missiles and the claws: their bodies are the pincers' and
-// the legs' to fill.
-void FootPlanted(QEAnimScript*, void*) {}
-void MissileEvent(QEAnimScript*, void*) {}
-void ClawHit(QEAnimScript*, void*) {}
+// The animation templates are shared by every crab of a type: each event
+// reaches every crab's callback, and a crab acts only on the events of its
+// own scripts. The pincer layer plays the clips of the main script, so the
+// missile events come from the layer too.
+template <int leg> void FootPlanted(QEAnimScript* script, void* data) {
+    CrabMersible* crab = static_cast<CrabMersible*>(data);
+    if (script == crab->animScript) {
+        crab->AddFootEffect(leg);
+    }
+}
+template <int side> void MissileEvent(QEAnimScript* script, void* data) {
+    CrabMersible* crab = static_cast<CrabMersible*>(data);
+    if (script == &crab->pincerLayer) {
+        crab->FirePincerMissile(side);
+    }
+}
+template <int side> void ClawHit(QEAnimScript* script, void* data) {
+    CrabMersible* crab = static_cast<CrabMersible*>(data);
+    if (script == &crab->pincerLayer) {
+        crab->ApplyPincerCollision(side);
+    }
+}
 
-const char* const kFootEvents[] = {"Foot1_LPlant", "Foot2_LPlant", "Foot3_LPlant",
-                                   "Foot1_RPlant", "Foot2_RPlant", "Foot3_RPlant"};
+const struct {
+    const char* name;
+    QEAnimScriptCallbackFn fn;
+} kFootEvents[] = {{"Foot1_LPlant", &FootPlanted<0>}, {"Foot2_LPlant", &FootPlanted<1>},
+                   {"Foot3_LPlant", &FootPlanted<2>}, {"Foot1_RPlant", &FootPlanted<3>},
+                   {"Foot2_RPlant", &FootPlanted<4>}, {"Foot3_RPlant", &FootPlanted<5>}};
+
+enum { MSG_HERO_HIT = 355 };
+const f32 kMissileLife = 5.0f;
 
 const QEVector3 kMeterPosition = {64.0f, 51.0f, 0.0f, 1.0f};
 const u16 kMeterAttributes = 47;
@@ -53,13 +81,7 @@ void CrabMersibleDescriptor::Init() {
     pRiderAnimation = nullptr;
     collisionMask = kCollisionMask;
     terrainSoundMinSpeed = 0.0f;
-    pPrevDesc = nullptr;
-    pNextDesc = pFirstDesc;
-    if (pFirstDesc) {
-        pFirstDesc->pPrevDesc = this;
-    }
-    pFirstDesc = this;
-    pChunk = gQE.GetWorkingChunk();
+    LinkedTypes_Insert(this, &pFirstDesc);
 }
 
 bool CrabMersibleDescriptor::LoadLine(QEIniLine* line) {
@@ -99,41 +121,20 @@ void CrabMersibleDescriptor::Deinit() {
     if (riderAnimScript.pTemplate) {
         riderAnimScript.Deinit();
     }
-    if (pPrevDesc) {
-        pPrevDesc->pNextDesc = pNextDesc;
-    }
-    if (pNextDesc) {
-        pNextDesc->pPrevDesc = pPrevDesc;
-    }
-    if (pFirstDesc == this) {
-        pFirstDesc = pNextDesc;
-    }
-    pPrevDesc = pNextDesc = nullptr;
-    pChunk = nullptr;
+    LinkedTypes_Remove(this, &pFirstDesc);
 }
 
-namespace {
-// A type whose chunk is gone or not yet registered is skipped; a type made
-// outside any chunk (tests, the global set) always counts.
-bool LinkedChunkReady(const CrabMersibleDescriptor* d) {
-    return !d->pChunk || (d->pChunk->status & QECHUNK_COLLISION_REGISTERED);
-}
-} // namespace
+CrabMersibleDescriptor* CrabMersibleDescriptor::GetFirstLinkedDesc() { return LinkedTypes_Ready(pFirstDesc); }
 
-CrabMersibleDescriptor* CrabMersibleDescriptor::GetFirstLinkedDesc() {
-    CrabMersibleDescriptor* d = pFirstDesc;
-    while (d && !LinkedChunkReady(d)) {
-        d = d->pNextDesc;
-    }
-    return d;
-}
+CrabMersibleDescriptor* CrabMersibleDescriptor::GetNextLinkedDesc() const { return LinkedTypes_Ready(pNextDesc); }
 
-CrabMersibleDescriptor* CrabMersibleDescriptor::GetNextLinkedDesc() const {
-    CrabMersibleDescriptor* d = pNextDesc;
-    while (d && !LinkedChunkReady(d)) {
-        d = d->pNextDesc;
+CrabMersible* CrabMersibleDescriptor::FromProp(QEProp* prop) {
+    for (CrabMersibleDescriptor* d = pFirstDesc; prop && d; d = d->pNextDesc) {
+        if (prop->pDescriptor == d) {
+            return static_cast<CrabMersible*>(prop);
+        }
     }
-    return d;
+    return nullptr;
 }
 
 // ------------------------------------------------------------ the crab
@@ -167,6 +168,26 @@ void CrabMersible::Init() {
     scrapeVolume = dryVolume = wetVolume = 0.0f;
     fanFrothTime = 0.0f;
     bSwimClawSound = false;
+    bubbleSingleTime = bubbleBurstTime = bubbleFanTime = 0.0f;
+    damageNodeCount = 0;
+    damagePointCount = 0;
+    health = MAX_HEALTH;
+    invulnerabilityTime = 0.0f;
+    smokeTime = smokePuffTime = 0.0f;
+    rootNode = -1;
+    turnAngle = 0.0f;
+    tiltVector = QEVector(0.0f, 0.0f, 0.0f);
+    for (int side = 0; side < 2; side++) {
+        clawPoints[side] = missilePoints[side] = -1;
+        clawFrothTime[side] = 0.0f;
+        clawPrevious[side] = clawCurrent[side] = QEVector(0.0f, 0.0f, 0.0f);
+    }
+    for (Leg& leg : legs) {
+        leg.thighNode = leg.calfNode = leg.footPoint = -1;
+        leg.angles[0] = leg.angles[1] = leg.lift = 0.0f;
+        leg.bPlanted = false;
+        leg.probe.Init();
+    }
     pChunk = gQE.GetWorkingChunk();
     // What the life cycle reads before LoadDone sets it.
     bStartEnabled = false;
@@ -219,10 +240,14 @@ void CrabMersible::LoadDone() {
         anims[i] = animScript && animScript->pTemplate ? animScript->GetAnim(kAnimNames[i]) : nullptr;
     }
     Animation* animation = pModel ? pModel->GetAnimation() : nullptr;
-    // The leg probes, feet and claw points are the legs' and pincers' to
-    // look up; the waist is the pincer layer's root.
+    // The legs, the body's tilt and the fan turn their nodes through
+    // custom matrices.
+    if (animation && !animation->pCustomMatrices) {
+        animation->EnableCustomMatrices(true);
+    }
+    SetUpLegs(animation);
     waistNode = animation ? animation->GetNodeIndex("d_v003_waist") : -1;
-    pincerState = 0;
+    SetPincerState(PINCER_IDLE);
     bNextHand = true;
     bMeleeRequest = bMissileRequest = false;
     hatchNode = animation ? animation->GetNodeIndex("z_a003_hatch") : -1;
@@ -245,6 +270,7 @@ void CrabMersible::LoadDone() {
     }
     const QEVector3 at = *loadInfo.matrix.Translation3();
     body.Init(kBodyRadius, at, this, d->collisionMask, &CrabMersible::HitPropCallback, &collisionInfo);
+    SetUpMissiles();
     if (pLocalToWorld) {
         Matrix m;
         m.SetIdentity();
@@ -272,15 +298,15 @@ void CrabMersible::LoadDone() {
         animScript->SetAnim(anims[ANIM_IDLE], 1.0f, 0.0f, 0);
     }
     if (animScript && animScript->pTemplate) {
-        for (const char* name : kFootEvents) {
-            animScript->AddEventCallback(name, &FootPlanted, this);
+        for (const auto& e : kFootEvents) {
+            animScript->AddEventCallback(e.name, e.fn, this);
         }
-        animScript->AddEventCallback("RangeAttackL", &MissileEvent, this);
-        animScript->AddEventCallback("rangeAttackR", &MissileEvent, this);
+        animScript->AddEventCallback("RangeAttackL", &MissileEvent<0>, this);
+        animScript->AddEventCallback("rangeAttackR", &MissileEvent<1>, this);
     }
     if (bLayers) {
-        pincerLayer.AddEventCallback("AttackL", &ClawHit, this);
-        pincerLayer.AddEventCallback("AttackR", &ClawHit, this);
+        pincerLayer.AddEventCallback("AttackL", &ClawHit<0>, this);
+        pincerLayer.AddEventCallback("AttackR", &ClawHit<1>, this);
     }
     stateMachine.Init(states, this, nullptr);
     stateMachine.SetState(this, STATE_ON_GROUND);
@@ -290,8 +316,8 @@ void CrabMersible::LoadDone() {
             pMarkerMaterial->flags |= 1u << 8;
         }
     }
-    // The terrain cross-fader (sound 1374) and the engine fader belong to
-    // the crab's sounds.
+    terrainFader.Init(SOUND_TERRAIN, 0.25f, 1.0f, this, true);
+    engineFader.Init(0.25f, 0.25f);
     QECollisionResult ground;
     ground.Init();
     const QEVector3 from = body.position;
@@ -303,6 +329,7 @@ void CrabMersible::LoadDone() {
 }
 
 void CrabMersible::Deinit() {
+    Matrix* const ownMatrix = pLocalToWorld;
     GameProp::Deinit();
     if (CrabMersibleDescriptor::pCurrentActive == this) {
         CrabMersibleDescriptor::pCurrentActive = nullptr;
@@ -327,6 +354,12 @@ void CrabMersible::Deinit() {
             scene->CancelPropDeferred(p);
         }
     }
+    // The effects may outlive the crab: they go back to their own matrix.
+    for (QEProp* effect : {pBubbles, pBubbleGroup, pSparks, pBlackSmoke, pFroth}) {
+        if (effect && ownMatrix && effect->pLocalToWorld == ownMatrix) {
+            effect->pLocalToWorld = &static_cast<QEBaseParticleSystem*>(effect)->matrix;
+        }
+    }
     shadow.Deinit();
     body.Deinit();
     if (bLayers) {
@@ -342,21 +375,31 @@ void CrabMersible::Deinit() {
     }
     PXSound_Stop(&dryScrapeSound);
     PXSound_Stop(&wetScrapeSound);
+    terrainFader.Deinit();
+    engineFader.Reset();
 }
 
 void CrabMersible::Resolve() {
     GameProp::Resolve();
-    // The effects take the crab's matrix and the missiles their owner once
-    // the effects and pincers are built.
-    for (QEVector3& target : missileTargets) {
-        target = QEVector(0.0f, 0.0f, 0.0f);
+    // The effects draw where the crab is: their matrix is the crab's.
+    for (QEProp* effect : {pBubbles, pBubbleGroup, pSparks, pBlackSmoke, pFroth}) {
+        if (effect && pLocalToWorld) {
+            effect->pLocalToWorld = pLocalToWorld;
+        }
+    }
+    for (int i = 0; i < MISSILES; i++) {
+        if (ZeveviMissile* missile = (ZeveviMissile*)pMissiles[i]) {
+            missile->LoadDone((int)id, MSG_HERO_HIT, this);
+            missile->lifetime = kMissileLife;
+            missile->pIgnoredCollision = &collisionInfo;
+        }
+        missileTargets[i] = QEVector(0.0f, 0.0f, 0.0f);
     }
     if (bStartEnabled && !CrabMersibleDescriptor::pCurrentActive) {
-        // The parking bays are re-scored and the current bay sent 268 once
-        // the bays exist.
         if (pLocalToWorld) {
             SetPos(body.position);
         }
+        ParkingBayDescriptor::SummonToCurrent();
     } else {
         Disable();
     }
@@ -388,10 +431,11 @@ void CrabMersible::Reset() {
     waterDepth = waterSurfaceHeight = 0.0f;
     bExitAllowed = false;
     damagePointCount = 0;
+    bubbleSingleTime = bubbleBurstTime = bubbleFanTime = 0.0f;
     for (Leg& leg : legs) {
         leg.angles[0] = leg.angles[1] = 0.0f;
     }
-    pincerState = 0;
+    SetPincerState(PINCER_IDLE);
     bNextHand = true;
     bMeleeRequest = bMissileRequest = false;
     SetHatchState(HATCH_DOWN);
@@ -443,12 +487,17 @@ void CrabMersible::Update() {
                 input->RumblePlay(0.5f, 0.6f, 0.2f, 0, 4.0f);
             }
         }
-        // The body tilt, bubbles, pincers, legs, missile targets and fan
-        // belong to the legs, pincers and effects.
+        UpdateBodyTilt();
         UpdateWaterDepth();
+        UpdateWaterEffects();
+        UpdateBubbles(dt);
+        UpdatePincers(dt);
         UpdateHatch(dt);
+        UpdateLegs(dt);
+        UpdateMissileTargets(dt);
         UpdateZuAnim();
         UpdateCameraInfo();
+        UpdateFan(dt);
         UpdatePlatform();
         if (pHealthMeter) {
             pHealthMeter->Update();
@@ -474,11 +523,17 @@ void CrabMersible::Update() {
     } else {
         body.Move(QEVector(0.0f, 0.0f, 0.0f));
     }
-    // The tumbling, engine, terrain sound and damage effects belong to the
-    // crab's effects and sounds.
+    UpdateTumbling(dt);
+    UpdateEngine();
+    UpdateTerrainSound();
+    UpdateDamageEffects(dt);
     if (bLayers) {
         PXSound_Play(&pincerLayer, 0);
         PXSound_Play(&hatchLayer, 0);
+    }
+    // The claws' points follow the body whether or not the layers run.
+    if (!animScript || animScript->GetCurrentAnim() != anims[ANIM_RESPAWN]) {
+        RefreshClawPoints();
     }
     if (bLayers && animScript && animScript->GetCurrentAnim() != anims[ANIM_RESPAWN]) {
         // A layer whose root node the model lacks still runs its clip, so
@@ -497,7 +552,7 @@ void CrabMersible::Update() {
 void CrabMersible::Draw() {
     GameLightManager::ResetLights();
     GameProp::Draw();
-    // The missile-target markers are the missiles' to draw.
+    DrawMissileTargets();
 }
 
 void CrabMersible::Enable() {
@@ -524,11 +579,6 @@ void CrabMersible::Teleport(Matrix* m) {
     if (pModel) {
         gDynamicBones.ResetModel(pModel);
     }
-}
-
-bool CrabMersible::HitPropCallback(QEProp*, QECollisionResult*) {
-    // Ramming what the body touches is the pincers' and damage's.
-    return false;
 }
 
 QEPropDescriptor* CrabMersible_CreateDescriptor() {

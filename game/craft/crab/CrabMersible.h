@@ -16,6 +16,7 @@
 #include "engine/render/model/QEAnimScript.h"
 #include "framework/PXStateMachine.h"
 #include "framework/PropFlags.h"
+#include "framework/sound/PXSoundPlayer.h"
 #include "game/craft/crab/CrabMersibleMO.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/props/base/GameProp.h"
@@ -48,6 +49,8 @@ public:
     // head or after this one; null at the end.
     static CrabMersibleDescriptor* GetFirstLinkedDesc();
     CrabMersibleDescriptor* GetNextLinkedDesc() const;
+    // The prop as a crab when its type is one of the listed crab types.
+    static class CrabMersible* FromProp(QEProp* prop);
 
     u32 collisionMask;
     char riderAnimFileName[NAME_LENGTH];
@@ -97,9 +100,10 @@ public:
         ANIM_COUNT,
     };
     enum { HATCH_DOWN = 0, HATCH_OPENING = 1, HATCH_UP = 2, HATCH_CLOSING = 3 };
-    enum { MISSILES = 6, LEGS = 6, DAMAGE_POINTS = 4, MAX_HEALTH = 8 };
+    enum { MISSILES = 6, LEGS = 6, DAMAGE_POINTS = 4, DAMAGE_NODES = 12, MAX_HEALTH = 8 };
+    enum { PINCER_IDLE = 0, PINCER_STATES = 7 };
     // Controls of the rider's input.
-    enum { CONTROL_ACTION = 4, CONTROL_JUMP = 5, CONTROL_FIRST_PERSON = 8 };
+    enum { CONTROL_ACTION = 4, CONTROL_JUMP = 5, CONTROL_THROW = 6, CONTROL_BITE = 7, CONTROL_FIRST_PERSON = 8 };
     enum { VEHICLE_KIND = 3 };
     // Sounds.
     enum { SOUND_BOARD = 1351, SOUND_LEAVE = 1352, SOUND_LAND = 1355, SOUND_FIRST_PERSON = 1363, SOUND_TERRAIN = 1374 };
@@ -122,8 +126,19 @@ public:
         f32 maxDriveSpeed;
         f32 minDriveSpeedPerStick;
     };
+    // One leg (0 to 2 left front to back, 3 to 5 right): its ground probe
+    // in model space and last hit, nodes, foot point, how far the ground
+    // lies below its reach, and the thigh and calf roll angles.
     struct Leg {
+        QEVector3 probeTop;
+        QEVector3 probeBottom;
+        QECollisionResult probe;
+        s32 thighNode;
+        s32 calfNode;
+        s32 footPoint;
+        f32 lift;
         f32 angles[2];
+        bool bPlanted;
     };
     struct DamagePoint {
         s32 node;
@@ -181,8 +196,42 @@ public:
     void RespawningUpdate();
     // A hit: health, the meter and the respawn at 0; a knock-back also asks
     // for a launch.
-    void TakeDamage(int amount, const QEVector3* knockBack);
     void StuntReward();
+
+    // Pincers, missiles, ramming and damage (CrabCombat.cpp).
+    void SetPincerState(int state);
+    void UpdatePincers(f32 dt);
+    void ApplyPincerCollision(int side);
+    void FirePincerMissile(int side);
+    void SetUpMissiles();
+    void UpdateMissileTargets(f32 dt);
+    void DrawMissileTargets();
+    void HitProp(QEProp* prop, QECollisionResult* result);
+    // A hit: health, the meter and the respawn at 0; a knock-back also asks
+    // for a launch, even when the hit itself is refused.
+    void TakeDamage(int amount, const QEVector3* knockBack);
+    void UpdateDamageEffects(f32 dt);
+    // A damage node no point uses yet, -1 when the draw found a used one
+    // (or the model has none of the names).
+    int SelectRandomDamageNode();
+    void GenerateSpark(DamagePoint* point, f32 scale, f32 dt);
+    void RefreshClawPoints();
+
+    // Legs, feet and body tilt (CrabLegs.cpp).
+    void SetUpLegs(Animation* animation);
+    void UpdateBodyTilt();
+    void UpdateLegs(f32 dt);
+    void AddFootEffect(int leg);
+
+    // Effects and sounds (CrabEffects.cpp).
+    void UpdateWaterEffects();
+    void UpdateBubbles(f32 dt);
+    void UpdateFan(f32 dt);
+    void UpdateTumbling(f32 dt);
+    void UpdateEngine();
+    void UpdateTerrainSound();
+    // A point of the fan's stream: the fan node with a random scatter.
+    QEVector3 FanPoint();
 
     // Boarding, hatch, rider, camera (CrabBoarding.cpp).
     void UpdateEnterExitVehicle();
@@ -304,11 +353,31 @@ public:
     QELevelChunk* pChunk;
     bool bStartEnabled;
     f32 savedTargetHeightDiff;
+    // Claws: attack and missile points (left, right), the attack points'
+    // previous and current world positions, their froth times.
+    s32 clawPoints[2];
+    s32 missilePoints[2];
+    QEVector3 clawPrevious[2];
+    QEVector3 clawCurrent[2];
+    f32 clawFrothTime[2];
+    // The damage nodes the model has (the names it lacks are not used).
+    s32 damageNodes[DAMAGE_NODES];
+    s32 damageNodeCount;
+    s32 rootNode;
+    f32 bubbleSingleTime;
+    f32 bubbleBurstTime;
+    f32 bubbleFanTime;
+    PXSoundFader engineFader;
+    PXSoundCrossFader terrainFader;
     // Whether the hatch and main scripts are set up (CreateGeometry ran
     // with a script).
     bool bLayers;
     bool bUpdatedThisFrame;
 };
+
+// The hero whose targeting the crab borrows: the hero on foot, or null.
+class Zu;
+Zu* Crab_TargetingHero();
 
 QEPropDescriptor* CrabMersible_CreateDescriptor();
 QEProp* CrabMersible_Create(QEPropDescriptor* descriptor);

@@ -18,6 +18,7 @@
 #include "game/actors/PlatformObject.h"
 #include "game/camera/GameCamera2Messages.h"
 #include "game/craft/crab/CrabMersible.h"
+#include "game/craft/crab/ParkingBay.h"
 #include "game/effects/impacts/ShockWave.h"
 #include "game/flow/ScreenMask.h"
 #include "game/flow/services/GameCamera.h"
@@ -199,33 +200,6 @@ void CrabMersible::ExitingExit() {
     }
 }
 
-// ------------------------------------------------------------ damage
-
-void CrabMersible::TakeDamage(int amount, const QEVector3* knockBack) {
-    // A knock-back throws the crab even when the hit itself is refused.
-    if (knockBack) {
-        bLaunchRequest = true;
-        launchVelocity = *knockBack;
-    }
-    const int state = GetState();
-    if (state == STATE_RESPAWNING || state == STATE_EXITING || !IsActive() || !bControlsOn ||
-        invulnerabilityTime > 0.0f || gb.bDevNoDamage || amount <= 0) {
-        return;
-    }
-    // The hurt flash, sparks, smoke and sounds of a hit are the damage
-    // effects' to add.
-    health = std::max(0, health - amount);
-    if (pHealthMeter) {
-        pHealthMeter->value = (f32)health / (f32)MAX_HEALTH;
-    }
-    if (health == 0) {
-        if (gb.pScreenMask) {
-            gb.pScreenMask->SetState(MASK_CLOSING, false);
-        }
-        SetState(STATE_RESPAWNING);
-    }
-}
-
 // ------------------------------------------------------------ respawning
 
 void CrabMersible::RespawningUpdate() {
@@ -298,7 +272,8 @@ void CrabMersible::RespawningUpdate() {
 void CrabMersible::Message(QEMessage* message) {
     switch (message->id) {
     case QEPROP_MSG_UPDATE_OFF:
-        // The engine and terrain faders stop their sounds here.
+        terrainFader.Message(message);
+        engineFader.player.Message(message);
         return;
     case MSG_EXPLODE:
     case MSG_KNOCK:
@@ -329,7 +304,7 @@ void CrabMersible::Message(QEMessage* message) {
             if (enemy.bAnswered && prop->pLocalToWorld->ZAxis3()->Dot(to) <= 0.0f && !bInvincible) {
                 TakeDamage(1, nullptr);
             }
-            // Ramming the prop is the pincers' and damage's.
+            HitProp(prop, nullptr);
         }
         return;
     }
@@ -350,7 +325,7 @@ void CrabMersible::Message(QEMessage* message) {
         return;
     }
     case MSG_REPICK_BAY:
-        // The parking bays re-score and the current one is sent 268.
+        ParkingBayDescriptor::SummonToCurrent();
         return;
     case MSG_TARGET_POSITION_REQUEST: {
         TargetPositionRequest* ask = static_cast<TargetPositionRequest*>(message);

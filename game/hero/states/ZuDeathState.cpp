@@ -136,7 +136,9 @@ void ZuDeathState::Exit() {
     if (!CheckPoint::pCurrentCheckPoint) {
         zu->StableReposition(zu->startPos.ToVector3(), zu->startYaw, true, false);
     }
-    // The nearest parking bay would be told 268 here; no level has one yet.
+    if (gHeroBays.SummonCrab) {
+        gHeroBays.SummonCrab();
+    }
     if (MaskState() != ScreenMask::NONE) {
         SetMask(ScreenMask::OPENING, true);
     }

@@ -57,6 +57,14 @@ TEST_F(CrabDemoDataTest, TheDemoCrabHasEveryNameTheCrabLooksUp) {
     for (const char* point : {"r_v003_attack_l", "r_v003_attack_r", "r_v003_missile_l", "r_v003_missile_r"}) {
         EXPECT_GE(c->pModel->GetRefPointIndex(point), 0) << point;
     }
+    for (int k = 0; k < CrabMersible::LEGS; k++) {
+        EXPECT_GE(c->legs[k].footPoint, 0) << "foot " << k;
+    }
+    // The walk's foot events, the swipes' strikes and the launches.
+    for (const char* e : {"Foot1_LPlant", "Foot2_LPlant", "Foot3_LPlant", "Foot1_RPlant", "Foot2_RPlant",
+                          "Foot3_RPlant", "AttackL", "AttackR", "RangeAttackL", "rangeAttackR"}) {
+        EXPECT_NE(c->animScript->GetEventByName(e, QEAnimScriptedEvent::CODE), nullptr) << e;
+    }
     const int shell = c->pModel->GetSubObjectIndex("c_collide");
     ASSERT_GE(shell, 0);
     EXPECT_FALSE(c->pModel->IsSubObjectEnabled(SUBOBJECT_MESH, shell));

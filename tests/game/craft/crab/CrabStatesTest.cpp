@@ -189,12 +189,15 @@ TEST_F(CrabStatesTest, HitsReachTheDamageUnlessTheCrabIsSpared) {
     HurtMessage hurt;
     hurt.amount = 2.0f;
     int health = c->health;
+    // Each hit grants 3 s of immunity: lifted here to see every kind land.
     for (QEMessage* m : {(QEMessage*)&explode, (QEMessage*)&knock, (QEMessage*)&projectile}) {
         c->Message(m);
         EXPECT_EQ(c->health, health - 1) << m->id;
         health = c->health;
+        c->invulnerabilityTime = 0.0f;
     }
     c->Message(&hurt);
+    c->invulnerabilityTime = 0.0f;
     EXPECT_EQ(c->health, health - 2) << "10: the amount";
     health = c->health;
     // Spared: controls off, invulnerable, the developer's switch, exiting.
