@@ -124,10 +124,13 @@ protected:
                                                   "anim CombatBlockInto\n0-1\ncycle loop\n"));
         std::vector<SoupTri> tris;
         ZuCourse_AddTris(&tris);
+        AddCourseTris(&tris);
         AddCgr("course_all", tris, 100);
         ZuWorld::SetUp();
         ManagerOf({"course"});
     }
+    // More of the course, for one world's tests.
+    virtual void AddCourseTris(std::vector<SoupTri>*) {}
     // The hero's states made telling states (no state entered).
     void Tell(Zu* z) {
         for (int i = 0; i < Zu::NUM_STATES; i++) {
