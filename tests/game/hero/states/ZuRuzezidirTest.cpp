@@ -52,9 +52,9 @@ protected:
         b->pHook.Set(hook);
         b->lashStage = 1;
     }
-    // The hero 300 below the hook, swinging from it.
-    Zu* Swinging(R* s, Boomerang* b) {
-        Zu* z = Airborne(b->pHook.Get()->GetPos() - V(0, 300, 0));
+    // The hero at the offset from the hook (300 below it), swinging from it.
+    Zu* Swinging(R* s, Boomerang* b, const QEVector3& offset = V(0, -300, 0)) {
+        Zu* z = Airborne(b->pHook.Get()->GetPos() + offset);
         s->Init(z);
         ToRuzezidirMessage to(b);
         s->Enter(&to);
@@ -107,11 +107,7 @@ TEST_F(ZuRuzezidirWorld, AHeroLetGoBesideTheHookSwingsUnderItOnItsRope) {
     Hang(&hook, &b, hookPos);
     R swing;
     // On a 400 rope, out to one side at 30 degrees.
-    Zu* z = Airborne(hookPos + V(200, -346.4f, 0));
-    swing.Init(z);
-    ToRuzezidirMessage to(&b);
-    swing.Enter(&to);
-    swing.Message(&to);
+    Zu* z = Swinging(&swing, &b, V(200, -346.4f, 0));
     float lowest = 1e9f, longest = 0.0f, shortest = 1e9f, west = 1e9f, east = -1e9f;
     for (int i = 0; i < 180; i++) {
         Frame(z, &swing);
@@ -143,11 +139,7 @@ TEST_F(ZuRuzezidirWorld, TheSwingStaysBoundedThroughLongFrames) {
         Hang(&hook, &b, hookPos);
         R swing;
         // On a 400 rope, out to one side at 45 degrees.
-        Zu* z = Airborne(hookPos + V(282.8f, -282.8f, 0));
-        swing.Init(z);
-        ToRuzezidirMessage to(&b);
-        swing.Enter(&to);
-        swing.Message(&to);
+        Zu* z = Swinging(&swing, &b, V(282.8f, -282.8f, 0));
         const float startHeight = z->GetCollideCentre().y;
         gUpdateTimeDelta = dt;
         float longest = 0.0f, shortest = 1e9f, highest = -1e9f, west = 1e9f;
