@@ -75,6 +75,10 @@ struct HeroEffectsNeighbour {
     // Null: nothing.
     void (*GeneralParticlesSpawn)(QEProp* particles, const QEVector3& pos, const QEVector3& vel, float size);
     void (*GeneralParticlesSetColour)(QEProp* particles, int preset);
+    // One drop of the hero's water-drop system ("ZuWaterDrop") at pos moving
+    // at vel. Null: nothing (the demo data's is a stand-in without drops;
+    // a splash-system class for it in the data brings the filler).
+    void (*WaterDropSpawn)(QEProp* drops, const QEVector3& pos, const QEVector3& vel, float size);
 };
 
 // Friendly characters and wildlife.

@@ -17,6 +17,11 @@
 //   (2) of a course of the benchmark's own; us_per_frame, the collision
 //   queries per frame (budget 14 on the ground) and the bytes taken from
 //   the main heap per frame (0).
+// - BM_ZuSwing/16667,66700: the player hero swinging on a 400 rope from a
+//   hook over that course (the swing's update, the movement step and its
+//   transition's rope check) at a held 1/60 s and 0.0667 s frame:
+//   us_per_frame, the force's sub-steps per frame (1 and 4), the longest
+//   rope the hero hung on (it stays near 400), bytes per frame (0).
 // - BM_ZuMessageMix: 1000 messages to the standing hero in the mix a
 //   level sends (target and look requests, hurts while invincible,
 //   collects, pause, shadows, alpha, camera locks, the map's direction,
@@ -73,6 +78,9 @@
 #include "game/hero/Zu.h"
 #include "game/hero/ZuCollisionObject.h"
 #include "game/hero/states/ZuDeathState.h"
+#include "game/hero/states/ZuRuzezidirState.h"
+#include "game/hero/boomerang/Boomerang.h"
+#include "game/flow/messages/HeroMessages.h"
 #include "framework/PXCutsceneMessages.h"
 #include "game/actors/HurtMessage.h"
 #include "bench/game/BenchCollisionQueries.h"
@@ -340,6 +348,65 @@ void BM_ZuBodyPhysics(benchmark::State& state) {
     state.counters["near_edge"] = zu.bNearEdge;
 }
 BENCHMARK(BM_ZuBodyPhysics)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_ZuSwing(benchmark::State& state) {
+    BodyWorld w;
+    if (!w.Start()) {
+        state.SkipWithError("no world");
+        return;
+    }
+    const float savedDelta = gUpdateTimeDelta;
+    gUpdateTimeDelta = (float)state.range(0) * 1e-6f;
+    Matrix hookMatrix;
+    hookMatrix.SetIdentity();
+    const QEVector3 hookPos = QEVector(-500.0f, 1000.0f, 37.0f);
+    hookMatrix.SetTranslation(hookPos);
+    QEProp hook{};
+    hook.pLocalToWorld = &hookMatrix;
+    hook.chunkIndex = -1;
+    Boomerang rang;
+    rang.pDescriptor = nullptr;
+    rang.pHook.Set(&hook);
+    rang.lashStage = 1;
+    Zu& zu = w.zu;
+    zu.abilities &= ~(u32)ZU_ABILITY_GROUND_GLUE;
+    // Out to one side at 45 degrees on its rope.
+    const QEVector3 start = hookPos + QEVector(282.8f, -282.8f - zu.GetCollideRadius(), 0.0f);
+    zu.pCollisionObject->UncheckedTeleport(start);
+    zu.SetPos(start);
+    ZuRuzezidirState swing;
+    swing.Init(&zu);
+    ToRuzezidirMessage to(&rang);
+    swing.Enter(&to);
+    swing.Message(&to);
+    const int kFrames = 600;
+    double steps = 0.0, bytes = 0.0, frames = 0.0;
+    float longest = 0.0f;
+    for (auto _ : state) {
+        int before = 0, after = 0, temp = 0, free = 0;
+        gMainHeap.GetMemoryStatistics(&before, &temp, &free);
+        for (int f = 0; f < kFrames; f++) {
+            gb.gameTime += gUpdateTimeDelta;
+            swing.Update();
+            zu.UpdateMovement();
+            swing.Transition();
+            steps += swing.lastSwingSteps;
+            longest = std::max(longest, (hookPos - zu.GetCollideCentre()).Magnitude());
+            benchmark::ClobberMemory();
+        }
+        gMainHeap.GetMemoryStatistics(&after, &temp, &free);
+        bytes += (double)(after - before);
+        frames += kFrames;
+    }
+    swing.Exit();
+    gUpdateTimeDelta = savedDelta;
+    state.counters["us_per_frame"] = benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate |
+                                                                           benchmark::Counter::kInvert);
+    state.counters["substeps_per_frame"] = steps / frames;
+    state.counters["longest_rope"] = longest;
+    state.counters["bytes_per_frame"] = bytes / frames;
+}
+BENCHMARK(BM_ZuSwing)->Arg(16667)->Arg(66700);
 
 // One level's worth of messages to the hero, in the proportions a level
 // sends them: target and look requests from auto-targets and boomerangs,

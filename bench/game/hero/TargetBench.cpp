@@ -4,9 +4,10 @@
 //   the look, bite and boomerang requests (the requests keep the last ten
 //   answers); us_per_frame, sight rays per frame (the bite's; at most 40,
 //   ten per prop type), bytes allocated per frame (0).
-// - BM_SteeredFlightFrame: one frame of a steered boomerang's flight (its
-//   ground probe, steering, the hit ray and the camera's clearance test);
-//   us_per_frame, bytes per frame (0).
+// - BM_SteeredFlightFrame/N: one frame of a steered boomerang's flight (its
+//   ground probe, steering, the hit ray and the camera's clearance test)
+//   with N (0, 100, 500) "DestroyDoomerang" trigger props of the level
+//   away from it, every one looked at; us_per_frame, bytes per frame (0).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,6 +28,7 @@
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangManager.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
+#include "game/props/mission/TriggerProp.h"
 
 namespace {
 
@@ -181,12 +183,37 @@ struct Steered {
     }
 };
 
+// Sphere triggers that forbid a steered flight, in a row far off its way.
+struct ForbiddingTriggers {
+    explicit ForbiddingTriggers(int n) {
+        desc.Init();
+        for (int i = 0; i < n; i++) {
+            triggers.push_back(std::make_unique<TriggerSphereProp>());
+            TriggerSphereProp* t = triggers.back().get();
+            t->pDescriptor = &desc;
+            t->Init();
+            t->sphere.SetRadius(100.0f);
+            t->sphere.SetPos(QEVector(-5000.0f + 20.0f * (float)i, 100.0f, 5000.0f));
+            t->onEnter.word0 = 404; // "DestroyDoomerang", the single form
+            t->onEnter.word1 = 1;
+        }
+    }
+    ~ForbiddingTriggers() {
+        for (auto& t : triggers) {
+            t->Deinit();
+        }
+    }
+    TriggerPropDescriptor desc;
+    std::vector<std::unique_ptr<TriggerSphereProp>> triggers;
+};
+
 void BM_SteeredFlightFrame(benchmark::State& state) {
     Steered s;
     if (!s.Start()) {
         state.SkipWithError("no steered boomerang");
         return;
     }
+    ForbiddingTriggers triggers((int)state.range(0));
     int before = 0, after = 0, temp = 0, free = 0;
     gMainHeap.GetMemoryStatistics(&before, &temp, &free);
     for (auto _ : state) {
@@ -201,6 +228,6 @@ void BM_SteeredFlightFrame(benchmark::State& state) {
     state.counters["bytes_per_frame"] = (double)(after - before) / (double)state.iterations();
     state.counters["still_steering"] = s.b->GetState() == Boomerang::STATE_FIRED && s.b->steerTimer <= 0.0f ? 1.0 : 0.0;
 }
-BENCHMARK(BM_SteeredFlightFrame);
+BENCHMARK(BM_SteeredFlightFrame)->Arg(0)->Arg(100)->Arg(500);
 
 } // namespace

@@ -1,10 +1,13 @@
 // The steerable flight: the player steers the boomerang with the stick for
 // the kind's deathTime while the camera rides behind it and the hero stands
 // still; a second throw press, a hit, leaving the range or running out of
-// time stops it; half a second later its catch begins.
+// time stops it, as does a trigger that forbids it (a "DestroyDoomerang"
+// one, or a "QueryChunkLoaded" one whose chunk is not in); half a second
+// later its catch begins.
 #include <cmath>
 
 #include "engine/collision/QECollision.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "engine/core/math/QEMatrix.h"
 #include "engine/core/System_GC.h"
 #include "framework/input/PXInput.h"
@@ -13,11 +16,14 @@
 #include "game/camera/GameCamera2Messages.h"
 #include "game/camera/PXCamera.h"
 #include "game/camera/PXCameraMessages.h"
+#include "game/flow/messages/EventMessage.h"
+#include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
 #include "game/hero/boomerang/Boomerang.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
+#include "game/props/mission/TriggerProp.h"
 
 namespace {
 
@@ -40,6 +46,8 @@ enum {
     MSG_HERO_CONTROLS_ON = 257,
     MSG_CAMERA_FOLLOW_ON = 70,
     MSG_CAMERA_FOLLOW_OFF = 71,
+    MSG_QUERY_CHUNK_LOADED = 341,
+    MSG_DESTROY_DOOMERANG = 404,
 };
 
 // The player's hero that threw b, or null.
@@ -68,6 +76,51 @@ float GroundBelow(const QEVector3& p) {
         return surface;
     }
     return down.pos.y;
+}
+
+// The trigger's first entry event of that message, or null.
+const EventBlock* FirstEvent(TriggerProp* t, int message) {
+    EventBlock* events = nullptr;
+    const int n = t->onEnter.GetEvents(&events);
+    for (int i = 0; i < n; i++) {
+        if (events[i].message == message) {
+            return &events[i];
+        }
+    }
+    return nullptr;
+}
+
+// A trigger of an updated chunk holds p and forbids the flight there: a
+// "DestroyDoomerang" one always, a "QueryChunkLoaded" one when its target
+// answers that its chunk is not in (a target that cannot be found does not
+// forbid it).
+bool TriggerForbids(const QEVector3& p) {
+    for (TriggerProp* t = TriggerProp::pFirstTrigger; t; t = t->pNextTrigger) {
+        if (!t->ChunkEnabled() || !t->GetTrigger()) {
+            continue;
+        }
+        const EventBlock* e = FirstEvent(t, MSG_QUERY_CHUNK_LOADED);
+        if (!e) {
+            e = FirstEvent(t, MSG_DESTROY_DOOMERANG);
+        }
+        if (!e || !t->GetTrigger()->CheckPos(p)) {
+            continue;
+        }
+        if (e->message == MSG_DESTROY_DOOMERANG) {
+            return true;
+        }
+        QEProp* target = e->targetID > 0 ? QESceneManager::PropResolver_Resolve(e->targetID) : nullptr;
+        if (!target) {
+            continue;
+        }
+        QueryChunkLoadedSilentMsg query;
+        query.bLoaded = 1;
+        target->Message(&query);
+        if (!query.bLoaded) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -144,6 +197,11 @@ void Boomerang::SteerFrame() {
     if (flightTime <= 0.0f || (owner && SquareDistance(pos, owner->GetPos()) >= range * range)) {
         flags |= FLAG_DEFLECT;
         Rumble(pInput);
+    }
+    // Whether or not it stopped above: the first trigger that forbids the
+    // flight here stops it as a second press would.
+    if (TriggerForbids(pos)) {
+        flags |= kStopFlags;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/camera/PXCameraMessages.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/hero/HeroNeighbours.h"
 #include "game/hero/Zu.h"
 #include "game/hero/ZuCollisionObject.h"
 #include "game/hero/states/ZuMoveState.h"
@@ -30,6 +31,11 @@ const float kSpecialPeriod = 10.0f;
 const float kPutAwayPeriod = 20.0f;
 const float kDeepForShake = 24.5f;
 const float kRollSpeed = 600.0f;
+// The shake throws drops off for its first 0.8 s, from the head down to
+// the pelvis, outward at 220 and up at most 180.
+const float kDropTime = 0.8f;
+const float kDropSpread = 220.0f;
+const float kDropRise = 180.0f;
 const QEVector3 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
 
 // No boomerang is thrown yet, so none is ever in flight.
@@ -237,9 +243,15 @@ void ZuIdleState::WaterShakeDeinit() {
 }
 
 void ZuIdleState::WaterShakeUpdate() {
-    // The drops of the first 0.8 s go to the hero's water-drop system,
-    // which the hero's effects bring; until then there are none to spawn.
+    Zu* zu = pZu;
     shakeTime += gUpdateTimeDelta;
+    if (shakeTime < kDropTime && zu->pWaterDrop && gHeroEffects.WaterDropSpawn) {
+        const QEVector3 p = InterpolateLinear(zu->GetNodePos(Zu::NODE_HEAD), zu->GetNodePos(Zu::NODE_PELVIS),
+                                              1.25f * shakeTime);
+        QEVector3 v = QERand_UnitVectorXZ() * kDropSpread;
+        v.y = QERand_Float(0.0f, kDropRise);
+        gHeroEffects.WaterDropSpawn(zu->pWaterDrop, p, v, QERand_Float(1.5f, 3.0f));
+    }
     if (RangsFired(pZu) || pZu->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY)) {
         idleMachine.SetState(this, SUB_NORMAL);
     } else {

@@ -30,6 +30,7 @@ const float ZuRuzezidirState::MIN_ROPE_LENGTH = 150.0f;
 const bool ZuRuzezidirState::bAscendDescend = true;
 const float ZuRuzezidirState::CLIMB_SPEED = 200.0f;
 const float ZuRuzezidirState::WARP_SPEED = 1000.0f;
+const float ZuRuzezidirState::kMaxSwingStep = 0.02f;
 
 namespace {
 
@@ -301,20 +302,36 @@ void ZuRuzezidirState::SwingUpdate() {
     pBoomerang->SetRopeAdjusted(ropeLength != prevRopeLength);
     prevRopeLength = ropeLength;
 
-    // A stiff, critically damped spring pulling along the rope only, air
-    // drag, and gravity.
     const float L = d.Magnitude();
     if (L <= 0.0f) {
         return;
     }
-    const QEVector3 n = d * (1.0f / L);
-    QEVector3 F = n * (ROPE_STRENGTH * ROPE_STRENGTH * (L - ropeLength) + 2.0f * ROPE_STRENGTH * -v.Dot(n)) -
-                  v * AIR_RESISTANCE - QEVector(0.0f, kGravity, 0.0f);
-    if (!bClimbing) {
+    // The push is the frame's: its timer runs once a frame.
+    const float push = bClimbing ? 0.0f : GetTimedInputY() * SWING_STRENGTH;
+    // The rope is a stiff spring (omega 15): one step over a long frame
+    // diverges, so the force is integrated in sub-steps on the local hang
+    // offset and velocity (one step at 60 and 50 Hz, the plain step).
+    int steps = (int)std::ceil(dt / kMaxSwingStep - 1e-4f);
+    steps = steps < 1 ? 1 : steps;
+    const float h = dt / (float)steps;
+    QEVector3 hang = d;
+    for (int i = 0; i < steps; i++) {
+        const float len = hang.Magnitude();
+        if (len <= 0.0f) {
+            break;
+        }
+        // A stiff, critically damped spring pulling along the rope only,
+        // air drag, and gravity.
+        const QEVector3 n = hang * (1.0f / len);
+        QEVector3 F = n * (ROPE_STRENGTH * ROPE_STRENGTH * (len - ropeLength) + 2.0f * ROPE_STRENGTH * -v.Dot(n)) -
+                      v * AIR_RESISTANCE - QEVector(0.0f, kGravity, 0.0f);
         // The push swings the hero in its forward-vertical plane.
-        F += QEVector(n.x, n.z, -n.y) * (GetTimedInputY() * SWING_STRENGTH * (400.0f + L) * 0.5f);
+        F += QEVector(n.x, n.z, -n.y) * (push * (400.0f + len) * 0.5f);
+        v += F * h;
+        // The hook stays: the hang point's move shortens the offset.
+        hang -= v * h;
     }
-    v += F * dt;
+    lastSwingSteps = steps;
 
     const float T = sqrtf(L / kGravity);
     const float amplitude = sqrtf(d.z * d.z + (v.z * T) * (v.z * T)) / ((400.0f + L) * 0.5f);
@@ -324,9 +341,13 @@ void ZuRuzezidirState::SwingUpdate() {
     const float yaw = zu->GetYaw();
     const float turn = -dt * stickX * ROTATE_SPEED / (2.0f * amplitude + 1.0f);
     zu->bodyRotation.YawTowards(yaw + turn, kTurnAtOnce);
-    const QEVector3 hang = TurnYaw(World(m, d), turn);
-    zu->SetDeltaPos(hookPos - hang - centre);
-    zu->SetDesiredVelocity(TurnYaw(World(m, v), turn), kAtOnce);
+    const QEVector3 velocity = TurnYaw(World(m, v), turn);
+    // The movement step moves the hero by its velocity over the frame; the
+    // rest of what the sub-steps moved it (none for a single step) and the
+    // turn are a displacement.
+    const QEVector3 moved = TurnYaw(World(m, d - hang), turn);
+    zu->SetDeltaPos(hookPos - TurnYaw(World(m, d), turn) - centre + moved - velocity * dt);
+    zu->SetDesiredVelocity(velocity, kAtOnce);
 
     Pose(atan2f(v.z * T, d.z), amplitude);
 }

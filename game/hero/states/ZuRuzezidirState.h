@@ -28,6 +28,8 @@ public:
     static const bool bAscendDescend;
     static const float CLIMB_SPEED;
     static const float WARP_SPEED;
+    // The longest step of the swing's force integration.
+    static const float kMaxSwingStep;
 
     void Init(Zu* zu) override;
     // The swing or the reel-in, the boomerang manager's swing clips.
@@ -69,6 +71,7 @@ public:
     f32 swingStartFrame = 0.0f;
     f32 swingEndFrame = 0.0f;
     u8 bRopeBlocked = 0;
+    s32 lastSwingSteps = 0; // sub-steps of the last swing frame (benchmarks read it)
 
 private:
     // The hook taken: the side's clips, the rope set up for the sub-state.

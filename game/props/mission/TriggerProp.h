@@ -138,9 +138,11 @@ public:
     InputListener inputListener;
     PropMissionID missionIDs;
 
+    // The chunk it was made in is updated (or it was made in none).
+    bool ChunkEnabled() const;
+
 protected:
     bool HeroCanTakeEvents() const;
-    bool ChunkEnabled() const;
     void SetObjectivePointer(bool bOn);
     // The trigger object's load, the placement copied.
     void FinishLoad();

@@ -2,8 +2,7 @@
 // holds the clips the jump, fall, bite and break states play (each stops
 // at its end: the short ones after one frame, the bites after half a
 // second), its other states recording how they were entered, a camera
-// looking north, both hands ready on demand, and the effects that the
-// states spawn counted.
+// looking north, and the effects that the states spawn counted.
 #pragma once
 
 #include <cmath>
@@ -16,7 +15,6 @@
 #include "game/flow/services/GameGlobals.h"
 #include "game/actors/CharacterServices.h"
 #include "game/hero/ZuBodyRig.h"
-#include "game/hero/boomerang/BoomerangWeapon.h"
 
 struct AirEffectCounts {
     int dust = 0;
@@ -55,7 +53,6 @@ protected:
         for (auto& z : zus) {
             z->pCamera = nullptr;
             z->pPowerRadizu = nullptr;
-            z->rangManager.weapons[0] = z->rangManager.weapons[1] = nullptr;
         }
         gCharacterServices = savedEffects;
         camera.pHeroMoveYaw = nullptr;
@@ -96,20 +93,6 @@ protected:
     void Press(int c) { pad.controls[c] = 1.0f, pad.prevControls[c] = 0.0f; }
     void Hold(int c) { pad.controls[c] = pad.prevControls[c] = 1.0f; }
     void Release(int c) { pad.controls[c] = pad.prevControls[c] = 0.0f; }
-    // Both hands hold a boomerang of the one kind.
-    void HandsReady(Zu* z) {
-        for (int side = 0; side < 2; side++) {
-            BoomerangWeapon& w = hands[side];
-            w.bEnabled = 1;
-            w.loadedRangs.SetCapacity(1);
-            *w.loadedRangs.Add() = (Boomerang*)&w;
-            w.stateMachine.current = BoomerangWeapon::STATE_IDLE;
-            z->rangManager.weapons[side] = &hands[side];
-        }
-        z->rangManager.numTypes = 1;
-        z->rangManager.currentType = 0;
-        z->rangManager.bEnabled = 1;
-    }
     // One frame of state s on its own: the clock, the animation, the
     // state's update, the movement and the state's transition.
     void Frame(Zu* z, ZuState* s) {
@@ -134,7 +117,6 @@ protected:
 
     RigCamera camera;
     PXCameraHeroMoveYaw moveYaw;
-    BoomerangWeapon hands[2];
     CharacterServices savedEffects = {};
     float savedDelta = 0.0f;
 };

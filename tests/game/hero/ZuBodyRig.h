@@ -4,7 +4,8 @@
 // ends in a drop to y -500, and a 30-degree ice ramp north of it rising
 // toward -Z (z -200..-600). Props that own collision spheres (a spiked post,
 // a platform top) are made on demand. Contacts can also be handed to the
-// collision object directly, for the rules that read one contact.
+// collision object directly, for the rules that read one contact, and both
+// hands made ready on demand.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "game/flow/level/ChunkManager.h"
 #include "game/hero/ZuRig.h"
 #include "game/hero/ZuState.h"
+#include "game/hero/boomerang/BoomerangWeapon.h"
 
 enum ZuCourseMaterial {
     COURSE_LIP = 0,    // 0x1: always a wall, a lip to the edge detector
@@ -100,6 +102,9 @@ public:
         if (LaunchMessage* launch = msg_cast<LaunchMessage>(msg)) {
             launches.push_back(launch->velocity);
         }
+        if (ZuClimbMessage* climb = msg_cast<ZuClimbMessage>(msg)) {
+            climbs.push_back(*climb);
+        }
     }
     void Exit() override {}
     void Update() override {}
@@ -114,6 +119,7 @@ public:
     std::vector<int> messages;
     std::vector<StableRepositionHero> repositions;
     std::vector<QEVector3> launches;
+    std::vector<ZuClimbMessage> climbs;
 };
 
 class ZuBodyWorld : public ZuWorld {
@@ -124,10 +130,13 @@ protected:
                                                   "anim CombatBlockInto\n0-1\ncycle loop\n"));
         std::vector<SoupTri> tris;
         ZuCourse_AddTris(&tris);
+        AddCourseTris(&tris);
         AddCgr("course_all", tris, 100);
         ZuWorld::SetUp();
         ManagerOf({"course"});
     }
+    // More of the course, for one world's tests.
+    virtual void AddCourseTris(std::vector<SoupTri>*) {}
     // The hero's states made telling states (no state entered).
     void Tell(Zu* z) {
         for (int i = 0; i < Zu::NUM_STATES; i++) {
@@ -151,11 +160,28 @@ protected:
         return o;
     }
     void TearDown() override {
+        for (auto& z : zus) {
+            z->rangManager.weapons[0] = z->rangManager.weapons[1] = nullptr;
+        }
         for (auto& o : bodies) {
             o->Deinit();
         }
         bodies.clear();
         ZuWorld::TearDown();
+    }
+    // Both hands hold a boomerang of the one kind.
+    void HandsReady(Zu* z) {
+        for (int side = 0; side < 2; side++) {
+            BoomerangWeapon& w = hands[side];
+            w.bEnabled = 1;
+            w.loadedRangs.SetCapacity(1);
+            *w.loadedRangs.Add() = (Boomerang*)&w;
+            w.stateMachine.current = BoomerangWeapon::STATE_IDLE;
+            z->rangManager.weapons[side] = &hands[side];
+        }
+        z->rangManager.numTypes = 1;
+        z->rangManager.currentType = 0;
+        z->rangManager.bEnabled = 1;
     }
     // One contact record: position, normal and surface flags.
     static QECollisionResult Contact(const QEVector3& at, const QEVector3& normal, u32 flags) {
@@ -203,4 +229,5 @@ protected:
     ZuDescriptor* heroType = nullptr;
     std::vector<std::unique_ptr<ZuCollisionObject>> bodies;
     ZuStateCreatorTableEntry rows[Zu::NUM_STATES];
+    BoomerangWeapon hands[2];
 };

@@ -1,7 +1,9 @@
 // The hero's mediums and shared transitions: into water by depth, the
 // drowning ticks and the air meter, jumps refused on no-jump floors, the
 // fall off a ledge, the first-person hold and tap, no climbing without
-// ready hands, and the lava burn.
+// ready hands, a climb after a tenth of a second against a climbable wall,
+// the ledge grab (and none with the ground about to be reached), and the
+// lava burn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +45,26 @@ protected:
         pad.prevControls[c] = before;
     }
     static int Health(Zu* z) { return z->health.GetInfo()->current; }
+    // The same hero in the air, both hands ready: no contacts, no glue.
+    Zu* Flying(const QEVector3& at, float yaw) {
+        Zu* z = Hero();
+        HandsReady(z);
+        z->pCollisionObject->floor.count = z->pCollisionObject->wall.count = 0;
+        z->abilities &= ~(u32)ZU_ABILITY_GROUND_GLUE;
+        z->pCollisionObject->UncheckedTeleport(at);
+        z->SetPos(at);
+        Face(z, yaw);
+        return z;
+    }
+    // A ledge block on the floor: a plain face toward +X at x 2900 rising
+    // to a flat top at 150.
+    void AddCourseTris(std::vector<SoupTri>* tris) override {
+        Quad(tris, V(2900, 0, -150), V(2900, 0, 150), V(2900, kLedgeTop, 150), V(2900, kLedgeTop, -150), V(1, 0, 0),
+             COURSE_PLAIN);
+        Quad(tris, V(2820, kLedgeTop, -150), V(2900, kLedgeTop, -150), V(2900, kLedgeTop, 150),
+             V(2820, kLedgeTop, 150), V(0, 1, 0), COURSE_PLAIN);
+    }
+    static constexpr float kLedgeTop = 150.0f;
 
     RigCamera camera;
     float savedDelta = 0.0f;
@@ -205,6 +227,88 @@ TEST_F(ZuMediumsWorld, NothingClimbsWhileTheHandsAreNotReady) {
         EXPECT_FALSE(z->AirToClimbTransition());
     }
     EXPECT_EQ(z->climbWallTime, 0.0f);
+    EXPECT_EQ(z->GetState(), Zu::STATE_IDLE);
+}
+
+TEST_F(ZuMediumsWorld, PushingIntoAClimbableWallForMoreThanATenthOfASecondClimbs) {
+    gUpdateTimeDelta = 0.03f;
+    Zu* z = Hero();
+    HandsReady(z);
+    OnContact(z, V(0, 1, 0), 0x8);
+    z->pCollisionObject->wall.count = 1;
+    z->pCollisionObject->wall.results[0] = Contact(z->GetPos() + V(0, 40, -40), V(0, 0, 1), 0x100000);
+    // A plain wall in between starts the push again.
+    EXPECT_FALSE(z->LandToClimbTransition());
+    EXPECT_FALSE(z->LandToClimbTransition());
+    z->pCollisionObject->wall.results[0].collisionFlags = 0x8;
+    EXPECT_FALSE(z->LandToClimbTransition());
+    EXPECT_EQ(z->climbWallTime, 0.0f);
+    z->pCollisionObject->wall.results[0].collisionFlags = 0x100000;
+    int frames = 1;
+    for (; frames < 10 && !z->LandToClimbTransition(); frames++) {
+    }
+    EXPECT_EQ(frames, 4) << "0.12 s is the first push past 0.1";
+    ASSERT_EQ(z->GetState(), Zu::STATE_CLIMB);
+    const ZuClimbMessage& climb = StateOf(z, Zu::STATE_CLIMB)->climbs.back();
+    EXPECT_EQ(climb.bLedge, 0);
+    EXPECT_NEAR(climb.pos.z, -40.0f, 1e-3f) << "at the contact";
+    EXPECT_NEAR(climb.normal.z, 1.0f, 1e-6f);
+
+    // In the air a climbable wall is taken at once, but only facing it.
+    for (float normalX : {0.0f, 1.0f}) {
+        SCOPED_TRACE(normalX);
+        Zu* h = Flying(V(3000, 100, 0), 0.0f); // facing north
+        h->pCollisionObject->wall.count = 1;
+        h->pCollisionObject->wall.results[0] =
+            Contact(h->GetPos(), V(normalX, 0, 1.0f - normalX), 0x100000);
+        EXPECT_EQ(h->AirToClimbTransition(), normalX == 0.0f);
+        EXPECT_EQ(h->GetState(), normalX == 0.0f ? Zu::STATE_CLIMB : Zu::STATE_IDLE);
+    }
+}
+
+TEST_F(ZuMediumsWorld, TheLedgeIsGrabbedInTheAirUnlessTheGroundComesFirst) {
+    struct Case {
+        const char* what;
+        float vy;
+        float groundDistance;
+        bool bGrabs;
+    } cases[] = {
+        {"rising to it", 0.0f, 70.0f, true},
+        {"falling past it high up", -600.0f, 200.0f, true},
+        // 10 a frame: the ground 40 + 19 below is reached in two frames.
+        {"falling past it just over the ground", -600.0f, 59.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Facing the face from 40 east of it, the reach point at the top.
+        const float reachY = kLedgeTop - 78.4f - c.vy / 60.0f;
+        Zu* z = Flying(V(2940, reachY, 0), -0.5f * kPi);
+        z->velocity = V(0, c.vy, 0);
+        z->groundDistance = c.groundDistance;
+        EXPECT_EQ(z->AirToClimbTransition(), c.bGrabs);
+        if (c.bGrabs) {
+            ASSERT_EQ(z->GetState(), Zu::STATE_CLIMB);
+            const ZuClimbMessage& grab = StateOf(z, Zu::STATE_CLIMB)->climbs.back();
+            EXPECT_EQ(grab.bLedge, 1) << "no climbable wall: a ledge";
+            EXPECT_NEAR(grab.pos.x, 2900.0f, 0.5f) << "the ledge point on the edge";
+            EXPECT_NEAR(grab.pos.y, kLedgeTop, 0.5f);
+            EXPECT_NEAR(grab.normal.x, 1.0f, 1e-3f) << "the face's normal";
+        } else {
+            EXPECT_EQ(z->GetState(), Zu::STATE_IDLE);
+        }
+    }
+
+    // The first probe starting inside a ledge prop whose face there runs
+    // along the facing (within a thousandth): the face gives no ledge point,
+    // and nothing is grabbed (the ledge formula would put one 35 off the
+    // face, within reach).
+    const QEVector3 p = V(2940, kLedgeTop - 78.4f, 0);
+    const QEVector3 probeStart = p + V(-25, 66.4f, 0);
+    OwnedSphere along(probeStart - V(0.005f, 0, 10), 12.0f, 0x400000);
+    Zu* z = Flying(p, -0.5f * kPi);
+    z->velocity = V(0, 0, 0);
+    z->groundDistance = 70.0f;
+    EXPECT_FALSE(z->AirToClimbTransition());
     EXPECT_EQ(z->GetState(), Zu::STATE_IDLE);
 }
 

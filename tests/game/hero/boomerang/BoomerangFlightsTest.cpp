@@ -1,5 +1,5 @@
 // The special flights: straight (and its two-handed spiral), target to
-// target, and steered.
+// target, and steered (and stopped by the triggers that forbid it).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,9 @@
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/System_GC.h"
+#include "engine/core/files/IniFixture.h"
+#include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QESceneManager.h"
 #include "framework/input/PXInput.h"
 #include "framework/PXMath.h"
 #include "game/flow/messages/GameMessages.h"
@@ -18,7 +21,9 @@
 #include "game/flow/messages/MessagePropList.h"
 #include "game/hero/AutoTarget.h"
 #include "game/hero/boomerang/BoomerangWeapon.h"
+#include "game/flow/WorkingChunkDouble.h"
 #include "game/props/base/PropMessages.h"
+#include "game/props/mission/TriggerProp.h"
 
 namespace {
 
@@ -334,6 +339,95 @@ TEST_F(SteerTest, TheFlightEndsOnTimeRangeOrASecondPress) {
     Fly(b, 1);
     EXPECT_EQ(b->flags & 0x900u, 0x900u);
     pad.controls[ZU_THROW] = 0.0f;
+}
+
+// Answers whether the chunk it loads is in, as a connector does.
+class ChunkGate : public QEProp {
+public:
+    void Message(QEMessage* m) override {
+        if (m->id == QueryChunkLoadedSilentMsg::kId) {
+            static_cast<QueryChunkLoadedSilentMsg*>(m)->bLoaded = bLoaded;
+            asked++;
+        }
+    }
+    u8 bLoaded = 1;
+    int asked = 0;
+};
+
+std::string Event(const char* message, int target) {
+    return std::string("  event {\n    message = ") + message + "\n    targetID = " + std::to_string(target) +
+           "\n  }\n";
+}
+
+TEST_F(SteerTest, ATriggerThatForbidsTheFlightStopsItInside) {
+    Kind("deathTime = 100\n");
+    // The events' lists come from the pool of the chunk being loaded.
+    WorkingChunkDouble loading;
+    loading.Start();
+    QEDistanceLevelChunk asleep;
+    asleep.appliedFlags = QECHUNK_APPLY_DRAWN; // drawn, not updated
+    QESceneManager::PropResolver_Init();
+    ChunkGate gate;
+    gate.id = 77;
+    gate.chunkIndex = -1;
+    QESceneManager::PropResolver_Add(&gate, "gate");
+    TriggerPropDescriptor desc;
+    desc.Init();
+    struct Case {
+        const char* what;
+        std::string events;
+        u8 loaded;
+        float triggerZ; // the sphere's centre: the flight starts at z -2000
+        bool bAsleep;
+        bool bStops;
+        int asks; // chunk queries sent
+    } cases[] = {
+        {"a destroying trigger it flies in", Event("DestroyDoomerang", 77), 1, -2050.0f, false, true, 0},
+        {"one ahead it has not reached", Event("DestroyDoomerang", 77), 1, -2600.0f, false, false, 0},
+        {"one whose chunk is not updated", Event("DestroyDoomerang", 77), 1, -2050.0f, true, false, 0},
+        {"a chunk query answered not in", Event("QueryChunkLoaded", 77), 0, -2050.0f, false, true, 1},
+        {"a chunk query answered in", Event("QueryChunkLoaded", 77), 1, -2050.0f, false, false, 1},
+        {"a chunk query ahead", Event("QueryChunkLoaded", 77), 0, -2600.0f, false, false, 0},
+        {"a chunk query of no prop", Event("QueryChunkLoaded", 78), 0, -2050.0f, false, false, 0},
+        {"any other event", Event("FunctionOn", 77), 0, -2050.0f, false, false, 0},
+        // The chunk query is taken before the destroying event.
+        {"a loaded chunk query beside a destroy",
+         Event("DestroyDoomerang", 77) + Event("QueryChunkLoaded", 77), 1, -2050.0f, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompiledIni ini;
+        ini.Load("pos = -2000 500 " + std::to_string(c.triggerZ) + "\nsphere {\n  radius = 100\n}\nOnEnter {\n" +
+                 c.events + "}\n");
+        TriggerSphereProp trigger;
+        trigger.pDescriptor = &desc;
+        trigger.Init();
+        for (QEIniLine* l = ini.ini.GetFirstLine(); l; l = ini.ini.GetNextLine(l)) {
+            trigger.LoadLine(l);
+        }
+        trigger.LoadDone();
+        trigger.Resolve();
+        trigger.Reset();
+        if (c.bAsleep) {
+            trigger.pChunk = &asleep;
+        }
+        gate.bLoaded = c.loaded;
+        gate.asked = 0;
+        Boomerang* b = Steer(QEVector(-2000, 500, -2000));
+        Fly(b, 1);
+        EXPECT_EQ((b->flags & 0x900u) == 0x900u, c.bStops);
+        EXPECT_EQ(gate.asked, c.asks) << "the chunk asked only from inside an updated trigger";
+        if (c.bStops) {
+            EXPECT_FLOAT_EQ(b->steerTimer, 0.5f) << "stopped as a hit where it is";
+        } else {
+            EXPECT_FALSE(b->flags & Boomerang::FLAG_DEFLECT) << "still steering";
+        }
+        manager.Reset();
+        trigger.Deinit();
+    }
+    EXPECT_EQ(TriggerProp::pFirstTrigger, nullptr);
+    QESceneManager::PropResolver_Deinit();
+    loading.Stop();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The lash flight: an aimless throw's 800 out in 0.25 s and its catch, a
 // wall met on the way out turning it back at the reach it had, the hooks
 // chosen ahead (not behind, too low or too far; a warp hook met first
-// ending the search), the lock on the hook, and the pool of two ropes.
+// ending the search), the lock on the hook (never while the hero is hurt
+// or dying, but later in the same throw), and the pool of two ropes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -219,6 +220,43 @@ TEST_F(BoomerangLashTest, ReachingTheHookLocksOnIt) {
     b->Unhook();
     b->Update();
     EXPECT_NE(b->GetState(), Boomerang::STATE_FIRED);
+}
+
+TEST_F(BoomerangLashTest, NoHookIsTakenWhileTheHeroIsHurtOrDyingButLaterInTheSameThrow) {
+    Start(RANG_LASH);
+    TestHook* h = Hook(QEVector(0, 350, -400));
+    for (bool bDying : {false, true}) {
+        SCOPED_TRACE(bDying ? "dying" : "hurt");
+        Boomerang* b = Throw();
+        ASSERT_EQ(b->pHook.Get(), h);
+        gb.pHero = hero; // the player's hero threw it
+        const int state = hero->stateMachine.currentState;
+        if (bDying) {
+            hero->bDieing = 1;
+        } else {
+            hero->stateMachine.currentState = Zu::STATE_HURT;
+        }
+        for (int i = 0; i < 30 && !(b->flags & Boomerang::FLAG_RETURNING); i++) {
+            b->Update();
+        }
+        ASSERT_TRUE(b->flags & Boomerang::FLAG_RETURNING) << "it reached the hook";
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(b->lashStage, 0) << "frame " << i;
+            b->Update();
+        }
+        EXPECT_EQ(b->lashStage, 0);
+        EXPECT_EQ(b->GetState(), Boomerang::STATE_FIRED) << "it flies on";
+        EXPECT_FALSE(b->flags & Boomerang::FLAG_CATCH_STARTED);
+        hero->bDieing = 0;
+        hero->stateMachine.currentState = state;
+        b->Update();
+        EXPECT_EQ(b->lashStage, 1) << "hooked later in the same throw";
+        EXPECT_NEAR(b->pos.z, -400.0f, 1e-3f);
+        EXPECT_EQ(hero->GetState(), Zu::STATE_RUZEZIDIR) << "the hero swings from it";
+        b->Unhook();
+        b->Update();
+        EXPECT_NE(b->GetState(), Boomerang::STATE_FIRED);
+    }
 }
 
 TEST_F(BoomerangLashTest, TwoRopesServeAllLashBoomerangs) {

@@ -1,7 +1,7 @@
 // The climb state on the air rig: a ledge on a plain prop kept by the
 // ledge rays, a mobile platform that drops the hero, the stick held down
-// on entry, the floor while climbing down, the bottom of the wall and the
-// 450 push, the wall jump to Idle or to Fall with 412, rising water over a
+// on entry, the floor while climbing down, the pull over the top of a wall
+// with nothing to stand on, the bottom of the wall and the 450 push, the wall jump to Idle or to Fall with 412, rising water over a
 // hanging hero, and the pull-up's speed at timer 0 and its cap.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 namespace {
 
 const u32 kClimbable = 0x100000;
+const int kClimbableMaterial = 20; // the word 0x100000
 
 class ZuClimbWorld : public ZuAirWorld {
 protected:
@@ -36,6 +37,12 @@ protected:
     void TearDown() override {
         gHeroBody = savedBody;
         ZuAirWorld::TearDown();
+    }
+    // A thin climbable wall on the floor, facing south: its face at z -150
+    // from x 2820 to 2900, its top at 180.
+    void AddCourseTris(std::vector<SoupTri>* tris) override {
+        Quad(tris, V(2820, 0, -150), V(2900, 0, -150), V(2900, 180, -150), V(2820, 180, -150), V(0, 0, 1),
+             kClimbableMaterial);
     }
     // A hero in the air facing the wall whose normal is n (yaw chosen so
     // that forward is -n), in a climb entered with the message.
@@ -160,6 +167,47 @@ TEST_F(ZuClimbWorld, OnAClimbableWallTheFloorUnderAClimbDownPushesOff) {
         if (c.after == ZuClimbState::SUB_CLIMB) {
             EXPECT_GT(z->velocity.y * c.stickY, 0.0f);
         }
+        climb.Exit();
+    }
+}
+
+TEST_F(ZuClimbWorld, AtTheTopOfAWallTheStickHeldUpPullsOverAfterAFifthOfASecond) {
+    struct Case {
+        const char* what;
+        float stickY;
+        bool bPulls;
+    } cases[] = {
+        {"held up", 1.0f, true},
+        {"at rest", 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stick(0.0f, 0.0f);
+        ZuClimbState climb;
+        // On the thin wall, its top below the hero's head.
+        Zu* z = Climbing(&climb, V(2860, 100, -100), false, V(2860, 140, -150), V(0, 0, 1));
+        ASSERT_EQ(climb.GetSub(), ZuClimbState::SUB_CLIMB);
+        // As the last frame's transition found it: nothing to stand on in
+        // front, nothing above.
+        EXPECT_FALSE(climb.CheckForTop());
+        EXPECT_EQ(climb.bAtTop, 1);
+        EXPECT_EQ(climb.bTopLedge, 0);
+        Stick(0.0f, c.stickY);
+        int frames = 0;
+        for (; frames < 60 && climb.GetSub() == ZuClimbState::SUB_CLIMB; frames++) {
+            Frame(z, &climb);
+            if (climb.GetSub() == ZuClimbState::SUB_CLIMB) {
+                EXPECT_LT(std::fabs(z->velocity.y), 1.0f) << "no climbing past the top, frame " << frames;
+            }
+        }
+        if (c.bPulls) {
+            // More than 0.2 s at 60 a second: the thirteenth frame.
+            EXPECT_EQ(climb.GetSub(), ZuClimbState::SUB_PULL);
+            EXPECT_EQ(frames, 13);
+        } else {
+            EXPECT_EQ(climb.GetSub(), ZuClimbState::SUB_CLIMB) << "it hangs on at the top";
+        }
+        EXPECT_NEAR(z->GetPos().y, 100.0f, 1.0f);
         climb.Exit();
     }
 }

@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/hero/boomerang/BoomerangRig.h"
 #include "engine/core/math/QERand.h"
+#include "framework/sound/SoundLayerFixture.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/messages/HeroMessages.h"
 #include "game/flow/services/GameServices.h"
@@ -697,12 +699,36 @@ TEST_F(ZuCloseCombatTest, TheFallTakesAThrowFromAboveAndKeepsAHeldBiteForTheLatc
     EXPECT_EQ(cc->GetSub(), CC::SUB_BITEY_BITE_BITE);
 }
 
+// The growl, sound event 87, on an engine sound of its own (5) through the
+// sound layer's recording engine, heard from the spot; the game's own
+// engine back at the end.
+struct GrowlSounds {
+    explicit GrowlSounds(const QEVector3& at) : events("GroupIndex 87\nSoundEvent Growl\nrange 100000\nmaterial 1\n"
+                                                      "sound growl\n"),
+                                               listener(at) {
+        soundlayer::Rec() = soundlayer::Recorder{};
+        soundlayer::Rec().soundIds = {{"growl", 5}};
+        PXSound_SetEngine(&soundlayer::kRecorder);
+        EXPECT_TRUE(PXSound_LoadEvents(&events.ini));
+        PXSound_ResetAllEvents();
+        PXSound_SetListenerPos(&listener);
+    }
+    ~GrowlSounds() {
+        PXSound_SetListenerPos(nullptr);
+        PXSound_DeinitModule();
+        PXSound_SetEngine(nullptr);
+    }
+    CompiledIni events;
+    QEVector3 listener;
+};
+
 TEST_F(ZuCloseCombatTest, TheLatchBitesFiveTimesThenFinishesAndLetsGo) {
     gUpdateTimeDelta = 1.0f / 32.0f; // exact steps: 0.2 s is over after 7 frames, 0.1 s after 4
     Zu* z = Hero();
     Victim* enemy = Target(z, V(0, 100, -60), 0.0f);
     Air(z);
     const QEVector3 start = z->pCollisionObject->GetPos();
+    GrowlSounds sounds(start);
     z->SetMedium(Zu::MEDIUM_AIR);
     cc->subStates.Init(CC::states, CC::SUB_FALL, cc.get());
     cc->subStates.SetState(cc.get(), CC::SUB_BITEY_BITE_BITE);
@@ -731,6 +757,16 @@ TEST_F(ZuCloseCombatTest, TheLatchBitesFiveTimesThenFinishesAndLetsGo) {
     EXPECT_TRUE(z->bMovementEnabled);
     EXPECT_TRUE(z->abilities & ZU_ABILITY_UNHURTABLE) << "kept until the next change of hero state";
     EXPECT_FALSE(gb.closeCombat.mode) << "once the latch is over, the lost target ends the mode";
+    // A growl with each of the five bites and one as it lets go, at the hero.
+    int growls = 0;
+    for (const auto& v : soundlayer::Rec().voices) {
+        if (v.second.id == 5) {
+            growls++;
+            EXPECT_TRUE(v.second.b3D);
+            EXPECT_LT((v.second.pos - start).Magnitude(), 120.0f);
+        }
+    }
+    EXPECT_EQ(growls, 6);
 }
 
 TEST_F(ZuCloseCombatTest, TheModeEndsWhenTheTargetGoesOrABounceLaunches) {

@@ -1,7 +1,8 @@
 // The land states on the body rig: Move's gait table and its hysteresis,
-// the break request, the order of its transitions and the lava delay;
-// Idle's first sub-state, special idles and what leaves it; Slide's pose
-// and its ends. The states run on a hero whose other states only record
+// the spin throw holding the gait, the break request, the order of its
+// transitions and the lava delay; Idle's first sub-state, the water
+// shake's drops, the head-stuck roll and its way out, special idles and
+// what leaves it; Slide's pose and its ends. The states run on a hero whose other states only record
 // how they were entered.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "game/camera/PXCamera.h"
 #include "game/flow/messages/GameMessages.h"
 #include "game/flow/services/GameGlobals.h"
+#include "game/hero/HeroNeighbours.h"
 #include "game/hero/ZuBodyRig.h"
 #include "game/hero/states/ZuIdleState.h"
 #include "game/hero/states/ZuMoveState.h"
@@ -22,10 +24,26 @@
 
 namespace {
 
+struct Drop {
+    QEVector3 pos, vel;
+    float size;
+};
+std::vector<Drop> gDrops;
+
 class ZuLandWorld : public ZuBodyWorld {
 protected:
     void SetUp() override {
+        // The clips the timed sub-states play: half a second of spin throw
+        // and head-first roll, a second and a half of water shake.
+        AddFile("zuland.bad.bni",
+                CompileIniText("mesh hero\nskeleton hero\nanim relaxIdle\n0-1\ncycle loop\nanim spinThrow\n0-15\n"
+                               "anim BiteDiveRoll\n0-15\nanim WaterShake\n0-45\n"));
         ZuBodyWorld::SetUp();
+        savedEffects = gHeroEffects;
+        gDrops.clear();
+        gHeroEffects.WaterDropSpawn = [](QEProp*, const QEVector3& pos, const QEVector3& vel, float size) {
+            gDrops.push_back({pos, vel, size});
+        };
         savedDelta = gUpdateTimeDelta;
         gUpdateTimeDelta = 1.0f / 60.0f;
         gb.gameTime = 10.0f;
@@ -42,7 +60,13 @@ protected:
         camera.pHeroMoveYaw = nullptr;
         gb.closeCombat.mode = false;
         gUpdateTimeDelta = savedDelta;
+        gHeroEffects = savedEffects;
         ZuBodyWorld::TearDown();
+    }
+    // A hero of the type that plays the timed clips.
+    Zu* TimedHero() {
+        heroType = ZuType("BadFile = zuland\n");
+        return Hero();
     }
     // A hero on the plain floor in a recording state, with its camera.
     Zu* Hero() {
@@ -63,6 +87,7 @@ protected:
     RigCamera camera;
     PXCameraHeroMoveYaw moveYaw;
     float savedDelta = 0.0f;
+    HeroEffectsNeighbour savedEffects = {};
 };
 
 TEST_F(ZuLandWorld, TheGaitFollowsTheDeflectionWithItsBands) {
@@ -114,6 +139,33 @@ TEST_F(ZuLandWorld, TheGaitFollowsTheDeflectionWithItsBands) {
     move.JogInit();
     EXPECT_LT(move.moveSpeed, 420.0f) << "the float just below 420";
     EXPECT_GT(move.moveSpeed, 419.9999f);
+}
+
+TEST_F(ZuLandWorld, ASpinThrowHoldsTheGaitUntilItsClipEnds) {
+    Zu* z = TimedHero();
+    ZuMoveState move;
+    move.Init(z);
+    Stick(1.0f, 0.0f);
+    move.Enter(nullptr);
+    ASSERT_EQ(move.GetGait(), ZuMoveState::GAIT_RUN);
+    move.gaitMachine.SetState(&move, ZuMoveState::GAIT_SPIN_THROW);
+    // Any deflection, even none, leaves it spinning while the clip plays.
+    const float sticks[] = {0.2f, 0.5f, 0.8f, 1.0f, 0.0f};
+    int frames = 0;
+    for (; frames < 60 && !z->IsAnimFinished(Zu::ANIM_SCRIPT_WHOLE_BODY); frames++) {
+        Stick(sticks[frames % 5], 0.0f);
+        move.SelectState(0.0025f);
+        EXPECT_EQ(move.GetGait(), ZuMoveState::GAIT_SPIN_THROW) << "frame " << frames;
+        gb.gameTime += gUpdateTimeDelta;
+        z->UpdateAnimation();
+    }
+    EXPECT_GT(frames, 20) << "the half-second clip played";
+    EXPECT_LT(frames, 60);
+    // Then the stick picks the gait again.
+    Stick(0.5f, 0.0f);
+    move.SelectState(0.0025f);
+    EXPECT_EQ(move.GetGait(), ZuMoveState::GAIT_WALK);
+    move.Exit();
 }
 
 TEST_F(ZuLandWorld, AQuickReleaseAfterALongRunAsksForABreak) {
@@ -265,6 +317,93 @@ TEST_F(ZuLandWorld, IdleStartsWithTheSubStateItsEntryCallsFor) {
         if (c.sub == ZuIdleState::SUB_WATER_SHAKE) {
             EXPECT_FALSE(z->bWet) << "the shake dries the hero";
         }
+    }
+}
+
+TEST_F(ZuLandWorld, TheWaterShakeThrowsOneDropAFrameForItsFirstEightTenths) {
+    gUpdateTimeDelta = 0.03f;
+    Zu* z = TimedHero();
+    BodyRecorder drops;
+    z->pWaterDrop = &drops;
+    ZuIdleState idle;
+    idle.Init(z);
+    z->bWet = 1;
+    idle.Enter(nullptr);
+    ASSERT_EQ(idle.GetSub(), ZuIdleState::SUB_WATER_SHAKE);
+    std::vector<int> perFrame;
+    for (int i = 0; i < 40 && idle.GetSub() == ZuIdleState::SUB_WATER_SHAKE; i++) {
+        gb.gameTime += gUpdateTimeDelta;
+        z->UpdateAnimation();
+        const size_t before = gDrops.size();
+        idle.Update();
+        perFrame.push_back((int)(gDrops.size() - before));
+        if (gDrops.size() > before) {
+            // From the head down toward the pelvis as the clip goes on.
+            const float t = 0.03f * (float)(i + 1);
+            const QEVector3 want =
+                InterpolateLinear(z->GetNodePos(Zu::NODE_HEAD), z->GetNodePos(Zu::NODE_PELVIS), 1.25f * t);
+            const Drop& d = gDrops.back();
+            EXPECT_NEAR((d.pos - want).Magnitude(), 0.0f, 0.01f) << "frame " << i;
+            EXPECT_NEAR(std::sqrt(d.vel.x * d.vel.x + d.vel.z * d.vel.z), 220.0f, 0.01f);
+            EXPECT_GE(d.vel.y, 0.0f);
+            EXPECT_LE(d.vel.y, 180.0f);
+            EXPECT_GE(d.size, 1.5f);
+            EXPECT_LE(d.size, 3.0f);
+        }
+    }
+    // 0.78 s is the last frame before 0.8; the clip runs to 1.5 s.
+    ASSERT_GE(perFrame.size(), 40u);
+    EXPECT_EQ(std::vector<int>(perFrame.begin(), perFrame.begin() + 26), std::vector<int>(26, 1));
+    EXPECT_EQ(std::count(perFrame.begin() + 26, perFrame.end(), 0), (long)perFrame.size() - 26);
+    idle.Exit();
+    EXPECT_FALSE(z->bWet);
+
+    // Without a water-drop system the shake throws nothing.
+    gDrops.clear();
+    z->pWaterDrop = nullptr;
+    z->bWet = 1;
+    idle.Enter(nullptr);
+    idle.Update();
+    EXPECT_TRUE(gDrops.empty());
+    idle.Exit();
+}
+
+TEST_F(ZuLandWorld, AStuckHeadRollsFreeIntoBreakAndTurnOrMoveWhenTheClipEnds) {
+    struct Case {
+        const char* what;
+        float stick;
+        int state;
+    } cases[] = {
+        {"the stick at rest", 0.0f, Zu::STATE_BREAK_AND_TURN},
+        {"the stick deflected", 0.7f, Zu::STATE_MOVE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stick(0.0f, 0.0f);
+        Zu* z = TimedHero();
+        ZuIdleState idle;
+        idle.Init(z);
+        QEMessage headFirst;
+        headFirst.id = 408;
+        idle.Enter(&headFirst);
+        ASSERT_EQ(idle.GetSub(), ZuIdleState::SUB_HEAD_STUCK);
+        Stick(c.stick, 0.0f);
+        int frames = 0;
+        for (; frames < 60 && z->GetState() == Zu::STATE_HURT; frames++) {
+            gb.gameTime += gUpdateTimeDelta;
+            z->UpdateAnimation();
+            idle.Update();
+            if (z->GetState() == Zu::STATE_HURT) {
+                EXPECT_EQ(idle.GetSub(), ZuIdleState::SUB_HEAD_STUCK) << "stuck while the roll plays";
+                // (The lava check's test sets 0x40 again, as it always leaves it.)
+                EXPECT_EQ(z->abilities & 0x9u, 0u) << "no throws or drop clipping";
+                EXPECT_NEAR(z->velocity.Magnitude(), 600.0f, 1.0f) << "rolling on";
+            }
+        }
+        EXPECT_EQ(z->GetState(), c.state);
+        EXPECT_GT(frames, 20) << "not before the half-second roll ended";
+        idle.Exit();
+        EXPECT_EQ(z->abilities & 0x49u, 0x49u) << "throws, drop clipping and attacks come back";
     }
 }
 

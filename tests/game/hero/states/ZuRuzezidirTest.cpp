@@ -3,8 +3,8 @@
 // fades over the next, climbing and lowering along the rope with action
 // held, a jump that lets go with the jump-off velocity, a hurt that unhooks
 // unless the hero is invincible, a second hook replacing the first, the
-// warp hook reeling the hero in and dropping it there, and the hero's 86
-// entering the state once.
+// warp hook reeling the hero in and dropping it there, the swing holding
+// its rope through long frames, and the hero's 86 entering the state once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,9 +52,9 @@ protected:
         b->pHook.Set(hook);
         b->lashStage = 1;
     }
-    // The hero 300 below the hook, swinging from it.
-    Zu* Swinging(R* s, Boomerang* b) {
-        Zu* z = Airborne(b->pHook.Get()->GetPos() - V(0, 300, 0));
+    // The hero at the offset from the hook (300 below it), swinging from it.
+    Zu* Swinging(R* s, Boomerang* b, const QEVector3& offset = V(0, -300, 0)) {
+        Zu* z = Airborne(b->pHook.Get()->GetPos() + offset);
         s->Init(z);
         ToRuzezidirMessage to(b);
         s->Enter(&to);
@@ -107,11 +107,7 @@ TEST_F(ZuRuzezidirWorld, AHeroLetGoBesideTheHookSwingsUnderItOnItsRope) {
     Hang(&hook, &b, hookPos);
     R swing;
     // On a 400 rope, out to one side at 30 degrees.
-    Zu* z = Airborne(hookPos + V(200, -346.4f, 0));
-    swing.Init(z);
-    ToRuzezidirMessage to(&b);
-    swing.Enter(&to);
-    swing.Message(&to);
+    Zu* z = Swinging(&swing, &b, V(200, -346.4f, 0));
     float lowest = 1e9f, longest = 0.0f, shortest = 1e9f, west = 1e9f, east = -1e9f;
     for (int i = 0; i < 180; i++) {
         Frame(z, &swing);
@@ -129,6 +125,43 @@ TEST_F(ZuRuzezidirWorld, AHeroLetGoBesideTheHookSwingsUnderItOnItsRope) {
     EXPECT_LT(longest, 450.0f);
     EXPECT_GT(lowest, hookPos.y - 450.0f);
     swing.Exit();
+}
+
+TEST_F(ZuRuzezidirWorld, TheSwingStaysBoundedThroughLongFrames) {
+    // The rope is a stiff spring: stepped once a frame it blows up at the
+    // long frames the frame clamp allows, so the swing must hold its rope
+    // and lose height (never gain it) at any held frame time.
+    for (float dt : {1.0f / 60.0f, 1.0f / 50.0f, 0.0667f, 0.08f}) {
+        SCOPED_TRACE(dt);
+        BodyRecorder hook;
+        Boomerang b;
+        const QEVector3 hookPos = V(3000, 1000, 0);
+        Hang(&hook, &b, hookPos);
+        R swing;
+        // On a 400 rope, out to one side at 45 degrees.
+        Zu* z = Swinging(&swing, &b, V(282.8f, -282.8f, 0));
+        const float startHeight = z->GetCollideCentre().y;
+        gUpdateTimeDelta = dt;
+        float longest = 0.0f, shortest = 1e9f, highest = -1e9f, west = 1e9f;
+        for (float t = 0.0f; t < 10.0f; t += dt) {
+            Frame(z, &swing);
+            const QEVector3 c = z->GetCollideCentre();
+            const float rope = (hookPos - c).Magnitude();
+            longest = fmaxf(longest, rope);
+            shortest = fminf(shortest, rope);
+            if (t > 0.5f) {
+                highest = fmaxf(highest, c.y);
+            }
+            west = fminf(west, c.x);
+        }
+        ASSERT_TRUE(std::isfinite(z->velocity.Magnitude()));
+        EXPECT_GT(shortest, 360.0f) << "held on its rope";
+        EXPECT_LT(longest, 440.0f) << "stretched no more than its load does";
+        EXPECT_LT(highest, startHeight + 10.0f) << "the swing never gains height";
+        EXPECT_LT(west, hookPos.x - 150.0f) << "and it still swings through to the other side";
+        swing.Exit();
+        gUpdateTimeDelta = 1.0f / 60.0f;
+    }
 }
 
 TEST_F(ZuRuzezidirWorld, APushIsFullForASecondAndFadesOverTheNext) {
