@@ -43,6 +43,9 @@
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/particles/FireParticles.h"
 #include "game/friends/critters/CSFirefly.h"
+#include "game/friends/critters/species/CSBird.h"
+#include "game/friends/critters/species/CSCompy.h"
+#include "game/friends/critters/species/CSGroundBird.h"
 #include "game/enemies/air/CheapFortress.h"
 #include "game/enemies/air/FlyingEnemy.h"
 #include "game/enemies/air/FlyingFortress.h"
@@ -748,6 +751,9 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_CSCritterFieldFirefly", CSCritterFieldFirefly_CreateDescriptor, CSCritterFieldFirefly_Create},
+    {"CLS_CSCritterFieldBird", CSCritterFieldBird_CreateDescriptor, CSCritterFieldBird_Create},
+    {"CLS_CSCritterFieldGroundBird", CSCritterFieldGroundBird_CreateDescriptor, CSCritterFieldGroundBird_Create},
+    {"CLS_CSCritterFieldCompy", CSCritterFieldCompy_CreateDescriptor, CSCritterFieldCompy_Create},
     {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
      ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
     {"CLS_FollowPathFriend", ExDescriptorCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create,
