@@ -45,7 +45,9 @@
 #include "game/friends/critters/CSFirefly.h"
 #include "game/friends/critters/species/CSBird.h"
 #include "game/friends/critters/species/CSCompy.h"
+#include "game/friends/critters/species/CSGeneric.h"
 #include "game/friends/critters/species/CSGroundBird.h"
+#include "game/friends/critters/species/CSTumbleWeed.h"
 #include "game/enemies/air/CheapFortress.h"
 #include "game/enemies/air/FlyingEnemy.h"
 #include "game/enemies/air/FlyingFortress.h"
@@ -754,6 +756,8 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CSCritterFieldBird", CSCritterFieldBird_CreateDescriptor, CSCritterFieldBird_Create},
     {"CLS_CSCritterFieldGroundBird", CSCritterFieldGroundBird_CreateDescriptor, CSCritterFieldGroundBird_Create},
     {"CLS_CSCritterFieldCompy", CSCritterFieldCompy_CreateDescriptor, CSCritterFieldCompy_Create},
+    {"CLS_CSCritterFieldGeneric", CSCritterFieldGeneric_CreateDescriptor, CSCritterFieldGeneric_Create},
+    {"CLS_CSCritterFieldTumbleWeed", CSCritterFieldTumbleWeed_CreateDescriptor, CSCritterFieldTumbleWeed_Create},
     {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
      ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
     {"CLS_FollowPathFriend", ExDescriptorCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create,

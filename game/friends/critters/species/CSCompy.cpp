@@ -1,5 +1,7 @@
 #include "game/friends/critters/species/CSCompy.h"
 
+#include <initializer_list>
+
 #include <algorithm>
 
 #include "engine/core/QEHeap.h"
@@ -229,7 +231,7 @@ void CSCompy::TurnEnter() {
 }
 
 void CSCompy::TurnUpdate() {
-    if (movement.Update(this, &matrix) || CSWalking_TurnSkipped(GetTurnAngleToTarget())) {
+    if (CSWalking_TurnDone(this)) {
         fsm.SetState(this, nextState);
     }
 }

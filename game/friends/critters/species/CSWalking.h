@@ -17,3 +17,10 @@ inline void CSWalking_AimTurn(CSCritter* critter, CSCritterMovementSettings* blo
 }
 
 inline bool CSWalking_TurnSkipped(float angle) { return angle > -kCSTurnSkipAngle && angle < kCSTurnSkipAngle; }
+
+// One step of a turn: done when the turn block arrives or the critter
+// already faces its target.
+inline bool CSWalking_TurnDone(CSCritter* critter) {
+    return critter->movement.Update(critter, &critter->matrix) ||
+           CSWalking_TurnSkipped(critter->GetTurnAngleToTarget());
+}
