@@ -47,6 +47,7 @@
 #include "game/friends/critters/species/CSCompy.h"
 #include "game/friends/critters/species/CSGeneric.h"
 #include "game/friends/critters/species/CSGroundBird.h"
+#include "game/friends/critters/species/CSHopper.h"
 #include "game/friends/critters/species/CSTumbleWeed.h"
 #include "game/enemies/air/CheapFortress.h"
 #include "game/enemies/air/FlyingEnemy.h"
@@ -758,6 +759,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CSCritterFieldCompy", CSCritterFieldCompy_CreateDescriptor, CSCritterFieldCompy_Create},
     {"CLS_CSCritterFieldGeneric", CSCritterFieldGeneric_CreateDescriptor, CSCritterFieldGeneric_Create},
     {"CLS_CSCritterFieldTumbleWeed", CSCritterFieldTumbleWeed_CreateDescriptor, CSCritterFieldTumbleWeed_Create},
+    {"CLS_CSCritterFieldHopper", CSCritterFieldHopper_CreateDescriptor, CSCritterFieldHopper_Create},
     {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
      ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
     {"CLS_FollowPathFriend", ExDescriptorCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create,

@@ -92,18 +92,26 @@ TEST_F(Birds, OnlyADivingTypeDivesAndTheDiverHidesBetweenItsSplashes) {
     }
     // The diver reaches the surface, splashes in, stays hidden through the
     // way out, and shows with the second splash.
+    SplashPool splashes(4);
     CSBird* b = Bird(fields.back(), 0);
     CSCritterField* f = fields.back();
+    CSBird* other = Bird(f, 1);
+    other->SetState(CSBird::STATE_FLY);
+    other->bActive = true;
+    other->stateEndTime = 1e9f; // the other bird keeps flying
     b->SetState(CSBird::STATE_FLY);
     b->SetState(CSBird::STATE_WATER_DIVE);
     EXPECT_NEAR(b->movement.target.y, 100.0f, 1e-3f) << "the dive aims at the water surface";
     ASSERT_GE(RunUntil(f, 600, [&] { return b->GetState() == CSBird::STATE_UNDERWATER; }), 0);
     EXPECT_FALSE(b->bActive);
+    EXPECT_EQ(splashes.Spawned(), 1) << "in with a splash";
     ASSERT_GE(RunUntil(f, 600, [&] { return b->GetState() == CSBird::STATE_WATER_LEAVE; }), 0);
     EXPECT_FALSE(b->bActive) << "still hidden on the way out";
+    EXPECT_EQ(splashes.Spawned(), 1);
     ASSERT_GE(RunUntil(f, 600, [&] { return b->GetState() != CSBird::STATE_WATER_LEAVE; }), 0);
     EXPECT_EQ(b->GetState(), CSBird::STATE_FLY);
     EXPECT_TRUE(b->bActive);
+    EXPECT_EQ(splashes.Spawned(), 2) << "out with the second";
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/render/model/QEAnimScript.h"
+#include "game/effects/particles/WaterSplash.h"
+#include "game/flow/services/GameGlobals.h"
 #include "game/friends/CritterWorld.h"
 
 // A clip of frames 0 to 10 that plays once (a third of a second).
@@ -38,3 +41,42 @@ template <class F, class P> int RunUntil(F* field, int limit, P pred) {
     }
     return pred() ? limit : -1;
 }
+
+// A pool of splashes made as a chunk's "pool" line makes them, lent to the
+// game's globals for its life; each spawn takes one (its position kept).
+class SplashPool {
+public:
+    explicit SplashPool(int n) : splashes(n) {
+        type.Init();
+        for (WaterSplash& s : splashes) {
+            s.pDescriptor = &type;
+            s.Init();
+            s.Disable();
+            s.pNextInstance = type.pFirstInstance;
+            type.pFirstInstance = &s;
+        }
+        saved = gb.pWaterSplashDesc;
+        gb.pWaterSplashDesc = &type;
+    }
+    ~SplashPool() {
+        gb.pWaterSplashDesc = saved;
+        type.pFirstInstance = nullptr;
+        for (WaterSplash& s : splashes) {
+            s.Deinit();
+        }
+        type.Deinit();
+    }
+    SplashPool(const SplashPool&) = delete;
+    SplashPool& operator=(const SplashPool&) = delete;
+    int Spawned() const {
+        int n = 0;
+        for (const WaterSplash& s : splashes) {
+            n += s.IsDisabled() ? 0 : 1;
+        }
+        return n;
+    }
+
+    WaterSplashDescriptor type;
+    std::vector<WaterSplash> splashes;
+    QEPropDescriptor* saved = nullptr;
+};
