@@ -45,6 +45,7 @@
 #include "game/friends/critters/CSFirefly.h"
 #include "game/friends/critters/species/CSBird.h"
 #include "game/friends/critters/species/CSCompy.h"
+#include "game/friends/critters/species/CSFish.h"
 #include "game/friends/critters/species/CSGeneric.h"
 #include "game/friends/critters/species/CSGroundBird.h"
 #include "game/friends/critters/species/CSHopper.h"
@@ -760,6 +761,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CSCritterFieldGeneric", CSCritterFieldGeneric_CreateDescriptor, CSCritterFieldGeneric_Create},
     {"CLS_CSCritterFieldTumbleWeed", CSCritterFieldTumbleWeed_CreateDescriptor, CSCritterFieldTumbleWeed_Create},
     {"CLS_CSCritterFieldHopper", CSCritterFieldHopper_CreateDescriptor, CSCritterFieldHopper_Create},
+    {"CLS_CSCritterFieldFish", CSCritterFieldFish_CreateDescriptor, CSCritterFieldFish_Create},
     {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
      ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
     {"CLS_FollowPathFriend", ExDescriptorCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create,
