@@ -49,6 +49,7 @@
 #include "game/friends/critters/species/CSGeneric.h"
 #include "game/friends/critters/species/CSGroundBird.h"
 #include "game/friends/critters/species/CSHopper.h"
+#include "game/friends/critters/species/CSRacingTurtle.h"
 #include "game/friends/critters/species/CSTumbleWeed.h"
 #include "game/enemies/air/CheapFortress.h"
 #include "game/enemies/air/FlyingEnemy.h"
@@ -762,6 +763,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_CSCritterFieldTumbleWeed", CSCritterFieldTumbleWeed_CreateDescriptor, CSCritterFieldTumbleWeed_Create},
     {"CLS_CSCritterFieldHopper", CSCritterFieldHopper_CreateDescriptor, CSCritterFieldHopper_Create},
     {"CLS_CSCritterFieldFish", CSCritterFieldFish_CreateDescriptor, CSCritterFieldFish_Create},
+    {"CLS_CSCritterFieldRacingTurtle", CSCritterFieldRacingTurtle_CreateDescriptor, CSCritterFieldRacingTurtle_Create},
     {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
      ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
     {"CLS_FollowPathFriend", ExDescriptorCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create,
