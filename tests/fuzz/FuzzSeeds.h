@@ -110,4 +110,5 @@ void DropShipSeeds();
 void CrabSeeds();
 void FighterBombSeeds();
 void CritterFieldSeeds();
+void CritterSpeciesSeeds();
 void MortarCannonSeeds();

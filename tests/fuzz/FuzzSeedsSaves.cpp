@@ -650,6 +650,40 @@ void CritterFieldSeeds() {
     PutCompiled("CritterFieldFuzz", "writer-keys.bni", kCritterFieldFixture, "critters.ini");
 }
 
+// Sections for every species: movement blocks of each, a grid of 4 x 3, of
+// no cells and of huge capacity, the group sound, obstacle and sphere keys
+// past the model's spheres, paths of 0 to 3 points and a shoal.
+const char* const kCritterSpeciesFixture =
+    "flock {\n  bWaterDive = true\n  bReactToHero = true\n  bReactToEachOther = true\n"
+    "  bReactToMessagingObstacles = true\n  bReactToWeapons = true\n  reactionActivateDistance = 2\n"
+    "  reactionMovementDistance = 1\n  bGridEnabled = true\n  cellCountWidth = 4\n  cellCountLength = 3\n"
+    "  maximumCrittersPerCell = 2\n  smallestCellDimensions = 1\n  critterSoundSystemEnabled = true\n"
+    "  sndFormed = 3\n  bAddCollisionSpheres = true\n  collisionSphereIndexStart = 2\n"
+    "  collisionSphereIndexEnd = 40\n  collisionYOffset = 1\n  bIntersectingCFCritterObstacles = true\n"
+    "  movementSettingsFly.velocityDirection = MovementVelocityDirection_TargetXY\n"
+    "  movementSettingsFly.movementSpeed = 4\n  movementSettingsWaterDive.movementSpeed = 4\n"
+    "  movementSettingsJump.jumpDistance = 1\n  movementSettingsJump.jumpHeight = 0.5\n"
+    "  movementSettingsJump.jumpTurnAngle = 0.7\n  movementSettingsJump.movementSpeed = 2\n"
+    "  movementSettingsWalk.movementSpeed = 1\n  movementSettingsRun.movementSpeed = 3\n"
+    "  movementSettingsTurn.movementSpeed = 1\n  movementSettingsTurnInstantly.rotationYaw = MovementRotation_Snap\n"
+    "  movementSettingsCreepToward.movementSpeed = 1\n  movementSettingsTurnOnTheSpot.movementSpeed = 0\n"
+    "  movementSettingsRoll.movementSpeed = 2\n  movementSettingsSwim.movementSpeed = 1\n"
+    "  movementSettingsSwimFast.movementSpeed = 4\n  movementSettingsFlyPanic.movementSpeed = 5\n"
+    "  movementSettingsFlyReturn.movementSpeed = 2\n"
+    "  critterCount = 9\n  scale = 800 400 800\n  bFlock = true\n"
+    "  embeddedWaypoints {\n    waypoint = 0 0 0\n    waypoint = 100 0 0\n    waypoint = 100 0 100\n  }\n}\n"
+    "lone {\n  critterCount = 3\n  scale = 300 300 300\n  embeddedWaypoints {\n    waypoint = 5 0 5\n  }\n}\n"
+    "none {\n  cellCountWidth = 0\n  cellCountLength = -3\n  bGridEnabled = true\n  critterCount = 2\n"
+    "  embeddedWaypoints {\n  }\n  scale = 200 200 200\n}\n"
+    "vast {\n  bGridEnabled = true\n  cellCountWidth = 70000\n  cellCountLength = 70000\n"
+    "  maximumCrittersPerCell = 2000000000\n  critterCount = 4\n  scale = 100 100 100\n"
+    "  embeddedWaypoints {\n    waypoint = 0 0 0\n    waypoint = 0 0 0\n  }\n}\n";
+
+void CritterSpeciesSeeds() {
+    Put("CritterSpeciesFuzz", "writer-keys.txt", Text(std::string("#") + kCritterSpeciesFixture));
+    PutCompiled("CritterSpeciesFuzz", "writer-keys.bni", kCritterSpeciesFixture, "critters.ini");
+}
+
 // Friend types and placements for FriendFuzz, read by turn as a friend,
 // an idle friend, an escort, a vulnerable escort and a townie (then again):
 // cutscene sets of every length, numbers outside 1 to 5, mission blocks on

@@ -47,10 +47,11 @@ void CSCritter::Deinit() {
     pSpherePositions = nullptr;
 }
 
-void CSCritter::Reset() {
-    QEVector3 fwd = QERand_UnitVectorXZ();
-    PXMath_BuildMatrixFromFwd(&matrix, fwd, nullptr);
-    SetPosition(GenerateInnerPosition(true));
+void CSCritter::Reset() { StartFacingRandomly(true); }
+
+void CSCritter::StartFacingRandomly(bool bSnap) {
+    PXMath_BuildMatrixFromFwd(&matrix, QERand_UnitVectorXZ(), nullptr);
+    SetPosition(GenerateInnerPosition(bSnap));
     movement.Init(field, &matrix);
 }
 

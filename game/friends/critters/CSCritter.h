@@ -39,6 +39,9 @@ public:
     CSCritterFieldDescriptor* GetFieldDescriptor() const;
     float GetRadius() const;
     float GetCollisionSphereRadius(int i) const;
+    // The common start: a random horizontal facing, then a random point of
+    // the inner four fifths of the box, the steering taken from there.
+    void StartFacingRandomly(bool bSnap);
     // A random point in the inner four fifths of the field's box.
     QEVector3 GenerateInnerPosition(bool bSnap);
     // The angle from the critter's facing to its movement target, about its

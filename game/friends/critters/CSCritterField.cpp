@@ -365,6 +365,12 @@ void CSCritterField::CreateCritters(CSCritter* (*make)(CSCritterField* field)) {
     }
 }
 
+void CSCritterField::InitCritters() {
+    for (int i = 0; i < critterCount; i++) {
+        ppCritters[i]->Init();
+    }
+}
+
 void CSCritterField::Resolve() {
     QEProp::Resolve();
     collision.Resolve();

@@ -188,6 +188,8 @@ protected:
     // Critter i of this field's species (the species' LoadDone calls it for
     // every critter).
     void CreateCritters(CSCritter* (*make)(CSCritterField* field));
+    // Every critter's Init, in order (the species' Resolve).
+    void InitCritters();
 };
 
 // The hooks through which the rest of the game tells every field at once.

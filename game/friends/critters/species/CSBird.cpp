@@ -48,9 +48,7 @@ void CSCritterFieldBird::LoadDone() {
 
 void CSCritterFieldBird::Resolve() {
     CSCritterField::Resolve();
-    for (int i = 0; i < critterCount; i++) {
-        ppCritters[i]->Init();
-    }
+    InitCritters();
 }
 
 PXPathSegment* CSBird::Path() const {

@@ -67,17 +67,13 @@ void CSCritterFieldCompy::LoadDone() {
 
 void CSCritterFieldCompy::Resolve() {
     CSCritterField::Resolve();
-    for (int i = 0; i < critterCount; i++) {
-        ppCritters[i]->Init();
-    }
+    InitCritters();
     collision.InitObstacles();
 }
 
 void CSCompy::Init() {
     CSAnimatedCritter::Init();
-    PXMath_BuildMatrixFromFwd(&matrix, QERand_UnitVectorXZ(), nullptr);
-    SetPosition(GeneratePosition());
-    movement.Init(field, &matrix);
+    StartFacingRandomly(true);
     fsm.Init(fsmStates, this, nullptr);
     if (QERand_Int(0, 2) != 0) {
         TurnToDirection(STATE_WALK, &Desc()->movementSettingsTurnInstantly, kNewPoint);

@@ -53,9 +53,7 @@ void CSCritterFieldFish::LoadDone() {
 
 void CSCritterFieldFish::Resolve() {
     CSCritterField::Resolve();
-    for (int i = 0; i < critterCount; i++) {
-        ppCritters[i]->Init();
-    }
+    InitCritters();
 }
 
 QEVector3 CSFish::GeneratePosition() { return GenerateInnerPosition(false); }

@@ -58,17 +58,13 @@ void CSCritterFieldGeneric::LoadDone() {
 
 void CSCritterFieldGeneric::Resolve() {
     CSCritterField::Resolve();
-    for (int i = 0; i < critterCount; i++) {
-        ppCritters[i]->Init();
-    }
+    InitCritters();
     collision.InitObstacles();
 }
 
 void CSGeneric::Init() {
     CSAnimatedCritter::Init();
-    PXMath_BuildMatrixFromFwd(&matrix, QERand_UnitVectorXZ(), nullptr);
-    SetPosition(GeneratePosition());
-    movement.Init(field, &matrix);
+    StartFacingRandomly(true);
     fsm.Init(fsmStates, this, nullptr);
     if (QERand_Int(0, 2) != 0) {
         TurnToDirection(STATE_WALK, &Desc()->movementSettingsTurnInstantly, kNewPoint);

@@ -64,17 +64,13 @@ void CSCritterFieldGroundBird::LoadDone() {
 
 void CSCritterFieldGroundBird::Resolve() {
     CSCritterField::Resolve();
-    for (int i = 0; i < critterCount; i++) {
-        ppCritters[i]->Init();
-    }
+    InitCritters();
     collision.InitObstacles();
 }
 
 void CSGroundBird::Init() {
     CSAnimatedCritter::Init();
-    PXMath_BuildMatrixFromFwd(&matrix, QERand_UnitVectorXZ(), nullptr);
-    SetPosition(GenerateGroundPosition());
-    movement.Init(field, &matrix);
+    StartFacingRandomly(true);
     fsm.Init(fsmStates, this, nullptr);
     if (PXPathSegment* path = PerchPath(field)) {
         // More birds than points share the perches in turn.

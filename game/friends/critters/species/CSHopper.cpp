@@ -49,18 +49,14 @@ void CSCritterFieldHopper::LoadDone() {
 
 void CSCritterFieldHopper::Resolve() {
     CSCritterField::Resolve();
-    for (int i = 0; i < critterCount; i++) {
-        ppCritters[i]->Init();
-    }
+    InitCritters();
     collision.InitObstacles();
 }
 
 void CSHopper::Init() {
     CSAnimatedCritter::Init();
-    PXMath_BuildMatrixFromFwd(&matrix, QERand_UnitVectorXZ(), nullptr);
-    SetPosition(GeneratePosition());
+    StartFacingRandomly(true);
     footStep.Init();
-    movement.Init(field, &matrix);
     fsm.Init(fsmStates, this, nullptr);
     // The half that does not idle starts with a hop, so that none stands
     // without a state until something startles it.

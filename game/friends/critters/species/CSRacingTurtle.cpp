@@ -57,9 +57,7 @@ void CSCritterFieldRacingTurtleDescriptor::LoadDone() {
 void CSCritterFieldRacingTurtle::LoadDone() {
     CSCritterField::LoadDone();
     CreateCritters(MakeTurtle);
-    for (int i = 0; i < critterCount; i++) {
-        ppCritters[i]->Init();
-    }
+    InitCritters();
 }
 
 bool CSCritterFieldRacingTurtle::HasTrack() const {

@@ -50,16 +50,12 @@ void CSCritterFieldTumbleWeed::LoadDone() {
 // Tumbleweeds heed no obstacles: the field builds no lists.
 void CSCritterFieldTumbleWeed::Resolve() {
     CSCritterField::Resolve();
-    for (int i = 0; i < critterCount; i++) {
-        ppCritters[i]->Init();
-    }
+    InitCritters();
 }
 
 void CSTumbleWeed::Init() {
     CSAnimatedCritter::Init();
-    PXMath_BuildMatrixFromFwd(&matrix, QERand_UnitVectorXZ(), nullptr);
-    SetPosition(GeneratePosition());
-    movement.Init(field, &matrix);
+    StartFacingRandomly(true);
     fsm.Init(fsmStates, this, nullptr);
     fsm.SetState(this, STATE_IDLE, true);
 }
