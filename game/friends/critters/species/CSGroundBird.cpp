@@ -114,6 +114,8 @@ void CSGroundBird::Fly() { fsm.SetState(this, PerchPath(field) ? STATE_FLYING_TO
 
 bool CSGroundBird::IsGroundSafe() {
     CSCritterFieldDescriptor* d = GetFieldDescriptor();
+    // The hero's test plays the reaction sound each time it answers true,
+    // here too, so a bird circling over a near hero calls every frame.
     if (!d->bReactToEachOther && !d->bReactToOtherCritters) {
         return !field->IsReactionInducingHeroNear(this);
     }
