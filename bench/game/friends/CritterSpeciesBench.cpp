@@ -14,6 +14,7 @@
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "bench/BenchFloor.h"
+#include "bench/game/friends/CritterEnemyWalk.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/files/IniFixture.h"
@@ -168,16 +169,6 @@ BENCHMARK(BM_CompyField)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-// A stand-in enemy: its matrix is its position.
-struct WalkingEnemy : QEProp {
-    Matrix m;
-    WalkingEnemy() {
-        m.SetIdentity();
-        pModel = nullptr;
-        pLocalToWorld = &m;
-    }
-};
-
 // The lake: 30 compy fields of 8 and 40 enemies walking through them, each
 // announcing itself every frame (4096).
 void BM_CritterLake(benchmark::State& state) {
@@ -197,21 +188,9 @@ void BM_CritterLake(benchmark::State& state) {
         return;
     }
     state.counters["fields_ready"] = (double)ready;
-    std::vector<std::unique_ptr<WalkingEnemy>> enemies;
-    for (int i = 0; i < 40; i++) {
-        enemies.push_back(std::make_unique<WalkingEnemy>());
-    }
-    float walked = 0.0f;
-    CSObstacleMSG announce;
-    announce.bPresent = true;
+    CritterEnemyWalk walk;
     auto frame = [&]() {
-        walked += 5.0f;
-        for (int i = 0; i < 40; i++) {
-            const float x = -4000.0f + 200.0f * (float)i + std::fmod(walked + 37.0f * (float)i, 800.0f);
-            enemies[i]->m.SetTranslation(QEVector(x, 0.0f, (float)((i % 7) * 500 - 1500)));
-            announce.pObstacle = enemies[i].get();
-            CritterSystem_SendMessage(&announce, *enemies[i]->GetPosPtr(), 400.0f);
-        }
+        walk.Step();
         scene.Frame();
     };
     frame();
