@@ -4,6 +4,7 @@
 // it returns after its next flight.
 #include "SpeciesWorld.h"
 
+#include "game/friends/critters/CritterMessages.h"
 #include "game/friends/critters/species/CSGroundBird.h"
 
 namespace {
@@ -108,6 +109,37 @@ TEST_F(GroundBirds, ALandingKeepsTheHopsEndForTheNextReturn) {
     b->SetState(CSGroundBird::STATE_FLYING_TO_GROUND);
     EXPECT_NEAR(b->movement.target.x, hopEnd.x, 1e-3f) << "it returns to the hop's end";
     EXPECT_NEAR(b->movement.target.z, hopEnd.z, 1e-3f);
+}
+
+// An enemy announcing itself by a grounded bird startles it as the hero
+// does; one announced gone no longer keeps it up.
+TEST_F(GroundBirds, AnAnnouncedEnemyStartlesAGroundedBird) {
+    type->bReactToMessagingObstacles = true;
+    type->bReactToOtherCritters = true; // obstacles, not the hero, keep it up
+    auto* f = Field("critterCount = 1\n");
+    CSGroundBird* b = Bird(f, 0);
+    Ground(b, QEVector(0, 0, 0));
+    HeroStandIn enemy(QEVector(10, 0, 0));
+    CSObstacleMSG there;
+    there.pObstacle = &enemy;
+    there.bPresent = true;
+    f->Message(&there);
+    ASSERT_EQ(f->GetCollision()->GetMessageObstacleCount(), 1);
+    f->Update();
+    EXPECT_EQ(b->GetState(), CSGroundBird::STATE_FLYING_TO_SKY);
+    b->SetState(CSGroundBird::STATE_FLYING_SKY);
+    b->stateEndTime = b->timer;
+    for (int frame = 0; frame < 30; frame++) {
+        enemy.m.SetTranslation(*b->GetPosition()); // it keeps under the bird
+        f->Update();
+        ASSERT_EQ(b->GetState(), CSGroundBird::STATE_FLYING_SKY) << "frame " << frame;
+    }
+    CSObstacleMSG gone;
+    gone.pObstacle = &enemy;
+    gone.bPresent = false;
+    f->Message(&gone);
+    f->Update();
+    EXPECT_EQ(b->GetState(), CSGroundBird::STATE_FLYING_TO_GROUND);
 }
 
 } // namespace
