@@ -648,6 +648,14 @@ const char* const kCritterFieldFixture =
 void CritterFieldSeeds() {
     Put("CritterFieldFuzz", "writer-keys.txt", Text(std::string("#") + kCritterFieldFixture));
     PutCompiled("CritterFieldFuzz", "writer-keys.bni", kCritterFieldFixture, "critters.ini");
+    // As a level's sections read: the placement's block, then the type's
+    // keys (the fixture above has no section line, so it reaches no field).
+    Put("CritterFieldFuzz", "sections.txt",
+        Text("#[Fireflies] {\n  critterCount = 24\n  scale = 400 200 400\n  embeddedWaypoints {\n"
+             "    waypoint = 0 0 0\n    waypoint = 100 0 0\n  }\n}\nbReactToHero = true\nbReactToWeapons = true\n"
+             "movementSettingsFly.velocityDirection = MovementVelocityDirection_TargetXY\n"
+             "movementSettingsFly.movementSpeed = 0.5\nmovementSettingsFly.bPerformJitter = true\n"
+             "[odd] {\n  critterCount = -7\n}\nmaterialFrameCount = 0\n"));
 }
 
 // Sections for every species: movement blocks of each, a grid of 4 x 3, of
