@@ -44,6 +44,14 @@
 #include "game/demo/DemoUIGallery.h"
 #include "game/effects/particles/FireParticles.h"
 #include "game/friends/critters/CSFirefly.h"
+#include "game/friends/critters/species/CSBird.h"
+#include "game/friends/critters/species/CSCompy.h"
+#include "game/friends/critters/species/CSFish.h"
+#include "game/friends/critters/species/CSGeneric.h"
+#include "game/friends/critters/species/CSGroundBird.h"
+#include "game/friends/critters/species/CSHopper.h"
+#include "game/friends/critters/species/CSRacingTurtle.h"
+#include "game/friends/critters/species/CSTumbleWeed.h"
 #include "game/enemies/air/CheapFortress.h"
 #include "game/enemies/air/FlyingEnemy.h"
 #include "game/enemies/air/FlyingFortress.h"
@@ -747,6 +755,14 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_ZuFirePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_ZuSnowFlakePS", nullptr, StandInBoomerangs_CreateElementPS},
     {"CLS_CSCritterFieldFirefly", CSCritterFieldFirefly_CreateDescriptor, CSCritterFieldFirefly_Create},
+    {"CLS_CSCritterFieldBird", CSCritterFieldBird_CreateDescriptor, CSCritterFieldBird_Create},
+    {"CLS_CSCritterFieldGroundBird", CSCritterFieldGroundBird_CreateDescriptor, CSCritterFieldGroundBird_Create},
+    {"CLS_CSCritterFieldCompy", CSCritterFieldCompy_CreateDescriptor, CSCritterFieldCompy_Create},
+    {"CLS_CSCritterFieldGeneric", CSCritterFieldGeneric_CreateDescriptor, CSCritterFieldGeneric_Create},
+    {"CLS_CSCritterFieldTumbleWeed", CSCritterFieldTumbleWeed_CreateDescriptor, CSCritterFieldTumbleWeed_Create},
+    {"CLS_CSCritterFieldHopper", CSCritterFieldHopper_CreateDescriptor, CSCritterFieldHopper_Create},
+    {"CLS_CSCritterFieldFish", CSCritterFieldFish_CreateDescriptor, CSCritterFieldFish_Create},
+    {"CLS_CSCritterFieldRacingTurtle", CSCritterFieldRacingTurtle_CreateDescriptor, CSCritterFieldRacingTurtle_Create},
     {"CLS_Friend", ExDescriptorCreatorHelper<Friend, FriendDescriptor>::Create,
      ExPropCreatorHelper<Friend, FriendDescriptor>::Create},
     {"CLS_FollowPathFriend", ExDescriptorCreatorHelper<FollowPathFriend, FollowPathFriendDescriptor>::Create,

@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
     PickupSeeds();
     ObjectiveSeeds();
     CritterFieldSeeds();
+    CritterSpeciesSeeds();
     FriendSeeds();
     CompanionSeeds();
     IceSeeds();

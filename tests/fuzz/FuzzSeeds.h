@@ -112,4 +112,5 @@ void ParkingBaySeeds();
 void FighterBombSeeds();
 void RescuePropSeeds();
 void CritterFieldSeeds();
+void CritterSpeciesSeeds();
 void MortarCannonSeeds();

@@ -648,6 +648,50 @@ const char* const kCritterFieldFixture =
 void CritterFieldSeeds() {
     Put("CritterFieldFuzz", "writer-keys.txt", Text(std::string("#") + kCritterFieldFixture));
     PutCompiled("CritterFieldFuzz", "writer-keys.bni", kCritterFieldFixture, "critters.ini");
+    // As a level's sections read: the placement's block, then the type's
+    // keys (the fixture above has no section line, so it reaches no field).
+    Put("CritterFieldFuzz", "sections.txt",
+        Text("#[Fireflies] {\n  critterCount = 24\n  scale = 400 200 400\n  embeddedWaypoints {\n"
+             "    waypoint = 0 0 0\n    waypoint = 100 0 0\n  }\n}\nbReactToHero = true\nbReactToWeapons = true\n"
+             "movementSettingsFly.velocityDirection = MovementVelocityDirection_TargetXY\n"
+             "movementSettingsFly.movementSpeed = 0.5\nmovementSettingsFly.bPerformJitter = true\n"
+             "[odd] {\n  critterCount = -7\n}\nmaterialFrameCount = 0\n"));
+}
+
+// Sections for every species: movement blocks of each, a grid of 4 x 3, of
+// no cells and of huge capacity, the group sound, obstacle and sphere keys
+// past the model's spheres, paths of 0 to 3 points and a shoal.
+const char* const kCritterSpeciesFixture =
+    // A section's block is the placement; the type's keys follow it.
+    "[flock] {\n  critterCount = 9\n  scale = 800 400 800\n  bFlock = true\n"
+    "  embeddedWaypoints {\n    waypoint = 0 0 0\n    waypoint = 100 0 0\n    waypoint = 100 0 100\n  }\n}\n"
+    "bWaterDive = true\nbReactToHero = true\nbReactToEachOther = true\n"
+    "bReactToMessagingObstacles = true\nbReactToWeapons = true\nreactionActivateDistance = 2\n"
+    "reactionMovementDistance = 1\nbGridEnabled = true\ncellCountWidth = 4\ncellCountLength = 3\n"
+    "maximumCrittersPerCell = 2\nsmallestCellDimensions = 1\ncritterSoundSystemEnabled = true\n"
+    "sndFormed = 3\nbAddCollisionSpheres = true\ncollisionSphereIndexStart = 2\n"
+    "collisionSphereIndexEnd = 40\ncollisionYOffset = 1\nbIntersectingCFCritterObstacles = true\n"
+    "movementSettingsFly.velocityDirection = MovementVelocityDirection_TargetXY\n"
+    "movementSettingsFly.movementSpeed = 4\nmovementSettingsWaterDive.movementSpeed = 4\n"
+    "movementSettingsJump.jumpDistance = 1\nmovementSettingsJump.jumpHeight = 0.5\n"
+    "movementSettingsJump.jumpTurnAngle = 0.7\nmovementSettingsJump.movementSpeed = 2\n"
+    "movementSettingsWalk.movementSpeed = 1\nmovementSettingsRun.movementSpeed = 3\n"
+    "movementSettingsTurn.movementSpeed = 1\nmovementSettingsTurnInstantly.rotationYaw = MovementRotation_Snap\n"
+    "movementSettingsCreepToward.movementSpeed = 1\nmovementSettingsTurnOnTheSpot.movementSpeed = 0\n"
+    "movementSettingsRoll.movementSpeed = 2\nmovementSettingsSwim.movementSpeed = 1\n"
+    "movementSettingsSwimFast.movementSpeed = 4\nmovementSettingsFlyPanic.movementSpeed = 5\n"
+    "movementSettingsFlyReturn.movementSpeed = 2\n"
+    "[lone] {\n  critterCount = 3\n  scale = 300 300 300\n  embeddedWaypoints {\n    waypoint = 5 0 5\n  }\n}\n"
+    "bReactToHero = true\nreactionActivateDistance = 5\n"
+    "[none] {\n  critterCount = 2\n  embeddedWaypoints {\n  }\n  scale = 200 200 200\n}\n"
+    "bGridEnabled = true\ncellCountWidth = 0\ncellCountLength = -3\n"
+    "[vast] {\n  critterCount = 4\n  scale = 100 100 100\n"
+    "  embeddedWaypoints {\n    waypoint = 0 0 0\n    waypoint = 0 0 0\n  }\n}\n"
+    "bGridEnabled = true\ncellCountWidth = 70000\ncellCountLength = 70000\nmaximumCrittersPerCell = 2000000000\n";
+
+void CritterSpeciesSeeds() {
+    Put("CritterSpeciesFuzz", "writer-keys.txt", Text(std::string("#") + kCritterSpeciesFixture));
+    PutCompiled("CritterSpeciesFuzz", "writer-keys.bni", kCritterSpeciesFixture, "critters.ini");
 }
 
 // Friend types and placements for FriendFuzz, read by turn as a friend,

@@ -12,6 +12,7 @@
 #include "bench/BenchBytes.h"
 #include "bench/BenchDisc.h"
 #include "bench/BenchFloor.h"
+#include "bench/game/friends/CritterEnemyWalk.h"
 #include "engine/collision/QECollision.h"
 #include "engine/collision/QECollisionManager.h"
 #include "engine/core/files/IniFixture.h"
@@ -189,15 +190,6 @@ BENCHMARK(BM_CritterBroadcast)->UseRealTime()->Unit(benchmark::kMicrosecond);
 // (4096); the fields keep the nearest five and forget those that leave.
 // The fields hold no critters, so a frame is the announcements and the
 // fields' own updates.
-struct WalkingEnemy : QEProp {
-    Matrix m;
-    WalkingEnemy() {
-        m.SetIdentity();
-        pModel = nullptr;
-        pLocalToWorld = &m;
-    }
-};
-
 void BM_CritterObstacleMessages(benchmark::State& state) {
     CritterScene scene;
     if (!scene.Start()) {
@@ -214,21 +206,9 @@ void BM_CritterObstacleMessages(benchmark::State& state) {
         f->Resolve();
         f->GetCollision()->BuildObstacles(nullptr, 0);
     }
-    std::vector<std::unique_ptr<WalkingEnemy>> enemies;
-    for (int i = 0; i < 40; i++) {
-        enemies.push_back(std::make_unique<WalkingEnemy>());
-    }
-    float walked = 0.0f;
-    CSObstacleMSG announce;
-    announce.bPresent = true;
+    CritterEnemyWalk walk;
     auto frame = [&]() {
-        walked += 5.0f;
-        for (int i = 0; i < 40; i++) {
-            const float x = -4000.0f + 200.0f * (float)i + std::fmod(walked + 37.0f * (float)i, 800.0f);
-            enemies[i]->m.SetTranslation(QEVector(x, 0.0f, (float)((i % 7) * 500 - 1500)));
-            announce.pObstacle = enemies[i].get();
-            CritterSystem_SendMessage(&announce, *enemies[i]->GetPosPtr(), 400.0f);
-        }
+        walk.Step();
         scene.Frame();
     };
     frame();

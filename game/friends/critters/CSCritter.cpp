@@ -1,5 +1,7 @@
 #include "game/friends/critters/CSCritter.h"
 
+#include <cmath>
+
 #include "engine/core/math/QERand.h"
 #include "engine/core/QEHeap.h"
 #include "engine/core/System_GC.h"
@@ -45,11 +47,23 @@ void CSCritter::Deinit() {
     pSpherePositions = nullptr;
 }
 
-void CSCritter::Reset() {
-    QEVector3 fwd = QERand_UnitVectorXZ();
-    PXMath_BuildMatrixFromFwd(&matrix, fwd, nullptr);
-    SetPosition(field->GeneratePointInField(this, QEVector(-0.4f, -0.4f, -0.4f), QEVector(0.4f, 0.4f, 0.4f), true));
+void CSCritter::Reset() { StartFacingRandomly(true); }
+
+void CSCritter::StartFacingRandomly(bool bSnap) {
+    PXMath_BuildMatrixFromFwd(&matrix, QERand_UnitVectorXZ(), nullptr);
+    SetPosition(GenerateInnerPosition(bSnap));
     movement.Init(field, &matrix);
+}
+
+QEVector3 CSCritter::GenerateInnerPosition(bool bSnap) {
+    return field->GeneratePointInField(this, QEVector(-0.4f, -0.4f, -0.4f), QEVector(0.4f, 0.4f, 0.4f), bSnap);
+}
+
+float CSCritter::GetTurnAngleToTarget() const {
+    const QEVector3 d = movement.GetDirectionToTarget();
+    const QEVector3 x = *matrix.XAxis3();
+    const QEVector3 z = *matrix.ZAxis3();
+    return std::atan2(-d.Dot(x), -d.Dot(z));
 }
 
 void CSCritter::Update() {
@@ -197,9 +211,31 @@ void CSAnimatedCritter::Init() {
             pModel->SetRenderTypeOverride(3);
         }
     }
+    // Without a script the script holds no template and plays nothing.
+    animScript.Init(d->pAnimScript ? d->pAnimScript->GetName() : nullptr, pModel);
+    if (pModel) {
+        animScript.SetAnimation(pModel->GetAnimation());
+    }
+}
+
+void CSAnimatedCritter::Update() {
+    CSCritter::Update();
+    if (animScript.GetCurrentAnim()) {
+        animScript.Animate(animScript.pAnimation, -1);
+    }
+}
+
+void CSAnimatedCritter::SetAnim(QEAnim* anim, bool bRestart, float tween, float speed) {
+    animScript.SetAnim(anim, speed, tween, bRestart ? QEAnimScript::RESTART : 0);
+}
+
+bool CSAnimatedCritter::AnimFinished() const {
+    const u32 ended = QEAnimScript_AnimInfo::FINISHED | QEAnimScript_AnimInfo::WRAPPED;
+    return !animScript.GetCurrentAnim() || (animScript.current.flags & ended) != 0;
 }
 
 void CSAnimatedCritter::Deinit() {
+    animScript.Deinit();
     if (pModel) {
         pModel->Destroy();
         pModel = nullptr;

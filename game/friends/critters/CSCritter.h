@@ -7,6 +7,7 @@
 
 #include "engine/core/math/QEMatrix.h"
 #include "engine/core/math/QEVector.h"
+#include "engine/render/model/QEAnimScript.h"
 #include "game/friends/critters/CSCritterMovement.h"
 
 class CSCritterField;
@@ -38,6 +39,14 @@ public:
     CSCritterFieldDescriptor* GetFieldDescriptor() const;
     float GetRadius() const;
     float GetCollisionSphereRadius(int i) const;
+    // The common start: a random horizontal facing, then a random point of
+    // the inner four fifths of the box, the steering taken from there.
+    void StartFacingRandomly(bool bSnap);
+    // A random point in the inner four fifths of the field's box.
+    QEVector3 GenerateInnerPosition(bool bSnap);
+    // The angle from the critter's facing to its movement target, about its
+    // up axis: 0 straight ahead, the sign telling the side.
+    float GetTurnAngleToTarget() const;
     QEVector3 GeneratePositionUsingCurrentDirection(float distance, bool bClip, bool bSnap);
     QEVector3 GeneratePositionUsingCurrentDirection(float distance, float pitch, float yaw, bool bClip, bool bSnap);
     // A species kills a critter this way (none of the fireflies does).
@@ -66,13 +75,22 @@ public:
     explicit CSAnimatedCritter(CSCritterField* f) : CSCritter(f) {}
     void Init() override;
     void Deinit() override;
+    // Steps the playing clip (also for a model without an animation, so
+    // that a species waiting for a clip's end still moves on).
+    void Update() override;
     void Draw() override;
     QEVector3* GetCollisionSpherePosition(int i) override;
+    // A null clip (not in the script) leaves the playing one.
+    void SetAnim(QEAnim* anim, bool bRestart, float tween, float speed);
+    // A type without a script, or a script playing nothing, counts as
+    // finished: its idle clips end at once.
+    bool AnimFinished() const;
     // The texture offset the critter's mapping gives (0 without mappings).
     float GetTextureOffset() const;
 
     Model* pModel = nullptr;
     Material* pMaterial = nullptr;
+    QEAnimScript animScript;
     bool bVisible = false;
     u16 subObjectFrame = 0;
     // The sub-object drawn last (-1 when none), for the flip-book's tests.

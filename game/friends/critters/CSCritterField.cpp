@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/render/model/QEAnimScript.h"
 #include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/QECommandLine.h"
 #include "engine/core/QEHeap.h"
@@ -145,6 +146,10 @@ void CSCritterFieldDescriptor::LoadDone() {
             pRefSphereIndices[i] = pModel->GetRefPointIndex(name);
         }
     }
+}
+
+QEAnim* CSCritterFieldDescriptor::FindAnim(const char* name) const {
+    return pAnimScript ? pAnimScript->GetAnim(name) : nullptr;
 }
 
 void CSCritterFieldDescriptor::Deinit() {
@@ -360,6 +365,12 @@ void CSCritterField::CreateCritters(CSCritter* (*make)(CSCritterField* field)) {
     }
 }
 
+void CSCritterField::InitCritters() {
+    for (int i = 0; i < critterCount; i++) {
+        ppCritters[i]->Init();
+    }
+}
+
 void CSCritterField::Resolve() {
     QEProp::Resolve();
     collision.Resolve();
@@ -451,8 +462,7 @@ void CSCritterField::Update() {
         if (!s || !s->enabled) {
             continue;
         }
-        const QEVector3 l = ApplyMatrix(s->position, &worldToLocal);
-        if (std::fabs(l.x) <= 0.5f && std::fabs(l.y) <= 0.5f && std::fabs(l.z) <= 0.5f) {
+        if (IsWithin(s->position)) {
             bWeaponInside = true;
             break;
         }
@@ -563,6 +573,21 @@ bool CSCritterField::IsReactionInducingHeroNear(CSCritter* critter) {
         pSound->PlaySound(critter, d->soundDescriptor.soundReaction);
     }
     return true;
+}
+
+bool CSCritterField::IsWithin(const QEVector3& point) const {
+    const QEVector3 l = ApplyMatrix(point, &worldToLocal);
+    return std::fabs(l.x) <= 0.5f && std::fabs(l.y) <= 0.5f && std::fabs(l.z) <= 0.5f;
+}
+
+bool CSCritterField::IsHeroWithin() const {
+    QEVector3* hero = CSCritterFieldDescriptor::GetHeroPosition();
+    return hero && IsWithin(*hero);
+}
+
+QEVector3 CSCritterField::GetDirectionToHero(const QEVector3& point) const {
+    QEVector3* hero = CSCritterFieldDescriptor::GetHeroPosition();
+    return hero ? *hero - point : QEVector(0.0f, 0.0f, 0.0f);
 }
 
 bool CSCritterField::GetWeaponHit(CSCritter* critter) {

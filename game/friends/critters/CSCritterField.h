@@ -15,6 +15,7 @@
 #include "game/friends/critters/CSCritterGridSound.h"
 
 class CSCritter;
+struct QEAnim;
 class CSCritterSound;
 class PXDropShadow;
 class PXPathSegment;
@@ -46,6 +47,8 @@ public:
     bool LoadLine(QEIniLine* line) override;
     void LoadDone() override;
     void Deinit() override;
+    // A clip of the type's script by name; null without a script or clip.
+    QEAnim* FindAnim(const char* name) const;
 
     // Module state, shared by all fields.
     static void SetHero(QEProp* hero);
@@ -135,6 +138,12 @@ public:
 
     CSCritter* GetClosestCritter(const QEVector3& point, bool bSkipDead, bool bSkipInactive);
     bool IsReactionInducingHeroNear(CSCritter* critter);
+    // Whether the hero (or a point) lies inside the field's box.
+    bool IsHeroWithin() const;
+    bool IsWithin(const QEVector3& point) const;
+    // The hero's position minus the point (not normalised); zero without
+    // a hero.
+    QEVector3 GetDirectionToHero(const QEVector3& point) const;
     bool GetWeaponHit(CSCritter* critter);
     QEVector3 GeneratePointInField(CSCritter* critter, const QEVector3& min, const QEVector3& max, bool bSnap);
     QEVector3 GeneratePositionUsingDirection(const QEVector3& start, const QEVector3& dir, float distance,
@@ -179,6 +188,8 @@ protected:
     // Critter i of this field's species (the species' LoadDone calls it for
     // every critter).
     void CreateCritters(CSCritter* (*make)(CSCritterField* field));
+    // Every critter's Init, in order (the species' Resolve).
+    void InitCritters();
 };
 
 // The hooks through which the rest of the game tells every field at once.

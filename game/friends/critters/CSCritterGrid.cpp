@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/files/QEIni.h"
+#include "platform/os.h"
 #include "game/friends/critters/CSCritter.h"
 
 namespace {
@@ -31,7 +32,13 @@ void CSCritterGrid::Init(CSCritterField* f, CSCritterGridDescriptor* d) {
     field = f;
     desc = d;
     const bool cells = d->cellCountWidth > 0 && d->cellCountLength > 0;
-    cellTotal = cells ? d->cellCountWidth * d->cellCountLength : 0;
+    const long long total = cells ? (long long)d->cellCountWidth * d->cellCountLength : 0;
+    // A grid of more cells than any field fills (its count would not even
+    // fit an int) keeps no cells: every critter is in none.
+    if (total > kMaxGridEntries) {
+        OSReport("critter grid: %d x %d cells is too many; no grid\n", d->cellCountWidth, d->cellCountLength);
+    }
+    cellTotal = total > kMaxGridEntries ? 0 : (int)total;
     capacity = std::max(d->maximumCrittersPerCell, 0);
     if ((long long)cellTotal * capacity > kMaxGridEntries) {
         capacity = (int)(kMaxGridEntries / std::max(cellTotal, 1));
@@ -88,8 +95,8 @@ int CSCritterGrid::GetCell(const QEVector3& pos) const {
     if (!(col > -limit && col < limit && row > -limit && row < limit)) {
         return -1;
     }
-    const int index = (int)row * desc->cellCountWidth + (int)col;
-    return index < 0 || index >= cellTotal ? -1 : index;
+    const long long index = (long long)(int)row * desc->cellCountWidth + (int)col;
+    return index < 0 || index >= cellTotal ? -1 : (int)index;
 }
 
 void CSCritterGrid::UpdateCellLocation(CSCritter* critter) {
@@ -115,10 +122,10 @@ const CSCritterGridEntry* CSCritterGrid::GetEntry(int cell, int i) const {
 // (15 clamped), kept as found: nothing calls it.
 int CSCritterGrid::GetNearestCell(int cell, CSCritterGridDirection direction) const {
     const int w = desc->cellCountWidth;
-    if (w <= 0 || desc->cellCountLength <= 0) {
+    if (w <= 0 || desc->cellCountLength <= 0 || cellTotal <= 0) {
         return -1;
     }
-    const int n = w * desc->cellCountLength;
+    const int n = cellTotal;
     const bool prevColumn = cell % w != 0;
     const bool nextColumn = cell % w != w - 1;
     int r = -1;

@@ -30,16 +30,12 @@ void CSCritterFieldFirefly::LoadDone() {
 
 void CSCritterFieldFirefly::Resolve() {
     CSCritterField::Resolve();
-    for (int i = 0; i < critterCount; i++) {
-        ppCritters[i]->Init();
-    }
+    InitCritters();
 }
 
 void CSFirefly::Init() {
     CSParticleCritter::Init();
-    PXMath_BuildMatrixFromFwd(&matrix, QERand_UnitVectorXZ(), nullptr);
-    SetPosition(GeneratePosition());
-    movement.Init(field, &matrix);
+    StartFacingRandomly(false);
     fsm.Init(fsmStates, this, nullptr);
     fsm.SetState(this, STATE_FLY, true);
 }

@@ -205,6 +205,10 @@ TEST_F(CritterGridTest, CrittersAtOnePointFillOneCellToCapacity) {
          {-1, -1, -1}},
         {"cellCountWidth = 4\ncellCountLength = -2\nmaximumCrittersPerCell = 2\nsmallestCellDimensions = 1\n",
          {-1, -1, -1}},
+        // More cells than an int counts: no grid at all.
+        {"cellCountWidth = 100000\ncellCountLength = 100000\nmaximumCrittersPerCell = 2000000000\n"
+         "smallestCellDimensions = 1\n",
+         {-1, -1, -1}},
     };
     for (const auto& c : cases) {
         auto* f = Place(Type(std::string("bGridEnabled = true\n") + c.grid), QEVector(0, 0, 0),
