@@ -116,6 +116,9 @@ TEST_F(GroundBirds, ALandingKeepsTheHopsEndForTheNextReturn) {
 TEST_F(GroundBirds, AnAnnouncedEnemyStartlesAGroundedBird) {
     type->bReactToMessagingObstacles = true;
     type->bReactToOtherCritters = true; // obstacles, not the hero, keep it up
+    // The enemy follows the bird a frame behind, and a fleeing bird covers
+    // hundreds of units a frame: it counts as near anywhere in the field.
+    type->reactionActivateDistance = 2000.0f;
     auto* f = Field("critterCount = 1\n");
     CSGroundBird* b = Bird(f, 0);
     Ground(b, QEVector(0, 0, 0));
