@@ -199,6 +199,18 @@ void PlaceZombie(ZombieFrillDescriptor* d, QEIni* ini, QEIniLine* section, int r
     ::operator delete((void*)z);
 }
 
+// A character type of the section, without its model (none on this disc).
+QEPropDescriptor* CharacterType(QEPropDescriptor* (*create)(), QEIni* ini, QEIniLine* section) {
+    QEPropDescriptor* d = create();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->pModelName = nullptr;
+    d->CreateGeometry();
+    d->LoadDone();
+    d->Resolve();
+    return d;
+}
+
 void PlaceBear(DropBearDescriptor* d, QEIni* ini, QEIniLine* section, int round) {
     DropBear* b = (DropBear*)DropBear_Create(d);
     b->pDescriptor = d;
@@ -298,13 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 2: {
-            ZombieFrillDescriptor* d = (ZombieFrillDescriptor*)ZombieFrill_CreateDescriptor();
-            d->Init();
-            d->ParseGMSection(&ini, l);
-            d->pModelName = nullptr;
-            d->CreateGeometry();
-            d->LoadDone();
-            d->Resolve();
+            ZombieFrillDescriptor* d = (ZombieFrillDescriptor*)CharacterType(ZombieFrill_CreateDescriptor, &ini, l);
             descriptors.push_back(d);
             if (bPlaced) {
                 PlaceZombie(d, &ini, l, round);
@@ -312,13 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default: {
-            DropBearDescriptor* d = (DropBearDescriptor*)DropBear_CreateDescriptor();
-            d->Init();
-            d->ParseGMSection(&ini, l);
-            d->pModelName = nullptr;
-            d->CreateGeometry();
-            d->LoadDone();
-            d->Resolve();
+            DropBearDescriptor* d = (DropBearDescriptor*)CharacterType(DropBear_CreateDescriptor, &ini, l);
             descriptors.push_back(d);
             if (bPlaced) {
                 PlaceBear(d, &ini, l, round);

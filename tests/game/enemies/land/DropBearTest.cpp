@@ -93,15 +93,7 @@ protected:
         Frames(b, feet, 300, [&] { return b->IsCuddling(); });
         return b;
     }
-    bool OnDeadList(QEProp* p) {
-        bool on = false;
-        for (const ListeningCamera::Entry& e : camera.dead) {
-            if (e.prop == p) {
-                on = e.bAdd;
-            }
-        }
-        return on;
-    }
+    bool OnDeadList(QEProp* p) { return camera.OnDeadList(p); }
     // The leap forced as the attack choice would start it, with this
     // frame's request taken in.
     void Leap(DropBear* b, const QEVector3& feet) {

@@ -45,15 +45,7 @@ protected:
         pool->creator.ppProps = nullptr;
         pool->Deinit();
     }
-    bool OnDeadList(QEProp* p) {
-        bool on = false;
-        for (const ListeningCamera::Entry& e : camera.dead) {
-            if (e.prop == p) {
-                on = e.bAdd;
-            }
-        }
-        return on;
-    }
+    bool OnDeadList(QEProp* p) { return camera.OnDeadList(p); }
 
     LandEnemyDescriptor* zombieType = nullptr;
     std::vector<QEProp*> slots;
