@@ -19,10 +19,6 @@
 #include "game/enemies/land/DropBear.h"
 #include "game/enemies/troopers/WeaponShooter.h"
 #include "game/enemies/troopers/ZombieFrill.h"
-#include "engine/core/scene/QELevelChunk.h"
-#include "game/flow/level/ChunkManager.h"
-#include "game/flow/level/Level.h"
-#include "game/flow/level/LevelInfo.h"
 #include "game/flow/services/GameGlobals.h"
 #include "game/props/breakables/Shatterable.h"
 #include "support/Golden.h"
@@ -53,27 +49,11 @@ protected:
         pStartLevelName = savedLevelName;
     }
     bool RunUntilOutpostReady() {
-        if (!RunUntilChunkReady("traps")) {
-            ADD_FAILURE() << "the arena did not load";
+        if (!StreamInBeside("traps", "outpost")) {
             return false;
         }
-        // A level slot stays free beside it: the chunk's own readiness counts.
-        ChunkManager* manager = gb.GetChunkManager();
-        ChunkInfo* outpost = Level::GetChunkByName("outpost");
-        if (!manager || !outpost || !manager->QueueChunk(outpost, nullptr) || !RunUntilChunkReady("outpost")) {
-            ADD_FAILURE() << "the outpost did not stream in";
-            return false;
-        }
-        manager->SetCurrentChunk(outpost);
         TeleportHero(kStart, 3.14159f, 30);
         return true;
-    }
-    bool RunUntilChunkReady(const char* name) {
-        ChunkInfo* c = Level::GetChunkByName(name);
-        for (int frame = 0; frame < 300 && !(c && c->GetLevelChunk() && c->GetLevelChunk()->IsReady()); frame++) {
-            Frame();
-        }
-        return c && c->GetLevelChunk() && c->GetLevelChunk()->IsReady();
     }
     template <class T> std::vector<T*> All(const char* type) { return DemoChunkPropsAs<T>("outpost", type); }
     static int ShotsInFlight(WeaponShooterBox* box) {
