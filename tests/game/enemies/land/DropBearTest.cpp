@@ -254,7 +254,9 @@ TEST_F(DropBears, FourWaysOutOfTheCuddle) {
         } else {
             EXPECT_EQ(f, 1) << way;
         }
-        EXPECT_EQ(b->wiggleRate, way == BITE ? b->wiggleRate : 0.0f);
+        if (way != BITE) {
+            EXPECT_EQ(b->wiggleRate, 0.0f) << "the rate starts again from 0";
+        }
         EXPECT_GT(gStickHidden, 0);
         bearHero = BearHero();
         bearHero.pProp = &victim;
