@@ -52,6 +52,9 @@
 #   PlasmaSpider  the orb field's spider turret: root and "z_A323_waist";
 #            its ten clips and the walk (the shot's entry and loop fire
 #            "shoot")
+#   DemoSoldier.bad, DemoBear.bad  the outpost's soldier and drop bear: scripts
+#            only, placeholder clips on the grunt's skeleton (the soldier's
+#            shooting clips fire "shoot")
 #   DemoCrab  the crab submersible: root, "d_v003_waist", "z_a003_hatch",
 #            "z_v003_fan"; its script's 18 clips (walk, jumps, blows, hatch,
 #            respawn, swimming)

@@ -136,6 +136,10 @@
 #                   named sub-objects, the spider turret on its waist node
 #                   with its muzzle "r_A323_Plasma"
 #   orb_ground, orb_bounds.soup   the orb field's flat floor and its walls
+#   DemoSoldier, DemoShot, DemoBear, outpost_ground, outpost_bounds.soup
+#                   the arena's outpost: the shooter boxes' soldier (its stun
+#                   gun's muzzle "r_taser"), its glowing shot, the drop bear,
+#                   and the outpost's flat floor and walls
 #   cannon_ground, cannon_bounds.soup   MechYard's cannon yard: its flat floor and walls
 #   town_ground, town_bounds.soup   DemoTown's town: its flat floor and walls
 #   TownBus, TownCar   the town's traffic: the bus (its roof "C_body", which

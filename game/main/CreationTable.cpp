@@ -72,6 +72,7 @@
 #include "game/enemies/land/LavaVorr.h"
 #include "game/enemies/land/LavaVorrUnderLava.h"
 #include "game/enemies/land/VorrCrab.h"
+#include "game/enemies/land/DropBear.h"
 #include "game/enemies/land/WingVorr.h"
 #include "game/enemies/water/Shark.h"
 #include "game/enemies/water/Barracuda.h"
@@ -719,6 +720,7 @@ QEPropCreationTable gCreationTable[] = {
     {"CLS_WeaponShooterBox", WeaponShooterBox_CreateDescriptor, WeaponShooterBox_Create},
     {"CLS_ZombieFrill", ZombieFrill_CreateDescriptor, ZombieFrill_Create},
     {"CLS_ZombieFrillPool", ZombieFrillPool_CreateDescriptor, ZombieFrillPool_Create},
+    {"CLS_DropBear", DropBear_CreateDescriptor, DropBear_Create},
     {"CLS_LaserTurret", ExDescriptorCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create,
      ExPropCreatorHelper<LaserTurret, LaserTurretDescriptor>::Create},
     {"CLS_TrapSpawnPool", DescriptorCreatorHelper<TrapSpawnPoolDescriptor>::Create,

@@ -397,9 +397,10 @@ const char* const kMechFixture =
     "[drill3] {\n}\nMaxWeapons = 0\nMaxHealth = 0\n"
     "[drill4] {\n}\nMaxWeapons = 6\nRadius = -150\nYOffset = 1e30\nUseRandomOrbit = false\n";
 
-// Shooter, box and zombie types in turn: a shooter placed alone, boxes
-// whose target path is shorter, empty or missing, a box naming a zombie
-// pool, and a buried zombie with a pool of a negative count.
+// Shooter, box, zombie and bear types in turn: a shooter placed alone,
+// boxes whose target path is shorter, empty or missing, a box naming a
+// zombie pool, a buried zombie with a pool of a negative count, and bears
+// with missing clips, a negative difficulty step and a huge cuddle damage.
 const char* const kShooterFixture =
     "[soldier] {\n  pos = 0 0 0\n}\nbEnemy = true\nrespawnDelay = 0\nsndWeaponFire = 1571\n"
     "[box] {\n  pos = 0 0 0\n  scale = 4000 1000 4000\n  gridLength = 100\n"
@@ -408,9 +409,11 @@ const char* const kShooterFixture =
     "changeToEnemyMag = 500\nzombie = true\n"
     "[zombie] {\n  pos = 0 0 0\n  bOutOfGround = true\n  bSummonZombie = true\n  createCount = -2\n}\n"
     "zombieAriseAnim = rise\n"
+    "[bear] {\n  pos = 0 0 0\n}\nCuddleAnim = cuddle\nDropFallAnim = nothing\nddaModifier = -7\n"
     "[soldier2] {\n  pos = 5 0 5\n}\nbEnemy = false\n"
     "[lying] {\n  shooterWaypoints {\n    waypoint = 0 0 0\n  }\n  shooterType = 2\n  bRespawnDead = false\n}\n"
-    "[zombie2] {\n  pos = 0 0 0\n  createCount = 3\n}\n";
+    "[zombie2] {\n  pos = 0 0 0\n  createCount = 3\n}\n"
+    "[bear2] {\n  pos = 1e30 0 0\n}\ndamagePerCuddle = 1e38\nddaModifier = 2147483647\n";
 
 // Player spots with empty, long and unknown kind lists, arenas naming
 // both, one or no spot, pick-ups with negative, zero and huge chances,

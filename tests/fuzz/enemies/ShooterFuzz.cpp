@@ -1,16 +1,20 @@
 // Fuzzes the weapon shooters' types, the shooter boxes' types and
-// placements, the zombie frill's type and placement and the zombie pool:
-// any ini (text when the first byte is '#', else a compiled image) is read
-// as type sections taken in turn as a WeaponShooterDescriptor, a
-// WeaponShooterBoxDescriptor and a ZombieFrillDescriptor. A section's
-// sub-lines place one of its kind: a shooter alone, a box (paths of any
-// length, either shorter, ids naming anything) filled with shooters of the
-// last shooter type, or a zombie with a pool of any createCount. Each is
+// placements, the zombie frill's type and placement, the zombie pool and
+// the drop bear: any ini (text when the first byte is '#', else a compiled
+// image) is read as type sections taken in turn as a
+// WeaponShooterDescriptor, a WeaponShooterBoxDescriptor, a
+// ZombieFrillDescriptor and a DropBearDescriptor. A section's sub-lines
+// place one of its kind: a shooter alone, a box (paths of any length,
+// either shorter, ids naming anything) filled with shooters of the last
+// shooter type, a zombie with a pool of any createCount, or a bear offered
+// the hero on foot (or not) beside it and pushed through its sub-states
+// with the stick turning. Each is
 // sent its switches and hurts and run for a few frames (a zero frame time
 // on odd rounds). Whatever is read, a muzzle is -1 or an index, a box's
 // shooters aim at a point of its target path or at nothing, the alive
-// count never exceeds the shooters, no shot or position is NaN, and an
-// empty pool refuses.
+// count never exceeds the shooters, no shot or position is NaN, an empty
+// pool refuses, and a bear keeps its mode, a wiggle rate within 0..1 and
+// its type's active bear either itself or none.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +26,9 @@
 #include "engine/core/System_GC.h"
 #include "engine/render/model/ModelModules.h"
 #include "framework/PropFlags.h"
+#include "framework/input/PXInput.h"
 #include "game/enemies/base/Enemies.h"
+#include "game/enemies/land/DropBear.h"
 #include "game/enemies/troopers/WeaponShooter.h"
 #include "game/enemies/troopers/ZombieFrill.h"
 
@@ -193,6 +199,68 @@ void PlaceZombie(ZombieFrillDescriptor* d, QEIni* ini, QEIniLine* section, int r
     ::operator delete((void*)z);
 }
 
+// A character type of the section, without its model (none on this disc).
+QEPropDescriptor* CharacterType(QEPropDescriptor* (*create)(), QEIni* ini, QEIniLine* section) {
+    QEPropDescriptor* d = create();
+    d->Init();
+    d->ParseGMSection(ini, section);
+    d->pModelName = nullptr;
+    d->CreateGeometry();
+    d->LoadDone();
+    d->Resolve();
+    return d;
+}
+
+void PlaceBear(DropBearDescriptor* d, QEIni* ini, QEIniLine* section, int round) {
+    DropBear* b = (DropBear*)DropBear_Create(d);
+    b->pDescriptor = d;
+    b->Init();
+    for (QEIniLine* l = ini->GetSubLine(section); l; l = ini->GetNextLine(l)) {
+        b->LoadLine(l);
+    }
+    b->CreateGeometry();
+    b->LoadDone();
+    b->Resolve();
+    b->Reset();
+    PXInput input;
+    PXInput* saved = PXInput::pCurrentInput;
+    PXInput::pCurrentInput = &input;
+    const int pushes[] = {DropBear::Attack_Cuddle, LandEnemy::Attack_Ranged, DropBear::Attack_JumpOff,
+                          DropBear::Attack_UpTree};
+    for (int frame = 0; frame < 12; frame++) {
+        b->flags |= PROPFLAG_UPDATING | PROPFLAG_VISIBLE;
+        input.leftStickX = (frame & 1) ? 1.0f : -1.0f;
+        input.leftStickY = (frame & 2) ? 0.5f : 0.0f;
+        const QEVector3 at = b->movement.startPosition.ToVector3() + QEVector(0.0f, 0.0f, 40.0f * frame);
+        AttackRequestMsg offer;
+        offer.Init(b, at, 30.0f, false, QEVector(0.0f, 0.0f, 0.0f), 2, (round & 2) == 0, false, frame == 7, true,
+                   true);
+        offer.matrix.SetTranslation(at + QEVector(0.0f, 60.0f, 0.0f));
+        b->Message(&offer);
+        if (frame == 3 || frame == 8) {
+            b->SetState(Enemy::STATE_ATTACK, true);
+            b->SetLandSubState(pushes[(round + frame) % 4], true);
+        } else if (frame == 5) {
+            Send(b, (round & 1) ? 1 : 230);
+        } else if (frame == 10) {
+            b->SetState(Enemy::STATE_PATROL, true);
+            b->progress = 10.0f;
+        }
+        b->Update();
+        b->Draw();
+        Check(b->mode >= DropBear::MODE_TREE && b->mode <= DropBear::MODE_GROUND);
+        Check(b->wiggleRate >= 0.0f && b->wiggleRate <= 1.0f);
+        Check(d->pActiveBear == nullptr || d->pActiveBear == b);
+        const QEVector3 start = b->movement.startPosition.ToVector3();
+        Check(!(Finite(start) && start.MagSquared() < 1e12f) || Finite(b->GetPos()));
+    }
+    PXInput::pCurrentInput = saved;
+    b->Deinit();
+    Check(d->pActiveBear == nullptr);
+    b->~DropBear();
+    ::operator delete((void*)b);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -211,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const float dt = gUpdateTimeDelta;
         gUpdateTimeDelta = (round & 1) ? 0.0f : 1.0f / 30.0f;
         const bool bPlaced = l->GetNmbrOfSubLines() > 0;
-        switch (round % 3) {
+        switch (round % 4) {
         case 0: {
             WeaponShooterDescriptor* d = (WeaponShooterDescriptor*)WeaponShooter_CreateDescriptor();
             d->Init();
@@ -241,17 +309,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
-        default: {
-            ZombieFrillDescriptor* d = (ZombieFrillDescriptor*)ZombieFrill_CreateDescriptor();
-            d->Init();
-            d->ParseGMSection(&ini, l);
-            d->pModelName = nullptr;
-            d->CreateGeometry();
-            d->LoadDone();
-            d->Resolve();
+        case 2: {
+            ZombieFrillDescriptor* d = (ZombieFrillDescriptor*)CharacterType(ZombieFrill_CreateDescriptor, &ini, l);
             descriptors.push_back(d);
             if (bPlaced) {
                 PlaceZombie(d, &ini, l, round);
+            }
+            break;
+        }
+        default: {
+            DropBearDescriptor* d = (DropBearDescriptor*)CharacterType(DropBear_CreateDescriptor, &ini, l);
+            descriptors.push_back(d);
+            if (bPlaced) {
+                PlaceBear(d, &ini, l, round);
             }
             break;
         }

@@ -163,10 +163,10 @@ TEST(DemoLevelPlay, TheAutomaticSwitchWalksTheDemoAndWritesItsMarker) {
     ASSERT_EQ(mkdir(folder.File("out").c_str(), 0755), 0);
     // The marker is written once the walk has brought every level's chunks
     // through its slots: Demo01's six, those of the race and battle levels,
-    // Demo02's arena, airfield and orb field, the dogfight, Demo03's glade,
+    // Demo02's arena, airfield, orb field and outpost, the dogfight, Demo03's glade,
     // split arena, crab pit, mech arena, throne, village, trail, dragon's
     // sky, shallows, magma arena and cannon pit, the cannon's and the mech's
-    // yards, the race ring and the town (between frames 3210 and 3215;
+    // yards, the race ring and the town (between frames 3325 and 3333;
     // the virtual clock makes every run the same).
     game.args = {"--headless", "--frames", "3500", "--disc", QE_DEMO_DISC, "--output", folder.File("out"),
                  "autolevelswitch", "frontend-"};

@@ -1,5 +1,7 @@
 #include "DemoLevelRun.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "engine/collision/QECloth.h"
@@ -7,6 +9,7 @@
 #include "engine/core/files/FileSys.h"
 #include "engine/core/scene/QEChunkSceneManager.h"
 #include "engine/core/scene/QEDistanceLevelChunk.h"
+#include "engine/core/scene/QELevelChunk.h"
 #include "engine/core/files/QEIni.h"
 #include "engine/core/files/QEPackage.h"
 #include "engine/core/math/QERand.h"
@@ -259,6 +262,29 @@ bool DemoLevelRun::StreamIn(const char* name) {
         Frame();
     }
     if (!chunk->GetLevelChunk() || !AllReady()) {
+        return false;
+    }
+    manager->SetCurrentChunk(chunk);
+    return true;
+}
+
+bool DemoLevelRun::RunUntilChunkReady(const char* name) {
+    ChunkInfo* c = Level::GetChunkByName(name);
+    for (int frame = 0; frame < 300 && !(c && c->GetLevelChunk() && c->GetLevelChunk()->IsReady()); frame++) {
+        Frame();
+    }
+    return c && c->GetLevelChunk() && c->GetLevelChunk()->IsReady();
+}
+
+bool DemoLevelRun::StreamInBeside(const char* start, const char* name) {
+    if (!RunUntilChunkReady(start)) {
+        ADD_FAILURE() << "the level's " << start << " did not load";
+        return false;
+    }
+    ChunkManager* manager = gb.GetChunkManager();
+    ChunkInfo* chunk = Level::GetChunkByName(name);
+    if (!manager || !chunk || !manager->QueueChunk(chunk, nullptr) || !RunUntilChunkReady(name)) {
+        ADD_FAILURE() << "the chunk " << name << " did not stream in";
         return false;
     }
     manager->SetCurrentChunk(chunk);

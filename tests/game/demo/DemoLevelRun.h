@@ -51,6 +51,13 @@ protected:
     // until it is ready, then makes it current; false when it is not ready
     // after 300 frames.
     bool StreamIn(const char* name);
+    // Frames until the level's chunk of that name is ready; false after 300.
+    bool RunUntilChunkReady(const char* name);
+    // Once the named start chunk is ready, the other chunk queued beside it
+    // and made current once it alone is ready (a level slot may stay free,
+    // which StreamIn's every-chunk wait never sees ready); false, with a
+    // failure added, when either does not come in.
+    bool StreamInBeside(const char* start, const char* name);
 
     float seconds = 0.0f; // game time stepped so far
     const char* commandLine = ""; // the game's switches, set before Begin

@@ -66,6 +66,16 @@ public:
         QEProp* prop;
         bool bAdd;
     };
+    // Whether the last word on the prop put it on the dead list.
+    bool OnDeadList(const QEProp* p) const {
+        bool on = false;
+        for (const Entry& e : dead) {
+            if (e.prop == p) {
+                on = e.bAdd;
+            }
+        }
+        return on;
+    }
     std::vector<Entry> dead;
     std::vector<int> ids;
 };

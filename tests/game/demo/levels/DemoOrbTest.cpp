@@ -46,26 +46,11 @@ protected:
         pStartLevelName = savedLevelName;
     }
     bool RunUntilOrbReady() {
-        if (!RunUntilChunkReady("traps")) {
-            ADD_FAILURE() << "the arena did not load";
+        if (!StreamInBeside("traps", "orb")) {
             return false;
         }
-        ChunkManager* manager = gb.GetChunkManager();
-        ChunkInfo* orb = Level::GetChunkByName("orb");
-        if (!manager || !orb || !manager->QueueChunk(orb, nullptr) || !RunUntilChunkReady("orb")) {
-            ADD_FAILURE() << "the orb chunk did not stream in";
-            return false;
-        }
-        manager->SetCurrentChunk(orb);
         TeleportHero(kStart, 3.14159f, 30);
         return true;
-    }
-    bool RunUntilChunkReady(const char* name) {
-        ChunkInfo* c = Level::GetChunkByName(name);
-        for (int frame = 0; frame < 300 && !(c && c->GetLevelChunk() && c->GetLevelChunk()->IsReady()); frame++) {
-            Frame();
-        }
-        return c && c->GetLevelChunk() && c->GetLevelChunk()->IsReady();
     }
     template <class T> std::vector<T*> All(const char* type) { return DemoChunkPropsAs<T>("orb", type); }
     static void Hurt(QEProp* p) {

@@ -45,15 +45,7 @@ protected:
         pool->creator.ppProps = nullptr;
         pool->Deinit();
     }
-    bool OnDeadList(QEProp* p) {
-        bool on = false;
-        for (const ListeningCamera::Entry& e : camera.dead) {
-            if (e.prop == p) {
-                on = e.bAdd;
-            }
-        }
-        return on;
-    }
+    bool OnDeadList(QEProp* p) { return camera.OnDeadList(p); }
 
     LandEnemyDescriptor* zombieType = nullptr;
     std::vector<QEProp*> slots;
@@ -96,6 +88,51 @@ TEST_F(Zombies, ASummonedOneRisesOnlyAfterActionOnAndAtOnceWhenTheHeroIsFar) {
     EXPECT_EQ(near->stage, ZombieFrill::UNDER_GROUND);
     Fight(near, V(0, 0, -400), 3.0f, [&] { return near->stage != ZombieFrill::UNDER_GROUND; });
     EXPECT_EQ(near->stage, ZombieFrill::RISING);
+}
+
+// A crate over the zombie: counts the shatter orders it gets.
+class Crate : public Victim {
+public:
+    void Message(QEMessage* m) override { shattered += m->id == ZombieFrill::MSG_SHATTER ? 1 : 0; }
+    int shattered = 0;
+};
+
+TEST_F(Zombies, ARisingZombieBreaksOneBreakableAFrame) {
+    ZombieFrill* z = Zombie();
+    QEPropDescriptor breakable = {};
+    breakable.searchMask = PROP_Shatterable;
+    QEPropDescriptor solid = {};
+    // Two crates and a rock inside the zombie's reach (1.75 x its radius).
+    Crate crates[2];
+    Crate rock;
+    QEVector3 at[3] = {V(0, 30, 0), V(5, 30, 5), V(-5, 30, 0)};
+    QECollisionInfo infos[3] = {};
+    QECollisionManager* m = QECollision_GetManager(0);
+    ASSERT_NE(m, nullptr);
+    Crate* props[3] = {&crates[0], &crates[1], &rock};
+    for (int i = 0; i < 3; i++) {
+        props[i]->pDescriptor = i < 2 ? &breakable : &solid;
+        infos[i].prop = props[i];
+        m->AddSphere(&at[i], 20.0f, 0.0f, QEVector(1, 1, 1, 1), QECOLLISION_MODE_DYNAMIC, &infos[i], 0);
+    }
+    m->Update();
+    Watch(z, 100.0f, 0.5f);
+    EXPECT_EQ(crates[0].shattered + crates[1].shattered, 0) << "nothing breaks while it stays down";
+    int frames = 0;
+    for (; frames < 200 && z->stage != ZombieFrill::UP; frames++) {
+        const int before = crates[0].shattered + crates[1].shattered;
+        const bool bWasRising = z->stage == ZombieFrill::RISING;
+        Fight(z, V(0, 0, -400), gUpdateTimeDelta * 0.5f, [] { return false; });
+        if (bWasRising) {
+            EXPECT_EQ(crates[0].shattered + crates[1].shattered, before + 1) << "frame " << frames;
+        }
+    }
+    EXPECT_EQ(z->stage, ZombieFrill::UP);
+    EXPECT_GT(crates[0].shattered + crates[1].shattered, 1);
+    EXPECT_EQ(rock.shattered, 0) << "only breakables are broken";
+    const int up = crates[0].shattered + crates[1].shattered;
+    Fight(z, V(0, 0, -400), 0.5f, [] { return false; });
+    EXPECT_EQ(crates[0].shattered + crates[1].shattered, up) << "once up it breaks nothing";
 }
 
 TEST_F(Zombies, UnderGroundHitsAndAimsDoNothingButARisingOneIsATarget) {
