@@ -213,8 +213,12 @@ void Sheep::SetNewTargetPoint() {
         targetPoint = GetPos();
         return;
     }
-    targetPoint = QEVector(QERand_Float(areaMin.x, areaMax.x), QERand_Float(areaMin.y, areaMax.y),
-                           QERand_Float(areaMin.z, areaMax.z));
+    // One draw after another: a call's arguments are taken in an order
+    // each compiler chooses, and the wander must be the same in every build.
+    const float x = QERand_Float(areaMin.x, areaMax.x);
+    const float y = QERand_Float(areaMin.y, areaMax.y);
+    const float z = QERand_Float(areaMin.z, areaMax.z);
+    targetPoint = QEVector(x, y, z);
     if (bHasRegion && !region.IsPointWithin(targetPoint)) {
         targetPoint = homePos;
     }
